@@ -1,0 +1,6 @@
+#pragma once
+
+// Starts the application around the one workspace and runs its event loop.
+namespace Application {
+int run(int argc, char** argv);
+}

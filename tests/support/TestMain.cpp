@@ -1,0 +1,47 @@
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+struct Entry {
+    const char* name;
+    TestFactory factory;
+};
+std::vector<Entry>& registry() {
+    static std::vector<Entry> entries;
+    return entries;
+}
+} // namespace
+
+bool registerTest(const char* name, TestFactory factory) {
+    registry().push_back({name, factory});
+    return true;
+}
+
+int main(int argc, char** argv) {
+    // A fixed zone with summer time, so day rules are tested across a clock change.
+    qputenv("TZ", "Europe/London");
+    tzset();
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QStandardPaths::setTestModeEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QApplication app(argc, argv);
+
+    int failures = 0;
+    for (const Entry& entry : registry()) {
+        QTemporaryDir dataDir;
+        qputenv("BRINDLEPAD_DATA_DIR", dataDir.path().toUtf8());
+        std::unique_ptr<QObject> test(entry.factory());
+        failures += QTest::qExec(test.get(), argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}
