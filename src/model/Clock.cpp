@@ -10,7 +10,8 @@ std::optional<QDateTime>& fixedNow() {
 QDateTime Clock::now() {
     if (fixedNow())
         return *fixedNow();
-    return QDateTime::currentDateTimeUtc();
+    // Whole seconds, as on disk, so a record made now equals itself after a save and a reload.
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
 }
 
 void Clock::setNow(std::optional<QDateTime> fixed) {

@@ -42,7 +42,7 @@ struct Settings {
     double defaultVAT = 0;
     int paymentTermsDays = 14;
     QString invoicePrefix = QStringLiteral("INV-");
-    int nextInvoiceNumber = 1;
+    qint64 nextInvoiceNumber = 1;
     int numberPadding = 4;
     InvoiceTemplate defaultTemplate = InvoiceTemplate::classic;
     QString invoiceFooter = QStringLiteral("Thank you for your business.");
@@ -98,7 +98,7 @@ struct QuoteSettings {
     static QString defaultEmailBody();
 
     QString prefix = QStringLiteral("Q-");
-    int nextNumber = 1;
+    qint64 nextNumber = 1;
     int validDays = 30;
     QString emailSubject = QStringLiteral("Quote {number} from {business}");
     QString emailBody = defaultEmailBody();

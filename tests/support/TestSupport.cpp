@@ -1,5 +1,30 @@
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 QString fixturePath(const QString& name) {
     return QStringLiteral(TAMREL_FIXTURES) + QLatin1Char('/') + name;
+}
+
+FreshDataDir::FreshDataDir() : m_previous(qgetenv("BRINDLEPAD_DATA_DIR")) {
+    qputenv("BRINDLEPAD_DATA_DIR", m_dir.path().toUtf8());
+}
+
+FreshDataDir::~FreshDataDir() {
+    qputenv("BRINDLEPAD_DATA_DIR", m_previous);
+}
+
+void FreshDataDir::write(const QString& name, const QByteArray& bytes) const {
+    const QString path = m_dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QByteArray FreshDataDir::read(const QString& name) const {
+    QFile file(m_dir.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
 // Every Qt Test class of a folder registers itself here; the shared main runs them all.
 using TestFactory = QObject* (*)();
@@ -12,3 +13,18 @@ bool registerTest(const char* name, TestFactory factory);
 
 // Path of a file in tests/fixtures.
 QString fixturePath(const QString& name);
+
+// A fresh, empty data folder for one test; BRINDLEPAD_DATA_DIR points at it while it lives.
+class FreshDataDir {
+public:
+    FreshDataDir();
+    ~FreshDataDir();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};

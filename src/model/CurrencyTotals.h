@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Money summed per currency code, with one main currency, written as one line.
+struct CurrencyTotals {
+    // One amount and the currency it is in.
+    struct Amount {
+        double amount = 0;
+        QString currency;
+    };
+
+    QString main;
+    QMap<QString, double> byCurrency; // codes exactly as passed: "usd" and "USD" are two entries
+
+    CurrencyTotals() = default;
+    CurrencyTotals(const QString& main, const QList<Amount>& amounts);
+
+    // Codes other than main whose sum is above 0.004 in size, in ascending order.
+    QStringList others() const;
+    // The main amount alone when nothing else counts, else every counting sum with its code,
+    // joined by " + " ("£1,200.00 GBP + $300.00 USD").
+    QString text() const;
+    // The main currency's sum (0 when it has none) as money.
+    QString mainText() const;
+    // "+ £120.00 GBP + €40.00 EUR", or nothing when there are no others.
+    std::optional<QString> othersText() const;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDateTime>
+
+// Day arithmetic on the local calendar, as the screens show dates.
+namespace DayRules {
+
+// The date moved by `days` local calendar days (negative goes back), keeping the local time of
+// day; the date itself when it is invalid or the calendar gives no such day.
+QDateTime adding(const QDateTime& date, int days);
+
+// Whether the date's local day lies before today's (Clock::now()); any time today is not past.
+bool isPastDay(const QDateTime& date);
+
+} // namespace DayRules

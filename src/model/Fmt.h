@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The one way the program writes amounts, plain numbers and durations: British English style
+// whatever the user's or the process's locale.
+namespace Fmt {
+
+// An amount as money in the given currency ("£1,234.50", "kr 1,234.50", "-$20.00").
+// The code is used exactly as passed; each distinct code gets one formatter for the process's life.
+QString money(double amount, const QString& currencyCode);
+
+// A whole value as an integer ("3", "-2", "1200"), anything else with two decimals ("2.50").
+QString number(double x);
+
+// A duration in hours as hours and minutes ("1h 30m"); a negative one signs both parts ("-1h -30m").
+QString hours(double h);
+
+// The bare currency symbol shown beside amount fields ("£", "kr", "R").
+QString symbol(const QString& currencyCode);
+
+} // namespace Fmt

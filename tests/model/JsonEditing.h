@@ -1,0 +1,58 @@
+#pragma once
+
+// Test helper: change one value of a JSON document by its path ("lines[0].unitPrice"), to show
+// how a record reads when a key is missing or holds something else.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+
+namespace JsonEditing {
+
+namespace Detail {
+inline QJsonValue edit(QJsonValue value, QStringList steps, const std::optional<QJsonValue>& replacement) {
+    const QString step = steps.takeFirst();
+    if (step.startsWith(QLatin1Char('['))) {
+        QJsonArray array = value.toArray();
+        const int index = step.mid(1, step.size() - 2).toInt();
+        if (steps.isEmpty()) {
+            if (replacement)
+                array[index] = *replacement;
+            else
+                array.removeAt(index);
+        } else {
+            array[index] = edit(array[index], steps, replacement);
+        }
+        return array;
+    }
+    QJsonObject object = value.toObject();
+    if (steps.isEmpty()) {
+        if (replacement)
+            object[step] = *replacement;
+        else
+            object.remove(step);
+    } else {
+        object[step] = edit(object[step], steps, replacement);
+    }
+    return object;
+}
+} // namespace Detail
+
+// Removes the value at `path`, or replaces it when `replacement` is given.
+inline QByteArray edited(const QByteArray& json, const QString& path,
+                         const std::optional<QJsonValue>& replacement = std::nullopt) {
+    QStringList steps;
+    static const QRegularExpression part(QStringLiteral("[^.\\[]+|\\[\\d+\\]"));
+    for (auto it = part.globalMatch(path); it.hasNext();)
+        steps.append(it.next().captured());
+    const QJsonValue root = Detail::edit(QJsonDocument::fromJson(json).object(), steps, replacement);
+    return QJsonDocument(root.toObject()).toJson(QJsonDocument::Compact);
+}
+
+} // namespace JsonEditing
