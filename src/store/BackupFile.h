@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+
+class QTemporaryDir;
+
+// Packing and unpacking of backup archives, on files only. Every function is safe to call from any
+// thread: no shared state, no GUI. The store runs them off the main thread and applies the results
+// on the main thread.
+namespace BackupFile {
+
+// An archive is outside input: these caps stop a small zip from filling the disk.
+inline constexpr qint64 maxUnpackedBytes = Q_INT64_C(20) * 1024 * 1024 * 1024;
+inline constexpr qint64 maxArchiveEntries = 200000;
+
+struct Limits {
+    qint64 maxBytes = maxUnpackedBytes;
+    qint64 maxEntries = maxArchiveEntries;
+};
+
+// A failure, with the sentence the user is shown.
+struct Problem {
+    QString errorDescription;
+};
+
+// Either a value or the Problem that stopped the work.
+template <class T> class Result {
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    Result(Problem problem) : m_problem(std::move(problem)) {}
+
+    bool ok() const { return m_value.has_value(); }
+    const T& value() const { return *m_value; }
+    T& value() { return *m_value; }
+    QString errorDescription() const { return m_problem ? m_problem->errorDescription : QString(); }
+
+private:
+    std::optional<T> m_value;
+    std::optional<Problem> m_problem;
+};
+
+using Outcome = Result<std::monostate>;
+
+// What a chosen backup holds. The store decodes `dbBytes` as the workspace.
+struct Contents {
+    QByteArray dbBytes;           // the backup's "db.json", byte for byte
+    QString dbPath;               // where that "db.json" was found
+    std::optional<QString> files; // the backup's attachments folder, when there is one
+    // The private folder an archive was unpacked into; it is removed when the last copy of these
+    // contents is destroyed (or earlier with reset()).
+    std::shared_ptr<QTemporaryDir> unpacked;
+};
+
+// "Tamrel Studio backup", the one top-level folder of an archive.
+QString topFolderName();
+
+// "VedoveRevuze-backup-" + the UTC date of `now` + ".zip".
+QString suggestedFileName(const QDateTime& now);
+
+// Packs "db.json" and the whole attachments folder (when it exists) into a zip at `destination`.
+// The archive is built beside the destination and put in its place only once complete, so a
+// failure leaves any earlier file there untouched and no partial file behind.
+Outcome write(const QString& dbPath, const QString& filesFolder, const QString& destination);
+
+// Reads a chosen folder, zip archive or bare workspace file.
+Result<Contents> read(const QString& path, const Limits& limits = {});
+
+// "db.json" directly in `folder`, else in the first immediate sub-folder that has one.
+std::optional<QString> findRecords(const QString& folder);
+
+// A new private temporary folder: "VedoveRevuzeBackup-" + an upper-case UUID inside a folder of
+// mode 0700 with an unpredictable name in the system's temporary directory. The returned
+// folder is removed with its holder.
+struct TemporaryFolder {
+    std::shared_ptr<QTemporaryDir> holder;
+    QString path;
+};
+Result<TemporaryFolder> temporaryFolder();
+
+// Unpacks `archive` into the existing folder `target`. The whole archive is checked before anything
+// is written: every entry must be a regular file or folder whose path stays inside `target`, and
+// the entry count and declared total size must stay within `limits`.
+Outcome unpack(const QString& archive, const QString& target, const Limits& limits = {});
+
+// Copies each owner folder of a backup's attachments folder into the data folder's "Files",
+// never replacing a file that is already there. Owner folders not named by a UUID, sub-folders,
+// links and anything else that is not a regular file are skipped.
+Outcome addFiles(const QString& from, const QString& to);
+
+// How many of `storedFiles` (each "owner id/stored name") exist neither in the data folder's
+// "Files" nor in the backup's attachments folder. An entry that is not a safe relative path
+// counts as missing, since it can never be copied.
+int missingFiles(const QStringList& storedFiles, const QString& dataFilesFolder,
+                 const std::optional<QString>& backupFiles);
+
+// Copies `from` to a new file `to` (mode 0600): written beside it and renamed into place, so no
+// partial file is ever left at `to`. Fails if anything already exists at `to`.
+Outcome copyFile(const QString& from, const QString& to);
+
+} // namespace BackupFile
