@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// How typed amounts, quantities, rates and hours are shown and read back, in the user's locale.
+namespace NumberText {
+
+// Whole values without fraction digits, others with two to four (rounded to four), with the
+// locale's decimal and grouping separators: 1234.5 shows as "1,234.50" in British English.
+QString display(double value, const QLocale& locale = QLocale());
+
+// Reads a typed number leniently: currency signs, letters and inner spaces are dropped, the
+// locale's grouping separators ignored and its decimal separator accepted, "5." and ".5" allowed.
+// Nothing when what remains is not one finite number ("1.2.3", "-", "").
+std::optional<double> parse(const QString& text, const QLocale& locale = QLocale());
+
+// The text with spaces and tabs (not line breaks) removed from both ends.
+QString trimmed(const QString& text);
+
+} // namespace NumberText

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The boxed look of every single-line text field: no bezel, 5 by 3 pixels of padding, a rounded
+// rectangle in the text background colour with a hairline border. Installed once for the whole
+// application (QApplication::setStyle) on top of the platform style.
+class BoxFieldStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    explicit BoxFieldStyle(QStyle* base = nullptr);
+
+    static constexpr int paddingX = 5;
+    static constexpr int paddingY = 3;
+    static constexpr double radius = 4;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class FitLabel;
+class FormField;
+class LeadingFooter;
+class QVBoxLayout;
+
+// One section of a WideFormStyle form: header, card of rows with dividers between them, footer.
+class FormSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormSection(const QString& header = {}, QWidget* parent = nullptr);
+
+    // Adds a row stretched across the card.
+    void addRow(QWidget* row);
+    // Adds a labelled row (a FormField) around `field`.
+    FormField* addRow(const QString& title, QWidget* field);
+
+    // A footer of text lines, or of any content; replaces an earlier footer.
+    LeadingFooter* setFooter(const QString& text);
+    void setFooter(QWidget* footer);
+
+    QString header() const;
+    int rowCount() const { return m_rowCount; }
+    int dividerCount() const;
+    QWidget* card() const { return m_card; }
+    QWidget* footer() const { return m_footer; }
+
+private:
+    FitLabel* m_header;
+    QWidget* m_card;
+    QVBoxLayout* m_rows;
+    QVBoxLayout* m_column;
+    QWidget* m_footer = nullptr;
+    int m_rowCount = 0;
+};

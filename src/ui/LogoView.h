@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QWidget>
+
+// A square logo: the stored image when it can be read, else the name's initials on a tinted
+// badge. Rounded corners either way.
+class LogoView : public QWidget {
+    Q_OBJECT
+public:
+    LogoView(const QByteArray& data, const QString& name, int size, QWidget* parent = nullptr);
+
+    void setData(const QByteArray& data);
+    void setName(const QString& name);
+    QString name() const { return m_name; }
+    int logoSize() const { return m_size; }
+    // Whether the stored bytes made an image (otherwise the initials are shown).
+    bool showsImage() const { return !m_image.isNull(); }
+
+    // Up to two letters: the first character of each of the first two space-separated words,
+    // upper-cased; "?" for an empty name.
+    QString initials() const { return initials(m_name); }
+    static QString initials(const QString& name);
+
+    QSize sizeHint() const override { return {m_size, m_size}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+    QString m_name;
+    int m_size;
+};

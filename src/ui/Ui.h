@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Small helpers every screen uses.
+namespace Ui {
+
+// Asks before a destructive action: a warning with `message`, `info`, the default button
+// `button` and "Cancel". True only when `button` was chosen.
+bool confirm(QWidget* parent, const QString& message, const QString& info, const QString& button);
+
+// Opens a typed web address ("example.com/x" opens as https). Web and e-mail links open at
+// once; a link of any other kind (file:, ftp:, an application's own scheme) asks first. An
+// empty or unreadable text does nothing.
+void openURLString(QWidget* parent, const QString& text);
+
+// The pointing hand over a clickable widget.
+void handCursor(QWidget* widget);
+
+// Takes the text focus the window hands to a page's first field away again, 0.05 seconds after
+// the page is shown, so no field sits in editing state until the user clicks one. Pages that
+// switch tabs call clearTextFocusSoon() on each switch.
+void clearsAutoFocus(QWidget* page);
+void clearTextFocusSoon();
+
+// A row of tiles laid out at its ideal height, every tile as tall as the tallest.
+QWidget* tileRow(const QList<QWidget*>& tiles, QWidget* parent = nullptr);
+
+} // namespace Ui
