@@ -36,8 +36,21 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QApplication app(argc, argv);
 
+    // "test_model CodecTest [functions…]" runs one class; other arguments go to Qt Test.
+    const char* only = nullptr;
+    for (const Entry& entry : registry())
+        if (argc > 1 && qstrcmp(argv[1], entry.name) == 0)
+            only = entry.name;
+    if (only) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
+
     int failures = 0;
     for (const Entry& entry : registry()) {
+        if (only && qstrcmp(only, entry.name) != 0)
+            continue;
         QTemporaryDir dataDir;
         qputenv("BRINDLEPAD_DATA_DIR", dataDir.path().toUtf8());
         std::unique_ptr<QObject> test(entry.factory());
