@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include "AutoBackup.h"
+#include "diagnostics/DemoData.h"
 #include "settings/SetupSheetRules.h"
 
 #include <QCollator>
@@ -119,6 +120,7 @@ void Store::load(const QStringList& arguments) {
         update([](Database& db) { db.settings.brandHex = Settings::defaultBrandHex(); });
     update([](Database& db) { db.fixTaxNamesOnSentDocuments(); });
     numberProjects();
+    purgeOldBinItems(Clock::now());
     autoBackupIfDue(Clock::now());
     generateRecurringInvoices(Clock::now());
     m_showSetup = SetupSheet::isNeeded(m_db, arguments);
@@ -134,7 +136,11 @@ void Store::startFresh(const QStringList& arguments) {
     fresh.team = {owner};
     fresh.settings.meId = owner.id;
     m_db = fresh;
-    Q_UNUSED(arguments); // the sample studio joins here once it exists
+    if (arguments.contains(QStringLiteral("--demo"))) {
+        Database sample = fresh;
+        DemoData::fill(sample);
+        setDb(sample); // the change hook numbers the sample projects
+    }
     saveNow();
 }
 

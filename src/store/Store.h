@@ -30,6 +30,17 @@ public:
     virtual LongTimerAnswer ask(const QDateTime& start, double ranHours, const QString& projectName) = 0;
 };
 
+// Which saved-logins store an owner's logins live in.
+enum class LoginOwner { client, project };
+
+// Deletes an owner's saved logins when its record is purged from the bin; the login vault
+// provides it. Without one set there is nothing to delete.
+class LoginVaultAccess {
+public:
+    virtual ~LoginVaultAccess() = default;
+    virtual void deleteLogins(LoginOwner kind, const QUuid& ownerId) = 0;
+};
+
 // The one workspace object. Every screen reads `db()` and changes it through `setDb()` or
 // `update()`, which run the change hook: projects numbered, the undo base recorded, and a save
 // scheduled 0.6 s after the last change of a burst.
@@ -129,6 +140,33 @@ public:
     void logTimer(const RunningTimer& timer, double hours);
     void setLongTimerQuestion(LongTimerQuestion* question) { m_longTimerQuestion = question; }
 
+    // Attachments, copied into "Files/<owner id>/<stored name>".
+    static constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
+    QList<ProjectFile> copyFiles(const QStringList& paths, const QUuid& ownerId,
+                                 const std::optional<QString>& category);
+    void addFiles(const QUuid& projectId, const QStringList& paths);
+    void addClientFiles(const QUuid& clientId, const QStringList& paths, const std::optional<QString>& category);
+    // Nothing when the stored name can't name a file inside the owner's folder.
+    std::optional<QString> fileUrl(const QUuid& ownerId, const ProjectFile& file) const;
+    void removeFile(const QUuid& projectId, const QUuid& fileId);
+    void removeClientFile(const QUuid& clientId, const QUuid& fileId);
+    qint64 storageUsed() const;
+
+    // The recently-deleted bin.
+    void binClient(const QUuid& id);
+    void binProject(const QUuid& id);
+    void binTask(const QUuid& id);
+    void binInvoice(const QUuid& id);
+    void binQuote(const QUuid& id);
+    void binRecurring(const QUuid& id);
+    void deleteClient(const QUuid& id) { binClient(id); }
+    void deleteProject(const QUuid& id) { binProject(id); }
+    void deleteInvoice(const QUuid& id) { binInvoice(id); }
+    bool restore(const QUuid& binItemId);
+    void purge(const QUuid& binItemId);
+    void purgeOldBinItems(const QDateTime& now);
+    void setLoginVault(LoginVaultAccess* vault) { m_loginVault = vault; }
+
 Q_SIGNALS:
     void changed();         // the workspace was written
     void historyChanged();  // undo or redo availability may have changed
@@ -150,6 +188,9 @@ private:
     QString numberFrom(const QString& prefix, qint64 counter, int padding) const;
     QDateTime dueDateFrom(const QDateTime& issueDate) const;
     QList<InvoiceLine> scheduledPaymentLines(const Project& project, const ScheduledPayment& payment) const;
+    void addToBin(BinKind kind, const QString& title, const QString& subtitle, const QByteArray& record,
+                  const QList<QUuid>& links = {});
+    void trashOwnerFolder(const QUuid& ownerId) const;
     Invoice madeInvoice(const std::optional<QUuid>& clientId, const std::optional<QUuid>& projectId,
                         const QDateTime& issueDate);
 
@@ -169,6 +210,7 @@ private:
     std::optional<QString> m_lastBackupDay;
     std::function<void()> m_endEditing;
     LongTimerQuestion* m_longTimerQuestion = nullptr;
+    LoginVaultAccess* m_loginVault = nullptr;
 
     static QPointer<Store> s_current;
 };

@@ -49,6 +49,18 @@ private Q_SLOTS:
                  QFileDevice::Permissions());
     }
 
+    void firstLaunchWithDemoSavesTheSampleStudio() {
+        FreshDataDir dir;
+        Store store{QStringList{QStringLiteral("tamrel-studio"), QStringLiteral("--demo")}};
+        QVERIFY(!store.showSetup());
+        QVERIFY(!store.canUndo());
+        const Database saved = storedWorkspace(dir);
+        QVERIFY(!saved.clients.isEmpty());
+        QCOMPARE(saved.invoices.size(), store.db().invoices.size());
+        for (const Project& project : saved.projects)
+            QVERIFY(project.number && !project.number->isEmpty());
+    }
+
     void emptyObjectIsAnEmptyWorkspace() {
         FreshDataDir dir;
         dir.write(QStringLiteral("db.json"), "{}");
