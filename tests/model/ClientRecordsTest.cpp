@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "RecordJsonEdit.h"
+#include "JsonEditing.h"
 #include "model/Client.h"
 #include "model/Clock.h"
 #include "model/TeamMember.h"
@@ -124,7 +124,7 @@ private Q_SLOTS:
         std::optional<QJsonValue> value;
         if (!replacement.isEmpty())
             value = QJsonDocument::fromJson("[" + replacement + "]").array().at(0);
-        const QByteArray json = RecordJsonEdit::edited(Json::encode(fullClient()), edit, value);
+        const QByteArray json = JsonEditing::edited(Json::encode(fullClient()), edit, value);
         try {
             Json::decode<Client>(json);
             QFAIL("read a client that should be unreadable");
@@ -136,11 +136,11 @@ private Q_SLOTS:
     void optionalKeysMayBeMissingOrNull() {
         QByteArray json = Json::encode(fullClient());
         for (const char* key : {"logo", "accountManagerId", "credentials", "files"})
-            json = RecordJsonEdit::edited(json, QLatin1String(key), std::nullopt);
-        json = RecordJsonEdit::edited(json, QStringLiteral("notes/0/authorId"), std::nullopt);
-        json = RecordJsonEdit::edited(json, QStringLiteral("notes/0/projectId"), QJsonValue::Null);
-        json = RecordJsonEdit::edited(json, QStringLiteral("activities/0/authorId"), QJsonValue::Null);
-        json = RecordJsonEdit::edited(json, QStringLiteral("unknownKey"), QJsonValue(1));
+            json = JsonEditing::edited(json, QLatin1String(key), std::nullopt);
+        json = JsonEditing::edited(json, QStringLiteral("notes/0/authorId"), std::nullopt);
+        json = JsonEditing::edited(json, QStringLiteral("notes/0/projectId"), QJsonValue::Null);
+        json = JsonEditing::edited(json, QStringLiteral("activities/0/authorId"), QJsonValue::Null);
+        json = JsonEditing::edited(json, QStringLiteral("unknownKey"), QJsonValue(1));
 
         const Client client = Json::decode<Client>(json);
         QVERIFY(!client.logo && !client.accountManagerId && !client.credentials && !client.files);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(!client.activities[0].authorId);
         QVERIFY(client.fileList().isEmpty());
 
-        const QJsonObject written = RecordJsonEdit::object(Json::encode(client));
+        const QJsonObject written = JsonEditing::object(Json::encode(client));
         for (const char* key : {"logo", "accountManagerId", "credentials", "files", "unknownKey"})
             QVERIFY2(!written.contains(QLatin1String(key)), key);
         QVERIFY(!written[QStringLiteral("notes")][0].toObject().contains(QStringLiteral("projectId")));
@@ -169,9 +169,9 @@ private Q_SLOTS:
         QVERIFY(!absentBack.credentials && !absentBack.files);
         QVERIFY(emptyBack.credentials && emptyBack.credentials->isEmpty());
         QVERIFY(emptyBack.files && emptyBack.files->isEmpty());
-        QCOMPARE(RecordJsonEdit::object(Json::encode(emptyBack))[QStringLiteral("files")],
+        QCOMPARE(JsonEditing::object(Json::encode(emptyBack))[QStringLiteral("files")],
                  QJsonValue(QJsonArray()));
-        QVERIFY(!RecordJsonEdit::object(Json::encode(absentBack)).contains(QStringLiteral("files")));
+        QVERIFY(!JsonEditing::object(Json::encode(absentBack)).contains(QStringLiteral("files")));
         QCOMPARE(emptyBack.fileList(), absentBack.fileList());
         QCOMPARE(fullClient().fileList(), *fullClient().files);
     }

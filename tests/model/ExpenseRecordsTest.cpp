@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "RecordJsonEdit.h"
+#include "JsonEditing.h"
 #include "model/Clock.h"
 #include "model/Expense.h"
 #include "model/Supplier.h"
@@ -78,7 +78,7 @@ private Q_SLOTS:
 
         const Supplier supplier = fullSupplier();
         QVERIFY(Json::decode<Supplier>(Json::encode(supplier)) == supplier);
-        QCOMPARE(RecordJsonEdit::object(Json::encode(supplier)).size(), 9);
+        QCOMPARE(JsonEditing::object(Json::encode(supplier)).size(), 9);
     }
 
     void aNewExpenseWritesNoOptionalKeys() {
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(expense.category, ExpenseCategory::other);
         QCOMPARE(expense.treatment, ExpenseVATTreatment::chargeVAT);
         QVERIFY(expense.rechargeable);
-        const QJsonObject written = RecordJsonEdit::object(Json::encode(expense));
+        const QJsonObject written = JsonEditing::object(Json::encode(expense));
         QCOMPARE(written.keys(), (QStringList{"category", "cost", "createdAt", "date", "description", "id",
                                               "rechargeable", "supplier", "treatment", "vatPaid"}));
         const Expense back = Json::decode<Expense>(Json::encode(expense));
@@ -106,7 +106,7 @@ private Q_SLOTS:
     void optionalKeysMayBeNull() {
         QByteArray json = Json::encode(fullExpense());
         for (const char* key : {"supplierId", "markupPercent", "receipt", "invoiceId", "memberId"})
-            json = RecordJsonEdit::edited(json, QLatin1String(key), QJsonValue::Null);
+            json = JsonEditing::edited(json, QLatin1String(key), QJsonValue::Null);
         const Expense e = Json::decode<Expense>(json);
         QVERIFY(!e.supplierId && !e.markupPercent && !e.receipt && !e.invoiceId && !e.memberId);
     }
@@ -139,10 +139,10 @@ private Q_SLOTS:
         if (!replacement.isEmpty())
             value = QJsonDocument::fromJson("[" + replacement + "]").array().at(0);
         if (supplier)
-            QCOMPARE(failurePath<Supplier>(RecordJsonEdit::edited(Json::encode(fullSupplier()), edit, value)),
+            QCOMPARE(failurePath<Supplier>(JsonEditing::edited(Json::encode(fullSupplier()), edit, value)),
                      path);
         else
-            QCOMPARE(failurePath<Expense>(RecordJsonEdit::edited(Json::encode(fullExpense()), edit, value)),
+            QCOMPARE(failurePath<Expense>(JsonEditing::edited(Json::encode(fullExpense()), edit, value)),
                      path);
     }
 

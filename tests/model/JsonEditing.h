@@ -1,7 +1,7 @@
 #pragma once
 
-// Test helper: change one value of a JSON document by its path ("lines[0].unitPrice"), to show
-// how a record reads when a key is missing or holds something else.
+// Test helper: change one value of a JSON document by its path ("lines[0].unitPrice", or
+// "lines/0/unitPrice"), to show how a record reads when a key is missing or holds something else.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -18,9 +18,9 @@ namespace JsonEditing {
 namespace Detail {
 inline QJsonValue edit(QJsonValue value, QStringList steps, const std::optional<QJsonValue>& replacement) {
     const QString step = steps.takeFirst();
-    if (step.startsWith(QLatin1Char('['))) {
+    if (step.startsWith(QLatin1Char('[')) || value.isArray()) {
         QJsonArray array = value.toArray();
-        const int index = step.mid(1, step.size() - 2).toInt();
+        const int index = step.startsWith(QLatin1Char('[')) ? step.mid(1, step.size() - 2).toInt() : step.toInt();
         if (steps.isEmpty()) {
             if (replacement)
                 array[index] = *replacement;
@@ -48,11 +48,15 @@ inline QJsonValue edit(QJsonValue value, QStringList steps, const std::optional<
 inline QByteArray edited(const QByteArray& json, const QString& path,
                          const std::optional<QJsonValue>& replacement = std::nullopt) {
     QStringList steps;
-    static const QRegularExpression part(QStringLiteral("[^.\\[]+|\\[\\d+\\]"));
+    static const QRegularExpression part(QStringLiteral("[^./\\[]+|\\[\\d+\\]"));
     for (auto it = part.globalMatch(path); it.hasNext();)
         steps.append(it.next().captured());
     const QJsonValue root = Detail::edit(QJsonDocument::fromJson(json).object(), steps, replacement);
     return QJsonDocument(root.toObject()).toJson(QJsonDocument::Compact);
+}
+
+inline QJsonObject object(const QByteArray& json) {
+    return QJsonDocument::fromJson(json).object();
 }
 
 } // namespace JsonEditing

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "RecordJsonEdit.h"
+#include "JsonEditing.h"
 #include "model/Clock.h"
 #include "model/Project.h"
 #include "model/TaskItem.h"
@@ -163,28 +163,28 @@ private Q_SLOTS:
         if (!replacement.isEmpty())
             value = QJsonDocument::fromJson("[" + replacement + "]").array().at(0);
         if (task)
-            QCOMPARE(failurePath<TaskItem>(RecordJsonEdit::edited(Json::encode(fullTask()), edit, value)),
+            QCOMPARE(failurePath<TaskItem>(JsonEditing::edited(Json::encode(fullTask()), edit, value)),
                      path);
         else
-            QCOMPARE(failurePath<Project>(RecordJsonEdit::edited(Json::encode(fullProject()), edit, value)),
+            QCOMPARE(failurePath<Project>(JsonEditing::edited(Json::encode(fullProject()), edit, value)),
                      path);
     }
 
     void optionalKeysMayBeMissingOrNull() {
         QByteArray json = Json::encode(fullProject());
         for (const char* key : {"clientId", "dueDate", "leadId", "localFolder", "number", "expenses"})
-            json = RecordJsonEdit::edited(json, QLatin1String(key), std::nullopt);
-        json = RecordJsonEdit::edited(json, QStringLiteral("contactId"), QJsonValue::Null);
-        json = RecordJsonEdit::edited(json, QStringLiteral("logins"), QJsonValue::Null);
+            json = JsonEditing::edited(json, QLatin1String(key), std::nullopt);
+        json = JsonEditing::edited(json, QStringLiteral("contactId"), QJsonValue::Null);
+        json = JsonEditing::edited(json, QStringLiteral("logins"), QJsonValue::Null);
         for (const char* key : {"memberId", "taskId", "invoiceId"})
-            json = RecordJsonEdit::edited(json, QStringLiteral("timeEntries/0/") + QLatin1String(key),
+            json = JsonEditing::edited(json, QStringLiteral("timeEntries/0/") + QLatin1String(key),
                                           std::nullopt);
-        json = RecordJsonEdit::edited(json, QStringLiteral("payments/0/taxShares"), std::nullopt);
-        json = RecordJsonEdit::edited(json, QStringLiteral("payments/0/invoiceId"), QJsonValue::Null);
-        json = RecordJsonEdit::edited(json, QStringLiteral("requirements/0/taskId"), std::nullopt);
+        json = JsonEditing::edited(json, QStringLiteral("payments/0/taxShares"), std::nullopt);
+        json = JsonEditing::edited(json, QStringLiteral("payments/0/invoiceId"), QJsonValue::Null);
+        json = JsonEditing::edited(json, QStringLiteral("requirements/0/taskId"), std::nullopt);
         for (const char* key : {"authorId", "isInstruction", "completedAt", "completedBy"})
             json =
-                RecordJsonEdit::edited(json, QStringLiteral("updates/0/") + QLatin1String(key), std::nullopt);
+                JsonEditing::edited(json, QStringLiteral("updates/0/") + QLatin1String(key), std::nullopt);
 
         const Project p = Json::decode<Project>(json);
         QVERIFY(!p.clientId && !p.dueDate && !p.leadId && !p.localFolder && !p.number && !p.expenses &&
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(!p.updates[0].authorId && !p.updates[0].isInstruction && !p.updates[0].completedAt &&
                 !p.updates[0].completedBy);
 
-        const QJsonObject written = RecordJsonEdit::object(Json::encode(p));
+        const QJsonObject written = JsonEditing::object(Json::encode(p));
         for (const char* key :
              {"clientId", "dueDate", "leadId", "localFolder", "number", "expenses", "contactId", "logins"})
             QVERIFY2(!written.contains(QLatin1String(key)), key);
@@ -207,10 +207,10 @@ private Q_SLOTS:
 
         QByteArray taskJson = Json::encode(fullTask());
         for (const char* key : {"projectId", "assigneeId", "dueDate", "completedAt", "sortOrder"})
-            taskJson = RecordJsonEdit::edited(taskJson, QLatin1String(key), std::nullopt);
+            taskJson = JsonEditing::edited(taskJson, QLatin1String(key), std::nullopt);
         const TaskItem task = Json::decode<TaskItem>(taskJson);
         QVERIFY(!task.projectId && !task.assigneeId && !task.dueDate && !task.completedAt && !task.sortOrder);
-        QCOMPARE(RecordJsonEdit::object(Json::encode(task)).size(), 7);
+        QCOMPARE(JsonEditing::object(Json::encode(task)).size(), 7);
     }
 
     void expenseListAbsentAndEmptyStayApart() {
@@ -224,7 +224,7 @@ private Q_SLOTS:
         // Read from a file, an empty array stays present and empty until written through the list view.
         Project emptyBack = Json::decode<Project>(Json::encode(empty));
         QVERIFY(emptyBack.expenses && emptyBack.expenses->isEmpty());
-        QCOMPARE(RecordJsonEdit::object(Json::encode(emptyBack))[QStringLiteral("expenses")],
+        QCOMPARE(JsonEditing::object(Json::encode(emptyBack))[QStringLiteral("expenses")],
                  QJsonValue(QJsonArray()));
         const Project absentBack = Json::decode<Project>(Json::encode(absent));
         QVERIFY(!absentBack.expenses);
@@ -232,7 +232,7 @@ private Q_SLOTS:
 
         emptyBack.setExpenseList({});
         QVERIFY(!emptyBack.expenses);
-        QVERIFY(!RecordJsonEdit::object(Json::encode(emptyBack)).contains(QStringLiteral("expenses")));
+        QVERIFY(!JsonEditing::object(Json::encode(emptyBack)).contains(QStringLiteral("expenses")));
 
         Project written = absent;
         QList<Expense> list = fullProject().expenseList();

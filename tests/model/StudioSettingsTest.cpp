@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "RecordJsonEdit.h"
+#include "JsonEditing.h"
 #include "model/StudioSettings.h"
 
 #include <QTest>
@@ -65,7 +65,7 @@ private Q_SLOTS:
     }
 
     void writing() {
-        const QJsonObject defaults = RecordJsonEdit::object(Json::encode(StudioSettings()));
+        const QJsonObject defaults = JsonEditing::object(Json::encode(StudioSettings()));
         QCOMPARE(defaults.size(), 8);
         QVERIFY(!defaults.contains(QStringLiteral("importedFromPeloAt")));
 
