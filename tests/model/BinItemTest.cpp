@@ -8,13 +8,9 @@
 
 namespace {
 
-QUuid uuid(int n) {
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
-
 BinItem sampleItem() {
     BinItem item;
-    item.id = uuid(1);
+    item.id = testId(1);
     item.kind = BinKind::invoice;
     item.title = QStringLiteral("INV-0042");
     item.subtitle = QStringLiteral("Acme · £120.00");
@@ -22,7 +18,7 @@ BinItem sampleItem() {
     // The record's own JSON, plus bytes that are not text at all: kept byte for byte.
     item.record =
         QByteArray("{\n  \"id\" : \"00000000-0000-4000-8000-000000000009\"\n}") + QByteArray("\0\xff\x80", 3);
-    item.links = {uuid(2), uuid(3)};
+    item.links = {testId(2), testId(3)};
     return item;
 }
 
@@ -44,7 +40,7 @@ private Q_SLOTS:
         QCOMPARE(qHash(back), qHash(item));
 
         BinItem other = item;
-        other.links = {uuid(3), uuid(2)};
+        other.links = {testId(3), testId(2)};
         QVERIFY(!(other == item));
     }
 
@@ -101,13 +97,10 @@ private Q_SLOTS:
     void expiryIsThirtyCalendarDays_data() {
         QTest::addColumn<QDateTime>("deletedAt");
         QTest::addColumn<QDateTime>("expiresAt");
-        const auto local = [](int y, int m, int d, int h, int min) {
-            return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
-        };
-        QTest::newRow("plain") << local(2024, 6, 1, 9, 15) << local(2024, 7, 1, 9, 15);
+        QTest::newRow("plain") << localTime(2024, 6, 1, 9, 15) << localTime(2024, 7, 1, 9, 15);
         // Same clock time, so one hour short of 30 × 24 hours over the spring change.
-        QTest::newRow("over the spring change") << local(2024, 3, 20, 12, 0) << local(2024, 4, 19, 12, 0);
-        QTest::newRow("over the autumn change") << local(2024, 10, 10, 0, 30) << local(2024, 11, 9, 0, 30);
+        QTest::newRow("over the spring change") << localTime(2024, 3, 20, 12, 0) << localTime(2024, 4, 19, 12, 0);
+        QTest::newRow("over the autumn change") << localTime(2024, 10, 10, 0, 30) << localTime(2024, 11, 9, 0, 30);
     }
     void expiryIsThirtyCalendarDays() {
         QFETCH(QDateTime, deletedAt);

@@ -11,13 +11,9 @@ namespace {
 
 const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 0), Qt::UTC);
 
-QUuid uuid(int n) {
-    return QUuid(QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
-
 Credential login(CredentialKind kind, const QString& name, int idNumber) {
     Credential c;
-    c.id = uuid(idNumber);
+    c.id = testId(idNumber);
     c.kind = kind;
     c.name = name;
     return c;
@@ -35,7 +31,7 @@ Contact person(const QString& name, const QString& email, ContactRole role) {
 // A client with every field set, every list holding something.
 Client fullClient() {
     Client client;
-    client.id = uuid(1);
+    client.id = testId(1);
     client.name = QStringLiteral("Acme");
     client.logo = QByteArray("\x89PNG\x00\xff", 6);
     client.website = QStringLiteral("https://acme.example");
@@ -43,12 +39,12 @@ Client fullClient() {
     client.address = QStringLiteral("1 High Street\nLeeds");
     client.vatNumber = QStringLiteral("GB123");
     client.status = ClientStatus::paused;
-    client.accountManagerId = uuid(2);
+    client.accountManagerId = testId(2);
     client.archived = true;
-    client.contacts = {Contact{uuid(3), QStringLiteral("Ann"), QStringLiteral("ann@acme.example"),
+    client.contacts = {Contact{testId(3), QStringLiteral("Ann"), QStringLiteral("ann@acme.example"),
                                QStringLiteral("0113"), QStringLiteral("CFO"), ContactRole::billing}};
-    client.notes = {Note{uuid(4), at, uuid(2), QStringLiteral("Prefers calls"), uuid(5)}};
-    client.activities = {Activity{uuid(6), at, ActivityKind::meeting, QStringLiteral("Kick-off"), uuid(2)}};
+    client.notes = {Note{testId(4), at, testId(2), QStringLiteral("Prefers calls"), testId(5)}};
+    client.activities = {Activity{testId(6), at, ActivityKind::meeting, QStringLiteral("Kick-off"), testId(2)}};
     client.createdAt = at;
     Credential host = login(CredentialKind::webHost, QStringLiteral("Host Co"), 7);
     host.url = QStringLiteral("https://panel.example");
@@ -57,7 +53,7 @@ Client fullClient() {
     host.notes = QStringLiteral("Ask Ann");
     client.credentials = QList<Credential>{host};
     client.files =
-        QList<ProjectFile>{ProjectFile{uuid(8), QStringLiteral("Brand.zip"), QStringLiteral("Brand-1.zip"),
+        QList<ProjectFile>{ProjectFile{testId(8), QStringLiteral("Brand.zip"), QStringLiteral("Brand-1.zip"),
                                        Q_INT64_C(5368709121), at, QStringLiteral("Brand")}};
     return client;
 }
@@ -80,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(json.contains("\"logo\": \"iVBORwD/\""));
         QCOMPARE(Json::encode(back), json);
 
-        TeamMember member{uuid(9), QStringLiteral("Sam"), QStringLiteral("sam@studio.example"),
+        TeamMember member{testId(9), QStringLiteral("Sam"), QStringLiteral("sam@studio.example"),
                           TeamRole::freelancer, 42.5};
         QVERIFY(Json::decode<TeamMember>(Json::encode(member)) == member);
 

@@ -11,16 +11,12 @@ namespace {
 
 const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 0), Qt::UTC);
 
-QUuid uuid(int n) {
-    return QUuid(QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
-
 Expense fullExpense() {
     Expense e;
-    e.id = uuid(1);
+    e.id = testId(1);
     e.date = at;
     e.supplier = QStringLiteral("Print Co");
-    e.supplierId = uuid(2);
+    e.supplierId = testId(2);
     e.description = QStringLiteral("Brochures");
     e.category = ExpenseCategory::printing;
     e.cost = 240;
@@ -28,20 +24,20 @@ Expense fullExpense() {
     e.rechargeable = false;
     e.treatment = ExpenseVATTreatment::disbursement;
     e.markupPercent = 0;
-    e.receipt = ProjectFile{uuid(3),
+    e.receipt = ProjectFile{testId(3),
                             QStringLiteral("Invoice 7.pdf"),
                             QStringLiteral("receipt-x-Invoice 7.pdf"),
                             Q_INT64_C(6000000000),
                             at,
                             std::nullopt};
-    e.invoiceId = uuid(4);
-    e.memberId = uuid(5);
+    e.invoiceId = testId(4);
+    e.memberId = testId(5);
     e.createdAt = at.addDays(1);
     return e;
 }
 
 Supplier fullSupplier() {
-    return Supplier{uuid(6),
+    return Supplier{testId(6),
                     QStringLiteral("Print Co"),
                     SupplierKind::supplier,
                     QStringLiteral("Jo"),

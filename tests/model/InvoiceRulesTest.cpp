@@ -1,4 +1,5 @@
 #include "JsonEditing.h"
+#include "LineFixtures.h"
 #include "TestSupport.h"
 
 #include "model/Clock.h"
@@ -9,48 +10,31 @@
 
 namespace {
 
-QDateTime local(int y, int m, int d, int h = 12, int min = 0, int s = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
-}
-
-QUuid uuid(int n) {
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
-
-// Lines given as flat (quantity, unit price, rate) triples.
-QList<InvoiceLine> linesOf(const QList<double>& triples) {
-    QList<InvoiceLine> lines;
-    for (qsizetype i = 0; i + 2 < triples.size(); i += 3)
-        lines.append(
-            InvoiceLine{uuid(int(i)), QString(), triples[i], triples[i + 1], triples[i + 2], std::nullopt});
-    return lines;
-}
-
 QList<InvoicePayment> paymentsOf(const QList<double>& amounts) {
     QList<InvoicePayment> payments;
     for (double amount : amounts)
-        payments.append(InvoicePayment{uuid(100 + int(payments.size())), local(2024, 1, 1), amount,
+        payments.append(InvoicePayment{testId(100 + int(payments.size())), localTime(2024, 1, 1), amount,
                                        PaymentMethod::bankTransfer, QString()});
     return payments;
 }
 
 Invoice fullInvoice() {
     SentDetails details;
-    details.clientId = uuid(9);
+    details.clientId = testId(9);
     details.client = SentDetails::Party{QStringLiteral("Acme"), QStringLiteral("1 Road"), QString(),
                                         QStringLiteral("Ann"), QStringLiteral("ann@acme.test")};
     details.businessName = QStringLiteral("Studio");
 
     Invoice invoice;
-    invoice.id = uuid(1);
+    invoice.id = testId(1);
     invoice.number = QStringLiteral("INV-0007");
-    invoice.clientId = uuid(2);
-    invoice.projectId = uuid(3);
+    invoice.clientId = testId(2);
+    invoice.projectId = testId(3);
     invoice.issueDate = QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC);
     invoice.dueDate = QDateTime(QDate(2024, 3, 19), QTime(14, 7), Qt::UTC);
     invoice.lines = {
-        InvoiceLine{uuid(10), QStringLiteral("Design – café"), 2.5, 40, 20, QList<QUuid>{uuid(11), uuid(12)}},
-        InvoiceLine{uuid(13), QStringLiteral("Hosting"), 1, -0.125, 0, std::nullopt}};
+        InvoiceLine{testId(10), QStringLiteral("Design – café"), 2.5, 40, 20, QList<QUuid>{testId(11), testId(12)}},
+        InvoiceLine{testId(13), QStringLiteral("Hosting"), 1, -0.125, 0, std::nullopt}};
     invoice.notes = QStringLiteral("Thanks");
     invoice.template_ = InvoiceTemplate::bold;
     invoice.taxName = QString();
@@ -58,11 +42,11 @@ Invoice fullInvoice() {
     invoice.sentAt = QDateTime(QDate(2024, 3, 6), QTime(9, 0), Qt::UTC);
     invoice.lastReminderAt = QDateTime(QDate(2024, 3, 20), QTime(9, 0), Qt::UTC);
     invoice.voided = true;
-    invoice.payments = {InvoicePayment{uuid(20), QDateTime(QDate(2024, 3, 10), QTime(0, 0), Qt::UTC), 50.5,
+    invoice.payments = {InvoicePayment{testId(20), QDateTime(QDate(2024, 3, 10), QTime(0, 0), Qt::UTC), 50.5,
                                        PaymentMethod::cheque, QStringLiteral("part")}};
-    invoice.recurringId = uuid(4);
-    invoice.scheduledPaymentId = uuid(5);
-    invoice.freedOnVoid = QList<QUuid>{uuid(11)};
+    invoice.recurringId = testId(4);
+    invoice.scheduledPaymentId = testId(5);
+    invoice.freedOnVoid = QList<QUuid>{testId(11)};
     invoice.sentDetails = details;
     return invoice;
 }
@@ -86,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(Json::encodeCompact(back), json);
 
         Invoice other = invoice;
-        other.lines[0].sources = QList<QUuid>{uuid(12), uuid(11)};
+        other.lines[0].sources = QList<QUuid>{testId(12), testId(11)};
         QVERIFY(!(other == invoice));
     }
 
@@ -153,7 +137,7 @@ private Q_SLOTS:
 
     void lowerCaseIdsReadAndWriteUpperCase() {
         QByteArray json = Json::encodeCompact(fullInvoice());
-        json.replace("00000000-0000-4000-8000-000000000001", "0000000a-0000-4000-8000-00000000000b");
+        json.replace("0A1B2C3D-0000-4000-8000-000000000001", "0000000a-0000-4000-8000-00000000000b");
         const Invoice invoice = Json::decode<Invoice>(json);
         QCOMPARE(invoice.id, QUuid(QStringLiteral("0000000A-0000-4000-8000-00000000000B")));
         QVERIFY(Json::encodeCompact(invoice).contains("\"id\":\"0000000A-0000-4000-8000-00000000000B\""));
@@ -230,79 +214,79 @@ private Q_SLOTS:
         QTest::addColumn<InvoiceStatus>("status");
         QTest::addColumn<int>("daysOverdue");
 
-        const QDateTime now = local(2024, 6, 15, 10);
+        const QDateTime now = localTime(2024, 6, 15, 10);
         const QList<double> none;
-        QTest::newRow("empty draft") << 0.0 << none << false << false << local(2024, 6, 14) << now
+        QTest::newRow("empty draft") << 0.0 << none << false << false << localTime(2024, 6, 14) << now
                                      << InvoiceStatus::draft << 1;
         QTest::newRow("empty sent, due today")
-            << 0.0 << none << true << false << local(2024, 6, 15, 9) << now << InvoiceStatus::sent << 0;
+            << 0.0 << none << true << false << localTime(2024, 6, 15, 9) << now << InvoiceStatus::sent << 0;
         QTest::newRow("empty sent, due yesterday")
-            << 0.0 << none << true << false << local(2024, 6, 14) << now << InvoiceStatus::overdue << 1;
+            << 0.0 << none << true << false << localTime(2024, 6, 14) << now << InvoiceStatus::overdue << 1;
         QTest::newRow("sent, due in a week")
-            << 100.0 << none << true << false << local(2024, 6, 22) << now << InvoiceStatus::sent << 0;
-        QTest::newRow("sent, due later today") << 100.0 << none << true << false << local(2024, 6, 15, 23, 59)
+            << 100.0 << none << true << false << localTime(2024, 6, 22) << now << InvoiceStatus::sent << 0;
+        QTest::newRow("sent, due later today") << 100.0 << none << true << false << localTime(2024, 6, 15, 23, 59)
                                                << now << InvoiceStatus::sent << 0;
-        QTest::newRow("sent, due yesterday") << 100.0 << none << true << false << local(2024, 6, 14, 23, 59)
+        QTest::newRow("sent, due yesterday") << 100.0 << none << true << false << localTime(2024, 6, 14, 23, 59)
                                              << now << InvoiceStatus::overdue << 1;
         QTest::newRow("paid but never sent") << 100.0 << QList<double>{100} << false << false
-                                             << local(2024, 6, 1) << now << InvoiceStatus::paid << 14;
+                                             << localTime(2024, 6, 1) << now << InvoiceStatus::paid << 14;
         QTest::newRow("within half a cent is paid") << 100.0 << QList<double>{99.996} << true << false
-                                                    << local(2024, 6, 1) << now << InvoiceStatus::paid << 14;
+                                                    << localTime(2024, 6, 1) << now << InvoiceStatus::paid << 14;
         QTest::newRow("overpaid is paid") << 100.0 << QList<double>{150} << true << false
-                                          << local(2024, 6, 20) << now << InvoiceStatus::paid << 0;
+                                          << localTime(2024, 6, 20) << now << InvoiceStatus::paid << 0;
         QTest::newRow("a cent short is partial") << 100.0 << QList<double>{99.99} << true << false
-                                                 << local(2024, 6, 20) << now << InvoiceStatus::partial << 0;
+                                                 << localTime(2024, 6, 20) << now << InvoiceStatus::partial << 0;
         QTest::newRow("a cent short after the due day")
-            << 100.0 << QList<double>{99.99} << true << false << local(2024, 6, 10) << now
+            << 100.0 << QList<double>{99.99} << true << false << localTime(2024, 6, 10) << now
             << InvoiceStatus::overdue << 5;
         QTest::newRow("unsent with a payment is partial")
-            << 100.0 << QList<double>{40} << false << false << local(2024, 6, 20) << now
+            << 100.0 << QList<double>{40} << false << false << localTime(2024, 6, 20) << now
             << InvoiceStatus::partial << 0;
         QTest::newRow("unsent with a payment, past due")
-            << 100.0 << QList<double>{40} << false << false << local(2024, 6, 14) << now
+            << 100.0 << QList<double>{40} << false << false << localTime(2024, 6, 14) << now
             << InvoiceStatus::overdue << 1;
         QTest::newRow("void whatever else") << 100.0 << QList<double>{100} << true << true
-                                            << local(2024, 5, 1) << now << InvoiceStatus::void_ << 45;
+                                            << localTime(2024, 5, 1) << now << InvoiceStatus::void_ << 45;
         QTest::newRow("credit never paid, draft")
-            << -50.0 << none << false << false << local(2024, 6, 20) << now << InvoiceStatus::draft << 0;
-        QTest::newRow("credit sent") << -50.0 << none << true << false << local(2024, 6, 20) << now
+            << -50.0 << none << false << false << localTime(2024, 6, 20) << now << InvoiceStatus::draft << 0;
+        QTest::newRow("credit sent") << -50.0 << none << true << false << localTime(2024, 6, 20) << now
                                      << InvoiceStatus::sent << 0;
         QTest::newRow("zero total with a payment")
-            << 0.0 << QList<double>{10} << false << false << local(2024, 6, 20) << now
+            << 0.0 << QList<double>{10} << false << false << localTime(2024, 6, 20) << now
             << InvoiceStatus::partial << 0;
         QTest::newRow("negative payments leave it sent")
-            << 100.0 << QList<double>{-10} << true << false << local(2024, 6, 20) << now
+            << 100.0 << QList<double>{-10} << true << false << localTime(2024, 6, 20) << now
             << InvoiceStatus::sent << 0;
         QTest::newRow("payments summing to zero") << 100.0 << QList<double>{10, -10} << false << false
-                                                  << local(2024, 6, 20) << now << InvoiceStatus::draft << 0;
+                                                  << localTime(2024, 6, 20) << now << InvoiceStatus::draft << 0;
 
         // Days are the user's local days, not UTC ones.
         QTest::newRow("local midnight ends the due day")
-            << 100.0 << none << true << false << local(2024, 6, 14, 23, 59, 59) << local(2024, 6, 15, 0, 0, 0)
+            << 100.0 << none << true << false << localTime(2024, 6, 14, 23, 59, 59) << localTime(2024, 6, 15, 0, 0, 0)
             << InvoiceStatus::overdue << 1;
         QTest::newRow("due at the start of today")
-            << 100.0 << none << true << false << local(2024, 6, 15, 0, 0) << local(2024, 6, 15, 23, 59, 59)
+            << 100.0 << none << true << false << localTime(2024, 6, 15, 0, 0) << localTime(2024, 6, 15, 23, 59, 59)
             << InvoiceStatus::sent << 0;
         QTest::newRow("UTC day behind the local day")
             << 100.0 << none << true << false << QDateTime(QDate(2024, 6, 14), QTime(23, 30), Qt::UTC)
-            << local(2024, 6, 15, 12) << InvoiceStatus::sent << 0;
+            << localTime(2024, 6, 15, 12) << InvoiceStatus::sent << 0;
         QTest::newRow("UTC day behind the local now")
-            << 100.0 << none << true << false << local(2024, 6, 14, 12)
+            << 100.0 << none << true << false << localTime(2024, 6, 14, 12)
             << QDateTime(QDate(2024, 6, 14), QTime(23, 30), Qt::UTC) << InvoiceStatus::overdue << 1;
         // Clocks go forward on 31 March 2024 and back on 27 October 2024 in London.
-        QTest::newRow("23 hours later counts one") << 100.0 << none << true << false << local(2024, 3, 30, 12)
-                                                   << local(2024, 3, 31, 12) << InvoiceStatus::overdue << 1;
+        QTest::newRow("23 hours later counts one") << 100.0 << none << true << false << localTime(2024, 3, 30, 12)
+                                                   << localTime(2024, 3, 31, 12) << InvoiceStatus::overdue << 1;
         QTest::newRow("the 23-hour day counts one")
-            << 100.0 << none << true << false << local(2024, 3, 31, 10) << local(2024, 4, 1, 9)
+            << 100.0 << none << true << false << localTime(2024, 3, 31, 10) << localTime(2024, 4, 1, 9)
             << InvoiceStatus::overdue << 1;
         QTest::newRow("due before the spring change, same day")
-            << 100.0 << none << true << false << local(2024, 3, 31, 0, 30) << local(2024, 3, 31, 23)
+            << 100.0 << none << true << false << localTime(2024, 3, 31, 0, 30) << localTime(2024, 3, 31, 23)
             << InvoiceStatus::sent << 0;
         QTest::newRow("25-hour day counts one")
-            << 100.0 << none << true << false << local(2024, 10, 27, 0, 30) << local(2024, 10, 28, 0, 15)
+            << 100.0 << none << true << false << localTime(2024, 10, 27, 0, 30) << localTime(2024, 10, 28, 0, 15)
             << InvoiceStatus::overdue << 1;
-        QTest::newRow("month across the change") << 100.0 << none << true << false << local(2024, 3, 1, 0, 0)
-                                                 << local(2024, 4, 1, 0, 0) << InvoiceStatus::overdue << 31;
+        QTest::newRow("month across the change") << 100.0 << none << true << false << localTime(2024, 3, 1, 0, 0)
+                                                 << localTime(2024, 4, 1, 0, 0) << InvoiceStatus::overdue << 31;
     }
     void status() {
         QFETCH(double, price);
@@ -325,14 +309,14 @@ private Q_SLOTS:
     }
 
     void statusMovesWithTheDays() {
-        Clock::setNow(local(2024, 6, 15));
+        Clock::setNow(localTime(2024, 6, 15));
         Invoice invoice = Invoice::create();
         QCOMPARE(invoice.status(), InvoiceStatus::draft);
         invoice.lines = linesOf({1, 100, 20});
         invoice.sentAt = Clock::now();
-        invoice.dueDate = local(2024, 6, 29).toUTC();
+        invoice.dueDate = localTime(2024, 6, 29).toUTC();
         QCOMPARE(invoice.status(), InvoiceStatus::sent);
-        Clock::setNow(local(2024, 6, 30, 0, 0, 1));
+        Clock::setNow(localTime(2024, 6, 30, 0, 0, 1));
         QCOMPARE(invoice.status(), InvoiceStatus::overdue);
         QCOMPARE(invoice.daysOverdue(), 1);
         invoice.payments = paymentsOf({120});

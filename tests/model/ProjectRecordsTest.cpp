@@ -11,10 +11,6 @@ namespace {
 
 const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 0), Qt::UTC);
 
-QUuid uuid(int n) {
-    return QUuid(QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
-
 TimeEntry entry(double hours, bool billable, std::optional<QUuid> invoiceId) {
     TimeEntry e = TimeEntry::create(hours, QStringLiteral("work"), billable, at);
     e.invoiceId = invoiceId;
@@ -24,8 +20,8 @@ TimeEntry entry(double hours, bool billable, std::optional<QUuid> invoiceId) {
 // A project with every field set and one element in every list.
 Project fullProject() {
     Project p;
-    p.id = uuid(1);
-    p.clientId = uuid(2);
+    p.id = testId(1);
+    p.clientId = testId(2);
     p.name = QStringLiteral("Website");
     p.summary = QStringLiteral("A new site");
     p.goals = QStringLiteral("More orders");
@@ -38,43 +34,43 @@ Project fullProject() {
     p.estimatedHours = 40.25;
     p.startDate = at;
     p.dueDate = at.addDays(30);
-    p.leadId = uuid(3);
-    p.links = {ProjectLink{uuid(4), QStringLiteral("Staging"), QStringLiteral("https://staging.example")}};
+    p.leadId = testId(3);
+    p.links = {ProjectLink{testId(4), QStringLiteral("Staging"), QStringLiteral("https://staging.example")}};
     p.requirements = {
-        Requirement{uuid(5), QStringLiteral("Logo files"), RequirementOwner::team, true, uuid(6)}};
-    p.milestones = {Milestone{uuid(7), QStringLiteral("Beta"), at.addDays(10), true}};
-    p.payments = {ScheduledPayment{uuid(8), QStringLiteral("Deposit"), 500, at, uuid(9),
+        Requirement{testId(5), QStringLiteral("Logo files"), RequirementOwner::team, true, testId(6)}};
+    p.milestones = {Milestone{testId(7), QStringLiteral("Beta"), at.addDays(10), true}};
+    p.payments = {ScheduledPayment{testId(8), QStringLiteral("Deposit"), 500, at, testId(9),
                                    QList<TaxShare>{{20, 0.75}, {0, 0.25}}}};
-    p.files = {ProjectFile{uuid(10), QStringLiteral("Brief.pdf"), QStringLiteral("Brief.pdf"), 2048, at,
+    p.files = {ProjectFile{testId(10), QStringLiteral("Brief.pdf"), QStringLiteral("Brief.pdf"), 2048, at,
                            std::nullopt}};
     p.updates = {
-        ProjectUpdate{uuid(11), at, QStringLiteral("Send the copy"), uuid(3), true, at.addDays(1), uuid(3)}};
+        ProjectUpdate{testId(11), at, QStringLiteral("Send the copy"), testId(3), true, at.addDays(1), testId(3)}};
     p.timeEntries = {
-        TimeEntry{uuid(12), at, 1.5, QStringLiteral("Layout"), uuid(3), uuid(13), true, uuid(9)}};
+        TimeEntry{testId(12), at, 1.5, QStringLiteral("Layout"), testId(3), testId(13), true, testId(9)}};
     p.createdAt = at.addSecs(-60);
     p.localFolder = QStringLiteral("/home/me/Work/Website");
     p.number = QStringLiteral("P-0007");
     Expense expense = Expense::create();
-    expense.id = uuid(14);
+    expense.id = testId(14);
     expense.date = at;
     expense.createdAt = at;
     expense.receipt =
-        ProjectFile{uuid(15), QStringLiteral("r.pdf"), QStringLiteral("receipt-r.pdf"), 10, at, {}};
+        ProjectFile{testId(15), QStringLiteral("r.pdf"), QStringLiteral("receipt-r.pdf"), 10, at, {}};
     expense.markupPercent = 12.5;
     p.expenses = QList<Expense>{expense};
-    p.contactId = uuid(16);
+    p.contactId = testId(16);
     p.logins =
-        QList<Credential>{Credential{uuid(17), CredentialKind::login, QStringLiteral("CMS"), {}, {}, {}, {}}};
+        QList<Credential>{Credential{testId(17), CredentialKind::login, QStringLiteral("CMS"), {}, {}, {}, {}}};
     return p;
 }
 
 TaskItem fullTask() {
     TaskItem t;
-    t.id = uuid(20);
+    t.id = testId(20);
     t.title = QStringLiteral("Wireframes");
     t.notes = QStringLiteral("Mobile first");
-    t.projectId = uuid(1);
-    t.assigneeId = uuid(3);
+    t.projectId = testId(1);
+    t.assigneeId = testId(3);
     t.status = TaskStatus::done;
     t.priority = Priority::high;
     t.dueDate = at.addDays(3);
@@ -275,8 +271,8 @@ private Q_SLOTS:
     void unbilledHoursCountBillableFreeTime() {
         Project p = Project::create();
         QCOMPARE(p.unbilledHours(), 0.0);
-        p.timeEntries = {entry(2.0, true, std::nullopt), entry(1.5, true, uuid(9)),
-                         entry(3.0, false, std::nullopt), entry(4.0, false, uuid(9))};
+        p.timeEntries = {entry(2.0, true, std::nullopt), entry(1.5, true, testId(9)),
+                         entry(3.0, false, std::nullopt), entry(4.0, false, testId(9))};
         QCOMPARE(p.unbilledHours(), 2.0);
         p.timeEntries[1].invoiceId.reset(); // freed from its invoice
         QCOMPARE(p.unbilledHours(), 3.5);

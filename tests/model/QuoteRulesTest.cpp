@@ -1,4 +1,5 @@
 #include "JsonEditing.h"
+#include "LineFixtures.h"
 #include "TestSupport.h"
 
 #include "model/Clock.h"
@@ -9,33 +10,16 @@
 
 namespace {
 
-QDateTime local(int y, int m, int d, int h = 12, int min = 0, int s = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
-}
-
-QUuid uuid(int n) {
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
-
-// Lines given as flat (quantity, unit price, rate) triples.
-QList<InvoiceLine> linesOf(const QList<double>& triples) {
-    QList<InvoiceLine> lines;
-    for (qsizetype i = 0; i + 2 < triples.size(); i += 3)
-        lines.append(
-            InvoiceLine{uuid(int(i)), QString(), triples[i], triples[i + 1], triples[i + 2], std::nullopt});
-    return lines;
-}
-
 Quote fullQuote() {
     Quote quote;
-    quote.id = uuid(1);
+    quote.id = testId(1);
     quote.number = QStringLiteral("Q-0003");
-    quote.clientId = uuid(2);
-    quote.projectId = uuid(3);
+    quote.clientId = testId(2);
+    quote.projectId = testId(3);
     quote.issueDate = QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC);
     quote.validUntil = QDateTime(QDate(2024, 4, 4), QTime(14, 7), Qt::UTC);
-    quote.lines = {InvoiceLine{uuid(10), QStringLiteral("Logo"), 1, 800, 20, std::nullopt},
-                   InvoiceLine{uuid(11), QStringLiteral("Copy"), 4, 50, 0, QList<QUuid>{uuid(12)}}};
+    quote.lines = {InvoiceLine{testId(10), QStringLiteral("Logo"), 1, 800, 20, std::nullopt},
+                   InvoiceLine{testId(11), QStringLiteral("Copy"), 4, 50, 0, QList<QUuid>{testId(12)}}};
     quote.notes = QStringLiteral("Valid for 30 days");
     quote.template_ = InvoiceTemplate::minimal;
     quote.taxName = QStringLiteral("VAT");
@@ -43,7 +27,7 @@ Quote fullQuote() {
     quote.sentAt = QDateTime(QDate(2024, 3, 6), QTime(9, 0), Qt::UTC);
     quote.acceptedAt = QDateTime(QDate(2024, 3, 7), QTime(9, 0), Qt::UTC);
     quote.declinedAt = QDateTime(QDate(2024, 3, 8), QTime(9, 0), Qt::UTC);
-    quote.invoiceId = uuid(4);
+    quote.invoiceId = testId(4);
     SentDetails details;
     details.businessName = QStringLiteral("Studio");
     quote.sentDetails = details;
@@ -115,24 +99,24 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QuoteStatus>("status");
 
-        const QDateTime now = local(2024, 6, 15, 10);
-        const QDateTime later = local(2024, 7, 15);
-        const QDateTime past = local(2024, 5, 1);
+        const QDateTime now = localTime(2024, 6, 15, 10);
+        const QDateTime later = localTime(2024, 7, 15);
+        const QDateTime past = localTime(2024, 5, 1);
         QTest::newRow("draft") << false << false << false << false << later << now << QuoteStatus::draft;
         QTest::newRow("unsent draft never expires")
             << false << false << false << false << past << now << QuoteStatus::draft;
         QTest::newRow("sent") << true << false << false << false << later << now << QuoteStatus::sent;
         QTest::newRow("sent, valid until today")
-            << true << false << false << false << local(2024, 6, 15, 0, 0) << local(2024, 6, 15, 23, 59, 59)
+            << true << false << false << false << localTime(2024, 6, 15, 0, 0) << localTime(2024, 6, 15, 23, 59, 59)
             << QuoteStatus::sent;
         QTest::newRow("sent, valid until yesterday")
-            << true << false << false << false << local(2024, 6, 14, 23, 59, 59) << local(2024, 6, 15, 0, 0)
+            << true << false << false << false << localTime(2024, 6, 14, 23, 59, 59) << localTime(2024, 6, 15, 0, 0)
             << QuoteStatus::expired;
         QTest::newRow("UTC day behind the local day")
             << true << false << false << false << QDateTime(QDate(2024, 6, 14), QTime(23, 30), Qt::UTC) << now
             << QuoteStatus::sent;
         QTest::newRow("over the spring clock change")
-            << true << false << false << false << local(2024, 3, 30, 12) << local(2024, 3, 31, 11)
+            << true << false << false << false << localTime(2024, 3, 30, 12) << localTime(2024, 3, 31, 11)
             << QuoteStatus::expired;
         QTest::newRow("accepted never expires")
             << true << true << false << false << past << now << QuoteStatus::accepted;
@@ -163,7 +147,7 @@ private Q_SLOTS:
         if (declined)
             quote.declinedAt = now.addDays(-30);
         if (invoiced)
-            quote.invoiceId = uuid(7);
+            quote.invoiceId = testId(7);
         QTEST(quote.status(), "status");
     }
 

@@ -1,4 +1,5 @@
 #include "JsonEditing.h"
+#include "LineFixtures.h"
 #include "TestSupport.h"
 
 #include "model/Clock.h"
@@ -8,30 +9,13 @@
 
 namespace {
 
-QDateTime local(int y, int m, int d, int h = 12, int min = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
-}
-
-QUuid uuid(int n) {
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
-
-// Lines given as flat (quantity, unit price, rate) triples.
-QList<InvoiceLine> linesOf(const QList<double>& triples) {
-    QList<InvoiceLine> lines;
-    for (qsizetype i = 0; i + 2 < triples.size(); i += 3)
-        lines.append(
-            InvoiceLine{uuid(int(i)), QString(), triples[i], triples[i + 1], triples[i + 2], std::nullopt});
-    return lines;
-}
-
 RecurringInvoice fullTemplate() {
     RecurringInvoice r;
-    r.id = uuid(1);
+    r.id = testId(1);
     r.name = QStringLiteral("Retainer");
-    r.clientId = uuid(2);
-    r.projectId = uuid(3);
-    r.lines = {InvoiceLine{uuid(10), QStringLiteral("Support"), 1, 500, 20, QList<QUuid>{uuid(11)}}};
+    r.clientId = testId(2);
+    r.projectId = testId(3);
+    r.lines = {InvoiceLine{testId(10), QStringLiteral("Support"), 1, 500, 20, QList<QUuid>{testId(11)}}};
     r.notes = QStringLiteral("Monthly support");
     r.template_ = InvoiceTemplate::modern;
     r.frequency = Frequency::quarterly;
@@ -137,45 +121,45 @@ private Q_SLOTS:
 
         const auto monthly = Frequency::monthly;
         QTest::newRow("31st through short months")
-            << local(2027, 1, 31) << -1 << monthly
+            << localTime(2027, 1, 31) << -1 << monthly
             << QList<QDate>{{2027, 2, 28}, {2027, 3, 31}, {2027, 4, 30}, {2027, 5, 31}} << 31;
         QTest::newRow("30th back after February")
-            << local(2027, 1, 30) << -1 << monthly << QList<QDate>{{2027, 2, 28}, {2027, 3, 30}} << 30;
-        QTest::newRow("mid-month") << local(2027, 1, 15) << -1 << monthly
+            << localTime(2027, 1, 30) << -1 << monthly << QList<QDate>{{2027, 2, 28}, {2027, 3, 30}} << 30;
+        QTest::newRow("mid-month") << localTime(2027, 1, 15) << -1 << monthly
                                    << QList<QDate>{{2027, 2, 15}, {2027, 3, 15}} << 15;
         QTest::newRow("29th in a leap year")
-            << local(2028, 1, 29) << -1 << monthly << QList<QDate>{{2028, 2, 29}, {2028, 3, 29}} << 29;
-        QTest::newRow("over the year end") << local(2027, 12, 31) << -1 << monthly
+            << localTime(2028, 1, 29) << -1 << monthly << QList<QDate>{{2028, 2, 29}, {2028, 3, 29}} << 29;
+        QTest::newRow("over the year end") << localTime(2027, 12, 31) << -1 << monthly
                                            << QList<QDate>{{2028, 1, 31}, {2028, 2, 29}, {2028, 3, 31}} << 31;
-        QTest::newRow("quarterly into a leap February") << local(2027, 11, 30) << -1 << Frequency::quarterly
+        QTest::newRow("quarterly into a leap February") << localTime(2027, 11, 30) << -1 << Frequency::quarterly
                                                         << QList<QDate>{{2028, 2, 29}, {2028, 5, 30}} << 30;
         QTest::newRow("quarterly on the 31st")
-            << local(2027, 12, 31) << -1 << Frequency::quarterly
+            << localTime(2027, 12, 31) << -1 << Frequency::quarterly
             << QList<QDate>{{2028, 3, 31}, {2028, 6, 30}, {2028, 9, 30}, {2028, 12, 31}} << 31;
         QTest::newRow("yearly from 29 February")
-            << local(2028, 2, 29) << -1 << Frequency::yearly
+            << localTime(2028, 2, 29) << -1 << Frequency::yearly
             << QList<QDate>{{2029, 2, 28}, {2030, 2, 28}, {2031, 2, 28}, {2032, 2, 29}} << 29;
         QTest::newRow("stored anchor on a short month's last day")
-            << local(2027, 2, 28) << 31 << monthly << QList<QDate>{{2027, 3, 31}} << 31;
+            << localTime(2027, 2, 28) << 31 << monthly << QList<QDate>{{2027, 3, 31}} << 31;
         QTest::newRow("stored anchor left for a moved date")
-            << local(2027, 3, 10) << 31 << monthly << QList<QDate>{{2027, 4, 10}, {2027, 5, 10}} << 10;
+            << localTime(2027, 3, 10) << 31 << monthly << QList<QDate>{{2027, 4, 10}, {2027, 5, 10}} << 10;
         QTest::newRow("February 28th moved from the 30th in a leap year")
-            << local(2028, 2, 28) << 30 << monthly << QList<QDate>{{2028, 3, 28}} << 28;
+            << localTime(2028, 2, 28) << 30 << monthly << QList<QDate>{{2028, 3, 28}} << 28;
         QTest::newRow("anchor above 31 acts as month end")
-            << local(2027, 1, 31) << 40 << monthly
+            << localTime(2027, 1, 31) << 40 << monthly
             << QList<QDate>{{2027, 2, 28}, {2027, 3, 31}, {2027, 4, 30}} << 40;
         QTest::newRow("anchor above 31 off a month end")
-            << local(2027, 1, 15) << 40 << monthly << QList<QDate>{{2027, 2, 15}} << 15;
+            << localTime(2027, 1, 15) << 40 << monthly << QList<QDate>{{2027, 2, 15}} << 15;
         QTest::newRow("anchor 0 replaced")
-            << local(2027, 1, 20) << 0 << monthly << QList<QDate>{{2027, 2, 20}} << 20;
+            << localTime(2027, 1, 20) << 0 << monthly << QList<QDate>{{2027, 2, 20}} << 20;
         QTest::newRow("negative anchor replaced")
-            << local(2027, 1, 31) << -5 << monthly << QList<QDate>{{2027, 2, 28}, {2027, 3, 31}} << 31;
+            << localTime(2027, 1, 31) << -5 << monthly << QList<QDate>{{2027, 2, 28}, {2027, 3, 31}} << 31;
         // Noon in winter stays noon in summer; the stored UTC time moves by the clock change.
         QTest::newRow("over the spring clock change")
-            << local(2027, 3, 15, 9, 30) << -1 << monthly << QList<QDate>{{2027, 4, 15}} << 15;
+            << localTime(2027, 3, 15, 9, 30) << -1 << monthly << QList<QDate>{{2027, 4, 15}} << 15;
         // 00:30 in summer is still the previous day in UTC: the day of the month is the local one.
         QTest::newRow("after midnight in summer")
-            << local(2027, 8, 31, 0, 30) << -1 << monthly
+            << localTime(2027, 8, 31, 0, 30) << -1 << monthly
             << QList<QDate>{{2027, 9, 30}, {2027, 10, 31}, {2027, 11, 30}} << 31;
     }
     void advance() {
@@ -200,11 +184,11 @@ private Q_SLOTS:
 
     void aDateMovedByHandBecomesTheAnchor() {
         RecurringInvoice r;
-        r.nextDate = local(2027, 1, 31).toUTC();
+        r.nextDate = localTime(2027, 1, 31).toUTC();
         r.advance();
         QCOMPARE(r.nextDate.toLocalTime().date(), QDate(2027, 2, 28));
         QCOMPARE(r.anchorDay, std::optional<int>(31));
-        r.nextDate = local(2027, 3, 10).toUTC();
+        r.nextDate = localTime(2027, 3, 10).toUTC();
         r.advance();
         QCOMPARE(r.nextDate.toLocalTime().date(), QDate(2027, 4, 10));
         QCOMPARE(r.anchorDay, std::optional<int>(10));
@@ -243,7 +227,7 @@ private Q_SLOTS:
         r.active = false; // readiness ignores the running state and the dates
         r.endDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
         if (client)
-            r.clientId = uuid(2);
+            r.clientId = testId(2);
         r.lines = linesOf(lines);
         QTEST(r.isReadyToInvoice(), "ready");
     }

@@ -5,10 +5,6 @@
 #include <QTest>
 
 namespace {
-QDateTime local(int y, int m, int d, int h = 10) {
-    return QDateTime(QDate(y, m, d), QTime(h, 0)).toUTC();
-}
-
 qsizetype indexOf(const QList<Project>& projects, const QUuid& id) {
     for (qsizetype i = 0; i < projects.size(); ++i)
         if (projects[i].id == id)
@@ -139,15 +135,15 @@ private Q_SLOTS:
         project.hourlyRate = 80;
         TaskItem design = TaskItem::create(QStringLiteral("Design"), project.id);
         design.status = TaskStatus::done;
-        design.completedAt = local(2024, 3, 1);
-        TimeEntry a = TimeEntry::create(1.5, QStringLiteral("Sketches"), true, local(2024, 2, 20));
+        design.completedAt = localTime(2024, 3, 1);
+        TimeEntry a = TimeEntry::create(1.5, QStringLiteral("Sketches"), true, localTime(2024, 2, 20));
         a.taskId = design.id;
-        TimeEntry b = TimeEntry::create(0.25, QStringLiteral("Design"), true, local(2024, 2, 21));
+        TimeEntry b = TimeEntry::create(0.25, QStringLiteral("Design"), true, localTime(2024, 2, 21));
         b.taskId = design.id;
-        TimeEntry other = TimeEntry::create(2, QString(), true, local(2024, 2, 1));
-        TimeEntry freeDone = TimeEntry::create(1, QString(), false, local(2024, 2, 22));
+        TimeEntry other = TimeEntry::create(2, QString(), true, localTime(2024, 2, 1));
+        TimeEntry freeDone = TimeEntry::create(1, QString(), false, localTime(2024, 2, 22));
         freeDone.taskId = design.id;
-        TimeEntry freeLoose = TimeEntry::create(3, QString(), false, local(2024, 2, 23));
+        TimeEntry freeLoose = TimeEntry::create(3, QString(), false, localTime(2024, 2, 23));
         project.timeEntries = {a, b, other, freeDone, freeLoose};
         store.update([&](Database& db) {
             db.projects.append(project);
@@ -254,7 +250,7 @@ private Q_SLOTS:
         Client client = Client::create(QStringLiteral("Acme"));
         RecurringInvoice monthly = RecurringInvoice::create();
         monthly.clientId = client.id;
-        monthly.nextDate = local(2024, 1, 15);
+        monthly.nextDate = localTime(2024, 1, 15);
         monthly.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 1, 50, 20)};
         monthly.notes = QStringLiteral("Thanks");
         monthly.template_ = InvoiceTemplate::bold;
@@ -269,7 +265,7 @@ private Q_SLOTS:
             db.recurring = {monthly, noClient, inactive};
         });
 
-        QCOMPARE(store.generateRecurringInvoices(local(2024, 3, 20)), 3);
+        QCOMPARE(store.generateRecurringInvoices(localTime(2024, 3, 20)), 3);
         const auto& invoices = store.db().invoices;
         QCOMPARE(invoices.size(), 3);
         QCOMPARE(invoices[0].number, QStringLiteral("INV-0001"));
@@ -282,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(!invoices[0].taxName);
         QCOMPARE(store.db().recurring[0].nextDate.toLocalTime().date(), QDate(2024, 4, 15));
         QCOMPARE(store.db().recurring[1].nextDate, noClient.nextDate);
-        QCOMPARE(store.generateRecurringInvoices(local(2024, 3, 20)), 0);
+        QCOMPARE(store.generateRecurringInvoices(localTime(2024, 3, 20)), 0);
     }
 
     void recurringEndDateAndCap() {
@@ -292,19 +288,19 @@ private Q_SLOTS:
         RecurringInvoice ending = RecurringInvoice::create();
         ending.clientId = client.id;
         ending.lines = {InvoiceLine::create(QStringLiteral("x"), 1, 10, 0)};
-        ending.nextDate = local(2024, 3, 31);
-        ending.endDate = local(2024, 3, 31);
+        ending.nextDate = localTime(2024, 3, 31);
+        ending.endDate = localTime(2024, 3, 31);
         RecurringInvoice behind = ending;
         behind.id = QUuid::createUuid();
         behind.endDate.reset();
-        behind.nextDate = local(2020, 1, 1);
+        behind.nextDate = localTime(2020, 1, 1);
         store.update([&](Database& db) {
             db.clients.append(client);
             db.recurring = {behind, ending};
         });
-        QCOMPARE(store.generateRecurringInvoices(local(2024, 4, 1)), 37);
+        QCOMPARE(store.generateRecurringInvoices(localTime(2024, 4, 1)), 37);
         QVERIFY(store.db().recurring[1].active);
-        QCOMPARE(store.generateRecurringInvoices(local(2024, 5, 1)), 17); // January 2023 to May 2024
+        QCOMPARE(store.generateRecurringInvoices(localTime(2024, 5, 1)), 17); // January 2023 to May 2024
         QVERIFY(!store.db().recurring[1].active); // switched off without an invoice
     }
 
@@ -335,7 +331,7 @@ private Q_SLOTS:
             db.studio.timeRounding = rounding;
             db.projects.append(project);
         });
-        const QDateTime start = local(2024, 6, 3, 9);
+        const QDateTime start = localTime(2024, 6, 3, 9);
         Clock::setNow(start);
         store.startTimer(project.id, std::nullopt, QStringLiteral("Build"));
         Clock::setNow(start.addSecs(seconds));
@@ -364,7 +360,7 @@ private Q_SLOTS:
         project.budgetType = BudgetType::nonBillable;
         Project other = Project::create(QStringLiteral("Other"));
         store.update([&](Database& db) { db.projects = {project, other}; });
-        const QDateTime start = local(2024, 6, 3, 8);
+        const QDateTime start = localTime(2024, 6, 3, 8);
         Clock::setNow(start);
         store.startTimer(project.id, std::nullopt, QString());
         Clock::setNow(start.addSecs(8 * 3600 + 1));

@@ -4,6 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+QUuid testId(int n) {
+    return QUuid(QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+QDateTime localTime(int y, int m, int d, int h, int min, int s) {
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
+}
+
 QString fixturePath(const QString& name) {
     return QStringLiteral(TAMREL_FIXTURES) + QLatin1Char('/') + name;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
+#include <QUuid>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -10,6 +12,11 @@ bool registerTest(const char* name, TestFactory factory);
 
 #define TAMREL_TEST(Class)                                                                                   \
     static const bool Class##_registered = registerTest(#Class, []() -> QObject* { return new Class; });
+
+// A fixed id for test record n (written with lower-case letters, so reading them is tested too).
+QUuid testId(int n);
+// A local date and time, as the user's calendar shows it.
+QDateTime localTime(int y, int m, int d, int h = 12, int min = 0, int s = 0);
 
 // Path of a file in tests/fixtures.
 QString fixturePath(const QString& name);
