@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+// The program's icon and "Tamrel Studio" at the foot of the sidebar.
+class BrandMark : public QWidget {
+    Q_OBJECT
+public:
+    explicit BrandMark(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont boldFont() const;
+    QFont lightFont() const;
+};
