@@ -2,6 +2,7 @@
 
 #include "model/Clock.h"
 #include "model/Database.h"
+#include "store/AutoBackup.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -28,6 +30,30 @@ class LongTimerQuestion {
 public:
     virtual ~LongTimerQuestion() = default;
     virtual LongTimerAnswer ask(const QDateTime& start, double ranHours, const QString& projectName) = 0;
+};
+
+// Asks whether a backup that was read should replace the workspace; the interface shows an alert
+// with "Replace" and "Cancel", tests answer from a script. True only for "Replace".
+class ImportQuestion {
+public:
+    virtual ~ImportQuestion() = default;
+    virtual bool confirmImport(const QString& message, const QString& informativeText) = 0;
+};
+
+// Background backup jobs still running; the store waits for them when it goes, so no job outlives
+// the files and folders it was given.
+class BackupJobs {
+public:
+    BackupJobs() = default;
+    BackupJobs(const BackupJobs&) = delete;
+    BackupJobs& operator=(const BackupJobs&) = delete;
+    ~BackupJobs() {
+        for (QThread* thread : running) {
+            thread->wait();
+            delete thread;
+        }
+    }
+    QList<QThread*> running;
 };
 
 // Which saved-logins store an owner's logins live in.
@@ -167,6 +193,25 @@ public:
     void purgeOldBinItems(const QDateTime& now);
     void setLoginVault(LoginVaultAccess* vault) { m_loginVault = vault; }
 
+    // Backups. Export and import run their file work on a background thread with `busy` set and
+    // report through lastError(); each ends with its signal.
+    void exportBackup(const QString& destination);
+    void importBackup(const QString& source);
+    void setImportQuestion(ImportQuestion* question) { m_importQuestion = question; }
+    // Saves, keeps "db-before-import-<seconds>.json", adds the backup's attachments and replaces
+    // the workspace as one undoable change; false (with lastError() set) when it stopped first.
+    bool replaceData(const Database& backup, const std::optional<QString>& backupFiles);
+    // Attachments the backup refers to that neither the data folder nor the backup holds.
+    int missingFiles(const Database& backup, const std::optional<QString>& backupFiles) const;
+    static QString importQuestionMessage();
+    static QString importQuestionText(const Database& backup, int missing);
+    // The automatic copies with their record counts, newest first.
+    QList<AutoBackup> autoBackups() const;
+    QStringList autoBackupFiles() const;
+    // Replaces the workspace with an automatic copy, keeping a before-restore copy first; false
+    // (with lastError() set) when nothing was replaced.
+    bool restore(const AutoBackup& backup);
+
 Q_SIGNALS:
     void changed();         // the workspace was written
     void historyChanged();  // undo or redo availability may have changed
@@ -176,6 +221,8 @@ Q_SIGNALS:
     void showSetupChanged();
     void beeped();          // undo or redo with nothing to go to
     void saved();           // "db.json" was written
+    void backupFinished(bool ok);       // an export ended; false when no archive was written
+    void importFinished(bool imported); // an import ended; false when declined or failed
 
 private:
     void load(const QStringList& arguments);
@@ -191,6 +238,8 @@ private:
     void addToBin(BinKind kind, const QString& title, const QString& subtitle, const QByteArray& record,
                   const QList<QUuid>& links = {});
     void trashOwnerFolder(const QUuid& ownerId) const;
+    void working(const QString& busyText, std::function<void()> work, std::function<void()> then);
+    bool saveFirst(const QString& failurePrefix);
     Invoice madeInvoice(const std::optional<QUuid>& clientId, const std::optional<QUuid>& projectId,
                         const QDateTime& issueDate);
 
@@ -211,6 +260,8 @@ private:
     std::function<void()> m_endEditing;
     LongTimerQuestion* m_longTimerQuestion = nullptr;
     LoginVaultAccess* m_loginVault = nullptr;
+    ImportQuestion* m_importQuestion = nullptr;
+    BackupJobs m_backupJobs; // declared last, so running jobs are waited for before anything else goes
 
     static QPointer<Store> s_current;
 };
