@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+// Symbols the kit's screens need beyond the shared icon table: the table's icon when it knows
+// the symbol, else a drawing of our own or the platform style's icon of the same meaning.
+namespace SymbolImage {
+
+// Whether the shared icon table or this module can draw the symbol.
+bool known(const QString& symbol);
+
+// The symbol in one colour, `size` logical pixels square. Filled symbols ("….fill") keep a
+// white mark on the coloured shape.
+QPixmap tinted(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio = 1);
+
+} // namespace SymbolImage

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+// Answers the alerts a test's code puts up, in order: each alert gets the next button title
+// from the script and its texts are noted.
+class AlertScript : public QObject {
+public:
+    explicit AlertScript(QStringList answers) : m_answers(std::move(answers)) {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &AlertScript::poll);
+        m_timer.start();
+    }
+
+    struct Seen {
+        QString text;
+        QString info;
+        QStringList buttons;
+    };
+    const QList<Seen>& seen() const { return m_seen; }
+    bool finished() const { return m_answers.isEmpty(); }
+
+private:
+    void poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == m_last || m_answers.isEmpty())
+            return;
+        m_last = box;
+        Seen seen{box->text(), box->informativeText(), {}};
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            seen.buttons << button->text();
+            if (button->text() == m_answers.first())
+                chosen = button;
+        }
+        m_seen.append(seen);
+        m_answers.removeFirst();
+        if (chosen)
+            chosen->click();
+        else
+            box->reject();
+    }
+
+    QStringList m_answers;
+    QList<Seen> m_seen;
+    QTimer m_timer;
+    QMessageBox* m_last = nullptr;
+};
