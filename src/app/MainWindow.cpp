@@ -3,13 +3,15 @@
 #include "AppLinks.h"
 #include "AppQuit.h"
 #include "Appearance.h"
-#include "BusyOverlay.h"
 #include "ContentView.h"
 #include "NavModel.h"
 #include "UndoShortcuts.h"
 
 #include "store/NewKind.h"
+#include "store/BackupFile.h"
 #include "store/Store.h"
+#include "ui/BusyCover.h"
+#include "ui/RestoreBackupSheet.h"
 #include "ui/Ui.h"
 
 #include <QActionGroup>
@@ -17,9 +19,34 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QUrl>
+
+namespace {
+// "Replace all current data?" with "Replace" first and "Cancel"; true only for "Replace".
+class ImportAlert : public ImportQuestion {
+public:
+    explicit ImportAlert(QWidget* window) : m_window(window) {}
+    bool confirmImport(const QString& message, const QString& informativeText) override {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamrel Studio"), message, QMessageBox::NoButton, m_window);
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(informativeText);
+        QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(replace);
+        box.exec();
+        return box.clickedButton() == replace;
+    }
+
+private:
+    QWidget* m_window;
+};
+} // namespace
 
 MainWindow::MainWindow(Store& store, QWidget* parent)
     : QMainWindow(parent), m_store(store), m_nav(new NavModel(this)), m_longTimer(this) {
@@ -31,9 +58,12 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
     setCentralWidget(m_content);
     buildMenus();
 
-    m_busy = new BusyOverlay(this);
-    connect(&m_store, &Store::busyChanged, this, &MainWindow::refreshBusy);
-    refreshBusy();
+    m_busy = new BusyCover(store, this);
+    m_restoreFactory = [](Store& s, QWidget* parent) -> QDialog* {
+        return new RestoreBackupSheet(s, [&s](const AutoBackup& backup) { return s.restore(backup); }, parent);
+    };
+    m_importQuestion = std::make_unique<ImportAlert>(this);
+    m_store.setImportQuestion(m_importQuestion.get());
 
     m_store.setLongTimerQuestion(&m_longTimer);
     // Undo and redo first end the editing of the focused field, so its text is committed.
@@ -61,6 +91,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
 
 MainWindow::~MainWindow() {
     m_store.setLongTimerQuestion(nullptr);
+    m_store.setImportQuestion(nullptr);
     m_store.setEndEditing({});
 }
 
@@ -126,9 +157,10 @@ void MainWindow::buildMenus() {
                                QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] { m_store.saveNow(); });
     data->addSeparator();
-    // Backup export and import arrive with the Store's backup operations; until then greyed.
-    addCommand(data, QStringLiteral("exportBackup"), QStringLiteral("Export Backup…"))->setEnabled(false);
-    addCommand(data, QStringLiteral("importBackup"), QStringLiteral("Import Backup…"))->setEnabled(false);
+    connect(addCommand(data, QStringLiteral("exportBackup"), QStringLiteral("Export Backup…")), &QAction::triggered,
+            this, &MainWindow::exportBackup);
+    connect(addCommand(data, QStringLiteral("importBackup"), QStringLiteral("Import Backup…")), &QAction::triggered,
+            this, &MainWindow::importBackup);
     QAction* restore = addCommand(data, QStringLiteral("restoreBackup"),
                                   QStringLiteral("Restore from Automatic Backup…"));
     connect(restore, &QAction::triggered, this, [this] { m_store.setShowRestore(true); });
@@ -150,12 +182,29 @@ void MainWindow::refreshHistory() {
     command(QStringLiteral("redo"))->setEnabled(m_store.canRedo());
 }
 
-void MainWindow::refreshBusy() {
-    const auto& text = m_store.busy();
-    m_busy->setText(text.value_or(QString()));
-    m_busy->setVisible(text.has_value());
-    if (text)
-        m_busy->raise();
+void MainWindow::exportBackup() {
+    m_store.saveNow();
+    // The panel's title carries the note about passwords, which never go into a backup.
+    QFileDialog panel(this,
+                      QStringLiteral("The backup includes your records and files. Saved passwords stay in this "
+                                     "computer's keyring."),
+                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
+                          BackupFile::suggestedFileName(Clock::now()),
+                      QStringLiteral("Zip archive (*.zip)"));
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setDefaultSuffix(QStringLiteral("zip"));
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return;
+    m_store.exportBackup(panel.selectedFiles().first());
+}
+
+void MainWindow::importBackup() {
+    QFileDialog panel(this, QStringLiteral("Choose a Tamrel Studio backup"), QString(),
+                      QStringLiteral("Tamrel Studio backups (*.zip *.json)"));
+    panel.setFileMode(QFileDialog::ExistingFile);
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return;
+    m_store.importBackup(panel.selectedFiles().first());
 }
 
 void MainWindow::refreshAppearanceChecks() {

@@ -2,12 +2,15 @@
 
 #include "LongTimerDialog.h"
 
+#include "store/Store.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
-class BusyOverlay;
+class BusyCover;
 class ContentView;
 class NavModel;
 class QActionGroup;
@@ -27,7 +30,7 @@ public:
 
     ContentView* content() const { return m_content; }
     NavModel& nav() const { return *m_nav; }
-    BusyOverlay* busyCover() const { return m_busy; }
+    BusyCover* busyCover() const { return m_busy; }
     // Menu commands by object name ("undo", "redo", "saveNow", "newInvoice", …).
     QAction* command(const QString& name) const;
 
@@ -45,7 +48,8 @@ protected:
 private:
     void buildMenus();
     void refreshHistory();
-    void refreshBusy();
+    void exportBackup();
+    void importBackup();
     void refreshAppearanceChecks();
     void presentSheet(bool wanted, const SheetFactory& factory, QPointer<QDialog>& shown,
                       const std::function<void(bool)>& setFlag);
@@ -55,8 +59,9 @@ private:
     Store& m_store;
     NavModel* m_nav;
     ContentView* m_content;
-    BusyOverlay* m_busy;
+    BusyCover* m_busy;
     LongTimerDialog m_longTimer;
+    std::unique_ptr<ImportQuestion> m_importQuestion;
     QActionGroup* m_appearance = nullptr;
     SheetFactory m_restoreFactory;
     SheetFactory m_setupFactory;

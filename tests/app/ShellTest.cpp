@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "app/Appearance.h"
-#include "app/BusyOverlay.h"
+#include "ui/BusyCover.h"
 #include "app/ClickLog.h"
 #include "app/ContentView.h"
 #include "app/MainWindow.h"
@@ -280,7 +280,7 @@ private Q_SLOTS:
 
     void busyCoverAndSheetHooks() {
         m_window->show();
-        BusyOverlay* cover = m_window->busyCover();
+        BusyCover* cover = m_window->busyCover();
         QVERIFY(!cover->isVisible());
         m_store->setBusy(QStringLiteral("Exporting backup…"));
         QVERIFY(cover->isVisible());
@@ -290,6 +290,7 @@ private Q_SLOTS:
         QVERIFY(!cover->isVisible());
 
         // No restore sheet plugged in: the flag drops back so the command stays usable.
+        m_window->setRestoreSheet({});
         m_window->command(QStringLiteral("restoreBackup"))->trigger();
         QVERIFY(!m_store->showRestore());
 
