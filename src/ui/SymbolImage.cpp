@@ -2,27 +2,13 @@
 
 #include "Icons.h"
 
-#include <QApplication>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 
 namespace {
 
-const QHash<QString, QStyle::StandardPixmap>& styleIcons() {
-    static const QHash<QString, QStyle::StandardPixmap> icons = {
-        {QStringLiteral("trash"), QStyle::SP_TrashIcon},
-        {QStringLiteral("person.crop.rectangle"), QStyle::SP_FileDialogContentsView},
-        {QStringLiteral("arrow.triangle.2.circlepath"), QStyle::SP_BrowserReload},
-        {QStringLiteral("clock.arrow.circlepath"), QStyle::SP_BrowserReload},
-    };
-    return icons;
-}
-
 bool drawn(const QString& symbol) {
-    return symbol == QLatin1String("exclamationmark.triangle.fill") || symbol == QLatin1String("checklist") ||
-           symbol == QLatin1String("checkmark.circle.fill");
+    return symbol == QLatin1String("exclamationmark.triangle.fill") || symbol == QLatin1String("checkmark.circle.fill");
 }
 
 bool inTable(const QString& symbol) {
@@ -34,16 +20,7 @@ void paintDrawn(QPainter& painter, const QString& symbol, double side, const QCo
     painter.setRenderHint(QPainter::Antialiasing);
     const double m = side * 0.06;
     QPen mark(Qt::white, side * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    if (symbol == QLatin1String("checklist")) {
-        // Three ticked lines.
-        painter.setPen(QPen(color, side * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        for (int i = 0; i < 3; ++i) {
-            const double y = side * (0.22 + 0.28 * i);
-            painter.drawPolyline(QPolygonF({QPointF(side * 0.08, y), QPointF(side * 0.16, y + side * 0.08),
-                                            QPointF(side * 0.3, y - side * 0.08)}));
-            painter.drawLine(QPointF(side * 0.44, y), QPointF(side * 0.92, y));
-        }
-    } else if (symbol == QLatin1String("exclamationmark.triangle.fill")) {
+    if (symbol == QLatin1String("exclamationmark.triangle.fill")) {
         QPainterPath triangle;
         triangle.moveTo(side / 2, m + side * 0.04);
         triangle.lineTo(side - m, side - m - side * 0.06);
@@ -72,7 +49,7 @@ void paintDrawn(QPainter& painter, const QString& symbol, double side, const QCo
 } // namespace
 
 bool SymbolImage::known(const QString& symbol) {
-    return inTable(symbol) || drawn(symbol) || styleIcons().contains(symbol);
+    return inTable(symbol) || drawn(symbol);
 }
 
 QPixmap SymbolImage::tinted(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
@@ -83,15 +60,7 @@ QPixmap SymbolImage::tinted(const QString& symbol, int size, const QColor& color
     result.fill(Qt::transparent);
     {
         QPainter painter(&result);
-        if (drawn(symbol)) {
-            paintDrawn(painter, symbol, side, color);
-        } else {
-            const QIcon icon = QApplication::style()->standardIcon(styleIcons().value(symbol));
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            icon.paint(&painter, QRect(0, 0, side, side));
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(result.rect(), color);
-        }
+        paintDrawn(painter, symbol, side, color);
     }
     result.setDevicePixelRatio(devicePixelRatio);
     return result;

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Symbols the kit's screens need beyond the shared icon table: the table's icon when it knows
-// the symbol, else a drawing of our own or the platform style's icon of the same meaning.
+// the symbol, else a drawing of our own.
 namespace SymbolImage {
 
 // Whether the shared icon table or this module can draw the symbol.
