@@ -3,7 +3,11 @@
 #include "RecordPageView.h"
 #include "SectionPlaceholderView.h"
 
-QWidget* Screens::root(SidebarItem item, Store&, NavModel&, QWidget* parent) {
+#include "ui/RecentlyDeletedView.h"
+
+QWidget* Screens::root(SidebarItem item, Store& store, NavModel&, QWidget* parent) {
+    if (item == SidebarItem::bin)
+        return new RecentlyDeletedView(store, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 
