@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "app/gui/Application.h"
 
 int main(int argc, char** argv) {
     return Application::run(argc, argv);

@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
+#ifdef TAMREL_TEST_WIDGETS
 #include <QApplication>
+#else
+#include <QGuiApplication>
+#endif
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -37,7 +41,12 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+#ifdef TAMREL_TEST_WIDGETS
     QApplication app(argc, argv);
+#else
+    // Core tests never create a widget; painting documents needs a GUI application only.
+    QGuiApplication app(argc, argv);
+#endif
 
     // "test_model CodecTest [functions…]" runs one class; other arguments go to Qt Test.
     const char* only = nullptr;

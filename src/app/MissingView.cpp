@@ -1,5 +1,0 @@
-#include "MissingView.h"
-
-MissingView::MissingView(QWidget* parent)
-    : ContentUnavailableView(QStringLiteral("Not found"), QStringLiteral("questionmark.folder"),
-                             QStringLiteral("This item may have been deleted."), parent) {}

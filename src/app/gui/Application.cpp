@@ -1,0 +1,86 @@
+#include "app/gui/Application.h"
+
+#include "app/gui/AppQuit.h"
+#include "app/gui/Appearance.h"
+#include "app/gui/ClickLog.h"
+#include "app/gui/CursorReport.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/Themes.h"
+
+#include "store/core/Store.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
+}
+
+// A session ending or `kill` sends SIGTERM: it goes through the orderly quit, so the workspace
+// is saved first. Installed before anything else; the byte waits until the event loop runs.
+void catchTermination() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+} // namespace
+
+int Application::run(int argc, char** argv) {
+    catchTermination();
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VedoveRevuze"));
+    QApplication::setApplicationName(QStringLiteral("Tamrel Studio"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tamrel Studio"));
+
+    // The first-launch date, the update controller and the notification delegate are set up
+    // here, in this order, once their services exist. There is no update command on Linux.
+    ClickLog::start();
+    CursorReport::schedule();
+
+    Themes::install();
+    Appearance::shared().apply();
+
+    // The one workspace, owned for the life of the process.
+    Store store(QApplication::arguments());
+    MainWindow window(store);
+
+    if (terminationPipe[1] >= 0) {
+        auto* notifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t read = ::read(terminationPipe[1], &byte, 1);
+            AppQuit::now();
+        });
+    }
+
+    // The last save as the process ends; a failure here can no longer be shown, so it is
+    // written out and the exit status says the quit did not go well.
+    bool finalSaveFailed = false;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &store, [&] {
+        const QMetaObject::Connection watch =
+            QObject::connect(&store, &Store::lastErrorChanged, &store, [&] { finalSaveFailed = true; });
+        store.saveNow();
+        QObject::disconnect(watch);
+        if (finalSaveFailed && store.lastError())
+            std::fprintf(stderr, "Tamrel Studio: %s\n", qPrintable(*store.lastError()));
+    });
+
+    window.show();
+    const int status = app.exec();
+    return status != 0 ? status : (finalSaveFailed ? 1 : 0);
+}

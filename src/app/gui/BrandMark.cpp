@@ -1,0 +1,62 @@
+#include "app/gui/BrandMark.h"
+
+#include "ui/gui/Theme.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+constexpr int iconSide = 32;
+constexpr int gap = 9;
+const QString firstWord = QStringLiteral("Tamrel");
+const QString secondWord = QStringLiteral(" Studio");
+} // namespace
+
+BrandMark::BrandMark(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Tamrel Studio"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFont BrandMark::boldFont() const {
+    QFont f = font();
+    f.setPixelSize(18);
+    f.setWeight(QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    return f;
+}
+
+QFont BrandMark::lightFont() const {
+    QFont f = boldFont();
+    f.setWeight(QFont::Light);
+    return f;
+}
+
+QSize BrandMark::sizeHint() const {
+    const int text = QFontMetrics(boldFont()).horizontalAdvance(firstWord) +
+                     QFontMetrics(lightFont()).horizontalAdvance(secondWord);
+    return {iconSide + gap + text + 2, iconSide};
+}
+
+void BrandMark::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) {
+        icon.paint(&painter, QRect(0, 0, iconSide, iconSide));
+    } else {
+        // Until the program has an icon of its own: a rounded square in the application colour.
+        Theme::paintRounded(painter, QRectF(2, 2, iconSide - 4, iconSide - 4), 7, Theme::accent());
+        painter.setPen(Qt::white);
+        QFont mark = boldFont();
+        mark.setPixelSize(16);
+        painter.setFont(mark);
+        painter.drawText(QRect(0, 0, iconSide, iconSide), Qt::AlignCenter, QStringLiteral("T"));
+    }
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect textRect(iconSide + gap, 0, width(), height());
+    painter.setFont(boldFont());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, firstWord);
+    const int offset = QFontMetrics(boldFont()).horizontalAdvance(firstWord);
+    painter.setFont(lightFont());
+    painter.drawText(textRect.adjusted(offset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, secondWord);
+}

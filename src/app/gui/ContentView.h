@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/core/NewKind.h"
+#include "app/core/Route.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class NavModel;
+#include <QDialog>
+#include <QMessageBox>
+class QStackedWidget;
+class SidebarView;
+class Store;
+
+// The main view: the sidebar and the detail column, whose root is the selected screen with the
+// pushed record pages on top. Shows the program's error alert and relays New commands.
+class ContentView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int relayDelayMs = 250;
+
+    ContentView(Store& store, NavModel& nav, QWidget* parent = nullptr);
+
+    SidebarView* sidebar() const { return m_sidebar; }
+    // The section's screen at the bottom of the detail column.
+    QWidget* rootScreen() const { return m_root; }
+    // The pages on the path, bottom first.
+    const QList<QWidget*>& pages() const { return m_pages; }
+    // What the detail column shows now.
+    QWidget* currentPage() const;
+    // The "Something went wrong" alert while it is shown.
+    QMessageBox* errorAlert() const { return m_errorAlert; }
+
+    // "Search Everything…".
+    void openSearch();
+    // A New command: shows the kind's list screen and 0.25 s later asks it for a new record.
+    void newItem(NewKind kind);
+
+Q_SIGNALS:
+    // Sent 0.25 s after a New command, when the kind's screen has been asked.
+    void newItemRun(NewKind kind);
+
+private:
+    void rebuildRoot();
+    void syncPages();
+    void showError();
+    void showTestSheet();
+
+    Store& m_store;
+    NavModel& m_nav;
+    SidebarView* m_sidebar;
+    QStackedWidget* m_detail;
+    QWidget* m_root = nullptr;
+    QList<QWidget*> m_pages;
+    QList<Route> m_shownPath;
+    QPointer<QMessageBox> m_errorAlert;
+    QPointer<QDialog> m_testSheet;
+};

@@ -1,0 +1,270 @@
+#include "app/gui/MainWindow.h"
+
+#include "app/gui/AppLinks.h"
+#include "app/gui/AppQuit.h"
+#include "app/gui/Appearance.h"
+#include "app/gui/ContentView.h"
+#include "app/core/NavModel.h"
+#include "app/gui/UndoShortcuts.h"
+
+#include "app/core/NewKind.h"
+#include "store/core/BackupFile.h"
+#include "store/core/Store.h"
+#include "ui/gui/BusyCover.h"
+#include "store/gui/RestoreBackupSheet.h"
+#include "ui/gui/Ui.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QUrl>
+
+namespace {
+// "Replace all current data?" with "Replace" first and "Cancel"; true only for "Replace".
+class ImportAlert : public ImportQuestion {
+public:
+    explicit ImportAlert(QWidget* window) : m_window(window) {}
+    bool confirmImport(const QString& message, const QString& informativeText) override {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamrel Studio"), message, QMessageBox::NoButton, m_window);
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(informativeText);
+        QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(replace);
+        box.exec();
+        return box.clickedButton() == replace;
+    }
+
+private:
+    QWidget* m_window;
+};
+} // namespace
+
+MainWindow::MainWindow(Store& store, QWidget* parent)
+    : QMainWindow(parent), m_store(store), m_nav(new NavModel(this)), m_longTimer(this) {
+    setWindowTitle(QStringLiteral("Tamrel Studio"));
+    resize(1280, 800);
+    setMinimumSize(1180, 640);
+
+    m_content = new ContentView(store, *m_nav, this);
+    setCentralWidget(m_content);
+    buildMenus();
+
+    m_busy = new BusyCover(store, this);
+    m_restoreFactory = [](Store& s, QWidget* parent) -> QDialog* {
+        return new RestoreBackupSheet(s, [&s](const AutoBackup& backup) { return s.restore(backup); }, parent);
+    };
+    m_importQuestion = std::make_unique<ImportAlert>(this);
+    m_store.setImportQuestion(m_importQuestion.get());
+
+    m_store.setLongTimerQuestion(&m_longTimer);
+    // Undo and redo first end the editing of the focused field, so its text is committed.
+    m_store.setEndEditing([] {
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+    });
+
+    connect(&m_store, &Store::showRestoreChanged, this, [this] {
+        presentSheet(m_store.showRestore(), m_restoreFactory, m_restoreSheet,
+                     [this](bool on) { m_store.setShowRestore(on); });
+    });
+    connect(&m_store, &Store::showSetupChanged, this, [this] {
+        presentSheet(m_store.showSetup(), m_setupFactory, m_setupSheet,
+                     [this](bool on) { m_store.setShowSetup(on); });
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            becameActive();
+    });
+    connect(&m_store, &Store::changed, this, [] {
+        // Calendar sync and reminder rebuilds are scheduled here once those services exist.
+    });
+}
+
+MainWindow::~MainWindow() {
+    m_store.setLongTimerQuestion(nullptr);
+    m_store.setImportQuestion(nullptr);
+    m_store.setEndEditing({});
+}
+
+QAction* MainWindow::command(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, const QString& name, const QString& title,
+                                const QKeySequence& shortcut) {
+    QAction* action = menu->addAction(title);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    for (NewKind kind : allCases<NewKind>()) {
+        const QString name = QStringLiteral("new") + NewKinds::title(kind).mid(4);
+        QAction* action = addCommand(file, name, NewKinds::title(kind) + QChar(0x2026), NewKinds::shortcut(kind));
+        connect(action, &QAction::triggered, this, [this, kind] { m_content->newItem(kind); });
+    }
+    file->addSeparator();
+    QAction* quit = addCommand(file, QStringLiteral("quit"), QStringLiteral("Quit Tamrel Studio"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, [] { AppQuit::now(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* undo = addCommand(edit, QStringLiteral("undo"), QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = addCommand(edit, QStringLiteral("redo"), QStringLiteral("Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(undo, &QAction::triggered, this, [this] { m_store.undo(); });
+    connect(redo, &QAction::triggered, this, [this] { m_store.redo(); });
+    connect(&m_store, &Store::historyChanged, this, &MainWindow::refreshHistory);
+    connect(&m_store, &Store::beeped, this, [] { QApplication::beep(); });
+    new UndoShortcuts(this, undo, redo, this);
+    refreshHistory();
+    edit->addSeparator();
+    QAction* search = addCommand(edit, QStringLiteral("search"), QStringLiteral("Search Everything…"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_K));
+    connect(search, &QAction::triggered, this, [this] { m_content->openSearch(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* appearance = view->addMenu(QStringLiteral("Appearance"));
+    m_appearance = new QActionGroup(this);
+    // Not exclusive: an unknown stored text checks none of the three.
+    m_appearance->setExclusive(false);
+    for (AppTheme theme : allCases<AppTheme>()) {
+        QAction* action = addCommand(appearance, QStringLiteral("appearance.") + rawValue(theme),
+                                     AppThemes::label(theme));
+        action->setCheckable(true);
+        action->setData(rawValue(theme));
+        m_appearance->addAction(action);
+        connect(action, &QAction::triggered, this, [theme] { Appearance::shared().setStored(rawValue(theme)); });
+    }
+    connect(&Appearance::shared(), &Appearance::changed, this, &MainWindow::refreshAppearanceChecks);
+    refreshAppearanceChecks();
+
+    QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
+    QAction* save = addCommand(data, QStringLiteral("saveNow"), QStringLiteral("Save Now"),
+                               QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] { m_store.saveNow(); });
+    data->addSeparator();
+    connect(addCommand(data, QStringLiteral("exportBackup"), QStringLiteral("Export Backup…")), &QAction::triggered,
+            this, &MainWindow::exportBackup);
+    connect(addCommand(data, QStringLiteral("importBackup"), QStringLiteral("Import Backup…")), &QAction::triggered,
+            this, &MainWindow::importBackup);
+    QAction* restore = addCommand(data, QStringLiteral("restoreBackup"),
+                                  QStringLiteral("Restore from Automatic Backup…"));
+    connect(restore, &QAction::triggered, this, [this] { m_store.setShowRestore(true); });
+    data->addSeparator();
+    QAction* folder = addCommand(data, QStringLiteral("showDataFolder"), QStringLiteral("Show Data Folder"));
+    connect(folder, &QAction::triggered, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_store.folder())); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* guide = addCommand(help, QStringLiteral("help"), QStringLiteral("Tamrel Studio Help"),
+                                QKeySequence(Qt::Key_F1));
+    connect(guide, &QAction::triggered, this, [this] { Ui::openURLString(this, AppLinks::help); });
+    QAction* teams = addCommand(help, QStringLiteral("teams"), QStringLiteral("Tamrel for teams…"));
+    connect(teams, &QAction::triggered, this, [this] { Ui::openURLString(this, AppLinks::teams); });
+}
+
+void MainWindow::refreshHistory() {
+    command(QStringLiteral("undo"))->setEnabled(m_store.canUndo());
+    command(QStringLiteral("redo"))->setEnabled(m_store.canRedo());
+}
+
+void MainWindow::exportBackup() {
+    m_store.saveNow();
+    // The panel's title carries the note about passwords, which never go into a backup.
+    QFileDialog panel(this,
+                      QStringLiteral("The backup includes your records and files. Saved passwords stay in this "
+                                     "computer's keyring."),
+                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
+                          BackupFile::suggestedFileName(Clock::now()),
+                      QStringLiteral("Zip archive (*.zip)"));
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setDefaultSuffix(QStringLiteral("zip"));
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return;
+    m_store.exportBackup(panel.selectedFiles().first());
+}
+
+void MainWindow::importBackup() {
+    QFileDialog panel(this, QStringLiteral("Choose a Tamrel Studio backup"), QString(),
+                      QStringLiteral("Tamrel Studio backups (*.zip *.json)"));
+    panel.setFileMode(QFileDialog::ExistingFile);
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return;
+    m_store.importBackup(panel.selectedFiles().first());
+}
+
+void MainWindow::refreshAppearanceChecks() {
+    const QString stored = Appearance::shared().stored();
+    for (QAction* action : m_appearance->actions())
+        action->setChecked(action->data().toString() == stored);
+}
+
+void MainWindow::setRestoreSheet(SheetFactory factory) {
+    m_restoreFactory = std::move(factory);
+}
+
+void MainWindow::setSetupSheet(SheetFactory factory) {
+    m_setupFactory = std::move(factory);
+    if (m_store.showSetup() && m_shownOnce)
+        presentSheet(true, m_setupFactory, m_setupSheet, [this](bool on) { m_store.setShowSetup(on); });
+}
+
+void MainWindow::presentSheet(bool wanted, const SheetFactory& factory, QPointer<QDialog>& shown,
+                              const std::function<void(bool)>& setFlag) {
+    if (!wanted) {
+        if (shown)
+            shown->close();
+        return;
+    }
+    if (shown)
+        return;
+    QDialog* sheet = factory ? factory(m_store, this) : nullptr;
+    if (!sheet) {
+        // No sheet to show yet: leave the flag clear so the command can be used again.
+        setFlag(false);
+        return;
+    }
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, [setFlag] { setFlag(false); });
+    shown = sheet;
+    sheet->open();
+}
+
+void MainWindow::becameActive() {
+    m_store.generateRecurringInvoices(Clock::now());
+    // The daily reminder check and the did-you-send question follow here once they exist.
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The reminders start rule and the first calendar sync run here once those services exist.
+    if (m_store.showSetup())
+        presentSheet(true, m_setupFactory, m_setupSheet, [this](bool on) { m_store.setShowSetup(on); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window quits the program, so it saves first like the Quit command.
+    if (!AppQuit::isQuitting() && !AppQuit::saveBeforeQuit(m_store, this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

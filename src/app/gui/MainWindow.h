@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/gui/LongTimerDialog.h"
+
+#include "store/core/Store.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class BusyCover;
+class ContentView;
+class NavModel;
+class QActionGroup;
+#include <QDialog>
+class Store;
+
+// The program's one window: the content view for the Store, the menus, the busy cover, the
+// store-driven sheets and the hooks into the application's life.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds a sheet for the window; the window opens it and clears the store's flag when it closes.
+    using SheetFactory = std::function<QDialog*(Store& store, QWidget* parent)>;
+
+    explicit MainWindow(Store& store, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ContentView* content() const { return m_content; }
+    NavModel& nav() const { return *m_nav; }
+    BusyCover* busyCover() const { return m_busy; }
+    // Menu commands by object name ("undo", "redo", "saveNow", "newInvoice", …).
+    QAction* command(const QString& name) const;
+
+    // Where the restore and setup sheets plug in once they exist.
+    void setRestoreSheet(SheetFactory factory);
+    void setSetupSheet(SheetFactory factory);
+
+    // The work done each time the application becomes active.
+    void becameActive();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void refreshHistory();
+    void exportBackup();
+    void importBackup();
+    void refreshAppearanceChecks();
+    void presentSheet(bool wanted, const SheetFactory& factory, QPointer<QDialog>& shown,
+                      const std::function<void(bool)>& setFlag);
+    QAction* addCommand(QMenu* menu, const QString& name, const QString& title,
+                        const QKeySequence& shortcut = {});
+
+    Store& m_store;
+    NavModel* m_nav;
+    ContentView* m_content;
+    BusyCover* m_busy;
+    LongTimerDialog m_longTimer;
+    std::unique_ptr<ImportQuestion> m_importQuestion;
+    QActionGroup* m_appearance = nullptr;
+    SheetFactory m_restoreFactory;
+    SheetFactory m_setupFactory;
+    QPointer<QDialog> m_restoreSheet;
+    QPointer<QDialog> m_setupSheet;
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/core/NewKind.h"
+
+// A list screen that creates records from the New menu implements this; the content view calls
+// it on the screen shown, 0.25 seconds after the command, and a screen ignores kinds not its own.
+class NewItemTarget {
+public:
+    virtual ~NewItemTarget() = default;
+    virtual void runNewItem(NewKind kind) = 0;
+};

@@ -1,0 +1,113 @@
+#include "app/gui/RecordPageView.h"
+
+#include "app/gui/MissingView.h"
+#include "app/core/NavModel.h"
+
+#include "model/core/Database.h"
+#include "store/core/Store.h"
+#include "ui/gui/HeaderBar.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QString kindTitle(Route::Kind kind) {
+    switch (kind) {
+    case Route::Kind::client:
+        return QStringLiteral("Client");
+    case Route::Kind::project:
+        return QStringLiteral("Project");
+    case Route::Kind::invoice:
+        return QStringLiteral("Invoice");
+    case Route::Kind::quote:
+        return QStringLiteral("Quote");
+    case Route::Kind::recurring:
+        return QStringLiteral("Recurring invoice");
+    }
+    return {};
+}
+
+// The record's own name for the title bar.
+QString recordName(const Route& route, const Database& db) {
+    auto find = [&](const auto& list, auto name) -> QString {
+        for (const auto& record : list)
+            if (record.id == route.id)
+                return name(record);
+        return {};
+    };
+    switch (route.kind) {
+    case Route::Kind::client:
+        return find(db.clients, [](const Client& c) { return c.name; });
+    case Route::Kind::project:
+        return find(db.projects, [](const Project& p) { return p.name; });
+    case Route::Kind::invoice:
+        return find(db.invoices, [](const Invoice& i) { return i.number; });
+    case Route::Kind::quote:
+        return find(db.quotes, [](const Quote& q) { return q.number; });
+    case Route::Kind::recurring:
+        return find(db.recurring, [](const RecurringInvoice& r) { return r.name; });
+    }
+    return {};
+}
+} // namespace
+
+RecordPageView::RecordPageView(Store& store, NavModel& nav, const Route& route, QWidget* parent)
+    : QWidget(parent), m_store(store), m_route(route) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new HeaderBar(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 6, 8, 7);
+    row->setSpacing(6);
+    auto* back = new QToolButton(header);
+    back->setArrowType(Qt::LeftArrow);
+    back->setAutoRaise(true);
+    back->setToolTip(QStringLiteral("Back"));
+    Ui::handCursor(back);
+    connect(back, &QToolButton::clicked, &nav, &NavModel::pop);
+    row->addWidget(back);
+    m_title = new QLabel(header);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(Theme::font(Theme::TextStyle::pageTitle, QApplication::font()));
+    row->addWidget(m_title, 1);
+    column->addWidget(header);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(new QWidget(m_stack));
+    // Centred as one block, not spread over the page's height.
+    auto* missingPage = new QWidget(m_stack);
+    auto* centred = new QVBoxLayout(missingPage);
+    m_missing = new MissingView(missingPage);
+    m_missing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    centred->addStretch(1);
+    centred->addWidget(m_missing);
+    centred->addStretch(2);
+    m_stack->addWidget(missingPage);
+    column->addWidget(m_stack, 1);
+
+    connect(&m_store, &Store::changed, this, &RecordPageView::refresh);
+    refresh();
+}
+
+bool RecordPageView::showsMissing() const {
+    return m_stack->currentIndex() == 1;
+}
+
+QString RecordPageView::title() const {
+    return m_title->text();
+}
+
+void RecordPageView::refresh() {
+    const bool exists = Routes::exists(m_route, m_store.db());
+    m_stack->setCurrentIndex(exists ? 0 : 1);
+    const QString name = exists ? recordName(m_route, m_store.db()) : QString();
+    m_title->setText(name.isEmpty() ? kindTitle(m_route.kind) : name);
+}

@@ -1,0 +1,16 @@
+#include "app/gui/Screens.h"
+
+#include "app/gui/RecordPageView.h"
+#include "app/gui/SectionPlaceholderView.h"
+
+#include "store/gui/RecentlyDeletedView.h"
+
+QWidget* Screens::root(SidebarItem item, Store& store, NavModel&, QWidget* parent) {
+    if (item == SidebarItem::bin)
+        return new RecentlyDeletedView(store, parent);
+    return new SectionPlaceholderView(SidebarItems::title(item), parent);
+}
+
+QWidget* Screens::page(const Route& route, Store& store, NavModel& nav, QWidget* parent) {
+    return new RecordPageView(store, nav, route, parent);
+}

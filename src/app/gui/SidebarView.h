@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/core/SidebarItem.h"
+
+#include <QHash>
+#include <QWidget>
+
+class NavModel;
+class QAbstractButton;
+class SidebarRow;
+class Store;
+class TimerBar;
+
+// The left column: search, the screens in their sections with badges, and the footer with the
+// running timer, the theme button and the brand mark.
+class SidebarView : public QWidget {
+    Q_OBJECT
+public:
+    SidebarView(Store& store, NavModel& nav, QWidget* parent = nullptr);
+
+    SidebarRow* row(SidebarItem item) const { return m_rows.value(item); }
+    QAbstractButton* searchButton() const { return m_search; }
+    TimerBar* timerBar() const { return m_timerBar; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refreshSelection();
+    void refreshBadges();
+
+    Store& m_store;
+    NavModel& m_nav;
+    QHash<SidebarItem, SidebarRow*> m_rows;
+    QAbstractButton* m_search;
+    TimerBar* m_timerBar;
+};

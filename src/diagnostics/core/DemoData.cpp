@@ -1,0 +1,509 @@
+#include "diagnostics/core/DemoData.h"
+
+#include "model/core/Clock.h"
+#include "model/core/DayRules.h"
+#include "projects/core/ProjectTemplate.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// Invented names; every domain is under the reserved ".example" top-level domain and every phone
+// number in the range kept free for drama.
+const QString coffeeShort = QStringLiteral("Emberlay");
+const QString floristShort = QStringLiteral("Petalwick");
+const QString dentalShort = QStringLiteral("Brightmoor");
+const QString bakeryShort = QStringLiteral("Crumbhollow");
+const QString yogaShort = QStringLiteral("Lotusfern");
+const QString interiorsShort = QStringLiteral("Hearthline");
+
+// Days from the run's moment in the local calendar, keeping the time of day; the moment itself
+// when the calendar has no such day.
+QDateTime daysFrom(const QDateTime& now, int days) {
+    return DayRules::adding(now, days);
+}
+
+Contact contact(const QString& name, const QString& email, ContactRole role, const QString& phone = {},
+                const QString& jobTitle = {}) {
+    return Contact{QUuid::createUuid(), name, email, phone, jobTitle, role};
+}
+
+Client client(const QString& name, const QString& website, const QString& industry, const QString& address,
+              ClientStatus status, std::optional<QUuid> accountManager, const QDateTime& now) {
+    Client c;
+    c.id = QUuid::createUuid();
+    c.name = name;
+    c.website = website;
+    c.industry = industry;
+    c.address = address;
+    c.status = status;
+    c.accountManagerId = accountManager;
+    c.createdAt = now;
+    return c;
+}
+
+TaskItem task(const QString& title, std::optional<QUuid> projectId, std::optional<QUuid> assignee,
+              TaskStatus status, Priority priority, std::optional<QDateTime> due, const QDateTime& createdAt,
+              std::optional<QDateTime> completedAt = std::nullopt) {
+    TaskItem t;
+    t.id = QUuid::createUuid();
+    t.title = title;
+    t.projectId = projectId;
+    t.assigneeId = assignee;
+    t.status = status;
+    t.priority = priority;
+    t.dueDate = due;
+    t.createdAt = createdAt;
+    t.completedAt = completedAt;
+    return t;
+}
+
+TimeEntry timeEntry(const QDateTime& date, double hours, const QString& note, std::optional<QUuid> member,
+                    std::optional<QUuid> taskId = std::nullopt) {
+    return TimeEntry{QUuid::createUuid(), date, hours, note, member, taskId, true, std::nullopt};
+}
+
+Expense expense(const QDateTime& date, const QString& payee, const QString& description,
+                ExpenseCategory category, double cost, double vatPaid, bool rechargeable,
+                ExpenseVATTreatment treatment, std::optional<double> markupPercent,
+                std::optional<QUuid> member, const QDateTime& now) {
+    Expense e;
+    e.id = QUuid::createUuid();
+    e.date = date;
+    e.supplier = payee;
+    e.description = description;
+    e.category = category;
+    e.cost = cost;
+    e.vatPaid = vatPaid;
+    e.rechargeable = rechargeable;
+    e.treatment = treatment;
+    e.markupPercent = markupPercent;
+    e.memberId = member;
+    e.createdAt = now;
+    return e;
+}
+
+Supplier supplier(const QString& name, const QString& contactName, const QString& email, const QString& phone,
+                  const QString& notes, const QDateTime& now) {
+    return Supplier{
+        QUuid::createUuid(), name, SupplierKind::subcontractor, contactName, email, phone, {}, notes, now};
+}
+
+InvoiceLine line(const QString& description, double quantity, double unitPrice, double vatRate) {
+    return InvoiceLine{QUuid::createUuid(), description, quantity, unitPrice, vatRate, std::nullopt};
+}
+
+InvoicePayment payment(const QDateTime& date, double amount) {
+    return InvoicePayment{QUuid::createUuid(), date, amount, PaymentMethod::bankTransfer, {}};
+}
+
+Invoice invoice(const QString& number, std::optional<QUuid> clientId, std::optional<QUuid> projectId,
+                const QDateTime& issue, const QDateTime& due, std::optional<QDateTime> sentAt,
+                InvoiceTemplate look, const QList<InvoiceLine>& lines,
+                const QList<InvoicePayment>& payments) {
+    Invoice i;
+    i.id = QUuid::createUuid();
+    i.number = number;
+    i.clientId = clientId;
+    i.projectId = projectId;
+    i.issueDate = issue;
+    i.dueDate = due;
+    i.sentAt = sentAt;
+    i.template_ = look;
+    i.lines = lines;
+    i.payments = payments;
+    return i;
+}
+
+Quote quote(const QString& number, std::optional<QUuid> clientId, std::optional<QUuid> projectId,
+            const QDateTime& issue, const QDateTime& validUntil, std::optional<QDateTime> sentAt,
+            std::optional<QDateTime> acceptedAt, const QList<InvoiceLine>& lines, const QString& notes = {}) {
+    Quote q;
+    q.id = QUuid::createUuid();
+    q.number = number;
+    q.clientId = clientId;
+    q.projectId = projectId;
+    q.issueDate = issue;
+    q.validUntil = validUntil;
+    q.sentAt = sentAt;
+    q.acceptedAt = acceptedAt;
+    q.lines = lines;
+    q.notes = notes;
+    return q;
+}
+
+// The full month name of the month before the current one, in the user's locale.
+QString previousMonthName(const QDateTime& now) {
+    const int day = now.toLocalTime().date().day();
+    const QDate lastOfPrevious = daysFrom(now, -day).toLocalTime().date();
+    return QLocale().monthName(lastOfPrevious.month(), QLocale::LongFormat);
+}
+
+// Calendar months before the moment, keeping the local time of day; the moment itself when the
+// calendar has no such date.
+QDateTime monthsBefore(const QDateTime& now, int months) {
+    const QDateTime moved = now.toLocalTime().addMonths(-months);
+    return moved.isValid() ? moved.toUTC() : now;
+}
+
+} // namespace
+
+QString DemoData::stockLibraryName() {
+    return QStringLiteral("Pixelcove Images");
+}
+
+void DemoData::fill(Database& db) {
+    const QDateTime now = Clock::now();
+    const auto ago = [&now](int days) { return daysFrom(now, -days); };
+    const auto ahead = [&now](int days) { return daysFrom(now, days); };
+
+    // 1. The user.
+    const std::optional<QUuid> me = db.settings.meId;
+
+    // 2. Two sample people, removed again at the end; the records below keep their ids.
+    TeamMember member = TeamMember::create(QStringLiteral("Priya Castellane"), TeamRole::member);
+    member.email = QStringLiteral("priya@quillmere.example");
+    TeamMember freelancer = TeamMember::create(QStringLiteral("Tomas Brenwick"), TeamRole::freelancer);
+    freelancer.email = QStringLiteral("tomas@brenwick.example");
+    db.team.append(member);
+    db.team.append(freelancer);
+
+    // 3. Business settings.
+    Settings& settings = db.settings;
+    settings.businessName = QStringLiteral("Quillmere Studio");
+    settings.address = QStringLiteral("14 Fernwick Lane\nBrackenford BF1 2QA");
+    settings.email = QStringLiteral("hello@quillmere.example");
+    settings.vatNumber = QStringLiteral("GB123456789");
+    settings.defaultVAT = 20;
+    settings.bankName = QStringLiteral("Example Bank");
+    settings.accountName = settings.businessName + QStringLiteral(" Ltd");
+    settings.sortCode = QStringLiteral("00-00-00");
+    settings.accountNumber = QStringLiteral("12345678");
+
+    // 4. Clients.
+    Client coffee = client(coffeeShort + QStringLiteral(" Coffee Roasters"),
+                           QStringLiteral("emberlay.example"), QStringLiteral("Food & drink"),
+                           QStringLiteral("3 Kiln Yard\nAshcombe AC4 7RT"), ClientStatus::active, me, now);
+    const QString coffeeContactFirstName = QStringLiteral("Nadia");
+    coffee.contacts = {contact(coffeeContactFirstName + QStringLiteral(" Forsythe"),
+                               QStringLiteral("nadia@emberlay.example"), ContactRole::primary,
+                               QStringLiteral("01632 960123"), QStringLiteral("Marketing lead")),
+                       contact(QStringLiteral("Owen Marsh"), QStringLiteral("accounts@emberlay.example"),
+                               ContactRole::billing)};
+    coffee.notes = {Note{QUuid::createUuid(), ago(3), me,
+                         QStringLiteral("Keen to launch the new site before the spring menu."),
+                         std::nullopt}};
+    coffee.activities = {Activity{QUuid::createUuid(), ago(2), ActivityKind::call,
+                                  QStringLiteral("Kick-off call, agreed sitemap."), me}};
+
+    Client florist = client(floristShort + QStringLiteral(" Flowers"), QStringLiteral("petalwick.example"),
+                            QStringLiteral("Retail"), {}, ClientStatus::onboarding, member.id, now);
+    florist.contacts = {contact(QStringLiteral("Isla Tremaine"), QStringLiteral("isla@petalwick.example"),
+                                ContactRole::primary)};
+
+    Client dental = client(dentalShort + QStringLiteral(" Dental Practice"), {}, QStringLiteral("Healthcare"),
+                           {}, ClientStatus::active, me, now);
+    dental.contacts = {contact(QStringLiteral("Dr Helena Voss"),
+                               QStringLiteral("helena@brightmoordental.example"),
+                               ContactRole::decisionMaker)};
+    db.clients = {coffee, florist, dental};
+
+    // 5. Projects, each from a built-in template.
+    const QList<ProjectTemplate>& templates = ProjectTemplate::all();
+    Project website = templates[0].make();
+    website.name = coffeeShort + QStringLiteral(" website rebuild");
+    website.clientId = coffee.id;
+    website.status = ProjectStatus::inProgress;
+    website.budget = 6000;
+    website.hourlyRate = 75;
+    website.estimatedHours = 80;
+    website.startDate = ago(20);
+    website.dueDate = ahead(30);
+    website.leadId = me;
+
+    Project brand = templates[1].make();
+    brand.name = floristShort + QStringLiteral(" brand identity");
+    brand.clientId = florist.id;
+    brand.status = ProjectStatus::planned;
+    brand.budget = 2400;
+
+    Project retainer = templates[3].make();
+    retainer.name = dentalShort + QStringLiteral(" SEO retainer");
+    retainer.clientId = dental.id;
+    retainer.status = ProjectStatus::inProgress;
+    retainer.budget = 450;
+    retainer.hourlyRate = 60;
+
+    const int milestoneOffsets[] = {-12, 4, 18, 30};
+    for (qsizetype i = 0; i < 4 && i < website.milestones.size(); ++i)
+        website.milestones[i].dueDate = ahead(milestoneOffsets[i]);
+    if (!website.milestones.isEmpty())
+        website.milestones[0].done = true;
+    if (!website.requirements.isEmpty())
+        website.requirements[0].done = true;
+
+    const TaskItem homepageCopy = task(QStringLiteral("Homepage copy"), website.id, member.id,
+                                       TaskStatus::inProgress, Priority::medium, std::nullopt, now);
+    website.requirements.append(Requirement{QUuid::createUuid(), QStringLiteral("Homepage copy"),
+                                            RequirementOwner::client, false, homepageCopy.id});
+    website.links = {ProjectLink{QUuid::createUuid(), QStringLiteral("Staging"),
+                                 QStringLiteral("staging.emberlay.example")}};
+    website.payments = {ScheduledPayment{QUuid::createUuid(), QStringLiteral("Deposit"), 3000, ago(20),
+                                         std::nullopt, std::nullopt},
+                        ScheduledPayment{QUuid::createUuid(), QStringLiteral("Final payment"), 3000,
+                                         ahead(30), std::nullopt, std::nullopt}};
+    website.timeEntries = {timeEntry(ago(5), 3.5, QStringLiteral("Homepage design"), me),
+                           timeEntry(ago(1), 2.0, QStringLiteral("Menu page"), member.id)};
+    website.updates = {
+        ProjectUpdate{QUuid::createUuid(), ago(4), QStringLiteral("Homepage design shared for feedback."), me,
+                      std::nullopt, std::nullopt, std::nullopt},
+        ProjectUpdate{
+            QUuid::createUuid(), ago(2),
+            coffeeContactFirstName +
+                QStringLiteral(" asked us to swap the hero photo for the new roastery shot and make the "
+                               "opening hours bigger on mobile."),
+            member.id, true, std::nullopt, std::nullopt},
+        ProjectUpdate{QUuid::createUuid(), ago(3),
+                      QStringLiteral("Client wants the menu PDF linked from the footer."), me, true, ago(1),
+                      member.id}};
+
+    // 6. Saved suppliers.
+    const Supplier printShop =
+        supplier(QStringLiteral("Copperleaf Print"), QStringLiteral("Gareth Lowe"),
+                 QStringLiteral("orders@copperleaf.example"), QStringLiteral("01632 960456"), {}, now);
+    const Supplier photographer =
+        supplier(QStringLiteral("Mira Castell Photography"), QStringLiteral("Mira Castell"),
+                 QStringLiteral("mira@miracastell.example"), {},
+                 QStringLiteral("Food and interiors. Day rate £450."), now);
+    db.suppliers = {printShop, photographer};
+
+    // 7. Expenses and the studio markup.
+    using C = ExpenseCategory;
+    using T = ExpenseVATTreatment;
+    QList<Expense> websiteExpenses = {
+        expense(ago(12), stockLibraryName(), QStringLiteral("Hero photo licences"), C::stock, 79.99, 16, true,
+                T::chargeVAT, std::nullopt, me, now),
+        expense(ago(9), printShop.name, QStringLiteral("Menu proof prints"), C::printing, 42.50, 8.50, true,
+                T::chargeVAT, 15, me, now),
+        expense(ago(4), QStringLiteral("Namebarn Domains"),
+                QStringLiteral("Domain renewal (") + coffee.name + QLatin1Char(')'), C::hosting, 14.99, 0,
+                true, T::disbursement, std::nullopt, me, now),
+        expense(ago(2), QStringLiteral("Tracklane Rail"), QStringLiteral("Train to client workshop"),
+                C::travel, 36.40, 0, false, T::chargeVAT, std::nullopt, me, now)};
+    Expense shoot = expense(ago(6), photographer.name, QStringLiteral("Café photo shoot (1 day)"),
+                            C::subcontractor, 450, 0, false, T::chargeVAT, std::nullopt, std::nullopt, now);
+    shoot.supplierId = photographer.id;
+    websiteExpenses[1].supplierId = printShop.id;
+    website.setExpenseList(websiteExpenses);
+    brand.setExpenseList({shoot});
+    db.studio.expenseMarkup = 10;
+
+    // 8. Tasks.
+    db.tasks = {task(QStringLiteral("Build menu page"), website.id, me, TaskStatus::inProgress,
+                     Priority::high, ahead(2), now),
+                task(QStringLiteral("Chase photography"), website.id, me, TaskStatus::todo, Priority::medium,
+                     ahead(3), now),
+                task(QStringLiteral("Moodboard"), brand.id, freelancer.id, TaskStatus::todo, Priority::medium,
+                     ahead(6), now),
+                task(QStringLiteral("Monthly SEO report"), retainer.id, member.id, TaskStatus::review,
+                     Priority::medium, ahead(1), now),
+                task(QStringLiteral("Renew software licences"), std::nullopt, me, TaskStatus::todo,
+                     Priority::low, std::nullopt, now),
+                homepageCopy};
+
+    // 9. Invoices; the deposit invoice and the scheduled deposit point at each other.
+    Invoice deposit = invoice(
+        QStringLiteral("INV-0001"), coffee.id, website.id, ago(20), ago(6), ago(20), InvoiceTemplate::classic,
+        {line(website.name + QStringLiteral(": Deposit"), 1, 3000, 20)}, {payment(ago(8), 3600)});
+    deposit.scheduledPaymentId = website.payments[0].id;
+    website.payments[0].invoiceId = deposit.id;
+    db.invoices = {invoice(QStringLiteral("INV-0000"), dental.id, std::nullopt, ago(100), ago(86), ago(100),
+                           InvoiceTemplate::classic, {line(QStringLiteral("Website audit"), 1, 1200, 20)},
+                           {payment(ago(90), 1440)}),
+                   deposit,
+                   invoice(QStringLiteral("INV-0002"), dental.id, retainer.id, ago(19), ago(5), ago(19),
+                           InvoiceTemplate::modern,
+                           {line(QStringLiteral("SEO retainer, ") + previousMonthName(now), 1, 450, 20)}, {}),
+                   invoice(QStringLiteral("INV-0003"), florist.id, std::nullopt, now, ahead(14), std::nullopt,
+                           InvoiceTemplate::bold,
+                           {line(QStringLiteral("Brand discovery workshop"), 1, 600, 20),
+                            line(QStringLiteral("Travel"), 1, 45, 0)},
+                           {})};
+    settings.nextInvoiceNumber = 4;
+    db.projects = {website, brand, retainer};
+
+    // 10. Quotes.
+    const QDateTime acceptedIssue = ago(26);
+    db.quotes = {quote(QStringLiteral("Q-0001"), coffee.id, website.id, acceptedIssue,
+                       daysFrom(acceptedIssue, 30), acceptedIssue, ago(21),
+                       {line(QStringLiteral("Website design and build, 8 pages"), 1, 5200, 20),
+                        line(QStringLiteral("Online shop set-up"), 1, 800, 20)}),
+                 quote(QStringLiteral("Q-0002"), florist.id, brand.id, ago(3), ahead(27), ago(3),
+                       std::nullopt,
+                       {line(QStringLiteral("Brand identity: logo, colours and type"), 1, 1800, 20),
+                        line(QStringLiteral("Brand guidelines document"), 1, 600, 20)},
+                       QStringLiteral("Includes two rounds of changes. Printing isn't included.")),
+                 quote(QStringLiteral("Q-0003"), dental.id, std::nullopt, now, ahead(30), std::nullopt,
+                       std::nullopt, {line(QStringLiteral("Patient booking page"), 12, 75, 20)})};
+    db.quoteSettings.nextNumber = 4;
+
+    // 11. The richer history, on request.
+    if (qEnvironmentVariableIsSet("DEMO_RICH"))
+        enrich(db, me, member, freelancer);
+
+    // 12. Recurring invoice.
+    RecurringInvoice monthly;
+    monthly.id = QUuid::createUuid();
+    monthly.name = retainer.name;
+    monthly.clientId = dental.id;
+    monthly.projectId = retainer.id;
+    monthly.lines = {line(QStringLiteral("SEO retainer"), 1, 450, 20)};
+    monthly.template_ = InvoiceTemplate::classic;
+    monthly.frequency = Frequency::monthly;
+    monthly.nextDate = ahead(9);
+    monthly.active = true;
+    monthly.autoOpenEmail = false;
+    db.recurring = {monthly};
+
+    // 13. Only the user stays on the team.
+    db.team.removeIf([&me](const TeamMember& m) { return std::optional<QUuid>(m.id) != me; });
+}
+
+void DemoData::enrich(Database& db, std::optional<QUuid> meId, const TeamMember& member,
+                      const TeamMember& freelancer) {
+    const QDateTime now = Clock::now();
+    const auto ago = [&now](int days) { return daysFrom(now, -days); };
+    const auto ahead = [&now](int days) { return daysFrom(now, days); };
+
+    // 1. The user gets a sample name.
+    for (TeamMember& m : db.team) {
+        if (std::optional<QUuid>(m.id) == meId) {
+            m.name = QStringLiteral("Jordan Ellery");
+            break;
+        }
+    }
+
+    // 2. Three more clients.
+    Client bakery = client(bakeryShort + QStringLiteral(" Bakery"), QStringLiteral("crumbhollow.example"),
+                           QStringLiteral("Food & drink"), {}, ClientStatus::active, meId, now);
+    bakery.contacts = {contact(QStringLiteral("Leo Farrant"), QStringLiteral("leo@crumbhollow.example"),
+                               ContactRole::primary)};
+    Client yoga = client(yogaShort + QStringLiteral(" Yoga"), QStringLiteral("lotusfern.example"),
+                         QStringLiteral("Health & fitness"), {}, ClientStatus::active, member.id, now);
+    yoga.contacts = {contact(QStringLiteral("Maya Brookes"), QStringLiteral("maya@lotusfern.example"),
+                             ContactRole::primary)};
+    Client interiors = client(interiorsShort + QStringLiteral(" Interiors"), {}, QStringLiteral("Retail"), {},
+                              ClientStatus::active, meId, now);
+    interiors.contacts = {contact(QStringLiteral("Ruth Calloway"), QStringLiteral("ruth@hearthline.example"),
+                                  ContactRole::primary)};
+    db.clients.append(bakery);
+    db.clients.append(yoga);
+    db.clients.append(interiors);
+
+    // 3. The rest builds on the fill's three projects and its coffee roaster and dental practice
+    // (first and third client); without them there is nothing to add to.
+    if (db.projects.size() < 3 || db.clients.size() < 6)
+        return;
+    const QUuid coffeeId = db.clients[0].id;
+    const QUuid dentalId = db.clients[2].id;
+    Project& website = db.projects[0];
+    const QUuid websiteId = website.id;
+    const QUuid brandId = db.projects[1].id;
+    const QUuid retainerId = db.projects[2].id;
+
+    // 4. The website project's brief.
+    website.summary =
+        QStringLiteral("A new website for ") + coffeeShort +
+        QStringLiteral("'s three cafés and online coffee shop, built to be easy for their team to "
+                       "update.");
+    website.goals =
+        QStringLiteral("Launch before the spring menu. Double online bean orders. Make opening hours "
+                       "and the menu easy to find on a phone.");
+
+    // 5. Ten tasks, and the requirement the photo shoot task came from.
+    using S = TaskStatus;
+    const TaskItem photoShoot = task(QStringLiteral("Edit roastery photo shoot"), websiteId, freelancer.id,
+                                     S::done, Priority::medium, std::nullopt, ago(14), ago(4));
+    website.requirements.append(Requirement{QUuid::createUuid(), QStringLiteral("Roastery photos"),
+                                            RequirementOwner::client, false, photoShoot.id});
+    db.tasks.append({task(QStringLiteral("Write homepage and menu copy"), websiteId, member.id, S::inProgress,
+                          Priority::high, ahead(3), now),
+                     photoShoot,
+                     task(QStringLiteral("Online shop product pages"), websiteId, meId, S::todo,
+                          Priority::high, ahead(5), now),
+                     task(QStringLiteral("Newsletter sign-up form"), websiteId, member.id, S::todo,
+                          Priority::medium, ahead(8), now),
+                     task(QStringLiteral("Mobile menu design"), websiteId, meId, S::review, Priority::medium,
+                          ahead(1), now),
+                     task(QStringLiteral("Wireframes"), websiteId, meId, S::done, Priority::medium,
+                          std::nullopt, ago(20), ago(12)),
+                     task(QStringLiteral("Sitemap"), websiteId, meId, S::done, Priority::medium, std::nullopt,
+                          ago(22), ago(16)),
+                     task(QStringLiteral("Logo refresh concepts"), brandId, freelancer.id, S::inProgress,
+                          Priority::medium, ahead(4), now),
+                     task(QStringLiteral("Class timetable page"), std::nullopt, member.id, S::todo,
+                          Priority::medium, ahead(6), now),
+                     task(QStringLiteral("Quarterly SEO review"), retainerId, member.id, S::inProgress,
+                          Priority::medium, ahead(2), now)});
+
+    // 6. A month of time on weekdays-like days: d mod 7 neither 0 nor 6.
+    const QStringList websiteNotes = {QStringLiteral("Homepage design"), QStringLiteral("Client call"),
+                                      QStringLiteral("Menu page build"), QStringLiteral("Photo edits"),
+                                      QStringLiteral("Copy review"),     QStringLiteral("Shop set-up"),
+                                      QStringLiteral("Testing")};
+    const QStringList brandNotes = {QStringLiteral("Logo sketches"), QStringLiteral("Colour palette"),
+                                    QStringLiteral("Type pairing")};
+    for (int d = 1; d <= 24; ++d) {
+        if (d % 7 == 0 || d % 7 == 6)
+            continue;
+        const QDateTime date = ago(d);
+        db.projects[0].timeEntries.append(
+            timeEntry(date, ((d % 4) + 2) * 0.75, websiteNotes[d % 7],
+                      d % 3 == 0 ? std::optional<QUuid>(member.id) : meId,
+                      d % 5 == 0 ? std::optional<QUuid>(photoShoot.id) : std::nullopt));
+        if (d % 2 == 0)
+            db.projects[2].timeEntries.append(timeEntry(date, 1.5, QStringLiteral("SEO work"), member.id));
+        if (d % 3 == 1)
+            db.projects[1].timeEntries.append(timeEntry(date, 2.25, brandNotes[(d / 3) % 3], freelancer.id));
+    }
+
+    // 7. Two more projects.
+    const QList<ProjectTemplate>& templates = ProjectTemplate::all();
+    Project ordering = templates[0].make();
+    ordering.name = bakeryShort + QStringLiteral(" online ordering");
+    ordering.clientId = bakery.id;
+    ordering.status = ProjectStatus::inProgress;
+    ordering.budget = 4200;
+    ordering.dueDate = ahead(21);
+    ordering.leadId = meId;
+    Project refresh = templates[1].make();
+    refresh.name = yogaShort + QStringLiteral(" brand refresh");
+    refresh.clientId = yoga.id;
+    refresh.status = ProjectStatus::review;
+    refresh.budget = 1800;
+    refresh.dueDate = ahead(9);
+    db.projects.append(ordering);
+    db.projects.append(refresh);
+
+    // 8. Eleven months of paid invoices. The numbers sit well clear of the counter, which stays put.
+    const QUuid rotation[] = {coffeeId, bakery.id, yoga.id, interiors.id, dentalId};
+    const QString descriptions[] = {QStringLiteral("Website work"), QStringLiteral("Brand design"),
+                                    QStringLiteral("SEO retainer"), QStringLiteral("Photography")};
+    const double prices[] = {1200, 650, 450, 2400, 900};
+    int k = 100;
+    for (int m = 1; m <= 11; ++m) {
+        const QDateTime month = monthsBefore(now, m);
+        for (int i = 0; i <= m % 3; ++i) {
+            ++k;
+            const QDateTime issue = daysFrom(month, 6 * i);
+            const QList<InvoiceLine> lines = {
+                line(descriptions[(m + i) % 4], 1, prices[(2 * m + i) % 5], 20)};
+            db.invoices.append(invoice(QStringLiteral("INV-0") + QString::number(k), rotation[(m + i) % 5],
+                                       std::nullopt, issue, daysFrom(issue, 14), issue,
+                                       InvoiceTemplate::classic, lines,
+                                       {payment(daysFrom(issue, 10), LineTotals::total(lines))}));
+        }
+    }
+}

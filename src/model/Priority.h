@@ -1,6 +1,0 @@
-#pragma once
-
-#include "Labelled.h"
-
-// Shared by projects and tasks.
-TAMREL_LABELLED(Priority, low, medium, high, urgent)

@@ -1,0 +1,165 @@
+#include "model/core/Codec.h"
+
+#include <QTimeZone>
+
+#include <charconv>
+#include <cstdio>
+
+DecodeError::DecodeError(const QString& path_, const QString& reason_)
+    : std::runtime_error((path_.isEmpty() ? reason_ : path_ + QStringLiteral(": ") + reason_).toStdString()),
+      path(path_), reason(reason_) {}
+
+QString DecodeError::message() const {
+    return QString::fromStdString(what());
+}
+
+EncodeError::EncodeError(const QString& reason_) : std::runtime_error(reason_.toStdString()), reason(reason_) {}
+
+namespace Json {
+
+QString Path::toString() const {
+    QString out;
+    for (const Part& part : m_parts) {
+        if (part.key) {
+            if (!out.isEmpty())
+                out += QLatin1Char('.');
+            out += QLatin1String(part.key);
+        } else {
+            out += QLatin1Char('[') + QString::number(part.index) + QLatin1Char(']');
+        }
+    }
+    return out;
+}
+
+void Path::fail(const QString& reason) const {
+    throw DecodeError(toString(), reason);
+}
+
+bool mayNeedNormalising(const QString& text) {
+    // Below U+0300 every character is already in composed form and there are no combining marks.
+    for (const QChar c : text)
+        if (c.unicode() >= 0x300)
+            return true;
+    return false;
+}
+
+std::string_view readString(Value value, Path& path) {
+    std::string_view out;
+    if (value.get_string().get(out))
+        path.fail(QStringLiteral("expected text"));
+    return out;
+}
+
+qint64 readWholeNumber(Value v, Path& path, qint64 min, qint64 max) {
+    qint64 out = 0;
+    if (v.is_int64()) {
+        out = v.get_int64().value_unsafe();
+    } else if (v.is_double()) {
+        // 14.0 is a whole number too.
+        const double d = v.get_double().value_unsafe();
+        if (d != std::floor(d) || d < -9.2e18 || d > 9.2e18)
+            path.fail(QStringLiteral("expected a whole number"));
+        out = qint64(d);
+    } else {
+        path.fail(QStringLiteral("expected a whole number"));
+    }
+    if (out < min || out > max)
+        path.fail(QStringLiteral("the number is out of range"));
+    return out;
+}
+
+namespace {
+bool digits(std::string_view s, size_t pos, size_t count, int& out) {
+    if (pos + count > s.size())
+        return false;
+    out = 0;
+    for (size_t i = pos; i < pos + count; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+} // namespace
+
+std::optional<QDateTime> parseDate(std::string_view s) {
+    // yyyy-MM-ddTHH:mm:ss, optional fraction, then Z or ±HH:MM.
+    int year, month, day, hour, minute, second;
+    if (s.size() < 20 || !digits(s, 0, 4, year) || s[4] != '-' || !digits(s, 5, 2, month) || s[7] != '-' ||
+        !digits(s, 8, 2, day) || (s[10] != 'T' && s[10] != 't') || !digits(s, 11, 2, hour) || s[13] != ':' ||
+        !digits(s, 14, 2, minute) || s[16] != ':' || !digits(s, 17, 2, second))
+        return std::nullopt;
+    size_t pos = 19;
+    if (s[pos] == '.') {
+        ++pos;
+        const size_t start = pos;
+        while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9')
+            ++pos;
+        if (pos == start)
+            return std::nullopt;
+    }
+    int offsetSeconds = 0;
+    if (pos < s.size() && (s[pos] == 'Z' || s[pos] == 'z')) {
+        ++pos;
+    } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        int oh, om;
+        if (!digits(s, pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' || !digits(s, pos + 4, 2, om))
+            return std::nullopt;
+        offsetSeconds = (oh * 3600 + om * 60) * (s[pos] == '-' ? -1 : 1);
+        pos += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (pos != s.size())
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+QByteArray formatDate(const QDateTime& date) {
+    if (!date.isValid())
+        throw EncodeError(QStringLiteral("a date is not set"));
+    qint64 ms = date.toMSecsSinceEpoch();
+    qint64 secs = ms / 1000;
+    if (ms % 1000 < 0)
+        --secs; // whole seconds, earlier instant
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(),
+                                t.hour(), t.minute(), t.second());
+    return QByteArray(buffer, n);
+}
+
+std::optional<QUuid> parseUuid(std::string_view s) {
+    if (s.size() != 36)
+        return std::nullopt;
+    for (size_t i = 0; i < 36; ++i) {
+        const char c = s[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-')
+                return std::nullopt;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return std::nullopt;
+        }
+    }
+    return QUuid::fromString(QAnyStringView(QLatin1String(s.data(), qsizetype(s.size()))));
+}
+
+QByteArray formatUuid(const QUuid& id) {
+    return id.toByteArray(QUuid::WithoutBraces).toUpper();
+}
+
+simdjson::dom::element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes) {
+    simdjson::dom::element root;
+    const auto error = parser.parse(bytes.constData(), size_t(bytes.size()), true).get(root);
+    if (error)
+        throw DecodeError(QString(), QStringLiteral("the file isn't valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error))));
+    return root;
+}
+
+} // namespace Json

@@ -1,0 +1,85 @@
+#include "model/core/Database.h"
+
+#include "model/core/StoredFile.h"
+#include "model/core/TaxName.h"
+
+#include <QFileInfo>
+
+std::optional<QString> Database::knownClientName(const std::optional<QUuid>& clientId) const {
+    if (!clientId)
+        return std::nullopt;
+    for (const Client& client : clients)
+        if (client.id == *clientId)
+            return client.name;
+    for (const Invoice& invoice : invoices)
+        if (invoice.sentDetails && invoice.sentDetails->clientId == *clientId && invoice.sentDetails->client)
+            return invoice.sentDetails->client->name;
+    for (const Quote& quote : quotes)
+        if (quote.sentDetails && quote.sentDetails->clientId == *clientId && quote.sentDetails->client)
+            return quote.sentDetails->client->name;
+    return std::nullopt;
+}
+
+CurrencyTotals Database::totals(const QList<Invoice>& list,
+                                const std::function<double(const Invoice&)>& amount) const {
+    QList<CurrencyTotals::Amount> amounts;
+    amounts.reserve(list.size());
+    for (const Invoice& invoice : list)
+        amounts.append({amount(invoice), invoice.currency(settings)});
+    return CurrencyTotals(settings.currencyCode, amounts);
+}
+
+void Database::fixTaxNamesOnSentDocuments() {
+    const QString tax = TaxName::tax(settings);
+    const QString currency = settings.currencyCode;
+    auto fix = [&](auto& list) {
+        for (auto& document : list) {
+            if (!document.sentAt)
+                continue;
+            if (!document.taxName)
+                document.taxName = tax;
+            if (!document.currencyCode)
+                document.currencyCode = currency;
+        }
+    };
+    // Only touch lists that need it, so untouched lists stay shared with earlier snapshots.
+    auto needs = [](const auto& list) {
+        for (const auto& document : list)
+            if (document.sentAt && (!document.taxName || !document.currencyCode))
+                return true;
+        return false;
+    };
+    if (needs(invoices))
+        fix(invoices);
+    if (needs(quotes))
+        fix(quotes);
+}
+
+void Database::dropMissingFiles(const QString& filesFolder) {
+    auto exists = [&](const QUuid& owner, const ProjectFile& file) {
+        const auto path = StoredFile::path(filesFolder, owner, file.storedName);
+        return path && QFileInfo::exists(*path);
+    };
+    auto prune = [&](const QUuid& owner, const QList<ProjectFile>& files, auto assign) {
+        for (const ProjectFile& file : files) {
+            if (!exists(owner, file)) {
+                QList<ProjectFile> kept;
+                for (const ProjectFile& f : files)
+                    if (exists(owner, f))
+                        kept.append(f);
+                assign(kept);
+                return;
+            }
+        }
+    };
+    // Reads go through const access so lists with nothing to drop stay shared with the snapshot.
+    for (qsizetype i = 0; i < projects.size(); ++i) {
+        const Project& project = std::as_const(projects)[i];
+        prune(project.id, project.files, [&](const QList<ProjectFile>& kept) { projects[i].files = kept; });
+    }
+    for (qsizetype i = 0; i < clients.size(); ++i) {
+        const Client& client = std::as_const(clients)[i];
+        if (client.files)
+            prune(client.id, *client.files, [&](const QList<ProjectFile>& kept) { clients[i].files = kept; });
+    }
+}

@@ -1,0 +1,31 @@
+#include "model/core/DayRules.h"
+
+#include "model/core/Clock.h"
+
+#include <QTimeZone>
+
+QDateTime DayRules::adding(const QDateTime& date, int days) {
+    if (!date.isValid())
+        return date;
+    const QDateTime moved = date.toLocalTime().addDays(days);
+    if (!moved.isValid())
+        return date;
+    // Hand the result back in the caller's time representation (stored dates are UTC).
+    switch (date.timeSpec()) {
+    case Qt::UTC:
+        return moved.toUTC();
+    case Qt::OffsetFromUTC:
+        return moved.toOffsetFromUtc(date.offsetFromUtc());
+    case Qt::TimeZone:
+        return moved.toTimeZone(date.timeZone());
+    case Qt::LocalTime:
+        break;
+    }
+    return moved;
+}
+
+bool DayRules::isPastDay(const QDateTime& date) {
+    if (!date.isValid())
+        return false;
+    return date.toLocalTime().date() < Clock::now().toLocalTime().date();
+}

@@ -1,0 +1,160 @@
+#include "model/core/Fmt.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/ucurr.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace Fmt {
+
+namespace {
+
+QString fromUnicode(const icu::UnicodeString& text) {
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+icu::UnicodeString toUnicode(const QString& text) {
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+}
+
+// The program's own symbols for a few currencies, keyed by upper-case code.
+const QHash<QString, QString>& localSymbol() {
+    static const QHash<QString, QString> table{
+        {QStringLiteral("USD"), QStringLiteral("$")},
+        {QStringLiteral("AUD"), QStringLiteral("$")},
+        {QStringLiteral("CAD"), QStringLiteral("$")},
+        {QStringLiteral("NZD"), QStringLiteral("$")},
+        {QStringLiteral("SGD"), QStringLiteral("$")},
+        {QStringLiteral("ZAR"), QStringLiteral("R")},
+        {QStringLiteral("SEK"), QStringLiteral("kr\u00A0")},
+        {QStringLiteral("NOK"), QStringLiteral("kr\u00A0")},
+        {QStringLiteral("DKK"), QStringLiteral("kr\u00A0")},
+    };
+    return table;
+}
+
+struct MoneyFormatter {
+    std::optional<icu::number::LocalizedNumberFormatter> formatter; // absent when ICU refused the code
+    QString currencySymbol;                                         // empty when there is none
+};
+
+bool isCurrencyCode(const QString& code) {
+    if (code.size() != 3)
+        return false;
+    for (QChar c : code) {
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<MoneyFormatter> makeFormatter(const QString& code) {
+    auto made = std::make_unique<MoneyFormatter>();
+    // ICU would quietly read "GBPX" as GBP and "" as the unknown currency; such codes get no formatter.
+    if (!isCurrencyCode(code))
+        return made;
+
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale britishEnglish("en_GB");
+    icu::UnicodeString iso = toUnicode(code.toUpper());
+    icu::CurrencyUnit unit(iso.getTerminatedBuffer(), status);
+    if (U_FAILURE(status))
+        return made;
+
+    auto formatter = icu::number::NumberFormatter::withLocale(britishEnglish).unit(unit);
+    const auto local = localSymbol().constFind(code.toUpper());
+    if (local != localSymbol().cend()) {
+        icu::DecimalFormatSymbols symbols(britishEnglish, status);
+        if (U_FAILURE(status))
+            return made;
+        symbols.setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, toUnicode(*local));
+        // The local symbols sit right against the number ("R1,234.50"); ICU would otherwise put a
+        // space between a letter symbol and a digit.
+        for (bool beforeCurrency : {false, true})
+            symbols.setPatternForCurrencySpacing(UNUM_CURRENCY_INSERT, beforeCurrency, icu::UnicodeString());
+        formatter = formatter.symbols(symbols);
+        made->currencySymbol = *local;
+    } else {
+        UBool isChoiceFormat = false;
+        int32_t length = 0;
+        const UChar* name = ucurr_getName(iso.getTerminatedBuffer(), "en_GB", UCURR_SYMBOL_NAME,
+                                          &isChoiceFormat, &length, &status);
+        if (U_SUCCESS(status) && name)
+            made->currencySymbol = QString(reinterpret_cast<const QChar*>(name), length);
+    }
+    made->formatter.emplace(std::move(formatter));
+    return made;
+}
+
+// One formatter per code exactly as passed, made on first use: making one is costly.
+// Formatting may happen off the main thread (exports, backups), so the cache is guarded.
+const MoneyFormatter& formatterFor(const QString& code) {
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const MoneyFormatter>> moneyFormatters;
+    QMutexLocker lock(&mutex);
+    auto found = moneyFormatters.constFind(code);
+    if (found == moneyFormatters.cend())
+        found = moneyFormatters.insert(code, makeFormatter(code));
+    // Entries are never removed, so the reference outlives the lock.
+    return **found;
+}
+
+QString twoDecimals(double x) {
+    // Qt's own conversion: "." whatever the C locale says, unlike printf.
+    return QString::number(x, 'f', 2);
+}
+
+} // namespace
+
+QString money(double amount, const QString& currencyCode) {
+    const MoneyFormatter& made = formatterFor(currencyCode);
+    if (made.formatter) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString text = made.formatter->formatDouble(amount, status).toString(status);
+        if (U_SUCCESS(status) && !text.isEmpty())
+            return fromUnicode(text);
+    }
+    return twoDecimals(amount);
+}
+
+QString number(double x) {
+    const double whole = std::round(x);
+    // Beyond ±2^63 a whole value has no integer form; it keeps the decimal form.
+    if (x == whole && std::fabs(whole) < 9.2e18)
+        return QString::number(qint64(whole));
+    return twoDecimals(x);
+}
+
+QString hours(double h) {
+    const double minutes = std::round(h * 60);
+    if (!(std::fabs(minutes) < 9.2e18))
+        return QStringLiteral("0h 00m");
+    const qint64 m = qint64(minutes);
+    // C++ division truncates toward zero and the remainder takes the sign of m: -90 gives -1h -30m.
+    return QString::asprintf("%lldh %02lldm", static_cast<long long>(m / 60), static_cast<long long>(m % 60));
+}
+
+QString symbol(const QString& currencyCode) {
+    money(0, currencyCode);
+    QString text = formatterFor(currencyCode).currencySymbol;
+    if (text.isEmpty())
+        text = currencyCode;
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace Fmt

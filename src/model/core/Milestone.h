@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/core/Codec.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+struct Milestone {
+    QUuid id;
+    QString title;
+    QDateTime dueDate;
+    bool done = false;
+
+    static auto fields() {
+        using M = Milestone;
+        return std::tuple{field("id", &M::id), field("title", &M::title), field("dueDate", &M::dueDate),
+                          field("done", &M::done)};
+    }
+};

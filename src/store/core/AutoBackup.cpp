@@ -1,0 +1,108 @@
+#include "store/core/AutoBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+QString dbPath(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("/db.json");
+}
+
+const QString jsonSuffix = QStringLiteral(".json");
+} // namespace
+
+QString AutoBackup::autoBackupPrefix() {
+    return QStringLiteral("VedoveRevuze-auto-");
+}
+
+QString AutoBackup::folder(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("/Backups");
+}
+
+QString AutoBackup::makeFolder(const QString& dataFolder) {
+    const QString path = folder(dataFolder);
+    if (!QFileInfo(path).isDir() && QDir().mkpath(path))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QString AutoBackup::dayText(const QDateTime& now) {
+    return QLocale::c().toString(now.toLocalTime().date(), QStringLiteral("yyyy-MM-dd"));
+}
+
+bool AutoBackup::takeDailyCopy(const QString& dataFolder, const QDateTime& now) {
+    const QString source = dbPath(dataFolder);
+    if (!QFileInfo::exists(source))
+        return false;
+    const QString backups = makeFolder(dataFolder);
+    if (!QFileInfo(backups).isDir())
+        return false;
+    const QString target = backups + QLatin1Char('/') + autoBackupPrefix() + dayText(now) + jsonSuffix;
+    // An existing copy was made earlier the same day, from the file as it was before that day's
+    // first save: it stays.
+    if (!QFileInfo::exists(target) && !BackupFile::copyFile(source, target).ok())
+        return false;
+    prune(dataFolder);
+    return true;
+}
+
+QStringList AutoBackup::files(const QString& dataFolder) {
+    const QString backups = folder(dataFolder);
+    QStringList names = QDir(backups).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const QString& name) {
+                                   return !name.startsWith(autoBackupPrefix()) || !name.endsWith(jsonSuffix);
+                               }),
+                names.end());
+    std::sort(names.begin(), names.end(), std::greater<QString>());
+    for (QString& name : names)
+        name = backups + QLatin1Char('/') + name;
+    return names;
+}
+
+void AutoBackup::prune(const QString& dataFolder) {
+    const QStringList all = files(dataFolder);
+    for (qsizetype i = kept; i < all.size(); ++i)
+        QFile::remove(all[i]);
+}
+
+QList<AutoBackup> AutoBackup::list(const QString& dataFolder, const CountRecords& count) {
+    QList<AutoBackup> result;
+    for (const QString& path : files(dataFolder)) {
+        const QString dayPart = QFileInfo(path).completeBaseName().remove(autoBackupPrefix());
+        const QDate date = QDate::fromString(dayPart, QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray json = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            continue;
+        const std::optional<Counts> counts = count(json);
+        if (!counts)
+            continue;
+        result.append(AutoBackup{path, date.startOfDay(), counts->clients, counts->projects, counts->quotes,
+                                 counts->invoices});
+    }
+    return result;
+}
+
+QString AutoBackup::beforeRestoreFileName(const QDateTime& now) {
+    return QStringLiteral("VedoveRevuze-before-restore-") +
+           QLocale::c().toString(now.toUTC(), QStringLiteral("yyyy-MM-dd'T'HH.mm.ss")) + jsonSuffix;
+}
+
+BackupFile::Outcome AutoBackup::writeBeforeRestoreCopy(const QString& dataFolder, const QDateTime& now) {
+    const QString backups = makeFolder(dataFolder);
+    return BackupFile::copyFile(dbPath(dataFolder), backups + QLatin1Char('/') + beforeRestoreFileName(now));
+}
+
+size_t qHash(const AutoBackup& backup, size_t seed) {
+    return qHashMulti(seed, backup.url, backup.day, backup.clients, backup.projects, backup.quotes,
+                      backup.invoices);
+}

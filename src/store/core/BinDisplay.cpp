@@ -1,0 +1,105 @@
+#include "store/core/BinDisplay.h"
+
+#include <algorithm>
+
+QString BinDisplay::kindLabel(BinKind kind) {
+    switch (kind) {
+    case BinKind::client:
+        return QStringLiteral("Client");
+    case BinKind::project:
+        return QStringLiteral("Project");
+    case BinKind::task:
+        return QStringLiteral("Task");
+    case BinKind::invoice:
+        return QStringLiteral("Invoice");
+    case BinKind::quote:
+        return QStringLiteral("Quote");
+    case BinKind::recurring:
+        return QStringLiteral("Recurring invoice");
+    }
+    return {};
+}
+
+QString BinDisplay::kindSymbol(BinKind kind) {
+    switch (kind) {
+    case BinKind::client:
+        return QStringLiteral("person.crop.rectangle");
+    case BinKind::project:
+        return QStringLiteral("folder");
+    case BinKind::task:
+        return QStringLiteral("checklist");
+    case BinKind::invoice:
+        return QStringLiteral("doc.text");
+    case BinKind::quote:
+        return QStringLiteral("doc.plaintext");
+    case BinKind::recurring:
+        return QStringLiteral("arrow.triangle.2.circlepath");
+    }
+    return {};
+}
+
+QList<BinItem> BinDisplay::sorted(const QList<BinItem>& bin) {
+    QList<BinItem> result = bin;
+    std::stable_sort(result.begin(), result.end(),
+                     [](const BinItem& a, const BinItem& b) { return a.deletedAt > b.deletedAt; });
+    return result;
+}
+
+QString BinDisplay::daysLeft(const BinItem& item, const QDateTime& now) {
+    const QDate today = now.toLocalTime().date();
+    const QDate expiryDay = item.expiresAt().toLocalTime().date();
+    if (!today.isValid() || !expiryDay.isValid())
+        return QStringLiteral("Goes today");
+    const qint64 count = today.daysTo(expiryDay);
+    if (count < 1)
+        return QStringLiteral("Goes today");
+    return QString::number(count) + (count == 1 ? QStringLiteral(" day left") : QStringLiteral(" days left"));
+}
+
+QString BinDisplay::deletedAt(const QDateTime& when, const QLocale& locale) {
+    const QDateTime local = when.toLocalTime();
+    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
+           locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString BinDisplay::detailLine(const BinItem& item, const QLocale& locale) {
+    QStringList parts;
+    for (const QString& part :
+         {kindLabel(item.kind), item.subtitle,
+          item.deletedAt.isValid() ? QStringLiteral("deleted ") + deletedAt(item.deletedAt, locale)
+                                   : QString()}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString BinDisplay::purgeMessage(const BinItem& item) {
+    return QStringLiteral("Delete ") + item.title + QStringLiteral(" for good?");
+}
+
+QString BinDisplay::purgeInfo() {
+    return QStringLiteral("This can't be undone.");
+}
+
+QString BinDisplay::emptyMessage() {
+    return QStringLiteral("Delete everything here for good?");
+}
+
+QString BinDisplay::emptyInfo(int count) {
+    return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+           QStringLiteral(". This can't be undone.");
+}
+
+QString BinDisplay::emptyTitle() {
+    return QStringLiteral("Nothing deleted");
+}
+
+QString BinDisplay::emptyDescription() {
+    return QStringLiteral("Deleted clients, projects, tasks, invoices and quotes stay here for ") +
+           QString::number(30) + QStringLiteral(" days, so you can put them back.");
+}
+
+QString BinDisplay::restoreFailed() {
+    return QStringLiteral("That item couldn't be read, so it wasn't restored.");
+}

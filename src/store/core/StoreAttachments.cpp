@@ -1,0 +1,161 @@
+#include "store/core/Store.h"
+
+#include "store/core/BackupFile.h"
+#include "model/core/StoredFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr auto ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Creates `path` and any missing parents, each new folder readable by the user only.
+void makePrivateFolder(const QString& path) {
+    QStringList missing;
+    for (QString at = QDir::cleanPath(path); !at.isEmpty() && !QFileInfo::exists(at);
+         at = QFileInfo(at).path()) {
+        missing.prepend(at);
+        if (QFileInfo(at).path() == at)
+            break;
+    }
+    for (const QString& folder : missing)
+        if (QDir().mkdir(folder))
+            QFile::setPermissions(folder, ownerOnlyFolder);
+}
+
+// Moves a stored copy to the trash; a copy that is already gone is no failure worth reporting.
+void trashStoredFile(const QString& filesFolder, const QUuid& ownerId, const QString& storedName) {
+    const auto path = StoredFile::path(filesFolder, ownerId, storedName);
+    if (!path)
+        return;
+    const QFileInfo info(*path);
+    if (info.exists() || info.isSymLink())
+        QFile::moveToTrash(*path);
+}
+} // namespace
+
+QList<ProjectFile> Store::copyFiles(const QStringList& paths, const QUuid& ownerId,
+                                    const std::optional<QString>& category) {
+    makePrivateFolder(filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId));
+
+    QList<ProjectFile> copied;
+    QStringList tooLarge;
+    QStringList failures;
+    for (const QString& source : paths) {
+        const QFileInfo info(source);
+        const QString name = info.fileName();
+        const qint64 size = info.exists() ? std::max<qint64>(info.size(), 0) : 0;
+        if (size > maxFileBytes) {
+            tooLarge.append(name);
+            continue;
+        }
+        const QString storedName = StoredFile::ownerFolderName(QUuid::createUuid()) + QLatin1Char('-') + name;
+        const auto target = StoredFile::path(filesFolder(), ownerId, storedName);
+        const BackupFile::Outcome outcome =
+            target ? BackupFile::copyFile(source, *target)
+                   : BackupFile::Outcome(BackupFile::Problem{QStringLiteral("The name can't be stored.")});
+        if (!outcome.ok()) {
+            failures.append(QStringLiteral("Couldn't add ") + name + QStringLiteral(": ") +
+                            outcome.errorDescription());
+            continue;
+        }
+        ProjectFile file = ProjectFile::create(name, storedName, size);
+        file.category = category;
+        copied.append(file);
+    }
+    // Every problem of the call is shown, one per line: a later one must not hide an earlier one.
+    if (!tooLarge.isEmpty())
+        failures.append(QStringLiteral("Files over 25 MB weren't added: ") +
+                        tooLarge.join(QStringLiteral(", ")));
+    if (!failures.isEmpty())
+        setLastError(failures.join(QLatin1Char('\n')));
+    return copied;
+}
+
+void Store::addFiles(const QUuid& projectId, const QStringList& paths) {
+    if (!project(projectId))
+        return;
+    const QList<ProjectFile> added = copyFiles(paths, projectId, std::nullopt);
+    update([&](Database& db) {
+        for (Project& project : db.projects)
+            if (project.id == projectId) {
+                project.files.append(added);
+                break;
+            }
+    });
+}
+
+void Store::addClientFiles(const QUuid& clientId, const QStringList& paths,
+                           const std::optional<QString>& category) {
+    if (!client(clientId))
+        return;
+    const QList<ProjectFile> added = copyFiles(paths, clientId, category);
+    update([&](Database& db) {
+        for (Client& client : db.clients)
+            if (client.id == clientId) {
+                const QList<ProjectFile> files = client.fileList() + added;
+                client.files = files.isEmpty() ? std::nullopt : std::optional<QList<ProjectFile>>(files);
+                break;
+            }
+    });
+}
+
+std::optional<QString> Store::fileUrl(const QUuid& ownerId, const ProjectFile& file) const {
+    return StoredFile::path(filesFolder(), ownerId, file.storedName);
+}
+
+void Store::removeFile(const QUuid& projectId, const QUuid& fileId) {
+    const auto project = this->project(projectId);
+    if (!project)
+        return;
+    const auto file = std::find_if(project->files.begin(), project->files.end(),
+                                   [&](const ProjectFile& f) { return f.id == fileId; });
+    if (file == project->files.end())
+        return;
+    trashStoredFile(filesFolder(), projectId, file->storedName);
+    update([&](Database& db) {
+        for (Project& project : db.projects)
+            if (project.id == projectId) {
+                project.files.removeIf([&](const ProjectFile& f) { return f.id == fileId; });
+                break;
+            }
+    });
+}
+
+void Store::removeClientFile(const QUuid& clientId, const QUuid& fileId) {
+    const auto client = this->client(clientId);
+    if (!client)
+        return;
+    const QList<ProjectFile> files = client->fileList();
+    const auto file =
+        std::find_if(files.begin(), files.end(), [&](const ProjectFile& f) { return f.id == fileId; });
+    if (file == files.end())
+        return;
+    trashStoredFile(filesFolder(), clientId, file->storedName);
+    update([&](Database& db) {
+        for (Client& client : db.clients)
+            if (client.id == clientId) {
+                QList<ProjectFile> remaining = client.fileList();
+                remaining.removeIf([&](const ProjectFile& f) { return f.id == fileId; });
+                client.files =
+                    remaining.isEmpty() ? std::nullopt : std::optional<QList<ProjectFile>>(remaining);
+                break;
+            }
+    });
+}
+
+qint64 Store::storageUsed() const {
+    qint64 total = 0;
+    QDirIterator it(filesFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        // A link is not a stored copy; its target may lie anywhere.
+        if (info.isFile() && !info.isSymLink())
+            total += std::max<qint64>(info.size(), 0);
+    }
+    return total;
+}

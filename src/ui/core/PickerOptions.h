@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/core/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class Store;
+
+// The entries the client and project choosers offer, in order. The first entry always stands
+// for "none"; a selection that isn't among the offered records gets one more entry at the end,
+// so the current value can always be shown.
+namespace PickerOptions {
+
+struct Option {
+    std::optional<QUuid> id;
+    QString text;
+    friend bool operator==(const Option&, const Option&) = default;
+};
+
+QList<Option> clients(const Store& store, const std::optional<QUuid>& selection, const QString& none);
+QList<Option> projects(const Store& store, const std::optional<QUuid>& selection,
+                       const std::optional<QUuid>& clientId, const QString& none);
+
+// Projects by name, case-insensitively in the user's locale; equal names keep their order.
+QList<Project> sortedProjects(const Database& db);
+// "P-0003 Website", or the name alone without a number.
+QString projectText(const Project& project);
+
+// The live client with the id, else the first client record in the bin with it (records that
+// don't decode are passed over).
+std::optional<Client> clientOrDeleted(const Database& db, const std::optional<QUuid>& id);
+// The project number and name frozen on a sent invoice, else quote, for the id.
+std::optional<QString> knownProjectName(const Database& db, const QUuid& id);
+
+} // namespace PickerOptions

@@ -1,0 +1,31 @@
+#include "ui/gui/AppLink.h"
+
+#include "ui/gui/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+AppLink::AppLink(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QSize AppLink::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(text()))), int(std::ceil(metrics.height())) + 2};
+}
+
+void AppLink::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetricsF metrics(font());
+    painter.setPen(Theme::appText(palette()));
+    painter.drawText(QRectF(0, 0, width(), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
+    const double underlineY = metrics.ascent() + qMax(1.0, metrics.underlinePos());
+    painter.fillRect(QRectF(0, underlineY, qMin<double>(width(), metrics.horizontalAdvance(text())), 1),
+                     Theme::withOpacity(Theme::secondary(palette()), 0.6));
+}

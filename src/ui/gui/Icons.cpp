@@ -1,0 +1,124 @@
+#include "ui/gui/Icons.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+
+// The resource lives in a static library, so it is registered by hand before first use.
+static void initIconResources() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+
+const QHash<QString, QStringList>& table() {
+    // Symbol name → freedesktop icon names, best first ("-symbolic" ones draw like symbols).
+    static const QHash<QString, QStringList> names = {
+        {QStringLiteral("doc.text"),
+         {QStringLiteral("x-office-document-symbolic"), QStringLiteral("x-office-document")}},
+        {QStringLiteral("doc.plaintext"),
+         {QStringLiteral("text-x-generic-symbolic"), QStringLiteral("text-x-generic")}},
+        {QStringLiteral("doc.on.doc"), {QStringLiteral("edit-copy-symbolic"), QStringLiteral("edit-copy")}},
+        {QStringLiteral("folder"), {QStringLiteral("folder-symbolic"), QStringLiteral("folder")}},
+        {QStringLiteral("magnifyingglass"),
+         {QStringLiteral("edit-find-symbolic"), QStringLiteral("edit-find")}},
+        {QStringLiteral("checkmark.circle"),
+         {QStringLiteral("emblem-ok-symbolic"), QStringLiteral("emblem-default")}},
+        {QStringLiteral("person.crop.rectangle.stack"),
+         {QStringLiteral("x-office-address-book-symbolic"), QStringLiteral("x-office-address-book")}},
+        {QStringLiteral("archivebox"),
+         {QStringLiteral("folder-documents-symbolic"), QStringLiteral("folder-documents")}},
+        {QStringLiteral("shippingbox"),
+         {QStringLiteral("package-x-generic-symbolic"), QStringLiteral("package-x-generic")}},
+        {QStringLiteral("square.grid.2x2"),
+         {QStringLiteral("view-grid-symbolic"), QStringLiteral("view-app-grid-symbolic"),
+          QStringLiteral("view-grid")}},
+        {QStringLiteral("checklist"),
+         {QStringLiteral("view-list-bullet-symbolic"), QStringLiteral("view-list-symbolic"),
+          QStringLiteral("view-list-details")}},
+        {QStringLiteral("stopwatch"),
+         {QStringLiteral("chronometer-symbolic"), QStringLiteral("preferences-system-time-symbolic"),
+          QStringLiteral("chronometer"), QStringLiteral("preferences-system-time")}},
+        {QStringLiteral("calendar.day.timeline.left"),
+         {QStringLiteral("view-calendar-day-symbolic"), QStringLiteral("x-office-calendar-symbolic"),
+          QStringLiteral("view-calendar-day"), QStringLiteral("x-office-calendar")}},
+        {QStringLiteral("chart.bar.xaxis"),
+         {QStringLiteral("office-chart-bar-symbolic"), QStringLiteral("office-chart-bar")}},
+        {QStringLiteral("arrow.triangle.2.circlepath"),
+         {QStringLiteral("emblem-synchronizing-symbolic"), QStringLiteral("view-refresh-symbolic"),
+          QStringLiteral("view-refresh")}},
+        {QStringLiteral("chart.pie"),
+         {QStringLiteral("office-chart-pie-symbolic"), QStringLiteral("office-chart-pie")}},
+        {QStringLiteral("trash"), {QStringLiteral("user-trash-symbolic"), QStringLiteral("user-trash")}},
+        {QStringLiteral("gearshape"),
+         {QStringLiteral("emblem-system-symbolic"), QStringLiteral("preferences-system-symbolic"),
+          QStringLiteral("preferences-system")}},
+        {QStringLiteral("questionmark.folder"),
+         {QStringLiteral("folder-missing-symbolic"), QStringLiteral("folder-missing")}},
+        {QStringLiteral("record.circle"),
+         {QStringLiteral("media-record-symbolic"), QStringLiteral("media-record")}},
+        {QStringLiteral("stop.fill"),
+         {QStringLiteral("media-playback-stop-symbolic"), QStringLiteral("media-playback-stop")}},
+        {QStringLiteral("sun.max"),
+         {QStringLiteral("weather-clear-symbolic"), QStringLiteral("display-brightness-symbolic"),
+          QStringLiteral("weather-clear")}},
+        {QStringLiteral("moon"),
+         {QStringLiteral("weather-clear-night-symbolic"), QStringLiteral("weather-clear-night")}},
+        {QStringLiteral("clock.arrow.circlepath"),
+         {QStringLiteral("document-open-recent-symbolic"), QStringLiteral("document-open-recent")}},
+        {QStringLiteral("person.crop.rectangle"),
+         {QStringLiteral("avatar-default-symbolic"), QStringLiteral("avatar-default")}},
+    };
+    return names;
+}
+
+QString bundledPath(const QString& symbol) {
+    return QStringLiteral(":/icons/") + symbol + QStringLiteral(".svg");
+}
+
+} // namespace
+
+QStringList Icons::symbols() {
+    return table().keys();
+}
+
+QStringList Icons::themeNames(const QString& symbol) {
+    return table().value(symbol);
+}
+
+bool Icons::hasBundled(const QString& symbol) {
+    initIconResources();
+    return !symbol.contains(QLatin1Char('/')) && QFile::exists(bundledPath(symbol));
+}
+
+QIcon Icons::icon(const QString& symbol) {
+    initIconResources();
+    for (const QString& name : themeNames(symbol)) {
+        if (QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
+    }
+    if (hasBundled(symbol))
+        return QIcon(bundledPath(symbol));
+    return QIcon(bundledPath(QStringLiteral("questionmark")));
+}
+
+QPixmap Icons::tinted(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
+    const QIcon source = icon(symbol);
+    const int side = qMax(1, int(size * devicePixelRatio + 0.5));
+    QPixmap result(side, side);
+    result.fill(Qt::transparent);
+    {
+        QPainter painter(&result);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        source.paint(&painter, QRect(0, 0, side, side));
+        // Keep the drawing's shape, give it one colour.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(result.rect(), color);
+    }
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}

@@ -1,0 +1,67 @@
+#include "ui/gui/SymbolImage.h"
+
+#include "ui/gui/Icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+bool drawn(const QString& symbol) {
+    return symbol == QLatin1String("exclamationmark.triangle.fill") || symbol == QLatin1String("checkmark.circle.fill");
+}
+
+bool inTable(const QString& symbol) {
+    return !Icons::themeNames(symbol).isEmpty() || Icons::hasBundled(symbol);
+}
+
+// The filled warning triangle and check circle: a coloured shape with a white mark.
+void paintDrawn(QPainter& painter, const QString& symbol, double side, const QColor& color) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double m = side * 0.06;
+    QPen mark(Qt::white, side * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (symbol == QLatin1String("exclamationmark.triangle.fill")) {
+        QPainterPath triangle;
+        triangle.moveTo(side / 2, m + side * 0.04);
+        triangle.lineTo(side - m, side - m - side * 0.06);
+        triangle.lineTo(m, side - m - side * 0.06);
+        triangle.closeSubpath();
+        painter.setPen(QPen(color, side * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(color);
+        painter.drawPath(triangle);
+        painter.setPen(mark);
+        painter.drawLine(QPointF(side / 2, side * 0.38), QPointF(side / 2, side * 0.62));
+        painter.drawPoint(QPointF(side / 2, side * 0.76));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(m, m, side - 2 * m, side - 2 * m));
+        painter.setPen(mark);
+        QPainterPath check;
+        check.moveTo(side * 0.3, side * 0.52);
+        check.lineTo(side * 0.45, side * 0.66);
+        check.lineTo(side * 0.71, side * 0.36);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(check);
+    }
+}
+
+} // namespace
+
+bool SymbolImage::known(const QString& symbol) {
+    return inTable(symbol) || drawn(symbol);
+}
+
+QPixmap SymbolImage::tinted(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
+    if (inTable(symbol) || !known(symbol))
+        return Icons::tinted(symbol, size, color, devicePixelRatio);
+    const int side = qMax(1, int(size * devicePixelRatio + 0.5));
+    QPixmap result(side, side);
+    result.fill(Qt::transparent);
+    {
+        QPainter painter(&result);
+        paintDrawn(painter, symbol, side, color);
+    }
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}

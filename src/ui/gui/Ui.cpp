@@ -1,0 +1,97 @@
+#include "ui/gui/Ui.h"
+
+#include "ui/core/UrlText.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+bool Ui::confirm(QWidget* parent, const QString& message, const QString& info, const QString& button) {
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message);
+    box.setInformativeText(info);
+    // Names and numbers in the texts are the user's: never read them as markup.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    QPushButton* accept = box.addButton(button, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+void Ui::openURLString(QWidget* parent, const QString& text) {
+    const std::optional<QUrl> url = UrlText::address(text);
+    if (!url)
+        return;
+    if (!UrlText::opensWithoutAsking(*url) &&
+        !confirm(parent, QStringLiteral("Open this link?"),
+                 QStringLiteral("It is not a web or e-mail address, so it may open a file or start another "
+                                "program:\n") +
+                     url->toDisplayString(),
+                 QStringLiteral("Open")))
+        return;
+    QDesktopServices::openUrl(*url);
+}
+
+void Ui::handCursor(QWidget* widget) {
+    widget->setCursor(Qt::PointingHandCursor);
+}
+
+namespace {
+
+bool isTextInput(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+class AutoFocusClearer : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            Ui::clearTextFocusSoon();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void Ui::clearsAutoFocus(QWidget* page) {
+    page->installEventFilter(new AutoFocusClearer(page));
+}
+
+void Ui::clearTextFocusSoon() {
+    QTimer::singleShot(50, qApp, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            QWidget* focused = window->focusWidget();
+            if (focused && isTextInput(focused))
+                focused->clearFocus();
+        }
+    });
+}
+
+QWidget* Ui::tileRow(const QList<QWidget*>& tiles, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* tile : tiles) {
+        tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        layout->addWidget(tile, 1);
+    }
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return row;
+}

@@ -1,0 +1,40 @@
+#include "ui/gui/WideFormStyle.h"
+
+#include "ui/gui/FormSection.h"
+
+#include <QVBoxLayout>
+
+WideFormStyle::WideFormStyle(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setBackgroundRole(QPalette::Window);
+    setProperty("inAppForm", true);
+
+    m_content = new QWidget;
+    m_content->setBackgroundRole(QPalette::Window);
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(24, 24, 24, 24);
+    m_column->setSpacing(22);
+    m_column->addStretch(1);
+    setWidget(m_content);
+}
+
+FormSection* WideFormStyle::addSection(const QString& header) {
+    auto* section = new FormSection(header, m_content);
+    m_column->insertWidget(m_column->count() - 1, section);
+    return section;
+}
+
+QList<FormSection*> WideFormStyle::sections() const {
+    return m_content->findChildren<FormSection*>(Qt::FindDirectChildrenOnly);
+}
+
+bool WideFormStyle::inAppForm(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const WideFormStyle*>(w))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,150 @@
+#include "TestSupport.h"
+
+#include "app/gui/AppQuit.h"
+#include "store/core/Store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// Set in the child process of forcedExitIsNotASuccess: the data folder it works in.
+const char* childVariable = "TAMREL_FORCED_EXIT_CHILD";
+
+Database decodeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Json::decode<Database>(file.readAll());
+}
+} // namespace
+
+class AppQuitTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { AppQuit::setSaveFailureQuestion({}); }
+
+    void savesThePendingChange() {
+        FreshDataDir dir;
+        Store store(QStringList{});
+        store.update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
+        QVERIFY(store.savePending());
+        QVERIFY(AppQuit::saveBeforeQuit(store, nullptr));
+        QCOMPARE(decodeFile(dir.file(QStringLiteral("db.json"))).settings.businessName, QStringLiteral("Pending"));
+    }
+
+    void failedSaveIsShownAndCanBeRetried_data() {
+        QTest::addColumn<QList<int>>("choices"); // answers in order
+        QTest::addColumn<bool>("quits");
+        QTest::addColumn<bool>("saved");
+        using C = AppQuit::SaveFailureChoice;
+        QTest::newRow("try again, then it works") << QList<int>{int(C::tryAgain)} << true << true;
+        QTest::newRow("quit anyway") << QList<int>{int(C::quitAnyway)} << true << false;
+        QTest::newRow("cancel stays") << QList<int>{int(C::cancel)} << false << false;
+    }
+    void failedSaveIsShownAndCanBeRetried() {
+        QFETCH(QList<int>, choices);
+        QFETCH(bool, quits);
+        QFETCH(bool, saved);
+        FreshDataDir dir;
+        Store store(QStringList{});
+        store.update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
+        // A folder where the file should be: the save fails whoever runs the test.
+        const QString dbPath = dir.file(QStringLiteral("db.json"));
+        QVERIFY(QFile::remove(dbPath));
+        QVERIFY(QDir().mkdir(dbPath));
+
+        QStringList shown;
+        AppQuit::setSaveFailureQuestion([&](const QString& error) {
+            shown << error;
+            const auto choice = AppQuit::SaveFailureChoice(choices.value(shown.size() - 1, int(AppQuit::SaveFailureChoice::cancel)));
+            if (choice == AppQuit::SaveFailureChoice::tryAgain)
+                QDir(dbPath).removeRecursively(); // the user made room
+            return choice;
+        });
+        QCOMPARE(AppQuit::saveBeforeQuit(store, nullptr), quits);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].startsWith(QStringLiteral("Couldn't save: ")));
+        // Shown once, in the quit question, not again in the window's alert.
+        QVERIFY(!store.lastError());
+        QCOMPARE(QFileInfo(dbPath).isFile(), saved);
+        if (saved)
+            QCOMPARE(decodeFile(dbPath).settings.businessName, QStringLiteral("Pending"));
+    }
+
+    void forcedExitIsNotASuccess() {
+        if (qEnvironmentVariableIsSet(childVariable)) {
+            // The child: a pending change, then the forced exit.
+            qputenv("BRINDLEPAD_DATA_DIR", qgetenv(childVariable));
+            Store store(QStringList{});
+            store.update([](Database& db) { db.settings.businessName = QStringLiteral("Forced"); });
+            AppQuit::forcedExit();
+        }
+        QTemporaryDir data;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), data.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("AppQuitTest"), QStringLiteral("forcedExitIsNotASuccess")});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), AppQuit::forcedExitStatus);
+        QVERIFY(child.exitCode() != 0);
+        // It still saved on the way out.
+        QCOMPARE(decodeFile(data.filePath(QStringLiteral("db.json"))).settings.businessName, QStringLiteral("Forced"));
+    }
+
+    void terminationSavesAndEndsCleanly() {
+        const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tamrel-studio"));
+        if (!QFileInfo(program).isExecutable())
+            QSKIP("the application binary is not built next to the tests");
+
+        QTemporaryDir data;
+        QTemporaryDir home;
+        // A due recurring invoice: start-up makes its draft, a change not yet saved.
+        Database db;
+        Client client = Client::create(QStringLiteral("Acme"));
+        RecurringInvoice recurring = RecurringInvoice::create();
+        recurring.clientId = client.id;
+        recurring.lines = {InvoiceLine::create(QStringLiteral("Retainer"), 1, 500)};
+        recurring.nextDate = QDateTime::currentDateTimeUtc().addDays(-3);
+        db.clients = {client};
+        db.recurring = {recurring};
+        TeamMember owner = TeamMember::create(QStringLiteral("Ann"), TeamRole::owner);
+        db.team = {owner};
+        db.settings.meId = owner.id;
+        db.settings.businessName = QStringLiteral("Studio");
+        QFile file(data.filePath(QStringLiteral("db.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Json::encode(db));
+        file.close();
+
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRINDLEPAD_DATA_DIR"), data.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        app.setProcessEnvironment(environment);
+        app.start(program, {});
+        QVERIFY(app.waitForStarted());
+        // The daily copy is taken while the workspace loads, so the program is up by then.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(data.filePath(QStringLiteral("Backups"))).isEmpty(), 20000);
+        app.terminate();
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+
+        const Database saved = decodeFile(data.filePath(QStringLiteral("db.json")));
+        QCOMPARE(saved.invoices.size(), 1);
+        QCOMPARE(saved.invoices[0].clientId, std::optional<QUuid>(client.id));
+        QVERIFY(saved.recurring[0].nextDate > recurring.nextDate);
+    }
+};
+
+TAMREL_TEST(AppQuitTest)
+#include "AppQuitTest.moc"

@@ -1,0 +1,483 @@
+#include "TestSupport.h"
+
+#include "app/gui/Appearance.h"
+#include "ui/gui/BusyCover.h"
+#include "app/gui/ClickLog.h"
+#include "app/gui/ContentView.h"
+#include "app/gui/MainWindow.h"
+#include "app/core/NavModel.h"
+#include "app/gui/RecordPageView.h"
+#include "app/gui/SidebarRow.h"
+#include "app/gui/SidebarView.h"
+#include "app/gui/ThemeButton.h"
+#include "app/gui/Themes.h"
+#include "app/gui/TimerBar.h"
+#include "store/core/RecordRef.h"
+#include "store/core/Store.h"
+#include "ui/gui/ContentUnavailableView.h"
+#include "ui/gui/Theme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+namespace {
+QMessageBox* shownMessageBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QAbstractButton* buttonNamed(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Answers the next message box once it shows, from inside its own event loop.
+void whenBoxShows(const std::function<void(QMessageBox*)>& act) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QMessageBox* box = shownMessageBox()) {
+            poll->stop();
+            poll->deleteLater();
+            act(box);
+        }
+    });
+    poll->start();
+}
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        Themes::install();
+        QDir().mkpath(QStringLiteral("/tmp/shell"));
+    }
+    void init() {
+        m_dir.emplace();
+        m_store = std::make_unique<Store>(QStringList{});
+        m_window = std::make_unique<MainWindow>(*m_store);
+    }
+    void cleanup() {
+        m_window.reset();
+        m_store.reset();
+        m_dir.reset();
+        Clock::setNow(std::nullopt);
+        Appearance::shared().setStored(QStringLiteral("system"));
+    }
+
+    void windowSize() {
+        QCOMPARE(m_window->size(), QSize(1280, 800));
+        QCOMPARE(m_window->minimumSize(), QSize(1180, 640));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Tamrel Studio"));
+    }
+
+    void sectionsAndPages() {
+        ContentView* content = m_window->content();
+        NavModel& nav = m_window->nav();
+        QCOMPARE(nav.selection(), SidebarItem::dashboard);
+        QCOMPARE(content->rootScreen()->windowTitle(), QStringLiteral("Overview"));
+        QVERIFY(content->sidebar()->row(SidebarItem::dashboard)->selected());
+
+        const Invoice invoice = m_store->newInvoice(std::nullopt, std::nullopt, {});
+        m_store->checkpoint();
+        content->sidebar()->row(SidebarItem::invoices)->click();
+        QCOMPARE(nav.selection(), SidebarItem::invoices);
+        QCOMPARE(content->rootScreen()->windowTitle(), QStringLiteral("Invoices"));
+        QVERIFY(!content->sidebar()->row(SidebarItem::dashboard)->selected());
+
+        nav.navigate(Route::invoice(invoice.id));
+        auto* page = qobject_cast<RecordPageView*>(content->currentPage());
+        QVERIFY(page);
+        QVERIFY(!page->showsMissing());
+
+        // Binned elsewhere: the page turns into "Not found"; undo brings it back on the same route.
+        m_store->binInvoice(invoice.id);
+        QVERIFY(page->showsMissing());
+        m_store->undo();
+        QVERIFY(!page->showsMissing());
+        QCOMPARE(content->currentPage(), page);
+
+        // A second push stacks; back pops one page at a time; another section starts clean.
+        nav.navigate(Route::invoice(invoice.id));
+        QCOMPARE(content->pages().size(), 2);
+        QVERIFY(content->currentPage() != page);
+        nav.pop();
+        QCOMPARE(content->currentPage(), page);
+        nav.setSelection(SidebarItem::quotes);
+        QVERIFY(nav.path().isEmpty());
+        QCOMPARE(content->currentPage(), content->rootScreen());
+
+        // A route to a record that isn't there shows "Not found".
+        nav.navigate(Route::client(QUuid::createUuid()));
+        page = qobject_cast<RecordPageView*>(content->currentPage());
+        QVERIFY(page && page->showsMissing());
+        auto* missing = page->findChild<ContentUnavailableView*>();
+        QCOMPARE(missing->title(), QStringLiteral("Not found"));
+        QCOMPARE(missing->description(), QStringLiteral("This item may have been deleted."));
+        QCOMPARE(missing->systemImage(), QStringLiteral("questionmark.folder"));
+    }
+
+    void routeTextToABinnedRecordOpensTheListOnly() {
+        NavModel& nav = m_window->nav();
+        const Invoice kept = m_store->newInvoice(std::nullopt, std::nullopt, {});
+        const Invoice binned = m_store->newInvoice(std::nullopt, std::nullopt, {});
+        m_store->binInvoice(binned.id);
+
+        nav.setSelection(SidebarItem::clients);
+        nav.navigate(Route::client(QUuid::createUuid()));
+        nav.openRoute("invoice:" + binned.id.toString(QUuid::WithoutBraces), m_store->db());
+        QCOMPARE(nav.selection(), SidebarItem::invoices);
+        QVERIFY(nav.path().isEmpty());
+        QTest::qWait(NavModel::pushDelayMs + 150);
+        QVERIFY(nav.path().isEmpty());
+
+        // An existing one is pushed 0.25 s later, directly on the list.
+        nav.setSelection(SidebarItem::dashboard);
+        nav.openRoute("invoice:" + kept.id.toString(QUuid::WithoutBraces), m_store->db());
+        QVERIFY(nav.path().isEmpty());
+        QTRY_COMPARE(nav.path(), QList<Route>{Route::invoice(kept.id)});
+    }
+
+    void newItemRelay() {
+        NavModel& nav = m_window->nav();
+        QSignalSpy runs(m_window->content(), &ContentView::newItemRun);
+        nav.setSelection(SidebarItem::invoices);
+        nav.navigate(Route::invoice(QUuid::createUuid()));
+
+        m_window->command(QStringLiteral("newQuote"))->trigger();
+        QCOMPARE(nav.selection(), SidebarItem::quotes);
+        QVERIFY(nav.path().isEmpty());
+        QCOMPARE(runs.size(), 0);
+        QVERIFY(runs.wait(1000));
+        QCOMPARE(runs.first().first().value<NewKind>(), NewKind::quote);
+
+        // Already on Tasks: selection and path stay, the run still follows.
+        nav.setSelection(SidebarItem::tasks);
+        nav.navigate(Route::project(QUuid::createUuid()));
+        m_window->command(QStringLiteral("newTask"))->trigger();
+        QCOMPARE(nav.path().size(), 1);
+        QVERIFY(runs.wait(1000));
+        QCOMPARE(runs.last().first().value<NewKind>(), NewKind::task);
+    }
+
+    void menuCommands() {
+        QAction* undo = m_window->command(QStringLiteral("undo"));
+        QAction* redo = m_window->command(QStringLiteral("redo"));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(redo->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
+
+        // The first change enables Undo before the save checkpoint.
+        m_store->update([](Database& db) { db.settings.businessName = QStringLiteral("Studio"); });
+        QVERIFY(m_store->savePending());
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+        // A new change empties the redo stack at its checkpoint.
+        m_store->update([](Database& db) { db.settings.businessName = QStringLiteral("Other"); });
+        m_store->checkpoint();
+        QVERIFY(!redo->isEnabled());
+
+        for (const char* name : {"newTask", "newClient", "newProject", "newInvoice", "newQuote", "quit", "search",
+                                 "saveNow", "restoreBackup", "showDataFolder", "help", "teams"})
+            QVERIFY2(m_window->command(QString::fromLatin1(name))->isEnabled(), name);
+        QCOMPARE(m_window->command(QStringLiteral("newInvoice"))->text(), QStringLiteral("New Invoice…"));
+        QCOMPARE(m_window->command(QStringLiteral("help"))->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(m_window->command(QStringLiteral("quit"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        QCOMPARE(m_window->command(QStringLiteral("showDataFolder"))->text(), QStringLiteral("Show Data Folder"));
+        // No update command on this platform.
+        for (QAction* action : m_window->findChildren<QAction*>())
+            QVERIFY2(!action->text().contains(QStringLiteral("Update")), qPrintable(action->text()));
+
+        // Save Now writes at once, without waiting for the delay.
+        m_store->update([](Database& db) { db.settings.businessName = QStringLiteral("Saved now"); });
+        m_window->command(QStringLiteral("saveNow"))->trigger();
+        QVERIFY(m_dir->read(QStringLiteral("db.json")).contains("Saved now"));
+
+        QAction* search = m_window->command(QStringLiteral("search"));
+        search->trigger();
+        search->trigger();
+        QVERIFY(m_window->nav().searching());
+    }
+
+    void undoKeysWorkInsideATextField() {
+        Client client = Client::create(QStringLiteral("Acme"));
+        m_store->update([&](Database& db) { db.clients = {client}; });
+        m_store->checkpoint();
+        const auto ref = RecordRef<Client>::make(*m_store, &Database::clients, client.id);
+
+        // A field bound to the client's name, as an editing screen has it.
+        auto* field = new QLineEdit(client.name, m_window->content()->rootScreen());
+        m_window->content()->rootScreen()->layout()->addWidget(field);
+        connect(field, &QLineEdit::textEdited, field,
+                [&](const QString& text) { ref->edit([&](Client& c) { c.name = text; }); });
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        field->setFocus();
+        field->end(false);
+        QVERIFY(field->hasFocus());
+
+        QTest::keyClicks(field, QStringLiteral(" Ltd"));
+        QCOMPARE(m_store->db().clients[0].name, QStringLiteral("Acme Ltd"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_store->db().clients[0].name, QStringLiteral("Acme"));
+        QVERIFY(!field->hasFocus()); // the field's editing ended first
+        QVERIFY(m_store->canRedo());
+
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_store->db().clients[0].name, QStringLiteral("Acme Ltd"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_store->db().clients[0].name, QStringLiteral("Acme"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(m_store->db().clients[0].name, QStringLiteral("Acme Ltd"));
+    }
+
+    void errorAlert() {
+        m_window->show();
+        m_store->setLastError(QStringLiteral("Couldn't save: No space left on device"));
+        QTRY_VERIFY(m_window->content()->errorAlert());
+        QMessageBox* box = m_window->content()->errorAlert();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Something went wrong"));
+        QCOMPARE(box->text(), QStringLiteral("Couldn't save: No space left on device"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->buttons().size(), 1);
+        QAbstractButton* ok = buttonNamed(box, QStringLiteral("OK"));
+        QVERIFY(ok);
+        ok->click();
+        QVERIFY(!m_store->lastError());
+
+        // A later failure shows the alert again, with its own text.
+        m_store->setLastError(QStringLiteral("Couldn't add the file: gone"));
+        QTRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert() != box);
+        QCOMPARE(m_window->content()->errorAlert()->text(), QStringLiteral("Couldn't add the file: gone"));
+        m_window->content()->errorAlert()->reject(); // closed some other way: cleared all the same
+        QVERIFY(!m_store->lastError());
+    }
+
+    void busyCoverAndSheetHooks() {
+        m_window->show();
+        BusyCover* cover = m_window->busyCover();
+        QVERIFY(!cover->isVisible());
+        m_store->setBusy(QStringLiteral("Exporting backup…"));
+        QVERIFY(cover->isVisible());
+        QCOMPARE(cover->text(), QStringLiteral("Exporting backup…"));
+        QCOMPARE(cover->geometry(), m_window->rect());
+        m_store->setBusy(std::nullopt);
+        QVERIFY(!cover->isVisible());
+
+        // No restore sheet plugged in: the flag drops back so the command stays usable.
+        m_window->setRestoreSheet({});
+        m_window->command(QStringLiteral("restoreBackup"))->trigger();
+        QVERIFY(!m_store->showRestore());
+
+        QPointer<QDialog> made;
+        m_window->setRestoreSheet([&](Store&, QWidget* parent) { return made = new QDialog(parent); });
+        m_window->command(QStringLiteral("restoreBackup"))->trigger();
+        QVERIFY(m_store->showRestore());
+        QVERIFY(made && made->isVisible());
+        made->reject();
+        QVERIFY(!m_store->showRestore());
+    }
+
+    void activationGeneratesRecurringInvoices() {
+        Clock::setNow(QDateTime(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC));
+        Client client = Client::create(QStringLiteral("Acme"));
+        RecurringInvoice recurring = RecurringInvoice::create();
+        recurring.clientId = client.id;
+        recurring.lines = {InvoiceLine::create(QStringLiteral("Retainer"), 1, 500)};
+        recurring.nextDate = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC);
+        m_store->update([&](Database& db) {
+            db.clients = {client};
+            db.recurring = {recurring};
+        });
+        const qsizetype before = m_store->db().invoices.size();
+        m_window->becameActive();
+        QCOMPARE(m_store->db().invoices.size(), before + 1);
+    }
+
+    void timerBar() {
+        TimerBar* bar = m_window->content()->sidebar()->timerBar();
+        m_window->show();
+        QVERIFY(!bar->isVisible());
+
+        const QDateTime now(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC);
+        Clock::setNow(now);
+        Project project = Project::create(QStringLiteral("Brand refresh"));
+        m_store->update([&](Database& db) {
+            db.projects = {project};
+            db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-95)};
+        });
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->elapsedText(), QStringLiteral("0:01:35"));
+        QCOMPARE(bar->projectText(), QStringLiteral("Brand refresh"));
+        Clock::setNow(now.addSecs(1));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->elapsedText(), QStringLiteral("0:01:36"), 2500);
+
+        m_store->update([](Database& db) { db.projects.clear(); });
+        QCOMPARE(bar->projectText(), QStringLiteral("No project"));
+        bar->stopButton()->click();
+        QVERIFY(!m_store->db().timer);
+        QVERIFY(!bar->isVisible());
+    }
+
+    void longTimerQuestion() {
+        const QDateTime now(QDate(2025, 3, 14), QTime(18, 0), Qt::UTC);
+        Clock::setNow(now);
+        Project project = Project::create(QStringLiteral("Site"));
+        m_store->update([&](Database& db) {
+            db.projects = {project};
+            db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-9 * 3600)};
+        });
+        m_window->show();
+
+        // A refused time brings the question back with the instruction; then it is logged.
+        QStringList informative;
+        whenBoxShows([&](QMessageBox* box) {
+            QCOMPARE(box->text(), QStringLiteral("Your timer for Site ran for 9h 00m"));
+            informative << box->informativeText();
+            auto* field = box->findChild<QLineEdit*>(QStringLiteral("hoursField"));
+            QCOMPARE(field->text(), QStringLiteral("9:00"));
+            field->setText(QStringLiteral("12:00"));
+            buttonNamed(box, QStringLiteral("Log Time"))->click();
+            whenBoxShows([&](QMessageBox* again) {
+                informative << again->informativeText();
+                auto* retyped = again->findChild<QLineEdit*>(QStringLiteral("hoursField"));
+                QCOMPARE(retyped->text(), QStringLiteral("12:00"));
+                retyped->setText(QStringLiteral("7:30"));
+                buttonNamed(again, QStringLiteral("Log Time"))->click();
+            });
+        });
+        QVERIFY(m_store->stopTimer());
+        QCOMPARE(informative.size(), 2);
+        QVERIFY(informative[0].startsWith(QStringLiteral("It's been on since ")));
+        QVERIFY(informative[1].startsWith(QStringLiteral("Type the time as hours and minutes")));
+        QVERIFY(!m_store->db().timer);
+        QCOMPARE(m_store->db().projects[0].timeEntries.size(), 1);
+        QCOMPARE(m_store->db().projects[0].timeEntries[0].hours, 7.5);
+
+        // "Keep Running" leaves it; "Don't Log It" drops the run.
+        m_store->update([&](Database& db) { db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-9 * 3600)}; });
+        whenBoxShows([](QMessageBox* box) { buttonNamed(box, QStringLiteral("Keep Running"))->click(); });
+        QVERIFY(!m_store->stopTimer());
+        QVERIFY(m_store->db().timer);
+        whenBoxShows([](QMessageBox* box) { buttonNamed(box, QStringLiteral("Don't Log It"))->click(); });
+        QVERIFY(m_store->stopTimer());
+        QVERIFY(!m_store->db().timer);
+        QCOMPARE(m_store->db().projects[0].timeEntries.size(), 1);
+    }
+
+    void themes() {
+        m_window->show();
+        Appearance::shared().setStored(QStringLiteral("dark"));
+        QVERIFY(Theme::isDark(QApplication::palette()));
+        auto* button = m_window->findChild<ThemeButton*>();
+        QVERIFY(m_window->command(QStringLiteral("appearance.dark"))->isChecked());
+        QVERIFY(!m_window->command(QStringLiteral("appearance.system"))->isChecked());
+
+        QTRY_VERIFY(button->showsDark());
+        QCOMPARE(button->toolTip(), QStringLiteral("Switch to light mode (right-click for more choices)"));
+        button->click();
+        QCOMPARE(Appearance::shared().stored(), QStringLiteral("light"));
+        QVERIFY(!Theme::isDark(QApplication::palette()));
+        // Widgets take the new palette as its change event arrives.
+        QTRY_COMPARE(button->toolTip(), QStringLiteral("Switch to dark mode (right-click for more choices)"));
+
+        // Anything but the three texts follows the system, and no menu entry is checked.
+        Appearance::shared().setStored(QStringLiteral("Dark"));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), Themes::systemPalette().color(QPalette::Window));
+        for (AppTheme theme : allCases<AppTheme>())
+            QVERIFY(!m_window->command(QStringLiteral("appearance.") + rawValue(theme))->isChecked());
+        m_window->command(QStringLiteral("appearance.dark"))->trigger();
+        QCOMPARE(Appearance::shared().stored(), QStringLiteral("dark"));
+    }
+
+    void screenshots() {
+        const QDateTime now(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC);
+        Clock::setNow(now);
+        Project project = Project::create(QStringLiteral("Brand refresh for Northwind Traders"));
+        m_store->update([&](Database& db) {
+            db.projects = {project};
+            db.tasks = {TaskItem::create(QStringLiteral("Logo"), project.id), TaskItem::create(QStringLiteral("Copy"))};
+            db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-(27 * 3600 + 189))};
+        });
+        m_window->nav().setSelection(SidebarItem::tasks);
+        m_window->show();
+        for (const char* theme : {"light", "dark"}) {
+            Appearance::shared().setStored(QString::fromLatin1(theme));
+            QTest::qWait(50);
+            const QImage shot = m_window->grab().toImage();
+            QVERIFY(shot.save(QStringLiteral("/tmp/shell/%1.png").arg(QString::fromLatin1(theme))));
+        }
+        m_window->nav().navigate(Route::invoice(QUuid::createUuid()));
+        QApplication::processEvents();
+        QVERIFY(m_window->grab().save(QStringLiteral("/tmp/shell/missing-dark.png")));
+        m_store->setBusy(QStringLiteral("Exporting backup…"));
+        QApplication::processEvents();
+        QVERIFY(m_window->grab().save(QStringLiteral("/tmp/shell/busy-dark.png")));
+        m_store->setBusy(std::nullopt);
+    }
+
+    void clickLog() {
+        // A new file is the user's only.
+        const QString fresh = m_dir->file(QStringLiteral("clicks.log"));
+        QVERIFY(ClickLog::startAt(fresh));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+
+        // A file that was already there is appended to, never emptied.
+        const QString existing = m_dir->file(QStringLiteral("kept.log"));
+        m_dir->write(QStringLiteral("kept.log"), "earlier\n");
+        QVERIFY(ClickLog::startAt(existing));
+
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QWindow* window = m_window->windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseClick(window, Qt::RightButton, {}, QPoint(310, 210));
+        QTest::keyClick(window, Qt::Key_A);
+
+        const QList<QByteArray> lines = m_dir->read(QStringLiteral("clicks.log")).split('\n');
+        QCOMPARE(lines.size(), 3); // two lines and the final empty piece
+        const QList<QByteArray> left = lines[0].split(' ');
+        QCOMPARE(left.size(), 5);
+        QCOMPARE(left[1], QByteArray("left"));
+        QCOMPARE(left[2], QByteArray("300.0"));
+        QCOMPARE(left[3], QByteArray::number(window->height() - 200) + ".0");
+        QCOMPARE(lines[1].split(' ')[1], QByteArray("right"));
+        QVERIFY(m_dir->read(QStringLiteral("kept.log")).startsWith("earlier\n"));
+        QCOMPARE(m_dir->read(QStringLiteral("kept.log")).count('\n'), 3);
+    }
+
+private:
+    std::optional<FreshDataDir> m_dir;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TAMREL_TEST(ShellTest)
+#include "ShellTest.moc"

@@ -1,0 +1,223 @@
+#include "TestSupport.h"
+
+#include "model/core/Codec.h"
+#include "model/core/SentDetails.h"
+#include "model/core/Settings.h"
+
+#include <QTest>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+TAMREL_LABELLED(Sample, first, secondCase)
+
+namespace {
+
+struct Probe {
+    QUuid id;
+    QString name;
+    std::optional<QString> note;
+    QDateTime at;
+    double amount = 0;
+    qint64 size = 0;
+    Sample kind = Sample::first;
+    QList<int> numbers;
+    std::optional<QByteArray> blob;
+
+    static auto fields() {
+        return std::tuple{field("id", &Probe::id),           field("name", &Probe::name),
+                          field("note", &Probe::note),       field("at", &Probe::at),
+                          field("amount", &Probe::amount),   field("size", &Probe::size),
+                          field("kind", &Probe::kind),       field("numbers", &Probe::numbers),
+                          field("blob", &Probe::blob)};
+    }
+};
+
+struct Holder {
+    QList<Probe> probes;
+    static auto fields() { return std::tuple{field("probes", &Holder::probes)}; }
+};
+
+const char* validProbe = R"({"id":"0a1b2c3d-0000-4000-8000-00000000abcd","name":"x","at":"2024-03-05T14:07:00Z",)"
+                         R"("amount":1.5,"size":5000000000,"kind":"secondCase","numbers":[1,2]})";
+
+QByteArray withProbe(const QByteArray& probe) {
+    return "{\"probes\":[" + QByteArray(validProbe) + "," + probe + "]}";
+}
+} // namespace
+
+class CodecTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsAndWritesEveryKind() {
+        const Probe p = Json::decode<Probe>(validProbe);
+        QCOMPARE(p.id.toString(QUuid::WithoutBraces), QStringLiteral("0a1b2c3d-0000-4000-8000-00000000abcd"));
+        QCOMPARE(p.size, Q_INT64_C(5000000000));
+        QCOMPARE(p.kind, Sample::secondCase);
+        QVERIFY(!p.note);
+        const QByteArray out = Json::encodeCompact(p);
+        // Sorted keys, upper-case UUID, absent optionals left out.
+        QCOMPARE(out, QByteArray(R"({"amount":1.5,"at":"2024-03-05T14:07:00Z","id":"0A1B2C3D-0000-4000-8000-00000000ABCD",)"
+                                 R"("kind":"secondCase","name":"x","numbers":[1,2],"size":5000000000})"));
+        QVERIFY(Json::decode<Probe>(out) == p);
+    }
+
+    void failuresNameThePath_data() {
+        QTest::addColumn<QByteArray>("probe");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing key") << QByteArray(R"({"id":"0a1b2c3d-0000-4000-8000-00000000abcd","at":"2024-03-05T14:07:00Z","amount":1,"size":1,"kind":"first","numbers":[]})") << "probes[1].name";
+        QTest::newRow("null required") << QByteArray(validProbe).replace("\"x\"", "null") << "probes[1].name";
+        QTest::newRow("wrong kind") << QByteArray(validProbe).replace("1.5", "\"1.5\"") << "probes[1].amount";
+        QTest::newRow("enum case differs") << QByteArray(validProbe).replace("secondCase", "SecondCase") << "probes[1].kind";
+        QTest::newRow("date as number") << QByteArray(validProbe).replace("\"2024-03-05T14:07:00Z\"", "1700000000") << "probes[1].at";
+        QTest::newRow("bad uuid") << QByteArray(validProbe).replace("0a1b2c3d-0000", "0a1b2c3d0-000") << "probes[1].id";
+        QTest::newRow("bad list element") << QByteArray(validProbe).replace("[1,2]", "[1,\"2\"]") << "probes[1].numbers[1]";
+        QTest::newRow("fraction in whole number") << QByteArray(validProbe).replace("5000000000", "1.5") << "probes[1].size";
+        QTest::newRow("bad base64") << QByteArray(validProbe).replace("\"numbers\"", "\"blob\":\"a$b=\",\"numbers\"") << "probes[1].blob";
+    }
+    void failuresNameThePath() {
+        QFETCH(QByteArray, probe);
+        QFETCH(QString, path);
+        try {
+            Json::decode<Holder>(withProbe(probe));
+            QFAIL("read an invalid record");
+        } catch (const DecodeError& e) {
+            QCOMPARE(e.path, path);
+            QVERIFY(e.message().startsWith(path + QStringLiteral(": ")));
+        }
+    }
+
+    void optionalNullAndUnknownKeys() {
+        QByteArray json = QByteArray(validProbe).replace("\"x\"", "\"x\",\"note\":null,\"extra\":{\"a\":1}");
+        const Probe p = Json::decode<Probe>(json);
+        QVERIFY(!p.note);
+        QVERIFY(!Json::encodeCompact(p).contains("extra"));
+    }
+
+    void datesAreWholeSecondsInUtc_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("plain") << QByteArray("2024-03-05T14:07:00Z") << QByteArray("2024-03-05T14:07:00Z");
+        QTest::newRow("fraction dropped") << QByteArray("2024-03-05T14:07:00.987Z") << QByteArray("2024-03-05T14:07:00Z");
+        QTest::newRow("offset") << QByteArray("2024-03-05T15:07:00+01:00") << QByteArray("2024-03-05T14:07:00Z");
+        QTest::newRow("not a day") << QByteArray("2024-02-30T00:00:00Z") << QByteArray();
+        QTest::newRow("no zone") << QByteArray("2024-03-05T14:07:00") << QByteArray();
+        QTest::newRow("date only") << QByteArray("2024-03-05") << QByteArray();
+    }
+    void datesAreWholeSecondsInUtc() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, written);
+        const auto date = Json::parseDate(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(date.has_value(), !written.isEmpty());
+        if (date)
+            QCOMPARE(Json::formatDate(*date), written);
+    }
+
+    void writingAFractionTruncatesToTheSecond() {
+        const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 0, 999), Qt::UTC);
+        QCOMPARE(Json::formatDate(at), QByteArray("2024-03-05T14:07:00Z"));
+        const QDateTime before(QDate(1969, 12, 31), QTime(23, 59, 59, 500), Qt::UTC);
+        QCOMPARE(Json::formatDate(before), QByteArray("1969-12-31T23:59:59Z"));
+    }
+
+    void numbersThatAreNotFiniteCannotBeWritten() {
+        for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+            Probe p = Json::decode<Probe>(validProbe);
+            p.amount = bad;
+            QVERIFY_THROWS_EXCEPTION(EncodeError, Json::encode(p));
+        }
+    }
+
+    void equalityFollowsTheRecordRules() {
+        const Probe a = Json::decode<Probe>(validProbe);
+        Probe b = a;
+        b.name = QString::fromUtf8("Cafe\xCC\x81"); // decomposed é
+        Probe c = a;
+        c.name = QString::fromUtf8("Caf\xC3\xA9"); // composed é
+        QVERIFY(b == c);
+        QCOMPARE(qHash(b), qHash(c));
+        Probe z1 = a, z2 = a;
+        z1.amount = 0.0;
+        z2.amount = -0.0;
+        QVERIFY(z1 == z2);
+        QCOMPARE(qHash(z1), qHash(z2));
+        Probe n = a;
+        n.amount = std::nan("");
+        QVERIFY(!(n == n));
+        Probe reordered = a;
+        reordered.numbers = {2, 1};
+        QVERIFY(!(reordered == a));
+        Probe withNote = a;
+        withNote.note = QString();
+        QVERIFY(!(withNote == a)); // present-but-empty differs from absent
+    }
+
+    void settingsDefaultsAndStrictReading() {
+        const QByteArray written = Json::encode(Settings());
+        const auto keys = QJsonDocument::fromJson(written).object().keys();
+        QCOMPARE(keys.size(), 28);
+        for (const char* absent : {"setupDone", "meId", "logo", "taxName", "firstStepsHidden"})
+            QVERIFY(!keys.contains(QLatin1String(absent)));
+        QVERIFY(Json::decode<Settings>(written) == Settings());
+
+        Settings withLogo;
+        withLogo.logo = QByteArray("\x00\xff\x10png", 6);
+        withLogo.meId = QUuid::createUuid();
+        QVERIFY(Json::decode<Settings>(Json::encode(withLogo)) == withLogo);
+
+        QJsonObject object = QJsonDocument::fromJson(written).object();
+        object.remove(QStringLiteral("reminderEmailBody"));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decode<Settings>(QJsonDocument(object).toJson()));
+        object = QJsonDocument::fromJson(written).object();
+        object[QStringLiteral("font")] = QStringLiteral("comic");
+        QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decode<Settings>(QJsonDocument(object).toJson()));
+    }
+
+    void quoteSettingsDefaultEveryKey() {
+        const QuoteSettings onlyPrefix = Json::decode<QuoteSettings>(R"({"prefix":"EST-"})");
+        QCOMPARE(onlyPrefix.prefix, QStringLiteral("EST-"));
+        QCOMPARE(onlyPrefix.nextNumber, 1);
+        QCOMPARE(onlyPrefix.validDays, 30);
+        QVERIFY(Json::decode<QuoteSettings>("{}") == QuoteSettings());
+        QVERIFY(QuoteSettings().emailBody.contains(QStringLiteral("It's valid until {valid_until}.")));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decode<QuoteSettings>(R"({"validDays":"30"})"));
+    }
+
+    void chargesTax_data() {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("vatNumber");
+        QTest::addColumn<bool>("charges");
+        QTest::newRow("defaults") << 0.0 << "" << false;
+        QTest::newRow("blank number") << 0.0 << " \t " << false;
+        QTest::newRow("line break counts") << 0.0 << "\n" << true;
+        QTest::newRow("visible number") << 0.0 << " GB1 " << true;
+        QTest::newRow("rate") << 20.0 << "" << true;
+        QTest::newRow("negative rate") << -5.0 << "" << false;
+    }
+    void chargesTax() {
+        QFETCH(double, rate);
+        QFETCH(QString, vatNumber);
+        QFETCH(bool, charges);
+        Settings s;
+        s.defaultVAT = rate;
+        s.vatNumber = vatNumber;
+        QCOMPARE(s.chargesTax(), charges);
+    }
+
+    void sentDetailsNeedEveryText() {
+        SentDetails details;
+        details.client = SentDetails::Party{QStringLiteral("Acme"), {}, {}, {}, {}};
+        details.project = SentDetails::Job{QStringLiteral("Site"), std::nullopt};
+        const QByteArray json = Json::encode(details);
+        QVERIFY(Json::decode<SentDetails>(json) == details);
+        QJsonObject object = QJsonDocument::fromJson(json).object();
+        object.remove(QStringLiteral("footer"));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decode<SentDetails>(QJsonDocument(object).toJson()));
+    }
+};
+
+TAMREL_TEST(CodecTest)
+#include "CodecTest.moc"

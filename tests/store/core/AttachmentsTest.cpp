@@ -1,0 +1,179 @@
+#include "TestSupport.h"
+
+#include "store/core/Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QString makeFile(const QString& folder, const QString& name, qint64 size, const QByteArray& bytes = "data") {
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    if (size >= 0)
+        file.resize(size); // sparse: no need to write 25 MB
+    return path;
+}
+} // namespace
+
+class AttachmentsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        // Removed files go to the trash, which lives under the test-mode data location.
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    }
+
+    void theSizeLimitIsTwentyFiveMebibytes_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("exactly 25 MB") << Q_INT64_C(26214400) << true;
+        QTest::newRow("one byte more") << Q_INT64_C(26214401) << false;
+    }
+    void theSizeLimitIsTwentyFiveMebibytes() {
+        QFETCH(qint64, size);
+        QFETCH(bool, added);
+        FreshDataDir dir;
+        QTemporaryDir sources;
+        Store store{QStringList()};
+        Project project = Project::create(QStringLiteral("Big"));
+        store.update([&](Database& db) { db.projects = {project}; });
+        const QString big = makeFile(sources.path(), QStringLiteral("big.bin"), size);
+        store.addFiles(project.id, {big});
+        const QList<ProjectFile> files = store.project(project.id)->files;
+        QCOMPARE(files.size(), added ? 1 : 0);
+        if (added) {
+            QCOMPARE(files.first().size, size);
+            QVERIFY(!store.lastError());
+        } else {
+            QCOMPARE(store.lastError(),
+                     std::optional<QString>(QStringLiteral("Files over 25 MB weren't added: big.bin")));
+        }
+    }
+
+    void copiesAreStoredPrivatelyUnderTheirOwnersFolder() {
+        FreshDataDir dir;
+        QTemporaryDir a, b;
+        Store store{QStringList()};
+        Project project = Project::create(QStringLiteral("Site"));
+        store.update([&](Database& db) { db.projects = {project}; });
+        store.addFiles(project.id, {makeFile(a.path(), QStringLiteral("brief.pdf"), -1, "first"),
+                                    makeFile(b.path(), QStringLiteral("brief.pdf"), -1, "second")});
+        const QList<ProjectFile> files = store.project(project.id)->files;
+        QCOMPARE(files.size(), 2);
+        QVERIFY(files[0].storedName != files[1].storedName);
+        const QString ownerFolder =
+            store.filesFolder() + QLatin1Char('/') + project.id.toString(QUuid::WithoutBraces).toUpper();
+        QCOMPARE(QFileInfo(ownerFolder).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        for (const ProjectFile& file : files) {
+            QCOMPARE(file.name, QStringLiteral("brief.pdf"));
+            QVERIFY(!file.category);
+            QVERIFY(file.storedName.endsWith(QStringLiteral("-brief.pdf")));
+            QVERIFY(!QUuid::fromString(file.storedName.left(36)).isNull());
+            QCOMPARE(file.storedName.left(36), file.storedName.left(36).toUpper());
+            const QString path = *store.fileUrl(project.id, file);
+            QCOMPARE(path, ownerFolder + QLatin1Char('/') + file.storedName);
+            QCOMPARE(QFileInfo(path).permissions() & 0x7777,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                         QFileDevice::WriteUser);
+        }
+        QFile first(*store.fileUrl(project.id, files[0]));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("first"));
+        QCOMPARE(store.storageUsed(), qint64(strlen("first") + strlen("second")));
+
+        // Unknown owners get nothing copied.
+        store.addFiles(QUuid::createUuid(), {makeFile(a.path(), QStringLiteral("x.txt"), -1)});
+        QCOMPARE(QDir(store.filesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    }
+
+    void everyProblemOfOneCallIsReported() {
+        FreshDataDir dir;
+        QTemporaryDir sources;
+        Store store{QStringList()};
+        QCOMPARE(store.storageUsed(), qint64(0));
+        Client client = Client::create(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {client}; });
+        const QString good = makeFile(sources.path(), QStringLiteral("good.txt"), -1);
+        const QString big = makeFile(sources.path(), QStringLiteral("huge.mov"), Store::maxFileBytes + 1);
+        store.addClientFiles(client.id,
+                             {sources.filePath(QStringLiteral("gone-1.txt")), good,
+                              sources.filePath(QStringLiteral("gone-2.txt")), big},
+                             QStringLiteral("Contract"));
+        const QList<ProjectFile> files = store.client(client.id)->fileList();
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files.first().category, std::optional<QString>(QStringLiteral("Contract")));
+        const QStringList lines = store.lastError().value_or(QString()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Couldn't add gone-1.txt: ")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("Couldn't add gone-2.txt: ")), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QStringLiteral("Files over 25 MB weren't added: huge.mov"));
+    }
+
+    void removingClientFilesLeavesTheListAbsent() {
+        FreshDataDir dir;
+        QTemporaryDir sources;
+        Store store{QStringList()};
+        Client client = Client::create(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {client}; });
+        store.addClientFiles(client.id, {makeFile(sources.path(), QStringLiteral("logo.png"), -1)},
+                             std::nullopt);
+        const ProjectFile file = store.client(client.id)->fileList().first();
+        const QString stored = *store.fileUrl(client.id, file);
+        QVERIFY(QFileInfo::exists(stored));
+        store.removeClientFile(client.id, file.id);
+        QVERIFY(!store.client(client.id)->files);
+        QVERIFY(!QFileInfo::exists(stored));
+    }
+
+    // Stored names come from data files and archives: anything but one name inside the owner's
+    // folder is treated as missing and never touched, while the record still goes.
+    void hostileStoredNamesAreNeverTouched_data() {
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("parent path") << QStringLiteral("../../db.json");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("absolute") << QStringLiteral("/etc/hostname");
+    }
+    void hostileStoredNamesAreNeverTouched() {
+        QFETCH(QString, storedName);
+        FreshDataDir dir;
+        Store store{QStringList()};
+        store.saveNow();
+        Project project = Project::create(QStringLiteral("Site"));
+        QDir().mkpath(store.filesFolder() + QLatin1Char('/') +
+                      project.id.toString(QUuid::WithoutBraces).toUpper());
+        ProjectFile file = ProjectFile::create(QStringLiteral("x"), storedName, 1);
+        project.files = {file};
+        store.update([&](Database& db) { db.projects = {project}; });
+        QVERIFY(!store.fileUrl(project.id, file));
+        store.removeFile(project.id, file.id);
+        QVERIFY(store.project(project.id)->files.isEmpty());
+        QVERIFY(QFileInfo::exists(store.dbPath()));
+        QVERIFY(QFileInfo::exists(store.filesFolder() + QLatin1Char('/') +
+                                  project.id.toString(QUuid::WithoutBraces).toUpper()));
+    }
+
+    void removingAFileAlreadyGoneStillRemovesTheRecord() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        Project project = Project::create(QStringLiteral("Site"));
+        const ProjectFile file = ProjectFile::create(QStringLiteral("a.txt"), QStringLiteral("ABC-a.txt"), 3);
+        project.files = {file};
+        store.update([&](Database& db) { db.projects = {project}; });
+        store.removeFile(project.id, file.id);
+        QVERIFY(store.project(project.id)->files.isEmpty());
+    }
+};
+
+TAMREL_TEST(AttachmentsTest)
+#include "AttachmentsTest.moc"

@@ -1,0 +1,533 @@
+#include "TestSupport.h"
+
+#include "store/core/BackupFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+const QString owner = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000ABCD");
+const QString otherOwner = QStringLiteral("5e6f7a8b-1111-4222-8333-444455556666");
+const QString top = QStringLiteral("Tamrel Studio backup");
+const QString notAZip = QStringLiteral("That zip isn't a Tamrel Studio backup.");
+const QString notAFolder = QStringLiteral("That folder isn't a Tamrel Studio backup.");
+const QString zipFailed = QStringLiteral("The zip file couldn't be read or written.");
+const QString unsafeEntry =
+    QStringLiteral("That zip can't be imported safely: an item in it would be unpacked outside its folder.");
+const QString linkEntry =
+    QStringLiteral("That zip can't be imported safely: it holds a link or a special file.");
+const QString tooMany = QStringLiteral("That zip holds too many items to import.");
+const QString tooLarge = QStringLiteral("That zip is too large to import.");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+int modeOf(const QString& path) {
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+// Everything below `root`: files with their bytes, folders as "name/", links as "name@".
+QMap<QString, QByteArray> tree(const QString& root) {
+    QMap<QString, QByteArray> result;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (info.isSymLink())
+            result.insert(relative + QLatin1Char('@'), {});
+        else if (info.isDir())
+            result.insert(relative + QLatin1Char('/'), {});
+        else
+            result.insert(relative, readFile(path));
+    }
+    return result;
+}
+
+struct Entry {
+    QByteArray name;
+    QByteArray data;
+    quint32 unixMode = 0; // 0: leave libzip's default attributes
+    bool folder = false;
+};
+
+void makeZip(const QString& path, const QList<Entry>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(archive);
+    for (const Entry& entry : entries) {
+        const zip_int64_t index = entry.folder
+                                      ? zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_RAW)
+                                      : zip_file_add(archive, entry.name.constData(),
+                                                     zip_source_buffer(archive, entry.data.constData(),
+                                                                       zip_uint64_t(entry.data.size()), 0),
+                                                     ZIP_FL_ENC_RAW);
+        QVERIFY2(index >= 0, entry.name.constData());
+        if (entry.unixMode)
+            QCOMPARE(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                      zip_uint32_t(entry.unixMode) << 16),
+                     0);
+    }
+    QCOMPARE(zip_close(archive), 0);
+}
+
+QStringList zipNames(const QString& path) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {QStringLiteral("<unreadable>")};
+    QStringList names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+    zip_discard(archive);
+    names.sort();
+    return names;
+}
+
+// Points the system's temporary directory at a folder of the test while alive, so leftovers of
+// unpacking can be seen.
+class ScopedTempPath {
+public:
+    explicit ScopedTempPath(const QString& path) : m_old(qgetenv("TMPDIR")) {
+        QDir().mkpath(path);
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~ScopedTempPath() {
+        if (m_old.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_old);
+    }
+
+private:
+    QByteArray m_old;
+};
+
+enum class Source {
+    programArchive,
+    archiveUpperCase,
+    zipWithTopDb,
+    zipTwoLevelsDown,
+    zipNotAZip,
+    unpackedFolder,
+    parentFolder,
+    folderTwoLevelsDown,
+    bareDbWithFiles,
+    bareJsonAlone,
+    invalidPath,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Source)
+Q_DECLARE_METATYPE(QList<Entry>)
+
+class BackupFileTest : public QObject {
+    Q_OBJECT
+
+    // A data folder: "db.json" and "Files" with nested attachments, a hidden file, an empty
+    // folder and a link that must stay out of any archive.
+    void makeDataFolder(const QString& folder) {
+        writeFile(folder + "/db.json", R"({"clients":[],"note":"é ünïcode"})");
+        writeFile(folder + "/Files/" + owner + "/brief.pdf", QByteArray(200000, 'p'));
+        writeFile(folder + "/Files/" + owner + "/.hidden", "h");
+        writeFile(folder + "/Files/" + otherOwner + "/deep/er/notes.txt", "nested");
+        QDir().mkpath(folder + "/Files/empty");
+        writeFile(m_outside.path() + "/secret.txt", "secret");
+        QVERIFY(QFile::link(m_outside.path() + "/secret.txt", folder + "/Files/" + owner + "/link.txt"));
+    }
+
+    QTemporaryDir m_outside;
+
+private Q_SLOTS:
+    void packedArchiveRoundTrips() {
+        QTemporaryDir work;
+        const QString data = work.path() + "/data";
+        makeDataFolder(data);
+        const QString zip = work.path() + "/out/VedoveRevuze-backup-2026-03-04.zip";
+        QDir().mkpath(work.path() + "/out");
+
+        const BackupFile::Outcome written = BackupFile::write(data + "/db.json", data + "/Files", zip);
+        QVERIFY2(written.ok(), qPrintable(written.errorDescription()));
+        QCOMPARE(QDir(work.path() + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(zip).fileName()});
+        QCOMPARE(modeOf(zip), 0600);
+        for (const QString& name : zipNames(zip))
+            QVERIFY2(name.startsWith(top + "/"), qPrintable(name));
+        QVERIFY(!zipNames(zip).join(' ').contains("link.txt"));
+
+        const QString tmp = work.path() + "/tmp";
+        ScopedTempPath scoped(tmp);
+        {
+            BackupFile::Result<BackupFile::Contents> read = BackupFile::read(zip);
+            QVERIFY2(read.ok(), qPrintable(read.errorDescription()));
+            const BackupFile::Contents& contents = read.value();
+            QCOMPARE(contents.dbBytes, readFile(data + "/db.json"));
+            QVERIFY(contents.unpacked);
+            QVERIFY(contents.files);
+
+            // The unpacked tree lies in a private folder named as the program's temporary folders.
+            QCOMPARE(QFileInfo(contents.unpacked->path()).absolutePath(), QFileInfo(tmp).absoluteFilePath());
+            QCOMPARE(modeOf(contents.unpacked->path()), 0700);
+            const QStringList inside =
+                QDir(contents.unpacked->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            QCOMPARE(inside.size(), 1);
+            QVERIFY(QRegularExpression("^VedoveRevuzeBackup-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")
+                        .match(inside.first())
+                        .hasMatch());
+            QVERIFY(contents.dbPath.endsWith(top + "/db.json"));
+            QCOMPARE(*contents.files, QFileInfo(contents.dbPath).absolutePath() + "/Files");
+
+            QMap<QString, QByteArray> expected = tree(data + "/Files");
+            expected.remove(owner + "/link.txt@");
+            QCOMPARE(tree(*contents.files), expected);
+            QCOMPARE(modeOf(*contents.files + "/" + owner + "/brief.pdf"), 0600);
+        }
+        // The unpacked tree goes with the last copy of the contents.
+        QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void packsWithoutAttachmentsFolder() {
+        QTemporaryDir work;
+        writeFile(work.path() + "/data/db.json", "{}");
+        const QString zip = work.path() + "/backup.zip";
+        const BackupFile::Outcome written =
+            BackupFile::write(work.path() + "/data/db.json", work.path() + "/data/Files", zip);
+        QVERIFY2(written.ok(), qPrintable(written.errorDescription()));
+        QCOMPARE(zipNames(zip), (QStringList{top + "/", top + "/db.json"}));
+
+        const BackupFile::Result<BackupFile::Contents> read = BackupFile::read(zip);
+        QVERIFY2(read.ok(), qPrintable(read.errorDescription()));
+        QCOMPARE(read.value().dbBytes, QByteArray("{}"));
+        QVERIFY(!read.value().files);
+    }
+
+    void replacesAnExistingArchiveOnlyWhenComplete() {
+        QTemporaryDir work;
+        const QString data = work.path() + "/data";
+        writeFile(data + "/db.json", "{\"v\":2}");
+        const QString out = work.path() + "/out";
+        const QString zip = out + "/backup.zip";
+        writeFile(zip, "old archive");
+        const auto outFolder = [&] {
+            return QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+
+        // Missing workspace file: nothing starts.
+        BackupFile::Outcome failed = BackupFile::write(data + "/missing.json", data + "/Files", zip);
+        QVERIFY(!failed.ok());
+        QVERIFY2(failed.errorDescription().contains("missing.json"), qPrintable(failed.errorDescription()));
+        QCOMPARE(readFile(zip), QByteArray("old archive"));
+        QCOMPARE(outFolder(), QStringList{"backup.zip"});
+
+        // An attachment that can't be read fails the archive part-way: the old file stays, and
+        // neither the part-written archive nor libzip's own scratch file is left behind.
+        if (::geteuid() != 0) {
+            writeFile(data + "/Files/" + owner + "/a.txt", "a");
+            writeFile(data + "/Files/" + owner + "/b.txt", "b");
+            QVERIFY(QFile::setPermissions(data + "/Files/" + owner + "/b.txt", QFileDevice::Permissions()));
+            failed = BackupFile::write(data + "/db.json", data + "/Files", zip);
+            QVERIFY(!failed.ok());
+            QVERIFY2(failed.errorDescription().contains("b.txt"), qPrintable(failed.errorDescription()));
+            QCOMPARE(readFile(zip), QByteArray("old archive"));
+            QCOMPARE(outFolder(), QStringList{"backup.zip"});
+            QFile::remove(data + "/Files/" + owner + "/b.txt");
+        }
+
+        // Writing the archive fails part-way (the file-size limit stands in for a full disk).
+        {
+            QByteArray noise(3 * 1024 * 1024, Qt::Uninitialized);
+            quint32 state = 12345;
+            for (char& c : noise)
+                c = char((state = state * 1664525u + 1013904223u) >> 24);
+            writeFile(data + "/Files/" + owner + "/noise.bin", noise);
+            struct rlimit previous;
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+            const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = previous;
+            small.rlim_cur = 1024 * 1024;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            failed = BackupFile::write(data + "/db.json", data + "/Files", zip);
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, previousSignal);
+            QCOMPARE(failed.errorDescription(), zipFailed);
+            QCOMPARE(readFile(zip), QByteArray("old archive"));
+            QCOMPARE(outFolder(), QStringList{"backup.zip"});
+            QFile::remove(data + "/Files/" + owner + "/noise.bin");
+        }
+
+        // A destination whose folder doesn't exist fails and creates nothing.
+        failed = BackupFile::write(data + "/db.json", data + "/Files", work.path() + "/nowhere/backup.zip");
+        QCOMPARE(failed.errorDescription(), zipFailed);
+        QVERIFY(!QFileInfo::exists(work.path() + "/nowhere"));
+
+        const BackupFile::Outcome written = BackupFile::write(data + "/db.json", data + "/Files", zip);
+        QVERIFY2(written.ok(), qPrintable(written.errorDescription()));
+        QCOMPARE(outFolder(), QStringList{"backup.zip"});
+        const BackupFile::Result<BackupFile::Contents> read = BackupFile::read(zip);
+        QVERIFY2(read.ok(), qPrintable(read.errorDescription()));
+        QCOMPARE(read.value().dbBytes, QByteArray("{\"v\":2}"));
+    }
+
+    void importSources_data() {
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("hasFiles");
+        QTest::newRow("archive made by the program") << Source::programArchive << QString() << true;
+        QTest::newRow("zip extension in capitals") << Source::archiveUpperCase << QString() << true;
+        QTest::newRow("zip with db.json at its top") << Source::zipWithTopDb << QString() << false;
+        QTest::newRow("zip with db.json two levels down") << Source::zipTwoLevelsDown << notAZip << false;
+        QTest::newRow("file named .zip that isn't one") << Source::zipNotAZip << zipFailed << false;
+        QTest::newRow("unpacked backup folder") << Source::unpackedFolder << QString() << true;
+        QTest::newRow("folder holding the unpacked folder") << Source::parentFolder << QString() << true;
+        QTest::newRow("folder with db.json two levels down")
+            << Source::folderTwoLevelsDown << notAFolder << false;
+        QTest::newRow("bare db.json beside Files") << Source::bareDbWithFiles << QString() << true;
+        QTest::newRow("bare JSON file alone") << Source::bareJsonAlone << QString() << false;
+    }
+
+    void importSources() {
+        QFETCH(Source, source);
+        QFETCH(QString, error);
+        QFETCH(bool, hasFiles);
+
+        QTemporaryDir work;
+        const QByteArray db = R"({"clients":[{"name":"A"}]})";
+        const QString unpacked = work.path() + "/src/" + top;
+        writeFile(unpacked + "/db.json", db);
+        writeFile(unpacked + "/Files/" + owner + "/a.txt", "a");
+
+        QString chosen;
+        switch (source) {
+        case Source::programArchive:
+        case Source::archiveUpperCase:
+            chosen = work.path() + (source == Source::programArchive ? "/b.zip" : "/B.ZIP");
+            QVERIFY(BackupFile::write(unpacked + "/db.json", unpacked + "/Files", chosen).ok());
+            break;
+        case Source::zipWithTopDb:
+            chosen = work.path() + "/top.zip";
+            makeZip(chosen, {{"db.json", db}});
+            break;
+        case Source::zipTwoLevelsDown:
+            chosen = work.path() + "/deep.zip";
+            makeZip(chosen, {{"outer/inner/db.json", db}});
+            break;
+        case Source::zipNotAZip:
+            chosen = work.path() + "/fake.zip";
+            writeFile(chosen, db);
+            break;
+        case Source::unpackedFolder:
+            chosen = unpacked;
+            break;
+        case Source::parentFolder:
+            chosen = work.path() + "/src";
+            break;
+        case Source::folderTwoLevelsDown:
+            chosen = work.path();
+            break;
+        case Source::bareDbWithFiles:
+            chosen = unpacked + "/db.json";
+            break;
+        case Source::bareJsonAlone:
+            chosen = work.path() + "/workspace.json";
+            writeFile(chosen, db);
+            break;
+        case Source::invalidPath:
+            break;
+        }
+
+        const BackupFile::Result<BackupFile::Contents> read = BackupFile::read(chosen);
+        QCOMPARE(read.errorDescription(), error);
+        if (!error.isEmpty())
+            return;
+        QCOMPARE(read.value().dbBytes, db);
+        QCOMPARE(read.value().files.has_value(), hasFiles);
+        if (hasFiles)
+            QCOMPARE(readFile(*read.value().files + "/" + owner + "/a.txt"), QByteArray("a"));
+        const bool isZip = chosen.endsWith(".zip", Qt::CaseInsensitive);
+        QCOMPARE(bool(read.value().unpacked), isZip);
+    }
+
+    void unreadableBareFileIsReported() {
+        QTemporaryDir work;
+        const BackupFile::Result<BackupFile::Contents> read = BackupFile::read(work.path() + "/gone.json");
+        QVERIFY(!read.ok());
+        QVERIFY2(read.errorDescription().startsWith("“gone.json” couldn't be read"),
+                 qPrintable(read.errorDescription()));
+    }
+
+    void hostileArchivesWriteNothing_data() {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<qint64>("maxEntries");
+        QTest::addColumn<QString>("error");
+        const QList<Entry> fine{{"ok/", {}, 0, true}, {"ok/db.json", "{}"}};
+        const qint64 big = BackupFile::maxUnpackedBytes;
+        const qint64 many = BackupFile::maxArchiveEntries;
+        QTest::newRow("parent folder") << (fine + QList<Entry>{{"../x", "x"}}) << big << many << unsafeEntry;
+        QTest::newRow("absolute path")
+            << (fine + QList<Entry>{{"/tmp/abs", "x"}}) << big << many << unsafeEntry;
+        QTest::newRow("climbing through a folder")
+            << (fine + QList<Entry>{{"a/../../x", "x"}}) << big << many << unsafeEntry;
+        QTest::newRow("backslash parent")
+            << (fine + QList<Entry>{{"a\\..\\..\\x", "x"}}) << big << many << unsafeEntry;
+        QTest::newRow("dot folder") << (fine + QList<Entry>{{"./x", "x"}}) << big << many << unsafeEntry;
+        QTest::newRow("empty component")
+            << (fine + QList<Entry>{{"a//x", "x"}}) << big << many << unsafeEntry;
+        QTest::newRow("parent folder entry")
+            << (fine + QList<Entry>{{"..", {}, 0, true}}) << big << many << unsafeEntry;
+        QTest::newRow("symbolic link")
+            << (fine + QList<Entry>{{"ok/Files", "/etc", S_IFLNK | 0777}}) << big << many << linkEntry;
+        QTest::newRow("named pipe") << (fine + QList<Entry>{{"ok/pipe", {}, S_IFIFO | 0600}}) << big << many
+                                    << linkEntry;
+        QTest::newRow("too many entries")
+            << (fine + QList<Entry>{{"ok/a", "a"}, {"ok/b", "b"}}) << big << qint64(3) << tooMany;
+        QTest::newRow("one entry too large")
+            << (fine + QList<Entry>{{"ok/a", QByteArray(200, 'a')}}) << qint64(100) << many << tooLarge;
+        QTest::newRow("total too large")
+            << (fine + QList<Entry>{{"ok/a", QByteArray(60, 'a')}, {"ok/b", QByteArray(60, 'b')}})
+            << qint64(100) << many << tooLarge;
+    }
+
+    void hostileArchivesWriteNothing() {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(qint64, maxBytes);
+        QFETCH(qint64, maxEntries);
+        QFETCH(QString, error);
+
+        QTemporaryDir work;
+        const QString zip = work.path() + "/hostile.zip";
+        makeZip(zip, entries);
+        const QString sandbox = work.path() + "/sandbox";
+        const QString target = sandbox + "/deep/target";
+        QVERIFY(QDir().mkpath(target));
+
+        const BackupFile::Outcome unpacked = BackupFile::unpack(zip, target, {maxBytes, maxEntries});
+        QCOMPARE(unpacked.errorDescription(), error);
+        // The whole archive is refused before anything is written, inside the target or out.
+        QCOMPARE(tree(sandbox), (QMap<QString, QByteArray>{{"deep/", {}}, {"deep/target/", {}}}));
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"hostile.zip", "sandbox"}));
+        QVERIFY(!QFileInfo::exists("/tmp/abs"));
+
+        // Reading it as a backup gives the same message and leaves no temporary folder.
+        const QString tmp = work.path() + "/tmp";
+        ScopedTempPath scoped(tmp);
+        const BackupFile::Result<BackupFile::Contents> read = BackupFile::read(zip, {maxBytes, maxEntries});
+        QCOMPARE(read.errorDescription(), error);
+        QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void unpacksOnlyFilesAndFoldersPrivately() {
+        QTemporaryDir work;
+        const QString zip = work.path() + "/plain.zip";
+        // Files of another tool: no folder entries, wide modes; folders come from the paths.
+        makeZip(zip, {{"b/db.json", "{}", S_IFREG | 0777},
+                      {"b/Files/x/y.txt", "y", S_IFREG | 0644},
+                      {"b/empty/", {}, S_IFDIR | 0777, true}});
+        const QString target = work.path() + "/t";
+        QVERIFY(QDir().mkpath(target));
+        const BackupFile::Outcome unpacked = BackupFile::unpack(zip, target);
+        QVERIFY2(unpacked.ok(), qPrintable(unpacked.errorDescription()));
+        QCOMPARE(tree(target), (QMap<QString, QByteArray>{{"b/", {}},
+                                                          {"b/db.json", "{}"},
+                                                          {"b/Files/", {}},
+                                                          {"b/Files/x/", {}},
+                                                          {"b/Files/x/y.txt", "y"},
+                                                          {"b/empty/", {}}}));
+        QCOMPARE(modeOf(target + "/b/db.json"), 0600);
+        QCOMPARE(modeOf(target + "/b/empty"), 0700);
+    }
+
+    void addingFilesNeverOverwrites() {
+        QTemporaryDir work;
+        const QString from = work.path() + "/backup/Files";
+        const QString to = work.path() + "/data/Files";
+        writeFile(from + "/" + owner + "/new.txt", "from backup");
+        writeFile(from + "/" + owner + "/kept.txt", "from backup");
+        writeFile(from + "/" + owner + "/dangling.txt", "from backup");
+        writeFile(from + "/" + owner + "/sub/inner.txt", "sub-folder");
+        writeFile(from + "/" + otherOwner + "/other.txt", "lower-case owner");
+        writeFile(from + "/notes/n.txt", "not an owner");
+        writeFile(from + "/loose.txt", "not an owner");
+        writeFile(work.path() + "/elsewhere/secret.txt", "secret");
+        QVERIFY(QFile::link(work.path() + "/elsewhere/secret.txt", from + "/" + owner + "/linked.txt"));
+        QVERIFY(QFile::link(work.path() + "/elsewhere", from + "/" + QString(owner).replace("0A1B", "FFFF")));
+
+        writeFile(to + "/" + owner + "/kept.txt", "mine");
+        // A link already in the data folder is never written through.
+        QVERIFY(
+            QFile::link(work.path() + "/elsewhere/written-through.txt", to + "/" + owner + "/dangling.txt"));
+
+        const BackupFile::Outcome added = BackupFile::addFiles(from, to);
+        QVERIFY2(added.ok(), qPrintable(added.errorDescription()));
+        QCOMPARE(tree(to), (QMap<QString, QByteArray>{{owner + "/", {}},
+                                                      {owner + "/new.txt", "from backup"},
+                                                      {owner + "/kept.txt", "mine"},
+                                                      {owner + "/dangling.txt@", {}},
+                                                      {otherOwner + "/", {}},
+                                                      {otherOwner + "/other.txt", "lower-case owner"}}));
+        QVERIFY(!QFileInfo::exists(work.path() + "/elsewhere/written-through.txt"));
+        QCOMPARE(modeOf(to + "/" + owner + "/new.txt"), 0600);
+        QCOMPARE(modeOf(to + "/" + otherOwner), 0700);
+
+        // A second import of the same files changes nothing.
+        writeFile(from + "/" + owner + "/new.txt", "changed in backup");
+        QVERIFY(BackupFile::addFiles(from, to).ok());
+        QCOMPARE(readFile(to + "/" + owner + "/new.txt"), QByteArray("from backup"));
+
+        QVERIFY(!BackupFile::addFiles(work.path() + "/missing", to).ok());
+    }
+
+    void countsMissingFiles() {
+        QTemporaryDir work;
+        const QString data = work.path() + "/data/Files";
+        const QString backup = work.path() + "/backup/Files";
+        writeFile(data + "/" + owner + "/here.txt", "x");
+        writeFile(backup + "/" + owner + "/carried.txt", "x");
+        writeFile(work.path() + "/data/outside.txt", "x");
+        const QStringList stored{owner + "/here.txt", owner + "/carried.txt",
+                                 owner + "/gone.txt", owner + "/gone.txt",
+                                 "../outside.txt",    owner + "/../../data/outside.txt"};
+        QCOMPARE(BackupFile::missingFiles(stored, data, backup), 4);
+        QCOMPARE(BackupFile::missingFiles(stored, data, std::nullopt), 5);
+    }
+
+    void namesTheArchiveByTheUtcDate() {
+        QCOMPARE(BackupFile::suggestedFileName(QDateTime(QDate(2026, 6, 30), QTime(23, 30), Qt::UTC)),
+                 QStringLiteral("VedoveRevuze-backup-2026-06-30.zip"));
+        QCOMPARE(BackupFile::suggestedFileName(QDateTime(QDate(2026, 3, 4), QTime(0, 10), Qt::UTC)),
+                 QStringLiteral("VedoveRevuze-backup-2026-03-04.zip"));
+    }
+};
+
+TAMREL_TEST(BackupFileTest)
+#include "BackupFileTest.moc"

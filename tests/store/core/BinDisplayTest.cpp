@@ -1,0 +1,78 @@
+#include "TestSupport.h"
+
+#include "store/core/BinDisplay.h"
+#include "model/core/Clock.h"
+
+#include <QTest>
+
+namespace {
+QDateTime localAt(int y, int mo, int d, int h, int mi = 0, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toUTC();
+}
+BinItem item(const QString& title, const QDateTime& deletedAt,
+             const QString& subtitle = QStringLiteral("Acme"), BinKind kind = BinKind::invoice) {
+    return BinItem{QUuid::createUuid(), kind, title, subtitle, deletedAt, QByteArray("{}"), {}};
+}
+} // namespace
+
+class BinDisplayTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    void daysLeft_data() {
+        QTest::addColumn<QDateTime>("deleted");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("text");
+        const QDateTime deleted = localAt(2026, 3, 4, 17, 5);
+        QTest::newRow("binned today")
+            << deleted << localAt(2026, 3, 4, 23, 59) << QStringLiteral("30 days left");
+        QTest::newRow("next morning") << deleted << localAt(2026, 3, 5, 0, 1) << QStringLiteral("29 days left");
+        QTest::newRow("day before expiry")
+            << deleted << localAt(2026, 4, 2, 23, 0) << QStringLiteral("1 day left");
+        QTest::newRow("expiry day, before the time")
+            << deleted << localAt(2026, 4, 3, 8) << QStringLiteral("Goes today");
+        QTest::newRow("past expiry") << deleted << localAt(2026, 4, 9, 8) << QStringLiteral("Goes today");
+        QTest::newRow("late evening deletion")
+            << localAt(2026, 3, 4, 23, 59) << localAt(2026, 3, 5, 0, 0) << QStringLiteral("29 days left");
+    }
+    void daysLeft() {
+        QFETCH(QDateTime, deleted);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, text);
+        Clock::setNow(now);
+        QCOMPARE(BinDisplay::daysLeft(item(QStringLiteral("INV-0001"), deleted), Clock::now()), text);
+    }
+
+    void newestFirstWithTiesInBinOrder() {
+        const QDateTime t = localAt(2026, 3, 4, 10);
+        const QList<BinItem> bin{item(QStringLiteral("a"), t), item(QStringLiteral("b"), t.addSecs(60)),
+                                 item(QStringLiteral("c"), t), item(QStringLiteral("d"), t.addSecs(-60))};
+        QStringList order;
+        for (const BinItem& i : BinDisplay::sorted(bin))
+            order << i.title;
+        QCOMPARE(order, QStringList({"b", "a", "c", "d"}));
+    }
+
+    void detailLineLeavesOutEmptyParts() {
+        const QDateTime t = localAt(2026, 3, 4, 17, 5);
+        const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+        QCOMPARE(BinDisplay::detailLine(
+                     item(QStringLiteral("P-0003 Website"), t, QStringLiteral("Acme"), BinKind::project), gb),
+                 QStringLiteral("Project \u00B7 Acme \u00B7 deleted 4 Mar 2026, 17:05"));
+        QCOMPARE(
+            BinDisplay::detailLine(item(QStringLiteral("Monthly"), t, QString(), BinKind::recurring), gb),
+            QStringLiteral("Recurring invoice \u00B7 deleted 4 Mar 2026, 17:05"));
+    }
+
+    void confirmationTexts() {
+        QCOMPARE(BinDisplay::purgeMessage(item(QStringLiteral("INV-0003"), Clock::now())),
+                 QStringLiteral("Delete INV-0003 for good?"));
+        QCOMPARE(BinDisplay::emptyInfo(1), QStringLiteral("1 item. This can't be undone."));
+        QCOMPARE(BinDisplay::emptyInfo(3), QStringLiteral("3 items. This can't be undone."));
+        QCOMPARE(BinDisplay::emptyInfo(0), QStringLiteral("0 items. This can't be undone."));
+    }
+};
+
+TAMREL_TEST(BinDisplayTest)
+#include "BinDisplayTest.moc"

@@ -1,0 +1,462 @@
+#include "TestSupport.h"
+
+#include "model/core/StoredFile.h"
+#include "store/core/Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// Answers the import question from the test and remembers what it was asked.
+class ScriptedQuestion : public ImportQuestion {
+public:
+    explicit ScriptedQuestion(bool answer) : m_answer(answer) {}
+    bool confirmImport(const QString& message, const QString& informativeText) override {
+        messages.append(message);
+        texts.append(informativeText);
+        return m_answer;
+    }
+    QStringList messages;
+    QStringList texts;
+
+private:
+    bool m_answer;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+QString attachmentPath(const QString& filesFolder, const QUuid& owner, const QString& storedName) {
+    return filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(owner) + QLatin1Char('/') +
+           storedName;
+}
+
+// A client with two attachments and a project with a receipt, as another data folder would hold it.
+struct SourceWorkspace {
+    Database db;
+    Client client;
+    Project project;
+
+    SourceWorkspace() {
+        client = Client::create(QStringLiteral("Harbour Books"));
+        client.files = QList<ProjectFile>{
+            ProjectFile::create(QStringLiteral("brief.txt"), QStringLiteral("A-brief.txt"), 5),
+            ProjectFile::create(QStringLiteral("logo.png"), QStringLiteral("B-logo.png"), 4)};
+        project = Project::create(QStringLiteral("Catalogue"), client.id);
+        project.number = QStringLiteral("P-0001");
+        db.clients = {client};
+        db.projects = {project};
+    }
+
+    // Writes "db.json" into `folder`, and the attachments into "Files" beside it when asked.
+    void writeTo(const QString& folder, bool withFiles) const {
+        writeFile(folder + QStringLiteral("/db.json"), Json::encode(db));
+        if (!withFiles)
+            return;
+        writeFile(attachmentPath(folder + QStringLiteral("/Files"), client.id, QStringLiteral("A-brief.txt")),
+                  "brief");
+        writeFile(attachmentPath(folder + QStringLiteral("/Files"), client.id, QStringLiteral("B-logo.png")),
+                  "logo");
+    }
+};
+
+QStringList beforeImportCopies(const QString& dataFolder) {
+    return QDir(dataFolder)
+        .entryList({QStringLiteral("db-before-import-*")}, QDir::AllEntries | QDir::Hidden);
+}
+
+// Runs an import and waits for it to end; the return value is the finished signal's argument.
+bool runImport(Store& store, const QString& source) {
+    QSignalSpy finished(&store, &Store::importFinished);
+    store.importBackup(source);
+    if (store.busy() != std::optional<QString>(QStringLiteral("Opening the backup…")))
+        return false;
+    if (!finished.wait(10000) || finished.size() != 1)
+        return false;
+    return finished.first().first().toBool();
+}
+
+bool runExport(Store& store, const QString& destination) {
+    QSignalSpy finished(&store, &Store::backupFinished);
+    store.exportBackup(destination);
+    if (finished.isEmpty() && !finished.wait(10000))
+        return false;
+    return finished.size() == 1 && finished.first().first().toBool();
+}
+
+const QString noMissingText = QStringLiteral("This backup has 1 clients, 1 projects and 0 invoices. Your "
+                                             "current data will be replaced (a copy is kept in "
+                                             "the data folder).");
+
+} // namespace
+
+class StoreBackupsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    void exportedArchiveImportsIntoAFreshDataFolder() {
+        QTemporaryDir out;
+        const QString archive = out.filePath(QStringLiteral("VedoveRevuze-backup-2026-03-04.zip"));
+        Database exported;
+        QUuid owner;
+        {
+            FreshDataDir dir;
+            Store store{QStringList()};
+            SourceWorkspace source;
+            owner = source.client.id;
+            store.update([&](Database& db) {
+                db.clients = source.db.clients;
+                db.projects = source.db.projects;
+            });
+            writeFile(attachmentPath(store.filesFolder(), owner, QStringLiteral("A-brief.txt")), "brief");
+            writeFile(attachmentPath(store.filesFolder(), owner, QStringLiteral("B-logo.png")), "logo");
+            QVERIFY(store.savePending());
+
+            QSignalSpy busy(&store, &Store::busyChanged);
+            QVERIFY(runExport(store, archive));
+            QVERIFY(!store.lastError());
+            QVERIFY(!store.busy());
+            QCOMPARE(busy.size(), 2); // "Making the backup…", then cleared
+            exported = store.db();
+            // The archive was made from the saved workspace, not the file from before the change.
+            QCOMPARE(Json::decode<Database>(dir.read(QStringLiteral("db.json"))), exported);
+        }
+
+        FreshDataDir dir;
+        Store store{QStringList()};
+        const Database before = store.db();
+        ScriptedQuestion question(true);
+        store.setImportQuestion(&question);
+        QVERIFY(runImport(store, archive));
+        QVERIFY(!store.lastError());
+        QVERIFY(!store.busy());
+        QCOMPARE(question.messages, QStringList{QStringLiteral("Replace all current data?")});
+        QCOMPARE(question.texts, QStringList{noMissingText});
+        QCOMPARE(store.db(), exported);
+        QCOMPARE(Json::decode<Database>(dir.read(QStringLiteral("db.json"))), exported);
+        QCOMPARE(readFile(attachmentPath(store.filesFolder(), owner, QStringLiteral("A-brief.txt"))),
+                 QByteArray("brief"));
+        QCOMPARE(readFile(attachmentPath(store.filesFolder(), owner, QStringLiteral("B-logo.png"))),
+                 QByteArray("logo"));
+
+        // The safety copy holds the workspace from just before; undo brings that workspace back.
+        const QStringList copies = beforeImportCopies(dir.path());
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(Json::decode<Database>(dir.read(copies.first())), before);
+        store.undo();
+        QCOMPARE(store.db(), before);
+    }
+
+    void importsFoldersAndBareFiles_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("extraText");
+        QTest::addColumn<int>("filesCopied");
+
+        const QString tail =
+            QStringLiteral(" included. To keep %1, make a new backup on the old computer with the "
+                           "latest version of Tamrel Studio.");
+        QTest::newRow("bare db.json, nothing beside it")
+            << "bare" << QStringLiteral("\n\n2 files listed in it aren't") + tail.arg(QStringLiteral("them"))
+            << 0;
+        QTest::newRow("folder with its Files") << "folder" << QString() << 2;
+        QTest::newRow("parent of a backup folder missing one file")
+            << "parent" << QStringLiteral("\n\n1 file listed in it isn't") + tail.arg(QStringLiteral("it"))
+            << 1;
+    }
+
+    void importsFoldersAndBareFiles() {
+        QFETCH(QString, layout);
+        QFETCH(QString, extraText);
+        QFETCH(int, filesCopied);
+
+        QTemporaryDir sourceDir;
+        SourceWorkspace source;
+        QString chosen;
+        if (layout == QLatin1String("bare")) {
+            source.writeTo(sourceDir.path(), false);
+            chosen = sourceDir.filePath(QStringLiteral("db.json"));
+        } else if (layout == QLatin1String("folder")) {
+            source.writeTo(sourceDir.path(), true);
+            chosen = sourceDir.path();
+        } else {
+            const QString inner = sourceDir.filePath(QStringLiteral("Tamrel Studio backup"));
+            source.writeTo(inner, true);
+            QVERIFY(QFile::remove(attachmentPath(inner + QStringLiteral("/Files"), source.client.id,
+                                                 QStringLiteral("B-logo.png"))));
+            chosen = sourceDir.path();
+        }
+
+        FreshDataDir dir;
+        Store store{QStringList()};
+        ScriptedQuestion question(true);
+        store.setImportQuestion(&question);
+        QVERIFY(runImport(store, chosen));
+        QVERIFY(!store.lastError());
+        QCOMPARE(question.texts, QStringList{noMissingText + extraText});
+        QCOMPARE(store.db().clients, source.db.clients);
+        QCOMPARE(store.db().projects, source.db.projects);
+        const QString ownerFolder =
+            store.filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(source.client.id);
+        QCOMPARE(QDir(ownerFolder).entryList(QDir::Files).size(), filesCopied);
+        QCOMPARE(beforeImportCopies(dir.path()).size(), 1);
+    }
+
+    void declinedOrUnaskedImportChangesNothing() {
+        QTemporaryDir sourceDir;
+        SourceWorkspace source;
+        source.writeTo(sourceDir.path(), true);
+
+        FreshDataDir dir;
+        Store store{QStringList()};
+        const Database before = store.db();
+        const QByteArray file = dir.read(QStringLiteral("db.json"));
+
+        ScriptedQuestion no(false);
+        store.setImportQuestion(&no);
+        QVERIFY(!runImport(store, sourceDir.path()));
+        QCOMPARE(no.texts.size(), 1);
+        store.setImportQuestion(nullptr);
+        QVERIFY(!runImport(store, sourceDir.path()));
+
+        QVERIFY(!store.busy());
+        QVERIFY(!store.lastError());
+        QCOMPARE(store.db(), before);
+        QVERIFY(!store.canUndo());
+        QCOMPARE(dir.read(QStringLiteral("db.json")), file);
+        QVERIFY(beforeImportCopies(dir.path()).isEmpty());
+        QVERIFY(!QFileInfo::exists(store.filesFolder() + QLatin1Char('/') +
+                                   StoredFile::ownerFolderName(source.client.id)));
+    }
+
+    void unreadableSourcesAreReported_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("not JSON") << "notes.json" << QByteArray("not json") << QString();
+        QTest::newRow("folder without a workspace")
+            << "empty/readme.txt" << QByteArray("hello")
+            << QStringLiteral("Couldn't import that file: That folder isn't a Tamrel Studio backup.");
+        QTest::newRow("not a zip")
+            << "old.zip" << QByteArray("plain text")
+            << QStringLiteral("Couldn't import that file: The zip file couldn't be read or written.");
+    }
+
+    void unreadableSourcesAreReported() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+
+        QTemporaryDir sourceDir;
+        writeFile(sourceDir.filePath(name), content);
+        const QString chosen = name.contains(QLatin1Char('/'))
+                                   ? sourceDir.filePath(name.section(QLatin1Char('/'), 0, 0))
+                                   : sourceDir.filePath(name);
+
+        FreshDataDir dir;
+        Store store{QStringList()};
+        const Database before = store.db();
+        ScriptedQuestion question(true);
+        store.setImportQuestion(&question);
+        QVERIFY(!runImport(store, chosen));
+        QVERIFY(!store.busy());
+        QVERIFY(question.texts.isEmpty());
+        QVERIFY(store.lastError());
+        if (expected.isEmpty())
+            QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't import that file: ")) &&
+                         store.lastError()->size() > QStringLiteral("Couldn't import that file: ").size(),
+                     qPrintable(*store.lastError()));
+        else
+            QCOMPARE(*store.lastError(), expected);
+        QCOMPARE(store.db(), before);
+    }
+
+    void importNeverOverwritesAnAttachedFile() {
+        QTemporaryDir sourceDir;
+        SourceWorkspace source;
+        source.writeTo(sourceDir.path(), true);
+
+        FreshDataDir dir;
+        Store store{QStringList()};
+        const QString mine =
+            attachmentPath(store.filesFolder(), source.client.id, QStringLiteral("A-brief.txt"));
+        writeFile(mine, "mine");
+        ScriptedQuestion question(true);
+        store.setImportQuestion(&question);
+        QVERIFY(runImport(store, sourceDir.filePath(QStringLiteral("db.json"))));
+        QCOMPARE(readFile(mine), QByteArray("mine"));
+        QCOMPARE(
+            readFile(attachmentPath(store.filesFolder(), source.client.id, QStringLiteral("B-logo.png"))),
+            QByteArray("logo"));
+    }
+
+    void importStopsWithoutItsSafetyCopy() {
+        const QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(17, 5, 9), Qt::UTC);
+        Clock::setNow(now);
+        QTemporaryDir sourceDir;
+        SourceWorkspace source;
+        source.writeTo(sourceDir.path(), true);
+
+        FreshDataDir dir;
+        Store store{QStringList()};
+        const Database before = store.db();
+        QVERIFY(
+            QDir(dir.path()).mkdir(QStringLiteral("db-before-import-%1.json").arg(now.toSecsSinceEpoch())));
+        ScriptedQuestion question(true);
+        store.setImportQuestion(&question);
+        QVERIFY(!runImport(store, sourceDir.path()));
+        QVERIFY(!store.busy());
+        QVERIFY(store.lastError());
+        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't import that backup: ")),
+                 qPrintable(*store.lastError()));
+        QCOMPARE(store.db(), before);
+        QVERIFY(!store.canUndo());
+        QVERIFY(!QFileInfo::exists(store.filesFolder() + QLatin1Char('/') +
+                                   StoredFile::ownerFolderName(source.client.id)));
+    }
+
+    void exportToAnUnwritablePlaceIsReported() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        QTemporaryDir out;
+        QVERIFY(!runExport(store, out.filePath(QStringLiteral("missing/backup.zip"))));
+        QVERIFY(!store.busy());
+        QVERIFY(store.lastError());
+        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't save the backup: ")),
+                 qPrintable(*store.lastError()));
+        QVERIFY(!QFileInfo::exists(out.filePath(QStringLiteral("missing"))));
+    }
+
+    void failedSaveStopsTheJob_data() {
+        QTest::addColumn<QString>("job");
+        QTest::newRow("export") << "export";
+        QTest::newRow("import") << "import";
+        QTest::newRow("restore") << "restore";
+    }
+
+    void failedSaveStopsTheJob() {
+        QFETCH(QString, job);
+        Clock::setNow(QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC));
+        QTemporaryDir other;
+        SourceWorkspace source;
+        source.writeTo(other.path(), true);
+
+        FreshDataDir dir;
+        Store store{QStringList()};
+        writeFile(dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-01.json")),
+                  Json::encode(source.db));
+        const QByteArray file = dir.read(QStringLiteral("db.json"));
+        store.update([](Database& db) { db.settings.defaultVAT = std::nan(""); });
+        const Database unsaved = store.db();
+        QSignalSpy busy(&store, &Store::busyChanged);
+
+        if (job == QLatin1String("export")) {
+            const QString archive = other.filePath(QStringLiteral("backup.zip"));
+            QVERIFY(!runExport(store, archive));
+            QVERIFY(!QFileInfo::exists(archive));
+        } else if (job == QLatin1String("import")) {
+            ScriptedQuestion question(true);
+            store.setImportQuestion(&question);
+            QVERIFY(!runImport(store, other.path()));
+            QCOMPARE(question.texts.size(), 1);
+            QVERIFY(beforeImportCopies(dir.path()).isEmpty());
+            busy.clear(); // the read itself ran with the cover
+        } else {
+            const QList<AutoBackup> backups = store.autoBackups();
+            QCOMPARE(backups.size(), 2);
+            QVERIFY(!store.restore(backups.last()));
+            QVERIFY(!QFileInfo::exists(
+                dir.file(QStringLiteral("Backups/") + AutoBackup::beforeRestoreFileName(Clock::now()))));
+        }
+        QVERIFY(store.lastError());
+        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't save: ")),
+                 qPrintable(*store.lastError()));
+        QVERIFY(busy.isEmpty());
+        QVERIFY(!store.busy());
+        QCOMPARE(store.db().clients, unsaved.clients);
+        QVERIFY(std::isnan(store.db().settings.defaultVAT));
+        QCOMPARE(dir.read(QStringLiteral("db.json")), file);
+    }
+
+    void restoreListsCopiesAndCanBeUndone() {
+        const QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(17, 5, 9), Qt::UTC);
+        Clock::setNow(now);
+        FreshDataDir dir;
+        Store store{QStringList()};
+        SourceWorkspace source;
+        writeFile(dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-01.json")),
+                  Json::encode(source.db));
+        writeFile(dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-02.json")), "not a workspace");
+        store.update([](Database& db) { db.clients = {Client::create(QStringLiteral("Current client"))}; });
+        const Database current = store.db();
+
+        const QList<AutoBackup> backups = store.autoBackups();
+        QCOMPARE(backups.size(), 2); // today's copy from start-up and the readable older one
+        QCOMPARE(backups.first().url, dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-04.json")));
+        const AutoBackup older = backups.last();
+        QCOMPARE(older.day, QDate(2026, 3, 1).startOfDay());
+        QCOMPARE(older.clients, 1);
+        QCOMPARE(older.projects, 1);
+        QCOMPARE(older.quotes, 0);
+        QCOMPARE(older.invoices, 0);
+
+        QVERIFY(store.restore(older));
+        QVERIFY(!store.lastError());
+        QCOMPARE(store.db().clients, source.db.clients);
+        QCOMPARE(store.db().projects, source.db.projects);
+        QCOMPARE(Json::decode<Database>(dir.read(QStringLiteral("db.json"))).clients, source.db.clients);
+        const QString kept = QStringLiteral("Backups/VedoveRevuze-before-restore-2026-03-04T17.05.09.json");
+        QCOMPARE(Json::decode<Database>(dir.read(kept)), current);
+
+        // A second restore in the same second can't keep its copy: it changes nothing.
+        const Database afterFirst = store.db();
+        QVERIFY(!store.restore(older));
+        QVERIFY(store.lastError());
+        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't restore that backup: ")),
+                 qPrintable(*store.lastError()));
+        QCOMPARE(store.db(), afterFirst);
+
+        store.undo();
+        QCOMPARE(store.db(), current);
+        QVERIFY(!store.busy());
+    }
+
+    void restoreOfAnUnreadableCopyChangesNothing() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        const Database before = store.db();
+        const QString path = dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-01.json"));
+        writeFile(path, R"({"clients": 3})");
+        QVERIFY(!store.restore(AutoBackup{path, QDate(2026, 3, 1).startOfDay(), 0, 0, 0, 0}));
+        QVERIFY(store.lastError());
+        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't restore that backup: ")),
+                 qPrintable(*store.lastError()));
+        QCOMPARE(store.db(), before);
+        QVERIFY(!store.canUndo());
+        QCOMPARE(QDir(dir.file(QStringLiteral("Backups")))
+                     .entryList({QStringLiteral("VedoveRevuze-before-restore-*")}, QDir::Files)
+                     .size(),
+                 0);
+    }
+};
+
+TAMREL_TEST(StoreBackupsTest)
+#include "StoreBackupsTest.moc"

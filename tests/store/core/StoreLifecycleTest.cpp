@@ -1,0 +1,261 @@
+#include "TestSupport.h"
+
+#include "store/core/Store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+// Waits for the debounced save to run (the event loop drives it).
+void settle(Store& store) {
+    QTRY_VERIFY_WITH_TIMEOUT(!store.savePending(), 3000);
+}
+
+Database storedWorkspace(const FreshDataDir& dir) {
+    return Json::decode<Database>(dir.read(QStringLiteral("db.json")));
+}
+
+Project unnumberedProject(const QString& name) {
+    Project project = Project::create(name);
+    project.number.reset();
+    return project;
+}
+} // namespace
+
+class StoreLifecycleTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    void firstLaunchMakesTheOwnerAndSavesAtOnce() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        QVERIFY(QFileInfo(dir.file(QStringLiteral("Files"))).isDir());
+        QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("db.json"))));
+        QCOMPARE(store.db().team.size(), 1);
+        QCOMPARE(store.db().team.first().role, TeamRole::owner);
+        QVERIFY(!store.db().team.first().name.isEmpty());
+        QCOMPARE(store.db().settings.meId, std::optional<QUuid>(store.db().team.first().id));
+        QCOMPARE(storedWorkspace(dir).team.size(), 1);
+        QVERIFY(!store.canUndo());
+        QVERIFY(store.showSetup());
+        QVERIFY(!store.lastError());
+        QCOMPARE(Store::current(), &store);
+        QCOMPARE(QFileInfo(dir.file(QStringLiteral("db.json"))).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFileDevice::Permissions());
+    }
+
+    void firstLaunchWithDemoSavesTheSampleStudio() {
+        FreshDataDir dir;
+        Store store{QStringList{QStringLiteral("tamrel-studio"), QStringLiteral("--demo")}};
+        QVERIFY(!store.showSetup());
+        QVERIFY(!store.canUndo());
+        const Database saved = storedWorkspace(dir);
+        QVERIFY(!saved.clients.isEmpty());
+        QCOMPARE(saved.invoices.size(), store.db().invoices.size());
+        for (const Project& project : saved.projects)
+            QVERIFY(project.number && !project.number->isEmpty());
+    }
+
+    void emptyObjectIsAnEmptyWorkspace() {
+        FreshDataDir dir;
+        dir.write(QStringLiteral("db.json"), "{}");
+        Store store{QStringList()};
+        QVERIFY(!store.lastError());
+        QVERIFY(store.db().team.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("db-unreadable-*")}).size(), 0);
+    }
+
+    void unreadableFileIsKeptAsideAndReplacedLater() {
+        FreshDataDir dir;
+        const QByteArray bad = R"({"clients":[{"id":"0A1B2C3D-0000-4000-8000-00000000ABCD","name":"x"}]})";
+        dir.write(QStringLiteral("db.json"), bad);
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+        Store store{QStringList()};
+        QVERIFY(store.lastError());
+        QVERIFY(store.lastError()->startsWith(QStringLiteral(
+            "Your data file couldn't be read, so a copy was kept and a new workspace started. clients[0].")));
+        QCOMPARE(dir.read(QStringLiteral("db-unreadable-1700000000.json")), bad);
+        QVERIFY(store.db().team.isEmpty());
+        settle(store);
+        QVERIFY(storedWorkspace(dir).clients.isEmpty());
+    }
+
+    void aFileThatCantBeOpenedIsNeverReplaced() {
+        FreshDataDir dir;
+        // A folder in the file's place can't be opened, whoever runs the test.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("db.json")));
+        Store store{QStringList()};
+        QVERIFY(store.lastError() && store.lastError()->contains(QStringLiteral("won't be saved over it")));
+        store.update([](Database& db) { db.settings.businessName = QStringLiteral("Changed"); });
+        store.saveNow();
+        QVERIFY(QFileInfo(dir.file(QStringLiteral("db.json"))).isDir());
+    }
+
+    void anUnreadableFileWhoseCopyFailsIsNeverReplaced() {
+        FreshDataDir dir;
+        const QByteArray bad = "not json";
+        dir.write(QStringLiteral("db.json"), bad);
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("db-unreadable-1700000000.json"))); // copy can't be made
+        Store store{QStringList()};
+        QVERIFY(store.lastError() && store.lastError()->contains(QStringLiteral("no copy of it could be kept")));
+        store.update([](Database& db) { db.settings.businessName = QStringLiteral("Changed"); });
+        store.saveNow();
+        QCOMPARE(dir.read(QStringLiteral("db.json")), bad);
+    }
+
+    void brandColourRepair_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("old default, lower case") << "#16a34a" << "#0682E2";
+        QTest::newRow("old default") << "#16A34A" << "#0682E2";
+        QTest::newRow("neighbour") << "#16A34B" << "#16A34B";
+        QTest::newRow("with spaces") << " #16A34A" << " #16A34A";
+    }
+    void brandColourRepair() {
+        QFETCH(QString, stored);
+        QFETCH(QString, loaded);
+        FreshDataDir dir;
+        Database db;
+        db.settings.brandHex = stored;
+        dir.write(QStringLiteral("db.json"), Json::encode(db));
+        Store store{QStringList()};
+        QCOMPARE(store.db().settings.brandHex, loaded);
+        QVERIFY(!store.canUndo());
+    }
+
+    void changesCloserThanTheDelayAreOneSaveAndOneStep() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        settle(store);
+        QSignalSpy saves(&store, &Store::saved);
+        store.update([](Database& db) { db.settings.businessName = QStringLiteral("A"); });
+        QTest::qWait(300);
+        store.update([](Database& db) { db.settings.email = QStringLiteral("a@b.c"); });
+        settle(store);
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(store.undoStack().size(), 1);
+        QCOMPARE(storedWorkspace(dir).settings.email, QStringLiteral("a@b.c"));
+
+        store.update([](Database& db) { db.settings.businessName = QStringLiteral("B"); });
+        settle(store);
+        QCOMPARE(saves.size(), 2);
+        QCOMPARE(store.undoStack().size(), 2);
+    }
+
+    void undoAndRedo() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        QSignalSpy beeps(&store, &Store::beeped);
+        store.undo();
+        QCOMPARE(beeps.size(), 1);
+
+        store.update([](Database& db) { db.settings.businessName = QStringLiteral("Changed"); });
+        QVERIFY(store.canUndo());
+        store.undo(); // before the save ran: the pending change is the step
+        QCOMPARE(store.db().settings.businessName, Settings::defaultBusinessName());
+        QVERIFY(store.canRedo());
+        store.redo();
+        QCOMPARE(store.db().settings.businessName, QStringLiteral("Changed"));
+        store.undo();
+        store.redo();
+        QCOMPARE(store.db().settings.businessName, QStringLiteral("Changed"));
+
+        // A new change after an undo discards what could be redone.
+        store.undo();
+        store.update([](Database& db) { db.settings.phone = QStringLiteral("1"); });
+        store.redo();
+        QCOMPARE(beeps.size(), 2);
+        QCOMPARE(store.db().settings.phone, QStringLiteral("1"));
+    }
+
+    void writingTheSameValueIsAStep() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        store.setDb(store.db());
+        QVERIFY(store.canUndo());
+    }
+
+    void fiftyStepsAreKept() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        for (int i = 1; i <= 51; ++i) {
+            store.update([i](Database& db) { db.settings.nextInvoiceNumber = 100 + i; });
+            store.checkpoint(); // what the delayed save does first
+        }
+        QCOMPARE(store.undoStack().size(), 50);
+        for (int i = 0; i < 50; ++i)
+            store.undo();
+        QCOMPARE(store.db().settings.nextInvoiceNumber, 101); // the first change can't be undone
+        QSignalSpy beeps(&store, &Store::beeped);
+        store.undo();
+        QCOMPARE(beeps.size(), 1);
+    }
+
+    void undoTakesBackANewProject() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        store.update([](Database& db) { db.projects.append(unnumberedProject(QStringLiteral("New"))); });
+        QCOMPARE(store.db().projects.first().number, std::optional<QString>(QStringLiteral("P-0001")));
+        settle(store);
+        store.undo();
+        QVERIFY(store.db().projects.isEmpty());
+    }
+
+    void taxNameRepairAtSaveKeepsRedo() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        Invoice invoice = Invoice::create();
+        invoice.number = QStringLiteral("INV-0001");
+        store.update([&](Database& db) { db.invoices.append(invoice); });
+        settle(store);
+        store.update([](Database& db) { db.invoices[0].sentAt = Clock::now(); });
+        settle(store);
+        QCOMPARE(store.db().invoices.first().taxName, std::optional<QString>(QStringLiteral("VAT")));
+        QCOMPARE(store.db().invoices.first().currencyCode, std::optional<QString>(QStringLiteral("GBP")));
+
+        store.undo(); // back to the unsent invoice in one step
+        QVERIFY(!store.db().invoices.first().sentAt);
+        settle(store);
+        QVERIFY(store.canRedo());
+        store.redo();
+        QVERIFY(store.db().invoices.first().sentAt);
+        QCOMPARE(store.db().invoices.first().taxName, std::optional<QString>(QStringLiteral("VAT")));
+    }
+
+    void aNumberThatIsNotFiniteFailsTheSave() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        const QByteArray before = dir.read(QStringLiteral("db.json"));
+        store.update([](Database& db) { db.settings.defaultVAT = std::nan(""); });
+        store.saveNow();
+        QVERIFY(store.lastError() && store.lastError()->startsWith(QStringLiteral("Couldn't save: ")));
+        QCOMPARE(dir.read(QStringLiteral("db.json")), before);
+    }
+
+    void undoDropsRecordsOfRemovedFiles() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        Project project = Project::create(QStringLiteral("Site"));
+        ProjectFile kept{QUuid::createUuid(), QStringLiteral("a.pdf"), QStringLiteral("kept-a.pdf"), 1, Clock::now(), {}};
+        ProjectFile gone{QUuid::createUuid(), QStringLiteral("b.pdf"), QStringLiteral("gone-b.pdf"), 1, Clock::now(), {}};
+        ProjectFile hostile{QUuid::createUuid(), QStringLiteral("c"), QStringLiteral("../../db.json"), 1, Clock::now(), {}};
+        project.files = {kept, gone, hostile};
+        const QString folder = QStringLiteral("Files/") + project.id.toString(QUuid::WithoutBraces).toUpper();
+        dir.write(folder + QStringLiteral("/kept-a.pdf"), "a");
+        store.update([&](Database& db) { db.projects.append(project); });
+        store.checkpoint();
+        store.update([](Database& db) { db.projects[0].name = QStringLiteral("Renamed"); });
+        store.undo();
+        QCOMPARE(store.db().projects.first().files.size(), 1);
+        QCOMPARE(store.db().projects.first().files.first().storedName, QStringLiteral("kept-a.pdf"));
+    }
+};
+
+TAMREL_TEST(StoreLifecycleTest)
+#include "StoreLifecycleTest.moc"

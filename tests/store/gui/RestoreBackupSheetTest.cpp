@@ -1,0 +1,130 @@
+#include "AlertScript.h"
+#include "TestSupport.h"
+
+#include "store/core/Store.h"
+#include "ui/gui/ContentUnavailableView.h"
+#include "ui/gui/FitLabel.h"
+#include "store/gui/RestoreBackupSheet.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+// A data folder whose "Backups" holds only the given copies (the store's own first copy removed).
+void writeCopies(const Store& store, const QList<QPair<QString, QByteArray>>& copies) {
+    QDir backups(AutoBackup::makeFolder(store.folder()));
+    for (const QString& name : backups.entryList(QDir::Files))
+        backups.remove(name);
+    for (const auto& [day, json] : copies) {
+        QFile file(backups.filePath(AutoBackup::autoBackupPrefix() + day + QStringLiteral(".json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+}
+QByteArray workspace(int clients, int invoices) {
+    Database db;
+    for (int i = 0; i < clients; ++i)
+        db.clients << Client::create(QStringLiteral("Client %1").arg(i));
+    for (int i = 0; i < invoices; ++i)
+        db.invoices << Invoice::create();
+    return Json::encode(db);
+}
+QPushButton* rowButton(RestoreBackupSheet& sheet, const AutoBackup& backup) {
+    return sheet.findChild<QWidget*>(backup.url)->findChild<QPushButton*>();
+}
+} // namespace
+
+class RestoreBackupSheetTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void listsTheReadableCopiesNewestFirst() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        writeCopies(store, {{QStringLiteral("2026-03-02"), workspace(2, 0)},
+                            {QStringLiteral("2026-03-04"), workspace(1, 3)},
+                            {QStringLiteral("notes"), workspace(1, 1)},
+                            {QStringLiteral("2026-03-03"), "{\"clients\": 5}"}});
+        RestoreBackupSheet sheet(store, [](const AutoBackup&) { return true; });
+        sheet.show();
+        QCOMPARE(sheet.backups().size(), 2);
+        QCOMPARE(sheet.backups()[0].day.date(), QDate(2026, 3, 4));
+        QCOMPARE(RestoreBackupSheet::countsText(sheet.backups()[0]),
+                 QStringLiteral("1 clients \u00B7 0 projects \u00B7 0 quotes \u00B7 3 invoices"));
+        QCOMPARE(sheet.windowModality(), Qt::WindowModal);
+    }
+
+    void restoringAsksThenReports_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("cancelled") << QStringLiteral("Cancel") << true;
+        QTest::newRow("restored") << QStringLiteral("Restore") << true;
+        QTest::newRow("failed") << QStringLiteral("Restore") << false;
+    }
+    void restoringAsksThenReports() {
+        QFETCH(QString, answer);
+        QFETCH(bool, succeeds);
+        FreshDataDir dir;
+        Store store{QStringList()};
+        writeCopies(store, {{QStringLiteral("2026-03-04"), workspace(1, 3)}});
+        QList<AutoBackup> asked;
+        RestoreBackupSheet sheet(store, [&](const AutoBackup& backup) {
+            asked << backup;
+            if (!succeeds)
+                store.setLastError(QStringLiteral("Couldn't restore that backup: the disk is full"));
+            return succeeds;
+        });
+        sheet.show();
+        const AutoBackup backup = sheet.backups().value(0);
+        const bool confirmed = answer == QLatin1String("Restore");
+        AlertScript script(confirmed && succeeds ? QStringList{answer, QStringLiteral("OK")}
+                                                 : QStringList{answer});
+        rowButton(sheet, backup)->click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen()[0].text, QStringLiteral("Restore the backup from 4 March 2026?"));
+        QCOMPARE(script.seen()[0].info,
+                 QStringLiteral(
+                     "You are about to restore Tamrel Studio to the backup from 4 March 2026. Everything "
+                     "will be replaced with your data as it was then: 1 clients, 0 projects, 0 quotes "
+                     "and 3 invoices. Your current data is kept in the Backups folder first.\n\nDo you "
+                     "want to continue?"));
+        QCOMPARE(script.seen()[0].buttons, QStringList({"Restore", "Cancel"}));
+        QCOMPARE(asked.size(), confirmed ? 1 : 0);
+        if (confirmed)
+            QCOMPARE(asked[0], backup);
+        const bool restored = confirmed && succeeds;
+        QCOMPARE(sheet.restored().has_value(), restored);
+        if (restored) {
+            QCOMPARE(script.seen()[1].text, QStringLiteral("Restore complete"));
+            QCOMPARE(
+                script.seen()[1].info,
+                QStringLiteral("Tamrel Studio has been restored to the backup from 4 March 2026. Your data "
+                               "from before the restore is in the Backups folder if you need it."));
+            QCOMPARE(script.seen()[1].buttons, QStringList({"OK"}));
+            bool shown = false;
+            for (FitLabel* label : sheet.findChildren<FitLabel*>())
+                shown = shown || (label->text() == QStringLiteral("Restored the backup from 4 March 2026.") &&
+                                  label->isVisibleTo(&sheet));
+            QVERIFY(shown);
+        }
+        QCOMPARE(store.lastError().has_value(), confirmed && !succeeds);
+        QVERIFY(sheet.isVisible());
+    }
+
+    void noCopiesShowsTheEmptyState() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        writeCopies(store, {});
+        RestoreBackupSheet sheet(store, {});
+        sheet.show();
+        QVERIFY(sheet.backups().isEmpty());
+        auto* empty = sheet.findChild<ContentUnavailableView*>();
+        QVERIFY(empty);
+        QCOMPARE(empty->title(), QStringLiteral("No automatic backups yet"));
+        QCOMPARE(empty->description(),
+                 QStringLiteral("The first one is made the next time you open Tamrel Studio."));
+    }
+};
+
+TAMREL_TEST(RestoreBackupSheetTest)
+#include "RestoreBackupSheetTest.moc"

@@ -1,0 +1,112 @@
+#include "TestSupport.h"
+
+#include "ui/core/NumberText.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+const QLocale german(QLocale::German, QLocale::Germany);
+} // namespace
+
+class NumberTextTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { QLocale::setDefault(british); }
+
+    void parsing_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<double>>("expected");
+        const std::optional<double> nothing;
+        QTest::newRow("en grouping and point")
+            << british << QStringLiteral("1,234.5") << std::optional(1234.5);
+        QTest::newRow("en currency sign dropped")
+            << british << QStringLiteral("£1,234") << std::optional(1234.0);
+        QTest::newRow("en percent dropped") << british << QStringLiteral("12%") << std::optional(12.0);
+        QTest::newRow("en leading point") << british << QStringLiteral(".5") << std::optional(0.5);
+        QTest::newRow("en minus point") << british << QStringLiteral("-.5") << std::optional(-0.5);
+        QTest::newRow("en trailing point") << british << QStringLiteral("5.") << std::optional(5.0);
+        QTest::newRow("en comma is grouping") << british << QStringLiteral("1,5") << std::optional(15.0);
+        QTest::newRow("en spaces and tabs around")
+            << british << QStringLiteral(" \t42 \t") << std::optional(42.0);
+        QTest::newRow("en inner space dropped")
+            << british << QStringLiteral("1 000") << std::optional(1000.0);
+        QTest::newRow("en negative") << british << QStringLiteral("-12.75") << std::optional(-12.75);
+        QTest::newRow("en two points") << british << QStringLiteral("1.2.3") << nothing;
+        QTest::newRow("en lone minus") << british << QStringLiteral("-") << nothing;
+        QTest::newRow("en minus then point only") << british << QStringLiteral("-.") << nothing;
+        QTest::newRow("en two minus signs") << british << QStringLiteral("--1") << nothing;
+        QTest::newRow("en minus inside") << british << QStringLiteral("1-2") << nothing;
+        QTest::newRow("en letters only") << british << QStringLiteral("abc") << nothing;
+        QTest::newRow("en empty") << british << QString() << nothing;
+        QTest::newRow("en too large to be finite") << british << QString(400, QLatin1Char('9')) << nothing;
+        QTest::newRow("de grouping and comma")
+            << german << QStringLiteral("1.234,5") << std::optional(1234.5);
+        QTest::newRow("de point is grouping") << german << QStringLiteral("12.5") << std::optional(125.0);
+        QTest::newRow("de comma") << german << QStringLiteral("12,5") << std::optional(12.5);
+        QTest::newRow("de minus comma") << german << QStringLiteral("-,5") << std::optional(-0.5);
+        QTest::newRow("de euro sign") << german << QStringLiteral("1.234,56 €") << std::optional(1234.56);
+        QTest::newRow("de two commas") << german << QStringLiteral("1,2,3") << nothing;
+    }
+    void parsing() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(std::optional<double>, expected);
+        QCOMPARE(NumberText::parse(text, locale), expected);
+    }
+
+    void displaying_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << british << 12.0 << QStringLiteral("12");
+        QTest::newRow("one fraction digit padded") << british << 12.5 << QStringLiteral("12.50");
+        QTest::newRow("rounded to four") << british << 1.23456 << QStringLiteral("1.2346");
+        QTest::newRow("three digits kept") << british << 2.345 << QStringLiteral("2.345");
+        QTest::newRow("tenth") << british << 0.1 << QStringLiteral("0.10");
+        QTest::newRow("grouping") << british << 1234.5 << QStringLiteral("1,234.50");
+        QTest::newRow("large whole") << british << 1234567.0 << QStringLiteral("1,234,567");
+        QTest::newRow("negative") << british << -3.0 << QStringLiteral("-3");
+        QTest::newRow("negative zero") << british << -0.0 << QStringLiteral("0");
+        QTest::newRow("de grouping") << german << 1234.5 << QStringLiteral("1.234,50");
+        QTest::newRow("de whole") << german << 12.0 << QStringLiteral("12");
+    }
+    void displaying() {
+        QFETCH(QLocale, locale);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(NumberText::display(value, locale), expected);
+        // The default locale is the one the screens use.
+        QLocale::setDefault(locale);
+        QCOMPARE(NumberText::display(value), expected);
+    }
+
+    // What the field shows must read back as the shown value, whatever the locale writes.
+    void displayReadsBack_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("en_GB") << british;
+        QTest::newRow("de_DE") << german;
+        QTest::newRow("fr_FR (narrow space grouping)") << QLocale(QLocale::French, QLocale::France);
+        QTest::newRow("de_CH (apostrophe grouping)") << QLocale(QLocale::German, QLocale::Switzerland);
+        QTest::newRow("sv_SE (minus sign U+2212)") << QLocale(QLocale::Swedish, QLocale::Sweden);
+        QTest::newRow("ar_EG (Arabic-Indic digits)") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    }
+    void displayReadsBack() {
+        QFETCH(QLocale, locale);
+        for (double value : {-1234.5, 0.25, 1000000.125, -0.5, 7.0, 98765.4321}) {
+            const QString shown = NumberText::display(value, locale);
+            const std::optional<double> read = NumberText::parse(shown, locale);
+            QVERIFY2(read.has_value(), qPrintable(shown));
+            QCOMPARE(*read, std::round(value * 10000) / 10000);
+        }
+    }
+};
+
+TAMREL_TEST(NumberTextTest)
+#include "NumberTextTest.moc"

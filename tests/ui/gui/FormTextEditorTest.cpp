@@ -1,0 +1,43 @@
+#include "TestSupport.h"
+
+#include "ui/gui/FormTextEditor.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+class FormTextEditorTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void outsideChangeIsShownWithoutEcho() {
+        FormTextEditor editor(QStringLiteral("first"));
+        QSignalSpy edits(&editor, &FormTextEditor::textEdited);
+        editor.setText(QStringLiteral("after undo"));
+        QCOMPARE(editor.text(), QStringLiteral("after undo"));
+        QCOMPARE(edits.count(), 0);
+    }
+
+    void typingReportsAndKeepsTheCursor() {
+        FormTextEditor editor(QStringLiteral("Hello world"));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QSignalSpy edits(&editor, &FormTextEditor::textEdited);
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(5);
+        editor.setTextCursor(cursor);
+        QTest::keyClicks(editor.viewport(), QStringLiteral(","));
+        QCOMPARE(edits.last().at(0).toString(), QStringLiteral("Hello, world"));
+        // The binding writes the same text back: nothing moves.
+        editor.setText(edits.last().at(0).toString());
+        QCOMPARE(editor.textCursor().position(), 6);
+    }
+
+    void keepsAlignmentAcrossOutsideChanges() {
+        FormTextEditor editor(QStringLiteral("a"), Qt::AlignRight);
+        editor.setText(QStringLiteral("b"));
+        QCOMPARE(editor.document()->defaultTextOption().alignment(), Qt::AlignRight);
+    }
+};
+
+TAMREL_TEST(FormTextEditorTest)
+#include "FormTextEditorTest.moc"

@@ -1,0 +1,222 @@
+#include "TestSupport.h"
+
+#include "ui/gui/AddButtonStyle.h"
+#include "ui/gui/AppLink.h"
+#include "ui/gui/BoxFieldStyle.h"
+#include "ui/gui/Card.h"
+#include "ui/gui/EmptyHint.h"
+#include "ui/gui/EmptyListState.h"
+#include "ui/gui/EmptyResults.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/FormTextEditor.h"
+#include "ui/gui/HeaderBar.h"
+#include "ui/gui/LogoView.h"
+#include "ui/gui/NumberField.h"
+#include "ui/gui/PageTitle.h"
+#include "ui/gui/Pill.h"
+#include "ui/gui/StatTile.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+#include "ui/gui/WideFormStyle.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QPalette darkPalette() {
+    QPalette p;
+    const QColor window(38, 38, 40), base(28, 28, 30), text(235, 235, 240), button(52, 52, 56);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, button);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, Theme::accent());
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(140, 140, 146));
+    p.setColor(QPalette::Light, QColor(70, 70, 74));
+    p.setColor(QPalette::Mid, QColor(60, 60, 64));
+    p.setColor(QPalette::Dark, QColor(20, 20, 22));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(120, 120, 126));
+    return p;
+}
+
+QByteArray sampleLogo() {
+    QImage image(120, 60, QImage::Format_ARGB32);
+    image.fill(QColor(0x16, 0xA3, 0x4A));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("LOGO"));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QWidget* displaySheet() {
+    auto* sheet = new QWidget;
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+
+    auto* header = new HeaderBar;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    auto* add = new QPushButton(QStringLiteral("+ New"));
+    AddButtonStyle::apply(add);
+    headerRow->addWidget(new PageTitle(QStringLiteral("Invoices"), add));
+    column->addWidget(header);
+
+    auto* pills = new QHBoxLayout;
+    pills->addWidget(new Pill(QStringLiteral("Paid"), QColor(0x16, 0xA3, 0x4A)));
+    pills->addWidget(new Pill(QStringLiteral("Overdue"), QColor(0xDC, 0x26, 0x26)));
+    pills->addWidget(new Pill(QStringLiteral("Draft"), QColor(0x6B, 0x72, 0x80)));
+    pills->addWidget(new Pill(QStringLiteral("<b>not bold</b>"), Theme::accent()));
+    pills->addSpacing(20);
+    pills->addWidget(new LogoView({}, QStringLiteral("maple leaf studio"), 56));
+    pills->addWidget(new LogoView(sampleLogo(), QStringLiteral("Green"), 56));
+    pills->addWidget(new LogoView({}, QStringLiteral("acme"), 28));
+    auto* link = new AppLink(QStringLiteral("Northwind Traders"));
+    pills->addWidget(link);
+    pills->addStretch(1);
+    column->addLayout(pills);
+
+    column->addWidget(Ui::tileRow({
+        new StatTile(QStringLiteral("Outstanding"), QStringLiteral("£12,400.00"), std::nullopt,
+                     QStringLiteral("6 invoices")),
+        new StatTile(QStringLiteral("Overdue"), QStringLiteral("£3,150.00"),
+                     QStringLiteral("+ €420.00 · + $75.00"), QStringLiteral("2 invoices"),
+                     QColor(0xDC, 0x26, 0x26)),
+        new StatTile(QStringLiteral("Paid this year"), QStringLiteral("£1,234,567,890.00 and then some")),
+    }));
+
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(16);
+    cards->addWidget(new Card(QStringLiteral("Recent activity"),
+                              new EmptyHint(QStringLiteral("Nothing logged this week.")),
+                              new AppLink(QStringLiteral("See all"))));
+    auto* body = new QWidget;
+    auto* bodyRows = new QVBoxLayout(body);
+    bodyRows->setContentsMargins(0, 0, 0, 0);
+    bodyRows->addWidget(new Pill(QStringLiteral("Due today"), QColor(0xF5, 0x9E, 0x0B)));
+    bodyRows->addWidget(new EmptyHint(QStringLiteral("Website redesign — milestone 2")));
+    cards->addWidget(new Card(QStringLiteral("Upcoming"), body));
+    column->addLayout(cards);
+
+    auto* empties = new QHBoxLayout;
+    empties->addWidget(new EmptyResults(QStringLiteral("invoices"), QStringLiteral("doc.text"), false,
+                                        QStringLiteral("Create one with the + button.")));
+    empties->addWidget(
+        new EmptyResults(QStringLiteral("projects"), QStringLiteral("folder"), true, QString()));
+    empties->addWidget(new EmptyListState(
+        QStringLiteral("No files yet"), QStringLiteral("doc.on.doc"),
+        QStringLiteral("Add brand assets, designs, contracts or reports with Add files. Up to 25 MB each.")));
+    column->addLayout(empties, 1);
+    return sheet;
+}
+
+QWidget* formSheet() {
+    auto* form = new WideFormStyle;
+    FormSection* business = form->addSection(QStringLiteral("Business"));
+    auto* name = new QLineEdit(QStringLiteral("Maple Leaf Studio"));
+    business->addRow(QStringLiteral("Business name"), name);
+    auto* empty = new QLineEdit;
+    empty->setPlaceholderText(QStringLiteral("e.g. 12 High Street"));
+    business->addRow(QStringLiteral("Address"), empty);
+    auto* rate = new NumberField(QStringLiteral("Hourly rate"), QStringLiteral("0"));
+    rate->setValue(1234.5);
+    business->addRow(QStringLiteral("Hourly rate"), rate);
+    business->addRow(QStringLiteral("A label that is much longer than the two hundred pixel column allows"),
+                     new QLineEdit);
+    business->setFooter(
+        QStringLiteral("Shown on every invoice and quote. The footer is leading-aligned and wraps "
+                       "onto a second line when it is long enough to need one."));
+
+    FormSection* notes = form->addSection(QStringLiteral("Notes"));
+    auto* editor =
+        new FormTextEditor(QStringLiteral("Payment within 30 days.\nThank you for your business!"));
+    editor->setFixedHeight(80);
+    notes->addRow(QStringLiteral("Notes"), editor);
+
+    FormSection* noHeader = form->addSection();
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* enabled = new QPushButton(QStringLiteral("Add payment"));
+    AddButtonStyle::apply(enabled);
+    auto* disabled = new QPushButton(QStringLiteral("Add line"));
+    AddButtonStyle::apply(disabled);
+    disabled->setEnabled(false);
+    row->addWidget(enabled);
+    row->addWidget(disabled);
+    row->addStretch(1);
+    noHeader->addRow(buttons);
+    form->addSection(QStringLiteral("Header only, no rows"));
+    return form;
+}
+
+} // namespace
+
+class GalleryTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_previousStyle;
+
+    void render(QWidget* widget, const QString& name, const QSize& size) {
+        std::unique_ptr<QWidget> owner(widget);
+        widget->resize(size);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        const QImage shot = widget->grab().toImage();
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.size(), size * widget->devicePixelRatioF());
+        QVERIFY(shot.save(m_dir.filePath(name)));
+        // Copies for a person to look at.
+        const QString lookDir = qEnvironmentVariable("TAMREL_GALLERY_DIR");
+        if (!lookDir.isEmpty() && QDir().mkpath(lookDir))
+            shot.save(QDir(lookDir).filePath(name));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_previousStyle = QApplication::style()->name();
+        QApplication::setStyle(new BoxFieldStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    }
+    void cleanupTestCase() {
+        QApplication::setStyle(QStyleFactory::create(m_previousStyle));
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
+
+    void gallery_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void gallery() {
+        QFETCH(bool, dark);
+        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+        const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        render(displaySheet(), QStringLiteral("display-%1.png").arg(suffix), QSize(1000, 760));
+        render(formSheet(), QStringLiteral("form-%1.png").arg(suffix), QSize(760, 720));
+    }
+};
+
+TAMREL_TEST(GalleryTest)
+#include "GalleryTest.moc"

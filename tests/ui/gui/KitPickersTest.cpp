@@ -1,0 +1,165 @@
+#include "TestSupport.h"
+
+#include "model/core/Clock.h"
+#include "store/core/Store.h"
+#include "ui/gui/ClientPicker.h"
+#include "ui/gui/DaysPicker.h"
+#include "ui/gui/ImagePicker.h"
+#include "ui/gui/OptionalDatePicker.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
+}
+
+quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header claims `width` × `height` but carries no pixels: a few bytes that would
+// ask for gigabytes if decoded.
+QByteArray claimedPng(quint32 width, quint32 height) {
+    QByteArray chunk("IHDR");
+    char be[4];
+    qToBigEndian(width, be);
+    chunk.append(be, 4);
+    qToBigEndian(height, be);
+    chunk.append(be, 4);
+    chunk.append("\x08\x06\x00\x00\x00", 5);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    qToBigEndian(quint32(13), be);
+    png.append(be, 4);
+    png.append(chunk);
+    qToBigEndian(crc32(chunk), be);
+    png.append(be, 4);
+    return png;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return file.fileName();
+}
+
+QByteArray pngOf(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+class KitPickersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    void daysPickerSegments() {
+        const QDateTime issue = localAt(2026, 3, 4, 15, 30);
+        DaysPicker picker(QStringLiteral("Terms"), {7, 14, 30, 14}, issue, localAt(2026, 3, 14, 9));
+        QStringList labels;
+        for (QAbstractButton* segment : picker.segments())
+            labels << segment->text();
+        QCOMPARE(labels, QStringList({"7 days", "14 days", "30 days"}));
+        QCOMPARE(picker.selectedDays(), -1);
+
+        QSignalSpy edited(&picker, &DaysPicker::toEdited);
+        picker.segments()[2]->click();
+        QCOMPARE(edited.size(), 1);
+        const QDateTime due = edited[0][0].toDateTime();
+        QCOMPARE(due.toLocalTime(), QDateTime(QDate(2026, 4, 3), QTime(15, 30), Qt::LocalTime));
+        QCOMPARE(picker.selectedDays(), 30);
+        int checked = 0;
+        for (QAbstractButton* segment : picker.segments())
+            checked += segment->isChecked();
+        QCOMPARE(checked, 1);
+
+        // A change from outside selects the matching segment without reporting.
+        picker.setTo(localAt(2026, 3, 11, 1));
+        QCOMPARE(picker.selectedDays(), 7);
+        QCOMPARE(edited.size(), 1);
+    }
+
+    void clientPickerKeepsAnArchivedSelectionUntilAnotherIsChosen() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        Client acme = Client::create(QStringLiteral("Acme"));
+        Client old = Client::create(QStringLiteral("Old Co"));
+        old.archived = true;
+        store.update([&](Database& db) { db.clients = {acme, old}; });
+        ClientPicker picker(store, QStringLiteral("Client"), old.id, QStringLiteral("No client"));
+        QCOMPARE(picker.count(), 3);
+        QCOMPARE(picker.currentText(), QStringLiteral("Old Co (archived)"));
+        QSignalSpy edited(&picker, &ClientPicker::selectionEdited);
+        picker.setCurrentIndex(1);
+        Q_EMIT picker.activated(1);
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(picker.selection(), std::optional<QUuid>(acme.id));
+        QCOMPARE(picker.count(), 2);
+        // A rename elsewhere shows at once.
+        store.update([&](Database& db) { db.clients[0].name = QStringLiteral("Acme Ltd"); });
+        QCOMPARE(picker.currentText(), QStringLiteral("Acme Ltd"));
+        QCOMPARE(edited.size(), 1);
+    }
+
+    void optionalDateStartsAgainFromNow() {
+        Clock::setNow(localAt(2026, 3, 4, 10));
+        OptionalDatePicker picker(QStringLiteral("Ends"), localAt(2026, 1, 1, 9),
+                                  QStringLiteral("Keeps going"));
+        QSignalSpy edited(&picker, &OptionalDatePicker::dateEdited);
+        picker.toggle()->click();
+        QCOMPARE(picker.date(), std::nullopt);
+        picker.toggle()->click();
+        QCOMPARE(picker.date(), std::optional<QDateTime>(Clock::now()));
+        QCOMPARE(edited.size(), 2);
+    }
+
+    void imageSizes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("large") << QSize(4000, 3000) << QSize(800, 600);
+        QTest::newRow("small stays") << QSize(300, 200) << QSize(300, 200);
+        QTest::newRow("thin") << QSize(801, 3) << QSize(800, 3);
+        QTest::newRow("no size") << QSize(0, 10) << QSize();
+    }
+    void imageSizes() {
+        QFETCH(QSize, size);
+        QFETCH(QSize, fitted);
+        QCOMPARE(ImagePicker::scaledSize(size, 800), fitted);
+    }
+
+    void imageFilesAreFittedOrRefused() {
+        QTemporaryDir dir;
+        const auto fitted = ImagePicker::fromFile(writeFile(dir, "big.png", pngOf(1600, 1200)), 800);
+        QVERIFY(fitted);
+        const QImage image = QImage::fromData(*fitted, "PNG");
+        QCOMPARE(image.size(), QSize(800, 600));
+        QVERIFY(image.hasAlphaChannel());
+
+        // Refused from the header alone: the claimed 7500 × 7000 is never decoded.
+        QVERIFY(!ImagePicker::fromFile(writeFile(dir, "bomb.png", claimedPng(7500, 7000)), 800));
+        QVERIFY(!ImagePicker::fromFile(writeFile(dir, "junk.png", "not an image"), 800));
+        QVERIFY(!ImagePicker::fromFile(dir.filePath("missing.png"), 800));
+    }
+};
+
+TAMREL_TEST(KitPickersTest)
+#include "KitPickersTest.moc"

@@ -1,0 +1,156 @@
+#include "TestSupport.h"
+
+#include "model/core/Clock.h"
+#include "store/core/Store.h"
+#include "ui/gui/BusyCover.h"
+#include "ui/gui/ClientPicker.h"
+#include "ui/gui/DaysPicker.h"
+#include "ui/gui/DuplicateNumberWarning.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/OptionalDatePicker.h"
+#include "ui/gui/ProjectPicker.h"
+#include "store/gui/RecentlyDeletedView.h"
+#include "store/gui/RestoreBackupSheet.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/WideFormStyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+QPalette darkPalette() {
+    QPalette p;
+    const QColor window(38, 38, 40), base(28, 28, 30), text(235, 235, 240), button(52, 52, 56);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, button);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, Theme::accent());
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
+}
+} // namespace
+
+// Renders the kit's screens in light and dark for a person to look at (KIT_SHOTS_DIR, else a
+// temporary folder); checks only that each renders.
+class KitScreensGalleryTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    void shoot(QWidget* widget, const QString& name, const QSize& size) {
+        widget->resize(size);
+        widget->show();
+        QCoreApplication::processEvents();
+        const QImage shot = widget->grab().toImage();
+        QVERIFY(!shot.isNull());
+        const QString folder = qEnvironmentVariableIsEmpty("KIT_SHOTS_DIR")
+                                   ? m_dir.path()
+                                   : qEnvironmentVariable("KIT_SHOTS_DIR");
+        QDir().mkpath(folder);
+        QVERIFY(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        widget->hide();
+    }
+
+private Q_SLOTS:
+    void cleanup() {
+        Clock::setNow(std::nullopt);
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
+
+    void screens_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screens() {
+        QFETCH(bool, dark);
+        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        FreshDataDir dir;
+        Clock::setNow(localAt(2026, 3, 4, 17, 5));
+        Store store{QStringList()};
+        Client acme = Client::create(QStringLiteral("Acme Studio"));
+        Client old = Client::create(QStringLiteral("Old Co"));
+        old.archived = true;
+        Project site = Project::create(QStringLiteral("Website"), acme.id);
+        Invoice invoice = Invoice::create();
+        invoice.number = QStringLiteral("INV-0003");
+        invoice.clientId = acme.id;
+        TaskItem task = TaskItem::create(QStringLiteral("Draft the logo"));
+        RecurringInvoice recurring = RecurringInvoice::create();
+        recurring.name = QStringLiteral("Monthly retainer");
+        store.update([&](Database& db) {
+            db.clients = {acme, old};
+            db.projects = {site};
+            db.invoices = {invoice};
+            db.tasks = {task};
+            db.recurring = {recurring};
+        });
+        store.binInvoice(invoice.id);
+        Clock::setNow(localAt(2026, 3, 20, 9));
+        store.binTask(task.id);
+        store.binRecurring(recurring.id);
+        Clock::setNow(localAt(2026, 4, 2, 12));
+
+        {
+            RecentlyDeletedView view(store);
+            shoot(&view, QStringLiteral("recently-deleted") + suffix, {820, 360});
+        }
+        {
+            FreshDataDir empty;
+            Store emptyStore{QStringList()};
+            RecentlyDeletedView view(emptyStore);
+            shoot(&view, QStringLiteral("recently-deleted-empty") + suffix, {820, 360});
+        }
+        {
+            RestoreBackupSheet sheet(store, [](const AutoBackup&) { return true; });
+            shoot(&sheet, QStringLiteral("restore-sheet") + suffix, {560, 520});
+        }
+        {
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            column->addWidget(new QLabel(QStringLiteral("Content beneath the cover"), &window));
+            column->addWidget(new QPushButton(QStringLiteral("A button"), &window));
+            BusyCover cover(store, &window);
+            store.setBusy(QStringLiteral("Saving the backup\u2026"));
+            shoot(&window, QStringLiteral("busy-cover") + suffix, {640, 360});
+            store.setBusy(std::nullopt);
+        }
+        {
+            WideFormStyle form;
+            FormSection* section = form.addSection(QStringLiteral("Invoice"));
+            auto* client =
+                new ClientPicker(store, QStringLiteral("Client"), old.id, QStringLiteral("No client"));
+            section->addRow(client->label(), client);
+            auto* project = new ProjectPicker(store, QStringLiteral("Project"), site.id, acme.id,
+                                              QStringLiteral("No project"));
+            section->addRow(project->label(), project);
+            const QDateTime issue = localAt(2026, 4, 2, 9);
+            auto* days = new DaysPicker(QStringLiteral("Due in"), {7, 14, 30}, issue, localAt(2026, 4, 16, 9));
+            section->addRow(days->label(), days);
+            auto* ends =
+                new OptionalDatePicker(QStringLiteral("Ends"), std::nullopt, QStringLiteral("Keeps going"));
+            section->addRow(ends->label(), ends);
+            auto* until =
+                new OptionalDatePicker(QStringLiteral("Valid until"), issue, QStringLiteral("Ongoing"));
+            section->addRow(until->label(), until);
+            section->addRow(new DuplicateNumberWarning(QStringLiteral("invoice"), QStringLiteral("INV-0003"),
+                                                       QStringLiteral("INV-0004"), [] {}));
+            shoot(&form, QStringLiteral("pickers") + suffix, {760, 420});
+        }
+    }
+};
+
+TAMREL_TEST(KitScreensGalleryTest)
+#include "KitScreensGalleryTest.moc"

@@ -1,0 +1,140 @@
+#include "TestSupport.h"
+
+#include "ui/gui/FormField.h"
+#include "ui/gui/NumberField.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+class NumberFieldTest : public QObject {
+    Q_OBJECT
+
+    // A shown, focused field in its own window.
+    struct Window {
+        QWidget window;
+        NumberField* field;
+        QLineEdit* other;
+        Window() {
+            field = new NumberField(QStringLiteral("Rate"), QStringLiteral("0"), &window);
+            other = new QLineEdit(&window);
+            other->move(0, 40);
+            window.show();
+            window.activateWindow();
+        }
+        bool focusField() {
+            field->setFocus();
+            return QTest::qWaitFor([this] { return field->hasFocus(); });
+        }
+        bool focusOther() {
+            other->setFocus();
+            return QTest::qWaitFor([this] { return !field->hasFocus(); });
+        }
+    };
+
+private Q_SLOTS:
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    // Opening a document must not change it: the display rounds, the value stays.
+    void showingNeverWritesTheValue() {
+        Window w;
+        QSignalSpy edits(w.field, &NumberField::valueEdited);
+        w.field->setValue(1.23456);
+        QCOMPARE(w.field->text(), QStringLiteral("1.2346"));
+        QVERIFY(w.focusField());
+        QTest::keyClick(w.field, Qt::Key_Return);
+        QVERIFY(w.focusOther());
+        QCOMPARE(w.field->text(), QStringLiteral("1.2346"));
+        QCOMPARE(w.field->value(), 1.23456);
+        QCOMPARE(edits.count(), 0);
+    }
+
+    void typingWritesTheValue_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("en_GB") << QStringLiteral("en_GB") << QStringLiteral("1,234.5") << 1234.5
+                               << QStringLiteral("1,234.50");
+        QTest::newRow("en_GB comma is grouping")
+            << QStringLiteral("en_GB") << QStringLiteral("1,5") << 15.0 << QStringLiteral("15");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("1.234,5") << 1234.5
+                               << QStringLiteral("1.234,50");
+        QTest::newRow("de_DE point is grouping")
+            << QStringLiteral("de_DE") << QStringLiteral("12.5") << 125.0 << QStringLiteral("125");
+        QTest::newRow("more digits than shown")
+            << QStringLiteral("en_GB") << QStringLiteral("1.23456") << 1.23456 << QStringLiteral("1.2346");
+    }
+    void typingWritesTheValue() {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, shownAfter);
+        QLocale::setDefault(QLocale(locale));
+        Window w;
+        w.field->setValue(7);
+        QSignalSpy edits(w.field, &NumberField::valueEdited);
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, typed);
+        QVERIFY(!edits.isEmpty());
+        QCOMPARE(edits.last().at(0).toDouble(), value);
+        QCOMPARE(w.field->value(), value);
+        // While typing, the text is left as typed.
+        QCOMPARE(w.field->text(), typed);
+        QVERIFY(w.focusOther());
+        QCOMPARE(w.field->text(), shownAfter);
+        QCOMPARE(w.field->value(), value);
+    }
+
+    void clearingMeansZero() {
+        Window w;
+        w.field->setValue(42);
+        QSignalSpy edits(w.field, &NumberField::valueEdited);
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClick(w.field, Qt::Key_Backspace);
+        QCOMPARE(edits.count(), 1);
+        QCOMPARE(edits.at(0).at(0).toDouble(), 0.0);
+        QVERIFY(w.focusOther());
+        QCOMPARE(w.field->text(), QStringLiteral("0"));
+    }
+
+    void unreadableTextKeepsTheValue() {
+        Window w;
+        w.field->setValue(12.5);
+        QSignalSpy edits(w.field, &NumberField::valueEdited);
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, QStringLiteral("abc"));
+        QCOMPARE(edits.count(), 0);
+        QCOMPARE(w.field->value(), 12.5);
+        QVERIFY(w.focusOther());
+        QCOMPARE(w.field->text(), QStringLiteral("12.50"));
+    }
+
+    void outsideChangesWaitForTheTypist() {
+        Window w;
+        w.field->setValue(1);
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, QStringLiteral("5"));
+        w.field->setValue(9); // e.g. an undo while the user types
+        QCOMPARE(w.field->text(), QStringLiteral("5"));
+        QVERIFY(w.focusOther());
+        QCOMPARE(w.field->text(), QStringLiteral("9"));
+        w.field->setValue(3.5);
+        QCOMPARE(w.field->text(), QStringLiteral("3.50"));
+    }
+
+    void formFieldHoldsANumberField() {
+        std::unique_ptr<FormField> row(FormField::number(QStringLiteral("Hours"), QStringLiteral("0")));
+        QVERIFY(row->numberField());
+        QCOMPARE(row->numberField()->title(), QStringLiteral("Hours"));
+        QCOMPARE(row->title(), QStringLiteral("Hours"));
+        QCOMPARE(row->numberField()->placeholderText(), QStringLiteral("0"));
+    }
+};
+
+TAMREL_TEST(NumberFieldTest)
+#include "NumberFieldTest.moc"

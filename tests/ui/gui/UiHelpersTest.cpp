@@ -1,0 +1,141 @@
+#include "TestSupport.h"
+
+#include "ui/gui/Ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class UiHelpersTest : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void openedUrl(const QUrl& url) { m_opened << url; }
+
+private:
+    QList<QUrl> m_opened;
+    QStringList m_alertTexts;
+
+    // Answers the next alert with `answer` once it is shown, noting its texts.
+    void answerNextAlert(std::function<void(QMessageBox*)> answer) {
+        QTimer::singleShot(0, this, [this, answer] {
+            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            m_alertTexts = {box->text(), box->informativeText()};
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty())
+                    QCOMPARE(label->textFormat(), Qt::PlainText);
+            }
+            answer(box);
+        });
+    }
+    static void click(QMessageBox* box, const QString& title) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == title)
+                button->click();
+        }
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_opened.clear();
+        m_alertTexts.clear();
+        for (const char* scheme : {"http", "https", "mailto", "ftp", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openedUrl");
+    }
+    void cleanup() {
+        for (const char* scheme : {"http", "https", "mailto", "ftp", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    void confirmAnswers_data() {
+        QTest::addColumn<int>("how"); // 0 the button, 1 Cancel, 2 Escape
+        QTest::addColumn<bool>("result");
+        QTest::newRow("the button") << 0 << true;
+        QTest::newRow("Cancel") << 1 << false;
+        QTest::newRow("Escape") << 2 << false;
+    }
+    void confirmAnswers() {
+        QFETCH(int, how);
+        QFETCH(bool, result);
+        answerNextAlert([how](QMessageBox* box) {
+            if (how == 0)
+                click(box, QStringLiteral("Void"));
+            else if (how == 1)
+                click(box, QStringLiteral("Cancel"));
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        // Markup in user text stays text.
+        QCOMPARE(Ui::confirm(nullptr, QStringLiteral("Void <b>INV-0042</b>?"),
+                             QStringLiteral("<i>Acme</i> & Co"), QStringLiteral("Void")),
+                 result);
+        QCOMPARE(m_alertTexts,
+                 QStringList({QStringLiteral("Void <b>INV-0042</b>?"), QStringLiteral("<i>Acme</i> & Co")}));
+    }
+
+    void webAndMailLinksOpenAtOnce_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("bare host") << QStringLiteral(" example.com/brief ")
+                                   << QStringLiteral("https://example.com/brief");
+        QTest::newRow("http") << QStringLiteral("http://example.com") << QStringLiteral("http://example.com");
+        QTest::newRow("mail") << QStringLiteral("mailto:anna@example.com")
+                              << QStringLiteral("mailto:anna@example.com");
+    }
+    void webAndMailLinksOpenAtOnce() {
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        Ui::openURLString(nullptr, typed);
+        QCOMPARE(m_opened, QList<QUrl>({QUrl(opened)}));
+        QVERIFY(m_alertTexts.isEmpty());
+    }
+
+    void otherLinksAskFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("Open") << QStringLiteral("Open") << true;
+        QTest::newRow("Cancel") << QStringLiteral("Cancel") << false;
+    }
+    void otherLinksAskFirst() {
+        QFETCH(QString, answer);
+        QFETCH(bool, opened);
+        answerNextAlert([answer](QMessageBox* box) { click(box, answer); });
+        Ui::openURLString(nullptr, QStringLiteral("file:///home/anna/run.sh"));
+        QCOMPARE(m_alertTexts.size(), 2);
+        QVERIFY(m_alertTexts.at(1).contains(QStringLiteral("file:///home/anna/run.sh")));
+        QCOMPARE(m_opened.size(), opened ? 1 : 0);
+    }
+
+    void nothingToOpen() {
+        Ui::openURLString(nullptr, QStringLiteral(" \t "));
+        Ui::openURLString(nullptr, QStringLiteral("exa mple.com"));
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_alertTexts.isEmpty());
+    }
+
+    void autoFocusIsTakenBack() {
+        QWidget page;
+        auto* field = new QLineEdit(&page);
+        Ui::clearsAutoFocus(&page);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        // The window gave the field the focus on showing; it is taken back shortly after.
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        QTRY_VERIFY(!field->hasFocus());
+        // Focus the user gives later stays.
+        field->setFocus();
+        QTest::qWait(120);
+        QVERIFY(field->hasFocus());
+    }
+};
+
+TAMREL_TEST(UiHelpersTest)
+#include "UiHelpersTest.moc"
