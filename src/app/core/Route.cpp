@@ -9,7 +9,7 @@ size_t qHash(const Route& route, size_t seed) {
 }
 
 namespace {
-template <class T> bool hasId(const QList<T>& list, const QUuid& id) {
+template <class T> bool hasId(const RecordList<T>& list, const QUuid& id) {
     return std::any_of(list.begin(), list.end(), [&](const T& record) { return record.id == id; });
 }
 } // namespace

@@ -16,6 +16,7 @@
 // missing or null.
 
 #include "model/core/Labelled.h"
+#include "model/core/RecordList.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -305,6 +306,43 @@ template <class T> struct Codec<QList<T>> {
         return true;
     }
     static size_t hash(const QList<T>& list, size_t seed) {
+        seed = qHash(list.size(), seed);
+        for (const T& element : list)
+            seed = Codec<T>::hash(element, seed);
+        return seed;
+    }
+};
+
+template <class T> struct Codec<RecordList<T>> {
+    static RecordList<T> read(Value v, Path& path) {
+        simdjson::dom::array array;
+        if (v.get_array().get(array))
+            path.fail(QStringLiteral("expected a list"));
+        RecordList<T> out;
+        out.reserve(qsizetype(array.size()));
+        qsizetype index = 0;
+        for (Value element : array) {
+            path.pushIndex(index++);
+            out.append(Codec<T>::read(element, path));
+            path.pop();
+        }
+        return out;
+    }
+    template <class W> static void write(W& w, const RecordList<T>& list) {
+        w.StartArray();
+        for (const T& element : list)
+            Codec<T>::write(w, element);
+        w.EndArray();
+    }
+    static bool equal(const RecordList<T>& a, const RecordList<T>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!a.sharesWith(i, b, i) && !Codec<T>::equal(a[i], b[i]))
+                return false;
+        return true;
+    }
+    static size_t hash(const RecordList<T>& list, size_t seed) {
         seed = qHash(list.size(), seed);
         for (const T& element : list)
             seed = Codec<T>::hash(element, seed);

@@ -20,6 +20,7 @@ std::optional<QString> Database::knownClientName(const std::optional<QUuid>& cli
     return std::nullopt;
 }
 
+
 CurrencyTotals Database::totals(const QList<Invoice>& list,
                                 const std::function<double(const Invoice&)>& amount) const {
     QList<CurrencyTotals::Amount> amounts;
@@ -32,27 +33,21 @@ CurrencyTotals Database::totals(const QList<Invoice>& list,
 void Database::fixTaxNamesOnSentDocuments() {
     const QString tax = TaxName::tax(settings);
     const QString currency = settings.currencyCode;
+    // Only the documents that need it are written, so the rest stay shared with earlier snapshots.
     auto fix = [&](auto& list) {
-        for (auto& document : list) {
-            if (!document.sentAt)
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const auto& document = std::as_const(list)[i];
+            if (!document.sentAt || (document.taxName && document.currencyCode))
                 continue;
-            if (!document.taxName)
-                document.taxName = tax;
-            if (!document.currencyCode)
-                document.currencyCode = currency;
+            auto& changed = list[i];
+            if (!changed.taxName)
+                changed.taxName = tax;
+            if (!changed.currencyCode)
+                changed.currencyCode = currency;
         }
     };
-    // Only touch lists that need it, so untouched lists stay shared with earlier snapshots.
-    auto needs = [](const auto& list) {
-        for (const auto& document : list)
-            if (document.sentAt && (!document.taxName || !document.currencyCode))
-                return true;
-        return false;
-    };
-    if (needs(invoices))
-        fix(invoices);
-    if (needs(quotes))
-        fix(quotes);
+    fix(invoices);
+    fix(quotes);
 }
 
 void Database::dropMissingFiles(const QString& filesFolder) {
@@ -80,6 +75,9 @@ void Database::dropMissingFiles(const QString& filesFolder) {
     for (qsizetype i = 0; i < clients.size(); ++i) {
         const Client& client = std::as_const(clients)[i];
         if (client.files)
-            prune(client.id, *client.files, [&](const QList<ProjectFile>& kept) { clients[i].files = kept; });
+            prune(client.id, *client.files, [&](const QList<ProjectFile>& kept) {
+                // A client without files keeps no "files" key, as a new client has none.
+                clients[i].files = kept.isEmpty() ? std::nullopt : std::optional(kept);
+            });
     }
 }

@@ -25,18 +25,18 @@
 // then takes its default, so "{}" is a complete empty workspace.
 struct Database {
     Settings settings;
-    QList<TeamMember> team;
-    QList<Supplier> suppliers;
-    QList<Client> clients;
-    QList<Project> projects;
-    QList<TaskItem> tasks;
-    QList<Quote> quotes;
+    RecordList<TeamMember> team;
+    RecordList<Supplier> suppliers;
+    RecordList<Client> clients;
+    RecordList<Project> projects;
+    RecordList<TaskItem> tasks;
+    RecordList<Quote> quotes;
     QuoteSettings quoteSettings;
-    QList<Invoice> invoices;
-    QList<RecurringInvoice> recurring;
+    RecordList<Invoice> invoices;
+    RecordList<RecurringInvoice> recurring;
     std::optional<RunningTimer> timer;
     StudioSettings studio;
-    QList<BinItem> bin;
+    RecordList<BinItem> bin;
 
     // The name of a client, also of one that is gone: then the name frozen on the first sent
     // invoice, else quote, that recorded it. Absent id or nothing found: nothing.

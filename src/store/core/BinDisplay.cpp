@@ -38,8 +38,8 @@ QString BinDisplay::kindSymbol(BinKind kind) {
     return {};
 }
 
-QList<BinItem> BinDisplay::sorted(const QList<BinItem>& bin) {
-    QList<BinItem> result = bin;
+QList<BinItem> BinDisplay::sorted(const RecordList<BinItem>& bin) {
+    QList<BinItem> result = bin.toList();
     std::stable_sort(result.begin(), result.end(),
                      [](const BinItem& a, const BinItem& b) { return a.deletedAt > b.deletedAt; });
     return result;

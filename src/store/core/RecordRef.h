@@ -13,7 +13,7 @@
 // when the record is gone.
 template <class T> class RecordRef {
 public:
-    using List = QList<T> Database::*;
+    using List = RecordList<T> Database::*;
 
     // Nothing when the list holds no record with the id.
     static std::optional<RecordRef> make(Store& store, List list, const QUuid& id) {
@@ -30,7 +30,7 @@ public:
     T get() const {
         if (!m_store)
             return m_fallback;
-        const QList<T>& records = m_store->db().*m_list;
+        const RecordList<T>& records = m_store->db().*m_list;
         const auto index = indexIn(records, m_id);
         return index ? records[*index] : m_fallback;
     }
@@ -58,7 +58,7 @@ private:
     RecordRef(Store& store, List list, const QUuid& id, const T& fallback)
         : m_store(&store), m_list(list), m_id(id), m_fallback(fallback) {}
 
-    static std::optional<qsizetype> indexIn(const QList<T>& records, const QUuid& id) {
+    static std::optional<qsizetype> indexIn(const RecordList<T>& records, const QUuid& id) {
         for (qsizetype i = 0; i < records.size(); ++i)
             if (records[i].id == id)
                 return i;

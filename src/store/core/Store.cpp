@@ -116,7 +116,7 @@ void Store::load(const QStringList& arguments) {
 
     s_current = this;
 
-    if (m_db.settings.brandHex.toUpper() == QLatin1String("#16A34A"))
+    if (db().settings.brandHex.toUpper() == QLatin1String("#16A34A"))
         update([](Database& db) { db.settings.brandHex = Settings::defaultBrandHex(); });
     update([](Database& db) { db.fixTaxNamesOnSentDocuments(); });
     numberProjects();
@@ -159,12 +159,12 @@ void Store::update(const std::function<void(Database&)>& change) {
 
 bool Store::needsProjectNumbers() const {
     QSet<QString> numbers;
-    for (const Project& project : m_db.projects) {
+    for (const Project& project : db().projects) {
         if (!project.number)
             return true;
         numbers.insert(*project.number);
     }
-    return numbers.size() < m_db.projects.size();
+    return numbers.size() < db().projects.size();
 }
 
 void Store::changeHook(const Database& previous) {
@@ -187,7 +187,7 @@ void Store::saveNow() {
         return std::any_of(list.begin(), list.end(),
                            [](const auto& d) { return d.sentAt && (!d.taxName || !d.currencyCode); });
     };
-    if (missingTaxName(m_db.invoices) || missingTaxName(m_db.quotes)) {
+    if (missingTaxName(db().invoices) || missingTaxName(db().quotes)) {
         // A repair, not a user's change: it must not become an undo step of its own, or an undo
         // would be followed by a save that quietly empties the redo stack.
         const bool wasRestoring = m_restoring;
@@ -306,10 +306,10 @@ void Store::setShowSetup(bool show) {
 // Lookups.
 
 namespace {
-template <class T> std::optional<T> firstWithId(const QList<T>& list, const std::optional<QUuid>& id) {
+template <class List> auto firstWithId(const List& list, const std::optional<QUuid>& id) -> std::optional<typename List::value_type> {
     if (!id)
         return std::nullopt;
-    for (const T& record : list)
+    for (const auto& record : list)
         if (record.id == *id)
             return record;
     return std::nullopt;
@@ -317,24 +317,24 @@ template <class T> std::optional<T> firstWithId(const QList<T>& list, const std:
 } // namespace
 
 std::optional<Client> Store::client(const std::optional<QUuid>& id) const {
-    return firstWithId(m_db.clients, id);
+    return firstWithId(db().clients, id);
 }
 
 std::optional<Project> Store::project(const std::optional<QUuid>& id) const {
-    return firstWithId(m_db.projects, id);
+    return firstWithId(db().projects, id);
 }
 
 std::optional<Invoice> Store::invoice(const std::optional<QUuid>& id) const {
-    return firstWithId(m_db.invoices, id);
+    return firstWithId(db().invoices, id);
 }
 
 std::optional<TaskItem> Store::task(const std::optional<QUuid>& id) const {
-    return firstWithId(m_db.tasks, id);
+    return firstWithId(db().tasks, id);
 }
 
 QList<Project> Store::projectsFor(const QUuid& clientId) const {
     QList<Project> out;
-    for (const Project& project : m_db.projects)
+    for (const Project& project : db().projects)
         if (project.clientId == clientId)
             out.append(project);
     return out;
@@ -342,7 +342,7 @@ QList<Project> Store::projectsFor(const QUuid& clientId) const {
 
 QList<Invoice> Store::invoicesFor(const QUuid& clientId) const {
     QList<Invoice> out;
-    for (const Invoice& invoice : m_db.invoices)
+    for (const Invoice& invoice : db().invoices)
         if (invoice.clientId == clientId)
             out.append(invoice);
     std::stable_sort(out.begin(), out.end(), [](const Invoice& a, const Invoice& b) { return a.issueDate > b.issueDate; });
@@ -351,7 +351,7 @@ QList<Invoice> Store::invoicesFor(const QUuid& clientId) const {
 
 QList<TaskItem> Store::tasksFor(const QUuid& projectId) const {
     QList<TaskItem> out;
-    for (const TaskItem& task : m_db.tasks)
+    for (const TaskItem& task : db().tasks)
         if (task.projectId == projectId)
             out.append(task);
     return out;
@@ -359,7 +359,7 @@ QList<TaskItem> Store::tasksFor(const QUuid& projectId) const {
 
 QList<Client> Store::activeClients() const {
     QList<Client> out;
-    for (const Client& client : m_db.clients)
+    for (const Client& client : db().clients)
         if (!client.archived)
             out.append(client);
     QCollator collator;
@@ -370,12 +370,12 @@ QList<Client> Store::activeClients() const {
 }
 
 std::optional<TeamMember> Store::me() const {
-    if (m_db.settings.meId)
-        if (auto member = firstWithId(m_db.team, m_db.settings.meId))
+    if (db().settings.meId)
+        if (auto member = firstWithId(db().team, db().settings.meId))
             return member;
-    if (m_db.team.isEmpty())
+    if (db().team.isEmpty())
         return std::nullopt;
-    return m_db.team.first();
+    return db().team.first();
 }
 
 QString Store::clientName(const std::optional<QUuid>& clientId) const {
@@ -385,7 +385,7 @@ QString Store::clientName(const std::optional<QUuid>& clientId) const {
 std::optional<Contact> Store::contact(const std::optional<QUuid>& contactId, const std::optional<QUuid>& clientId) const {
     if (!contactId)
         return std::nullopt;
-    const auto owner = firstWithId(m_db.clients, clientId);
+    const auto owner = firstWithId(db().clients, clientId);
     if (!owner)
         return std::nullopt;
     return firstWithId(owner->contacts, contactId);

@@ -79,11 +79,8 @@ void Store::addFiles(const QUuid& projectId, const QStringList& paths) {
         return;
     const QList<ProjectFile> added = copyFiles(paths, projectId, std::nullopt);
     update([&](Database& db) {
-        for (Project& project : db.projects)
-            if (project.id == projectId) {
-                project.files.append(added);
-                break;
-            }
+        if (Project* project = db.projects.editById(projectId))
+            project->files.append(added);
     });
 }
 
@@ -93,12 +90,10 @@ void Store::addClientFiles(const QUuid& clientId, const QStringList& paths,
         return;
     const QList<ProjectFile> added = copyFiles(paths, clientId, category);
     update([&](Database& db) {
-        for (Client& client : db.clients)
-            if (client.id == clientId) {
-                const QList<ProjectFile> files = client.fileList() + added;
-                client.files = files.isEmpty() ? std::nullopt : std::optional<QList<ProjectFile>>(files);
-                break;
-            }
+        if (Client* client = db.clients.editById(clientId)) {
+            const QList<ProjectFile> files = client->fileList() + added;
+            client->files = files.isEmpty() ? std::nullopt : std::optional<QList<ProjectFile>>(files);
+        }
     });
 }
 
@@ -116,11 +111,8 @@ void Store::removeFile(const QUuid& projectId, const QUuid& fileId) {
         return;
     trashStoredFile(filesFolder(), projectId, file->storedName);
     update([&](Database& db) {
-        for (Project& project : db.projects)
-            if (project.id == projectId) {
-                project.files.removeIf([&](const ProjectFile& f) { return f.id == fileId; });
-                break;
-            }
+        if (Project* project = db.projects.editById(projectId))
+            project->files.removeIf([&](const ProjectFile& f) { return f.id == fileId; });
     });
 }
 
@@ -135,14 +127,11 @@ void Store::removeClientFile(const QUuid& clientId, const QUuid& fileId) {
         return;
     trashStoredFile(filesFolder(), clientId, file->storedName);
     update([&](Database& db) {
-        for (Client& client : db.clients)
-            if (client.id == clientId) {
-                QList<ProjectFile> remaining = client.fileList();
-                remaining.removeIf([&](const ProjectFile& f) { return f.id == fileId; });
-                client.files =
-                    remaining.isEmpty() ? std::nullopt : std::optional<QList<ProjectFile>>(remaining);
-                break;
-            }
+        if (Client* client = db.clients.editById(clientId)) {
+            QList<ProjectFile> remaining = client->fileList();
+            remaining.removeIf([&](const ProjectFile& f) { return f.id == fileId; });
+            client->files = remaining.isEmpty() ? std::nullopt : std::optional<QList<ProjectFile>>(remaining);
+        }
     });
 }
 

@@ -10,14 +10,14 @@
 namespace {
 const QString separator = QStringLiteral(" \u00B7 ");
 
-template <class T> qsizetype indexOfId(const QList<T>& list, const QUuid& id) {
+template <class T> qsizetype indexOfId(const RecordList<T>& list, const QUuid& id) {
     for (qsizetype i = 0; i < list.size(); ++i)
         if (list[i].id == id)
             return i;
     return -1;
 }
 
-template <class T> void removeAllWithId(QList<T>& list, const QUuid& id) {
+template <class T> void removeAllWithId(RecordList<T>& list, const QUuid& id) {
     list.removeIf([&](const T& record) { return record.id == id; });
 }
 
@@ -72,7 +72,7 @@ void Store::binProject(const QUuid& id) {
     if (!record)
         return;
     // The running time is dropped, not logged: the project it would go to is leaving.
-    if (m_db.timer && m_db.timer->projectId == id)
+    if (db().timer && db().timer->projectId == id)
         update([](Database& db) { db.timer.reset(); });
     addToBin(BinKind::project, project->numberedName(), clientName(project->clientId), *record);
     update([&](Database& db) { removeAllWithId(db.projects, id); });
@@ -105,31 +105,31 @@ void Store::binInvoice(const QUuid& id) {
     const QList<QUuid> links = freeBilledItems(id);
     const QString subtitle =
         clientName(invoice->clientId) + separator +
-        Fmt::money(invoice->total(), invoice->currencyCode.value_or(m_db.settings.currencyCode));
+        Fmt::money(invoice->total(), invoice->currencyCode.value_or(db().settings.currencyCode));
     addToBin(BinKind::invoice, invoice->number, subtitle, *record, links);
     update([&](Database& db) { removeAllWithId(db.invoices, id); });
 }
 
 void Store::binQuote(const QUuid& id) {
-    const qsizetype i = indexOfId(m_db.quotes, id);
+    const qsizetype i = indexOfId(db().quotes, id);
     if (i < 0)
         return;
-    const Quote quote = m_db.quotes[i];
+    const Quote quote = db().quotes[i];
     const auto record = binRecord(*this, quote);
     if (!record)
         return;
     const QString subtitle =
         clientName(quote.clientId) + separator +
-        Fmt::money(quote.total(), quote.currencyCode.value_or(m_db.settings.currencyCode));
+        Fmt::money(quote.total(), quote.currencyCode.value_or(db().settings.currencyCode));
     addToBin(BinKind::quote, quote.number, subtitle, *record);
     update([&](Database& db) { removeAllWithId(db.quotes, id); });
 }
 
 void Store::binRecurring(const QUuid& id) {
-    const qsizetype i = indexOfId(m_db.recurring, id);
+    const qsizetype i = indexOfId(db().recurring, id);
     if (i < 0)
         return;
-    const RecurringInvoice recurring = m_db.recurring[i];
+    const RecurringInvoice recurring = db().recurring[i];
     const auto record = binRecord(*this, recurring);
     if (!record)
         return;
@@ -143,7 +143,7 @@ void Store::binRecurring(const QUuid& id) {
 namespace {
 // Puts a decoded record back at the end of its list unless one with its id is live; the result
 // says whether it was added.
-template <class T> bool putBack(Store& store, const T& record, QList<T> Database::*list) {
+template <class T> bool putBack(Store& store, const T& record, RecordList<T> Database::*list) {
     if (indexOfId(store.db().*list, record.id) >= 0)
         return false;
     store.update([&](Database& db) { (db.*list).append(record); });
@@ -151,7 +151,7 @@ template <class T> bool putBack(Store& store, const T& record, QList<T> Database
 }
 
 template <class T>
-bool restoreRecord(Store& store, const QByteArray& bytes, QList<T> Database::*list,
+bool restoreRecord(Store& store, const QByteArray& bytes, RecordList<T> Database::*list,
                    std::optional<QUuid>* addedId = nullptr) {
     const auto record = decoded<T>(bytes);
     if (!record)
@@ -163,10 +163,10 @@ bool restoreRecord(Store& store, const QByteArray& bytes, QList<T> Database::*li
 } // namespace
 
 bool Store::restore(const QUuid& binItemId) {
-    const qsizetype i = indexOfId(m_db.bin, binItemId);
+    const qsizetype i = indexOfId(db().bin, binItemId);
     if (i < 0)
         return false;
-    const BinItem item = m_db.bin[i];
+    const BinItem item = db().bin[i];
     bool readable = false;
     std::optional<QUuid> restoredInvoice;
     switch (item.kind) {
@@ -205,21 +205,21 @@ void Store::trashOwnerFolder(const QUuid& ownerId) const {
 }
 
 void Store::purge(const QUuid& binItemId) {
-    const qsizetype i = indexOfId(m_db.bin, binItemId);
+    const qsizetype i = indexOfId(db().bin, binItemId);
     if (i < 0)
         return;
-    const BinItem item = m_db.bin[i];
+    const BinItem item = db().bin[i];
 
     // A record that is live again (brought back another way) still owns its files, logins and
     // references: only the bin item goes.
     if (item.kind == BinKind::project) {
         if (const auto project = decoded<Project>(item.record); project && !this->project(project->id)) {
             const QUuid id = project->id;
-            for (qsizetype t = 0; t < m_db.tasks.size(); ++t)
-                if (m_db.tasks[t].projectId == id)
+            for (qsizetype t = 0; t < db().tasks.size(); ++t)
+                if (db().tasks[t].projectId == id)
                     update([&](Database& db) { db.tasks[t].projectId.reset(); });
-            for (qsizetype v = 0; v < m_db.invoices.size(); ++v)
-                if (m_db.invoices[v].projectId == id)
+            for (qsizetype v = 0; v < db().invoices.size(); ++v)
+                if (db().invoices[v].projectId == id)
                     update([&](Database& db) { db.invoices[v].projectId.reset(); });
             trashOwnerFolder(id);
             if (m_loginVault)
@@ -231,8 +231,8 @@ void Store::purge(const QUuid& binItemId) {
             if (m_loginVault)
                 m_loginVault->deleteLogins(LoginOwner::client, id);
             trashOwnerFolder(id);
-            for (qsizetype p = 0; p < m_db.projects.size(); ++p)
-                if (m_db.projects[p].clientId == id)
+            for (qsizetype p = 0; p < db().projects.size(); ++p)
+                if (db().projects[p].clientId == id)
                     update([&](Database& db) { db.projects[p].clientId.reset(); });
         }
     }
@@ -242,7 +242,7 @@ void Store::purge(const QUuid& binItemId) {
 }
 
 void Store::purgeOldBinItems(const QDateTime& now) {
-    const QList<BinItem> items = m_db.bin;
+    const RecordList<BinItem> items = db().bin;
     for (const BinItem& item : items)
         if (item.expiresAt() < now)
             purge(item.id);

@@ -25,11 +25,11 @@ QString rateText(double rate) {
 } // namespace
 
 InvoiceLine Store::blankLine() const {
-    return InvoiceLine::blank(m_db.settings);
+    return InvoiceLine::blank(db().settings);
 }
 
 QDateTime Store::dueDateFrom(const QDateTime& issueDate) const {
-    const QDateTime due = issueDate.toLocalTime().addDays(m_db.settings.paymentTermsDays);
+    const QDateTime due = issueDate.toLocalTime().addDays(db().settings.paymentTermsDays);
     return due.isValid() ? due.toUTC() : issueDate;
 }
 
@@ -42,7 +42,7 @@ Invoice Store::madeInvoice(const std::optional<QUuid>& clientId, const std::opti
     invoice.projectId = projectId;
     invoice.issueDate = issueDate;
     invoice.dueDate = dueDateFrom(issueDate);
-    invoice.template_ = m_db.settings.defaultTemplate;
+    invoice.template_ = db().settings.defaultTemplate;
     return invoice;
 }
 
@@ -59,10 +59,10 @@ QList<InvoiceLine> Store::scheduledPaymentLines(const Project& project, const Sc
     const QList<TaxShare> shares = payment.taxShares.value_or(QList<TaxShare>());
     const QList<QUuid> sources{payment.id};
     if (shares.size() < 2) {
-        const double rate = shares.isEmpty() ? m_db.settings.defaultVAT : shares.first().rate;
+        const double rate = shares.isEmpty() ? db().settings.defaultVAT : shares.first().rate;
         return {InvoiceLine::create(base, 1, payment.amount, rate, sources)};
     }
-    const QString taxWord = TaxName::taxWord(m_db.settings);
+    const QString taxWord = TaxName::taxWord(db().settings);
     QList<InvoiceLine> lines;
     double before = 0;
     for (qsizetype i = 0; i < shares.size(); ++i) {
@@ -111,7 +111,7 @@ QList<TimeEntry> Store::uninvoicedCompletedTaskTime(const QUuid& projectId) cons
     if (!project)
         return {};
     QSet<QUuid> doneTasks;
-    for (const TaskItem& task : m_db.tasks)
+    for (const TaskItem& task : db().tasks)
         if (task.projectId == projectId && task.status == TaskStatus::done)
             doneTasks.insert(task.id);
     QList<TimeEntry> out;
@@ -192,7 +192,7 @@ QList<InvoiceLine> Store::timeLines(const QUuid& projectId, const QList<TimeEntr
         else if (agreedPrice)
             description += QStringLiteral(" – included in the agreed price");
 
-        lines.append(InvoiceLine::create(description, std::round(hours * 100) / 100, price, m_db.settings.defaultVAT, ids));
+        lines.append(InvoiceLine::create(description, std::round(hours * 100) / 100, price, db().settings.defaultVAT, ids));
     }
     return lines;
 }
@@ -308,7 +308,7 @@ QList<QUuid> Store::freeBilledItems(const QUuid& invoiceId, const std::optional<
     auto matches = [&](const auto& item) {
         return item.invoiceId == invoiceId && (!only || only->contains(item.id));
     };
-    Database next = m_db;
+    Database next = db();
     for (qsizetype p = 0; p < next.projects.size(); ++p) {
         const Project& project = std::as_const(next.projects)[p];
         const bool anyPayment = std::any_of(project.payments.begin(), project.payments.end(), matches);
@@ -345,7 +345,7 @@ void Store::relink(const QUuid& invoiceId, const QList<QUuid>& ids) {
         return;
     const QSet<QUuid> wanted(ids.begin(), ids.end());
     auto matches = [&](const auto& item) { return !item.invoiceId && wanted.contains(item.id); };
-    Database next = m_db;
+    Database next = db();
     bool any = false;
     for (qsizetype p = 0; p < next.projects.size(); ++p) {
         const Project& project = std::as_const(next.projects)[p];
@@ -372,7 +372,7 @@ void Store::relink(const QUuid& invoiceId, const QList<QUuid>& ids) {
 }
 
 void Store::setVoided(const QUuid& invoiceId, bool voided) {
-    if (indexOfId(m_db.invoices, invoiceId) < 0)
+    if (indexOfId(db().invoices, invoiceId) < 0)
         return;
     if (voided) {
         const QList<QUuid> freed = freeBilledItems(invoiceId);

@@ -15,14 +15,14 @@ QString Store::numberFrom(const QString& prefix, qint64 counter, int padding) co
 
 QStringList Store::binnedNumbers(BinKind kind) const {
     QStringList titles;
-    for (const BinItem& item : m_db.bin)
+    for (const BinItem& item : db().bin)
         if (item.kind == kind)
             titles.append(item.title);
     return titles;
 }
 
 namespace {
-template <class Document> QSet<QString> usedNumbers(const QList<Document>& documents, const QStringList& binned) {
+template <class Document> QSet<QString> usedNumbers(const RecordList<Document>& documents, const QStringList& binned) {
     QSet<QString> used;
     used.reserve(documents.size() + binned.size());
     for (const Document& document : documents)
@@ -32,7 +32,7 @@ template <class Document> QSet<QString> usedNumbers(const QList<Document>& docum
     return used;
 }
 
-template <class Document> bool repeatsNumber(const QList<Document>& documents, const Document& edited) {
+template <class Document> bool repeatsNumber(const RecordList<Document>& documents, const Document& edited) {
     const QString key = Store::comparisonForm(edited.number);
     if (key.isEmpty())
         return false;
@@ -43,15 +43,15 @@ template <class Document> bool repeatsNumber(const QList<Document>& documents, c
 } // namespace
 
 QSet<QString> Store::usedInvoiceNumbers() const {
-    return usedNumbers(m_db.invoices, binnedNumbers(BinKind::invoice));
+    return usedNumbers(db().invoices, binnedNumbers(BinKind::invoice));
 }
 
 QSet<QString> Store::usedQuoteNumbers() const {
-    return usedNumbers(m_db.quotes, binnedNumbers(BinKind::quote));
+    return usedNumbers(db().quotes, binnedNumbers(BinKind::quote));
 }
 
 QString Store::nextInvoiceNumber(bool consume) {
-    const Settings& settings = m_db.settings;
+    const Settings& settings = db().settings;
     const QSet<QString> used = usedInvoiceNumbers();
     qint64 n = settings.nextInvoiceNumber;
     while (used.contains(comparisonForm(numberFrom(settings.invoicePrefix, n, settings.numberPadding))))
@@ -63,8 +63,8 @@ QString Store::nextInvoiceNumber(bool consume) {
 }
 
 QString Store::nextQuoteNumber(bool consume) {
-    const QuoteSettings& quotes = m_db.quoteSettings;
-    const int padding = m_db.settings.numberPadding;
+    const QuoteSettings& quotes = db().quoteSettings;
+    const int padding = db().settings.numberPadding;
     const QSet<QString> used = usedQuoteNumbers();
     qint64 n = quotes.nextNumber;
     while (used.contains(comparisonForm(numberFrom(quotes.prefix, n, padding))))
@@ -76,15 +76,15 @@ QString Store::nextQuoteNumber(bool consume) {
 }
 
 bool Store::isDuplicate(const Invoice& invoice) const {
-    return repeatsNumber(m_db.invoices, invoice);
+    return repeatsNumber(db().invoices, invoice);
 }
 
 bool Store::isDuplicate(const Quote& quote) const {
-    return repeatsNumber(m_db.quotes, quote);
+    return repeatsNumber(db().quotes, quote);
 }
 
 void Store::numberProjects() {
-    const QList<Project>& projects = m_db.projects;
+    const RecordList<Project>& projects = db().projects;
     QSet<QString> taken;
     QList<qsizetype> unnumbered;
     for (qsizetype i = 0; i < projects.size(); ++i) {
@@ -99,7 +99,7 @@ void Store::numberProjects() {
     std::stable_sort(unnumbered.begin(), unnumbered.end(),
                      [&](qsizetype a, qsizetype b) { return projects[a].createdAt < projects[b].createdAt; });
 
-    Database next = m_db;
+    Database next = db();
     qint64 counter = next.studio.nextProjectNumber;
     const QString prefix = next.studio.projectPrefix;
     for (qsizetype index : unnumbered) {

@@ -5,14 +5,14 @@ constexpr int maxInvoicesPerTemplate = 36;
 }
 
 int Store::generateRecurringInvoices(const QDateTime& upTo) {
-    const qsizetype count = m_db.recurring.size();
+    const qsizetype count = db().recurring.size();
     int total = 0;
     for (qsizetype p = 0; p < count; ++p) {
         for (int made = 0;; ++made) {
             // Each pass reads the template afresh: the previous pass moved it on.
-            if (p >= m_db.recurring.size())
+            if (p >= db().recurring.size())
                 break;
-            const RecurringInvoice tmpl = m_db.recurring[p];
+            const RecurringInvoice tmpl = db().recurring[p];
             if (!tmpl.active || tmpl.nextDate > upTo || made >= maxInvoicesPerTemplate)
                 break;
             if (tmpl.endDate && tmpl.nextDate > *tmpl.endDate) {
@@ -31,13 +31,11 @@ int Store::generateRecurringInvoices(const QDateTime& upTo) {
                 invoice.lines = {blankLine()};
             update([&](Database& db) { db.invoices.append(invoice); });
             update([&](Database& db) {
-                for (Invoice& stored : db.invoices)
-                    if (stored.id == invoice.id) {
-                        stored.notes = tmpl.notes;
-                        stored.template_ = tmpl.template_;
-                        stored.recurringId = tmpl.id;
-                        break;
-                    }
+                if (Invoice* stored = db.invoices.editById(invoice.id)) {
+                    stored->notes = tmpl.notes;
+                    stored->template_ = tmpl.template_;
+                    stored->recurringId = tmpl.id;
+                }
             });
             update([p](Database& db) { db.recurring[p].advance(); });
             ++total;

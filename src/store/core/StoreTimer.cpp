@@ -13,9 +13,9 @@ void Store::startTimer(const QUuid& projectId, const std::optional<QUuid>& taskI
 }
 
 bool Store::stopTimer() {
-    if (!m_db.timer)
+    if (!db().timer)
         return true;
-    const RunningTimer timer = *m_db.timer;
+    const RunningTimer timer = *db().timer;
     const double ran = double(timer.start.msecsTo(Clock::now())) / 1000.0 / 3600.0;
     if (ran <= longRunHours) {
         logTimer(timer, ran);
@@ -27,8 +27,8 @@ bool Store::stopTimer() {
     const LongTimerAnswer answer = m_longTimerQuestion ? m_longTimerQuestion->ask(timer.start, ran, name)
                                                        : LongTimerAnswer{LongTimerAnswer::Kind::keepRunning, 0};
     // The question is modal, but queued work may have changed the timer meanwhile.
-    if (!m_db.timer || !(*m_db.timer == timer))
-        return !m_db.timer.has_value();
+    if (!db().timer || !(*db().timer == timer))
+        return !db().timer.has_value();
     switch (answer.kind) {
     case LongTimerAnswer::Kind::log:
         logTimer(timer, answer.hours);
@@ -45,15 +45,12 @@ bool Store::stopTimer() {
 void Store::logTimer(const RunningTimer& timer, double hours) {
     if (hours >= shortestLoggedHours) {
         update([&](Database& db) {
-            for (Project& project : db.projects) {
-                if (project.id != timer.projectId)
-                    continue;
+            if (Project* project = db.projects.editById(timer.projectId)) {
                 TimeEntry entry = TimeEntry::create(apply(db.studio.timeRounding, hours), timer.note,
-                                                    project.budgetType != BudgetType::nonBillable, timer.start);
+                                                    project->budgetType != BudgetType::nonBillable, timer.start);
                 entry.memberId = db.settings.meId;
                 entry.taskId = timer.taskId;
-                project.timeEntries.append(entry);
-                break;
+                project->timeEntries.append(entry);
             }
         });
     }

@@ -54,7 +54,7 @@ QList<PickerOptions::Option> PickerOptions::projects(const Store& store,
 }
 
 QList<Project> PickerOptions::sortedProjects(const Database& db) {
-    QList<Project> result = db.projects;
+    QList<Project> result = db.projects.toList();
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(result.begin(), result.end(), [&](const Project& a, const Project& b) {

@@ -173,6 +173,24 @@ private Q_SLOTS:
         store.removeFile(project.id, file.id);
         QVERIFY(store.project(project.id)->files.isEmpty());
     }
+
+    void undoDropsFilesGoneFromDiskAndLeavesNoEmptyList() {
+        FreshDataDir dir;
+        QTemporaryDir sources;
+        Store store{QStringList()};
+        Client client = Client::create(QStringLiteral("Ann"));
+        store.update([&](Database& db) { db.clients = {client}; });
+        store.addClientFiles(client.id, {makeFile(sources.path(), QStringLiteral("logo.png"), -1)}, std::nullopt);
+        store.checkpoint();
+        store.update([&](Database& db) { db.clients[0].name = QStringLiteral("Ann Lee"); });
+        store.checkpoint();
+        const ProjectFile file = store.client(client.id)->files->first();
+        QVERIFY(QFile::remove(*store.fileUrl(client.id, file)));
+
+        store.undo();
+        QCOMPARE(store.db().clients[0].name, QStringLiteral("Ann"));
+        QVERIFY2(!store.db().clients[0].files, "a client left without files keeps no files key");
+    }
 };
 
 TAMREL_TEST(AttachmentsTest)

@@ -5,7 +5,7 @@
 #include <QTest>
 
 namespace {
-qsizetype indexOf(const QList<Project>& projects, const QUuid& id) {
+qsizetype indexOf(const RecordList<Project>& projects, const QUuid& id) {
     for (qsizetype i = 0; i < projects.size(); ++i)
         if (projects[i].id == id)
             return i;
