@@ -26,7 +26,7 @@
 #include <vector>
 
 namespace {
-constexpr int runs = 5;
+constexpr int runs = 7;
 
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
@@ -86,78 +86,73 @@ void emit(Writer& writer, simdjson::dom::element value) {
 struct FloorRun {
     double read = 0, parse = 0, write = 0, save = 0;
     qint64 bytes = 0;
-    double total() const { return read + parse + write + save; }
 };
 
 // The floor: read the file, parse it, write the DOM back out and save it atomically.
 FloorRun floorRun(const QString& source, const QString& target) {
     FloorRun run;
-    QElapsedTimer timer;
-    timer.start();
+    Measure::Stopwatch stopwatch;
     simdjson::padded_string bytes;
     if (simdjson::padded_string::load(source.toStdString()).get(bytes))
         fail("The floor could not read db.json.");
-    run.read = Measure::msSince(timer);
+    run.read = stopwatch.wallMs();
 
-    timer.restart();
+    stopwatch.start();
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(bytes).get(root))
         fail("The floor could not parse db.json.");
-    run.parse = Measure::msSince(timer);
+    run.parse = stopwatch.wallMs();
 
-    timer.restart();
+    stopwatch.start();
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
     writer.SetIndent(' ', 2);
     emit(writer, root);
-    run.write = Measure::msSince(timer);
+    run.write = stopwatch.wallMs();
 
-    timer.restart();
+    stopwatch.start();
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(buffer.GetString(), qint64(buffer.GetSize())) < 0 ||
         !file.commit())
         fail("The floor could not write its file.");
-    run.save = Measure::msSince(timer);
+    run.save = stopwatch.wallMs();
     run.bytes = qint64(buffer.GetSize());
     return run;
 }
 
 // What the program does from launch to its first save: load the folder, save it back.
-double storeRun() {
-    QElapsedTimer timer;
-    timer.start();
+void storeRun() {
     Store store{QStringList()};
     store.saveNow();
-    const double ms = Measure::msSince(timer);
     if (store.lastError())
         fail(qPrintable(QStringLiteral("The store failed: ") + *store.lastError()));
-    return ms;
 }
 
-// One measured run in a process of its own, as a launch is; it reports its time and its peak.
+// One measured run in a process of its own, as a launch is; it reports its times and its peak.
 int measuredRun(const QString& mode, const QString& folder) {
     const long startKiB = Measure::statusKiB("VmHWM");
+    TenYearWorkspace::useDataFolder(folder);
+    const Measure::Stopwatch stopwatch;
     if (mode == QLatin1String("--store-in")) {
-        TenYearWorkspace::useDataFolder(folder);
-        std::printf("ms %.3f\n", storeRun());
+        storeRun();
     } else {
         const FloorRun run =
             floorRun(folder + QStringLiteral("/db.json"), folder + QStringLiteral("/floor.json"));
-        std::printf("ms %.3f\nread %.3f\nparse %.3f\nwrite %.3f\nsave %.3f\nbytes %lld\n", run.total(),
-                    run.read, run.parse, run.write, run.save, qlonglong(run.bytes));
+        std::printf("read %.3f\nparse %.3f\nwrite %.3f\nsave %.3f\nbytes %lld\n", run.read, run.parse,
+                    run.write, run.save, qlonglong(run.bytes));
     }
+    std::printf("ms %.3f\ncpu_ms %.3f\n", stopwatch.wallMs(), stopwatch.cpuMs());
     std::printf("start_hwm_kib %ld\nhwm_kib %ld\n", startKiB, Measure::statusKiB("VmHWM"));
     return 0;
 }
 
-// The output of the run whose time is the median.
-QByteArray medianRun(const std::vector<QByteArray>& outputs) {
-    std::vector<QByteArray> sorted = outputs;
-    std::sort(sorted.begin(), sorted.end(), [](const QByteArray& a, const QByteArray& b) {
-        return Measure::valueOf(a, "ms") < Measure::valueOf(b, "ms");
-    });
-    return sorted[sorted.size() / 2];
+// The median of one figure over the runs' outputs.
+double median(const std::vector<QByteArray>& outputs, const char* key) {
+    std::vector<double> values;
+    for (const QByteArray& output : outputs)
+        values.push_back(Measure::valueOf(output, key));
+    return Measure::median(values);
 }
 } // namespace
 
@@ -168,14 +163,10 @@ int main(int argc, char** argv) {
         (arguments[1] == QLatin1String("--store-in") || arguments[1] == QLatin1String("--floor-in")))
         return measuredRun(arguments[1], arguments[2]);
 
-    Measure::printMachine();
     QTemporaryDir dir;
-    const qint64 size = TenYearWorkspace::write(dir.path());
+    const qint64 size = TenYearWorkspace::prepare(dir.path());
     if (size < 0)
         return 1;
-    std::printf("ten-year workspace: 300 clients, 1,000 projects, 50,000 time entries, 5,000 invoices; "
-                "db.json %.1f MB (%lld bytes)\n",
-                double(size) / 1e6, qlonglong(size));
 
     const QStringList storeArguments{QStringLiteral("--store-in"), dir.path()};
     const QStringList floorArguments{QStringLiteral("--floor-in"), dir.path()};
@@ -190,39 +181,40 @@ int main(int argc, char** argv) {
         store.push_back(Measure::runSelf(storeArguments));
         floor.push_back(Measure::runSelf(floorArguments));
     }
-    const QByteArray storeMedian = medianRun(store);
-    const QByteArray floorMedian = medianRun(floor);
-    const double storeMs = Measure::valueOf(storeMedian, "ms");
-    const double floorMs = Measure::valueOf(floorMedian, "ms");
+    const double storeMs = median(store, "ms");
+    const double floorMs = median(floor, "ms");
     double storePeakKiB = 0;
     for (const QByteArray& output : store)
         storePeakKiB = std::max(storePeakKiB, Measure::valueOf(output, "hwm_kib"));
 
-    std::printf("each run is a process of its own; times are from the start of the work, peaks are the "
-                "process's VmHWM\n");
+    std::printf("each run is a process of its own, timed from the start of its work; medians of %d runs, "
+                "wall time (and CPU time)\n",
+                runs);
+    std::printf("  load + save (a Store on the folder, then saveNow): %.1f ms (CPU %.1f ms)\n", storeMs,
+                median(store, "cpu_ms"));
     std::printf(
-        "load + save (a Store on the folder, then saveNow): median %.1f ms of %d; first launch of the "
-        "day, with its backup copy, %.1f ms\n",
-        storeMs, runs, firstOfDay);
-    std::printf(
-        "floor (simdjson DOM parse, RapidJSON pretty writer, QSaveFile): median %.1f ms of %d = read %.1f "
-        "+ parse %.1f + write %.1f + save %.1f ms; it writes %.0f bytes\n",
-        floorMs, runs, Measure::valueOf(floorMedian, "read"), Measure::valueOf(floorMedian, "parse"),
-        Measure::valueOf(floorMedian, "write"), Measure::valueOf(floorMedian, "save"),
-        Measure::valueOf(floorMedian, "bytes"));
-    const double startKiB = Measure::valueOf(storeMedian, "start_hwm_kib");
-    const double floorPeakKiB = Measure::valueOf(floorMedian, "hwm_kib");
+        "  floor (simdjson DOM parse, RapidJSON pretty writer, QSaveFile): %.1f ms (CPU %.1f ms) = read "
+        "%.1f + parse %.1f + write %.1f + save %.1f ms; it writes %.0f bytes\n",
+        floorMs, median(floor, "cpu_ms"), median(floor, "read"), median(floor, "parse"),
+        median(floor, "write"), median(floor, "save"), median(floor, "bytes"));
+    std::printf("  first launch of the day (load + save with the daily backup copy), once: %.1f ms\n",
+                firstOfDay);
+
+    const double startKiB = median(store, "start_hwm_kib");
+    const double floorPeakKiB = median(floor, "hwm_kib");
     const double fileKiB = double(size) / 1024;
-    std::printf("peak memory: load + save %.1f MiB (highest of %d), floor %.1f MiB, file %.1f MiB; a process "
-                "starts at %.1f MiB\n",
+    std::printf("peak memory (VmHWM): load + save %.1f MiB (highest of %d), floor %.1f MiB, file %.1f MiB; a "
+                "process starts at %.1f MiB\n",
                 storePeakKiB / 1024, runs, floorPeakKiB / 1024, fileKiB / 1024, startKiB / 1024);
     std::printf(
-        "  as multiples of the file: load + save %.2f, floor %.2f; less the process's start: %.2f and %.2f\n",
+        "  as multiples of the file: load + save %.2f, floor %.2f; less the process's start: %.2f and "
+        "%.2f\n",
         storePeakKiB / fileKiB, floorPeakKiB / fileKiB, (storePeakKiB - startKiB) / fileKiB,
         (floorPeakKiB - startKiB) / fileKiB);
 
     const double timeRatio = storeMs / floorMs;
-    Measure::goal("load + save / floor", timeRatio, "<= 2", timeRatio <= 2.0);
+    Measure::goal("load + save / floor (wall)", timeRatio, "<= 2", timeRatio <= 2.0);
+    std::printf("  by CPU time: %.3f\n", median(store, "cpu_ms") / median(floor, "cpu_ms"));
     const double peakRatio = storePeakKiB / fileKiB;
     Measure::goal("peak memory of load + save (VmHWM) / file size", peakRatio, "< 3", peakRatio < 3.0);
     return 0;

@@ -42,12 +42,14 @@ int measure(const QString& folder) {
     const long rssLoaded = Measure::trimmedRssKiB();
 
     std::vector<double> times;
-    QElapsedTimer timer;
+    std::vector<double> cpuTimes;
+    Measure::Stopwatch stopwatch;
     for (int i = 0; i < steps; ++i) {
-        timer.start();
+        stopwatch.start();
         store.update([i](Database& db) { edit(db, i); });
         store.checkpoint();
-        times.push_back(Measure::msSince(timer));
+        times.push_back(stopwatch.wallMs());
+        cpuTimes.push_back(stopwatch.cpuMs());
     }
     const size_t heapAfter = Measure::heapBytes();
     const long rssAfter = Measure::trimmedRssKiB();
@@ -68,9 +70,11 @@ int measure(const QString& folder) {
                 "VmRSS)\n",
                 steps, Measure::mib(heapAfter), rssAfter / 1024.0, Measure::mib(added),
                 (rssAfter - rssLoaded) / 1024.0);
-    std::printf("one change with its snapshot: median %.3f ms, fastest %.3f ms, slowest %.3f ms (%d steps)\n",
-                Measure::median(times), *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), steps);
+    std::printf(
+        "one change with its snapshot: median %.3f ms (CPU %.3f ms), fastest %.3f ms, slowest %.3f ms "
+        "(%d steps)\n",
+        Measure::median(times), Measure::median(cpuTimes), *std::min_element(times.begin(), times.end()),
+        *std::max_element(times.begin(), times.end()), steps);
     const double memoryRatio = added / workspace;
     Measure::goal("memory added by 50 undo steps / loaded workspace (heap)", memoryRatio, "< 0.10",
                   memoryRatio < 0.10);
@@ -86,14 +90,10 @@ int main(int argc, char** argv) {
     if (arguments.size() == 3 && arguments[1] == QLatin1String("--measure-in"))
         return measure(arguments[2]);
 
-    Measure::printMachine();
     QTemporaryDir dir;
-    const qint64 size = TenYearWorkspace::write(dir.path());
+    const qint64 size = TenYearWorkspace::prepare(dir.path());
     if (size < 0)
         return 1;
-    std::printf("ten-year workspace: 300 clients, 1,000 projects, 50,000 time entries, 5,000 invoices; "
-                "db.json %.1f MB (%lld bytes)\n",
-                double(size) / 1e6, qlonglong(size));
     std::fputs(Measure::runSelf({QStringLiteral("--measure-in"), dir.path()}).constData(), stdout);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 
 void Measure::printMachine() {
@@ -38,8 +39,25 @@ long Measure::trimmedRssKiB() {
     return statusKiB("VmRSS");
 }
 
-double Measure::msSince(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
+namespace {
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+} // namespace
+
+void Measure::Stopwatch::start() {
+    m_cpuStartMs = processCpuMs();
+    m_wall.start();
+}
+
+double Measure::Stopwatch::wallMs() const {
+    return double(m_wall.nsecsElapsed()) / 1e6;
+}
+
+double Measure::Stopwatch::cpuMs() const {
+    return processCpuMs() - m_cpuStartMs;
 }
 
 double Measure::median(std::vector<double> values) {

@@ -19,7 +19,20 @@ size_t heapBytes();
 // Hands freed heap pages back to the system first, so VmRSS shows what is held.
 long trimmedRssKiB();
 
-double msSince(const QElapsedTimer& timer);
+// Wall time and this process's CPU time (all threads) since start(); the CPU time is less swayed
+// by other work on the machine.
+class Stopwatch {
+public:
+    Stopwatch() { start(); }
+    void start();
+    double wallMs() const;
+    double cpuMs() const;
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpuStartMs = 0;
+};
+
 double median(std::vector<double> values);
 double mib(double bytes);
 

@@ -1,5 +1,7 @@
 #include "TenYearWorkspace.h"
 
+#include "Measure.h"
+
 #include "store/core/Store.h"
 
 #include <QFileInfo>
@@ -54,4 +56,14 @@ qint64 TenYearWorkspace::write(const QString& folder) {
         return -1;
     }
     return QFileInfo(store.dbPath()).size();
+}
+
+qint64 TenYearWorkspace::prepare(const QString& folder) {
+    Measure::printMachine();
+    const qint64 size = write(folder);
+    if (size >= 0)
+        std::printf("ten-year workspace: 300 clients, 1,000 projects, 50,000 time entries, 5,000 invoices; "
+                    "db.json %.1f MB (%lld bytes)\n",
+                    double(size) / 1e6, qlonglong(size));
+    return size;
 }

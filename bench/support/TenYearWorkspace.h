@@ -13,4 +13,6 @@ void useDataFolder(const QString& folder);
 // Writes the workspace into `folder` as "db.json" through a Store; the file's size, or -1 with a
 // message on stderr when the store could not save it.
 qint64 write(const QString& folder);
+// A benchmark's start: prints the machine's load, writes the workspace and prints its size.
+qint64 prepare(const QString& folder);
 } // namespace TenYearWorkspace
