@@ -1,0 +1,221 @@
+// Launch, load and save back of the ten-year workspace, against the bare floor measured in the
+// same run: the same bytes parsed by simdjson into a DOM and written back by RapidJSON's pretty
+// writer through the same atomic file write the store uses (QSaveFile).
+//   Goal: constructing a Store on the folder plus saveNow() takes at most 2 x the floor.
+//   Goal: a process that only loads and saves peaks (VmHWM) below 3 x the file size.
+// The peak is taken in a second process of this program that does nothing else.
+#include "support/Measure.h"
+#include "support/TenYearWorkspace.h"
+
+#include "store/core/Store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+constexpr int runs = 7;
+
+using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+void emit(Writer& writer, simdjson::dom::element value) {
+    using Type = simdjson::dom::element_type;
+    switch (value.type()) {
+    case Type::ARRAY: {
+        simdjson::dom::array array;
+        if (value.get(array))
+            return; // the type was just checked
+        writer.StartArray();
+        for (simdjson::dom::element item : array)
+            emit(writer, item);
+        writer.EndArray();
+        break;
+    }
+    case Type::OBJECT: {
+        simdjson::dom::object object;
+        if (value.get(object))
+            return;
+        writer.StartObject();
+        for (simdjson::dom::key_value_pair member : object) {
+            writer.Key(member.key.data(), rapidjson::SizeType(member.key.size()));
+            emit(writer, member.value);
+        }
+        writer.EndObject();
+        break;
+    }
+    case Type::INT64:
+        writer.Int64(value.get_int64().value_unsafe());
+        break;
+    case Type::UINT64:
+        writer.Uint64(value.get_uint64().value_unsafe());
+        break;
+    case Type::DOUBLE:
+        writer.Double(value.get_double().value_unsafe());
+        break;
+    case Type::STRING: {
+        const std::string_view text = value.get_string().value_unsafe();
+        writer.String(text.data(), rapidjson::SizeType(text.size()));
+        break;
+    }
+    case Type::BOOL:
+        writer.Bool(value.get_bool().value_unsafe());
+        break;
+    case Type::NULL_VALUE:
+        writer.Null();
+        break;
+    }
+}
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+struct FloorRun {
+    double read = 0, parse = 0, write = 0, save = 0;
+    qint64 bytes = 0;
+};
+
+// The floor: read the file, parse it, write the DOM back out and save it atomically.
+FloorRun floorRun(const QString& source, const QString& target) {
+    FloorRun run;
+    Measure::Stopwatch stopwatch;
+    simdjson::padded_string bytes;
+    if (simdjson::padded_string::load(source.toStdString()).get(bytes))
+        fail("The floor could not read db.json.");
+    run.read = stopwatch.wallMs();
+
+    stopwatch.start();
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes).get(root))
+        fail("The floor could not parse db.json.");
+    run.parse = stopwatch.wallMs();
+
+    stopwatch.start();
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.SetIndent(' ', 2);
+    emit(writer, root);
+    run.write = stopwatch.wallMs();
+
+    stopwatch.start();
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.GetString(), qint64(buffer.GetSize())) < 0 ||
+        !file.commit())
+        fail("The floor could not write its file.");
+    run.save = stopwatch.wallMs();
+    run.bytes = qint64(buffer.GetSize());
+    return run;
+}
+
+// What the program does from launch to its first save: load the folder, save it back.
+void storeRun() {
+    Store store{QStringList()};
+    store.saveNow();
+    if (store.lastError())
+        fail(qPrintable(QStringLiteral("The store failed: ") + *store.lastError()));
+}
+
+// One measured run in a process of its own, as a launch is; it reports its times and its peak.
+int measuredRun(const QString& mode, const QString& folder) {
+    const long startKiB = Measure::statusKiB("VmHWM");
+    TenYearWorkspace::useDataFolder(folder);
+    const Measure::Stopwatch stopwatch;
+    if (mode == QLatin1String("--store-in")) {
+        storeRun();
+    } else {
+        const FloorRun run =
+            floorRun(folder + QStringLiteral("/db.json"), folder + QStringLiteral("/floor.json"));
+        std::printf("read %.3f\nparse %.3f\nwrite %.3f\nsave %.3f\nbytes %lld\n", run.read, run.parse,
+                    run.write, run.save, qlonglong(run.bytes));
+    }
+    std::printf("ms %.3f\ncpu_ms %.3f\n", stopwatch.wallMs(), stopwatch.cpuMs());
+    std::printf("start_hwm_kib %ld\nhwm_kib %ld\n", startKiB, Measure::statusKiB("VmHWM"));
+    return 0;
+}
+
+// The median of one figure over the runs' outputs.
+double median(const std::vector<QByteArray>& outputs, const char* key) {
+    std::vector<double> values;
+    for (const QByteArray& output : outputs)
+        values.push_back(Measure::valueOf(output, key));
+    return Measure::median(values);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 &&
+        (arguments[1] == QLatin1String("--store-in") || arguments[1] == QLatin1String("--floor-in")))
+        return measuredRun(arguments[1], arguments[2]);
+
+    QTemporaryDir dir;
+    const qint64 size = TenYearWorkspace::prepare(dir.path());
+    if (size < 0)
+        return 1;
+
+    const QStringList storeArguments{QStringLiteral("--store-in"), dir.path()};
+    const QStringList floorArguments{QStringLiteral("--floor-in"), dir.path()};
+    // The first launch of a day also copies db.json into Backups; later launches that day don't,
+    // and those are the ones compared with the floor.
+    QDir(dir.filePath(QStringLiteral("Backups"))).removeRecursively();
+    const double firstOfDay = Measure::valueOf(Measure::runSelf(storeArguments), "ms");
+
+    std::vector<QByteArray> store;
+    std::vector<QByteArray> floor;
+    for (int i = 0; i < runs; ++i) { // interleaved, so both see the same machine
+        store.push_back(Measure::runSelf(storeArguments));
+        floor.push_back(Measure::runSelf(floorArguments));
+    }
+    const double storeMs = median(store, "ms");
+    const double floorMs = median(floor, "ms");
+    double storePeakKiB = 0;
+    for (const QByteArray& output : store)
+        storePeakKiB = std::max(storePeakKiB, Measure::valueOf(output, "hwm_kib"));
+
+    std::printf("each run is a process of its own, timed from the start of its work; medians of %d runs, "
+                "wall time (and CPU time)\n",
+                runs);
+    std::printf("  load + save (a Store on the folder, then saveNow): %.1f ms (CPU %.1f ms)\n", storeMs,
+                median(store, "cpu_ms"));
+    std::printf(
+        "  floor (simdjson DOM parse, RapidJSON pretty writer, QSaveFile): %.1f ms (CPU %.1f ms) = read "
+        "%.1f + parse %.1f + write %.1f + save %.1f ms; it writes %.0f bytes\n",
+        floorMs, median(floor, "cpu_ms"), median(floor, "read"), median(floor, "parse"),
+        median(floor, "write"), median(floor, "save"), median(floor, "bytes"));
+    std::printf("  first launch of the day (load + save with the daily backup copy), once: %.1f ms\n",
+                firstOfDay);
+
+    const double startKiB = median(store, "start_hwm_kib");
+    const double floorPeakKiB = median(floor, "hwm_kib");
+    const double fileKiB = double(size) / 1024;
+    std::printf("peak memory (VmHWM): load + save %.1f MiB (highest of %d), floor %.1f MiB, file %.1f MiB; a "
+                "process starts at %.1f MiB\n",
+                storePeakKiB / 1024, runs, floorPeakKiB / 1024, fileKiB / 1024, startKiB / 1024);
+    std::printf(
+        "  as multiples of the file: load + save %.2f, floor %.2f; less the process's start: %.2f and "
+        "%.2f\n",
+        storePeakKiB / fileKiB, floorPeakKiB / fileKiB, (storePeakKiB - startKiB) / fileKiB,
+        (floorPeakKiB - startKiB) / fileKiB);
+
+    const double timeRatio = storeMs / floorMs;
+    Measure::goal("load + save / floor (wall)", timeRatio, "<= 2", timeRatio <= 2.0);
+    std::printf("  by CPU time: %.3f\n", median(store, "cpu_ms") / median(floor, "cpu_ms"));
+    const double peakRatio = storePeakKiB / fileKiB;
+    Measure::goal("peak memory of load + save (VmHWM) / file size", peakRatio, "< 3", peakRatio < 3.0);
+    return 0;
+}

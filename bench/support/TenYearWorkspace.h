@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+struct Database;
+
+// Ten years of a busy studio: 300 clients, 1,000 projects with 50 time entries each (50,000
+// entries), 5,000 invoices of four lines and one payment.
+namespace TenYearWorkspace {
+void fill(Database& db);
+// Points the store at `folder` (through BRINDLEPAD_DATA_DIR).
+void useDataFolder(const QString& folder);
+// Writes the workspace into `folder` as "db.json" through a Store; the file's size, or -1 with a
+// message on stderr when the store could not save it.
+qint64 write(const QString& folder);
+// A benchmark's start: prints the machine's load, writes the workspace and prints its size.
+qint64 prepare(const QString& folder);
+} // namespace TenYearWorkspace
