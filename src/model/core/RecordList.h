@@ -3,9 +3,51 @@
 #include <QList>
 #include <QUuid>
 
+#include <atomic>
 #include <initializer_list>
-#include <memory>
 #include <utility>
+
+// One shared, immutable record: an intrusive count keeps the handle one pointer wide, which halves
+// what every snapshot of a long list costs.
+template <class T> class RecordHandle {
+public:
+    RecordHandle() = default;
+    template <class... Args> static RecordHandle make(Args&&... args) {
+        RecordHandle handle;
+        handle.m_node = new Node{{1}, T(std::forward<Args>(args)...)};
+        return handle;
+    }
+    RecordHandle(const RecordHandle& other) : m_node(other.m_node) {
+        if (m_node)
+            m_node->count.fetch_add(1, std::memory_order_relaxed);
+    }
+    RecordHandle(RecordHandle&& other) noexcept : m_node(std::exchange(other.m_node, nullptr)) {}
+    RecordHandle& operator=(RecordHandle other) noexcept {
+        std::swap(m_node, other.m_node);
+        return *this;
+    }
+    ~RecordHandle() {
+        if (m_node && m_node->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete m_node;
+    }
+    const T& operator*() const { return m_node->value; }
+    const T* operator->() const { return &m_node->value; }
+    const T* get() const { return m_node ? &m_node->value : nullptr; }
+    // Gives a record no other list holds for writing; clones it first when it is shared.
+    T& detach() {
+        if (m_node->count.load(std::memory_order_acquire) != 1)
+            *this = make(m_node->value);
+        return m_node->value;
+    }
+    friend bool operator==(const RecordHandle& a, const RecordHandle& b) { return a.m_node == b.m_node; }
+
+private:
+    struct Node {
+        std::atomic<int> count;
+        T value;
+    };
+    Node* m_node = nullptr;
+};
 
 // A list of workspace records, each held by a shared, immutable handle. Copying the list (an undo
 // snapshot, the copy `Store::update` edits) copies pointers; writing to a record through non-const
@@ -14,7 +56,7 @@
 template <class T> class RecordList {
 public:
     using value_type = T;
-    using Handle = std::shared_ptr<const T>;
+    using Handle = RecordHandle<T>;
     using size_type = qsizetype;
 
     class const_iterator {
@@ -114,13 +156,13 @@ public:
 
     void reserve(qsizetype n) { m_items.reserve(n); }
     void clear() { m_items.clear(); }
-    void append(const T& record) { m_items.append(std::make_shared<T>(record)); }
-    void append(T&& record) { m_items.append(std::make_shared<T>(std::move(record))); }
+    void append(const T& record) { m_items.append(Handle::make(record)); }
+    void append(T&& record) { m_items.append(Handle::make(std::move(record))); }
     void append(const RecordList& other) { m_items.append(other.m_items); }
     void push_back(const T& record) { append(record); }
-    void prepend(const T& record) { m_items.prepend(std::make_shared<T>(record)); }
-    void insert(qsizetype i, const T& record) { m_items.insert(i, std::make_shared<T>(record)); }
-    void replace(qsizetype i, const T& record) { m_items.replace(i, std::make_shared<T>(record)); }
+    void prepend(const T& record) { m_items.prepend(Handle::make(record)); }
+    void insert(qsizetype i, const T& record) { m_items.insert(i, Handle::make(record)); }
+    void replace(qsizetype i, const T& record) { m_items.replace(i, Handle::make(record)); }
     void removeAt(qsizetype i) { m_items.removeAt(i); }
     void remove(qsizetype i, qsizetype n = 1) { m_items.remove(i, n); }
     void removeFirst() { m_items.removeFirst(); }
@@ -187,12 +229,7 @@ public:
     }
 
 private:
-    static T& detached(Handle& handle) {
-        if (handle.use_count() > 1)
-            handle = std::make_shared<T>(*handle);
-        // Every record here was made by make_shared<T>, so it is not a const object.
-        return const_cast<T&>(*handle);
-    }
+    static T& detached(Handle& handle) { return handle.detach(); }
 
     QList<Handle> m_items;
 };
