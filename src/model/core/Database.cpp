@@ -20,6 +20,40 @@ std::optional<QString> Database::knownClientName(const std::optional<QUuid>& cli
     return std::nullopt;
 }
 
+std::optional<QString> Database::knownProjectName(const QUuid& projectId) const {
+    auto frozen = [&](const auto& documents) -> std::optional<QString> {
+        for (const auto& document : documents) {
+            const auto& details = document.sentDetails;
+            if (details && details->projectId == projectId && details->project) {
+                const auto& job = *details->project;
+                return job.number ? *job.number + QLatin1Char(' ') + job.name : job.name;
+            }
+        }
+        return std::nullopt;
+    };
+    if (auto name = frozen(invoices))
+        return name;
+    return frozen(quotes);
+}
+
+std::optional<Client> Database::clientOrDeleted(const std::optional<QUuid>& clientId) const {
+    if (!clientId)
+        return std::nullopt;
+    if (const Client* client = clients.byId(*clientId))
+        return *client;
+    // No cache: this runs once per snapshot taken, and the bin is small.
+    for (const BinItem& item : bin) {
+        if (item.kind != BinKind::client)
+            continue;
+        try {
+            const auto client = Json::decode<Client>(item.record);
+            if (client.id == *clientId)
+                return client;
+        } catch (const DecodeError&) {
+        }
+    }
+    return std::nullopt;
+}
 
 CurrencyTotals Database::totals(const QList<Invoice>& list,
                                 const std::function<double(const Invoice&)>& amount) const {

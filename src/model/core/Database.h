@@ -41,6 +41,12 @@ struct Database {
     // The name of a client, also of one that is gone: then the name frozen on the first sent
     // invoice, else quote, that recorded it. Absent id or nothing found: nothing.
     std::optional<QString> knownClientName(const std::optional<QUuid>& clientId) const;
+    // The project number and name frozen on the first sent invoice, else quote, for the id ("P-0007
+    // Website", or the name alone). Live projects are not consulted.
+    std::optional<QString> knownProjectName(const QUuid& projectId) const;
+    // The live client with the id, else the first client record in the bin with it (records that
+    // don't decode are passed over).
+    std::optional<Client> clientOrDeleted(const std::optional<QUuid>& clientId) const;
 
     // Sums of the given invoices per currency, the home currency first.
     CurrencyTotals totals(const QList<Invoice>& list, const std::function<double(const Invoice&)>& amount) const;

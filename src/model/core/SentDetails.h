@@ -7,6 +7,11 @@
 
 #include <optional>
 
+struct Client;
+struct Database;
+struct Project;
+struct Settings;
+
 // The client, project and business details printed on an invoice or quote, frozen when it is
 // sent so that it keeps printing what the client received.
 struct SentDetails {
@@ -52,6 +57,26 @@ struct SentDetails {
     QString swift;
     QString paymentLink;
     QString footer;
+
+    // The identity of records rebuilt from a snapshot when the real one isn't known (the nil UUID).
+    static QUuid blankId();
+
+    // A snapshot of the client, the project and the business part of the settings, as they are now.
+    static SentDetails take(const std::optional<QUuid>& clientId, const std::optional<QUuid>& projectId,
+                            const Database& db);
+    // Re-takes the client part: from the live client, else one still in the bin, else none.
+    void setClient(const std::optional<QUuid>& id, const Database& db);
+    // Re-takes the project part from the live project; a binned project leaves none.
+    void setProject(const std::optional<QUuid>& id, const Database& db);
+    // A fresh snapshot for this one's own ids when anything printed has changed, else nothing. A client
+    // or project that can't be found any more keeps printing as frozen.
+    std::optional<SentDetails> brought(const Database& upTo) const;
+
+    // The client and project to print in place of the live ones; nothing without that part.
+    std::optional<Client> printedClient() const;
+    std::optional<Project> printedProject() const;
+    // The live settings with the business and bank fields and the footer taken from the snapshot.
+    Settings printedSettings(const Settings& live) const;
 
     static auto fields() {
         using S = SentDetails;

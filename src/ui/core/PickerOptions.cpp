@@ -21,7 +21,7 @@ QList<PickerOptions::Option> PickerOptions::clients(const Store& store, const st
     } else {
         const Database& db = store.db();
         QString name = QStringLiteral("Client");
-        if (const auto binned = clientOrDeleted(db, selection))
+        if (const auto binned = db.clientOrDeleted(selection))
             name = binned->name;
         else if (const auto known = db.knownClientName(selection))
             name = *known;
@@ -48,7 +48,7 @@ QList<PickerOptions::Option> PickerOptions::projects(const Store& store,
         result.append({selection, projectText(*other)});
     else
         result.append(
-            {selection, knownProjectName(store.db(), *selection).value_or(QStringLiteral("Project")) +
+            {selection, store.db().knownProjectName(*selection).value_or(QStringLiteral("Project")) +
                             QStringLiteral(" (deleted)")});
     return result;
 }
@@ -67,39 +67,4 @@ QString PickerOptions::projectText(const Project& project) {
     if (project.number && !project.number->isEmpty())
         return *project.number + QLatin1Char(' ') + project.name;
     return project.name;
-}
-
-std::optional<Client> PickerOptions::clientOrDeleted(const Database& db, const std::optional<QUuid>& id) {
-    if (!id)
-        return std::nullopt;
-    for (const Client& client : db.clients)
-        if (client.id == *id)
-            return client;
-    for (const BinItem& item : db.bin) {
-        if (item.kind != BinKind::client)
-            continue;
-        try {
-            const auto client = Json::decode<Client>(item.record);
-            if (client.id == *id)
-                return client;
-        } catch (const DecodeError&) {
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> PickerOptions::knownProjectName(const Database& db, const QUuid& id) {
-    auto frozen = [&](const auto& documents) -> std::optional<QString> {
-        for (const auto& document : documents) {
-            const auto& details = document.sentDetails;
-            if (details && details->projectId == id && details->project) {
-                const auto& job = *details->project;
-                return job.number ? *job.number + QLatin1Char(' ') + job.name : job.name;
-            }
-        }
-        return std::nullopt;
-    };
-    if (auto name = frozen(db.invoices))
-        return name;
-    return frozen(db.quotes);
 }

@@ -30,10 +30,4 @@ QList<Project> sortedProjects(const Database& db);
 // "P-0003 Website", or the name alone without a number.
 QString projectText(const Project& project);
 
-// The live client with the id, else the first client record in the bin with it (records that
-// don't decode are passed over).
-std::optional<Client> clientOrDeleted(const Database& db, const std::optional<QUuid>& id);
-// The project number and name frozen on a sent invoice, else quote, for the id.
-std::optional<QString> knownProjectName(const Database& db, const QUuid& id);
-
 } // namespace PickerOptions

@@ -1,0 +1,204 @@
+#include "documents/core/SendFollowUp.h"
+
+#include "model/core/Clock.h"
+#include "store/core/Store.h"
+
+#include <QPointer>
+#include <QSettings>
+#include <QStringList>
+#include <QTimer>
+
+namespace SendFollowUp {
+
+namespace {
+
+const QString sentKey = QStringLiteral("askIfSent");
+const QString remindedKey = QStringLiteral("askIfReminded");
+
+bool s_asking = false;
+
+QList<QUuid> read(const QSettings& settings, const QString& key) {
+    const QVariant value = settings.value(key);
+    QStringList texts;
+    if (value.typeId() == QMetaType::QStringList) {
+        texts = value.toStringList();
+    } else if (value.typeId() == QMetaType::QString) {
+        // The settings file gives back a list of one as plain text.
+        texts << value.toString();
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : value.toList()) {
+            if (item.typeId() != QMetaType::QString)
+                return {};
+            texts << item.toString();
+        }
+    }
+    QList<QUuid> ids;
+    for (const QString& text : texts) {
+        const QUuid id = QUuid::fromString(text);
+        if (!id.isNull())
+            ids << id;
+    }
+    return ids;
+}
+
+void write(QSettings& settings, const QString& key, const QList<QUuid>& ids) {
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const QUuid& id : ids)
+        texts << id.toString(QUuid::WithoutBraces).toUpper();
+    settings.setValue(key, texts);
+}
+
+void add(QSettings& settings, const QString& key, const QUuid& id) {
+    QList<QUuid> ids = read(settings, key);
+    if (ids.contains(id))
+        return;
+    ids << id;
+    write(settings, key, ids);
+}
+
+// Read afresh, so ids added while a question was on screen are kept.
+void remove(QSettings& settings, const QString& key, const QUuid& id) {
+    QList<QUuid> ids = read(settings, key);
+    ids.removeAll(id);
+    write(settings, key, ids);
+}
+
+} // namespace
+
+QList<QUuid> waiting(const QSettings& settings) {
+    return read(settings, sentKey);
+}
+
+void setWaiting(QSettings& settings, const QList<QUuid>& ids) {
+    write(settings, sentKey, ids);
+}
+
+QList<QUuid> reminders(const QSettings& settings) {
+    return read(settings, remindedKey);
+}
+
+void setReminders(QSettings& settings, const QList<QUuid>& ids) {
+    write(settings, remindedKey, ids);
+}
+
+void opened(QSettings& settings, const QUuid& documentId) {
+    add(settings, sentKey, documentId);
+}
+
+void reminderOpened(QSettings& settings, const QUuid& invoiceId) {
+    add(settings, remindedKey, invoiceId);
+}
+
+std::optional<QString> number(const QUuid& documentId, const Store& store) {
+    if (const Invoice* invoice = store.db().invoices.byId(documentId)) {
+        if (invoice->sentAt || invoice->voided)
+            return std::nullopt;
+        return invoice->number;
+    }
+    if (const Quote* quote = store.db().quotes.byId(documentId)) {
+        if (quote->sentAt)
+            return std::nullopt;
+        return quote->number;
+    }
+    return std::nullopt;
+}
+
+void markSent(const QUuid& documentId, Store& store) {
+    const Database& db = store.db();
+    if (db.invoices.containsId(documentId))
+        store.update(
+            [&](Database& changed) { changed.invoices.editById(documentId)->sentAt = Clock::now(); });
+    else if (db.quotes.containsId(documentId))
+        store.update([&](Database& changed) { changed.quotes.editById(documentId)->sentAt = Clock::now(); });
+}
+
+void reminderSent(const QUuid& invoiceId, Store& store) {
+    if (store.db().invoices.containsId(invoiceId))
+        store.update(
+            [&](Database& changed) { changed.invoices.editById(invoiceId)->lastReminderAt = Clock::now(); });
+}
+
+QString sentMessage(const QString& number) {
+    return QStringLiteral("Did you send ") + number + QLatin1Char('?');
+}
+
+QString sentInformativeText() {
+    return QStringLiteral(
+        "Tamrel Studio can't see whether you emailed the PDF. Marking it as sent lets the app "
+        "track when it's due or needs an answer.");
+}
+
+QString remindedMessage(const QString& number) {
+    return QStringLiteral("Did you send the reminder for ") + number + QLatin1Char('?');
+}
+
+QString remindedInformativeText() {
+    return QStringLiteral(
+        "Tamrel Studio can't see whether the email was sent. If it was, the date is kept with the invoice.");
+}
+
+bool asking() {
+    return s_asking;
+}
+
+void ask(Store& store, QSettings& settings, FollowUpQuestions& questions) {
+    if (s_asking)
+        return;
+    if (waiting(settings).isEmpty() && reminders(settings).isEmpty())
+        return;
+    s_asking = true;
+    QTimer::singleShot(askDelayMs, &store,
+                       [&store, &settings, &questions] { askNow(store, settings, questions); });
+}
+
+void askNow(Store& store, QSettings& settings, FollowUpQuestions& questions) {
+    s_asking = true;
+    // Whatever way the batch ends, the next activation may schedule another.
+    struct Done {
+        ~Done() { s_asking = false; }
+    } done;
+    if (!questions.canAsk())
+        return;
+
+    for (const QUuid& id : waiting(settings)) {
+        const auto asked = number(id, store);
+        if (!asked) {
+            remove(settings, sentKey, id);
+            continue;
+        }
+        switch (questions.askSent(*asked)) {
+        case FollowUpQuestions::Answer::sent:
+            markSent(id, store);
+            remove(settings, sentKey, id);
+            break;
+        case FollowUpQuestions::Answer::notSent:
+            remove(settings, sentKey, id);
+            break;
+        case FollowUpQuestions::Answer::later:
+            return; // and no reminder question in this batch
+        }
+    }
+
+    for (const QUuid& id : reminders(settings)) {
+        const Invoice* invoice = store.db().invoices.byId(id);
+        if (!invoice) {
+            remove(settings, remindedKey, id);
+            continue;
+        }
+        const QString asked = invoice->number; // the workspace may change while the question is up
+        switch (questions.askReminded(asked)) {
+        case FollowUpQuestions::Answer::sent:
+            reminderSent(id, store);
+            remove(settings, remindedKey, id);
+            break;
+        case FollowUpQuestions::Answer::notSent:
+            remove(settings, remindedKey, id);
+            break;
+        case FollowUpQuestions::Answer::later:
+            return;
+        }
+    }
+}
+
+} // namespace SendFollowUp

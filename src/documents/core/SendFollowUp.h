@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class QSettings;
+class Store;
+
+// Asks the follow-up questions; the interface shows alerts, tests answer from a script.
+class FollowUpQuestions {
+public:
+    enum class Answer {
+        sent,    // "Mark as Sent" or "Yes, Sent"
+        notSent, // "Not Sent"
+        later,   // "Ask Me Later", or the alert closed any other way
+    };
+    virtual ~FollowUpQuestions() = default;
+    // Whether questions may be shown now: the program is in front and no modal window is up.
+    virtual bool canAsk() = 0;
+    virtual Answer askSent(const QString& number) = 0;
+    virtual Answer askReminded(const QString& number) = 0;
+};
+
+// The program can't see whether an opened e-mail or a saved draft PDF was really sent, so it
+// remembers those documents and asks about each when it next comes to the front. The lists live
+// in the user's settings under "askIfSent" and "askIfReminded" (upper-case UUID texts, oldest
+// first), so a question survives a restart.
+namespace SendFollowUp {
+
+constexpr int askDelayMs = 400;
+
+// Ids of invoices and quotes waiting for the did-you-send question. Entries that aren't UUIDs
+// are skipped, and dropped at the next write.
+QList<QUuid> waiting(const QSettings& settings);
+void setWaiting(QSettings& settings, const QList<QUuid>& ids);
+// Ids of invoices waiting for the did-you-send-the-reminder question.
+QList<QUuid> reminders(const QSettings& settings);
+void setReminders(QSettings& settings, const QList<QUuid>& ids);
+
+// Adds the document at the end of its list unless it is already there.
+void opened(QSettings& settings, const QUuid& documentId);
+void reminderOpened(QSettings& settings, const QUuid& invoiceId);
+
+// The number to ask about: an invoice's while it is unsent and not void, else (only when no
+// invoice has the id) a quote's while it is unsent; nothing when no question is needed.
+std::optional<QString> number(const QUuid& documentId, const Store& store);
+// Sets `sentAt` (on the invoice, else the quote) or `lastReminderAt` to now, as one change.
+void markSent(const QUuid& documentId, Store& store);
+void reminderSent(const QUuid& invoiceId, Store& store);
+
+// The texts of the two questions.
+QString sentMessage(const QString& number);
+QString sentInformativeText();
+QString remindedMessage(const QString& number);
+QString remindedInformativeText();
+
+// True from the moment a batch is scheduled until it ends.
+bool asking();
+// Schedules a batch 0.4 s from now when either list holds an id and no batch is pending. The
+// settings and questions must outlive the batch; nothing runs once the store is gone.
+void ask(Store& store, QSettings& settings, FollowUpQuestions& questions);
+// The batch: each waiting document, then each waiting reminder, one question at a time, until
+// "Ask Me Later". Asks nothing while the program can't ask.
+void askNow(Store& store, QSettings& settings, FollowUpQuestions& questions);
+
+} // namespace SendFollowUp
