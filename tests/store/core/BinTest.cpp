@@ -1,10 +1,18 @@
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "model/core/Fmt.h"
+#include "store/core/Bin.h"
+#include "store/core/InvoiceMakers.h"
+#include "store/core/LoginVaultAccess.h"
+#include "store/core/Lookups.h"
+#include "store/core/Numbering.h"
 #include "store/core/Store.h"
+#include "store/core/WorkTimer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -30,7 +38,7 @@ QString makeOwnerFolder(const Store& store, const QUuid& owner) {
 }
 } // namespace
 
-class StoreBinTest : public QObject {
+class BinTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
@@ -41,7 +49,7 @@ private Q_SLOTS:
 
     void binItemsGetTheirTitlesAndSubtitles() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client unnamed = Client::create(QString());
         Client acme = Client::create(QStringLiteral("Acme"));
         Project site = Project::create(QStringLiteral("Website"), acme.id);
@@ -65,57 +73,57 @@ private Q_SLOTS:
             db.invoices = {invoice};
             db.recurring = {recurring};
         });
-        const QString projectNumber = *store.project(site.id)->number;
+        const QString projectNumber = *Lookups::project(store.db(), site.id)->number;
 
         auto check = [&](BinKind kind, const QString& title, const QString& subtitle) {
             QCOMPARE(lastBinItem(store).kind, kind);
             QCOMPARE(lastBinItem(store).title, title);
             QCOMPARE(lastBinItem(store).subtitle, subtitle);
         };
-        store.binClient(unnamed.id);
+        Bin::binClient(store, unnamed.id);
         check(BinKind::client, QStringLiteral("Unnamed client"), QStringLiteral("0 project(s)"));
-        store.binProject(site.id);
+        Bin::binProject(store, site.id);
         check(BinKind::project, projectNumber + QStringLiteral(" Website"), QStringLiteral("Acme"));
-        store.binTask(internal.id);
+        Bin::binTask(store, internal.id);
         check(BinKind::task, QStringLiteral("Untitled task"), QStringLiteral("Internal"));
-        store.binProject(loose.id);
-        store.binTask(orphan.id);
+        Bin::binProject(store, loose.id);
+        Bin::binTask(store, orphan.id);
         check(BinKind::task, QStringLiteral("Logo"), QStringLiteral("No project"));
-        store.binInvoice(invoice.id);
+        Bin::binInvoice(store, invoice.id);
         check(BinKind::invoice, QStringLiteral(" inv-7 "),
               QStringLiteral("No client \u00B7 ") + Fmt::money(100, QStringLiteral("GBP")));
-        store.binRecurring(recurring.id);
+        Bin::binRecurring(store, recurring.id);
         check(BinKind::recurring, QStringLiteral("Acme"), QStringLiteral("Quarterly \u00B7 Acme"));
         store.update([&](Database& db) { db.projects.append(site); });
-        store.binClient(acme.id);
+        Bin::binClient(store, acme.id);
         check(BinKind::client, QStringLiteral("Acme"), QStringLiteral("1 project(s)"));
-        store.binProject(site.id);
+        Bin::binProject(store, site.id);
 
         const Database& db = store.db();
         QVERIFY(db.clients.isEmpty() && db.projects.isEmpty() && db.tasks.isEmpty() &&
                 db.invoices.isEmpty() && db.recurring.isEmpty());
         QCOMPARE(db.bin.size(), 9);
         // An unknown id changes nothing.
-        store.binQuote(QUuid::createUuid());
+        Bin::binQuote(store, QUuid::createUuid());
         QCOMPARE(store.db().bin.size(), 9);
     }
 
     void binningAProjectStopsItsTimerWithoutLogging() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Project project = Project::create(QStringLiteral("Timed"));
         store.update([&](Database& db) { db.projects = {project}; });
-        store.startTimer(project.id, std::nullopt, QString());
+        WorkTimer::start(store, project.id, std::nullopt, QString());
         QVERIFY(store.db().timer);
-        store.binProject(project.id);
+        Bin::binProject(store, project.id);
         QVERIFY(!store.db().timer);
-        QVERIFY(store.restore(lastBinItem(store).id));
-        QVERIFY(store.project(project.id)->timeEntries.isEmpty());
+        QVERIFY(Bin::restore(store, lastBinItem(store).id));
+        QVERIFY(Lookups::project(store.db(), project.id)->timeEntries.isEmpty());
     }
 
     void binningAnInvoiceUnbillsAndRestoreRelinksWhatIsStillUnbilled() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Invoice billed = Invoice::create();
         billed.number = QStringLiteral("INV-0001");
         Invoice other = Invoice::create();
@@ -134,22 +142,23 @@ private Q_SLOTS:
             db.invoices = {billed, other};
         });
 
-        store.binInvoice(billed.id);
+        Bin::binInvoice(store, billed.id);
         const BinItem item = lastBinItem(store);
         QCOMPARE(QSet<QUuid>(item.links.begin(), item.links.end()),
                  (QSet<QUuid>{stays.id, movesAway.id, expense.id, payment.id}));
-        Project now = *store.project(project.id);
+        Project now = *Lookups::project(store.db(), project.id);
         QVERIFY(!now.timeEntries[0].invoiceId && !now.timeEntries[1].invoiceId);
         QVERIFY(!now.expenseList().first().invoiceId && !now.payments.first().invoiceId);
-        QVERIFY(store.usedInvoiceNumbers().contains(Store::comparisonForm(QStringLiteral("INV-0001"))));
+        QVERIFY(Numbering::usedInvoiceNumbers(store.db())
+                    .contains(Numbering::comparisonForm(QStringLiteral("INV-0001"))));
 
         // Billed elsewhere while the invoice was in the bin.
         store.update([&](Database& db) { db.projects[0].timeEntries[1].invoiceId = other.id; });
 
-        QVERIFY(store.restore(item.id));
+        QVERIFY(Bin::restore(store, item.id));
         QVERIFY(store.db().bin.isEmpty());
         QCOMPARE(store.db().invoices.last().id, billed.id);
-        now = *store.project(project.id);
+        now = *Lookups::project(store.db(), project.id);
         QCOMPARE(now.timeEntries[0].invoiceId, std::optional<QUuid>(billed.id));
         QCOMPARE(now.timeEntries[1].invoiceId, std::optional<QUuid>(other.id));
         QCOMPARE(now.expenseList().first().invoiceId, std::optional<QUuid>(billed.id));
@@ -157,38 +166,39 @@ private Q_SLOTS:
 
         // The binning and its unlinking undo as one step.
         store.checkpoint();
-        store.binInvoice(billed.id);
+        Bin::binInvoice(store, billed.id);
         store.checkpoint();
         store.undo();
         QVERIFY(store.db().bin.isEmpty());
-        QCOMPARE(store.project(project.id)->timeEntries[0].invoiceId, std::optional<QUuid>(billed.id));
+        QCOMPARE(Lookups::project(store.db(), project.id)->timeEntries[0].invoiceId,
+                 std::optional<QUuid>(billed.id));
     }
 
     void restoreOfALiveOrUnreadableRecord() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         TaskItem task = TaskItem::create(QStringLiteral("Twice"));
         store.update([&](Database& db) { db.tasks = {task}; });
-        store.binTask(task.id);
+        Bin::binTask(store, task.id);
         const BinItem item = lastBinItem(store);
         TaskItem changed = task;
         changed.title = QStringLiteral("Came back another way");
         store.update([&](Database& db) { db.tasks = {changed}; });
-        QVERIFY(store.restore(item.id));
+        QVERIFY(Bin::restore(store, item.id));
         QCOMPARE(store.db().tasks.size(), 1);
         QCOMPARE(store.db().tasks.first().title, changed.title);
         QVERIFY(store.db().bin.isEmpty());
 
         BinItem broken = BinItem::create(BinKind::project, QStringLiteral("Broken"), QString(), "{}");
         store.update([&](Database& db) { db.bin = {broken}; });
-        QVERIFY(!store.restore(broken.id));
-        QVERIFY(!store.restore(QUuid::createUuid()));
+        QVERIFY(!Bin::restore(store, broken.id));
+        QVERIFY(!Bin::restore(store, QUuid::createUuid()));
         QCOMPARE(store.db().bin, QList<BinItem>{broken});
     }
 
     void purgingAProjectOrClientReachesItsReferencesFilesAndLogins() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         RecordingVault vault;
         store.setLoginVault(&vault);
         Client client = Client::create(QStringLiteral("Acme"));
@@ -211,22 +221,22 @@ private Q_SLOTS:
         const QString projectFolder = makeOwnerFolder(store, project.id);
         const QString clientFolder = makeOwnerFolder(store, client.id);
 
-        store.binProject(project.id);
-        store.binClient(client.id);
+        Bin::binProject(store, project.id);
+        Bin::binClient(store, client.id);
         QVERIFY(QFileInfo::exists(projectFolder)); // binning leaves files alone
         store.checkpoint();
         QVERIFY(store.canUndo());
 
-        store.purge(store.db().bin.first().id);
+        Bin::purge(store, store.db().bin.first().id);
         QVERIFY(!store.canUndo() && !store.canRedo());
         QVERIFY(!QFileInfo::exists(projectFolder));
         QVERIFY(!store.db().tasks.first().projectId);
         QVERIFY(!store.db().invoices.first().projectId);
         QCOMPARE(store.db().quotes.first().projectId, std::optional<QUuid>(project.id));
 
-        store.purge(store.db().bin.first().id);
+        Bin::purge(store, store.db().bin.first().id);
         QVERIFY(!QFileInfo::exists(clientFolder));
-        QVERIFY(!store.project(sibling.id)->clientId);
+        QVERIFY(!Lookups::project(store.db(), sibling.id)->clientId);
         QCOMPARE(store.db().invoices.first().clientId, std::optional<QUuid>(client.id));
         QVERIFY(store.db().bin.isEmpty());
         QCOMPARE(vault.deleted, (QList<QPair<LoginOwner, QUuid>>{{LoginOwner::project, project.id},
@@ -242,7 +252,7 @@ private Q_SLOTS:
     void purgingAnItemWhoseRecordIsLiveAgainTouchesNothingOfIt() {
         QFETCH(bool, isProject);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         RecordingVault vault;
         store.setLoginVault(&vault);
         Client client = Client::create(QStringLiteral("Acme"));
@@ -259,9 +269,9 @@ private Q_SLOTS:
         const QUuid owner = isProject ? project.id : client.id;
         const QString folder = makeOwnerFolder(store, owner);
         if (isProject)
-            store.binProject(project.id);
+            Bin::binProject(store, project.id);
         else
-            store.binClient(client.id);
+            Bin::binClient(store, client.id);
         const QUuid itemId = lastBinItem(store).id;
         // Brought back another way, for instance from a backup.
         store.update([&](Database& db) {
@@ -271,26 +281,26 @@ private Q_SLOTS:
                 db.clients.append(client);
         });
 
-        store.purge(itemId);
+        Bin::purge(store, itemId);
         QVERIFY(store.db().bin.isEmpty());
         QVERIFY(QFileInfo::exists(folder));
         QVERIFY(vault.deleted.isEmpty());
         QCOMPARE(store.db().tasks.first().projectId, std::optional<QUuid>(project.id));
         QCOMPARE(store.db().invoices.first().projectId, std::optional<QUuid>(project.id));
-        QCOMPARE(store.project(project.id)->clientId, std::optional<QUuid>(client.id));
+        QCOMPARE(Lookups::project(store.db(), project.id)->clientId, std::optional<QUuid>(client.id));
     }
 
     void purgeClearsHistoryForEveryKind() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Quote quote = Quote::create();
         store.update([&](Database& db) { db.quotes = {quote}; });
-        store.binQuote(quote.id);
+        Bin::binQuote(store, quote.id);
         store.checkpoint();
         store.undo();
         QVERIFY(store.canRedo());
         store.redo();
-        store.purge(lastBinItem(store).id);
+        Bin::purge(store, lastBinItem(store).id);
         QVERIFY(!store.canUndo() && !store.canRedo());
         QVERIFY(store.db().quotes.isEmpty() && store.db().bin.isEmpty());
     }
@@ -309,31 +319,164 @@ private Q_SLOTS:
         const QDateTime deleted = QDateTime(QDate(2023, 3, 10), QTime(9, 30)).toUTC();
         Clock::setNow(deleted);
         {
-            Store store{QStringList()};
+            Store store{dir.options()};
             TaskItem task = TaskItem::create(QStringLiteral("Old"));
             store.update([&](Database& db) { db.tasks = {task}; });
-            store.binTask(task.id);
+            Bin::binTask(store, task.id);
             store.saveNow();
         }
         const QDateTime expiry = QDateTime(QDate(2023, 4, 9), QTime(9, 30)).toUTC();
         QCOMPARE(deleted.secsTo(expiry), 30 * 86400 - 3600);
         Clock::setNow(expiry.addSecs(extraSeconds));
-        Store reloaded{QStringList()}; // loading runs the expiry
+        Store reloaded{dir.options()}; // loading runs the expiry
         QCOMPARE(reloaded.db().bin.isEmpty(), purged);
         QVERIFY(!reloaded.canUndo());
     }
 
     void purgeReleasesABinnedInvoiceNumber() {
         FreshDataDir dir;
-        Store store{QStringList()};
-        const Invoice invoice = store.newInvoice(std::nullopt, std::nullopt, {});
-        store.binInvoice(invoice.id);
-        const QString key = Store::comparisonForm(invoice.number);
-        QVERIFY(store.usedInvoiceNumbers().contains(key));
-        store.purge(lastBinItem(store).id);
-        QVERIFY(!store.usedInvoiceNumbers().contains(key));
+        Store store{dir.options()};
+        const Invoice invoice = InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {});
+        Bin::binInvoice(store, invoice.id);
+        const QString key = Numbering::comparisonForm(invoice.number);
+        QVERIFY(Numbering::usedInvoiceNumbers(store.db()).contains(key));
+        Bin::purge(store, lastBinItem(store).id);
+        QVERIFY(!Numbering::usedInvoiceNumbers(store.db()).contains(key));
+    }
+
+    // Binning takes what it touches along in the same change, and restoring brings it back; one
+    // undo takes either back whole.
+    void binningAndRestoringAreOneChangeEach_data() {
+        QTest::addColumn<BinKind>("kind");
+        for (const BinKind kind : allCases<BinKind>())
+            QTest::newRow(qPrintable(rawValue(kind))) << kind;
+    }
+    void binningAndRestoringAreOneChangeEach() {
+        QFETCH(BinKind, kind);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client client = Client::create(QStringLiteral("Acme"));
+        Project project = Project::create(QStringLiteral("Site"), client.id);
+        TaskItem task = TaskItem::create(QStringLiteral("Build"), project.id);
+        Invoice invoice = Invoice::create();
+        Quote quote = Quote::create();
+        RecurringInvoice recurring = RecurringInvoice::create();
+        TimeEntry billed = TimeEntry::create(1, QString(), true);
+        billed.invoiceId = invoice.id;
+        project.timeEntries = {billed};
+        store.update([&](Database& db) {
+            db.clients = {client};
+            db.projects = {project};
+            db.tasks = {task};
+            db.invoices = {invoice};
+            db.quotes = {quote};
+            db.recurring = {recurring};
+        });
+        const QMap<BinKind, QUuid> ids{{BinKind::client, client.id}, {BinKind::project, project.id},
+                                       {BinKind::task, task.id},     {BinKind::invoice, invoice.id},
+                                       {BinKind::quote, quote.id},   {BinKind::recurring, recurring.id}};
+        const QMap<BinKind, void (*)(Store&, const QUuid&)> bin{
+            {BinKind::client, Bin::binClient}, {BinKind::project, Bin::binProject},
+            {BinKind::task, Bin::binTask},     {BinKind::invoice, Bin::binInvoice},
+            {BinKind::quote, Bin::binQuote},   {BinKind::recurring, Bin::binRecurring}};
+
+        const ActionTrace binning = traceAction(store, [&] { bin[kind](store, ids[kind]); });
+        QCOMPARE(binning.changes, 1);
+        QCOMPARE(binning.undoSteps, 1);
+        QVERIFY(binning.undoneWhole);
+        QCOMPARE(store.db().bin.size(), 1);
+        if (kind == BinKind::invoice)
+            QVERIFY(!store.db().projects.first().timeEntries.first().invoiceId);
+
+        const ActionTrace restoring =
+            traceAction(store, [&] { QVERIFY(Bin::restore(store, lastBinItem(store).id)); });
+        QCOMPARE(restoring.changes, 1);
+        QCOMPARE(restoring.undoSteps, 1);
+        QVERIFY(restoring.undoneWhole);
+        QVERIFY(store.db().bin.isEmpty());
+        QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId, std::optional<QUuid>(invoice.id));
+    }
+
+    void purgingAProjectWithManyTasksIsOneChange() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project project = Project::create(QStringLiteral("Big"));
+        store.update([&](Database& db) {
+            db.projects = {project};
+            for (int i = 0; i < 300; ++i)
+                db.tasks.append(TaskItem::create(QStringLiteral("Task %1").arg(i), project.id));
+        });
+        Bin::binProject(store, project.id);
+        store.checkpoint();
+
+        QSignalSpy changes(&store, &Store::changed);
+        Bin::purge(store, lastBinItem(store).id);
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(!store.canUndo() && !store.canRedo());
+        QVERIFY(store.db().bin.isEmpty());
+        for (const TaskItem& task : store.db().tasks)
+            QVERIFY(!task.projectId);
+    }
+
+    void emptyingTheBinIsOneChange() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        RecordingVault vault;
+        store.setLoginVault(&vault);
+        Client client = Client::create(QStringLiteral("Acme"));
+        Project project = Project::create(QStringLiteral("Site"), client.id);
+        Project sibling = Project::create(QStringLiteral("Other"), client.id);
+        TaskItem task = TaskItem::create(QStringLiteral("Build"), project.id);
+        Quote quote = Quote::create();
+        store.update([&](Database& db) {
+            db.clients = {client};
+            db.projects = {project, sibling};
+            db.tasks = {task};
+            db.quotes = {quote};
+        });
+        const QString projectFolder = makeOwnerFolder(store, project.id);
+        Bin::binProject(store, project.id);
+        Bin::binClient(store, client.id);
+        Bin::binQuote(store, quote.id);
+        store.checkpoint();
+
+        QSignalSpy changes(&store, &Store::changed);
+        Bin::emptyBin(store);
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(store.db().bin.isEmpty());
+        QVERIFY(!store.canUndo() && !store.canRedo());
+        QVERIFY(!store.db().tasks.first().projectId);
+        QVERIFY(!Lookups::project(store.db(), sibling.id)->clientId);
+        QVERIFY(!QFileInfo::exists(projectFolder));
+        QCOMPARE(vault.deleted.size(), 2);
+
+        // An empty bin: nothing to do.
+        Bin::emptyBin(store);
+        QCOMPARE(changes.size(), 1);
+    }
+
+    void purgingOldItemsIsOneChange() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const QDateTime deleted = QDateTime(QDate(2023, 3, 10), QTime(9, 30)).toUTC();
+        Clock::setNow(deleted);
+        TaskItem a = TaskItem::create(QStringLiteral("A")), b = TaskItem::create(QStringLiteral("B")),
+                 c = TaskItem::create(QStringLiteral("C"));
+        store.update([&](Database& db) { db.tasks = {a, b, c}; });
+        Bin::binTask(store, a.id);
+        Bin::binTask(store, b.id);
+        Clock::setNow(deleted.addDays(20));
+        Bin::binTask(store, c.id);
+
+        QSignalSpy changes(&store, &Store::changed);
+        Bin::purgeOld(store, deleted.addDays(31));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(store.db().bin.size(), 1);
+        QCOMPARE(store.db().bin.first().title, QStringLiteral("C"));
+        Bin::purgeOld(store, deleted.addDays(31));
+        QCOMPARE(changes.size(), 1);
     }
 };
 
-TAMREL_TEST(StoreBinTest)
-#include "StoreBinTest.moc"
+TAMREL_TEST(BinTest)
+#include "BinTest.moc"
