@@ -4,6 +4,7 @@
 #include "store/core/LoginVaultAccess.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
+#include "store/core/WorkTimer.h"
 
 #include "model/core/Fmt.h"
 #include "model/core/StoredFile.h"
@@ -81,15 +82,22 @@ void Bin::binClient(Store& store, const QUuid& id) {
 }
 
 void Bin::binProject(Store& store, const QUuid& id) {
+    if (!store.db().projects.containsId(id))
+        return;
+    // The running time goes into the project before it leaves, so restoring brings it back.
+    WorkTimer::Stopping timer;
+    if (store.db().timer && store.db().timer->projectId == id) {
+        timer = WorkTimer::stopping(store);
+        if (timer.kind == WorkTimer::Stopping::Kind::keepRunning)
+            return;
+    }
     moveToBin(
         store, &Database::projects, BinKind::project, id,
         [](const Database& db, const Project& project) {
             return Texts{project.numberedName(), Lookups::clientName(db, project.clientId)};
         },
         [&](Database& db) {
-            // The running time is dropped, not logged: the project it would go to is leaving.
-            if (db.timer && db.timer->projectId == id)
-                db.timer.reset();
+            WorkTimer::stop(db, timer);
             return QList<QUuid>();
         });
 }

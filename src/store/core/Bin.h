@@ -6,12 +6,13 @@
 class Store;
 
 // The recently-deleted bin. Each call is one change: binning moves the record into the bin with
-// what it touches (an invoice frees what it billed, a project stops the running timer),
+// what it touches (an invoice frees what it billed, a project takes the running timer's time),
 // so one undo takes it back whole. Purging can't be undone: it clears the undo history.
 namespace Bin {
 
 void binClient(Store& store, const QUuid& id);
-// The project's running timer stops.
+// The running timer of the project logs its time into it first (as stopping it would; a long
+// run asks first, and the project stays when the answer is to keep the timer running).
 void binProject(Store& store, const QUuid& id);
 void binTask(Store& store, const QUuid& id);
 // Frees what the invoice billed; the item remembers it, and restoring links it back.

@@ -30,6 +30,11 @@ QList<InvoiceLine> orBlank(const Database& db, const QList<InvoiceLine>& lines) 
     return lines.isEmpty() ? QList<InvoiceLine>{InvoiceMakers::blankLine(db)} : lines;
 }
 
+// The live invoice a scheduled payment already has, if any.
+const Invoice* invoiceOfPayment(const Database& db, const ScheduledPayment& payment) {
+    return payment.invoiceId ? db.invoices.byId(*payment.invoiceId) : nullptr;
+}
+
 // Bills the entries of the project no invoice bills yet into the draft `into` or a new invoice;
 // the invoice's id, or nothing when no entry could be billed.
 std::optional<QUuid> billTime(Database& db, const QUuid& projectId, const QList<TimeEntry>& entries,
@@ -129,7 +134,8 @@ QList<InvoiceLine> InvoiceMakers::scheduledPaymentLines(const Database& db, cons
     return lines;
 }
 
-std::optional<Invoice> InvoiceMakers::invoiceFromScheduledPayment(Store& store, const QUuid& projectId, const QUuid& paymentId) {
+std::optional<InvoiceMakers::PaymentInvoice>
+InvoiceMakers::invoiceFromScheduledPayment(Store& store, const QUuid& projectId, const QUuid& paymentId) {
     const Project* project = store.db().projects.byId(projectId);
     if (!project)
         return std::nullopt;
@@ -137,6 +143,10 @@ std::optional<Invoice> InvoiceMakers::invoiceFromScheduledPayment(Store& store, 
                                       [&](const ScheduledPayment& p) { return p.id == paymentId; });
     if (payment == project->payments.end())
         return std::nullopt;
+    // One invoice per payment: one made before is given back while it is live.
+    if (const Invoice* existing = invoiceOfPayment(store.db(), *payment))
+        return PaymentInvoice{*existing, true};
+
     const QList<InvoiceLine> lines = scheduledPaymentLines(store.db(), *project, *payment);
     const std::optional<QUuid> clientId = project->clientId;
     Invoice invoice;
@@ -149,7 +159,7 @@ std::optional<Invoice> InvoiceMakers::invoiceFromScheduledPayment(Store& store, 
             if (edited.id == paymentId)
                 edited.invoiceId = invoice.id;
     });
-    return invoice;
+    return PaymentInvoice{invoice, false};
 }
 
 std::optional<Invoice> InvoiceMakers::invoiceFromUnbilledTime(Store& store, const QUuid& projectId,

@@ -33,9 +33,15 @@ Invoice newInvoice(Store& store, const std::optional<QUuid>& clientId, const std
 QList<InvoiceLine> scheduledPaymentLines(const Database& db, const Project& project,
                                          const ScheduledPayment& payment);
 
-// A new invoice for a scheduled payment of the project, linked both ways; nothing when the
-// project or the payment is not there.
-std::optional<Invoice> invoiceFromScheduledPayment(Store& store, const QUuid& projectId, const QUuid& paymentId);
+// The invoice of a scheduled payment: the live one the payment already has (`existing`, nothing
+// is made, so a screen can open it), else a new one linked both ways.
+struct PaymentInvoice {
+    Invoice invoice;
+    bool existing = false;
+};
+// Nothing when the project or the payment is not there.
+std::optional<PaymentInvoice> invoiceFromScheduledPayment(Store& store, const QUuid& projectId,
+                                                          const QUuid& paymentId);
 
 // A new invoice for the project's billable time that no invoice bills yet (plus the free time
 // of its finished tasks); nothing when there is no such billable time.

@@ -108,13 +108,17 @@ private Q_SLOTS:
         QCOMPARE(store.db().bin.size(), 9);
     }
 
-    void binningAProjectStopsItsTimerWithoutLogging() {
+    // A run shorter than 30 seconds logs nothing, as when the timer is stopped.
+    void binningAProjectStopsItsTimerWithoutLoggingAShortRun() {
         FreshDataDir dir;
         Store store{dir.options()};
         Project project = Project::create(QStringLiteral("Timed"));
         store.update([&](Database& db) { db.projects = {project}; });
+        const QDateTime start = localTime(2024, 6, 3, 9);
+        Clock::setNow(start);
         WorkTimer::start(store, project.id, std::nullopt, QString());
         QVERIFY(store.db().timer);
+        Clock::setNow(start.addSecs(20));
         Bin::binProject(store, project.id);
         QVERIFY(!store.db().timer);
         QVERIFY(Bin::restore(store, lastBinItem(store).id));
@@ -395,6 +399,67 @@ private Q_SLOTS:
         QVERIFY(restoring.undoneWhole);
         QVERIFY(store.db().bin.isEmpty());
         QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId, std::optional<QUuid>(invoice.id));
+    }
+
+    // The running time goes into the project before it leaves, rounded as stopping would round it.
+    void binningAProjectLogsItsRunningTime() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project project = Project::create(QStringLiteral("Timed"));
+        store.update([&](Database& db) {
+            db.studio.timeRounding = TimeRounding::up15;
+            db.projects = {project};
+        });
+        const QDateTime start = localTime(2024, 6, 3, 9);
+        Clock::setNow(start);
+        WorkTimer::start(store, project.id, std::nullopt, QStringLiteral("Layout"));
+        Clock::setNow(start.addSecs(50 * 60));
+
+        const ActionTrace trace = traceAction(store, [&] { Bin::binProject(store, project.id); });
+        QCOMPARE(trace.changes, 1);
+        QVERIFY(trace.undoneWhole); // the timer runs again after the undo
+        QVERIFY(!store.db().timer);
+        QVERIFY(Bin::restore(store, lastBinItem(store).id));
+        const QList<TimeEntry> entries = Lookups::project(store.db(), project.id)->timeEntries;
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().hours, 1.0);
+        QCOMPARE(entries.first().note, QStringLiteral("Layout"));
+        QCOMPARE(entries.first().date, start);
+    }
+
+    void binningAProjectAfterALongRunAsksFirst_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("binned");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("log") << int(LongTimerAnswer::Kind::log) << true << 1;
+        QTest::newRow("don't log") << int(LongTimerAnswer::Kind::dontLog) << true << 0;
+        QTest::newRow("keep running") << int(LongTimerAnswer::Kind::keepRunning) << false << 0;
+    }
+    void binningAProjectAfterALongRunAsksFirst() {
+        QFETCH(int, answer);
+        QFETCH(bool, binned);
+        QFETCH(int, entries);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        ScriptedLongTimer question;
+        question.answer = {LongTimerAnswer::Kind(answer), 7.5};
+        store.setLongTimerQuestion(&question);
+        Project project = Project::create(QStringLiteral("Timed"));
+        store.update([&](Database& db) { db.projects = {project}; });
+        const QDateTime start = localTime(2024, 6, 3, 8);
+        Clock::setNow(start);
+        WorkTimer::start(store, project.id, std::nullopt, QString());
+        Clock::setNow(start.addSecs(9 * 3600));
+
+        Bin::binProject(store, project.id);
+        QCOMPARE(question.asked, 1);
+        QCOMPARE(store.db().bin.size(), binned ? 1 : 0);
+        QCOMPARE(store.db().timer.has_value(), !binned);
+        if (binned)
+            QVERIFY(Bin::restore(store, lastBinItem(store).id));
+        QCOMPARE(Lookups::project(store.db(), project.id)->timeEntries.size(), entries);
+        if (entries)
+            QCOMPARE(store.db().projects.first().timeEntries.first().hours, 7.5);
     }
 
     void purgingAProjectWithManyTasksIsOneChange() {

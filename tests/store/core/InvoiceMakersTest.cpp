@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "store/core/BillingLinks.h"
+#include "store/core/Bin.h"
 #include "store/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
@@ -96,8 +97,9 @@ private Q_SLOTS:
             db.settings.defaultVAT = 17.5;
             db.projects.append(project);
         });
-        const auto invoice = InvoiceMakers::invoiceFromScheduledPayment(store, project.id, payment.id);
-        QVERIFY(invoice);
+        const auto made = InvoiceMakers::invoiceFromScheduledPayment(store, project.id, payment.id);
+        QVERIFY(made && !made->existing);
+        const Invoice* invoice = &made->invoice;
         QCOMPARE(invoice->lines.size(), descriptions.size());
         for (qsizetype i = 0; i < descriptions.size(); ++i) {
             QCOMPARE(invoice->lines[i].description, descriptions[i]);
@@ -123,8 +125,8 @@ private Q_SLOTS:
             db.settings.currencyCode = QStringLiteral("USD");
             db.projects.append(project);
         });
-        const auto invoice = InvoiceMakers::invoiceFromScheduledPayment(store, project.id, payment.id);
-        QCOMPARE(invoice->lines.first().description, QStringLiteral("P: Final (10% sales tax)"));
+        const auto made = InvoiceMakers::invoiceFromScheduledPayment(store, project.id, payment.id);
+        QCOMPARE(made->invoice.lines.first().description, QStringLiteral("P: Final (10% sales tax)"));
         QVERIFY(!InvoiceMakers::invoiceFromScheduledPayment(store, project.id, QUuid::createUuid()));
         QCOMPARE(store.db().settings.nextInvoiceNumber, 2); // a missing payment uses no number
     }
@@ -215,7 +217,7 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         const PaymentFixture fixture(store);
-        std::optional<Invoice> made;
+        std::optional<InvoiceMakers::PaymentInvoice> made;
         const ActionTrace trace = traceAction(store, [&] {
             made = InvoiceMakers::invoiceFromScheduledPayment(store, fixture.project.id, fixture.payment.id);
         });
@@ -224,6 +226,55 @@ private Q_SLOTS:
         QCOMPARE(trace.undoSteps, 1);
         QVERIFY(trace.undoneWhole);
         QCOMPARE(store.db().invoices.size(), 1);
+    }
+
+    // One invoice per payment: asking again opens the one made, not a second.
+    void aPaymentWithALiveInvoiceGetsItBack() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const PaymentFixture fixture(store);
+        const auto first =
+            InvoiceMakers::invoiceFromScheduledPayment(store, fixture.project.id, fixture.payment.id);
+        QVERIFY(first && !first->existing);
+        const qint64 counter = store.db().settings.nextInvoiceNumber;
+
+        const ActionTrace trace = traceAction(store, [&] {
+            const auto again =
+                InvoiceMakers::invoiceFromScheduledPayment(store, fixture.project.id, fixture.payment.id);
+            QVERIFY(again && again->existing);
+            QCOMPARE(again->invoice, *Lookups::invoice(store.db(), first->invoice.id));
+        });
+        QCOMPARE(trace.changes, 0);
+        QCOMPARE(store.db().invoices.size(), 1);
+        QCOMPARE(store.db().settings.nextInvoiceNumber, counter);
+    }
+
+    void aPaymentWhoseInvoiceIsGoneGetsANewOne_data() {
+        QTest::addColumn<bool>("binned");
+        QTest::newRow("invoice binned") << true;
+        QTest::newRow("invoice deleted from the data") << false;
+    }
+    void aPaymentWhoseInvoiceIsGoneGetsANewOne() {
+        QFETCH(bool, binned);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const PaymentFixture fixture(store);
+        const auto first =
+            InvoiceMakers::invoiceFromScheduledPayment(store, fixture.project.id, fixture.payment.id);
+        const QUuid gone = first->invoice.id;
+        if (binned)
+            Bin::binInvoice(store, gone);
+        else
+            store.update(
+                [&](Database& db) { db.invoices.removeIf([&](const Invoice& i) { return i.id == gone; }); });
+
+        const auto second =
+            InvoiceMakers::invoiceFromScheduledPayment(store, fixture.project.id, fixture.payment.id);
+        QVERIFY(second && !second->existing);
+        QVERIFY(second->invoice.id != gone);
+        QCOMPARE(store.db().invoices.size(), 1);
+        QCOMPARE(Lookups::project(store.db(), fixture.project.id)->payments.first().invoiceId,
+                 std::optional<QUuid>(second->invoice.id));
     }
 
     void eachMakerIsOneChange_data() {
