@@ -1,5 +1,6 @@
-// Ten years of a busy studio: load, save, one change with its undo snapshot, and memory after
-// 50 changes. Build with `cmake --build <dir> --target benchmarks`, run bench_workspace.
+// Ten years of a busy studio: load, save, one change with its undo snapshot, memory after 50
+// changes, and binning then emptying the bin (one change each). Build with `cmake --build <dir> --target benchmarks`, run bench_workspace.
+#include "store/core/Bin.h"
 #include "store/core/Store.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,6 @@ double ms(const QElapsedTimer& timer) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("BRINDLEPAD_DATA_DIR", dir.path().toUtf8());
     {
         QFile file(dir.filePath(QStringLiteral("db.json")));
         file.open(QIODevice::WriteOnly);
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         std::printf("encode alone: %.1f ms\n", ms(timer));
     }
     timer.start();
-    Store store{QStringList()};
+    Store store{StoreOptions{dir.path(), {}}};
     std::printf("load (read, decode, start-up repairs): %.1f ms\n", ms(timer));
     const long loaded = residentKiB();
 
@@ -102,5 +102,15 @@ int main(int argc, char** argv) {
     }
     std::printf("memory: %ld MiB before load, %ld MiB loaded, %ld MiB after 50 undo steps\n", before / 1024,
                 loaded / 1024, residentKiB() / 1024);
+
+    timer.restart();
+    for (int p = 0; p < 100; ++p)
+        Bin::binProject(store, store.db().projects.first().id);
+    std::printf("binning 100 projects: %.1f ms\n", ms(timer));
+    int changes = 0;
+    QObject::connect(&store, &Store::changed, [&changes] { ++changes; });
+    timer.restart();
+    Bin::emptyBin(store);
+    std::printf("emptying a bin of 100 projects: %.1f ms, %d change\n", ms(timer), changes);
     return 0;
 }

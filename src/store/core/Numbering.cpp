@@ -91,20 +91,23 @@ QString Numbering::takeQuoteNumber(Database& db) {
     return numberFrom(db.quoteSettings.prefix, n, db.settings.numberPadding);
 }
 
-QString Numbering::nextInvoiceNumber(Store& store, bool consume) {
+namespace {
+// The next number; taken as one change when `consume` is set.
+QString nextNumber(Store& store, bool consume, QString (*next)(const Database&), QString (*take)(Database&)) {
     if (!consume)
-        return nextInvoiceNumber(store.db());
+        return next(store.db());
     QString number;
-    store.update([&](Database& db) { number = takeInvoiceNumber(db); });
+    store.update([&](Database& db) { number = take(db); });
     return number;
+}
+} // namespace
+
+QString Numbering::nextInvoiceNumber(Store& store, bool consume) {
+    return nextNumber(store, consume, nextInvoiceNumber, takeInvoiceNumber);
 }
 
 QString Numbering::nextQuoteNumber(Store& store, bool consume) {
-    if (!consume)
-        return nextQuoteNumber(store.db());
-    QString number;
-    store.update([&](Database& db) { number = takeQuoteNumber(db); });
-    return number;
+    return nextNumber(store, consume, nextQuoteNumber, takeQuoteNumber);
 }
 
 bool Numbering::isDuplicate(const Database& db, const Invoice& invoice) {

@@ -36,6 +36,48 @@ QString makeOwnerFolder(const Store& store, const QUuid& owner) {
     file.write("pdf");
     return folder;
 }
+// A client with two projects; the first has a task, an invoice and a quote; the first project
+// and the client have attachment folders.
+struct Owners {
+    Client client = Client::create(QStringLiteral("Acme"));
+    Project project = Project::create(QStringLiteral("Site"), client.id);
+    Project sibling = Project::create(QStringLiteral("Other"), client.id);
+    TaskItem task = TaskItem::create(QStringLiteral("Build"), project.id);
+    Invoice invoice = Invoice::create();
+    Quote quote = Quote::create();
+    QString projectFolder;
+    QString clientFolder;
+
+    explicit Owners(Store& store) {
+        invoice.number = QStringLiteral("INV-1");
+        invoice.projectId = project.id;
+        invoice.clientId = client.id;
+        quote.projectId = project.id;
+        store.update([&](Database& db) {
+            db.clients = {client};
+            db.projects = {project, sibling};
+            db.tasks = {task};
+            db.invoices = {invoice};
+            db.quotes = {quote};
+        });
+        projectFolder = makeOwnerFolder(store, project.id);
+        clientFolder = makeOwnerFolder(store, client.id);
+    }
+
+    // Purged for good: references cleared, folders trashed, logins deleted.
+    void checkGone(const Store& store, const RecordingVault& vault) const {
+        QVERIFY(!QFileInfo::exists(projectFolder));
+        QVERIFY(!QFileInfo::exists(clientFolder));
+        QVERIFY(!store.db().tasks.first().projectId);
+        QVERIFY(!store.db().invoices.first().projectId);
+        QCOMPARE(store.db().quotes.first().projectId, std::optional<QUuid>(project.id));
+        QVERIFY(!Lookups::project(store.db(), sibling.id)->clientId);
+        QCOMPARE(store.db().invoices.first().clientId, std::optional<QUuid>(client.id));
+        QVERIFY(store.db().bin.isEmpty());
+        QCOMPARE(vault.deleted, (QList<QPair<LoginOwner, QUuid>>{{LoginOwner::project, project.id},
+                                                                 {LoginOwner::client, client.id}}));
+    }
+};
 } // namespace
 
 class BinTest : public QObject {
@@ -205,46 +247,22 @@ private Q_SLOTS:
         Store store{dir.options()};
         RecordingVault vault;
         store.setLoginVault(&vault);
-        Client client = Client::create(QStringLiteral("Acme"));
-        Project project = Project::create(QStringLiteral("Site"), client.id);
-        Project sibling = Project::create(QStringLiteral("Other"), client.id);
-        TaskItem task = TaskItem::create(QStringLiteral("Build"), project.id);
-        Invoice invoice = Invoice::create();
-        invoice.number = QStringLiteral("INV-1");
-        invoice.projectId = project.id;
-        invoice.clientId = client.id;
-        Quote quote = Quote::create();
-        quote.projectId = project.id;
-        store.update([&](Database& db) {
-            db.clients = {client};
-            db.projects = {project, sibling};
-            db.tasks = {task};
-            db.invoices = {invoice};
-            db.quotes = {quote};
-        });
-        const QString projectFolder = makeOwnerFolder(store, project.id);
-        const QString clientFolder = makeOwnerFolder(store, client.id);
-
-        Bin::binProject(store, project.id);
-        Bin::binClient(store, client.id);
-        QVERIFY(QFileInfo::exists(projectFolder)); // binning leaves files alone
+        const Owners owners(store);
+        Bin::binProject(store, owners.project.id);
+        Bin::binClient(store, owners.client.id);
+        QVERIFY(QFileInfo::exists(owners.projectFolder)); // binning leaves files alone
         store.checkpoint();
         QVERIFY(store.canUndo());
 
         Bin::purge(store, store.db().bin.first().id);
         QVERIFY(!store.canUndo() && !store.canRedo());
-        QVERIFY(!QFileInfo::exists(projectFolder));
+        QVERIFY(!QFileInfo::exists(owners.projectFolder));
         QVERIFY(!store.db().tasks.first().projectId);
         QVERIFY(!store.db().invoices.first().projectId);
-        QCOMPARE(store.db().quotes.first().projectId, std::optional<QUuid>(project.id));
+        QCOMPARE(store.db().quotes.first().projectId, std::optional<QUuid>(owners.project.id));
 
         Bin::purge(store, store.db().bin.first().id);
-        QVERIFY(!QFileInfo::exists(clientFolder));
-        QVERIFY(!Lookups::project(store.db(), sibling.id)->clientId);
-        QCOMPARE(store.db().invoices.first().clientId, std::optional<QUuid>(client.id));
-        QVERIFY(store.db().bin.isEmpty());
-        QCOMPARE(vault.deleted, (QList<QPair<LoginOwner, QUuid>>{{LoginOwner::project, project.id},
-                                                                 {LoginOwner::client, client.id}}));
+        owners.checkGone(store, vault);
     }
 
     // A purge of an item whose record is live again must leave that live record whole.
@@ -488,36 +506,25 @@ private Q_SLOTS:
         Store store{dir.options()};
         RecordingVault vault;
         store.setLoginVault(&vault);
-        Client client = Client::create(QStringLiteral("Acme"));
-        Project project = Project::create(QStringLiteral("Site"), client.id);
-        Project sibling = Project::create(QStringLiteral("Other"), client.id);
-        TaskItem task = TaskItem::create(QStringLiteral("Build"), project.id);
-        Quote quote = Quote::create();
-        store.update([&](Database& db) {
-            db.clients = {client};
-            db.projects = {project, sibling};
-            db.tasks = {task};
-            db.quotes = {quote};
-        });
-        const QString projectFolder = makeOwnerFolder(store, project.id);
-        Bin::binProject(store, project.id);
-        Bin::binClient(store, client.id);
-        Bin::binQuote(store, quote.id);
+        const Owners owners(store);
+        const TaskItem loose = TaskItem::create(QStringLiteral("Loose"));
+        store.update([&](Database& db) { db.tasks.append(loose); });
+        Bin::binProject(store, owners.project.id);
+        Bin::binClient(store, owners.client.id);
+        Bin::binTask(store, loose.id);
         store.checkpoint();
 
         QSignalSpy changes(&store, &Store::changed);
         Bin::emptyBin(store);
         QCOMPARE(changes.size(), 1);
-        QVERIFY(store.db().bin.isEmpty());
         QVERIFY(!store.canUndo() && !store.canRedo());
-        QVERIFY(!store.db().tasks.first().projectId);
-        QVERIFY(!Lookups::project(store.db(), sibling.id)->clientId);
-        QVERIFY(!QFileInfo::exists(projectFolder));
-        QCOMPARE(vault.deleted.size(), 2);
+        QCOMPARE(store.db().tasks.size(), 1);
+        owners.checkGone(store, vault);
 
         // An empty bin: nothing to do.
+        changes.clear();
         Bin::emptyBin(store);
-        QCOMPARE(changes.size(), 1);
+        QVERIFY(changes.isEmpty());
     }
 
     void purgingOldItemsIsOneChange() {

@@ -6,6 +6,17 @@
 
 #include <QTest>
 
+namespace {
+// Hosting billed monthly to the client, due first on 15 January 2024.
+RecurringInvoice monthlyHosting(const QUuid& clientId) {
+    RecurringInvoice monthly = RecurringInvoice::create();
+    monthly.clientId = clientId;
+    monthly.nextDate = localTime(2024, 1, 15);
+    monthly.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 1, 50, 20)};
+    return monthly;
+}
+} // namespace
+
 class RecurringTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -13,10 +24,7 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         Client client = Client::create(QStringLiteral("Acme"));
-        RecurringInvoice monthly = RecurringInvoice::create();
-        monthly.clientId = client.id;
-        monthly.nextDate = localTime(2024, 1, 15);
-        monthly.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 1, 50, 20)};
+        RecurringInvoice monthly = monthlyHosting(client.id);
         monthly.notes = QStringLiteral("Thanks");
         monthly.template_ = InvoiceTemplate::bold;
         RecurringInvoice noClient = monthly;
@@ -73,10 +81,7 @@ private Q_SLOTS:
     void aRunIsOneChange() {
         FreshDataDir dir;
         Store store{dir.options()};
-        RecurringInvoice monthly = RecurringInvoice::create();
-        monthly.clientId = QUuid::createUuid();
-        monthly.nextDate = localTime(2024, 1, 15);
-        monthly.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 1, 50, 20)};
+        const RecurringInvoice monthly = monthlyHosting(QUuid::createUuid());
         RecurringInvoice ended = monthly;
         ended.id = QUuid::createUuid();
         ended.endDate = localTime(2023, 12, 31);
