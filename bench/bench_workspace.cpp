@@ -1,5 +1,6 @@
 // Ten years of a busy studio: load, save, one change with its undo snapshot, memory after 50
-// changes, and binning then emptying the bin (one change each). Build with `cmake --build <dir> --target benchmarks`, run bench_workspace.
+// changes, and binning then emptying the bin (one change each). Build with
+// `cmake --build <dir> --target benchmarks`, run bench_workspace.
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
 

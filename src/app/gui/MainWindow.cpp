@@ -63,7 +63,8 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
 
     m_busy = new BusyCover(store, this);
     m_restoreFactory = [](Store& s, QWidget* parent) -> QDialog* {
-        return new RestoreBackupSheet(s, [&s](const AutoBackup& backup) { return Backups::restore(s, backup); }, parent);
+        return new RestoreBackupSheet(
+            s, [&s](const AutoBackup& backup) { return Backups::restore(s, backup); }, parent);
     };
     m_importQuestion = std::make_unique<ImportAlert>(this);
     m_store.setImportQuestion(m_importQuestion.get());

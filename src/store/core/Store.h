@@ -46,8 +46,8 @@ public:
     const Database& db() const { return m_db; }
 
     // The one way to change the workspace: `change` edits a copy, written back as one change
-    // that undoes in one step. A `change` that returns bool is written only when it returns
-    // true (nothing to do), and update() passes that answer on.
+    // that undoes in one step. A `change` that returns bool may decline: false means nothing to
+    // do, so nothing is written; update() returns that answer.
     template <class Change> auto update(Change&& change);
 
     QString folder() const { return m_folder; }
