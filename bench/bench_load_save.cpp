@@ -123,7 +123,7 @@ FloorRun floorRun(const QString& source, const QString& target) {
 
 // What the program does from launch to its first save: load the folder, save it back.
 void storeRun() {
-    Store store{QStringList()};
+    Store store{TenYearWorkspace::options()};
     store.saveNow();
     if (store.lastError())
         fail(qPrintable(QStringLiteral("The store failed: ") + *store.lastError()));

@@ -33,7 +33,7 @@ int measure(const QString& folder) {
     const size_t heapBefore = Measure::heapBytes();
     const long rssBefore = Measure::trimmedRssKiB();
 
-    Store store{QStringList()};
+    Store store{TenYearWorkspace::options()};
     if (store.lastError()) {
         std::fprintf(stderr, "The workspace did not load: %s\n", qPrintable(*store.lastError()));
         return 1;

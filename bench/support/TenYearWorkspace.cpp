@@ -46,9 +46,15 @@ void TenYearWorkspace::useDataFolder(const QString& folder) {
     qputenv("BRINDLEPAD_DATA_DIR", folder.toUtf8());
 }
 
+StoreOptions TenYearWorkspace::options() {
+    StoreOptions options;
+    options.folder = qEnvironmentVariable("BRINDLEPAD_DATA_DIR");
+    return options;
+}
+
 qint64 TenYearWorkspace::write(const QString& folder) {
     useDataFolder(folder);
-    Store store{QStringList()};
+    Store store{options()};
     store.update(fill);
     store.saveNow();
     if (store.lastError()) {

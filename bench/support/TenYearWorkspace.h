@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/core/StoreOptions.h"
+
 #include <QString>
 
 struct Database;
@@ -10,6 +12,8 @@ namespace TenYearWorkspace {
 void fill(Database& db);
 // Points the store at `folder` (through BRINDLEPAD_DATA_DIR).
 void useDataFolder(const QString& folder);
+// The store options for the folder named by useDataFolder.
+StoreOptions options();
 // Writes the workspace into `folder` as "db.json" through a Store; the file's size, or -1 with a
 // message on stderr when the store could not save it.
 qint64 write(const QString& folder);

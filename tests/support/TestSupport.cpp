@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 QUuid testId(int n) {
     return QUuid(QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
@@ -10,6 +11,20 @@ QUuid testId(int n) {
 
 QDateTime localTime(int y, int m, int d, int h, int min, int s) {
     return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
 }
 
 QString fixturePath(const QString& name) {
@@ -35,4 +50,10 @@ void FreshDataDir::write(const QString& name, const QByteArray& bytes) const {
 QByteArray FreshDataDir::read(const QString& name) const {
     QFile file(m_dir.filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+StoreOptions FreshDataDir::options() const {
+    StoreOptions options;
+    options.folder = path();
+    return options;
 }

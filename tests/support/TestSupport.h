@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/core/StoreOptions.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QUuid>
@@ -18,6 +20,11 @@ QUuid testId(int n);
 // A local date and time, as the user's calendar shows it.
 QDateTime localTime(int y, int m, int d, int h = 12, int min = 0, int s = 0);
 
+// Writes a file, making its folder; a write that fails fails the test.
+void writeFile(const QString& path, const QByteArray& bytes);
+// A file's bytes, or "<unreadable>".
+QByteArray readFile(const QString& path);
+
 // Path of a file in tests/fixtures.
 QString fixturePath(const QString& name);
 
@@ -30,6 +37,8 @@ public:
     QString file(const QString& name) const { return m_dir.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
+    // Options for a store working in this folder.
+    StoreOptions options() const;
 
 private:
     QTemporaryDir m_dir;

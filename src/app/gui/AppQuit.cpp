@@ -38,16 +38,6 @@ AppQuit::SaveFailureChoice askAboutFailure(const QString& error, QWidget* parent
         return AppQuit::SaveFailureChoice::tryAgain;
     return AppQuit::SaveFailureChoice::cancel;
 }
-
-// Saves and reports the error the save raised, if any.
-std::optional<QString> save(Store& store) {
-    std::optional<QString> failure;
-    const QMetaObject::Connection watch =
-        QObject::connect(&store, &Store::lastErrorChanged, &store, [&] { failure = store.lastError(); });
-    store.saveNow();
-    QObject::disconnect(watch);
-    return failure;
-}
 } // namespace
 
 void AppQuit::setSaveFailureQuestion(SaveFailureQuestion replacement) {
@@ -56,7 +46,7 @@ void AppQuit::setSaveFailureQuestion(SaveFailureQuestion replacement) {
 
 bool AppQuit::saveBeforeQuit(Store& store, QWidget* parent) {
     for (;;) {
-        const std::optional<QString> failure = save(store);
+        const std::optional<QString> failure = store.saveNow().error;
         if (!failure)
             return true;
         // Shown here, not again in the window's own alert.

@@ -1,5 +1,6 @@
 #include "app/gui/Application.h"
 
+#include "app/gui/AppLaunch.h"
 #include "app/gui/AppQuit.h"
 #include "app/gui/Appearance.h"
 #include "app/gui/ClickLog.h"
@@ -56,7 +57,9 @@ int Application::run(int argc, char** argv) {
     Appearance::shared().apply();
 
     // The one workspace, owned for the life of the process.
-    Store store(QApplication::arguments());
+    const QStringList arguments = QApplication::arguments();
+    Store store(AppLaunch::storeOptions(arguments));
+    AppLaunch::loaded(store, arguments);
     MainWindow window(store);
 
     if (terminationPipe[1] >= 0) {
@@ -72,12 +75,10 @@ int Application::run(int argc, char** argv) {
     // written out and the exit status says the quit did not go well.
     bool finalSaveFailed = false;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &store, [&] {
-        const QMetaObject::Connection watch =
-            QObject::connect(&store, &Store::lastErrorChanged, &store, [&] { finalSaveFailed = true; });
-        store.saveNow();
-        QObject::disconnect(watch);
-        if (finalSaveFailed && store.lastError())
-            std::fprintf(stderr, "Tamrel Studio: %s\n", qPrintable(*store.lastError()));
+        if (const SaveResult saved = store.saveNow(); !saved.ok()) {
+            finalSaveFailed = true;
+            std::fprintf(stderr, "Tamrel Studio: %s\n", qPrintable(*saved.error));
+        }
     });
 
     window.show();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/core/Store.h"
+#include "store/core/LongTimerQuestion.h"
 
 #include <QPointer>
 

@@ -9,6 +9,9 @@
 
 #include "app/core/NewKind.h"
 #include "store/core/BackupFile.h"
+#include "store/core/Backups.h"
+#include "store/core/ImportQuestion.h"
+#include "store/core/Recurring.h"
 #include "store/core/Store.h"
 #include "ui/gui/BusyCover.h"
 #include "store/gui/RestoreBackupSheet.h"
@@ -60,7 +63,8 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
 
     m_busy = new BusyCover(store, this);
     m_restoreFactory = [](Store& s, QWidget* parent) -> QDialog* {
-        return new RestoreBackupSheet(s, [&s](const AutoBackup& backup) { return s.restore(backup); }, parent);
+        return new RestoreBackupSheet(
+            s, [&s](const AutoBackup& backup) { return Backups::restore(s, backup); }, parent);
     };
     m_importQuestion = std::make_unique<ImportAlert>(this);
     m_store.setImportQuestion(m_importQuestion.get());
@@ -195,7 +199,7 @@ void MainWindow::exportBackup() {
     panel.setDefaultSuffix(QStringLiteral("zip"));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
-    m_store.exportBackup(panel.selectedFiles().first());
+    Backups::exportBackup(m_store, panel.selectedFiles().first());
 }
 
 void MainWindow::importBackup() {
@@ -204,7 +208,7 @@ void MainWindow::importBackup() {
     panel.setFileMode(QFileDialog::ExistingFile);
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
-    m_store.importBackup(panel.selectedFiles().first());
+    Backups::importBackup(m_store, panel.selectedFiles().first());
 }
 
 void MainWindow::refreshAppearanceChecks() {
@@ -246,7 +250,7 @@ void MainWindow::presentSheet(bool wanted, const SheetFactory& factory, QPointer
 }
 
 void MainWindow::becameActive() {
-    m_store.generateRecurringInvoices(Clock::now());
+    Recurring::generateInvoices(m_store, Clock::now());
     // The daily reminder check and the did-you-send question follow here once they exist.
 }
 

@@ -1,6 +1,7 @@
 #include "app/gui/TimerBar.h"
 
 #include "store/core/Store.h"
+#include "store/core/WorkTimer.h"
 #include "app/core/TimerText.h"
 
 #include "ui/gui/FitLabel.h"
@@ -48,7 +49,7 @@ TimerBar::TimerBar(Store& store, QWidget* parent) : QWidget(parent), m_store(sto
     m_stop->setAccessibleName(QStringLiteral("Stop and log time"));
     Ui::handCursor(m_stop);
     row->addWidget(m_stop, 0, Qt::AlignVCenter);
-    connect(m_stop, &QToolButton::clicked, this, [this] { m_store.stopTimer(); });
+    connect(m_stop, &QToolButton::clicked, this, [this] { WorkTimer::stop(m_store); });
 
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &TimerBar::tick);

@@ -3,6 +3,7 @@
 #include "documents/core/DocumentDate.h"
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
+#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
 #include <QStringView>
@@ -32,8 +33,8 @@ QString fill(const QString& text, const Invoice& invoice, const Store& store) {
     const Settings& settings = db.settings;
     const auto client = SentDocuments::recipient(db, invoice);
     const QString currency = invoice.currency(settings);
-    const auto project = store.project(invoice.projectId);
-    const auto me = store.me();
+    const auto project = Lookups::project(store.db(), invoice.projectId);
+    const auto me = Lookups::me(store.db());
     const std::array<std::pair<QLatin1String, QString>, 11> values{{
         {QLatin1String("{client}"), client ? client->name : QString()},
         {QLatin1String("{contact}"), contactWord(client)},

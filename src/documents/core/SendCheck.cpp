@@ -3,6 +3,7 @@
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
+#include "store/core/Numbering.h"
 #include "store/core/Store.h"
 
 namespace SendCheck {
@@ -72,7 +73,7 @@ QStringList documentProblems(const Document& document, const Store& store, const
                              document.currency(db.settings), document.lines, db.settings);
     if (blankWithoutLineBreaks(document.number))
         out << QStringLiteral("It has no ") + word + QStringLiteral(" number.");
-    if (store.isDuplicate(document))
+    if (Numbering::isDuplicate(store.db(), document))
         out << QStringLiteral("Another ") + word + QStringLiteral(" is already numbered ") + document.number +
                    QLatin1Char('.');
     return out;

@@ -1,15 +1,15 @@
 #include "store/core/Store.h"
 
 #include "store/core/AutoBackup.h"
-#include "diagnostics/core/DemoData.h"
-#include "settings/core/SetupSheetRules.h"
+#include "store/core/BackupJobs.h"
+#include "store/core/Bin.h"
+#include "store/core/Numbering.h"
+#include "store/core/Recurring.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -30,16 +30,6 @@ void makeFolder(const QString& path) {
         QFile::setPermissions(path, ownerOnlyFolder);
 }
 
-QString dataFolderLocation() {
-    const QString fromEnvironment = qEnvironmentVariable("BRINDLEPAD_DATA_DIR");
-    if (!fromEnvironment.isEmpty())
-        return QDir::cleanPath(fromEnvironment);
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/VedoveRevuze");
-}
-
 // The account's full name from the password database ("Ann Lee,Room 1,…" → "Ann Lee").
 QString userFullName() {
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_gecos)
@@ -48,14 +38,15 @@ QString userFullName() {
 }
 } // namespace
 
-Store::Store(const QStringList& arguments, QObject* parent) : QObject(parent) {
+Store::Store(const StoreOptions& options, QObject* parent)
+    : QObject(parent), m_backupJobs(std::make_unique<BackupJobs>()) {
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(saveDelayMs);
     connect(&m_saveTimer, &QTimer::timeout, this, [this] {
         checkpoint();
         saveNow();
     });
-    load(arguments);
+    load(options);
 }
 
 Store::~Store() {
@@ -75,14 +66,16 @@ QString Store::filesFolder() const {
     return m_folder + QStringLiteral("/Files");
 }
 
-void Store::load(const QStringList& arguments) {
-    m_folder = dataFolderLocation();
+void Store::load(const StoreOptions& options) {
+    m_upkeepNeeded = options.upkeepNeeded;
+    m_upkeep = options.upkeep;
+    m_folder = QDir::cleanPath(options.folder);
     makeFolder(m_folder);
     makeFolder(filesFolder());
 
     QFile file(dbPath());
     if (!file.exists()) {
-        startFresh(arguments);
+        startFresh(options);
     } else if (!file.open(QIODevice::ReadOnly)) {
         // Never replace a file we could not even read: work on without saving over it.
         m_protectExistingFile = true;
@@ -106,10 +99,11 @@ void Store::load(const QStringList& arguments) {
                               error.message();
             } else {
                 m_protectExistingFile = true;
-                m_lastError = QStringLiteral("Your data file couldn't be read and no copy of it could be kept, so "
-                                             "it was left as it is and a new workspace started that won't be "
-                                             "saved over it. ") +
-                              error.message();
+                m_lastError =
+                    QStringLiteral("Your data file couldn't be read and no copy of it could be kept, so "
+                                   "it was left as it is and a new workspace started that won't be "
+                                   "saved over it. ") +
+                    error.message();
             }
         }
     }
@@ -119,70 +113,52 @@ void Store::load(const QStringList& arguments) {
     if (db().settings.brandHex.toUpper() == QLatin1String("#16A34A"))
         update([](Database& db) { db.settings.brandHex = Settings::defaultBrandHex(); });
     update([](Database& db) { db.fixTaxNamesOnSentDocuments(); });
-    numberProjects();
-    purgeOldBinItems(Clock::now());
+    runUpkeep();
+    Numbering::numberProjects(*this);
+    Bin::purgeOld(*this, Clock::now());
     autoBackupIfDue(Clock::now());
-    generateRecurringInvoices(Clock::now());
-    m_showSetup = SetupSheet::isNeeded(m_db, arguments);
+    Recurring::generateInvoices(*this, Clock::now());
 
     // Nothing done while loading can be undone.
     m_undoBase.reset();
 }
 
-void Store::startFresh(const QStringList& arguments) {
+void Store::startFresh(const StoreOptions& options) {
     Database fresh;
     const QString fullName = userFullName();
-    TeamMember owner = TeamMember::create(fullName.isEmpty() ? QStringLiteral("Me") : fullName, TeamRole::owner);
+    TeamMember owner =
+        TeamMember::create(fullName.isEmpty() ? QStringLiteral("Me") : fullName, TeamRole::owner);
     fresh.team = {owner};
     fresh.settings.meId = owner.id;
     m_db = fresh;
-    if (arguments.contains(QStringLiteral("--demo"))) {
-        Database sample = fresh;
-        DemoData::fill(sample);
-        setDb(sample); // the change hook numbers the sample projects
-    }
+    if (options.fillNew)
+        update(options.fillNew); // the change hook numbers the projects it adds
     saveNow();
 }
 
-void Store::setDb(const Database& value) {
-    const Database previous = m_db;
-    m_db = value;
-    changeHook(previous);
+void Store::commit(Database next, bool undoable) {
+    Database previous = std::exchange(m_db, std::move(next));
+    // The undo base is taken before renumbering, so undo can take back a newly added project.
+    if (undoable && !m_undoBase) {
+        m_undoBase = std::move(previous);
+        Q_EMIT historyChanged();
+    }
+    if (Numbering::needsProjectNumbers(m_db))
+        Numbering::numberProjects(m_db);
+    m_saveTimer.start();
     Q_EMIT changed();
 }
 
-void Store::update(const std::function<void(Database&)>& change) {
-    Database copy = m_db;
-    change(copy);
-    setDb(copy);
+// Upkeep is a repair, not a user's change: like the tax-name repair it takes no undo step.
+void Store::runUpkeep() {
+    if (!m_upkeep || (m_upkeepNeeded && !m_upkeepNeeded(db())))
+        return;
+    Database kept = m_db;
+    m_upkeep(kept);
+    commit(std::move(kept), false);
 }
 
-bool Store::needsProjectNumbers() const {
-    QSet<QString> numbers;
-    for (const Project& project : db().projects) {
-        if (!project.number)
-            return true;
-        numbers.insert(*project.number);
-    }
-    return numbers.size() < db().projects.size();
-}
-
-void Store::changeHook(const Database& previous) {
-    // The undo base is taken before renumbering, so undo can take back a newly added project.
-    if (!m_restoring && !m_undoBase) {
-        m_undoBase = previous;
-        Q_EMIT historyChanged();
-    }
-    if (needsProjectNumbers())
-        numberProjects();
-    scheduleSave();
-}
-
-void Store::scheduleSave() {
-    m_saveTimer.start();
-}
-
-void Store::saveNow() {
+SaveResult Store::saveNow() {
     auto missingTaxName = [](const auto& list) {
         return std::any_of(list.begin(), list.end(),
                            [](const auto& d) { return d.sentAt && (!d.taxName || !d.currencyCode); });
@@ -190,35 +166,39 @@ void Store::saveNow() {
     if (missingTaxName(db().invoices) || missingTaxName(db().quotes)) {
         // A repair, not a user's change: it must not become an undo step of its own, or an undo
         // would be followed by a save that quietly empties the redo stack.
-        const bool wasRestoring = m_restoring;
-        m_restoring = true;
-        update([](Database& db) { db.fixTaxNamesOnSentDocuments(); });
-        m_restoring = wasRestoring;
+        Database repaired = m_db;
+        repaired.fixTaxNamesOnSentDocuments();
+        commit(std::move(repaired), false);
     }
+    runUpkeep();
 
     if (m_protectExistingFile)
-        return;
+        return {};
     autoBackupIfDue(Clock::now());
 
     QByteArray bytes;
     try {
         bytes = Json::encode(m_db);
     } catch (const EncodeError& error) {
-        setLastError(QStringLiteral("Couldn't save: ") + error.reason);
-        return;
+        return failedSave(error.reason);
     }
     QSaveFile file(dbPath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        setLastError(QStringLiteral("Couldn't save: ") + file.errorString());
-        return;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return failedSave(file.errorString());
     file.setPermissions(ownerOnlyFile);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        setLastError(QStringLiteral("Couldn't save: ") + file.errorString());
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return;
+        return failedSave(reason);
     }
     Q_EMIT saved();
+    return {true, std::nullopt};
+}
+
+SaveResult Store::failedSave(const QString& reason) {
+    const QString message = QStringLiteral("Couldn't save: ") + reason;
+    setLastError(message);
+    return {false, message};
 }
 
 void Store::autoBackupIfDue(const QDateTime& now) {
@@ -269,11 +249,9 @@ void Store::redo() {
 }
 
 void Store::restoreSnapshot(const Database& snapshot) {
-    m_restoring = true;
     Database copy = snapshot;
     copy.dropMissingFiles(filesFolder());
-    setDb(copy);
-    m_restoring = false;
+    commit(std::move(copy), false);
 }
 
 void Store::clearUndoHistory() {
@@ -301,92 +279,4 @@ void Store::setShowRestore(bool show) {
 void Store::setShowSetup(bool show) {
     m_showSetup = show;
     Q_EMIT showSetupChanged();
-}
-
-// Lookups.
-
-namespace {
-template <class List> auto firstWithId(const List& list, const std::optional<QUuid>& id) -> std::optional<typename List::value_type> {
-    if (!id)
-        return std::nullopt;
-    for (const auto& record : list)
-        if (record.id == *id)
-            return record;
-    return std::nullopt;
-}
-} // namespace
-
-std::optional<Client> Store::client(const std::optional<QUuid>& id) const {
-    return firstWithId(db().clients, id);
-}
-
-std::optional<Project> Store::project(const std::optional<QUuid>& id) const {
-    return firstWithId(db().projects, id);
-}
-
-std::optional<Invoice> Store::invoice(const std::optional<QUuid>& id) const {
-    return firstWithId(db().invoices, id);
-}
-
-std::optional<TaskItem> Store::task(const std::optional<QUuid>& id) const {
-    return firstWithId(db().tasks, id);
-}
-
-QList<Project> Store::projectsFor(const QUuid& clientId) const {
-    QList<Project> out;
-    for (const Project& project : db().projects)
-        if (project.clientId == clientId)
-            out.append(project);
-    return out;
-}
-
-QList<Invoice> Store::invoicesFor(const QUuid& clientId) const {
-    QList<Invoice> out;
-    for (const Invoice& invoice : db().invoices)
-        if (invoice.clientId == clientId)
-            out.append(invoice);
-    std::stable_sort(out.begin(), out.end(), [](const Invoice& a, const Invoice& b) { return a.issueDate > b.issueDate; });
-    return out;
-}
-
-QList<TaskItem> Store::tasksFor(const QUuid& projectId) const {
-    QList<TaskItem> out;
-    for (const TaskItem& task : db().tasks)
-        if (task.projectId == projectId)
-            out.append(task);
-    return out;
-}
-
-QList<Client> Store::activeClients() const {
-    QList<Client> out;
-    for (const Client& client : db().clients)
-        if (!client.archived)
-            out.append(client);
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(out.begin(), out.end(),
-                     [&](const Client& a, const Client& b) { return collator.compare(a.name, b.name) < 0; });
-    return out;
-}
-
-std::optional<TeamMember> Store::me() const {
-    if (db().settings.meId)
-        if (auto member = firstWithId(db().team, db().settings.meId))
-            return member;
-    if (db().team.isEmpty())
-        return std::nullopt;
-    return db().team.first();
-}
-
-QString Store::clientName(const std::optional<QUuid>& clientId) const {
-    return m_db.knownClientName(clientId).value_or(QStringLiteral("No client"));
-}
-
-std::optional<Contact> Store::contact(const std::optional<QUuid>& contactId, const std::optional<QUuid>& clientId) const {
-    if (!contactId)
-        return std::nullopt;
-    const auto owner = firstWithId(db().clients, clientId);
-    if (!owner)
-        return std::nullopt;
-    return firstWithId(owner->contacts, contactId);
 }

@@ -9,6 +9,7 @@
 #include "ui/gui/Ui.h"
 #include "store/core/BinDisplay.h"
 #include "model/core/Clock.h"
+#include "store/core/Bin.h"
 #include "store/core/Store.h"
 
 #include <QHBoxLayout>
@@ -152,13 +153,13 @@ QWidget* RecentlyDeletedView::makeRow(const BinItem& item) {
 }
 
 void RecentlyDeletedView::restoreItem(const QUuid& id) {
-    if (!m_store.restore(id))
+    if (!Bin::restore(m_store, id))
         m_store.setLastError(BinDisplay::restoreFailed());
 }
 
 void RecentlyDeletedView::purgeItem(const BinItem& item) {
     if (Ui::confirm(this, BinDisplay::purgeMessage(item), BinDisplay::purgeInfo(), QStringLiteral("Delete")))
-        m_store.purge(item.id);
+        Bin::purge(m_store, item.id);
 }
 
 void RecentlyDeletedView::emptyBin() {
@@ -168,6 +169,5 @@ void RecentlyDeletedView::emptyBin() {
                      QStringLiteral("Empty")) ||
         count == 0)
         return;
-    for (const BinItem& item : items)
-        m_store.purge(item.id);
+    Bin::emptyBin(m_store);
 }

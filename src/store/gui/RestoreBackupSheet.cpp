@@ -5,6 +5,7 @@
 #include "ui/gui/SymbolImage.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
+#include "store/core/Backups.h"
 #include "store/core/Store.h"
 
 #include <QDesktopServices>
@@ -75,18 +76,8 @@ void RestoreBackupSheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-std::optional<AutoBackup::Counts> RestoreBackupSheet::countRecords(const QByteArray& json) {
-    try {
-        const Database db = Json::decode<Database>(json);
-        return AutoBackup::Counts{int(db.clients.size()), int(db.projects.size()), int(db.quotes.size()),
-                                  int(db.invoices.size())};
-    } catch (const DecodeError&) {
-        return std::nullopt;
-    }
-}
-
 void RestoreBackupSheet::reload() {
-    m_backups = AutoBackup::list(m_store.folder(), &RestoreBackupSheet::countRecords);
+    m_backups = Backups::autoBackups(m_store);
     rebuild();
 }
 

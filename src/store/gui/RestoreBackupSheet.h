@@ -32,9 +32,6 @@ public:
     // Asks, restores and reports, as the row's "Restore…" button does.
     void restore(const AutoBackup& backup);
 
-    // Record counts of a copy decoded as a workspace; nothing when it doesn't decode.
-    static std::optional<AutoBackup::Counts> countRecords(const QByteArray& json);
-
     static QString explanation();
     // "4 March 2026".
     static QString dateText(const QDateTime& day);

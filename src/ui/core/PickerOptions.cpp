@@ -1,5 +1,6 @@
 #include "ui/core/PickerOptions.h"
 
+#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
 #include <QCollator>
@@ -10,13 +11,13 @@ QList<PickerOptions::Option> PickerOptions::clients(const Store& store, const st
                                                     const QString& none) {
     QList<Option> result{{std::nullopt, none}};
     bool offered = !selection;
-    for (const Client& client : store.activeClients()) {
+    for (const Client& client : Lookups::activeClients(store.db())) {
         result.append({client.id, client.name});
         offered = offered || client.id == *selection;
     }
     if (offered)
         return result;
-    if (const auto archived = store.client(selection)) {
+    if (const auto archived = Lookups::client(store.db(), selection)) {
         result.append({selection, archived->name + QStringLiteral(" (archived)")});
     } else {
         const Database& db = store.db();
@@ -44,7 +45,7 @@ QList<PickerOptions::Option> PickerOptions::projects(const Store& store,
     }
     if (offered)
         return result;
-    if (const auto other = store.project(selection))
+    if (const auto other = Lookups::project(store.db(), selection))
         result.append({selection, projectText(*other)});
     else
         result.append(

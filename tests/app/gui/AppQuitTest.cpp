@@ -29,7 +29,7 @@ private Q_SLOTS:
 
     void savesThePendingChange() {
         FreshDataDir dir;
-        Store store(QStringList{});
+        Store store(dir.options());
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
         QVERIFY(store.savePending());
         QVERIFY(AppQuit::saveBeforeQuit(store, nullptr));
@@ -50,7 +50,7 @@ private Q_SLOTS:
         QFETCH(bool, quits);
         QFETCH(bool, saved);
         FreshDataDir dir;
-        Store store(QStringList{});
+        Store store(dir.options());
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
         // A folder where the file should be: the save fails whoever runs the test.
         const QString dbPath = dir.file(QStringLiteral("db.json"));
@@ -78,8 +78,9 @@ private Q_SLOTS:
     void forcedExitIsNotASuccess() {
         if (qEnvironmentVariableIsSet(childVariable)) {
             // The child: a pending change, then the forced exit.
-            qputenv("BRINDLEPAD_DATA_DIR", qgetenv(childVariable));
-            Store store(QStringList{});
+            StoreOptions options;
+            options.folder = QString::fromLocal8Bit(qgetenv(childVariable));
+            Store store(options);
             store.update([](Database& db) { db.settings.businessName = QStringLiteral("Forced"); });
             AppQuit::forcedExit();
         }

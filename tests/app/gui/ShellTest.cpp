@@ -13,6 +13,9 @@
 #include "app/gui/Themes.h"
 #include "app/gui/TimerBar.h"
 #include "store/core/RecordRef.h"
+#include "store/core/Bin.h"
+#include "store/core/InvoiceMakers.h"
+#include "store/core/WorkTimer.h"
 #include "store/core/Store.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/Theme.h"
@@ -72,7 +75,7 @@ private Q_SLOTS:
     }
     void init() {
         m_dir.emplace();
-        m_store = std::make_unique<Store>(QStringList{});
+        m_store = std::make_unique<Store>(m_dir->options());
         m_window = std::make_unique<MainWindow>(*m_store);
     }
     void cleanup() {
@@ -96,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(content->rootScreen()->windowTitle(), QStringLiteral("Overview"));
         QVERIFY(content->sidebar()->row(SidebarItem::dashboard)->selected());
 
-        const Invoice invoice = m_store->newInvoice(std::nullopt, std::nullopt, {});
+        const Invoice invoice = InvoiceMakers::newInvoice(*m_store, std::nullopt, std::nullopt, {});
         m_store->checkpoint();
         content->sidebar()->row(SidebarItem::invoices)->click();
         QCOMPARE(nav.selection(), SidebarItem::invoices);
@@ -109,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(!page->showsMissing());
 
         // Binned elsewhere: the page turns into "Not found"; undo brings it back on the same route.
-        m_store->binInvoice(invoice.id);
+        Bin::binInvoice(*m_store, invoice.id);
         QVERIFY(page->showsMissing());
         m_store->undo();
         QVERIFY(!page->showsMissing());
@@ -137,9 +140,9 @@ private Q_SLOTS:
 
     void routeTextToABinnedRecordOpensTheListOnly() {
         NavModel& nav = m_window->nav();
-        const Invoice kept = m_store->newInvoice(std::nullopt, std::nullopt, {});
-        const Invoice binned = m_store->newInvoice(std::nullopt, std::nullopt, {});
-        m_store->binInvoice(binned.id);
+        const Invoice kept = InvoiceMakers::newInvoice(*m_store, std::nullopt, std::nullopt, {});
+        const Invoice binned = InvoiceMakers::newInvoice(*m_store, std::nullopt, std::nullopt, {});
+        Bin::binInvoice(*m_store, binned.id);
 
         nav.setSelection(SidebarItem::clients);
         nav.navigate(Route::client(QUuid::createUuid()));
@@ -371,7 +374,7 @@ private Q_SLOTS:
                 buttonNamed(again, QStringLiteral("Log Time"))->click();
             });
         });
-        QVERIFY(m_store->stopTimer());
+        QVERIFY(WorkTimer::stop(*m_store));
         QCOMPARE(informative.size(), 2);
         QVERIFY(informative[0].startsWith(QStringLiteral("It's been on since ")));
         QVERIFY(informative[1].startsWith(QStringLiteral("Type the time as hours and minutes")));
@@ -382,10 +385,10 @@ private Q_SLOTS:
         // "Keep Running" leaves it; "Don't Log It" drops the run.
         m_store->update([&](Database& db) { db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-9 * 3600)}; });
         whenBoxShows([](QMessageBox* box) { buttonNamed(box, QStringLiteral("Keep Running"))->click(); });
-        QVERIFY(!m_store->stopTimer());
+        QVERIFY(!WorkTimer::stop(*m_store));
         QVERIFY(m_store->db().timer);
         whenBoxShows([](QMessageBox* box) { buttonNamed(box, QStringLiteral("Don't Log It"))->click(); });
-        QVERIFY(m_store->stopTimer());
+        QVERIFY(WorkTimer::stop(*m_store));
         QVERIFY(!m_store->db().timer);
         QCOMPARE(m_store->db().projects[0].timeEntries.size(), 1);
     }

@@ -269,7 +269,7 @@ private Q_SLOTS:
         Database db = freshWorkspace();
         DemoData::fill(db);
         dir.write(QStringLiteral("db.json"), Json::encode(db));
-        Store store{QStringList()};
+        Store store{dir.options()};
         QStringList numbers;
         QStringList names;
         for (const Project& p : store.db().projects) {

@@ -11,7 +11,7 @@ namespace {
 // of £120.00 issued 5 March 2024 and due 19 March 2024 on project Website.
 struct Fixture {
     FreshDataDir dir;
-    Store store{QStringList()};
+    Store store{dir.options()};
     Invoice invoice = Invoice::create();
 
     explicit Fixture(const std::optional<QString>& contactName = QStringLiteral("Jane Doe")) {

@@ -19,7 +19,7 @@ QString taxProblem(const QString& word, const QString& name) {
 // A workspace and invoice with nothing to report; each change named in `changes` spoils one thing.
 QStringList invoiceProblems(const QStringList& changes) {
     FreshDataDir dir;
-    Store store{QStringList()};
+    Store store{dir.options()};
     Client acme = Client::create(QStringLiteral("Acme"));
     acme.contacts = {
         Contact::create(QStringLiteral("Jane Doe"), QStringLiteral("jane@acme.test"), ContactRole::billing)};
@@ -102,7 +102,7 @@ QStringList invoiceProblems(const QStringList& changes) {
     }
     db.clients = {acme};
     db.invoices = {other, invoice};
-    store.setDb(db);
+    store.update([&](Database& workspace) { workspace = db; });
     return SendCheck::problems(store.db().invoices[1], store);
 }
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QFETCH(QString, number);
         QFETCH(QStringList, problems);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client acme = Client::create(QStringLiteral("Acme"));
         acme.contacts = {Contact::create(QStringLiteral("Jane"), QStringLiteral("jane@acme.test"))};
         Quote other = Quote::create();

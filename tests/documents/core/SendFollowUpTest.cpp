@@ -103,7 +103,7 @@ private Q_SLOTS:
 
     void numberToAskAbout() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Invoice draft = Invoice::create();
         draft.number = QStringLiteral("INV-1");
         Invoice sent = draft;
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QFETCH(QStringList, waiting);
         QFETCH(QStringList, reminders);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Invoice first = Invoice::create();
         first.number = QStringLiteral("INV-1");
         Invoice reminder = Invoice::create();
@@ -229,7 +229,7 @@ private Q_SLOTS:
 
     void eachAnswerIsOneUndoStep() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Invoice invoice = Invoice::create();
         invoice.number = QStringLiteral("INV-1");
         store.update([&](Database& db) { db.invoices = {invoice}; });
@@ -249,7 +249,7 @@ private Q_SLOTS:
 
     void idsAddedWhileAskingAreKept() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Invoice first = Invoice::create();
         first.number = QStringLiteral("INV-1");
         store.update([&](Database& db) { db.invoices = {first}; });
@@ -272,7 +272,7 @@ private Q_SLOTS:
 
     void scheduling() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         ScriptedQuestions questions;
         // Nothing waiting: nothing scheduled.
         SendFollowUp::ask(store, settings(), questions);

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "store/core/Attachments.h"
+#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
 #include <QDir>
@@ -41,12 +43,12 @@ private Q_SLOTS:
         QFETCH(bool, added);
         FreshDataDir dir;
         QTemporaryDir sources;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Project project = Project::create(QStringLiteral("Big"));
         store.update([&](Database& db) { db.projects = {project}; });
         const QString big = makeFile(sources.path(), QStringLiteral("big.bin"), size);
-        store.addFiles(project.id, {big});
-        const QList<ProjectFile> files = store.project(project.id)->files;
+        Attachments::addFiles(store, project.id, {big});
+        const QList<ProjectFile> files = Lookups::project(store.db(), project.id)->files;
         QCOMPARE(files.size(), added ? 1 : 0);
         if (added) {
             QCOMPARE(files.first().size, size);
@@ -60,12 +62,13 @@ private Q_SLOTS:
     void copiesAreStoredPrivatelyUnderTheirOwnersFolder() {
         FreshDataDir dir;
         QTemporaryDir a, b;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Project project = Project::create(QStringLiteral("Site"));
         store.update([&](Database& db) { db.projects = {project}; });
-        store.addFiles(project.id, {makeFile(a.path(), QStringLiteral("brief.pdf"), -1, "first"),
-                                    makeFile(b.path(), QStringLiteral("brief.pdf"), -1, "second")});
-        const QList<ProjectFile> files = store.project(project.id)->files;
+        Attachments::addFiles(store, project.id,
+                              {makeFile(a.path(), QStringLiteral("brief.pdf"), -1, "first"),
+                               makeFile(b.path(), QStringLiteral("brief.pdf"), -1, "second")});
+        const QList<ProjectFile> files = Lookups::project(store.db(), project.id)->files;
         QCOMPARE(files.size(), 2);
         QVERIFY(files[0].storedName != files[1].storedName);
         const QString ownerFolder =
@@ -79,36 +82,37 @@ private Q_SLOTS:
             QVERIFY(file.storedName.endsWith(QStringLiteral("-brief.pdf")));
             QVERIFY(!QUuid::fromString(file.storedName.left(36)).isNull());
             QCOMPARE(file.storedName.left(36), file.storedName.left(36).toUpper());
-            const QString path = *store.fileUrl(project.id, file);
+            const QString path = *Attachments::fileUrl(store, project.id, file);
             QCOMPARE(path, ownerFolder + QLatin1Char('/') + file.storedName);
             QCOMPARE(QFileInfo(path).permissions() & 0x7777,
                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                          QFileDevice::WriteUser);
         }
-        QFile first(*store.fileUrl(project.id, files[0]));
+        QFile first(*Attachments::fileUrl(store, project.id, files[0]));
         QVERIFY(first.open(QIODevice::ReadOnly));
         QCOMPARE(first.readAll(), QByteArray("first"));
-        QCOMPARE(store.storageUsed(), qint64(strlen("first") + strlen("second")));
+        QCOMPARE(Attachments::storageUsed(store), qint64(strlen("first") + strlen("second")));
 
         // Unknown owners get nothing copied.
-        store.addFiles(QUuid::createUuid(), {makeFile(a.path(), QStringLiteral("x.txt"), -1)});
+        Attachments::addFiles(store, QUuid::createUuid(), {makeFile(a.path(), QStringLiteral("x.txt"), -1)});
         QCOMPARE(QDir(store.filesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     }
 
     void everyProblemOfOneCallIsReported() {
         FreshDataDir dir;
         QTemporaryDir sources;
-        Store store{QStringList()};
-        QCOMPARE(store.storageUsed(), qint64(0));
+        Store store{dir.options()};
+        QCOMPARE(Attachments::storageUsed(store), qint64(0));
         Client client = Client::create(QStringLiteral("Acme"));
         store.update([&](Database& db) { db.clients = {client}; });
         const QString good = makeFile(sources.path(), QStringLiteral("good.txt"), -1);
-        const QString big = makeFile(sources.path(), QStringLiteral("huge.mov"), Store::maxFileBytes + 1);
-        store.addClientFiles(client.id,
-                             {sources.filePath(QStringLiteral("gone-1.txt")), good,
-                              sources.filePath(QStringLiteral("gone-2.txt")), big},
-                             QStringLiteral("Contract"));
-        const QList<ProjectFile> files = store.client(client.id)->fileList();
+        const QString big =
+            makeFile(sources.path(), QStringLiteral("huge.mov"), Attachments::maxFileBytes + 1);
+        Attachments::addClientFiles(store, client.id,
+                                    {sources.filePath(QStringLiteral("gone-1.txt")), good,
+                                     sources.filePath(QStringLiteral("gone-2.txt")), big},
+                                    QStringLiteral("Contract"));
+        const QList<ProjectFile> files = Lookups::client(store.db(), client.id)->fileList();
         QCOMPARE(files.size(), 1);
         QCOMPARE(files.first().category, std::optional<QString>(QStringLiteral("Contract")));
         const QStringList lines = store.lastError().value_or(QString()).split(QLatin1Char('\n'));
@@ -121,16 +125,16 @@ private Q_SLOTS:
     void removingClientFilesLeavesTheListAbsent() {
         FreshDataDir dir;
         QTemporaryDir sources;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client client = Client::create(QStringLiteral("Acme"));
         store.update([&](Database& db) { db.clients = {client}; });
-        store.addClientFiles(client.id, {makeFile(sources.path(), QStringLiteral("logo.png"), -1)},
-                             std::nullopt);
-        const ProjectFile file = store.client(client.id)->fileList().first();
-        const QString stored = *store.fileUrl(client.id, file);
+        Attachments::addClientFiles(store, client.id,
+                                    {makeFile(sources.path(), QStringLiteral("logo.png"), -1)}, std::nullopt);
+        const ProjectFile file = Lookups::client(store.db(), client.id)->fileList().first();
+        const QString stored = *Attachments::fileUrl(store, client.id, file);
         QVERIFY(QFileInfo::exists(stored));
-        store.removeClientFile(client.id, file.id);
-        QVERIFY(!store.client(client.id)->files);
+        Attachments::removeClientFile(store, client.id, file.id);
+        QVERIFY(!Lookups::client(store.db(), client.id)->files);
         QVERIFY(!QFileInfo::exists(stored));
     }
 
@@ -147,7 +151,7 @@ private Q_SLOTS:
     void hostileStoredNamesAreNeverTouched() {
         QFETCH(QString, storedName);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         store.saveNow();
         Project project = Project::create(QStringLiteral("Site"));
         QDir().mkpath(store.filesFolder() + QLatin1Char('/') +
@@ -155,9 +159,9 @@ private Q_SLOTS:
         ProjectFile file = ProjectFile::create(QStringLiteral("x"), storedName, 1);
         project.files = {file};
         store.update([&](Database& db) { db.projects = {project}; });
-        QVERIFY(!store.fileUrl(project.id, file));
-        store.removeFile(project.id, file.id);
-        QVERIFY(store.project(project.id)->files.isEmpty());
+        QVERIFY(!Attachments::fileUrl(store, project.id, file));
+        Attachments::removeFile(store, project.id, file.id);
+        QVERIFY(Lookups::project(store.db(), project.id)->files.isEmpty());
         QVERIFY(QFileInfo::exists(store.dbPath()));
         QVERIFY(QFileInfo::exists(store.filesFolder() + QLatin1Char('/') +
                                   project.id.toString(QUuid::WithoutBraces).toUpper()));
@@ -165,27 +169,28 @@ private Q_SLOTS:
 
     void removingAFileAlreadyGoneStillRemovesTheRecord() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Project project = Project::create(QStringLiteral("Site"));
         const ProjectFile file = ProjectFile::create(QStringLiteral("a.txt"), QStringLiteral("ABC-a.txt"), 3);
         project.files = {file};
         store.update([&](Database& db) { db.projects = {project}; });
-        store.removeFile(project.id, file.id);
-        QVERIFY(store.project(project.id)->files.isEmpty());
+        Attachments::removeFile(store, project.id, file.id);
+        QVERIFY(Lookups::project(store.db(), project.id)->files.isEmpty());
     }
 
     void undoDropsFilesGoneFromDiskAndLeavesNoEmptyList() {
         FreshDataDir dir;
         QTemporaryDir sources;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client client = Client::create(QStringLiteral("Ann"));
         store.update([&](Database& db) { db.clients = {client}; });
-        store.addClientFiles(client.id, {makeFile(sources.path(), QStringLiteral("logo.png"), -1)}, std::nullopt);
+        Attachments::addClientFiles(store, client.id,
+                                    {makeFile(sources.path(), QStringLiteral("logo.png"), -1)}, std::nullopt);
         store.checkpoint();
         store.update([&](Database& db) { db.clients[0].name = QStringLiteral("Ann Lee"); });
         store.checkpoint();
-        const ProjectFile file = store.client(client.id)->files->first();
-        QVERIFY(QFile::remove(*store.fileUrl(client.id, file)));
+        const ProjectFile file = Lookups::client(store.db(), client.id)->files->first();
+        QVERIFY(QFile::remove(*Attachments::fileUrl(store, client.id, file)));
 
         store.undo();
         QCOMPARE(store.db().clients[0].name, QStringLiteral("Ann"));

@@ -32,20 +32,6 @@ const QString linkEntry =
 const QString tooMany = QStringLiteral("That zip holds too many items to import.");
 const QString tooLarge = QStringLiteral("That zip is too large to import.");
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
 int modeOf(const QString& path) {
     struct stat info;
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)

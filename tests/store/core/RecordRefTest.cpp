@@ -12,7 +12,7 @@ private Q_SLOTS:
     void cleanup() { m_dir.reset(); }
 
     void readsAndWritesThroughTheStore() {
-        Store store;
+        Store store{m_dir->options()};
         Invoice first = Invoice::create();
         first.number = QStringLiteral("INV-1");
         Invoice second = Invoice::create();
@@ -34,7 +34,7 @@ private Q_SLOTS:
     }
 
     void goneRecordReadsAsItWasAndIgnoresWrites() {
-        Store store;
+        Store store{m_dir->options()};
         Client client = Client::create(QStringLiteral("Acme"));
         store.update([&](Database& db) { db.clients = {client}; });
         auto ref = RecordRef<Client>::make(store, &Database::clients, client.id);
@@ -54,7 +54,7 @@ private Q_SLOTS:
     }
 
     void duplicateIdsUseTheFirst() {
-        Store store;
+        Store store{m_dir->options()};
         TaskItem task = TaskItem::create(QStringLiteral("One"));
         TaskItem twin = task;
         twin.title = QStringLiteral("Two");
@@ -67,7 +67,7 @@ private Q_SLOTS:
     }
 
     void quickWritesUndoAsOneStep() {
-        Store store;
+        Store store{m_dir->options()};
         Client client = Client::create(QStringLiteral("Acme"));
         store.update([&](Database& db) { db.clients = {client}; });
         store.checkpoint();

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
+#include "store/core/Bin.h"
 #include "store/core/Store.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/EmptyListState.h"
@@ -34,7 +35,7 @@ private Q_SLOTS:
 
     void emptyBinShowsTheEmptyState() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         RecentlyDeletedView view(store);
         view.show();
         QVERIFY(view.rows().isEmpty());
@@ -50,16 +51,16 @@ private Q_SLOTS:
     void rowsShowNewestFirstWithDaysLeft() {
         FreshDataDir dir;
         Clock::setNow(localAt(2026, 3, 4, 17, 5));
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client acme = Client::create(QStringLiteral("Acme <b>Ltd</b>"));
         TaskItem task = TaskItem::create(QStringLiteral("Logo"));
         store.update([&](Database& db) {
             db.clients = {acme};
             db.tasks = {task};
         });
-        store.binClient(acme.id);
+        Bin::binClient(store, acme.id);
         Clock::setNow(localAt(2026, 3, 20, 9));
-        store.binTask(task.id);
+        Bin::binTask(store, task.id);
         Clock::setNow(localAt(2026, 4, 2, 12));
         RecentlyDeletedView view(store);
         view.show();
@@ -84,11 +85,11 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(int, left);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Invoice invoice = Invoice::create();
         invoice.number = QStringLiteral("INV-0003");
         store.update([&](Database& db) { db.invoices = {invoice}; });
-        store.binInvoice(invoice.id);
+        Bin::binInvoice(store, invoice.id);
         RecentlyDeletedView view(store);
         view.show();
         AlertScript script({answer});
@@ -117,13 +118,13 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(QString, info);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         QList<TaskItem> tasks;
         for (int i = 0; i < count; ++i)
             tasks << TaskItem::create(QStringLiteral("Task %1").arg(i));
         store.update([&](Database& db) { db.tasks = tasks; });
         for (const TaskItem& task : tasks)
-            store.binTask(task.id);
+            Bin::binTask(store, task.id);
         RecentlyDeletedView view(store);
         view.show();
         AlertScript script({answer});
@@ -141,11 +142,11 @@ private Q_SLOTS:
 
     void restoreBringsBackOrReportsAnUnreadableRecord() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         TaskItem task = TaskItem::create(QStringLiteral("Logo"));
         store.update([&](Database& db) { db.tasks = {task}; });
         Clock::setNow(localAt(2026, 3, 4, 10));
-        store.binTask(task.id);
+        Bin::binTask(store, task.id);
         Clock::setNow(localAt(2026, 3, 4, 11));
         BinItem broken = BinItem::create(BinKind::client, QStringLiteral("Broken"), QString(), "not json");
         store.update([&](Database& db) { db.bin.append(broken); });

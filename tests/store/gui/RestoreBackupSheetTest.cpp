@@ -40,7 +40,7 @@ class RestoreBackupSheetTest : public QObject {
 private Q_SLOTS:
     void listsTheReadableCopiesNewestFirst() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         writeCopies(store, {{QStringLiteral("2026-03-02"), workspace(2, 0)},
                             {QStringLiteral("2026-03-04"), workspace(1, 3)},
                             {QStringLiteral("notes"), workspace(1, 1)},
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(bool, succeeds);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         writeCopies(store, {{QStringLiteral("2026-03-04"), workspace(1, 3)}});
         QList<AutoBackup> asked;
         RestoreBackupSheet sheet(store, [&](const AutoBackup& backup) {
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
     void noCopiesShowsTheEmptyState() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         writeCopies(store, {});
         RestoreBackupSheet sheet(store, {});
         sheet.show();

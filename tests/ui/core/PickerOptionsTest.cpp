@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "ui/core/PickerOptions.h"
+#include "store/core/Bin.h"
+#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
 #include <QTest>
@@ -32,7 +34,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(QStringList, entries);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client beta = Client::create(QStringLiteral("Beta"));
         Client acme = Client::create(QStringLiteral("acme"));
         Client old = Client::create(QStringLiteral("Old Co"));
@@ -48,7 +50,7 @@ private Q_SLOTS:
             db.clients = {beta, acme, old, gone};
             db.invoices = {sent};
         });
-        store.binClient(gone.id);
+        Bin::binClient(store, gone.id);
         const std::optional<QUuid> ids[] = {std::nullopt, acme.id,  old.id,
                                             gone.id,      frozenId, QUuid::createUuid()};
         const auto options = PickerOptions::clients(store, ids[selected], QStringLiteral("No client"));
@@ -60,7 +62,7 @@ private Q_SLOTS:
 
     void projectEntries() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client acme = Client::create(QStringLiteral("Acme"));
         Project web = Project::create(QStringLiteral("website"), acme.id);
         Project brand = Project::create(QStringLiteral("Brand"), acme.id);
@@ -69,7 +71,7 @@ private Q_SLOTS:
         Project twin = Project::create(QStringLiteral("Brand"), acme.id);
         store.update([&](Database& db) { db.projects = {web, brand, other, loose, twin}; });
         auto numbered = [&](const Project& p) {
-            return *store.project(p.id)->number + QLatin1Char(' ') + p.name;
+            return *Lookups::project(store.db(), p.id)->number + QLatin1Char(' ') + p.name;
         };
 
         // All projects by name whatever the case; equal names in stored order.

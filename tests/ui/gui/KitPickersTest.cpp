@@ -100,7 +100,7 @@ private Q_SLOTS:
 
     void clientPickerKeepsAnArchivedSelectionUntilAnotherIsChosen() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client acme = Client::create(QStringLiteral("Acme"));
         Client old = Client::create(QStringLiteral("Old Co"));
         old.archived = true;

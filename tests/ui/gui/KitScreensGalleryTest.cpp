@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
+#include "store/core/Bin.h"
 #include "store/core/Store.h"
 #include "ui/gui/BusyCover.h"
 #include "ui/gui/ClientPicker.h"
@@ -79,7 +80,7 @@ private Q_SLOTS:
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         FreshDataDir dir;
         Clock::setNow(localAt(2026, 3, 4, 17, 5));
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client acme = Client::create(QStringLiteral("Acme Studio"));
         Client old = Client::create(QStringLiteral("Old Co"));
         old.archived = true;
@@ -97,10 +98,10 @@ private Q_SLOTS:
             db.tasks = {task};
             db.recurring = {recurring};
         });
-        store.binInvoice(invoice.id);
+        Bin::binInvoice(store, invoice.id);
         Clock::setNow(localAt(2026, 3, 20, 9));
-        store.binTask(task.id);
-        store.binRecurring(recurring.id);
+        Bin::binTask(store, task.id);
+        Bin::binRecurring(store, recurring.id);
         Clock::setNow(localAt(2026, 4, 2, 12));
 
         {
@@ -109,7 +110,7 @@ private Q_SLOTS:
         }
         {
             FreshDataDir empty;
-            Store emptyStore{QStringList()};
+            Store emptyStore{empty.options()};
             RecentlyDeletedView view(emptyStore);
             shoot(&view, QStringLiteral("recently-deleted-empty") + suffix, {820, 360});
         }

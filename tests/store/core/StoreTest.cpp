@@ -1,3 +1,4 @@
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "store/core/Store.h"
@@ -10,11 +11,6 @@
 #include <cmath>
 
 namespace {
-// Waits for the debounced save to run (the event loop drives it).
-void settle(Store& store) {
-    QTRY_VERIFY_WITH_TIMEOUT(!store.savePending(), 3000);
-}
-
 Database storedWorkspace(const FreshDataDir& dir) {
     return Json::decode<Database>(dir.read(QStringLiteral("db.json")));
 }
@@ -26,14 +22,14 @@ Project unnumberedProject(const QString& name) {
 }
 } // namespace
 
-class StoreLifecycleTest : public QObject {
+class StoreTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { Clock::setNow(std::nullopt); }
 
     void firstLaunchMakesTheOwnerAndSavesAtOnce() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         QVERIFY(QFileInfo(dir.file(QStringLiteral("Files"))).isDir());
         QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("db.json"))));
         QCOMPARE(store.db().team.size(), 1);
@@ -42,29 +38,40 @@ private Q_SLOTS:
         QCOMPARE(store.db().settings.meId, std::optional<QUuid>(store.db().team.first().id));
         QCOMPARE(storedWorkspace(dir).team.size(), 1);
         QVERIFY(!store.canUndo());
-        QVERIFY(store.showSetup());
+        QVERIFY(!store.showSetup()); // the app decides, once the workspace is loaded
         QVERIFY(!store.lastError());
         QCOMPARE(Store::current(), &store);
-        QCOMPARE(QFileInfo(dir.file(QStringLiteral("db.json"))).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+        QCOMPARE(QFileInfo(dir.file(QStringLiteral("db.json"))).permissions() &
+                     (QFile::ReadOther | QFile::ReadGroup),
                  QFileDevice::Permissions());
     }
 
-    void firstLaunchWithDemoSavesTheSampleStudio() {
+    void firstLaunchSavesTheWorkspaceTheOptionsFill() {
         FreshDataDir dir;
-        Store store{QStringList{QStringLiteral("tamrel-studio"), QStringLiteral("--demo")}};
-        QVERIFY(!store.showSetup());
+        StoreOptions options = dir.options();
+        options.fillNew = [](Database& db) {
+            db.clients.append(Client::create(QStringLiteral("Sample")));
+            db.projects = {unnumberedProject(QStringLiteral("One")),
+                           unnumberedProject(QStringLiteral("Two"))};
+        };
+        Store store{options};
         QVERIFY(!store.canUndo());
+        QCOMPARE(store.db().team.size(), 1); // filled after the owner was made
         const Database saved = storedWorkspace(dir);
-        QVERIFY(!saved.clients.isEmpty());
-        QCOMPARE(saved.invoices.size(), store.db().invoices.size());
+        QCOMPARE(saved.clients.size(), 1);
+        QCOMPARE(saved.projects.size(), 2);
         for (const Project& project : saved.projects)
             QVERIFY(project.number && !project.number->isEmpty());
+
+        // Only a brand-new workspace is filled.
+        Store reloaded{options};
+        QCOMPARE(reloaded.db().clients.size(), 1);
     }
 
     void emptyObjectIsAnEmptyWorkspace() {
         FreshDataDir dir;
         dir.write(QStringLiteral("db.json"), "{}");
-        Store store{QStringList()};
+        Store store{dir.options()};
         QVERIFY(!store.lastError());
         QVERIFY(store.db().team.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("db-unreadable-*")}).size(), 0);
@@ -75,7 +82,7 @@ private Q_SLOTS:
         const QByteArray bad = R"({"clients":[{"id":"0A1B2C3D-0000-4000-8000-00000000ABCD","name":"x"}]})";
         dir.write(QStringLiteral("db.json"), bad);
         Clock::setNow(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
-        Store store{QStringList()};
+        Store store{dir.options()};
         QVERIFY(store.lastError());
         QVERIFY(store.lastError()->startsWith(QStringLiteral(
             "Your data file couldn't be read, so a copy was kept and a new workspace started. clients[0].")));
@@ -89,10 +96,11 @@ private Q_SLOTS:
         FreshDataDir dir;
         // A folder in the file's place can't be opened, whoever runs the test.
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("db.json")));
-        Store store{QStringList()};
+        Store store{dir.options()};
         QVERIFY(store.lastError() && store.lastError()->contains(QStringLiteral("won't be saved over it")));
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Changed"); });
-        store.saveNow();
+        const SaveResult saved = store.saveNow();
+        QVERIFY(!saved.written && saved.ok());
         QVERIFY(QFileInfo(dir.file(QStringLiteral("db.json"))).isDir());
     }
 
@@ -101,9 +109,11 @@ private Q_SLOTS:
         const QByteArray bad = "not json";
         dir.write(QStringLiteral("db.json"), bad);
         Clock::setNow(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("db-unreadable-1700000000.json"))); // copy can't be made
-        Store store{QStringList()};
-        QVERIFY(store.lastError() && store.lastError()->contains(QStringLiteral("no copy of it could be kept")));
+        QVERIFY(
+            QDir(dir.path()).mkdir(QStringLiteral("db-unreadable-1700000000.json"))); // copy can't be made
+        Store store{dir.options()};
+        QVERIFY(store.lastError() &&
+                store.lastError()->contains(QStringLiteral("no copy of it could be kept")));
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Changed"); });
         store.saveNow();
         QCOMPARE(dir.read(QStringLiteral("db.json")), bad);
@@ -112,10 +122,14 @@ private Q_SLOTS:
     void brandColourRepair_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("loaded");
-        QTest::newRow("old default, lower case") << "#16a34a" << "#0682E2";
-        QTest::newRow("old default") << "#16A34A" << "#0682E2";
-        QTest::newRow("neighbour") << "#16A34B" << "#16A34B";
-        QTest::newRow("with spaces") << " #16A34A" << " #16A34A";
+        QTest::newRow("old default, lower case") << "#16a34a"
+                                                 << "#0682E2";
+        QTest::newRow("old default") << "#16A34A"
+                                     << "#0682E2";
+        QTest::newRow("neighbour") << "#16A34B"
+                                   << "#16A34B";
+        QTest::newRow("with spaces") << " #16A34A"
+                                     << " #16A34A";
     }
     void brandColourRepair() {
         QFETCH(QString, stored);
@@ -124,14 +138,14 @@ private Q_SLOTS:
         Database db;
         db.settings.brandHex = stored;
         dir.write(QStringLiteral("db.json"), Json::encode(db));
-        Store store{QStringList()};
+        Store store{dir.options()};
         QCOMPARE(store.db().settings.brandHex, loaded);
         QVERIFY(!store.canUndo());
     }
 
     void changesCloserThanTheDelayAreOneSaveAndOneStep() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         settle(store);
         QSignalSpy saves(&store, &Store::saved);
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("A"); });
@@ -150,7 +164,7 @@ private Q_SLOTS:
 
     void undoAndRedo() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         QSignalSpy beeps(&store, &Store::beeped);
         store.undo();
         QCOMPARE(beeps.size(), 1);
@@ -176,14 +190,14 @@ private Q_SLOTS:
 
     void writingTheSameValueIsAStep() {
         FreshDataDir dir;
-        Store store{QStringList()};
-        store.setDb(store.db());
+        Store store{dir.options()};
+        store.update([](Database&) {});
         QVERIFY(store.canUndo());
     }
 
     void fiftyStepsAreKept() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         for (int i = 1; i <= 51; ++i) {
             store.update([i](Database& db) { db.settings.nextInvoiceNumber = 100 + i; });
             store.checkpoint(); // what the delayed save does first
@@ -199,7 +213,7 @@ private Q_SLOTS:
 
     void undoTakesBackANewProject() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         store.update([](Database& db) { db.projects.append(unnumberedProject(QStringLiteral("New"))); });
         QCOMPARE(store.db().projects.first().number, std::optional<QString>(QStringLiteral("P-0001")));
         settle(store);
@@ -209,7 +223,7 @@ private Q_SLOTS:
 
     void taxNameRepairAtSaveKeepsRedo() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Invoice invoice = Invoice::create();
         invoice.number = QStringLiteral("INV-0001");
         store.update([&](Database& db) { db.invoices.append(invoice); });
@@ -230,21 +244,26 @@ private Q_SLOTS:
 
     void aNumberThatIsNotFiniteFailsTheSave() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         const QByteArray before = dir.read(QStringLiteral("db.json"));
         store.update([](Database& db) { db.settings.defaultVAT = std::nan(""); });
-        store.saveNow();
+        const SaveResult saved = store.saveNow();
         QVERIFY(store.lastError() && store.lastError()->startsWith(QStringLiteral("Couldn't save: ")));
+        QVERIFY(!saved.written);
+        QCOMPARE(saved.error, store.lastError());
         QCOMPARE(dir.read(QStringLiteral("db.json")), before);
     }
 
     void undoDropsRecordsOfRemovedFiles() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Project project = Project::create(QStringLiteral("Site"));
-        ProjectFile kept{QUuid::createUuid(), QStringLiteral("a.pdf"), QStringLiteral("kept-a.pdf"), 1, Clock::now(), {}};
-        ProjectFile gone{QUuid::createUuid(), QStringLiteral("b.pdf"), QStringLiteral("gone-b.pdf"), 1, Clock::now(), {}};
-        ProjectFile hostile{QUuid::createUuid(), QStringLiteral("c"), QStringLiteral("../../db.json"), 1, Clock::now(), {}};
+        ProjectFile kept{
+            QUuid::createUuid(), QStringLiteral("a.pdf"), QStringLiteral("kept-a.pdf"), 1, Clock::now(), {}};
+        ProjectFile gone{
+            QUuid::createUuid(), QStringLiteral("b.pdf"), QStringLiteral("gone-b.pdf"), 1, Clock::now(), {}};
+        ProjectFile hostile{
+            QUuid::createUuid(), QStringLiteral("c"), QStringLiteral("../../db.json"), 1, Clock::now(), {}};
         project.files = {kept, gone, hostile};
         const QString folder = QStringLiteral("Files/") + project.id.toString(QUuid::WithoutBraces).toUpper();
         dir.write(folder + QStringLiteral("/kept-a.pdf"), "a");
@@ -255,7 +274,49 @@ private Q_SLOTS:
         QCOMPARE(store.db().projects.first().files.size(), 1);
         QCOMPARE(store.db().projects.first().files.first().storedName, QStringLiteral("kept-a.pdf"));
     }
+
+    void aSaveSaysItWrote() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        QSignalSpy saves(&store, &Store::saved);
+        const SaveResult saved = store.saveNow();
+        QVERIFY(saved.written && saved.ok());
+        QCOMPARE(saves.size(), 1);
+    }
+
+    // The change hook runs once per update, also when it numbers a new project.
+    void anUpdateIsOneChange() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const ActionTrace trace = traceAction(store, [&] {
+            store.update([](Database& db) { db.projects.append(unnumberedProject(QStringLiteral("New"))); });
+        });
+        QCOMPARE(trace.changes, 1);
+        QCOMPARE(trace.undoSteps, 1);
+        QVERIFY(trace.undoneWhole);
+        QCOMPARE(store.db().projects.first().number, std::optional<QString>(QStringLiteral("P-0001")));
+    }
+
+    void anUpdateThatDeclinesWritesNothing() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        settle(store);
+        QSignalSpy changes(&store, &Store::changed);
+        QVERIFY(!store.update([](Database& db) {
+            db.settings.businessName = QStringLiteral("Dropped");
+            return false;
+        }));
+        QVERIFY(changes.isEmpty());
+        QVERIFY(!store.canUndo() && !store.savePending());
+        QCOMPARE(store.db().settings.businessName, Settings::defaultBusinessName());
+        QVERIFY(store.update([](Database& db) {
+            db.settings.businessName = QStringLiteral("Kept");
+            return true;
+        }));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(store.db().settings.businessName, QStringLiteral("Kept"));
+    }
 };
 
-TAMREL_TEST(StoreLifecycleTest)
-#include "StoreLifecycleTest.moc"
+TAMREL_TEST(StoreTest)
+#include "StoreTest.moc"

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
+#include "store/core/Numbering.h"
 #include "store/core/Store.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -23,7 +25,7 @@ QDateTime march(int day) {
 }
 } // namespace
 
-class StoreNumberingTest : public QObject {
+class NumberingTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void nextInvoiceNumber_data() {
@@ -33,14 +35,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<qint64>("counterAfter");
         QTest::newRow("defaults") << qint64(1) << QStringList() << QStringList() << "INV-0001" << qint64(2);
-        QTest::newRow("taken in another case and spacing") << qint64(1) << QStringList{" inv-0001"} << QStringList()
-                                                           << "INV-0002" << qint64(3);
-        QTest::newRow("gap") << qint64(5) << QStringList{"INV-0005", "INV-0006", "INV-0008"} << QStringList() << "INV-0007"
-                             << qint64(8);
-        QTest::newRow("binned number stays taken") << qint64(1) << QStringList() << QStringList{"INV-0001"} << "INV-0002"
-                                                   << qint64(3);
-        QTest::newRow("wider than padding") << qint64(12345) << QStringList() << QStringList() << "INV-12345"
-                                            << qint64(12346);
+        QTest::newRow("taken in another case and spacing")
+            << qint64(1) << QStringList{" inv-0001"} << QStringList() << "INV-0002" << qint64(3);
+        QTest::newRow("gap") << qint64(5) << QStringList{"INV-0005", "INV-0006", "INV-0008"} << QStringList()
+                             << "INV-0007" << qint64(8);
+        QTest::newRow("binned number stays taken")
+            << qint64(1) << QStringList() << QStringList{"INV-0001"} << "INV-0002" << qint64(3);
+        QTest::newRow("wider than padding")
+            << qint64(12345) << QStringList() << QStringList() << "INV-12345" << qint64(12346);
     }
     void nextInvoiceNumber() {
         QFETCH(qint64, counter);
@@ -49,7 +51,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(qint64, counterAfter);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         store.update([&](Database& db) {
             db.settings.nextInvoiceNumber = counter;
             for (const QString& number : existing)
@@ -57,40 +59,40 @@ private Q_SLOTS:
             for (const QString& number : binned)
                 db.bin.append(BinItem::create(BinKind::invoice, number, {}, "{}"));
         });
-        QCOMPARE(store.nextInvoiceNumber(false), answer);
+        QCOMPARE(Numbering::nextInvoiceNumber(store, false), answer);
         QCOMPARE(store.db().settings.nextInvoiceNumber, counter);
-        QCOMPARE(store.nextInvoiceNumber(true), answer);
+        QCOMPARE(Numbering::nextInvoiceNumber(store, true), answer);
         QCOMPARE(store.db().settings.nextInvoiceNumber, counterAfter);
     }
 
     void consumingSkipsTakenNumbersNextTime() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         store.update([](Database& db) {
             db.settings.nextInvoiceNumber = 5;
             for (const char* n : {"INV-0005", "INV-0006", "INV-0008"})
                 db.invoices.append(numbered(QString::fromLatin1(n)));
         });
-        QCOMPARE(store.nextInvoiceNumber(true), QStringLiteral("INV-0007"));
-        QCOMPARE(store.nextInvoiceNumber(true), QStringLiteral("INV-0009"));
+        QCOMPARE(Numbering::nextInvoiceNumber(store, true), QStringLiteral("INV-0007"));
+        QCOMPARE(Numbering::nextInvoiceNumber(store, true), QStringLiteral("INV-0009"));
     }
 
     void quoteNumbersUseTheInvoicePadding() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         store.update([](Database& db) {
             db.settings.numberPadding = 3;
             Quote quote = Quote::create();
             quote.number = QStringLiteral("Q-001");
             db.quotes.append(quote);
         });
-        QCOMPARE(store.nextQuoteNumber(true), QStringLiteral("Q-002"));
+        QCOMPARE(Numbering::nextQuoteNumber(store, true), QStringLiteral("Q-002"));
         QCOMPARE(store.db().quoteSettings.nextNumber, qint64(3));
     }
 
     void duplicates() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Invoice a = numbered(QStringLiteral("INV-0003"));
         Invoice b = numbered(QStringLiteral(" inv-0003 "));
         Invoice blank1 = numbered(QStringLiteral(" "));
@@ -101,25 +103,26 @@ private Q_SLOTS:
             db.invoices = {a, b, blank1, blank2, voided};
             db.bin.append(BinItem::create(BinKind::invoice, QStringLiteral("INV-0004"), {}, "{}"));
         });
-        QVERIFY(store.isDuplicate(a));
-        QVERIFY(store.isDuplicate(b));
-        QVERIFY(!store.isDuplicate(blank1));
-        QVERIFY(!store.isDuplicate(blank2));
+        QVERIFY(Numbering::isDuplicate(store.db(), a));
+        QVERIFY(Numbering::isDuplicate(store.db(), b));
+        QVERIFY(!Numbering::isDuplicate(store.db(), blank1));
+        QVERIFY(!Numbering::isDuplicate(store.db(), blank2));
         Invoice againVoided = numbered(QStringLiteral("INV-0009"));
-        QVERIFY(store.isDuplicate(againVoided));
-        QVERIFY(!store.isDuplicate(voided)); // itself only
-        QVERIFY(!store.isDuplicate(numbered(QStringLiteral("INV-0004")))); // the bin is not a duplicate
+        QVERIFY(Numbering::isDuplicate(store.db(), againVoided));
+        QVERIFY(!Numbering::isDuplicate(store.db(), voided)); // itself only
+        QVERIFY(!Numbering::isDuplicate(store.db(),
+                                        numbered(QStringLiteral("INV-0004")))); // the bin is not a duplicate
     }
 
     void projectNumbering() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Database db = store.db();
         db.projects = {projectAt(QStringLiteral("third"), std::nullopt, march(3)),
                        projectAt(QStringLiteral("first"), std::nullopt, march(1)),
                        projectAt(QStringLiteral("taken"), QStringLiteral("P-0002"), march(5)),
                        projectAt(QStringLiteral("second"), std::nullopt, march(2))};
-        store.setDb(db);
+        store.update([&](Database& current) { current = db; });
         auto numberOf = [&](const QString& name) {
             for (const Project& p : store.db().projects)
                 if (p.name == name)
@@ -132,9 +135,7 @@ private Q_SLOTS:
         QCOMPARE(store.db().studio.nextProjectNumber, qint64(5));
 
         // A repeated number: the first in stored order keeps it.
-        store.update([](Database& db) {
-            db.projects[1].number = QStringLiteral("P-0004");
-        });
+        store.update([](Database& db) { db.projects[1].number = QStringLiteral("P-0004"); });
         QCOMPARE(store.db().projects[0].number, std::optional<QString>(QStringLiteral("P-0004")));
         QCOMPARE(store.db().projects[1].number, std::optional<QString>(QStringLiteral("P-0005")));
 
@@ -146,11 +147,16 @@ private Q_SLOTS:
         QCOMPARE(store.db().projects[1].number, std::optional<QString>(QString()));
         QCOMPARE(store.db().projects[2].number, std::optional<QString>(QStringLiteral("p-0004")));
         const qint64 counter = store.db().studio.nextProjectNumber;
-        store.numberProjects();
+        Numbering::numberProjects(store);
         QCOMPARE(store.db().projects[1].number, std::optional<QString>(QStringLiteral("P-0006")));
         QCOMPARE(store.db().studio.nextProjectNumber, counter + 1);
+
+        // Nothing to number: no change.
+        QSignalSpy changes(&store, &Store::changed);
+        Numbering::numberProjects(store);
+        QVERIFY(changes.isEmpty());
     }
 };
 
-TAMREL_TEST(StoreNumberingTest)
-#include "StoreNumberingTest.moc"
+TAMREL_TEST(NumberingTest)
+#include "NumberingTest.moc"

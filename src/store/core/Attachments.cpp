@@ -1,7 +1,8 @@
-#include "store/core/Store.h"
+#include "store/core/Attachments.h"
 
-#include "store/core/BackupFile.h"
 #include "model/core/StoredFile.h"
+#include "store/core/BackupFile.h"
+#include "store/core/Store.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,9 +37,10 @@ void trashStoredFile(const QString& filesFolder, const QUuid& ownerId, const QSt
 }
 } // namespace
 
-QList<ProjectFile> Store::copyFiles(const QStringList& paths, const QUuid& ownerId,
-                                    const std::optional<QString>& category) {
-    makePrivateFolder(filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId));
+QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths, const QUuid& ownerId,
+                                          const std::optional<QString>& category) {
+    const QString filesFolder = store.filesFolder();
+    makePrivateFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId));
 
     QList<ProjectFile> copied;
     QStringList tooLarge;
@@ -52,7 +54,7 @@ QList<ProjectFile> Store::copyFiles(const QStringList& paths, const QUuid& owner
             continue;
         }
         const QString storedName = StoredFile::ownerFolderName(QUuid::createUuid()) + QLatin1Char('-') + name;
-        const auto target = StoredFile::path(filesFolder(), ownerId, storedName);
+        const auto target = StoredFile::path(filesFolder, ownerId, storedName);
         const BackupFile::Outcome outcome =
             target ? BackupFile::copyFile(source, *target)
                    : BackupFile::Outcome(BackupFile::Problem{QStringLiteral("The name can't be stored.")});
@@ -70,26 +72,26 @@ QList<ProjectFile> Store::copyFiles(const QStringList& paths, const QUuid& owner
         failures.append(QStringLiteral("Files over 25 MB weren't added: ") +
                         tooLarge.join(QStringLiteral(", ")));
     if (!failures.isEmpty())
-        setLastError(failures.join(QLatin1Char('\n')));
+        store.setLastError(failures.join(QLatin1Char('\n')));
     return copied;
 }
 
-void Store::addFiles(const QUuid& projectId, const QStringList& paths) {
-    if (!project(projectId))
+void Attachments::addFiles(Store& store, const QUuid& projectId, const QStringList& paths) {
+    if (!store.db().projects.containsId(projectId))
         return;
-    const QList<ProjectFile> added = copyFiles(paths, projectId, std::nullopt);
-    update([&](Database& db) {
+    const QList<ProjectFile> added = copyFiles(store, paths, projectId, std::nullopt);
+    store.update([&](Database& db) {
         if (Project* project = db.projects.editById(projectId))
             project->files.append(added);
     });
 }
 
-void Store::addClientFiles(const QUuid& clientId, const QStringList& paths,
-                           const std::optional<QString>& category) {
-    if (!client(clientId))
+void Attachments::addClientFiles(Store& store, const QUuid& clientId, const QStringList& paths,
+                                 const std::optional<QString>& category) {
+    if (!store.db().clients.containsId(clientId))
         return;
-    const QList<ProjectFile> added = copyFiles(paths, clientId, category);
-    update([&](Database& db) {
+    const QList<ProjectFile> added = copyFiles(store, paths, clientId, category);
+    store.update([&](Database& db) {
         if (Client* client = db.clients.editById(clientId)) {
             const QList<ProjectFile> files = client->fileList() + added;
             client->files = files.isEmpty() ? std::nullopt : std::optional<QList<ProjectFile>>(files);
@@ -97,27 +99,28 @@ void Store::addClientFiles(const QUuid& clientId, const QStringList& paths,
     });
 }
 
-std::optional<QString> Store::fileUrl(const QUuid& ownerId, const ProjectFile& file) const {
-    return StoredFile::path(filesFolder(), ownerId, file.storedName);
+std::optional<QString> Attachments::fileUrl(const Store& store, const QUuid& ownerId,
+                                            const ProjectFile& file) {
+    return StoredFile::path(store.filesFolder(), ownerId, file.storedName);
 }
 
-void Store::removeFile(const QUuid& projectId, const QUuid& fileId) {
-    const auto project = this->project(projectId);
+void Attachments::removeFile(Store& store, const QUuid& projectId, const QUuid& fileId) {
+    const Project* project = store.db().projects.byId(projectId);
     if (!project)
         return;
     const auto file = std::find_if(project->files.begin(), project->files.end(),
                                    [&](const ProjectFile& f) { return f.id == fileId; });
     if (file == project->files.end())
         return;
-    trashStoredFile(filesFolder(), projectId, file->storedName);
-    update([&](Database& db) {
+    trashStoredFile(store.filesFolder(), projectId, file->storedName);
+    store.update([&](Database& db) {
         if (Project* project = db.projects.editById(projectId))
             project->files.removeIf([&](const ProjectFile& f) { return f.id == fileId; });
     });
 }
 
-void Store::removeClientFile(const QUuid& clientId, const QUuid& fileId) {
-    const auto client = this->client(clientId);
+void Attachments::removeClientFile(Store& store, const QUuid& clientId, const QUuid& fileId) {
+    const Client* client = store.db().clients.byId(clientId);
     if (!client)
         return;
     const QList<ProjectFile> files = client->fileList();
@@ -125,8 +128,8 @@ void Store::removeClientFile(const QUuid& clientId, const QUuid& fileId) {
         std::find_if(files.begin(), files.end(), [&](const ProjectFile& f) { return f.id == fileId; });
     if (file == files.end())
         return;
-    trashStoredFile(filesFolder(), clientId, file->storedName);
-    update([&](Database& db) {
+    trashStoredFile(store.filesFolder(), clientId, file->storedName);
+    store.update([&](Database& db) {
         if (Client* client = db.clients.editById(clientId)) {
             QList<ProjectFile> remaining = client->fileList();
             remaining.removeIf([&](const ProjectFile& f) { return f.id == fileId; });
@@ -135,9 +138,10 @@ void Store::removeClientFile(const QUuid& clientId, const QUuid& fileId) {
     });
 }
 
-qint64 Store::storageUsed() const {
+qint64 Attachments::storageUsed(const Store& store) {
     qint64 total = 0;
-    QDirIterator it(filesFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(store.filesFolder(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();

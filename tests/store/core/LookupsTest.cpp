@@ -1,15 +1,16 @@
 #include "TestSupport.h"
 
+#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
 #include <QTest>
 
-class StoreLookupsTest : public QObject {
+class LookupsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void lookups() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         Client beta = Client::create(QStringLiteral("beta"));
         Client upper = Client::create(QStringLiteral("Alpha"));
         Client lower = Client::create(QStringLiteral("alpha"));
@@ -18,7 +19,8 @@ private Q_SLOTS:
         Contact person = Contact::create(QStringLiteral("Ann"));
         beta.contacts = {person};
         const QDateTime day(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
-        Invoice older = Invoice::create(), sameA = Invoice::create(), sameB = Invoice::create(), newer = Invoice::create();
+        Invoice older = Invoice::create(), sameA = Invoice::create(), sameB = Invoice::create(),
+                newer = Invoice::create();
         older.issueDate = day.addDays(-3);
         sameA.issueDate = sameB.issueDate = day;
         newer.issueDate = day.addDays(2);
@@ -36,41 +38,41 @@ private Q_SLOTS:
         });
 
         QStringList names;
-        for (const Client& c : store.activeClients())
+        for (const Client& c : Lookups::activeClients(store.db()))
             names.append(c.name);
         QCOMPARE(names, (QStringList{"Alpha", "alpha", "beta"}));
 
         QList<QUuid> order;
-        for (const Invoice& i : store.invoicesFor(beta.id))
+        for (const Invoice& i : Lookups::invoicesFor(store.db(), beta.id))
             order.append(i.id);
         QCOMPARE(order, (QList<QUuid>{newer.id, sameA.id, sameB.id, older.id}));
 
-        QVERIFY(!store.client(std::nullopt));
-        QCOMPARE(store.client(lower.id)->name, QStringLiteral("alpha"));
-        QCOMPARE(store.clientName(goneId), QStringLiteral("Gone Ltd"));
-        QCOMPARE(store.clientName(QUuid::createUuid()), QStringLiteral("No client"));
-        QCOMPARE(store.clientName(std::nullopt), QStringLiteral("No client"));
-        QCOMPARE(store.contact(person.id, beta.id)->name, QStringLiteral("Ann"));
-        QVERIFY(!store.contact(person.id, upper.id));
-        QVERIFY(store.projectsFor(beta.id).isEmpty());
+        QVERIFY(!Lookups::client(store.db(), std::nullopt));
+        QCOMPARE(Lookups::client(store.db(), lower.id)->name, QStringLiteral("alpha"));
+        QCOMPARE(Lookups::clientName(store.db(), goneId), QStringLiteral("Gone Ltd"));
+        QCOMPARE(Lookups::clientName(store.db(), QUuid::createUuid()), QStringLiteral("No client"));
+        QCOMPARE(Lookups::clientName(store.db(), std::nullopt), QStringLiteral("No client"));
+        QCOMPARE(Lookups::contact(store.db(), person.id, beta.id)->name, QStringLiteral("Ann"));
+        QVERIFY(!Lookups::contact(store.db(), person.id, upper.id));
+        QVERIFY(Lookups::projectsFor(store.db(), beta.id).isEmpty());
     }
 
     void me() {
         FreshDataDir dir;
-        Store store{QStringList()};
-        QCOMPARE(store.me()->id, *store.db().settings.meId);
+        Store store{dir.options()};
+        QCOMPARE(Lookups::me(store.db())->id, *store.db().settings.meId);
         TeamMember a = TeamMember::create(QStringLiteral("A")), b = TeamMember::create(QStringLiteral("B"));
         store.update([&](Database& db) {
             db.team = {a, b};
             db.settings.meId.reset();
         });
-        QCOMPARE(store.me()->id, a.id);
+        QCOMPARE(Lookups::me(store.db())->id, a.id);
         store.update([&](Database& db) { db.settings.meId = b.id; });
-        QCOMPARE(store.me()->id, b.id);
+        QCOMPARE(Lookups::me(store.db())->id, b.id);
         store.update([](Database& db) { db.team.clear(); });
-        QVERIFY(!store.me());
+        QVERIFY(!Lookups::me(store.db()));
     }
 };
 
-TAMREL_TEST(StoreLookupsTest)
-#include "StoreLookupsTest.moc"
+TAMREL_TEST(LookupsTest)
+#include "LookupsTest.moc"

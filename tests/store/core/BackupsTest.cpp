@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "model/core/StoredFile.h"
+#include "store/core/Backups.h"
+#include "store/core/ImportQuestion.h"
 #include "store/core/Store.h"
 
 #include <QDir>
@@ -29,20 +31,6 @@ public:
 private:
     bool m_answer;
 };
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
 
 QString attachmentPath(const QString& filesFolder, const QUuid& owner, const QString& storedName) {
     return filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(owner) + QLatin1Char('/') +
@@ -86,7 +74,7 @@ QStringList beforeImportCopies(const QString& dataFolder) {
 // Runs an import and waits for it to end; the return value is the finished signal's argument.
 bool runImport(Store& store, const QString& source) {
     QSignalSpy finished(&store, &Store::importFinished);
-    store.importBackup(source);
+    Backups::importBackup(store, source);
     if (store.busy() != std::optional<QString>(QStringLiteral("Opening the backup…")))
         return false;
     if (!finished.wait(10000) || finished.size() != 1)
@@ -96,7 +84,7 @@ bool runImport(Store& store, const QString& source) {
 
 bool runExport(Store& store, const QString& destination) {
     QSignalSpy finished(&store, &Store::backupFinished);
-    store.exportBackup(destination);
+    Backups::exportBackup(store, destination);
     if (finished.isEmpty() && !finished.wait(10000))
         return false;
     return finished.size() == 1 && finished.first().first().toBool();
@@ -108,7 +96,7 @@ const QString noMissingText = QStringLiteral("This backup has 1 clients, 1 proje
 
 } // namespace
 
-class StoreBackupsTest : public QObject {
+class BackupsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { Clock::setNow(std::nullopt); }
@@ -120,7 +108,7 @@ private Q_SLOTS:
         QUuid owner;
         {
             FreshDataDir dir;
-            Store store{QStringList()};
+            Store store{dir.options()};
             SourceWorkspace source;
             owner = source.client.id;
             store.update([&](Database& db) {
@@ -142,7 +130,7 @@ private Q_SLOTS:
         }
 
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         const Database before = store.db();
         ScriptedQuestion question(true);
         store.setImportQuestion(&question);
@@ -206,7 +194,7 @@ private Q_SLOTS:
         }
 
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         ScriptedQuestion question(true);
         store.setImportQuestion(&question);
         QVERIFY(runImport(store, chosen));
@@ -226,7 +214,7 @@ private Q_SLOTS:
         source.writeTo(sourceDir.path(), true);
 
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         const Database before = store.db();
         const QByteArray file = dir.read(QStringLiteral("db.json"));
 
@@ -272,7 +260,7 @@ private Q_SLOTS:
                                    : sourceDir.filePath(name);
 
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         const Database before = store.db();
         ScriptedQuestion question(true);
         store.setImportQuestion(&question);
@@ -295,7 +283,7 @@ private Q_SLOTS:
         source.writeTo(sourceDir.path(), true);
 
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         const QString mine =
             attachmentPath(store.filesFolder(), source.client.id, QStringLiteral("A-brief.txt"));
         writeFile(mine, "mine");
@@ -316,7 +304,7 @@ private Q_SLOTS:
         source.writeTo(sourceDir.path(), true);
 
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         const Database before = store.db();
         QVERIFY(
             QDir(dir.path()).mkdir(QStringLiteral("db-before-import-%1.json").arg(now.toSecsSinceEpoch())));
@@ -335,7 +323,7 @@ private Q_SLOTS:
 
     void exportToAnUnwritablePlaceIsReported() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         QTemporaryDir out;
         QVERIFY(!runExport(store, out.filePath(QStringLiteral("missing/backup.zip"))));
         QVERIFY(!store.busy());
@@ -360,7 +348,7 @@ private Q_SLOTS:
         source.writeTo(other.path(), true);
 
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         writeFile(dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-01.json")),
                   Json::encode(source.db));
         const QByteArray file = dir.read(QStringLiteral("db.json"));
@@ -380,9 +368,9 @@ private Q_SLOTS:
             QVERIFY(beforeImportCopies(dir.path()).isEmpty());
             busy.clear(); // the read itself ran with the cover
         } else {
-            const QList<AutoBackup> backups = store.autoBackups();
+            const QList<AutoBackup> backups = Backups::autoBackups(store);
             QCOMPARE(backups.size(), 2);
-            QVERIFY(!store.restore(backups.last()));
+            QVERIFY(!Backups::restore(store, backups.last()));
             QVERIFY(!QFileInfo::exists(
                 dir.file(QStringLiteral("Backups/") + AutoBackup::beforeRestoreFileName(Clock::now()))));
         }
@@ -400,7 +388,7 @@ private Q_SLOTS:
         const QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(17, 5, 9), Qt::UTC);
         Clock::setNow(now);
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         SourceWorkspace source;
         writeFile(dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-01.json")),
                   Json::encode(source.db));
@@ -408,7 +396,7 @@ private Q_SLOTS:
         store.update([](Database& db) { db.clients = {Client::create(QStringLiteral("Current client"))}; });
         const Database current = store.db();
 
-        const QList<AutoBackup> backups = store.autoBackups();
+        const QList<AutoBackup> backups = Backups::autoBackups(store);
         QCOMPARE(backups.size(), 2); // today's copy from start-up and the readable older one
         QCOMPARE(backups.first().url, dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-04.json")));
         const AutoBackup older = backups.last();
@@ -418,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(older.quotes, 0);
         QCOMPARE(older.invoices, 0);
 
-        QVERIFY(store.restore(older));
+        QVERIFY(Backups::restore(store, older));
         QVERIFY(!store.lastError());
         QCOMPARE(store.db().clients, source.db.clients);
         QCOMPARE(store.db().projects, source.db.projects);
@@ -428,7 +416,7 @@ private Q_SLOTS:
 
         // A second restore in the same second can't keep its copy: it changes nothing.
         const Database afterFirst = store.db();
-        QVERIFY(!store.restore(older));
+        QVERIFY(!Backups::restore(store, older));
         QVERIFY(store.lastError());
         QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't restore that backup: ")),
                  qPrintable(*store.lastError()));
@@ -441,11 +429,11 @@ private Q_SLOTS:
 
     void restoreOfAnUnreadableCopyChangesNothing() {
         FreshDataDir dir;
-        Store store{QStringList()};
+        Store store{dir.options()};
         const Database before = store.db();
         const QString path = dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-01.json"));
         writeFile(path, R"({"clients": 3})");
-        QVERIFY(!store.restore(AutoBackup{path, QDate(2026, 3, 1).startOfDay(), 0, 0, 0, 0}));
+        QVERIFY(!Backups::restore(store, AutoBackup{path, QDate(2026, 3, 1).startOfDay(), 0, 0, 0, 0}));
         QVERIFY(store.lastError());
         QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't restore that backup: ")),
                  qPrintable(*store.lastError()));
@@ -458,5 +446,5 @@ private Q_SLOTS:
     }
 };
 
-TAMREL_TEST(StoreBackupsTest)
-#include "StoreBackupsTest.moc"
+TAMREL_TEST(BackupsTest)
+#include "BackupsTest.moc"

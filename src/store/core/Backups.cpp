@@ -1,8 +1,11 @@
-#include "store/core/Store.h"
+#include "store/core/Backups.h"
 
+#include "model/core/StoredFile.h"
 #include "store/core/AutoBackup.h"
 #include "store/core/BackupFile.h"
-#include "model/core/StoredFile.h"
+#include "store/core/BackupJobs.h"
+#include "store/core/ImportQuestion.h"
+#include "store/core/Store.h"
 
 #include <QFile>
 
@@ -40,61 +43,64 @@ std::optional<AutoBackup::Counts> countRecords(const QByteArray& json) {
         return std::nullopt;
     }
 }
-} // namespace
 
-void Store::working(const QString& busyText, std::function<void()> work, std::function<void()> then) {
-    setBusy(busyText);
+void working(Store& store, const QString& busyText, std::function<void()> work, std::function<void()> then) {
+    store.setBusy(busyText);
     QThread* thread = QThread::create(std::move(work));
-    m_backupJobs.running.append(thread);
+    store.backupJobs().running.append(thread);
     // `finished` comes from the job's thread, so the completion is queued onto the main thread;
     // it is dropped if the store is gone by then.
-    connect(thread, &QThread::finished, this, [this, thread, then = std::move(then)] {
-        m_backupJobs.running.removeOne(thread);
+    QObject::connect(thread, &QThread::finished, &store, [&store, thread, then = std::move(then)] {
+        store.backupJobs().running.removeOne(thread);
         thread->deleteLater();
-        setBusy(std::nullopt);
+        store.setBusy(std::nullopt);
         then();
     });
     thread->start();
 }
 
-bool Store::saveFirst(const QString& failurePrefix) {
-    bool wasSaved = false;
-    bool reported = false;
-    const auto onSaved = connect(this, &Store::saved, this, [&wasSaved] { wasSaved = true; });
-    const auto onError = connect(this, &Store::lastErrorChanged, this, [&reported] { reported = true; });
-    saveNow();
-    disconnect(onSaved);
-    disconnect(onError);
+bool saveFirst(Store& store, const QString& failurePrefix) {
+    const SaveResult saved = store.saveNow();
     // A data file that is kept as it was is never written, so what is on disk isn't the workspace.
-    if (!wasSaved && !reported)
-        setLastError(failurePrefix + QStringLiteral("Your data couldn't be saved first."));
-    return wasSaved;
+    if (!saved.written && saved.ok())
+        store.setLastError(failurePrefix + QStringLiteral("Your data couldn't be saved first."));
+    return saved.written;
 }
 
-void Store::exportBackup(const QString& destination) {
+// The whole workspace replaced as an undo step of its own, so undo brings back exactly the
+// workspace from before, and saved at once.
+void replaceWorkspace(Store& store, const Database& replacement) {
+    store.checkpoint();
+    store.update([&](Database& db) { db = replacement; });
+    store.checkpoint();
+    store.saveNow();
+}
+} // namespace
+
+void Backups::exportBackup(Store& store, const QString& destination) {
     // Packing a file older than the workspace would make a stale backup.
-    if (!saveFirst(exportFailed)) {
-        Q_EMIT backupFinished(false);
+    if (!saveFirst(store, exportFailed)) {
+        Q_EMIT store.backupFinished(false);
         return;
     }
     auto failure = std::make_shared<std::optional<QString>>();
-    const QString db = dbPath();
-    const QString files = filesFolder();
+    const QString db = store.dbPath();
+    const QString files = store.filesFolder();
     working(
-        QStringLiteral("Making the backup…"),
+        store, QStringLiteral("Making the backup…"),
         [failure, db, files, destination] {
             const BackupFile::Outcome written = BackupFile::write(db, files, destination);
             if (!written.ok())
                 *failure = written.errorDescription();
         },
-        [this, failure] {
+        [&store, failure] {
             if (*failure)
-                setLastError(exportFailed + **failure);
-            Q_EMIT backupFinished(!failure->has_value());
+                store.setLastError(exportFailed + **failure);
+            Q_EMIT store.backupFinished(!failure->has_value());
         });
 }
 
-void Store::importBackup(const QString& source) {
+void Backups::importBackup(Store& store, const QString& source) {
     struct Opened {
         std::optional<BackupFile::Contents> contents;
         std::optional<Database> db;
@@ -102,7 +108,7 @@ void Store::importBackup(const QString& source) {
     };
     auto opened = std::make_shared<Opened>();
     working(
-        QStringLiteral("Opening the backup…"),
+        store, QStringLiteral("Opening the backup…"),
         [opened, source] {
             BackupFile::Result<BackupFile::Contents> read = BackupFile::read(source);
             if (!read.ok()) {
@@ -117,59 +123,57 @@ void Store::importBackup(const QString& source) {
             }
             opened->contents = std::move(read.value());
         },
-        [this, opened] {
+        [&store, opened] {
             if (!opened->db) {
-                setLastError(importFileFailed + opened->failure);
-                Q_EMIT importFinished(false);
+                store.setLastError(importFileFailed + opened->failure);
+                Q_EMIT store.importFinished(false);
                 return;
             }
             bool imported = false;
             const std::optional<QString> files = opened->contents->files;
-            if (m_importQuestion && m_importQuestion->confirmImport(
-                                        importQuestionMessage(),
-                                        importQuestionText(*opened->db, missingFiles(*opened->db, files))))
-                imported = replaceData(*opened->db, files);
+            ImportQuestion* question = store.importQuestion();
+            if (question && question->confirmImport(
+                                importQuestionMessage(),
+                                importQuestionText(*opened->db, missingFiles(store, *opened->db, files))))
+                imported = replaceData(store, *opened->db, files);
             // Removes an unpacked archive, whatever the answer.
             opened->contents.reset();
-            Q_EMIT importFinished(imported);
+            Q_EMIT store.importFinished(imported);
         });
 }
 
-bool Store::replaceData(const Database& backup, const std::optional<QString>& backupFiles) {
+bool Backups::replaceData(Store& store, const Database& backup, const std::optional<QString>& backupFiles) {
     // The safety copy must hold the workspace as it is now, so a failed save stops the import.
-    if (!saveFirst(importFailed))
+    if (!saveFirst(store, importFailed))
         return false;
     // Without the safety copy the current data would only live in the undo history: no import.
     const QString safetyCopy =
-        m_folder + QStringLiteral("/db-before-import-%1.json").arg(Clock::now().toSecsSinceEpoch());
-    if (const BackupFile::Outcome copied = BackupFile::copyFile(dbPath(), safetyCopy); !copied.ok()) {
-        setLastError(importFailed + copied.errorDescription());
+        store.folder() + QStringLiteral("/db-before-import-%1.json").arg(Clock::now().toSecsSinceEpoch());
+    if (const BackupFile::Outcome copied = BackupFile::copyFile(store.dbPath(), safetyCopy); !copied.ok()) {
+        store.setLastError(importFailed + copied.errorDescription());
         return false;
     }
     if (backupFiles) {
-        if (const BackupFile::Outcome added = BackupFile::addFiles(*backupFiles, filesFolder());
+        if (const BackupFile::Outcome added = BackupFile::addFiles(*backupFiles, store.filesFolder());
             !added.ok()) {
-            setLastError(importFailed + added.errorDescription());
+            store.setLastError(importFailed + added.errorDescription());
             return false;
         }
     }
-    // Its own undo step: undo brings back exactly the workspace from before the import.
-    checkpoint();
-    setDb(backup);
-    checkpoint();
-    saveNow();
+    replaceWorkspace(store, backup);
     return true;
 }
 
-int Store::missingFiles(const Database& backup, const std::optional<QString>& backupFiles) const {
-    return BackupFile::missingFiles(storedFiles(backup), filesFolder(), backupFiles);
+int Backups::missingFiles(const Store& store, const Database& backup,
+                          const std::optional<QString>& backupFiles) {
+    return BackupFile::missingFiles(storedFiles(backup), store.filesFolder(), backupFiles);
 }
 
-QString Store::importQuestionMessage() {
+QString Backups::importQuestionMessage() {
     return QStringLiteral("Replace all current data?");
 }
 
-QString Store::importQuestionText(const Database& backup, int missing) {
+QString Backups::importQuestionText(const Database& backup, int missing) {
     QString text =
         QStringLiteral("This backup has %1 clients, %2 projects and %3 invoices. Your current data "
                        "will be replaced (a copy is kept in the data folder).")
@@ -189,23 +193,23 @@ QString Store::importQuestionText(const Database& backup, int missing) {
     return text;
 }
 
-QList<AutoBackup> Store::autoBackups() const {
-    return AutoBackup::list(m_folder, countRecords);
+QList<AutoBackup> Backups::autoBackups(const Store& store) {
+    return AutoBackup::list(store.folder(), countRecords);
 }
 
-QStringList Store::autoBackupFiles() const {
-    return AutoBackup::files(m_folder);
+QStringList Backups::autoBackupFiles(const Store& store) {
+    return AutoBackup::files(store.folder());
 }
 
-bool Store::restore(const AutoBackup& backup) {
+bool Backups::restore(Store& store, const AutoBackup& backup) {
     QFile file(backup.url);
     if (!file.open(QIODevice::ReadOnly)) {
-        setLastError(restoreFailed + file.errorString());
+        store.setLastError(restoreFailed + file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        setLastError(restoreFailed + file.errorString());
+        store.setLastError(restoreFailed + file.errorString());
         return false;
     }
     file.close();
@@ -213,21 +217,18 @@ bool Store::restore(const AutoBackup& backup) {
     try {
         restored = Json::decode<Database>(bytes);
     } catch (const DecodeError& error) {
-        setLastError(restoreFailed + error.message());
+        store.setLastError(restoreFailed + error.message());
         return false;
     }
 
     // The before-restore copy must hold the workspace as it is now.
-    if (!saveFirst(restoreFailed))
+    if (!saveFirst(store, restoreFailed))
         return false;
-    if (const BackupFile::Outcome kept = AutoBackup::writeBeforeRestoreCopy(m_folder, Clock::now());
+    if (const BackupFile::Outcome kept = AutoBackup::writeBeforeRestoreCopy(store.folder(), Clock::now());
         !kept.ok()) {
-        setLastError(restoreFailed + kept.errorDescription());
+        store.setLastError(restoreFailed + kept.errorDescription());
         return false;
     }
-    checkpoint();
-    setDb(restored);
-    checkpoint();
-    saveNow();
+    replaceWorkspace(store, restored);
     return true;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/core/ProjectFile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+class Store;
+
+// Attachments of projects and clients, copied into "Files/<owner id>/<stored name>".
+namespace Attachments {
+
+inline constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
+
+// Copies the files into the owner's folder and gives their records; every file that couldn't
+// be copied is named in lastError(), one line each.
+QList<ProjectFile> copyFiles(Store& store, const QStringList& paths, const QUuid& ownerId,
+                             const std::optional<QString>& category);
+void addFiles(Store& store, const QUuid& projectId, const QStringList& paths);
+void addClientFiles(Store& store, const QUuid& clientId, const QStringList& paths,
+                    const std::optional<QString>& category);
+// Nothing when the stored name can't name a file inside the owner's folder.
+std::optional<QString> fileUrl(const Store& store, const QUuid& ownerId, const ProjectFile& file);
+// Moves the stored copy to the Trash and removes the record.
+void removeFile(Store& store, const QUuid& projectId, const QUuid& fileId);
+void removeClientFile(Store& store, const QUuid& clientId, const QUuid& fileId);
+// Bytes of every stored copy.
+qint64 storageUsed(const Store& store);
+
+} // namespace Attachments

@@ -1,0 +1,89 @@
+#include "store/core/BillingLinks.h"
+
+#include "store/core/Store.h"
+
+#include <algorithm>
+
+namespace {
+// Whether any payment, time entry or expense of the project is `matches`; only then is the
+// project written to, so the others stay shared with the snapshots.
+template <class Matches> bool projectHasAny(const Project& project, Matches matches) {
+    const QList<Expense> expenses = project.expenseList();
+    return std::any_of(project.payments.begin(), project.payments.end(), matches) ||
+           std::any_of(project.timeEntries.begin(), project.timeEntries.end(), matches) ||
+           std::any_of(expenses.begin(), expenses.end(), matches);
+}
+
+// Calls `visit` with every billable item of the project that `matches`.
+template <class Matches, class Visit> void forEachBillable(Project& project, Matches matches, Visit visit) {
+    for (ScheduledPayment& payment : project.payments)
+        if (matches(payment))
+            visit(payment);
+    for (TimeEntry& entry : project.timeEntries)
+        if (matches(entry))
+            visit(entry);
+    if (project.expenses)
+        for (Expense& expense : *project.expenses)
+            if (matches(expense))
+                visit(expense);
+}
+
+template <class Matches, class Visit> void visitBillables(Database& db, Matches matches, Visit visit) {
+    for (qsizetype p = 0; p < db.projects.size(); ++p)
+        if (projectHasAny(std::as_const(db.projects)[p], matches))
+            forEachBillable(db.projects[p], matches, visit);
+}
+} // namespace
+
+QList<QUuid> BillingLinks::freeBilledItems(Database& db, const QUuid& invoiceId,
+                                           const std::optional<QSet<QUuid>>& only) {
+    QList<QUuid> freed;
+    if (only && only->isEmpty())
+        return freed;
+    auto matches = [&](const auto& item) {
+        return item.invoiceId == invoiceId && (!only || only->contains(item.id));
+    };
+    visitBillables(db, matches, [&](auto& item) {
+        item.invoiceId.reset();
+        freed.append(item.id);
+    });
+    return freed;
+}
+
+bool BillingLinks::relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids) {
+    if (ids.isEmpty())
+        return false;
+    const QSet<QUuid> wanted(ids.begin(), ids.end());
+    auto matches = [&](const auto& item) { return !item.invoiceId && wanted.contains(item.id); };
+    bool any = false;
+    visitBillables(db, matches, [&](auto& item) {
+        item.invoiceId = invoiceId;
+        any = true;
+    });
+    return any;
+}
+
+void BillingLinks::relink(Store& store, const QUuid& invoiceId, const QList<QUuid>& ids) {
+    store.update([&](Database& db) { return relink(db, invoiceId, ids); });
+}
+
+void BillingLinks::setVoided(Store& store, const QUuid& invoiceId, bool voided) {
+    store.update([&](Database& db) {
+        const Invoice* invoice = std::as_const(db.invoices).byId(invoiceId);
+        if (!invoice)
+            return false;
+        if (voided) {
+            const QList<QUuid> freed = freeBilledItems(db, invoiceId);
+            Invoice* edited = db.invoices.editById(invoiceId);
+            edited->voided = true;
+            edited->freedOnVoid = freed.isEmpty() ? std::nullopt : std::optional<QList<QUuid>>(freed);
+        } else {
+            const QList<QUuid> freed = invoice->freedOnVoid.value_or(QList<QUuid>());
+            Invoice* edited = db.invoices.editById(invoiceId);
+            edited->voided = false;
+            edited->freedOnVoid.reset();
+            relink(db, invoiceId, freed);
+        }
+        return true;
+    });
+}

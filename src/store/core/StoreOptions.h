@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+struct Database;
+
+// What the app hands the store when it starts: where the workspace lives and how a brand-new
+// one is filled.
+struct StoreOptions {
+    // The data folder; made, readable by the user only, when missing.
+    QString folder;
+    // Fills a brand-new workspace (holding only its owner) before its first save; the app gives
+    // the sample studio here for "--demo". Nothing set: the workspace starts empty.
+    std::function<void(Database&)> fillNew;
+    // Upkeep that later subsystems do on the workspace, such as freezing the details printed on
+    // sent documents: `upkeepNeeded` says whether any is due, `upkeep` does it. It runs on the
+    // loaded workspace and before every save, never as an undo step.
+    std::function<bool(const Database&)> upkeepNeeded;
+    std::function<void(Database&)> upkeep;
+};

@@ -1,0 +1,28 @@
+#include "StoreTesting.h"
+
+#include "store/core/Store.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+ActionTrace traceAction(Store& store, const std::function<void()>& action) {
+    store.checkpoint();
+    const Database before = store.db();
+    const qsizetype steps = store.undoStack().size();
+    QSignalSpy changes(&store, &Store::changed);
+    action();
+    ActionTrace trace;
+    trace.changes = int(changes.size());
+    store.checkpoint();
+    trace.undoSteps = int(store.undoStack().size() - steps);
+    if (trace.undoSteps > 0) {
+        store.undo();
+        trace.undoneWhole = store.db() == before;
+        store.redo();
+    }
+    return trace;
+}
+
+void settle(Store& store) {
+    QTRY_VERIFY_WITH_TIMEOUT(!store.savePending(), 3000);
+}

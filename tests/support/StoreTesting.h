@@ -1,0 +1,32 @@
+#pragma once
+
+#include "store/core/LongTimerQuestion.h"
+
+#include <functional>
+
+class Store;
+
+// What one user action did to a store: the changed() signals it sent, the undo steps it left,
+// and whether one undo brought back the workspace from before it.
+struct ActionTrace {
+    int changes = 0;
+    int undoSteps = 0;
+    bool undoneWhole = false;
+};
+// Runs `action` after closing any pending step, traces it, undoes once to compare, and redoes.
+ActionTrace traceAction(Store& store, const std::function<void()>& action);
+
+// Waits for the debounced save to run (the event loop drives it).
+void settle(Store& store);
+
+// Answers the long-timer question from the test and remembers what it was asked.
+struct ScriptedLongTimer : LongTimerQuestion {
+    LongTimerAnswer answer;
+    QString askedAbout;
+    int asked = 0;
+    LongTimerAnswer ask(const QDateTime&, double, const QString& project) override {
+        ++asked;
+        askedAbout = project;
+        return answer;
+    }
+};
