@@ -17,13 +17,25 @@ class QTemporaryDir;
 // on the main thread.
 namespace BackupFile {
 
-// An archive is outside input: these caps stop a small zip from filling the disk.
+// An archive is outside input: these caps stop a small zip from filling the disk. They are
+// checked on the sizes the entries declare, before anything is written; unpacking then stops as
+// soon as an entry holds more than it declared.
 inline constexpr qint64 maxUnpackedBytes = Q_INT64_C(20) * 1024 * 1024 * 1024;
 inline constexpr qint64 maxArchiveEntries = 200000;
+// An attachment is at most 25 MB (the store refuses larger files).
+inline constexpr qint64 maxFileEntryBytes = Q_INT64_C(25) * 1024 * 1024;
+// "db.json" of a busy decade stays under 100 MB.
+inline constexpr qint64 maxWorkspaceEntryBytes = Q_INT64_C(256) * 1024 * 1024;
+// Deflate reaches about 1000:1 on zeros; real workspaces, documents and pictures pack far less
+// tightly. Entries below the floor are too small to matter on their own.
+inline constexpr qint64 maxCompressionRatio = 200;
+inline constexpr qint64 compressionRatioFloorBytes = Q_INT64_C(1) * 1024 * 1024;
 
 struct Limits {
     qint64 maxBytes = maxUnpackedBytes;
     qint64 maxEntries = maxArchiveEntries;
+    // The space free where the archive is unpacked; unset: asked of the target's file system.
+    std::optional<qint64> freeBytes = std::nullopt;
 };
 
 // A failure, with the sentence the user is shown.
@@ -86,8 +98,9 @@ struct TemporaryFolder {
 Result<TemporaryFolder> temporaryFolder();
 
 // Unpacks `archive` into the existing folder `target`. The whole archive is checked before anything
-// is written: every entry must be a regular file or folder whose path stays inside `target`, and
-// the entry count and declared total size must stay within `limits`.
+// is written: every entry must be a regular file or folder whose path stays inside `target`, no
+// entry may declare more than its kind ever holds or be packed suspiciously tightly, and the entry
+// count and declared total size must stay within `limits` and the free space of `target`.
 Outcome unpack(const QString& archive, const QString& target, const Limits& limits = {});
 
 // Copies each owner folder of a backup's attachments folder into the data folder's "Files",

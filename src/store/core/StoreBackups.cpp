@@ -8,6 +8,9 @@
 
 #include <memory>
 
+// A backup must carry every attachment the store accepts.
+static_assert(BackupFile::maxFileEntryBytes >= Store::maxFileBytes);
+
 namespace {
 const QString importFileFailed = QStringLiteral("Couldn't import that file: ");
 const QString importFailed = QStringLiteral("Couldn't import that backup: ");

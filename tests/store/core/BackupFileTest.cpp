@@ -31,6 +31,14 @@ const QString linkEntry =
     QStringLiteral("That zip can't be imported safely: it holds a link or a special file.");
 const QString tooMany = QStringLiteral("That zip holds too many items to import.");
 const QString tooLarge = QStringLiteral("That zip is too large to import.");
+const QString entryTooLarge =
+    QStringLiteral("That zip can't be imported safely: an item in it is larger than any backup holds.");
+const QString packedTooTightly = QStringLiteral(
+    "That zip can't be imported safely: an item in it would unpack to far more than its packed size.");
+const QString noRoom = QStringLiteral(
+    "That zip can't be imported safely: unpacking it needs more space than the disk has free.");
+const QString moreThanDeclared =
+    QStringLiteral("That zip can't be imported safely: an item in it holds more than it declares.");
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -77,6 +85,7 @@ struct Entry {
     QByteArray data;
     quint32 unixMode = 0; // 0: leave libzip's default attributes
     bool folder = false;
+    bool stored = false; // kept as it is rather than deflated
 };
 
 void makeZip(const QString& path, const QList<Entry>& entries) {
@@ -91,12 +100,55 @@ void makeZip(const QString& path, const QList<Entry>& entries) {
                                                                        zip_uint64_t(entry.data.size()), 0),
                                                      ZIP_FL_ENC_RAW);
         QVERIFY2(index >= 0, entry.name.constData());
+        if (entry.stored)
+            QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
         if (entry.unixMode)
             QCOMPARE(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                                       zip_uint32_t(entry.unixMode) << 16),
                      0);
     }
     QCOMPARE(zip_close(archive), 0);
+}
+
+quint32 le32(const QByteArray& bytes, qsizetype at) {
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+void setLe32(QByteArray& bytes, qsizetype at, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+// Rewrites the size an entry declares, in the central directory and in its local header, as a
+// hostile tool could: the data stays as it was.
+void declareSize(const QString& zip, const QByteArray& name, quint32 declared) {
+    QFile file(zip);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bool found = false;
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const quint32 nameLength = le32(bytes, at + 28) & 0xffff;
+        if (bytes.mid(at + 46, nameLength) != name)
+            continue;
+        setLe32(bytes, at + 24, declared);
+        setLe32(bytes, le32(bytes, at + 42) + 22, declared);
+        found = true;
+    }
+    QVERIFY2(found, name.constData());
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Bytes that don't compress.
+QByteArray noise(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& c : bytes)
+        c = char((state = state * 1664525u + 1013904223u) >> 24);
+    return bytes;
 }
 
 QStringList zipNames(const QString& path) {
@@ -166,6 +218,30 @@ class BackupFileTest : public QObject {
     }
 
     QTemporaryDir m_outside;
+
+    // Unpacking "hostile.zip" in `work` fails with `error` before anything is written.
+    void refusedWithNothingWritten(const QString& work, const BackupFile::Limits& limits,
+                                   const QString& error) {
+        const QString zip = work + "/hostile.zip";
+        const QString sandbox = work + "/sandbox";
+        const QString target = sandbox + "/deep/target";
+        QVERIFY(QDir().mkpath(target));
+
+        const BackupFile::Outcome unpacked = BackupFile::unpack(zip, target, limits);
+        QCOMPARE(unpacked.errorDescription(), error);
+        // The whole archive is refused before anything is written, inside the target or out.
+        QCOMPARE(tree(sandbox), (QMap<QString, QByteArray>{{"deep/", {}}, {"deep/target/", {}}}));
+        QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"hostile.zip", "sandbox"}));
+        QVERIFY(!QFileInfo::exists("/tmp/abs"));
+
+        // Reading it as a backup gives the same message and leaves no temporary folder.
+        const QString tmp = work + "/tmp";
+        ScopedTempPath scoped(tmp);
+        const BackupFile::Result<BackupFile::Contents> read = BackupFile::read(zip, limits);
+        QCOMPARE(read.errorDescription(), error);
+        QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 
 private Q_SLOTS:
     void packedArchiveRoundTrips() {
@@ -264,11 +340,7 @@ private Q_SLOTS:
 
         // Writing the archive fails part-way (the file-size limit stands in for a full disk).
         {
-            QByteArray noise(3 * 1024 * 1024, Qt::Uninitialized);
-            quint32 state = 12345;
-            for (char& c : noise)
-                c = char((state = state * 1664525u + 1013904223u) >> 24);
-            writeFile(data + "/Files/" + owner + "/noise.bin", noise);
+            writeFile(data + "/Files/" + owner + "/noise.bin", noise(3 * 1024 * 1024));
             struct rlimit previous;
             QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
             const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -426,23 +498,82 @@ private Q_SLOTS:
         QTemporaryDir work;
         const QString zip = work.path() + "/hostile.zip";
         makeZip(zip, entries);
-        const QString sandbox = work.path() + "/sandbox";
-        const QString target = sandbox + "/deep/target";
+        refusedWithNothingWritten(work.path(), {maxBytes, maxEntries}, error);
+    }
+
+    // Zip bombs against the limits the program runs with: a small archive that would unpack to
+    // far more than a backup holds is refused before a byte is written.
+    void zipBombsWriteNothing_data() {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<qint64>("declared"); // the size the last entry claims; -1: its own
+        QTest::addColumn<qint64>("freeBytes"); // -1: the disk's own
+        QTest::addColumn<QString>("error");
+        const QByteArray fileName = ("b/Files/" + owner + "/blank.pdf").toUtf8();
+        const QList<Entry> fine{{"b/", {}, 0, true}, {"b/db.json", "{}"}};
+        const qint64 mb = 1024 * 1024;
+        QTest::newRow("a few MB of zeros packed into kilobytes")
+            << (fine + QList<Entry>{{fileName, QByteArray(4 * mb, '\0')}}) << qint64(-1) << qint64(-1)
+            << packedTooTightly;
+        QTest::newRow("attachment over 25 MB")
+            << (fine + QList<Entry>{{fileName, QByteArray(25 * mb + 1, '\0')}}) << qint64(-1) << qint64(-1)
+            << entryTooLarge;
+        QTest::newRow("attachment declaring over 25 MB")
+            << (fine + QList<Entry>{{fileName, "%PDF"}}) << 25 * mb + 1 << qint64(-1) << entryTooLarge;
+        QTest::newRow("workspace declaring over 256 MB")
+            << QList<Entry>{{"b/db.json", "{}"}} << 256 * mb + 1 << qint64(-1) << entryTooLarge;
+        QTest::newRow("more than the disk has free")
+            << (fine + QList<Entry>{{fileName, noise(3000)}}) << qint64(-1) << qint64(2000) << noRoom;
+    }
+
+    void zipBombsWriteNothing() {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(qint64, declared);
+        QFETCH(qint64, freeBytes);
+        QFETCH(QString, error);
+
+        QTemporaryDir work;
+        const QString zip = work.path() + "/hostile.zip";
+        makeZip(zip, entries);
+        if (declared >= 0)
+            declareSize(zip, entries.last().name, quint32(declared));
+        BackupFile::Limits limits;
+        if (freeBytes >= 0)
+            limits.freeBytes = freeBytes;
+        refusedWithNothingWritten(work.path(), limits, error);
+    }
+
+    // Up to the caps an archive unpacks: a workspace may be larger than any attachment.
+    void largeWorkspaceWithinTheCapsUnpacks() {
+        QTemporaryDir work;
+        const QString zip = work.path() + "/large.zip";
+        const QByteArray db(26 * 1024 * 1024, ' ');
+        const QByteArray attachment = noise(64 * 1024);
+        makeZip(zip, {{"b/db.json", db, 0, false, true},
+                      {("b/Files/" + owner + "/a.bin").toUtf8(), attachment}});
+        const QString target = work.path() + "/t";
         QVERIFY(QDir().mkpath(target));
+        const BackupFile::Outcome unpacked = BackupFile::unpack(zip, target);
+        QVERIFY2(unpacked.ok(), qPrintable(unpacked.errorDescription()));
+        QCOMPARE(QFileInfo(target + "/b/db.json").size(), db.size());
+        QCOMPARE(readFile(target + "/b/Files/" + owner + "/a.bin"), attachment);
+    }
 
-        const BackupFile::Outcome unpacked = BackupFile::unpack(zip, target, {maxBytes, maxEntries});
-        QCOMPARE(unpacked.errorDescription(), error);
-        // The whole archive is refused before anything is written, inside the target or out.
-        QCOMPARE(tree(sandbox), (QMap<QString, QByteArray>{{"deep/", {}}, {"deep/target/", {}}}));
-        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{"hostile.zip", "sandbox"}));
-        QVERIFY(!QFileInfo::exists("/tmp/abs"));
+    // A declared size is only a claim: unpacking stops once an entry's data runs past it, and
+    // the part written goes.
+    void unpackingStopsPastTheDeclaredSize() {
+        QTemporaryDir work;
+        const QString zip = work.path() + "/lying.zip";
+        const QByteArray name = ("b/Files/" + owner + "/a.bin").toUtf8();
+        makeZip(zip, {{"b/db.json", "{}"}, {name, QByteArray(3 * 1024 * 1024, '\0'), 0, false, true}});
+        declareSize(zip, name, 1024 * 1024);
+        const QString target = work.path() + "/t";
+        QVERIFY(QDir().mkpath(target));
+        QCOMPARE(BackupFile::unpack(zip, target).errorDescription(), moreThanDeclared);
+        QVERIFY(!QFileInfo::exists(target + "/" + name));
 
-        // Reading it as a backup gives the same message and leaves no temporary folder.
         const QString tmp = work.path() + "/tmp";
         ScopedTempPath scoped(tmp);
-        const BackupFile::Result<BackupFile::Contents> read = BackupFile::read(zip, {maxBytes, maxEntries});
-        QCOMPARE(read.errorDescription(), error);
+        QCOMPARE(BackupFile::read(zip).errorDescription(), moreThanDeclared);
         QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 

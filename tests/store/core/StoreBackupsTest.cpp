@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <zip.h>
 
 namespace {
 
@@ -77,6 +78,24 @@ struct SourceWorkspace {
                   "logo");
     }
 };
+
+// A zip archive's bytes holding `entries` (name, data), deflated.
+QByteArray zipBytes(const QList<std::pair<QByteArray, QByteArray>>& entries) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("made.zip")));
+    int error = 0;
+    zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!archive)
+        return {};
+    for (const auto& [name, data] : entries)
+        zip_file_add(archive, name.constData(),
+                     zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0), 0);
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return {};
+    }
+    return readFile(QFile::decodeName(path));
+}
 
 QStringList beforeImportCopies(const QString& dataFolder) {
     return QDir(dataFolder)
@@ -258,6 +277,11 @@ private Q_SLOTS:
         QTest::newRow("not a zip")
             << "old.zip" << QByteArray("plain text")
             << QStringLiteral("Couldn't import that file: The zip file couldn't be read or written.");
+        QTest::newRow("zip bomb")
+            << "small.zip"
+            << zipBytes({{"b/db.json", "{}"}, {"b/Files/blank.pdf", QByteArray(8 * 1024 * 1024, '\0')}})
+            << QStringLiteral("Couldn't import that file: That zip can't be imported safely: an item in it "
+                              "would unpack to far more than its packed size.");
     }
 
     void unreadableSourcesAreReported() {
