@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -384,7 +385,7 @@ QString BackupFile::suggestedFileName(const QDateTime& now) {
 }
 
 BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& filesFolder,
-                                      const QString& destination) {
+                                      const QString& destination, const Progress& progress) {
     const Result<QByteArray> db = readWholeFile(dbPath);
     if (!db.ok())
         return Problem{db.errorDescription()};
@@ -397,11 +398,26 @@ BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& file
                               QStringLiteral(".part");
     const auto removeTemporary = [&] { QFile::remove(temporary); };
 
+    // The part file is made private before libzip sees it: libzip writes into a scratch file that
+    // takes the mode of the file it replaces, so no byte of the archive is ever readable by others.
+    const int created = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                               S_IRUSR | S_IWUSR);
+    if (created < 0)
+        return problem(zipFailed);
+    ::close(created);
+
     ZipWriter writer;
     int error = 0;
-    writer.archive = zip_open(nativePath(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!writer.archive)
+    writer.archive = zip_open(nativePath(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!writer.archive) {
+        removeTemporary();
         return problem(zipFailed);
+    }
+    if (progress)
+        zip_register_progress_callback_with_state(
+            writer.archive, 0.01,
+            [](zip_t*, double share, void* state) { (*static_cast<const Progress*>(state))(share); }, nullptr,
+            const_cast<Progress*>(&progress));
 
     const QString top = topFolderName();
     bool built = writer.addFolder(top, dbModified) &&
@@ -428,8 +444,7 @@ BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& file
     writer.archive = nullptr;
 
     QFile written(temporary);
-    if (!written.setPermissions(privateFileMode) || !written.open(QIODevice::ReadOnly) ||
-        ::fsync(written.handle()) != 0) {
+    if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
         const QString reason = written.errorString();
         removeTemporary();
         return fileProblem(destination, "written", reason);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -77,10 +78,15 @@ QString topFolderName();
 // "VedoveRevuze-backup-" + the UTC date of `now` + ".zip".
 QString suggestedFileName(const QDateTime& now);
 
+// Called from the writing thread while an archive is written, with the share done (0 to 1).
+using Progress = std::function<void(double)>;
+
 // Packs "db.json" and the whole attachments folder (when it exists) into a zip at `destination`.
 // The archive is built beside the destination and put in its place only once complete, so a
-// failure leaves any earlier file there untouched and no partial file behind.
-Outcome write(const QString& dbPath, const QString& filesFolder, const QString& destination);
+// failure leaves any earlier file there untouched and no partial file behind. It is readable by
+// the user only from its first byte.
+Outcome write(const QString& dbPath, const QString& filesFolder, const QString& destination,
+              const Progress& progress = {});
 
 // Reads a chosen folder, zip archive or bare workspace file.
 Result<Contents> read(const QString& path, const Limits& limits = {});

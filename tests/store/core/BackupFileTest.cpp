@@ -291,6 +291,36 @@ private Q_SLOTS:
         QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // No byte of a backup is readable by others, even while it is being written.
+    void archiveIsPrivateWhileWritten() {
+        QTemporaryDir work;
+        const QString data = work.path() + "/data";
+        makeDataFolder(data);
+        const QString out = work.path() + "/out";
+        QVERIFY(QDir().mkpath(out));
+        const QString zip = out + "/backup.zip";
+
+        QStringList seen;    // the files beside the destination while it is written
+        QStringList exposed; // those of them that others could read
+        const mode_t previousMask = ::umask(022);
+        const BackupFile::Outcome written =
+            BackupFile::write(data + "/db.json", data + "/Files", zip, [&](double) {
+                for (const QString& name : QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                    const int mode = modeOf(out + "/" + name);
+                    seen << name;
+                    if (mode != 0600)
+                        exposed << QStringLiteral("%1 %2").arg(name).arg(mode, 0, 8);
+                }
+            });
+        ::umask(previousMask);
+        QVERIFY2(written.ok(), qPrintable(written.errorDescription()));
+        QVERIFY2(seen.filter(QRegularExpression("^\\.VedoveRevuze-backup-.*\\.part")).size() > 0,
+                 qPrintable(seen.join(", ")));
+        exposed.removeDuplicates();
+        QVERIFY2(exposed.isEmpty(), qPrintable(exposed.join(", ")));
+        QCOMPARE(modeOf(zip), 0600);
+    }
+
     void packsWithoutAttachmentsFolder() {
         QTemporaryDir work;
         writeFile(work.path() + "/data/db.json", "{}");
