@@ -551,6 +551,13 @@ BackupFile::Result<BackupFile::Contents> BackupFile::read(const QString& path, c
     return contents;
 }
 
+QString BackupFile::unusedPath(const QString& stem, const QString& extension) {
+    QString path = stem + extension;
+    for (int n = 2; somethingAt(path); ++n)
+        path = stem + QLatin1Char('-') + QString::number(n) + extension;
+    return path;
+}
+
 BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))

@@ -120,6 +120,10 @@ Outcome addFiles(const QString& from, const QString& to);
 int missingFiles(const QStringList& storedFiles, const QString& dataFilesFolder,
                  const std::optional<QString>& backupFiles);
 
+// `stem` + `extension` when nothing is there, else the first free of `stem` + "-2" + `extension`,
+// "-3" and so on.
+QString unusedPath(const QString& stem, const QString& extension);
+
 // Copies `from` to a new file `to` (mode 0600): written beside it and renamed into place, so no
 // partial file is ever left at `to`. Fails if anything already exists at `to`.
 Outcome copyFile(const QString& from, const QString& to);

@@ -143,8 +143,10 @@ bool Store::replaceData(const Database& backup, const std::optional<QString>& ba
     if (!saveFirst(importFailed))
         return false;
     // Without the safety copy the current data would only live in the undo history: no import.
-    const QString safetyCopy =
-        m_folder + QStringLiteral("/db-before-import-%1.json").arg(Clock::now().toSecsSinceEpoch());
+    // A second import in the same second keeps its own copy.
+    const QString safetyCopy = BackupFile::unusedPath(
+        m_folder + QStringLiteral("/db-before-import-%1").arg(Clock::now().toSecsSinceEpoch()),
+        QStringLiteral(".json"));
     if (const BackupFile::Outcome copied = BackupFile::copyFile(dbPath(), safetyCopy); !copied.ok()) {
         setLastError(importFailed + copied.errorDescription());
         return false;

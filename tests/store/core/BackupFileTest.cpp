@@ -682,6 +682,17 @@ private Q_SLOTS:
         QCOMPARE(BackupFile::missingFiles(stored, data, std::nullopt), 5);
     }
 
+    // Anything at a name takes it, a dangling link too.
+    void findsAnUnusedName() {
+        QTemporaryDir work;
+        const QString stem = work.path() + "/db-before-import-1";
+        QCOMPARE(BackupFile::unusedPath(stem, ".json"), stem + ".json");
+        writeFile(stem + ".json", "{}");
+        QVERIFY(QFile::link(work.path() + "/nowhere", stem + "-2.json"));
+        QVERIFY(QDir().mkdir(stem + "-3.json"));
+        QCOMPARE(BackupFile::unusedPath(stem, ".json"), stem + "-4.json");
+    }
+
     void namesTheArchiveByTheUtcDate() {
         QCOMPARE(BackupFile::suggestedFileName(QDateTime(QDate(2026, 6, 30), QTime(23, 30), Qt::UTC)),
                  QStringLiteral("VedoveRevuze-backup-2026-06-30.zip"));

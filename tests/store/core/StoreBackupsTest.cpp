@@ -342,11 +342,15 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{QStringList()};
         const Database before = store.db();
-        QVERIFY(
-            QDir(dir.path()).mkdir(QStringLiteral("db-before-import-%1.json").arg(now.toSecsSinceEpoch())));
+        // The data file goes between the save before the import and its copy.
+        const auto onSaved = connect(&store, &Store::saved, this, [&] {
+            QVERIFY(QFile::rename(dir.file(QStringLiteral("db.json")), dir.file(QStringLiteral("moved.json"))));
+        });
         ScriptedQuestion question(true);
         store.setImportQuestion(&question);
         QVERIFY(!runImport(store, sourceDir.path()));
+        disconnect(onSaved);
+        QVERIFY(beforeImportCopies(dir.path()).isEmpty());
         QVERIFY(!store.busy());
         QVERIFY(store.lastError());
         QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't import that backup: ")),
@@ -355,6 +359,33 @@ private Q_SLOTS:
         QVERIFY(!store.canUndo());
         QVERIFY(!QFileInfo::exists(store.filesFolder() + QLatin1Char('/') +
                                    StoredFile::ownerFolderName(source.client.id)));
+    }
+
+    void twoImportsInOneSecondKeepACopyEach() {
+        const QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(17, 5, 9), Qt::UTC);
+        Clock::setNow(now);
+        QTemporaryDir firstDir, secondDir;
+        const SourceWorkspace first, second;
+        first.writeTo(firstDir.path(), true);
+        second.writeTo(secondDir.path(), false);
+
+        FreshDataDir dir;
+        Store store{QStringList()};
+        const Database before = store.db();
+        ScriptedQuestion question(true);
+        store.setImportQuestion(&question);
+        QVERIFY(runImport(store, firstDir.path()));
+        const Database afterFirst = store.db();
+        QVERIFY(runImport(store, secondDir.filePath(QStringLiteral("db.json"))));
+        QVERIFY2(!store.lastError(), qPrintable(store.lastError().value_or(QString())));
+        QCOMPARE(store.db().clients, second.db.clients);
+
+        const QString stem = QStringLiteral("db-before-import-%1").arg(now.toSecsSinceEpoch());
+        QCOMPARE(beforeImportCopies(dir.path()), QStringList({stem + "-2.json", stem + ".json"}));
+        QCOMPARE(Json::decode<Database>(dir.read(stem + ".json")), before);
+        QCOMPARE(Json::decode<Database>(dir.read(stem + "-2.json")), afterFirst);
+        store.undo();
+        QCOMPARE(store.db(), afterFirst);
     }
 
     void exportToAnUnwritablePlaceIsReported() {
