@@ -1,3 +1,4 @@
+#include "Shots.h"
 #include "TestSupport.h"
 
 #include "app/gui/Appearance.h"
@@ -14,7 +15,10 @@
 #include "app/gui/TimerBar.h"
 #include "store/core/RecordRef.h"
 #include "store/core/Store.h"
+#include "store/gui/RecentlyDeletedView.h"
 #include "ui/gui/ContentUnavailableView.h"
+#include "ui/gui/EmptyListState.h"
+#include "ui/gui/FitLabel.h"
 #include "ui/gui/Theme.h"
 
 #include <QAction>
@@ -439,6 +443,32 @@ private Q_SLOTS:
         QApplication::processEvents();
         QVERIFY(m_window->grab().save(QStringLiteral("/tmp/shell/busy-dark.png")));
         m_store->setBusy(std::nullopt);
+    }
+
+    // A long description of an empty state wraps and shows whole in a window of a common size.
+    void emptyBinDescriptionShowsWhole() {
+        m_window->resize(1400, 900);
+        m_window->nav().setSelection(SidebarItem::bin);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto* bin = qobject_cast<RecentlyDeletedView*>(m_window->content()->rootScreen());
+        QVERIFY(bin && bin->emptyState());
+        ContentUnavailableView* empty = bin->emptyState()->view();
+        FitLabel* description = nullptr;
+        for (FitLabel* label : empty->findChildren<FitLabel*>())
+            if (label->text() == empty->description())
+                description = label;
+        QVERIFY(description && description->isVisible());
+        Shots::take(m_window.get(), QStringLiteral("empty-bin-1400x900"));
+
+        const FitLabel::Fitted laid = description->fitted(description->width());
+        QVERIFY(!laid.cut);
+        QCOMPARE(laid.lines.join(QLatin1Char(' ')), empty->description());
+        QVERIFY2(laid.lines.size() > 1, qPrintable(laid.lines.join(QLatin1Char('|'))));
+        const int needed = int(std::ceil(QFontMetricsF(laid.font).lineSpacing() * laid.lines.size()));
+        QVERIFY2(description->height() >= needed,
+                 qPrintable(QStringLiteral("%1 px for %2 px of lines").arg(description->height()).arg(needed)));
+        QVERIFY2(description->geometry().bottom() < empty->height(), "the description runs past its view");
     }
 
     void clickLog() {
