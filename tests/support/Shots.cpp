@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 QRect areaIn(const QImage& shot, QWidget* root, QWidget* widget) {
@@ -95,6 +98,29 @@ int Shots::contrast(const QImage& shot, QWidget* root, QWidget* widget, const QC
         for (int x = area.left(); x <= area.right(); ++x)
             most = qMax(most, qAbs(lightness(shot.pixelColor(x, y)) - base));
     return most;
+}
+
+void Shots::look(QWidget* widget, const QString& name, bool dark, const QString& heading,
+                 const QStringList& mayBeCut, QImage* shot) {
+    const QImage taken = take(widget, name);
+    if (shot)
+        *shot = taken;
+    QVERIFY(!taken.isNull());
+    QCOMPARE(taken.size(), widget->size() * widget->devicePixelRatioF());
+    const QColor background = colorAt(taken, widget, widget, {widget->width() - 4, widget->height() - 4});
+    if (dark)
+        QVERIFY2(lightness(background) < 70, qPrintable(name + QStringLiteral(": ") + background.name()));
+    else
+        QVERIFY2(lightness(background) > 200, qPrintable(name + QStringLiteral(": ") + background.name()));
+    QStringList unreadable = textsNotShownWhole(widget);
+    unreadable.removeIf([&](const QString& found) {
+        return std::any_of(mayBeCut.begin(), mayBeCut.end(),
+                           [&](const QString& text) { return found.startsWith(text + QStringLiteral(": ")); });
+    });
+    QVERIFY2(unreadable.isEmpty(), qPrintable(name + QStringLiteral(": ") + unreadable.join(QStringLiteral("; "))));
+    QWidget* title = findText(widget, heading);
+    QVERIFY2(title, qPrintable(name + QStringLiteral(": no ") + heading));
+    QVERIFY2(contrast(taken, widget, title, background) > 150, qPrintable(name + QStringLiteral(": ") + heading));
 }
 
 QWidget* Shots::findText(QWidget* root, const QString& text) {

@@ -35,4 +35,11 @@ QWidget* findText(QWidget* root, const QString& text);
 // as "text: why".
 QStringList textsNotShownWhole(QWidget* root);
 
+// Saves a picture of `widget` as `name` and checks what a person sees in it: the theme's shade
+// (`dark` or light) in its bottom-right corner, every text whole but those meant to be cut
+// (`mayBeCut`), and `heading` standing out from that background. The picture goes to `shot`
+// when given, for more checks.
+void look(QWidget* widget, const QString& name, bool dark, const QString& heading,
+          const QStringList& mayBeCut = {}, QImage* shot = nullptr);
+
 } // namespace Shots
