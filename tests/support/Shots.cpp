@@ -29,7 +29,9 @@ QString why(QWidget* widget, QWidget* root) {
         if (fit->fitted(fit->width()).cut)
             return QStringLiteral("cut at %1 px").arg(fit->width());
         if (fit->hasHeightForWidth() && fit->heightForWidth(fit->width()) > fit->height())
-            return QStringLiteral("needs %1 px of height, has %2").arg(fit->heightForWidth(fit->width())).arg(fit->height());
+            return QStringLiteral("needs %1 px of height, has %2")
+                .arg(fit->heightForWidth(fit->width()))
+                .arg(fit->height());
         return {};
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -47,7 +49,9 @@ QString why(QWidget* widget, QWidget* root) {
     }
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
         if (button->sizeHint().width() > button->width())
-            return QStringLiteral("needs %1 px of width, has %2").arg(button->sizeHint().width()).arg(button->width());
+            return QStringLiteral("needs %1 px of width, has %2")
+                .arg(button->sizeHint().width())
+                .arg(button->width());
     }
     return {};
 }
@@ -114,13 +118,16 @@ void Shots::look(QWidget* widget, const QString& name, bool dark, const QString&
         QVERIFY2(lightness(background) > 200, qPrintable(name + QStringLiteral(": ") + background.name()));
     QStringList unreadable = textsNotShownWhole(widget);
     unreadable.removeIf([&](const QString& found) {
-        return std::any_of(mayBeCut.begin(), mayBeCut.end(),
-                           [&](const QString& text) { return found.startsWith(text + QStringLiteral(": ")); });
+        return std::any_of(mayBeCut.begin(), mayBeCut.end(), [&](const QString& text) {
+            return found.startsWith(text + QStringLiteral(": "));
+        });
     });
-    QVERIFY2(unreadable.isEmpty(), qPrintable(name + QStringLiteral(": ") + unreadable.join(QStringLiteral("; "))));
+    QVERIFY2(unreadable.isEmpty(),
+             qPrintable(name + QStringLiteral(": ") + unreadable.join(QStringLiteral("; "))));
     QWidget* title = findText(widget, heading);
     QVERIFY2(title, qPrintable(name + QStringLiteral(": no ") + heading));
-    QVERIFY2(contrast(taken, widget, title, background) > 150, qPrintable(name + QStringLiteral(": ") + heading));
+    QVERIFY2(contrast(taken, widget, title, background) > 150,
+             qPrintable(name + QStringLiteral(": ") + heading));
 }
 
 QWidget* Shots::findText(QWidget* root, const QString& text) {
