@@ -86,29 +86,8 @@ struct Entry {
     quint32 unixMode = 0; // 0: leave libzip's default attributes
     bool folder = false;
     bool stored = false; // kept as it is rather than deflated
+    qint64 declared = -1; // the size the entry claims, when not its own
 };
-
-void makeZip(const QString& path, const QList<Entry>& entries) {
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    QVERIFY(archive);
-    for (const Entry& entry : entries) {
-        const zip_int64_t index = entry.folder
-                                      ? zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_RAW)
-                                      : zip_file_add(archive, entry.name.constData(),
-                                                     zip_source_buffer(archive, entry.data.constData(),
-                                                                       zip_uint64_t(entry.data.size()), 0),
-                                                     ZIP_FL_ENC_RAW);
-        QVERIFY2(index >= 0, entry.name.constData());
-        if (entry.stored)
-            QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
-        if (entry.unixMode)
-            QCOMPARE(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                                      zip_uint32_t(entry.unixMode) << 16),
-                     0);
-    }
-    QCOMPARE(zip_close(archive), 0);
-}
 
 quint32 le32(const QByteArray& bytes, qsizetype at) {
     quint32 value = 0;
@@ -140,6 +119,31 @@ void declareSize(const QString& zip, const QByteArray& name, quint32 declared) {
     QVERIFY2(found, name.constData());
     QVERIFY(file.seek(0));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void makeZip(const QString& path, const QList<Entry>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(archive);
+    for (const Entry& entry : entries) {
+        const zip_int64_t index = entry.folder
+                                      ? zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_RAW)
+                                      : zip_file_add(archive, entry.name.constData(),
+                                                     zip_source_buffer(archive, entry.data.constData(),
+                                                                       zip_uint64_t(entry.data.size()), 0),
+                                                     ZIP_FL_ENC_RAW);
+        QVERIFY2(index >= 0, entry.name.constData());
+        if (entry.stored)
+            QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+        if (entry.unixMode)
+            QCOMPARE(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                      zip_uint32_t(entry.unixMode) << 16),
+                     0);
+    }
+    QCOMPARE(zip_close(archive), 0);
+    for (const Entry& entry : entries)
+        if (entry.declared >= 0)
+            declareSize(path, entry.name, quint32(entry.declared));
 }
 
 // Bytes that don't compress.
@@ -201,6 +205,7 @@ enum class Source {
 
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(QList<Entry>)
+Q_DECLARE_METATYPE(BackupFile::Limits)
 
 class BackupFileTest : public QObject {
     Q_OBJECT
@@ -486,89 +491,62 @@ private Q_SLOTS:
                  qPrintable(read.errorDescription()));
     }
 
+    // Archives a hostile tool could make, checked against the limits the program runs with unless
+    // a row says otherwise. Zip bombs among them: a small archive that would unpack to far more
+    // than a backup holds is refused before a byte is written.
     void hostileArchivesWriteNothing_data() {
         QTest::addColumn<QList<Entry>>("entries");
-        QTest::addColumn<qint64>("maxBytes");
-        QTest::addColumn<qint64>("maxEntries");
+        QTest::addColumn<BackupFile::Limits>("limits");
         QTest::addColumn<QString>("error");
         const QList<Entry> fine{{"ok/", {}, 0, true}, {"ok/db.json", "{}"}};
-        const qint64 big = BackupFile::maxUnpackedBytes;
+        const BackupFile::Limits standard;
         const qint64 many = BackupFile::maxArchiveEntries;
-        QTest::newRow("parent folder") << (fine + QList<Entry>{{"../x", "x"}}) << big << many << unsafeEntry;
-        QTest::newRow("absolute path")
-            << (fine + QList<Entry>{{"/tmp/abs", "x"}}) << big << many << unsafeEntry;
+        QTest::newRow("parent folder") << (fine + QList<Entry>{{"../x", "x"}}) << standard << unsafeEntry;
+        QTest::newRow("absolute path") << (fine + QList<Entry>{{"/tmp/abs", "x"}}) << standard << unsafeEntry;
         QTest::newRow("climbing through a folder")
-            << (fine + QList<Entry>{{"a/../../x", "x"}}) << big << many << unsafeEntry;
+            << (fine + QList<Entry>{{"a/../../x", "x"}}) << standard << unsafeEntry;
         QTest::newRow("backslash parent")
-            << (fine + QList<Entry>{{"a\\..\\..\\x", "x"}}) << big << many << unsafeEntry;
-        QTest::newRow("dot folder") << (fine + QList<Entry>{{"./x", "x"}}) << big << many << unsafeEntry;
-        QTest::newRow("empty component")
-            << (fine + QList<Entry>{{"a//x", "x"}}) << big << many << unsafeEntry;
+            << (fine + QList<Entry>{{"a\\..\\..\\x", "x"}}) << standard << unsafeEntry;
+        QTest::newRow("dot folder") << (fine + QList<Entry>{{"./x", "x"}}) << standard << unsafeEntry;
+        QTest::newRow("empty component") << (fine + QList<Entry>{{"a//x", "x"}}) << standard << unsafeEntry;
         QTest::newRow("parent folder entry")
-            << (fine + QList<Entry>{{"..", {}, 0, true}}) << big << many << unsafeEntry;
+            << (fine + QList<Entry>{{"..", {}, 0, true}}) << standard << unsafeEntry;
         QTest::newRow("symbolic link")
-            << (fine + QList<Entry>{{"ok/Files", "/etc", S_IFLNK | 0777}}) << big << many << linkEntry;
-        QTest::newRow("named pipe") << (fine + QList<Entry>{{"ok/pipe", {}, S_IFIFO | 0600}}) << big << many
+            << (fine + QList<Entry>{{"ok/Files", "/etc", S_IFLNK | 0777}}) << standard << linkEntry;
+        QTest::newRow("named pipe") << (fine + QList<Entry>{{"ok/pipe", {}, S_IFIFO | 0600}}) << standard
                                     << linkEntry;
-        QTest::newRow("too many entries")
-            << (fine + QList<Entry>{{"ok/a", "a"}, {"ok/b", "b"}}) << big << qint64(3) << tooMany;
-        QTest::newRow("one entry too large")
-            << (fine + QList<Entry>{{"ok/a", QByteArray(200, 'a')}}) << qint64(100) << many << tooLarge;
+        QTest::newRow("too many entries") << (fine + QList<Entry>{{"ok/a", "a"}, {"ok/b", "b"}})
+                                          << BackupFile::Limits{BackupFile::maxUnpackedBytes, 3} << tooMany;
+        QTest::newRow("one entry too large") << (fine + QList<Entry>{{"ok/a", QByteArray(200, 'a')}})
+                                             << BackupFile::Limits{100, many} << tooLarge;
         QTest::newRow("total too large")
             << (fine + QList<Entry>{{"ok/a", QByteArray(60, 'a')}, {"ok/b", QByteArray(60, 'b')}})
-            << qint64(100) << many << tooLarge;
+            << BackupFile::Limits{100, many} << tooLarge;
+
+        const QByteArray file = ("ok/Files/" + owner + "/blank.pdf").toUtf8();
+        const qint64 mb = 1024 * 1024;
+        QTest::newRow("a few MB of zeros packed into kilobytes")
+            << (fine + QList<Entry>{{file, QByteArray(4 * mb, '\0')}}) << standard << packedTooTightly;
+        QTest::newRow("attachment over 25 MB")
+            << (fine + QList<Entry>{{file, QByteArray(25 * mb + 1, '\0')}}) << standard << entryTooLarge;
+        QTest::newRow("attachment declaring over 25 MB")
+            << (fine + QList<Entry>{{file, "%PDF", 0, false, false, 25 * mb + 1}}) << standard
+            << entryTooLarge;
+        QTest::newRow("workspace declaring over 256 MB")
+            << QList<Entry>{{"ok/db.json", "{}", 0, false, false, 256 * mb + 1}} << standard << entryTooLarge;
+        QTest::newRow("more than the disk has free")
+            << (fine + QList<Entry>{{file, noise(3000)}})
+            << BackupFile::Limits{BackupFile::maxUnpackedBytes, many, 2000} << noRoom;
     }
 
     void hostileArchivesWriteNothing() {
         QFETCH(QList<Entry>, entries);
-        QFETCH(qint64, maxBytes);
-        QFETCH(qint64, maxEntries);
+        QFETCH(BackupFile::Limits, limits);
         QFETCH(QString, error);
 
         QTemporaryDir work;
         const QString zip = work.path() + "/hostile.zip";
         makeZip(zip, entries);
-        refusedWithNothingWritten(work.path(), {maxBytes, maxEntries}, error);
-    }
-
-    // Zip bombs against the limits the program runs with: a small archive that would unpack to
-    // far more than a backup holds is refused before a byte is written.
-    void zipBombsWriteNothing_data() {
-        QTest::addColumn<QList<Entry>>("entries");
-        QTest::addColumn<qint64>("declared"); // the size the last entry claims; -1: its own
-        QTest::addColumn<qint64>("freeBytes"); // -1: the disk's own
-        QTest::addColumn<QString>("error");
-        const QByteArray fileName = ("b/Files/" + owner + "/blank.pdf").toUtf8();
-        const QList<Entry> fine{{"b/", {}, 0, true}, {"b/db.json", "{}"}};
-        const qint64 mb = 1024 * 1024;
-        QTest::newRow("a few MB of zeros packed into kilobytes")
-            << (fine + QList<Entry>{{fileName, QByteArray(4 * mb, '\0')}}) << qint64(-1) << qint64(-1)
-            << packedTooTightly;
-        QTest::newRow("attachment over 25 MB")
-            << (fine + QList<Entry>{{fileName, QByteArray(25 * mb + 1, '\0')}}) << qint64(-1) << qint64(-1)
-            << entryTooLarge;
-        QTest::newRow("attachment declaring over 25 MB")
-            << (fine + QList<Entry>{{fileName, "%PDF"}}) << 25 * mb + 1 << qint64(-1) << entryTooLarge;
-        QTest::newRow("workspace declaring over 256 MB")
-            << QList<Entry>{{"b/db.json", "{}"}} << 256 * mb + 1 << qint64(-1) << entryTooLarge;
-        QTest::newRow("more than the disk has free")
-            << (fine + QList<Entry>{{fileName, noise(3000)}}) << qint64(-1) << qint64(2000) << noRoom;
-    }
-
-    void zipBombsWriteNothing() {
-        QFETCH(QList<Entry>, entries);
-        QFETCH(qint64, declared);
-        QFETCH(qint64, freeBytes);
-        QFETCH(QString, error);
-
-        QTemporaryDir work;
-        const QString zip = work.path() + "/hostile.zip";
-        makeZip(zip, entries);
-        if (declared >= 0)
-            declareSize(zip, entries.last().name, quint32(declared));
-        BackupFile::Limits limits;
-        if (freeBytes >= 0)
-            limits.freeBytes = freeBytes;
         refusedWithNothingWritten(work.path(), limits, error);
     }
 
@@ -594,8 +572,8 @@ private Q_SLOTS:
         QTemporaryDir work;
         const QString zip = work.path() + "/lying.zip";
         const QByteArray name = ("b/Files/" + owner + "/a.bin").toUtf8();
-        makeZip(zip, {{"b/db.json", "{}"}, {name, QByteArray(3 * 1024 * 1024, '\0'), 0, false, true}});
-        declareSize(zip, name, 1024 * 1024);
+        makeZip(zip, {{"b/db.json", "{}"},
+                      {name, QByteArray(3 * 1024 * 1024, '\0'), 0, false, true, 1024 * 1024}});
         const QString target = work.path() + "/t";
         QVERIFY(QDir().mkpath(target));
         QCOMPARE(BackupFile::unpack(zip, target).errorDescription(), moreThanDeclared);
