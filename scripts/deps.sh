@@ -29,7 +29,7 @@ fi
 
 # The decimal-comma money tests switch the C library to German too; a fresh Debian has only the C
 # and POSIX locales, so de_DE.UTF-8 is generated once (listed in locale.gen, so it stays generated).
-if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
+if ! grep -qiE '^de_DE\.utf-?8$' <<<"$(locale -a 2>/dev/null || true)"; then
   echo "Generating the de_DE.UTF-8 locale"
   if grep -qE '^#? *de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     $SUDO sed -i -E 's/^# *(de_DE\.UTF-8 UTF-8)/\1/' /etc/locale.gen
