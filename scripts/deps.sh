@@ -7,8 +7,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
   libsimdjson-dev rapidjson-dev libicu-dev libzip-dev libssl-dev
   libbenchmark-dev
-  xvfb xauth
+  xvfb xauth dbus-daemon
+  locales
 )
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,8 +23,18 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The decimal-comma money tests switch the C library to German too; a fresh Debian has only the C
+# and POSIX locales, so de_DE.UTF-8 is generated once (listed in locale.gen, so it stays generated).
+if ! grep -qiE '^de_DE\.utf-?8$' <<<"$(locale -a 2>/dev/null || true)"; then
+  echo "Generating the de_DE.UTF-8 locale"
+  if grep -qE '^#? *de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    $SUDO sed -i -E 's/^# *(de_DE\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  else
+    echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen
 fi

@@ -14,13 +14,13 @@
 #include "store/core/Recurring.h"
 #include "store/core/Store.h"
 #include "ui/gui/BusyCover.h"
+#include "ui/gui/ShowInFolder.h"
 #include "store/gui/RestoreBackupSheet.h"
 #include "ui/gui/Ui.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -28,7 +28,6 @@
 #include <QStandardPaths>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QUrl>
 
 namespace {
 // "Replace all current data?" with "Replace" first and "Cancel"; true only for "Replace".
@@ -170,8 +169,7 @@ void MainWindow::buildMenus() {
     connect(restore, &QAction::triggered, this, [this] { m_store.setShowRestore(true); });
     data->addSeparator();
     QAction* folder = addCommand(data, QStringLiteral("showDataFolder"), QStringLiteral("Show Data Folder"));
-    connect(folder, &QAction::triggered, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_store.folder())); });
+    connect(folder, &QAction::triggered, this, [this] { showInFolder(m_store.dbPath()); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* guide = addCommand(help, QStringLiteral("help"), QStringLiteral("Tamrel Studio Help"),

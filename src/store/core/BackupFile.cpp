@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUuid>
@@ -16,6 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +34,14 @@ const QString linkEntry =
     QStringLiteral("That zip can't be imported safely: it holds a link or a special file.");
 const QString tooManyEntries = QStringLiteral("That zip holds too many items to import.");
 const QString tooLarge = QStringLiteral("That zip is too large to import.");
+const QString entryTooLarge =
+    QStringLiteral("That zip can't be imported safely: an item in it is larger than any backup holds.");
+const QString packedTooTightly = QStringLiteral(
+    "That zip can't be imported safely: an item in it would unpack to far more than its packed size.");
+const QString noRoom = QStringLiteral(
+    "That zip can't be imported safely: unpacking it needs more space than the disk has free.");
+const QString moreThanDeclared =
+    QStringLiteral("That zip can't be imported safely: an item in it holds more than it declares.");
 
 constexpr qint64 chunkSize = 1024 * 1024;
 constexpr mode_t privateFolderMode = 0700;
@@ -254,7 +266,24 @@ struct ZipEntryFile {
     }
 };
 
-BackupFile::Result<QList<PlannedEntry>> planUnpacking(zip_t* archive, const BackupFile::Limits& limits) {
+// What an entry may hold at most: the workspace file is the one large item of a backup.
+qint64 entryCap(const QStringList& parts) {
+    return parts.last() == QLatin1String("db.json") ? BackupFile::maxWorkspaceEntryBytes
+                                                    : BackupFile::maxFileEntryBytes;
+}
+
+qint64 freeSpace(const QString& target, const BackupFile::Limits& limits) {
+    if (limits.freeBytes)
+        return *limits.freeBytes;
+    const QStorageInfo storage(target);
+    // Unknown: the writes themselves will fail if the disk is full.
+    if (!storage.isValid() || !storage.isReady() || storage.bytesAvailable() < 0)
+        return std::numeric_limits<qint64>::max();
+    return storage.bytesAvailable();
+}
+
+BackupFile::Result<QList<PlannedEntry>> planUnpacking(zip_t* archive, const QString& target,
+                                                      const BackupFile::Limits& limits) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0)
         return problem(zipFailed);
@@ -268,7 +297,7 @@ BackupFile::Result<QList<PlannedEntry>> planUnpacking(zip_t* archive, const Back
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
-            !(stat.valid & ZIP_STAT_SIZE))
+            !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
             return problem(zipFailed);
         const QString name = QString::fromUtf8(stat.name);
         const std::optional<QStringList> parts = entryParts(name);
@@ -293,13 +322,20 @@ BackupFile::Result<QList<PlannedEntry>> planUnpacking(zip_t* archive, const Back
         }
 
         if (entry.kind == EntryKind::file) {
-            if (stat.size > zip_uint64_t(limits.maxBytes) || total + qint64(stat.size) > limits.maxBytes)
-                return problem(tooLarge);
+            if (stat.size > zip_uint64_t(entryCap(entry.parts)))
+                return problem(entryTooLarge);
             entry.size = qint64(stat.size);
+            if (entry.size > BackupFile::compressionRatioFloorBytes &&
+                entry.size / BackupFile::maxCompressionRatio > qint64(stat.comp_size))
+                return problem(packedTooTightly);
+            if (entry.size > limits.maxBytes || total + entry.size > limits.maxBytes)
+                return problem(tooLarge);
             total += entry.size;
         }
         plan.append(entry);
     }
+    if (total > freeSpace(target, limits))
+        return problem(noRoom);
     return plan;
 }
 
@@ -309,6 +345,7 @@ BackupFile::Outcome unpackFile(zip_t* archive, const PlannedEntry& entry, const 
     // NewOnly: never replaces or follows anything already there.
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, privateFileMode))
         return fileProblem(path, "written", out.errorString());
+    auto removePartial = qScopeGuard([&out] { out.remove(); });
     ZipEntryFile in{zip_fopen_index(archive, entry.index, 0)};
     if (!in.file)
         return problem(zipFailed);
@@ -323,13 +360,16 @@ BackupFile::Outcome unpackFile(zip_t* archive, const PlannedEntry& entry, const 
         entryBytes += got;
         written += got;
         // The declared size may lie; the data is what counts.
-        if (entryBytes > entry.size || written > limits.maxBytes)
+        if (entryBytes > entry.size)
+            return problem(moreThanDeclared);
+        if (written > limits.maxBytes)
             return problem(tooLarge);
         if (out.write(buffer.constData(), got) != got)
             return fileProblem(path, "written", out.errorString());
     }
     if (!out.flush())
         return fileProblem(path, "written", out.errorString());
+    removePartial.dismiss();
     return std::monostate{};
 }
 
@@ -345,7 +385,7 @@ QString BackupFile::suggestedFileName(const QDateTime& now) {
 }
 
 BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& filesFolder,
-                                      const QString& destination) {
+                                      const QString& destination, const Progress& progress) {
     const Result<QByteArray> db = readWholeFile(dbPath);
     if (!db.ok())
         return Problem{db.errorDescription()};
@@ -358,11 +398,26 @@ BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& file
                               QStringLiteral(".part");
     const auto removeTemporary = [&] { QFile::remove(temporary); };
 
+    // The part file is made private before libzip sees it: libzip writes into a scratch file that
+    // takes the mode of the file it replaces, so no byte of the archive is ever readable by others.
+    const int created = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                               S_IRUSR | S_IWUSR);
+    if (created < 0)
+        return problem(zipFailed);
+    ::close(created);
+
     ZipWriter writer;
     int error = 0;
-    writer.archive = zip_open(nativePath(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!writer.archive)
+    writer.archive = zip_open(nativePath(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!writer.archive) {
+        removeTemporary();
         return problem(zipFailed);
+    }
+    if (progress)
+        zip_register_progress_callback_with_state(
+            writer.archive, 0.01,
+            [](zip_t*, double share, void* state) { (*static_cast<const Progress*>(state))(share); }, nullptr,
+            const_cast<Progress*>(&progress));
 
     const QString top = topFolderName();
     bool built = writer.addFolder(top, dbModified) &&
@@ -389,8 +444,7 @@ BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& file
     writer.archive = nullptr;
 
     QFile written(temporary);
-    if (!written.setPermissions(privateFileMode) || !written.open(QIODevice::ReadOnly) ||
-        ::fsync(written.handle()) != 0) {
+    if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
         const QString reason = written.errorString();
         removeTemporary();
         return fileProblem(destination, "written", reason);
@@ -439,7 +493,7 @@ BackupFile::Outcome BackupFile::unpack(const QString& archive, const QString& ta
         return problem(zipFailed);
 
     // Check every entry before writing any of them.
-    const Result<QList<PlannedEntry>> plan = planUnpacking(reader.archive, limits);
+    const Result<QList<PlannedEntry>> plan = planUnpacking(reader.archive, target, limits);
     if (!plan.ok())
         return Problem{plan.errorDescription()};
 
@@ -495,6 +549,13 @@ BackupFile::Result<BackupFile::Contents> BackupFile::read(const QString& path, c
     contents.dbBytes = std::move(bytes.value());
     contents.files = entryBeside(contents.dbPath, QStringLiteral("Files"));
     return contents;
+}
+
+QString BackupFile::unusedPath(const QString& stem, const QString& extension) {
+    QString path = stem + extension;
+    for (int n = 2; somethingAt(path); ++n)
+        path = stem + QLatin1Char('-') + QString::number(n) + extension;
+    return path;
 }
 
 BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to) {

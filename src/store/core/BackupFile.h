@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -17,13 +18,25 @@ class QTemporaryDir;
 // on the main thread.
 namespace BackupFile {
 
-// An archive is outside input: these caps stop a small zip from filling the disk.
+// An archive is outside input: these caps stop a small zip from filling the disk. They are
+// checked on the sizes the entries declare, before anything is written; unpacking then stops as
+// soon as an entry holds more than it declared.
 inline constexpr qint64 maxUnpackedBytes = Q_INT64_C(20) * 1024 * 1024 * 1024;
 inline constexpr qint64 maxArchiveEntries = 200000;
+// An attachment is at most 25 MB (the store refuses larger files).
+inline constexpr qint64 maxFileEntryBytes = Q_INT64_C(25) * 1024 * 1024;
+// "db.json" of a busy decade stays under 100 MB.
+inline constexpr qint64 maxWorkspaceEntryBytes = Q_INT64_C(256) * 1024 * 1024;
+// Deflate reaches about 1000:1 on zeros; real workspaces, documents and pictures pack far less
+// tightly. Entries below the floor are too small to matter on their own.
+inline constexpr qint64 maxCompressionRatio = 200;
+inline constexpr qint64 compressionRatioFloorBytes = Q_INT64_C(1) * 1024 * 1024;
 
 struct Limits {
     qint64 maxBytes = maxUnpackedBytes;
     qint64 maxEntries = maxArchiveEntries;
+    // The space free where the archive is unpacked; unset: asked of the target's file system.
+    std::optional<qint64> freeBytes = std::nullopt;
 };
 
 // A failure, with the sentence the user is shown.
@@ -65,10 +78,15 @@ QString topFolderName();
 // "VedoveRevuze-backup-" + the UTC date of `now` + ".zip".
 QString suggestedFileName(const QDateTime& now);
 
+// Called from the writing thread while an archive is written, with the share done (0 to 1).
+using Progress = std::function<void(double)>;
+
 // Packs "db.json" and the whole attachments folder (when it exists) into a zip at `destination`.
 // The archive is built beside the destination and put in its place only once complete, so a
-// failure leaves any earlier file there untouched and no partial file behind.
-Outcome write(const QString& dbPath, const QString& filesFolder, const QString& destination);
+// failure leaves any earlier file there untouched and no partial file behind. It is readable by
+// the user only from its first byte.
+Outcome write(const QString& dbPath, const QString& filesFolder, const QString& destination,
+              const Progress& progress = {});
 
 // Reads a chosen folder, zip archive or bare workspace file.
 Result<Contents> read(const QString& path, const Limits& limits = {});
@@ -86,8 +104,9 @@ struct TemporaryFolder {
 Result<TemporaryFolder> temporaryFolder();
 
 // Unpacks `archive` into the existing folder `target`. The whole archive is checked before anything
-// is written: every entry must be a regular file or folder whose path stays inside `target`, and
-// the entry count and declared total size must stay within `limits`.
+// is written: every entry must be a regular file or folder whose path stays inside `target`, no
+// entry may declare more than its kind ever holds or be packed suspiciously tightly, and the entry
+// count and declared total size must stay within `limits` and the free space of `target`.
 Outcome unpack(const QString& archive, const QString& target, const Limits& limits = {});
 
 // Copies each owner folder of a backup's attachments folder into the data folder's "Files",
@@ -100,6 +119,10 @@ Outcome addFiles(const QString& from, const QString& to);
 // counts as missing, since it can never be copied.
 int missingFiles(const QStringList& storedFiles, const QString& dataFilesFolder,
                  const std::optional<QString>& backupFiles);
+
+// `stem` + `extension` when nothing is there, else the first free of `stem` + "-2" + `extension`,
+// "-3" and so on.
+QString unusedPath(const QString& stem, const QString& extension);
 
 // Copies `from` to a new file `to` (mode 0600): written beside it and renamed into place, so no
 // partial file is ever left at `to`. Fails if anything already exists at `to`.

@@ -1,5 +1,7 @@
 #include "store/core/Backups.h"
 
+#include "store/core/Attachments.h"
+
 #include "model/core/StoredFile.h"
 #include "store/core/AutoBackup.h"
 #include "store/core/BackupFile.h"
@@ -10,6 +12,9 @@
 #include <QFile>
 
 #include <memory>
+
+// A backup must carry every attachment the store accepts.
+static_assert(BackupFile::maxFileEntryBytes >= Attachments::maxFileBytes);
 
 namespace {
 const QString importFileFailed = QStringLiteral("Couldn't import that file: ");
@@ -147,8 +152,10 @@ bool Backups::replaceData(Store& store, const Database& backup, const std::optio
     if (!saveFirst(store, importFailed))
         return false;
     // Without the safety copy the current data would only live in the undo history: no import.
-    const QString safetyCopy =
-        store.folder() + QStringLiteral("/db-before-import-%1.json").arg(Clock::now().toSecsSinceEpoch());
+    // A second import in the same second keeps its own copy.
+    const QString safetyCopy = BackupFile::unusedPath(
+        store.folder() + QStringLiteral("/db-before-import-%1").arg(Clock::now().toSecsSinceEpoch()),
+        QStringLiteral(".json"));
     if (const BackupFile::Outcome copied = BackupFile::copyFile(store.dbPath(), safetyCopy); !copied.ok()) {
         store.setLastError(importFailed + copied.errorDescription());
         return false;

@@ -5,12 +5,26 @@
 #include "ui/gui/Theme.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int symbolSize = 44;
 constexpr int textWidth = 380;
+
+// Wrapping text is centred between two stretches, not by an alignment: a column works out an
+// item's height for its whole width, and an alignment then narrows the item to its preferred
+// width, where the text needs more lines than that height holds.
+void addCentred(QVBoxLayout* column, QWidget* text) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(text);
+    row->addStretch(1);
+    column->addLayout(row);
+}
 } // namespace
 
 ContentUnavailableView::ContentUnavailableView(const QString& title, const QString& systemImage,
@@ -30,14 +44,14 @@ ContentUnavailableView::ContentUnavailableView(const QString& title, const QStri
     m_title->setTextStyle(Theme::TextStyle::title2, QFont::Bold);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setMaximumWidth(textWidth);
-    column->addWidget(m_title, 0, Qt::AlignHCenter);
+    addCentred(column, m_title);
 
     m_description = new FitLabel(description, this);
     m_description->setTextStyle(Theme::TextStyle::body);
     m_description->setColorRole(&Theme::secondary);
     m_description->setAlignment(Qt::AlignHCenter);
     m_description->setMaximumWidth(textWidth);
-    column->addWidget(m_description, 0, Qt::AlignHCenter);
+    addCentred(column, m_description);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     updateSymbol();

@@ -1,3 +1,4 @@
+#include "Shots.h"
 #include "TestSupport.h"
 
 #include "app/gui/Appearance.h"
@@ -17,13 +18,15 @@
 #include "store/core/InvoiceMakers.h"
 #include "store/core/WorkTimer.h"
 #include "store/core/Store.h"
+#include "store/gui/RecentlyDeletedView.h"
 #include "ui/gui/ContentUnavailableView.h"
+#include "ui/gui/EmptyListState.h"
+#include "ui/gui/FitLabel.h"
 #include "ui/gui/Theme.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -69,10 +72,7 @@ void whenBoxShows(const std::function<void(QMessageBox*)>& act) {
 class ShellTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        Themes::install();
-        QDir().mkpath(QStringLiteral("/tmp/shell"));
-    }
+    void initTestCase() { Themes::install(); }
     void init() {
         m_dir.emplace();
         m_store = std::make_unique<Store>(m_dir->options());
@@ -429,19 +429,68 @@ private Q_SLOTS:
         });
         m_window->nav().setSelection(SidebarItem::tasks);
         m_window->show();
-        for (const char* theme : {"light", "dark"}) {
-            Appearance::shared().setStored(QString::fromLatin1(theme));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // The project's name is long for the sidebar: it ends with an ellipsis.
+        const QStringList mayBeCut{project.name};
+        SidebarRow* selected = m_window->content()->sidebar()->row(SidebarItem::tasks);
+        TimerBar* bar = m_window->content()->sidebar()->timerBar();
+        for (const bool dark : {false, true}) {
+            Appearance::shared().setStored(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             QTest::qWait(50);
-            const QImage shot = m_window->grab().toImage();
-            QVERIFY(shot.save(QStringLiteral("/tmp/shell/%1.png").arg(QString::fromLatin1(theme))));
+            QImage shot;
+            Shots::look(m_window.get(), dark ? QStringLiteral("shell-dark") : QStringLiteral("shell-light"), dark,
+                        QStringLiteral("Tasks"), mayBeCut, &shot);
+            // The selected row is filled with the accent colour; the timer's time reads on its bar.
+            const QColor fill =
+                Shots::colorAt(shot, m_window.get(), selected, {selected->width() / 2, selected->height() / 2});
+            QCOMPARE(fill.name(), Theme::accent().name());
+            QCOMPARE(bar->elapsedText(), QStringLiteral("27:03:09"));
+            QWidget* elapsed = Shots::findText(bar, bar->elapsedText());
+            QVERIFY(elapsed);
+            const QColor barBackground = Shots::colorAt(shot, m_window.get(), bar, {bar->width() / 2, 3});
+            QVERIFY2(Shots::contrast(shot, m_window.get(), elapsed, barBackground) > 120,
+                     qPrintable(barBackground.name()));
         }
         m_window->nav().navigate(Route::invoice(QUuid::createUuid()));
         QApplication::processEvents();
-        QVERIFY(m_window->grab().save(QStringLiteral("/tmp/shell/missing-dark.png")));
+        Shots::look(m_window.get(), QStringLiteral("shell-missing-dark"), true, QStringLiteral("Not found"),
+                    mayBeCut);
         m_store->setBusy(QStringLiteral("Exporting backup…"));
         QApplication::processEvents();
-        QVERIFY(m_window->grab().save(QStringLiteral("/tmp/shell/busy-dark.png")));
+        const QImage busy = Shots::take(m_window.get(), QStringLiteral("shell-busy-dark"));
+        BusyCover* cover = m_window->busyCover();
+        QWidget* message = Shots::findText(cover, QStringLiteral("Exporting backup…"));
+        QVERIFY(message);
+        const QColor card = Shots::colorAt(busy, m_window.get(), message, {message->width() - 2, 1});
+        QVERIFY2(Shots::contrast(busy, m_window.get(), message, card) > 150, qPrintable(card.name()));
+        QVERIFY(Shots::textsNotShownWhole(cover).isEmpty());
         m_store->setBusy(std::nullopt);
+    }
+
+    // A long description of an empty state wraps and shows whole in a window of a common size.
+    void emptyBinDescriptionShowsWhole() {
+        m_window->resize(1400, 900);
+        m_window->nav().setSelection(SidebarItem::bin);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto* bin = qobject_cast<RecentlyDeletedView*>(m_window->content()->rootScreen());
+        QVERIFY(bin && bin->emptyState());
+        ContentUnavailableView* empty = bin->emptyState()->view();
+        FitLabel* description = nullptr;
+        for (FitLabel* label : empty->findChildren<FitLabel*>())
+            if (label->text() == empty->description())
+                description = label;
+        QVERIFY(description && description->isVisible());
+        Shots::take(m_window.get(), QStringLiteral("empty-bin-1400x900"));
+
+        const FitLabel::Fitted laid = description->fitted(description->width());
+        QVERIFY(!laid.cut);
+        QCOMPARE(laid.lines.join(QLatin1Char(' ')), empty->description());
+        QVERIFY2(laid.lines.size() > 1, qPrintable(laid.lines.join(QLatin1Char('|'))));
+        const int needed = int(std::ceil(QFontMetricsF(laid.font).lineSpacing() * laid.lines.size()));
+        QVERIFY2(description->height() >= needed,
+                 qPrintable(QStringLiteral("%1 px for %2 px of lines").arg(description->height()).arg(needed)));
+        QVERIFY2(description->geometry().bottom() < empty->height(), "the description runs past its view");
     }
 
     void clickLog() {

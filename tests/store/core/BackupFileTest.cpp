@@ -31,6 +31,14 @@ const QString linkEntry =
     QStringLiteral("That zip can't be imported safely: it holds a link or a special file.");
 const QString tooMany = QStringLiteral("That zip holds too many items to import.");
 const QString tooLarge = QStringLiteral("That zip is too large to import.");
+const QString entryTooLarge =
+    QStringLiteral("That zip can't be imported safely: an item in it is larger than any backup holds.");
+const QString packedTooTightly = QStringLiteral(
+    "That zip can't be imported safely: an item in it would unpack to far more than its packed size.");
+const QString noRoom = QStringLiteral(
+    "That zip can't be imported safely: unpacking it needs more space than the disk has free.");
+const QString moreThanDeclared =
+    QStringLiteral("That zip can't be imported safely: an item in it holds more than it declares.");
 
 int modeOf(const QString& path) {
     struct stat info;
@@ -63,7 +71,41 @@ struct Entry {
     QByteArray data;
     quint32 unixMode = 0; // 0: leave libzip's default attributes
     bool folder = false;
+    bool stored = false; // kept as it is rather than deflated
+    qint64 declared = -1; // the size the entry claims, when not its own
 };
+
+quint32 le32(const QByteArray& bytes, qsizetype at) {
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+void setLe32(QByteArray& bytes, qsizetype at, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+// Rewrites the size an entry declares, in the central directory and in its local header, as a
+// hostile tool could: the data stays as it was.
+void declareSize(const QString& zip, const QByteArray& name, quint32 declared) {
+    QFile file(zip);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bool found = false;
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const quint32 nameLength = le32(bytes, at + 28) & 0xffff;
+        if (bytes.mid(at + 46, nameLength) != name)
+            continue;
+        setLe32(bytes, at + 24, declared);
+        setLe32(bytes, le32(bytes, at + 42) + 22, declared);
+        found = true;
+    }
+    QVERIFY2(found, name.constData());
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
 
 void makeZip(const QString& path, const QList<Entry>& entries) {
     int error = 0;
@@ -77,12 +119,26 @@ void makeZip(const QString& path, const QList<Entry>& entries) {
                                                                        zip_uint64_t(entry.data.size()), 0),
                                                      ZIP_FL_ENC_RAW);
         QVERIFY2(index >= 0, entry.name.constData());
+        if (entry.stored)
+            QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
         if (entry.unixMode)
             QCOMPARE(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                                       zip_uint32_t(entry.unixMode) << 16),
                      0);
     }
     QCOMPARE(zip_close(archive), 0);
+    for (const Entry& entry : entries)
+        if (entry.declared >= 0)
+            declareSize(path, entry.name, quint32(entry.declared));
+}
+
+// Bytes that don't compress.
+QByteArray noise(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& c : bytes)
+        c = char((state = state * 1664525u + 1013904223u) >> 24);
+    return bytes;
 }
 
 QStringList zipNames(const QString& path) {
@@ -135,6 +191,7 @@ enum class Source {
 
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(QList<Entry>)
+Q_DECLARE_METATYPE(BackupFile::Limits)
 
 class BackupFileTest : public QObject {
     Q_OBJECT
@@ -152,6 +209,30 @@ class BackupFileTest : public QObject {
     }
 
     QTemporaryDir m_outside;
+
+    // Unpacking "hostile.zip" in `work` fails with `error` before anything is written.
+    void refusedWithNothingWritten(const QString& work, const BackupFile::Limits& limits,
+                                   const QString& error) {
+        const QString zip = work + "/hostile.zip";
+        const QString sandbox = work + "/sandbox";
+        const QString target = sandbox + "/deep/target";
+        QVERIFY(QDir().mkpath(target));
+
+        const BackupFile::Outcome unpacked = BackupFile::unpack(zip, target, limits);
+        QCOMPARE(unpacked.errorDescription(), error);
+        // The whole archive is refused before anything is written, inside the target or out.
+        QCOMPARE(tree(sandbox), (QMap<QString, QByteArray>{{"deep/", {}}, {"deep/target/", {}}}));
+        QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"hostile.zip", "sandbox"}));
+        QVERIFY(!QFileInfo::exists("/tmp/abs"));
+
+        // Reading it as a backup gives the same message and leaves no temporary folder.
+        const QString tmp = work + "/tmp";
+        ScopedTempPath scoped(tmp);
+        const BackupFile::Result<BackupFile::Contents> read = BackupFile::read(zip, limits);
+        QCOMPARE(read.errorDescription(), error);
+        QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 
 private Q_SLOTS:
     void packedArchiveRoundTrips() {
@@ -199,6 +280,36 @@ private Q_SLOTS:
         }
         // The unpacked tree goes with the last copy of the contents.
         QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // No byte of a backup is readable by others, even while it is being written.
+    void archiveIsPrivateWhileWritten() {
+        QTemporaryDir work;
+        const QString data = work.path() + "/data";
+        makeDataFolder(data);
+        const QString out = work.path() + "/out";
+        QVERIFY(QDir().mkpath(out));
+        const QString zip = out + "/backup.zip";
+
+        QStringList seen;    // the files beside the destination while it is written
+        QStringList exposed; // those of them that others could read
+        const mode_t previousMask = ::umask(022);
+        const BackupFile::Outcome written =
+            BackupFile::write(data + "/db.json", data + "/Files", zip, [&](double) {
+                for (const QString& name : QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                    const int mode = modeOf(out + "/" + name);
+                    seen << name;
+                    if (mode != 0600)
+                        exposed << QStringLiteral("%1 %2").arg(name).arg(mode, 0, 8);
+                }
+            });
+        ::umask(previousMask);
+        QVERIFY2(written.ok(), qPrintable(written.errorDescription()));
+        QVERIFY2(seen.filter(QRegularExpression("^\\.VedoveRevuze-backup-.*\\.part")).size() > 0,
+                 qPrintable(seen.join(", ")));
+        exposed.removeDuplicates();
+        QVERIFY2(exposed.isEmpty(), qPrintable(exposed.join(", ")));
+        QCOMPARE(modeOf(zip), 0600);
     }
 
     void packsWithoutAttachmentsFolder() {
@@ -250,11 +361,7 @@ private Q_SLOTS:
 
         // Writing the archive fails part-way (the file-size limit stands in for a full disk).
         {
-            QByteArray noise(3 * 1024 * 1024, Qt::Uninitialized);
-            quint32 state = 12345;
-            for (char& c : noise)
-                c = char((state = state * 1664525u + 1013904223u) >> 24);
-            writeFile(data + "/Files/" + owner + "/noise.bin", noise);
+            writeFile(data + "/Files/" + owner + "/noise.bin", noise(3 * 1024 * 1024));
             struct rlimit previous;
             QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
             const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -370,65 +477,97 @@ private Q_SLOTS:
                  qPrintable(read.errorDescription()));
     }
 
+    // Archives a hostile tool could make, checked against the limits the program runs with unless
+    // a row says otherwise. Zip bombs among them: a small archive that would unpack to far more
+    // than a backup holds is refused before a byte is written.
     void hostileArchivesWriteNothing_data() {
         QTest::addColumn<QList<Entry>>("entries");
-        QTest::addColumn<qint64>("maxBytes");
-        QTest::addColumn<qint64>("maxEntries");
+        QTest::addColumn<BackupFile::Limits>("limits");
         QTest::addColumn<QString>("error");
         const QList<Entry> fine{{"ok/", {}, 0, true}, {"ok/db.json", "{}"}};
-        const qint64 big = BackupFile::maxUnpackedBytes;
+        const BackupFile::Limits standard;
         const qint64 many = BackupFile::maxArchiveEntries;
-        QTest::newRow("parent folder") << (fine + QList<Entry>{{"../x", "x"}}) << big << many << unsafeEntry;
-        QTest::newRow("absolute path")
-            << (fine + QList<Entry>{{"/tmp/abs", "x"}}) << big << many << unsafeEntry;
+        QTest::newRow("parent folder") << (fine + QList<Entry>{{"../x", "x"}}) << standard << unsafeEntry;
+        QTest::newRow("absolute path") << (fine + QList<Entry>{{"/tmp/abs", "x"}}) << standard << unsafeEntry;
         QTest::newRow("climbing through a folder")
-            << (fine + QList<Entry>{{"a/../../x", "x"}}) << big << many << unsafeEntry;
+            << (fine + QList<Entry>{{"a/../../x", "x"}}) << standard << unsafeEntry;
         QTest::newRow("backslash parent")
-            << (fine + QList<Entry>{{"a\\..\\..\\x", "x"}}) << big << many << unsafeEntry;
-        QTest::newRow("dot folder") << (fine + QList<Entry>{{"./x", "x"}}) << big << many << unsafeEntry;
-        QTest::newRow("empty component")
-            << (fine + QList<Entry>{{"a//x", "x"}}) << big << many << unsafeEntry;
+            << (fine + QList<Entry>{{"a\\..\\..\\x", "x"}}) << standard << unsafeEntry;
+        QTest::newRow("dot folder") << (fine + QList<Entry>{{"./x", "x"}}) << standard << unsafeEntry;
+        QTest::newRow("empty component") << (fine + QList<Entry>{{"a//x", "x"}}) << standard << unsafeEntry;
         QTest::newRow("parent folder entry")
-            << (fine + QList<Entry>{{"..", {}, 0, true}}) << big << many << unsafeEntry;
+            << (fine + QList<Entry>{{"..", {}, 0, true}}) << standard << unsafeEntry;
         QTest::newRow("symbolic link")
-            << (fine + QList<Entry>{{"ok/Files", "/etc", S_IFLNK | 0777}}) << big << many << linkEntry;
-        QTest::newRow("named pipe") << (fine + QList<Entry>{{"ok/pipe", {}, S_IFIFO | 0600}}) << big << many
+            << (fine + QList<Entry>{{"ok/Files", "/etc", S_IFLNK | 0777}}) << standard << linkEntry;
+        QTest::newRow("named pipe") << (fine + QList<Entry>{{"ok/pipe", {}, S_IFIFO | 0600}}) << standard
                                     << linkEntry;
-        QTest::newRow("too many entries")
-            << (fine + QList<Entry>{{"ok/a", "a"}, {"ok/b", "b"}}) << big << qint64(3) << tooMany;
-        QTest::newRow("one entry too large")
-            << (fine + QList<Entry>{{"ok/a", QByteArray(200, 'a')}}) << qint64(100) << many << tooLarge;
+        QTest::newRow("too many entries") << (fine + QList<Entry>{{"ok/a", "a"}, {"ok/b", "b"}})
+                                          << BackupFile::Limits{BackupFile::maxUnpackedBytes, 3} << tooMany;
+        QTest::newRow("one entry too large") << (fine + QList<Entry>{{"ok/a", QByteArray(200, 'a')}})
+                                             << BackupFile::Limits{100, many} << tooLarge;
         QTest::newRow("total too large")
             << (fine + QList<Entry>{{"ok/a", QByteArray(60, 'a')}, {"ok/b", QByteArray(60, 'b')}})
-            << qint64(100) << many << tooLarge;
+            << BackupFile::Limits{100, many} << tooLarge;
+
+        const QByteArray file = ("ok/Files/" + owner + "/blank.pdf").toUtf8();
+        const qint64 mb = 1024 * 1024;
+        QTest::newRow("a few MB of zeros packed into kilobytes")
+            << (fine + QList<Entry>{{file, QByteArray(4 * mb, '\0')}}) << standard << packedTooTightly;
+        QTest::newRow("attachment over 25 MB")
+            << (fine + QList<Entry>{{file, QByteArray(25 * mb + 1, '\0')}}) << standard << entryTooLarge;
+        QTest::newRow("attachment declaring over 25 MB")
+            << (fine + QList<Entry>{{file, "%PDF", 0, false, false, 25 * mb + 1}}) << standard
+            << entryTooLarge;
+        QTest::newRow("workspace declaring over 256 MB")
+            << QList<Entry>{{"ok/db.json", "{}", 0, false, false, 256 * mb + 1}} << standard << entryTooLarge;
+        QTest::newRow("more than the disk has free")
+            << (fine + QList<Entry>{{file, noise(3000)}})
+            << BackupFile::Limits{BackupFile::maxUnpackedBytes, many, 2000} << noRoom;
     }
 
     void hostileArchivesWriteNothing() {
         QFETCH(QList<Entry>, entries);
-        QFETCH(qint64, maxBytes);
-        QFETCH(qint64, maxEntries);
+        QFETCH(BackupFile::Limits, limits);
         QFETCH(QString, error);
 
         QTemporaryDir work;
         const QString zip = work.path() + "/hostile.zip";
         makeZip(zip, entries);
-        const QString sandbox = work.path() + "/sandbox";
-        const QString target = sandbox + "/deep/target";
+        refusedWithNothingWritten(work.path(), limits, error);
+    }
+
+    // Up to the caps an archive unpacks: a workspace may be larger than any attachment.
+    void largeWorkspaceWithinTheCapsUnpacks() {
+        QTemporaryDir work;
+        const QString zip = work.path() + "/large.zip";
+        const QByteArray db(26 * 1024 * 1024, ' ');
+        const QByteArray attachment = noise(64 * 1024);
+        makeZip(zip, {{"b/db.json", db, 0, false, true},
+                      {("b/Files/" + owner + "/a.bin").toUtf8(), attachment}});
+        const QString target = work.path() + "/t";
         QVERIFY(QDir().mkpath(target));
+        const BackupFile::Outcome unpacked = BackupFile::unpack(zip, target);
+        QVERIFY2(unpacked.ok(), qPrintable(unpacked.errorDescription()));
+        QCOMPARE(QFileInfo(target + "/b/db.json").size(), db.size());
+        QCOMPARE(readFile(target + "/b/Files/" + owner + "/a.bin"), attachment);
+    }
 
-        const BackupFile::Outcome unpacked = BackupFile::unpack(zip, target, {maxBytes, maxEntries});
-        QCOMPARE(unpacked.errorDescription(), error);
-        // The whole archive is refused before anything is written, inside the target or out.
-        QCOMPARE(tree(sandbox), (QMap<QString, QByteArray>{{"deep/", {}}, {"deep/target/", {}}}));
-        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{"hostile.zip", "sandbox"}));
-        QVERIFY(!QFileInfo::exists("/tmp/abs"));
+    // A declared size is only a claim: unpacking stops once an entry's data runs past it, and
+    // the part written goes.
+    void unpackingStopsPastTheDeclaredSize() {
+        QTemporaryDir work;
+        const QString zip = work.path() + "/lying.zip";
+        const QByteArray name = ("b/Files/" + owner + "/a.bin").toUtf8();
+        makeZip(zip, {{"b/db.json", "{}"},
+                      {name, QByteArray(3 * 1024 * 1024, '\0'), 0, false, true, 1024 * 1024}});
+        const QString target = work.path() + "/t";
+        QVERIFY(QDir().mkpath(target));
+        QCOMPARE(BackupFile::unpack(zip, target).errorDescription(), moreThanDeclared);
+        QVERIFY(!QFileInfo::exists(target + "/" + name));
 
-        // Reading it as a backup gives the same message and leaves no temporary folder.
         const QString tmp = work.path() + "/tmp";
         ScopedTempPath scoped(tmp);
-        const BackupFile::Result<BackupFile::Contents> read = BackupFile::read(zip, {maxBytes, maxEntries});
-        QCOMPARE(read.errorDescription(), error);
+        QCOMPARE(BackupFile::read(zip).errorDescription(), moreThanDeclared);
         QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
@@ -505,6 +644,17 @@ private Q_SLOTS:
                                  "../outside.txt",    owner + "/../../data/outside.txt"};
         QCOMPARE(BackupFile::missingFiles(stored, data, backup), 4);
         QCOMPARE(BackupFile::missingFiles(stored, data, std::nullopt), 5);
+    }
+
+    // Anything at a name takes it, a dangling link too.
+    void findsAnUnusedName() {
+        QTemporaryDir work;
+        const QString stem = work.path() + "/db-before-import-1";
+        QCOMPARE(BackupFile::unusedPath(stem, ".json"), stem + ".json");
+        writeFile(stem + ".json", "{}");
+        QVERIFY(QFile::link(work.path() + "/nowhere", stem + "-2.json"));
+        QVERIFY(QDir().mkdir(stem + "-3.json"));
+        QCOMPARE(BackupFile::unusedPath(stem, ".json"), stem + "-4.json");
     }
 
     void namesTheArchiveByTheUtcDate() {

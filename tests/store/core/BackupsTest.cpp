@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <zip.h>
 
 namespace {
 
@@ -65,6 +66,24 @@ struct SourceWorkspace {
                   "logo");
     }
 };
+
+// A zip archive's bytes holding `entries` (name, data), deflated.
+QByteArray zipBytes(const QList<std::pair<QByteArray, QByteArray>>& entries) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("made.zip")));
+    int error = 0;
+    zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!archive)
+        return {};
+    for (const auto& [name, data] : entries)
+        zip_file_add(archive, name.constData(),
+                     zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0), 0);
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return {};
+    }
+    return readFile(QFile::decodeName(path));
+}
 
 QStringList beforeImportCopies(const QString& dataFolder) {
     return QDir(dataFolder)
@@ -246,6 +265,11 @@ private Q_SLOTS:
         QTest::newRow("not a zip")
             << "old.zip" << QByteArray("plain text")
             << QStringLiteral("Couldn't import that file: The zip file couldn't be read or written.");
+        QTest::newRow("zip bomb")
+            << "small.zip"
+            << zipBytes({{"b/db.json", "{}"}, {"b/Files/blank.pdf", QByteArray(8 * 1024 * 1024, '\0')}})
+            << QStringLiteral("Couldn't import that file: That zip can't be imported safely: an item in it "
+                              "would unpack to far more than its packed size.");
     }
 
     void unreadableSourcesAreReported() {
@@ -306,11 +330,15 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         const Database before = store.db();
-        QVERIFY(
-            QDir(dir.path()).mkdir(QStringLiteral("db-before-import-%1.json").arg(now.toSecsSinceEpoch())));
+        // The data file goes between the save before the import and its copy.
+        const auto onSaved = connect(&store, &Store::saved, this, [&] {
+            QVERIFY(QFile::rename(dir.file(QStringLiteral("db.json")), dir.file(QStringLiteral("moved.json"))));
+        });
         ScriptedQuestion question(true);
         store.setImportQuestion(&question);
         QVERIFY(!runImport(store, sourceDir.path()));
+        disconnect(onSaved);
+        QVERIFY(beforeImportCopies(dir.path()).isEmpty());
         QVERIFY(!store.busy());
         QVERIFY(store.lastError());
         QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't import that backup: ")),
@@ -319,6 +347,33 @@ private Q_SLOTS:
         QVERIFY(!store.canUndo());
         QVERIFY(!QFileInfo::exists(store.filesFolder() + QLatin1Char('/') +
                                    StoredFile::ownerFolderName(source.client.id)));
+    }
+
+    void twoImportsInOneSecondKeepACopyEach() {
+        const QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(17, 5, 9), Qt::UTC);
+        Clock::setNow(now);
+        QTemporaryDir firstDir, secondDir;
+        const SourceWorkspace first, second;
+        first.writeTo(firstDir.path(), true);
+        second.writeTo(secondDir.path(), false);
+
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Database before = store.db();
+        ScriptedQuestion question(true);
+        store.setImportQuestion(&question);
+        QVERIFY(runImport(store, firstDir.path()));
+        const Database afterFirst = store.db();
+        QVERIFY(runImport(store, secondDir.filePath(QStringLiteral("db.json"))));
+        QVERIFY2(!store.lastError(), qPrintable(store.lastError().value_or(QString())));
+        QCOMPARE(store.db().clients, second.db.clients);
+
+        const QString stem = QStringLiteral("db-before-import-%1").arg(now.toSecsSinceEpoch());
+        QCOMPARE(beforeImportCopies(dir.path()), QStringList({stem + "-2.json", stem + ".json"}));
+        QCOMPARE(Json::decode<Database>(dir.read(stem + ".json")), before);
+        QCOMPARE(Json::decode<Database>(dir.read(stem + "-2.json")), afterFirst);
+        store.undo();
+        QCOMPARE(store.db(), afterFirst);
     }
 
     void exportToAnUnwritablePlaceIsReported() {

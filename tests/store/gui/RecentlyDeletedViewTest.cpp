@@ -1,4 +1,5 @@
 #include "AlertScript.h"
+#include "Shots.h"
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
@@ -46,6 +47,25 @@ private Q_SLOTS:
             QStringLiteral("Deleted clients, projects, tasks, invoices and quotes stay here for 30 days, so "
                            "you can put them back."));
         QVERIFY(!view.emptyButton()->isEnabled());
+    }
+
+    // The empty state's long description wraps and shows whole, whatever the page's width.
+    void emptyStateShowsWholeAtAnyWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 420;
+        QTest::newRow("sheet") << 820;
+        QTest::newRow("1400 px window") << 1194;
+    }
+    void emptyStateShowsWholeAtAnyWidth() {
+        QFETCH(int, width);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        RecentlyDeletedView view(store);
+        view.resize(width, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QStringList unreadable = Shots::textsNotShownWhole(&view);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
     }
 
     void rowsShowNewestFirstWithDaysLeft() {

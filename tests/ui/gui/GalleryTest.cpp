@@ -1,3 +1,4 @@
+#include "Shots.h"
 #include "TestSupport.h"
 
 #include "ui/gui/AddButtonStyle.h"
@@ -21,13 +22,11 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -175,27 +174,20 @@ QWidget* formSheet() {
 class GalleryTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
     QString m_previousStyle;
 
-    void render(QWidget* widget, const QString& name, const QSize& size) {
+    // Shows `widget` at `size`, saves its picture and checks what a person sees (Shots::look).
+    void render(QWidget* widget, const QString& name, const QSize& size, bool dark, const QString& heading) {
         std::unique_ptr<QWidget> owner(widget);
         widget->resize(size);
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget));
-        const QImage shot = widget->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QCOMPARE(shot.size(), size * widget->devicePixelRatioF());
-        QVERIFY(shot.save(m_dir.filePath(name)));
-        // Copies for a person to look at.
-        const QString lookDir = qEnvironmentVariable("TAMREL_GALLERY_DIR");
-        if (!lookDir.isEmpty() && QDir().mkpath(lookDir))
-            shot.save(QDir(lookDir).filePath(name));
+        QCOMPARE(widget->size(), size);
+        Shots::look(widget, name, dark, heading);
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_dir.isValid());
         m_previousStyle = QApplication::style()->name();
         QApplication::setStyle(new BoxFieldStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     }
@@ -213,8 +205,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
         const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        render(displaySheet(), QStringLiteral("display-%1.png").arg(suffix), QSize(1000, 760));
-        render(formSheet(), QStringLiteral("form-%1.png").arg(suffix), QSize(760, 720));
+        render(displaySheet(), QStringLiteral("display-%1").arg(suffix), QSize(1000, 760), dark,
+               QStringLiteral("No files yet"));
+        render(formSheet(), QStringLiteral("form-%1").arg(suffix), QSize(760, 720), dark,
+               QStringLiteral("Business"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "Shots.h"
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
@@ -16,7 +17,6 @@
 #include "ui/gui/WideFormStyle.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -43,23 +43,17 @@ QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
 }
 } // namespace
 
-// Renders the kit's screens in light and dark for a person to look at (KIT_SHOTS_DIR, else a
-// temporary folder); checks only that each renders.
+// Renders the kit's screens in light and dark for a person to look at (Shots::folder()) and
+// checks what that person would see in each.
 class KitScreensGalleryTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
 
-    void shoot(QWidget* widget, const QString& name, const QSize& size) {
+    void shoot(QWidget* widget, const QString& name, const QSize& size, bool dark, const QString& heading,
+               QImage* shot = nullptr) {
         widget->resize(size);
         widget->show();
-        QCoreApplication::processEvents();
-        const QImage shot = widget->grab().toImage();
-        QVERIFY(!shot.isNull());
-        const QString folder = qEnvironmentVariableIsEmpty("KIT_SHOTS_DIR")
-                                   ? m_dir.path()
-                                   : qEnvironmentVariable("KIT_SHOTS_DIR");
-        QDir().mkpath(folder);
-        QVERIFY(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        Shots::look(widget, name, dark, heading, {}, shot);
         widget->hide();
     }
 
@@ -106,17 +100,21 @@ private Q_SLOTS:
 
         {
             RecentlyDeletedView view(store);
-            shoot(&view, QStringLiteral("recently-deleted") + suffix, {820, 360});
+            shoot(&view, QStringLiteral("recently-deleted") + suffix, {820, 360}, dark,
+                  QStringLiteral("Monthly retainer"));
+            QCOMPARE(view.rows().size(), 3);
         }
         {
             FreshDataDir empty;
             Store emptyStore{empty.options()};
             RecentlyDeletedView view(emptyStore);
-            shoot(&view, QStringLiteral("recently-deleted-empty") + suffix, {820, 360});
+            shoot(&view, QStringLiteral("recently-deleted-empty") + suffix, {820, 360}, dark,
+                  QStringLiteral("Nothing deleted"));
         }
         {
             RestoreBackupSheet sheet(store, [](const AutoBackup&) { return true; });
-            shoot(&sheet, QStringLiteral("restore-sheet") + suffix, {560, 520});
+            shoot(&sheet, QStringLiteral("restore-sheet") + suffix, {560, 520}, dark,
+                  QStringLiteral("Restore from an automatic backup"));
         }
         {
             QWidget window;
@@ -125,7 +123,19 @@ private Q_SLOTS:
             column->addWidget(new QPushButton(QStringLiteral("A button"), &window));
             BusyCover cover(store, &window);
             store.setBusy(QStringLiteral("Saving the backup\u2026"));
-            shoot(&window, QStringLiteral("busy-cover") + suffix, {640, 360});
+            window.resize(640, 360);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QImage shot = Shots::take(&window, QStringLiteral("busy-cover") + suffix);
+            // The cover dims what is beneath it; its own message stands out from its card.
+            QWidget* message = Shots::findText(&cover, QStringLiteral("Saving the backup\u2026"));
+            QVERIFY(message);
+            const QColor card = Shots::colorAt(shot, &window, message, {message->width() - 2, 1});
+            QVERIFY2(Shots::contrast(shot, &window, message, card) > 150, qPrintable(card.name()));
+            const QColor dimmed = Shots::colorAt(shot, &window, &window, {window.width() - 4, 4});
+            QVERIFY2(Shots::lightness(dimmed) < Shots::lightness(window.palette().color(QPalette::Window)),
+                     qPrintable(dimmed.name()));
+            QVERIFY(Shots::textsNotShownWhole(&cover).isEmpty());
             store.setBusy(std::nullopt);
         }
         {
@@ -148,7 +158,7 @@ private Q_SLOTS:
             section->addRow(until->label(), until);
             section->addRow(new DuplicateNumberWarning(QStringLiteral("invoice"), QStringLiteral("INV-0003"),
                                                        QStringLiteral("INV-0004"), [] {}));
-            shoot(&form, QStringLiteral("pickers") + suffix, {760, 420});
+            shoot(&form, QStringLiteral("pickers") + suffix, {760, 420}, dark, QStringLiteral("Invoice"));
         }
     }
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QDBusConnection;
+
+// "Show in Folder": the desktop's file manager shows a file selected in its folder
+// (org.freedesktop.FileManager1 over D-Bus); when no file manager answers, the folder opens.
+namespace ShowInFolder {
+
+// What the file manager is asked to show: the file's absolute file:// URI.
+QStringList itemUris(const QString& filePath);
+
+// Asks the file manager on `bus` without waiting for it; the folder is opened instead when `bus`
+// isn't connected, no file manager is registered or it answers with an error.
+void show(const QString& filePath, const QDBusConnection& bus);
+
+} // namespace ShowInFolder
+
+// ShowInFolder::show on the session bus.
+void showInFolder(const QString& filePath);

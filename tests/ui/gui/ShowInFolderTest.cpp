@@ -1,0 +1,148 @@
+#include "TestSupport.h"
+
+#include "ui/gui/ShowInFolder.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QDesktopServices>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+// Stands in for the desktop's file manager on a private bus.
+class FakeFileManager : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QStringList> shown;
+    QStringList startupIds;
+    bool refuse = false;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString& startupId) {
+        shown << uris;
+        startupIds << startupId;
+        if (refuse)
+            sendErrorReply(QDBusError::Failed, QStringLiteral("No window to show it in"));
+    }
+};
+
+// Catches what would open in the desktop's default application.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+} // namespace
+
+class ShowInFolderTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QString m_address;
+    OpenedUrls m_opened;
+
+private Q_SLOTS:
+    void initTestCase() {
+        // A private bus that starts no services, so no real file manager can answer.
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(
+                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                       "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>"
+                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                       "</policy></busconfig>\n")
+                       .arg(m_dir.filePath(QStringLiteral("bus")))
+                       .toUtf8());
+        file.close();
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                     QStringLiteral("--config-file=") + config});
+        QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is needed (scripts/deps.sh installs it)");
+        QVERIFY(m_bus.waitForReadyRead(5000));
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        QVERIFY(!m_address.isEmpty());
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+    }
+    void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        m_bus.kill();
+        m_bus.waitForFinished();
+    }
+    void init() { m_opened.urls.clear(); }
+
+    void asksForTheFileAsAUri_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("data file") << "/home/ana/.local/share/VedoveRevuze/db.json"
+                                   << "file:///home/ana/.local/share/VedoveRevuze/db.json";
+        QTest::newRow("spaces and accents") << QStringLiteral("/home/ana/Studio Files/Café/brief #2.pdf")
+                                            << "file:///home/ana/Studio%20Files/Caf%C3%A9/brief%20%232.pdf";
+    }
+    void asksForTheFileAsAUri() {
+        QFETCH(QString, path);
+        QFETCH(QString, uri);
+        QCOMPARE(ShowInFolder::itemUris(path), QStringList{uri});
+    }
+
+    void showsTheFileOrOpensItsFolder_data() {
+        QTest::addColumn<QString>("bus");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("folderOpened");
+        QTest::newRow("file manager shows it") << "file manager" << true << false;
+        QTest::newRow("file manager answers with an error") << "refusing file manager" << true << true;
+        QTest::newRow("no file manager on the bus") << "empty" << false << true;
+        QTest::newRow("no bus") << "none" << false << true;
+    }
+    void showsTheFileOrOpensItsFolder() {
+        QFETCH(QString, bus);
+        QFETCH(bool, asked);
+        QFETCH(bool, folderOpened);
+
+        const QString name = QStringLiteral("client-") + QString::fromLatin1(QTest::currentDataTag());
+        QDBusConnection client =
+            bus == QLatin1String("none")
+                ? QDBusConnection::connectToBus(
+                      QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("nothing")), name)
+                : QDBusConnection::connectToBus(m_address, name);
+        FakeFileManager fake;
+        fake.refuse = bus == QLatin1String("refusing file manager");
+        const QString fakeName = QStringLiteral("manager-") + QString::fromLatin1(QTest::currentDataTag());
+        QDBusConnection manager = QDBusConnection::connectToBus(m_address, fakeName);
+        if (bus.endsWith(QLatin1String("file manager"))) {
+            QVERIFY(manager.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake,
+                                           QDBusConnection::ExportAllSlots));
+            QVERIFY(manager.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        }
+
+        const QString db = m_dir.filePath(QStringLiteral("data/db.json"));
+        ShowInFolder::show(db, client);
+        if (folderOpened) {
+            QTRY_COMPARE(m_opened.urls,
+                         QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("data")))});
+        } else {
+            QTRY_COMPARE(fake.shown.size(), 1);
+            QTest::qWait(100); // the answer is in; nothing else opens
+            QVERIFY(m_opened.urls.isEmpty());
+        }
+        QCOMPARE(fake.shown, asked ? QList<QStringList>{ShowInFolder::itemUris(db)} : QList<QStringList>{});
+        if (asked)
+            QCOMPARE(fake.startupIds, QStringList{QString()});
+
+        manager.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+        QDBusConnection::disconnectFromBus(fakeName);
+        QDBusConnection::disconnectFromBus(name);
+    }
+};
+
+TAMREL_TEST(ShowInFolderTest)
+#include "ShowInFolderTest.moc"
