@@ -190,6 +190,8 @@ public:
     void deleteInvoice(const QUuid& id) { binInvoice(id); }
     bool restore(const QUuid& binItemId);
     void purge(const QUuid& binItemId);
+    // Purges every item in one change.
+    void emptyBin();
     void purgeOldBinItems(const QDateTime& now);
     void setLoginVault(LoginVaultAccess* vault) { m_loginVault = vault; }
 
@@ -238,6 +240,7 @@ private:
     void addToBin(BinKind kind, const QString& title, const QString& subtitle, const QByteArray& record,
                   const QList<QUuid>& links = {});
     void trashOwnerFolder(const QUuid& ownerId) const;
+    void purgeBinItems(const std::function<bool(const BinItem&)>& which);
     void working(const QString& busyText, std::function<void()> work, std::function<void()> then);
     bool saveFirst(const QString& failurePrefix);
     Invoice madeInvoice(const std::optional<QUuid>& clientId, const std::optional<QUuid>& projectId,

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 const QString separator = QStringLiteral(" \u00B7 ");
 
@@ -204,46 +206,72 @@ void Store::trashOwnerFolder(const QUuid& ownerId) const {
         QFile::moveToTrash(folder);
 }
 
-void Store::purge(const QUuid& binItemId) {
-    const qsizetype i = indexOfId(db().bin, binItemId);
-    if (i < 0)
-        return;
-    const BinItem item = db().bin[i];
+namespace {
+// The owner whose files and saved logins go with a purged record.
+struct PurgedOwner {
+    LoginOwner kind;
+    QUuid id;
+};
 
-    // A record that is live again (brought back another way) still owns its files, logins and
-    // references: only the bin item goes.
+// Clears what refers to a purged item's record. A record that is live again (brought back another
+// way) still owns its files, logins and references: then nothing is touched and no owner returned.
+std::optional<PurgedOwner> releaseRecord(Database& db, const BinItem& item) {
     if (item.kind == BinKind::project) {
-        if (const auto project = decoded<Project>(item.record); project && !this->project(project->id)) {
-            const QUuid id = project->id;
-            for (qsizetype t = 0; t < db().tasks.size(); ++t)
-                if (db().tasks[t].projectId == id)
-                    update([&](Database& db) { db.tasks[t].projectId.reset(); });
-            for (qsizetype v = 0; v < db().invoices.size(); ++v)
-                if (db().invoices[v].projectId == id)
-                    update([&](Database& db) { db.invoices[v].projectId.reset(); });
-            trashOwnerFolder(id);
-            if (m_loginVault)
-                m_loginVault->deleteLogins(LoginOwner::project, id);
-        }
-    } else if (item.kind == BinKind::client) {
-        if (const auto client = decoded<Client>(item.record); client && !this->client(client->id)) {
-            const QUuid id = client->id;
-            if (m_loginVault)
-                m_loginVault->deleteLogins(LoginOwner::client, id);
-            trashOwnerFolder(id);
-            for (qsizetype p = 0; p < db().projects.size(); ++p)
-                if (db().projects[p].clientId == id)
-                    update([&](Database& db) { db.projects[p].clientId.reset(); });
-        }
+        const auto project = decoded<Project>(item.record);
+        if (!project || db.projects.containsId(project->id))
+            return std::nullopt;
+        const QUuid id = project->id;
+        for (qsizetype t = 0; t < db.tasks.size(); ++t)
+            if (std::as_const(db.tasks)[t].projectId == id)
+                db.tasks[t].projectId.reset();
+        for (qsizetype v = 0; v < db.invoices.size(); ++v)
+            if (std::as_const(db.invoices)[v].projectId == id)
+                db.invoices[v].projectId.reset();
+        return PurgedOwner{LoginOwner::project, id};
     }
+    if (item.kind == BinKind::client) {
+        const auto client = decoded<Client>(item.record);
+        if (!client || db.clients.containsId(client->id))
+            return std::nullopt;
+        const QUuid id = client->id;
+        for (qsizetype p = 0; p < db.projects.size(); ++p)
+            if (std::as_const(db.projects)[p].clientId == id)
+                db.projects[p].clientId.reset();
+        return PurgedOwner{LoginOwner::client, id};
+    }
+    return std::nullopt;
+}
+} // namespace
 
-    update([&](Database& db) { removeAllWithId(db.bin, binItemId); });
+void Store::purgeBinItems(const std::function<bool(const BinItem&)>& which) {
+    if (std::none_of(db().bin.begin(), db().bin.end(), which))
+        return;
+    QList<PurgedOwner> owners;
+    // One change, however many items go.
+    update([&](Database& db) {
+        const RecordList<BinItem> bin = db.bin;
+        for (const BinItem& item : bin)
+            if (which(item))
+                if (const auto owner = releaseRecord(db, item))
+                    owners.append(*owner);
+        db.bin.removeIf(which);
+    });
+    for (const PurgedOwner& owner : std::as_const(owners)) {
+        trashOwnerFolder(owner.id);
+        if (m_loginVault)
+            m_loginVault->deleteLogins(owner.kind, owner.id);
+    }
     clearUndoHistory();
 }
 
+void Store::purge(const QUuid& binItemId) {
+    purgeBinItems([&](const BinItem& item) { return item.id == binItemId; });
+}
+
+void Store::emptyBin() {
+    purgeBinItems([](const BinItem&) { return true; });
+}
+
 void Store::purgeOldBinItems(const QDateTime& now) {
-    const RecordList<BinItem> items = db().bin;
-    for (const BinItem& item : items)
-        if (item.expiresAt() < now)
-            purge(item.id);
+    purgeBinItems([&](const BinItem& item) { return item.expiresAt() < now; });
 }

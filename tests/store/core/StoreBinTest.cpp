@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -186,7 +188,13 @@ private Q_SLOTS:
         QCOMPARE(store.db().bin, QList<BinItem>{broken});
     }
 
+    void purgingAProjectOrClientReachesItsReferencesFilesAndLogins_data() {
+        QTest::addColumn<bool>("emptyAtOnce");
+        QTest::newRow("one by one") << false;
+        QTest::newRow("emptying the bin") << true;
+    }
     void purgingAProjectOrClientReachesItsReferencesFilesAndLogins() {
+        QFETCH(bool, emptyAtOnce);
         FreshDataDir dir;
         Store store{QStringList()};
         RecordingVault vault;
@@ -217,20 +225,39 @@ private Q_SLOTS:
         store.checkpoint();
         QVERIFY(store.canUndo());
 
-        store.purge(store.db().bin.first().id);
+        QSignalSpy changes(&store, &Store::changed);
+        if (emptyAtOnce) {
+            store.emptyBin();
+            // Every item goes in one change.
+            QCOMPARE(changes.count(), 1);
+        } else {
+            store.purge(store.db().bin.first().id);
+            QVERIFY(!QFileInfo::exists(projectFolder));
+            QVERIFY(!store.db().tasks.first().projectId);
+            QVERIFY(!store.db().invoices.first().projectId);
+            QCOMPARE(store.db().quotes.first().projectId, std::optional<QUuid>(project.id));
+            store.purge(store.db().bin.first().id);
+        }
         QVERIFY(!store.canUndo() && !store.canRedo());
         QVERIFY(!QFileInfo::exists(projectFolder));
         QVERIFY(!store.db().tasks.first().projectId);
         QVERIFY(!store.db().invoices.first().projectId);
         QCOMPARE(store.db().quotes.first().projectId, std::optional<QUuid>(project.id));
-
-        store.purge(store.db().bin.first().id);
         QVERIFY(!QFileInfo::exists(clientFolder));
         QVERIFY(!store.project(sibling.id)->clientId);
         QCOMPARE(store.db().invoices.first().clientId, std::optional<QUuid>(client.id));
         QVERIFY(store.db().bin.isEmpty());
         QCOMPARE(vault.deleted, (QList<QPair<LoginOwner, QUuid>>{{LoginOwner::project, project.id},
                                                                  {LoginOwner::client, client.id}}));
+    }
+
+    void emptyingAnEmptyBinChangesNothing() {
+        FreshDataDir dir;
+        Store store{QStringList()};
+        QSignalSpy changes(&store, &Store::changed);
+        store.emptyBin();
+        store.purge(QUuid::createUuid());
+        QCOMPARE(changes.count(), 0);
     }
 
     // A purge of an item whose record is live again must leave that live record whole.
