@@ -1,7 +1,5 @@
 #include "store/core/BinDisplay.h"
 
-#include <algorithm>
-
 QString BinDisplay::kindLabel(BinKind kind) {
     switch (kind) {
     case BinKind::client:
@@ -38,10 +36,9 @@ QString BinDisplay::kindSymbol(BinKind kind) {
     return {};
 }
 
-QList<BinItem> BinDisplay::sorted(const RecordList<BinItem>& bin) {
-    QList<BinItem> result = bin.toList();
-    std::stable_sort(result.begin(), result.end(),
-                     [](const BinItem& a, const BinItem& b) { return a.deletedAt > b.deletedAt; });
+RecordList<BinItem> BinDisplay::sorted(const RecordList<BinItem>& bin) {
+    RecordList<BinItem> result = bin;
+    result.stableSort([](const BinItem& a, const BinItem& b) { return a.deletedAt > b.deletedAt; });
     return result;
 }
 

@@ -17,7 +17,7 @@ QString kindLabel(BinKind kind);
 QString kindSymbol(BinKind kind);
 
 // The items newest first; items deleted at the same instant keep their bin order.
-QList<BinItem> sorted(const RecordList<BinItem>& bin);
+RecordList<BinItem> sorted(const RecordList<BinItem>& bin);
 
 // Whole local days from the start of `now`'s day to the start of the expiry's day: "12 days
 // left", "1 day left", or "Goes today" when none are left.

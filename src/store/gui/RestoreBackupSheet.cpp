@@ -1,19 +1,20 @@
 #include "store/gui/RestoreBackupSheet.h"
 
+#include "store/core/AutoBackupListModel.h"
+#include "store/core/Store.h"
+#include "store/gui/AutoBackupRowDelegate.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/FitLabel.h"
+#include "ui/gui/RowListView.h"
 #include "ui/gui/SymbolImage.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
-#include "store/core/Backups.h"
-#include "store/core/Store.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -26,17 +27,17 @@ RestoreBackupSheet::RestoreBackupSheet(Store& store, Restore restore, QWidget* p
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Restore from an automatic backup"));
     setFixedWidth(560);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(24, 24, 24, 24);
-    m_column->setSpacing(14);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(14);
 
     auto* title = new FitLabel(QStringLiteral("Restore from an automatic backup"), this);
     title->setTextStyle(Theme::TextStyle::title2, QFont::DemiBold);
-    m_column->addWidget(title);
+    column->addWidget(title);
 
     auto* explanation = new FitLabel(RestoreBackupSheet::explanation(), this);
     explanation->setColorRole(&Theme::secondary);
-    m_column->addWidget(explanation);
+    column->addWidget(explanation);
 
     m_restoredRow = new QWidget(this);
     auto* restoredLine = new QHBoxLayout(m_restoredRow);
@@ -50,8 +51,33 @@ RestoreBackupSheet::RestoreBackupSheet(Store& store, Restore restore, QWidget* p
     m_restoredText->setColorRole([](const QPalette&) { return green; });
     restoredLine->addWidget(m_restoredText, 1, Qt::AlignVCenter);
     m_restoredRow->hide();
-    m_column->addWidget(m_restoredRow);
-    m_listIndex = m_column->count();
+    column->addWidget(m_restoredRow);
+
+    // Reading the copies decodes each one, so the list is read when the sheet is shown, not before.
+    m_model = new AutoBackupListModel(store, this);
+    m_list = new RowListView(this);
+    m_list->setContentMargins(QMargins(10, 6, 10, 6));
+    m_list->setMinimumHeight(260);
+    auto* delegate = new AutoBackupRowDelegate(m_list);
+    m_list->setItemDelegate(delegate);
+    m_list->setModel(m_model);
+    connect(delegate, &AutoBackupRowDelegate::triggered, this, [this](const QModelIndex& index, int) {
+        const AutoBackup backup = m_model->record(index.row());
+        this->restore(backup);
+    });
+    column->addWidget(m_list, 1);
+
+    m_empty = new ContentUnavailableView(QStringLiteral("No automatic backups yet"),
+                                         QStringLiteral("clock.arrow.circlepath"),
+                                         QStringLiteral("The first one is made the next time you open "
+                                                        "Tamrel Studio."),
+                                         this);
+    m_empty->setMinimumHeight(160);
+    column->addWidget(m_empty, 1);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &RestoreBackupSheet::rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &RestoreBackupSheet::rowsChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &RestoreBackupSheet::rowsChanged);
+    rowsChanged();
 
     auto* bottom = new QHBoxLayout;
     auto* showFolder = new QPushButton(QStringLiteral("Show Backups Folder"), this);
@@ -67,8 +93,7 @@ RestoreBackupSheet::RestoreBackupSheet(Store& store, Restore restore, QWidget* p
     done->setDefault(true);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     bottom->addWidget(done);
-    m_column->addLayout(bottom);
-    rebuild();
+    column->addLayout(bottom);
 }
 
 void RestoreBackupSheet::showEvent(QShowEvent* event) {
@@ -76,71 +101,26 @@ void RestoreBackupSheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void RestoreBackupSheet::reload() {
-    m_backups = Backups::autoBackups(m_store);
-    rebuild();
+QList<AutoBackup> RestoreBackupSheet::backups() const {
+    return m_model->records().toList();
 }
 
-void RestoreBackupSheet::rebuild() {
+void RestoreBackupSheet::reload() {
+    m_model->reload();
+    showRestored();
+}
+
+void RestoreBackupSheet::showRestored() {
     if (m_restored)
         m_restoredText->setText(QStringLiteral("Restored the backup from ") + dateText(m_restored->day) +
                                 QLatin1Char('.'));
     m_restoredRow->setVisible(m_restored.has_value());
-
-    if (m_listArea) {
-        m_column->removeWidget(m_listArea);
-        m_listArea->hide();
-        m_listArea->deleteLater();
-    }
-    if (m_backups.isEmpty()) {
-        auto* empty = new ContentUnavailableView(
-            QStringLiteral("No automatic backups yet"), QStringLiteral("clock.arrow.circlepath"),
-            QStringLiteral("The first one is made the next time you open "
-                           "Tamrel Studio."),
-            this);
-        empty->setMinimumHeight(160);
-        m_listArea = empty;
-    } else {
-        auto* scroll = new QScrollArea(this);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setMinimumHeight(260);
-        auto* list = new QWidget;
-        list->setBackgroundRole(QPalette::Base);
-        scroll->viewport()->setBackgroundRole(QPalette::Base);
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(10, 6, 10, 6);
-        rows->setSpacing(0);
-        for (const AutoBackup& backup : std::as_const(m_backups))
-            rows->addWidget(makeRow(backup));
-        rows->addStretch(1);
-        scroll->setWidget(list);
-        m_listArea = scroll;
-    }
-    m_column->insertWidget(m_listIndex, m_listArea, 1);
 }
 
-QWidget* RestoreBackupSheet::makeRow(const AutoBackup& backup) {
-    auto* row = new QWidget;
-    row->setObjectName(backup.url);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 2, 0, 2);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* day = new FitLabel(QLocale().toString(backup.day.toLocalTime().date(), QLocale::LongFormat), row);
-    day->setMaxLines(1);
-    texts->addWidget(day);
-    auto* counts = new FitLabel(countsText(backup), row);
-    counts->setTextStyle(Theme::TextStyle::caption);
-    counts->setColorRole(&Theme::secondary);
-    counts->setMaxLines(1);
-    texts->addWidget(counts);
-    line->addLayout(texts, 1);
-    auto* restore = new QPushButton(QStringLiteral("Restore\u2026"), row);
-    restore->setAutoDefault(false);
-    connect(restore, &QPushButton::clicked, this, [this, backup] { this->restore(backup); });
-    line->addWidget(restore, 0, Qt::AlignVCenter);
-    return row;
+void RestoreBackupSheet::rowsChanged() {
+    const bool empty = m_model->rowCount() == 0;
+    m_list->setVisible(!empty);
+    m_empty->setVisible(empty);
 }
 
 void RestoreBackupSheet::restore(const AutoBackup& backup) {
@@ -172,13 +152,6 @@ QString RestoreBackupSheet::explanation() {
 
 QString RestoreBackupSheet::dateText(const QDateTime& day) {
     return QLocale().toString(day.toLocalTime().date(), QStringLiteral("d MMMM yyyy"));
-}
-
-QString RestoreBackupSheet::countsText(const AutoBackup& backup) {
-    return QString::number(backup.clients) + QStringLiteral(" clients \u00B7 ") +
-           QString::number(backup.projects) + QStringLiteral(" projects \u00B7 ") +
-           QString::number(backup.quotes) + QStringLiteral(" quotes \u00B7 ") +
-           QString::number(backup.invoices) + QStringLiteral(" invoices");
 }
 
 QString RestoreBackupSheet::confirmMessage(const AutoBackup& backup) {

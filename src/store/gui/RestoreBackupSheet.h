@@ -7,10 +7,10 @@
 #include <functional>
 #include <optional>
 
+class AutoBackupListModel;
+class ContentUnavailableView;
 class FitLabel;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
+class RowListView;
 class Store;
 
 // Lists the daily automatic copies with what each holds and puts one back after asking. The
@@ -25,7 +25,9 @@ public:
 
     RestoreBackupSheet(Store& store, Restore restore, QWidget* parent = nullptr);
 
-    const QList<AutoBackup>& backups() const { return m_backups; }
+    // The copies listed, newest first.
+    QList<AutoBackup> backups() const;
+    RowListView* list() const { return m_list; }
     const std::optional<AutoBackup>& restored() const { return m_restored; }
     // Lists the copies again, as each showing of the sheet does.
     void reload();
@@ -35,8 +37,6 @@ public:
     static QString explanation();
     // "4 March 2026".
     static QString dateText(const QDateTime& day);
-    // "2 clients · 3 projects · 0 quotes · 1 invoices".
-    static QString countsText(const AutoBackup& backup);
     static QString confirmMessage(const AutoBackup& backup);
     static QString confirmInfo(const AutoBackup& backup);
     static QString completeInfo(const AutoBackup& backup);
@@ -45,16 +45,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void rebuild();
-    QWidget* makeRow(const AutoBackup& backup);
+    void showRestored();
+    void rowsChanged();
 
     Store& m_store;
     Restore m_restore;
-    QList<AutoBackup> m_backups;
+    AutoBackupListModel* m_model;
     std::optional<AutoBackup> m_restored;
     QWidget* m_restoredRow;
     FitLabel* m_restoredText;
-    QWidget* m_listArea = nullptr;
-    QVBoxLayout* m_column;
-    int m_listIndex = 0;
+    RowListView* m_list;
+    ContentUnavailableView* m_empty;
 };

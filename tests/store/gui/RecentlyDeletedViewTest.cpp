@@ -4,28 +4,47 @@
 
 #include "model/core/Clock.h"
 #include "store/core/Bin.h"
+#include "store/core/BinListModel.h"
 #include "store/core/Store.h"
+#include "store/gui/BinRowDelegate.h"
+#include "store/gui/RecentlyDeletedView.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/EmptyListState.h"
-#include "ui/gui/FitLabel.h"
-#include "store/gui/RecentlyDeletedView.h"
+#include "ui/gui/RowListView.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
+#include <QToolTip>
 
 namespace {
 QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
 }
-QString rowText(QWidget* row, const char* name) {
-    return row->findChild<FitLabel*>(QString::fromLatin1(name))->text();
+// What the list shows, read through the view's own model.
+int rowCount(const RecentlyDeletedView& view) {
+    return view.list()->model()->rowCount();
+}
+QString rowText(const RecentlyDeletedView& view, int row, int role) {
+    return view.list()->model()->index(row, 0).data(role).toString();
 }
 QStringList titles(const RecentlyDeletedView& view) {
     QStringList result;
-    for (QWidget* row : view.rows())
-        result << rowText(row, "title");
+    for (int row = 0; row < rowCount(view); ++row)
+        result << rowText(view, row, BinListModel::TitleRole);
     return result;
+}
+RowAction button(const RecentlyDeletedView& view, int row, BinRowDelegate::Action action) {
+    return view.list()->action(view.list()->model()->index(row, 0), action);
+}
+// Presses and releases the mouse on a row's button, as the user does.
+void click(const RecentlyDeletedView& view, int row, BinRowDelegate::Action action) {
+    const RowAction shown = button(view, row, action);
+    QVERIFY(!shown.isNull());
+    QVERIFY(view.list()->viewport()->rect().contains(shown.rect));
+    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, shown.rect.center());
 }
 } // namespace
 
@@ -39,8 +58,8 @@ private Q_SLOTS:
         Store store{dir.options()};
         RecentlyDeletedView view(store);
         view.show();
-        QVERIFY(view.rows().isEmpty());
-        QVERIFY(view.emptyState());
+        QCOMPARE(rowCount(view), 0);
+        QVERIFY(view.emptyState()->isVisibleTo(&view));
         QCOMPARE(view.emptyState()->view()->title(), QStringLiteral("Nothing deleted"));
         QCOMPARE(
             view.emptyState()->view()->description(),
@@ -85,14 +104,20 @@ private Q_SLOTS:
         RecentlyDeletedView view(store);
         view.show();
         QCOMPARE(titles(view), QStringList({"Logo", "Acme <b>Ltd</b>"}));
-        QCOMPARE(rowText(view.rows()[0], "daysLeft"), QStringLiteral("17 days left"));
-        QCOMPARE(rowText(view.rows()[1], "daysLeft"), QStringLiteral("1 day left"));
-        QCOMPARE(rowText(view.rows()[1], "detail"),
+        QCOMPARE(rowText(view, 0, BinListModel::DaysLeftRole), QStringLiteral("17 days left"));
+        QCOMPARE(rowText(view, 1, BinListModel::DaysLeftRole), QStringLiteral("1 day left"));
+        QCOMPARE(rowText(view, 1, BinListModel::DetailRole),
                  QStringLiteral("Client \u00B7 0 project(s) \u00B7 deleted 4 Mar 2026, 17:05"));
-        QCOMPARE(view.rows()[0]->findChild<QToolButton*>(QStringLiteral("purge"))->toolTip(),
-                 QStringLiteral("Delete for good"));
+        const RowAction purge = button(view, 0, BinRowDelegate::purge);
+        QCOMPARE(purge.toolTip, QStringLiteral("Delete for good"));
+        // The tooltip shows where the button is drawn.
+        const QPoint at = purge.rect.center();
+        QHelpEvent help(QEvent::ToolTip, at, view.list()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.list()->viewport(), &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Delete for good"));
+        QToolTip::hideText();
         QVERIFY(view.emptyButton()->isEnabled());
-        QVERIFY(!view.emptyState());
+        QVERIFY(!view.emptyState()->isVisibleTo(&view));
     }
 
     void deletingOneItemAsksFirst_data() {
@@ -113,13 +138,13 @@ private Q_SLOTS:
         RecentlyDeletedView view(store);
         view.show();
         AlertScript script({answer});
-        view.rows()[0]->findChild<QToolButton*>(QStringLiteral("purge"))->click();
+        click(view, 0, BinRowDelegate::purge);
         QVERIFY(script.finished());
         QCOMPARE(script.seen()[0].text, QStringLiteral("Delete INV-0003 for good?"));
         QCOMPARE(script.seen()[0].info, QStringLiteral("This can't be undone."));
         QCOMPARE(script.seen()[0].buttons, QStringList({"Delete", "Cancel"}));
         QCOMPARE(store.db().bin.size(), left);
-        QCOMPARE(view.rows().size(), left);
+        QCOMPARE(rowCount(view), left);
     }
 
     void emptyingAsksWithTheCount_data() {
@@ -147,6 +172,7 @@ private Q_SLOTS:
             Bin::binTask(store, task.id);
         RecentlyDeletedView view(store);
         view.show();
+        QSignalSpy changes(&store, &Store::changed);
         AlertScript script({answer});
         view.emptyButton()->click();
         QVERIFY(script.finished());
@@ -154,7 +180,10 @@ private Q_SLOTS:
         QCOMPARE(script.seen()[0].info, info);
         const bool emptied = answer == QLatin1String("Empty");
         QCOMPARE(store.db().bin.size(), emptied ? 0 : count);
-        QCOMPARE(bool(view.emptyState()), emptied);
+        // However many items there were, emptying is one change.
+        QCOMPARE(changes.count(), emptied ? 1 : 0);
+        QCOMPARE(rowCount(view), emptied ? 0 : count);
+        QCOMPARE(view.emptyState()->isVisibleTo(&view), emptied);
         QCOMPARE(view.emptyButton()->isEnabled(), !emptied);
         // Purging clears the undo history: nothing brings the items back.
         QCOMPARE(store.canUndo(), !emptied);
@@ -174,12 +203,12 @@ private Q_SLOTS:
         view.show();
         QCOMPARE(titles(view), QStringList({"Broken", "Logo"}));
 
-        view.rows()[0]->findChild<QPushButton*>(QStringLiteral("restore"))->click();
+        click(view, 0, BinRowDelegate::restore);
         QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
                                         "That item couldn't be read, so it wasn't restored.")));
         QCOMPARE(store.db().bin.size(), 2);
 
-        view.rows()[1]->findChild<QPushButton*>(QStringLiteral("restore"))->click();
+        click(view, 1, BinRowDelegate::restore);
         QCOMPARE(store.db().tasks.size(), 1);
         QCOMPARE(titles(view), QStringList({"Broken"}));
     }

@@ -1,10 +1,13 @@
 #include "AlertScript.h"
 #include "TestSupport.h"
 
+#include "store/core/AutoBackupListModel.h"
 #include "store/core/Store.h"
+#include "store/gui/AutoBackupRowDelegate.h"
+#include "store/gui/RestoreBackupSheet.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/FitLabel.h"
-#include "store/gui/RestoreBackupSheet.h"
+#include "ui/gui/RowListView.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -30,8 +33,15 @@ QByteArray workspace(int clients, int invoices) {
         db.invoices << Invoice::create();
     return Json::encode(db);
 }
-QPushButton* rowButton(RestoreBackupSheet& sheet, const AutoBackup& backup) {
-    return sheet.findChild<QWidget*>(backup.url)->findChild<QPushButton*>();
+// Presses and releases the mouse on the "Restore…" of the backup's row, as the user does.
+void clickRestore(RestoreBackupSheet& sheet, const AutoBackup& backup) {
+    QAbstractItemModel* rows = sheet.list()->model();
+    const QModelIndexList found =
+        rows->match(rows->index(0, 0), AutoBackupListModel::UrlRole, backup.url, 1, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    const RowAction restore = sheet.list()->action(found[0], AutoBackupRowDelegate::restore);
+    QCOMPARE(restore.text, QStringLiteral("Restore\u2026"));
+    QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
 }
 } // namespace
 
@@ -49,8 +59,12 @@ private Q_SLOTS:
         sheet.show();
         QCOMPARE(sheet.backups().size(), 2);
         QCOMPARE(sheet.backups()[0].day.date(), QDate(2026, 3, 4));
-        QCOMPARE(RestoreBackupSheet::countsText(sheet.backups()[0]),
+        QCOMPARE(AutoBackupListModel::countsText(sheet.backups()[0]),
                  QStringLiteral("1 clients \u00B7 0 projects \u00B7 0 quotes \u00B7 3 invoices"));
+        QCOMPARE(sheet.list()->model()->rowCount(), 2);
+        QCOMPARE(sheet.list()->model()->index(1, 0).data(AutoBackupListModel::UrlRole).toString(),
+                 sheet.backups()[1].url);
+        QVERIFY(sheet.list()->isVisibleTo(&sheet));
         QCOMPARE(sheet.windowModality(), Qt::WindowModal);
     }
 
@@ -79,7 +93,7 @@ private Q_SLOTS:
         const bool confirmed = answer == QLatin1String("Restore");
         AlertScript script(confirmed && succeeds ? QStringList{answer, QStringLiteral("OK")}
                                                  : QStringList{answer});
-        rowButton(sheet, backup)->click();
+        clickRestore(sheet, backup);
         QVERIFY(script.finished());
         QCOMPARE(script.seen()[0].text, QStringLiteral("Restore the backup from 4 March 2026?"));
         QCOMPARE(script.seen()[0].info,
@@ -120,6 +134,8 @@ private Q_SLOTS:
         QVERIFY(sheet.backups().isEmpty());
         auto* empty = sheet.findChild<ContentUnavailableView*>();
         QVERIFY(empty);
+        QVERIFY(empty->isVisibleTo(&sheet));
+        QVERIFY(!sheet.list()->isVisibleTo(&sheet));
         QCOMPARE(empty->title(), QStringLiteral("No automatic backups yet"));
         QCOMPARE(empty->description(),
                  QStringLiteral("The first one is made the next time you open Tamrel Studio."));

@@ -4,6 +4,9 @@
 #include "model/core/Clock.h"
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
+#include "store/gui/BinRowDelegate.h"
+#include "store/gui/RecentlyDeletedView.h"
+#include "store/gui/RestoreBackupSheet.h"
 #include "ui/gui/BusyCover.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/DaysPicker.h"
@@ -11,8 +14,7 @@
 #include "ui/gui/FormSection.h"
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/ProjectPicker.h"
-#include "store/gui/RecentlyDeletedView.h"
-#include "store/gui/RestoreBackupSheet.h"
+#include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -101,8 +103,21 @@ private Q_SLOTS:
         {
             RecentlyDeletedView view(store);
             shoot(&view, QStringLiteral("recently-deleted") + suffix, {820, 360}, dark,
-                  QStringLiteral("Monthly retainer"));
-            QCOMPARE(view.rows().size(), 3);
+                  QStringLiteral("Recently deleted"));
+            QCOMPARE(view.list()->model()->rowCount(), 3);
+            QCOMPARE(view.list()->model()->index(1, 0).data().toString(), QStringLiteral("Monthly retainer"));
+        }
+        {
+            // The pointer over the first row's delete button.
+            RecentlyDeletedView view(store);
+            view.resize(820, 360);
+            view.show();
+            const QModelIndex first = view.list()->model()->index(0, 0);
+            QTest::mouseMove(view.list()->viewport(), QPoint(1, 1));
+            QTest::mouseMove(view.list()->viewport(),
+                             view.list()->action(first, BinRowDelegate::purge).rect.center());
+            shoot(&view, QStringLiteral("recently-deleted-hover") + suffix, {820, 360}, dark,
+                  QStringLiteral("Recently deleted"));
         }
         {
             FreshDataDir empty;

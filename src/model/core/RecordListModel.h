@@ -1,0 +1,118 @@
+#pragma once
+
+#include "model/core/RecordList.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+
+#include <utility>
+
+// A list model whose rows are the records of a RecordList, in its order: the base of every list
+// screen's model. `setRecords` moves the rows to a new list and tells views only what changed
+// (rows removed, rows inserted, rows whose record changed), so a view repaints a row rather than
+// rebuilding. A list that is the very same storage costs nothing; kept rows that change order, or
+// keys that repeat, are told as a reset.
+template <class T> class RecordListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    const RecordList<T>& records() const { return m_rows; }
+    // The record shown at a valid row.
+    const T& record(int row) const { return m_rows.at(row); }
+
+protected:
+    // `keyOf(record)` is what a row keeps across edits (an id, a path).
+    template <class KeyOf> void setRecords(const RecordList<T>& next, KeyOf keyOf);
+
+private:
+    void reset(const RecordList<T>& next) {
+        beginResetModel();
+        m_rows = next;
+        endResetModel();
+    }
+    // The current rows with next's [from, to) put in at `from`; records are shared, not copied.
+    RecordList<T> spliced(const RecordList<T>& next, qsizetype from, qsizetype to) const {
+        RecordList<T> rows = m_rows;
+        rows.remove(from, rows.size() - from);
+        RecordList<T> added = next;
+        added.remove(to, added.size() - to);
+        added.remove(0, from);
+        RecordList<T> tail = m_rows;
+        tail.remove(0, from);
+        rows.append(added);
+        rows.append(tail);
+        return rows;
+    }
+
+    RecordList<T> m_rows;
+};
+
+template <class T>
+template <class KeyOf>
+void RecordListModel<T>::setRecords(const RecordList<T>& next, KeyOf keyOf) {
+    if (m_rows.sharesStorageWith(next))
+        return;
+    using Key = std::decay_t<decltype(keyOf(next.at(0)))>;
+    QHash<Key, qsizetype> nextRow;
+    nextRow.reserve(next.size());
+    for (qsizetype j = 0; j < next.size(); ++j)
+        nextRow.insert(keyOf(next.at(j)), j);
+    if (nextRow.size() != next.size())
+        return reset(next);
+
+    // What stays must keep its order, or insertions and removals can't describe the change.
+    qsizetype previous = -1;
+    for (const T& record : std::as_const(m_rows)) {
+        const qsizetype at = nextRow.value(keyOf(record), -1);
+        if (at < 0)
+            continue;
+        if (at < previous)
+            return reset(next);
+        previous = at;
+    }
+
+    // Rows that went, last run first so earlier rows keep their numbers.
+    for (qsizetype end = m_rows.size(); end > 0;) {
+        if (nextRow.contains(keyOf(m_rows.at(end - 1)))) {
+            --end;
+            continue;
+        }
+        qsizetype first = end - 1;
+        while (first > 0 && !nextRow.contains(keyOf(m_rows.at(first - 1))))
+            --first;
+        this->beginRemoveRows({}, int(first), int(end - 1));
+        m_rows.remove(first, end - first);
+        this->endRemoveRows();
+        end = first;
+    }
+
+    // Rows that came: the rows before j stand for next's first j rows, so each run goes in at j.
+    for (qsizetype j = 0; j < next.size();) {
+        if (j < m_rows.size() && keyOf(m_rows.at(j)) == keyOf(next.at(j))) {
+            ++j;
+            continue;
+        }
+        const qsizetype stop = j < m_rows.size() ? nextRow.value(keyOf(m_rows.at(j))) : next.size();
+        this->beginInsertRows({}, int(j), int(stop - 1));
+        m_rows = spliced(next, j, stop);
+        this->endInsertRows();
+        j = stop;
+    }
+
+    // Rows whose record is another object now and differs from the one shown.
+    QList<std::pair<qsizetype, qsizetype>> changed;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (m_rows.sharesWith(i, next, i) || m_rows.at(i) == next.at(i))
+            continue;
+        if (!changed.isEmpty() && changed.last().second == i - 1)
+            changed.last().second = i;
+        else
+            changed.append({i, i});
+    }
+    m_rows = next;
+    for (const auto& [first, last] : std::as_const(changed))
+        Q_EMIT this->dataChanged(this->index(int(first)), this->index(int(last)));
+}

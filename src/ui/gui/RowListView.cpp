@@ -1,0 +1,68 @@
+#include "ui/gui/RowListView.h"
+
+RowListView::RowListView(QWidget* parent) : QListView(parent) {
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    // The margins around the viewport are part of the list, so they take its colour too.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+}
+
+void RowListView::setModel(QAbstractItemModel* model) {
+    for (const QMetaObject::Connection& connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
+    QListView::setModel(model);
+    if (model) {
+        const auto update = [this] { updateEmptyState(); };
+        m_modelConnections = {connect(model, &QAbstractItemModel::rowsInserted, this, update),
+                              connect(model, &QAbstractItemModel::rowsRemoved, this, update),
+                              connect(model, &QAbstractItemModel::modelReset, this, update),
+                              connect(model, &QAbstractItemModel::layoutChanged, this, update)};
+    }
+    updateEmptyState();
+}
+
+void RowListView::setContentMargins(const QMargins& margins) {
+    setViewportMargins(margins);
+}
+
+void RowListView::setEmptyState(QWidget* state) {
+    delete m_emptyState;
+    m_emptyState = state;
+    if (state) {
+        state->setParent(viewport());
+        state->setGeometry(viewport()->rect());
+    }
+    updateEmptyState();
+}
+
+void RowListView::updateEmptyState() {
+    if (m_emptyState)
+        m_emptyState->setVisible(!model() || model()->rowCount(rootIndex()) == 0);
+}
+
+void RowListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    if (m_emptyState)
+        m_emptyState->setGeometry(viewport()->rect());
+}
+
+RowAction RowListView::action(const QModelIndex& index, int id) const {
+    const auto* delegate = qobject_cast<const RowDelegate*>(itemDelegateForIndex(index));
+    if (!delegate || !index.isValid())
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    for (const RowAction& action : delegate->actions(option, index))
+        if (action.id == id)
+            return action;
+    return {};
+}

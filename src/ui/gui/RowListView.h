@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/gui/RowDelegate.h"
+
+#include <QListView>
+#include <QPointer>
+
+// The list every list screen shows: rows painted by a RowDelegate, all of one height, on the base
+// colour, no selection, the pointer followed so the delegate's buttons show hover; and, in place of
+// the rows while the model has none, an empty state.
+class RowListView : public QListView {
+    Q_OBJECT
+public:
+    explicit RowListView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    // Space around the rows, scrolled with them horizontally but not vertically.
+    void setContentMargins(const QMargins& margins);
+
+    // Shown over the list while the model has no rows; the view takes it.
+    void setEmptyState(QWidget* state);
+    QWidget* emptyState() const { return m_emptyState; }
+
+    // The delegate's button `id` on the row as laid out now; null when there is none.
+    RowAction action(const QModelIndex& index, int id) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateEmptyState();
+
+    QPointer<QWidget> m_emptyState;
+    QList<QMetaObject::Connection> m_modelConnections;
+};

@@ -1,0 +1,160 @@
+#include "TestSupport.h"
+
+#include "model/core/RecordListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+namespace {
+struct Row {
+    QUuid id;
+    QString text;
+    friend bool operator==(const Row&, const Row&) = default;
+};
+
+QUuid idOf(QChar letter) {
+    return testId(letter.toLower().unicode());
+}
+
+class Rows : public RecordListModel<Row> {
+public:
+    using RecordListModel<Row>::RecordListModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        return role == Qt::DisplayRole ? QVariant(record(index.row()).text) : QVariant();
+    }
+    void set(const RecordList<Row>& rows) {
+        setRecords(rows, [](const Row& row) { return row.id; });
+    }
+    QString texts() const {
+        QString out;
+        for (const Row& row : records())
+            out += row.text;
+        return out;
+    }
+};
+
+// "abc": a row per letter. Read against `old`: a lower-case letter found there is that very
+// record; an upper-case one is that record edited; "~a" is a copy of it (equal, not shared); a
+// letter not there is a new record.
+RecordList<Row> rows(const QString& spec, const RecordList<Row>& old = {}) {
+    RecordList<Row> out;
+    for (qsizetype i = 0; i < spec.size(); ++i) {
+        const bool copied = spec[i] == QLatin1Char('~');
+        const QChar letter = spec[copied ? ++i : i];
+        const qsizetype at = old.indexOfId(idOf(letter));
+        if (at < 0) {
+            out.append(Row{idOf(letter), QString(letter.toLower())});
+        } else if (copied) {
+            out.append(old.at(at));
+        } else if (letter.isUpper()) {
+            Row edited = old.at(at);
+            edited.text = letter;
+            out.append(edited);
+        } else {
+            RecordList<Row> shared = old;
+            shared.remove(0, at);
+            shared.remove(1, shared.size() - 1);
+            out.append(shared);
+        }
+    }
+    return out;
+}
+
+// Every signal the model sends, as "remove 2-3", "insert 0-0", "change 1-1", "reset".
+class Signals {
+public:
+    explicit Signals(QAbstractItemModel& model) {
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+                         [this](const QModelIndex&, int first, int last) { add("remove", first, last); });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                         [this](const QModelIndex&, int first, int last) { add("insert", first, last); });
+        QObject::connect(
+            &model, &QAbstractItemModel::dataChanged, &model,
+            [this](const QModelIndex& from, const QModelIndex& to) { add("change", from.row(), to.row()); });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &model,
+                         [this] { seen << QStringLiteral("reset"); });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &model,
+                         [this] { seen << QStringLiteral("layout"); });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
+                         [this] { seen << QStringLiteral("move"); });
+    }
+    QStringList seen;
+
+private:
+    void add(const char* what, int first, int last) {
+        seen << QStringLiteral("%1 %2-%3").arg(QLatin1String(what)).arg(first).arg(last);
+    }
+};
+} // namespace
+
+class RecordListModelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tellsOnlyWhatChanged_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("same records, other storage")
+            << QStringLiteral("abcde") << QStringLiteral("abcde") << QStringList();
+        QTest::newRow("equal copies") << QStringLiteral("abc") << QStringLiteral("~a~b~c") << QStringList();
+        QTest::newRow("one gone") << QStringLiteral("abcde") << QStringLiteral("abde")
+                                  << QStringList{"remove 2-2"};
+        QTest::newRow("runs gone, last first")
+            << QStringLiteral("abcdef") << QStringLiteral("cf") << QStringList{"remove 3-4", "remove 0-1"};
+        QTest::newRow("all gone") << QStringLiteral("abc") << QStringLiteral("") << QStringList{"remove 0-2"};
+        QTest::newRow("first") << QStringLiteral("abc") << QStringLiteral("xabc")
+                               << QStringList{"insert 0-0"};
+        QTest::newRow("a run inside")
+            << QStringLiteral("abc") << QStringLiteral("abxyc") << QStringList{"insert 2-3"};
+        QTest::newRow("at the end") << QStringLiteral("abc") << QStringLiteral("abcxy")
+                                    << QStringList{"insert 3-4"};
+        QTest::newRow("into nothing")
+            << QStringLiteral("") << QStringLiteral("xyz") << QStringList{"insert 0-2"};
+        QTest::newRow("edited") << QStringLiteral("abcde") << QStringLiteral("aBcdE")
+                                << QStringList{"change 1-1", "change 4-4"};
+        QTest::newRow("edited run") << QStringLiteral("abcde") << QStringLiteral("aBCde")
+                                    << QStringList{"change 1-2"};
+        QTest::newRow("gone, came and edited")
+            << QStringLiteral("abc") << QStringLiteral("xBz")
+            << QStringList{"remove 2-2", "remove 0-0", "insert 0-0", "insert 2-2", "change 1-1"};
+        QTest::newRow("order changed")
+            << QStringLiteral("abcd") << QStringLiteral("abdc") << QStringList{"reset"};
+        QTest::newRow("order changed, some gone")
+            << QStringLiteral("abcd") << QStringLiteral("db") << QStringList{"reset"};
+        QTest::newRow("a key twice") << QStringLiteral("ab") << QStringLiteral("abb") << QStringList{"reset"};
+    }
+    void tellsOnlyWhatChanged() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, expected);
+        Rows model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const RecordList<Row> old = rows(before);
+        model.set(old);
+        QCOMPARE(model.texts(), before);
+        Signals seen(model);
+        const RecordList<Row> next = rows(after, old);
+        model.set(next);
+        QCOMPARE(seen.seen, expected);
+        QString texts;
+        for (const Row& row : next)
+            texts += row.text;
+        QCOMPARE(model.texts(), texts);
+        QCOMPARE(model.rowCount(), int(next.size()));
+        for (qsizetype i = 0; i < next.size(); ++i)
+            QVERIFY(model.records().sharesWith(i, next, i));
+    }
+
+    void theSameStorageCostsNothing() {
+        Rows model;
+        RecordList<Row> list = rows(QStringLiteral("abc"));
+        model.set(list);
+        QVERIFY(model.records().sharesStorageWith(list));
+        Signals seen(model);
+        model.set(list);
+        QVERIFY(seen.seen.isEmpty());
+    }
+};
+
+TAMREL_TEST(RecordListModelTest)
+#include "RecordListModelTest.moc"
