@@ -35,7 +35,7 @@ bool Store::stopTimer() {
         return true;
     case LongTimerAnswer::Kind::keepRunning:
         return false;
-    case LongTimerAnswer::Kind::dontLog:
+    case LongTimerAnswer::Kind::discard:
         update([](Database& db) { db.timer.reset(); });
         return true;
     }

@@ -379,7 +379,7 @@ private Q_SLOTS:
         store.startTimer(other.id, std::nullopt, QString());
         Clock::setNow(Clock::now().addSecs(9 * 3600));
         store.update([&](Database& db) { db.projects.removeAt(indexOf(db.projects, other.id)); });
-        question.answer = {LongTimerAnswer::Kind::dontLog, 0};
+        question.answer = {LongTimerAnswer::Kind::discard, 0};
         QVERIFY(store.stopTimer());
         QCOMPARE(question.askedAbout, QStringLiteral("No project"));
         QVERIFY(!store.db().timer);
