@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -49,5 +50,6 @@ private:
     QStringList m_answers;
     QList<Seen> m_seen;
     QTimer m_timer;
-    QMessageBox* m_last = nullptr;
+    // Cleared when the alert goes, so a later alert made at the same address is still answered.
+    QPointer<QMessageBox> m_last;
 };

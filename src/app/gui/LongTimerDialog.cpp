@@ -1,13 +1,37 @@
 #include "app/gui/LongTimerDialog.h"
 
 #include "store/core/LongTimer.h"
+#include "ui/gui/Theme.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+
+// QMessageBox has no accessory slot: the accessory goes under the informative text, in the text
+// column, and the buttons move down a row.
+void placeAccessory(QMessageBox& box, QWidget* accessory) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    auto* info = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!grid || !buttons || !info || grid->indexOf(buttons) < 0 || grid->indexOf(info) < 0) {
+        accessory->hide();
+        return;
+    }
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(buttons), &row, &column, &rows, &columns);
+    int infoRow = 0, textColumn = 0, unused = 0;
+    grid->getItemPosition(grid->indexOf(info), &infoRow, &textColumn, &unused, &unused);
+    grid->removeWidget(buttons);
+    grid->addWidget(accessory, row, textColumn, Qt::AlignLeft);
+    grid->addWidget(buttons, row + 1, column, rows, columns);
+}
+
+} // namespace
 
 LongTimerDialog::LongTimerDialog(QWidget* parent) : m_parent(parent) {}
 
@@ -19,31 +43,38 @@ LongTimerAnswer LongTimerDialog::ask(const QDateTime& start, double ranHours, co
                         LongTimer::message(projectName, ranHours), QMessageBox::NoButton, m_parent);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(explanation);
-        QPushButton* log = box.addButton(QStringLiteral("Log Time"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Keep Running"), QMessageBox::RejectRole);
-        QPushButton* drop = box.addButton(QStringLiteral("Don't Log It"), QMessageBox::DestructiveRole);
+        box.setWindowModality(Qt::ApplicationModal);
+        // One role for all three, so the order is the one given whatever the desktop's button
+        // layout; Escape keeps the timer running.
+        QPushButton* log = box.addButton(QStringLiteral("Log Time"), QMessageBox::ActionRole);
+        QPushButton* keep = box.addButton(QStringLiteral("Keep Running"), QMessageBox::ActionRole);
+        QPushButton* drop = box.addButton(QStringLiteral("Don't Log It"), QMessageBox::ActionRole);
         box.setDefaultButton(log);
+        box.setEscapeButton(keep);
 
         auto* accessory = new QWidget(&box);
-        auto* row = new QHBoxLayout(accessory);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        accessory->setObjectName(QStringLiteral("accessory"));
+        accessory->setFixedSize(230, 24);
         auto* field = new QLineEdit(fieldText, accessory);
         field->setObjectName(QStringLiteral("hoursField"));
-        field->setFixedWidth(90);
+        field->setGeometry(0, 0, 90, 24);
         auto* hint = new QLabel(QStringLiteral("hours:minutes"), accessory);
-        hint->setForegroundRole(QPalette::PlaceholderText);
-        row->addWidget(field);
-        row->addWidget(hint);
-        row->addStretch(1);
-        // QMessageBox has no accessory slot: put the row under the texts, across the columns.
-        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-            grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-        QMetaObject::invokeMethod(field, [field] { field->setFocus(); field->selectAll(); }, Qt::QueuedConnection);
+        hint->setGeometry(98, 3, 130, 18);
+        QPalette secondary = hint->palette();
+        secondary.setColor(QPalette::WindowText, Theme::secondary(hint->palette()));
+        hint->setPalette(secondary);
+        placeAccessory(box, accessory);
+        QMetaObject::invokeMethod(
+            field,
+            [field] {
+                field->setFocus();
+                field->selectAll();
+            },
+            Qt::QueuedConnection);
 
         box.exec();
         if (box.clickedButton() == drop)
-            return {LongTimerAnswer::Kind::dontLog, 0};
+            return {LongTimerAnswer::Kind::discard, 0};
         if (box.clickedButton() != log)
             return {LongTimerAnswer::Kind::keepRunning, 0};
         const QString typed = field->text();

@@ -1,5 +1,6 @@
 #include "store/core/LongTimer.h"
 
+#include "model/core/DecimalText.h"
 #include "model/core/Fmt.h"
 
 #include <QLocale>
@@ -9,7 +10,7 @@
 
 namespace {
 std::optional<qint64> wholeNumber(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -19,11 +20,7 @@ std::optional<qint64> wholeNumber(const QString& text) {
 } // namespace
 
 std::optional<double> LongTimer::parse(const QString& text, double max) {
-    QString t = text;
-    while (!t.isEmpty() && (t.front() == QLatin1Char(' ') || t.front() == QLatin1Char('\t')))
-        t.remove(0, 1);
-    while (!t.isEmpty() && (t.back() == QLatin1Char(' ') || t.back() == QLatin1Char('\t')))
-        t.chop(1);
+    QString t = DecimalText::trimmed(text);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
 
     double value = 0;
@@ -37,10 +34,10 @@ std::optional<double> LongTimer::parse(const QString& text, double max) {
             return std::nullopt;
         value = double(*hours) + double(*minutes) / 60;
     } else {
-        bool ok = false;
-        value = QLocale::c().toDouble(t, &ok);
-        if (!ok)
+        const auto read = DecimalText::read(t);
+        if (!read)
             return std::nullopt;
+        value = *read;
     }
     if (!std::isfinite(value) || value <= 0 || value > max + 1.0 / 60)
         return std::nullopt;
@@ -48,6 +45,8 @@ std::optional<double> LongTimer::parse(const QString& text, double max) {
 }
 
 QString LongTimer::shown(double hours) {
+    if (!std::isfinite(hours))
+        hours = 0;
     const qint64 minutes = qint64(std::trunc(hours * 60));
     return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }

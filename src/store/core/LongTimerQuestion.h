@@ -5,7 +5,7 @@
 
 // The answer to the question asked when a stopped timer ran for more than eight hours.
 struct LongTimerAnswer {
-    enum class Kind { log, keepRunning, dontLog };
+    enum class Kind { log, keepRunning, discard };
     Kind kind = Kind::keepRunning;
     double hours = 0; // for `log`
 };

@@ -25,7 +25,7 @@ WorkTimer::Stopping WorkTimer::stopping(Store& store) {
         return {Stopping::Kind::log, timer, answer.hours};
     case LongTimerAnswer::Kind::keepRunning:
         return {Stopping::Kind::keepRunning, timer, 0};
-    case LongTimerAnswer::Kind::dontLog:
+    case LongTimerAnswer::Kind::discard:
         return {Stopping::Kind::drop, timer, 0};
     }
     return {Stopping::Kind::keepRunning, timer, 0};

@@ -1,25 +1,14 @@
 #include "ui/core/NumberText.h"
 
+#include "model/core/DecimalText.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
 
-namespace {
-
-bool isSpaceOrTab(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-} // namespace
 
 QString NumberText::trimmed(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isSpaceOrTab(text.at(first)))
-        ++first;
-    while (last > first && isSpaceOrTab(text.at(last - 1)))
-        --last;
-    return text.mid(first, last - first);
+    return DecimalText::trimmed(text);
 }
 
 QString NumberText::display(double value, const QLocale& locale) {

@@ -54,6 +54,10 @@ QString StatTile::value() const {
     return m_value->text();
 }
 
+void StatTile::setValue(const QString& value) {
+    m_value->setText(value);
+}
+
 std::optional<QString> StatTile::extra() const {
     return m_extra ? std::optional(m_extra->text()) : std::nullopt;
 }

@@ -19,6 +19,7 @@ public:
 
     QString title() const;
     QString value() const;
+    void setValue(const QString& value);
     std::optional<QString> extra() const;
     std::optional<QString> subtitle() const;
 

@@ -68,6 +68,21 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << 9.0 << -1.0;
         QTest::newRow("infinite") << "inf" << 9.0 << -1.0;
         QTest::newRow("not a number") << "nan" << 9.0 << -1.0;
+        // A fifteen-hour run.
+        QTest::newRow("15h: one minute over is capped") << "15:01" << 15.0 << 15.0;
+        QTest::newRow("15h: two minutes over") << "15:02" << 15.0 << -1.0;
+        QTest::newRow("15h: over the run") << "16" << 15.0 << -1.0;
+        QTest::newRow("15h: zero") << "0" << 15.0 << -1.0;
+        QTest::newRow("15h: minutes over 59") << "7:75" << 15.0 << -1.0;
+        QTest::newRow("15h: one-digit minutes") << "7:5" << 15.0 << 7 + 5.0 / 60;
+        QTest::newRow("15h: empty hours") << ":30" << 15.0 << -1.0;
+        QTest::newRow("15h: decimal comma") << "7,5" << 15.0 << 7.5;
+        QTest::newRow("15h: exponent") << "1e1" << 15.0 << 10.0;
+        QTest::newRow("15h: line break is not trimmed") << "7.5\n" << 15.0 << -1.0;
+        QTest::newRow("15h: line break after the minutes") << "7:30\n" << 15.0 << -1.0;
+        QTest::newRow("15h: space inside") << "7 .5" << 15.0 << -1.0;
+        QTest::newRow("15h: infinity spelled out") << "infinity" << 15.0 << -1.0;
+        QTest::newRow("15h: too large for a double") << "1e400" << 15.0 << -1.0;
     }
     void longTimerParse() {
         QFETCH(QString, text);
@@ -85,6 +100,8 @@ private Q_SLOTS:
     void longTimerShown() {
         QCOMPARE(LongTimer::shown(8.2583), QStringLiteral("8:15"));
         QCOMPARE(LongTimer::shown(10), QStringLiteral("10:00"));
+        QCOMPARE(LongTimer::shown(9.999), QStringLiteral("9:59"));
+        QCOMPARE(LongTimer::shown(9 + 20.0 / 60 + 40.0 / 3600), QStringLiteral("9:20"));
         QCOMPARE(LongTimer::shown(9 + 5.0 / 60), QStringLiteral("9:05"));
         QCOMPARE(LongTimer::message(QStringLiteral("Site"), 9 + 5.0 / 60),
                  QStringLiteral("Your timer for Site ran for 9h 05m"));

@@ -450,7 +450,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("binned");
         QTest::addColumn<int>("entries");
         QTest::newRow("log") << int(LongTimerAnswer::Kind::log) << true << 1;
-        QTest::newRow("don't log") << int(LongTimerAnswer::Kind::dontLog) << true << 0;
+        QTest::newRow("don't log") << int(LongTimerAnswer::Kind::discard) << true << 0;
         QTest::newRow("keep running") << int(LongTimerAnswer::Kind::keepRunning) << false << 0;
     }
     void binningAProjectAfterALongRunAsksFirst() {

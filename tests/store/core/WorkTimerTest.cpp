@@ -86,7 +86,7 @@ private Q_SLOTS:
         WorkTimer::start(store, other.id, std::nullopt, QString());
         Clock::setNow(Clock::now().addSecs(9 * 3600));
         store.update([&](Database& db) { db.projects.removeAt(db.projects.indexOfId(other.id)); });
-        question.answer = {LongTimerAnswer::Kind::dontLog, 0};
+        question.answer = {LongTimerAnswer::Kind::discard, 0};
         QVERIFY(WorkTimer::stop(store));
         QCOMPARE(question.askedAbout, QStringLiteral("No project"));
         QVERIFY(!store.db().timer);

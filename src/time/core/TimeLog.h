@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/core/TimeEntry.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+struct Database;
+
+// What the Time screen shows of the logged time of all projects: its rows, its three figures
+// and the texts of its columns.
+namespace TimeLog {
+
+// One row: a copy of an entry and the project that holds it.
+struct Row {
+    QUuid id; // the entry's id
+    QUuid projectId;
+    TimeEntry entry;
+};
+
+// Every entry, projects in stored order and each project's entries in stored order.
+QList<Row> allRows(const Database& db);
+
+// Whether an entry dated `date` falls in a range starting at `start` (nothing: all time).
+bool inRange(const QDateTime& date, const std::optional<QDateTime>& start);
+
+// The rows of a range, later dates first; equal dates keep the walk order of allRows().
+QList<Row> rows(const Database& db, const std::optional<QDateTime>& start);
+
+struct Figures {
+    double total = 0;         // hours of the rows
+    double billable = 0;      // hours of the billable rows
+    double unbilledValue = 0; // every project's unbilled hours times its rate, whatever the range
+};
+// The figures of the range starting at `start` (nothing: all time).
+Figures figures(const Database& db, const std::optional<QDateTime>& start);
+double unbilledValue(const Database& db);
+
+// Column texts.
+QString dateText(const QDateTime& date); // "4 Mar 2026" in the user's locale
+QString projectText(const Database& db, const QUuid& projectId);
+QString clientText(const Database& db, const QUuid& projectId);
+QString noteText(const Database& db, const TimeEntry& entry);
+
+enum class Billing { invoiced, unbilled, nonBillable };
+Billing billing(const TimeEntry& entry);
+QString billingText(Billing billing);
+
+} // namespace TimeLog

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "time/core/TimeLog.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+
+class Store;
+
+// Every time entry of the workspace as a table row, projects and their entries in stored order;
+// a TimeEntriesProxy picks the range and the order. Follows the store: an edit of entries that
+// keeps the rows as they were updates those rows, anything else rebuilds.
+class TimeEntriesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { date, project, client, note, hours, billing, edit, columnCount_ };
+    enum Role { IdRole = Qt::UserRole + 1, DateRole, ProjectIdRole };
+
+    explicit TimeEntriesModel(Store& store, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    const TimeLog::Row& row(int i) const { return m_rows.at(i); }
+
+    // Header titles and fixed widths (0: flexible).
+    static QString title(Column column);
+    static int width(Column column);
+
+private:
+    struct ProjectTexts {
+        QString name;
+        QString client;
+        friend bool operator==(const ProjectTexts&, const ProjectTexts&) = default;
+    };
+    void refresh();
+    QString displayText(const TimeLog::Row& row, int column) const;
+
+    Store& m_store;
+    QList<TimeLog::Row> m_rows;
+    // Names looked up once per change rather than once per painted cell; task titles are kept
+    // to notice a renamed task shown as a note.
+    QHash<QUuid, ProjectTexts> m_projects;
+    QHash<QUuid, QString> m_taskTitles;
+};

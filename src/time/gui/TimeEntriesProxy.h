@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSortFilterProxyModel>
+
+#include <optional>
+
+// The rows of a range, later dates first; equal dates keep the workspace order.
+class TimeEntriesProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit TimeEntriesProxy(QObject* parent = nullptr);
+
+    std::optional<QDateTime> start() const { return m_start; }
+    void setStart(const std::optional<QDateTime>& start);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    std::optional<QDateTime> m_start;
+};
