@@ -1,5 +1,6 @@
 // Ten years of a busy studio: load, save, one change with its undo snapshot, and memory after
 // 50 changes. Build with `cmake --build <dir> --target benchmarks`, run bench_workspace.
+#include "model/core/Json.h"
 #include "store/core/Store.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/core/Activity.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/Contact.h"
 #include "model/core/Credential.h"
 #include "model/core/Note.h"

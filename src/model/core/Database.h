@@ -2,7 +2,7 @@
 
 #include "model/core/BinItem.h"
 #include "model/core/Client.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/CurrencyTotals.h"
 #include "model/core/Invoice.h"
 #include "model/core/Project.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/InvoiceLine.h"
 #include "model/core/InvoicePayment.h"
 #include "model/core/SentDetails.h"

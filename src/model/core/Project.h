@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/Credential.h"
 #include "model/core/Expense.h"
 #include "model/core/Milestone.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/core/Clock.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/TaxShare.h"
 
 #include <QDateTime>

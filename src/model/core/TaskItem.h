@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/Priority.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 // The part of a net amount charged at one tax rate.
 struct TaxShare {

@@ -1,5 +1,6 @@
 #include "store/core/Store.h"
 
+#include "model/core/Json.h"
 #include "store/core/AutoBackup.h"
 #include "diagnostics/core/DemoData.h"
 #include "settings/core/SetupSheetRules.h"

@@ -1,5 +1,6 @@
 #include "store/core/Store.h"
 
+#include "model/core/Json.h"
 #include "store/core/AutoBackup.h"
 #include "store/core/BackupFile.h"
 #include "model/core/StoredFile.h"

@@ -1,6 +1,7 @@
 #include "store/core/Store.h"
 
 #include "model/core/Fmt.h"
+#include "model/core/Json.h"
 #include "model/core/StoredFile.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "store/gui/RestoreBackupSheet.h"
 
+#include "model/core/Json.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/SymbolImage.h"

@@ -1,5 +1,6 @@
 #include "ui/core/PickerOptions.h"
 
+#include "model/core/Json.h"
 #include "store/core/Store.h"
 
 #include <QCollator>

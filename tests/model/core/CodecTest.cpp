@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "model/core/Codec.h"
+#include "model/core/JsonCodec.h"
 #include "model/core/SentDetails.h"
 #include "model/core/Settings.h"
 

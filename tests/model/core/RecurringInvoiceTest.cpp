@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
+#include "model/core/Json.h"
 #include "model/core/RecurringInvoice.h"
 
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "model/core/Json.h"
 #include "store/core/Store.h"
 
 #include <QDir>

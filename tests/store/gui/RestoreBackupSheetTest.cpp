@@ -1,6 +1,7 @@
 #include "AlertScript.h"
 #include "TestSupport.h"
 
+#include "model/core/Json.h"
 #include "store/core/Store.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/FitLabel.h"

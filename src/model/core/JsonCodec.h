@@ -1,28 +1,14 @@
 #pragma once
 
-// The JSON form of every record, and the equality and hashing rules records share.
+// The JSON reading and writing of every field type and record: simdjson reads, RapidJSON
+// writes. Only the codec's own source files (and tests of its inner workings) include this;
+// everyone else calls the declarations in model/core/Json.h.
 //
-// A record lists its stored fields once, in declaration order:
-//
-//   struct Contact {
-//       QUuid id; QString name; std::optional<QUuid> authorId; ...
-//       static auto fields() { return std::tuple{field("id", &Contact::id), field("name", &Contact::name), ...}; }
-//   };
-//
-// and gets reading (strict: a missing required key, a wrong kind or an unknown enumeration
-// text fails with the JSON path), writing (keys sorted, absent optionals left out), `==` and
-// `qHash` from that one list. `field` is required unless its type is std::optional (then a
-// missing key or null reads as absent); `fieldOr` keeps the member's default when the key is
-// missing or null.
+// Reading is strict: a missing required key, a wrong kind or an unknown enumeration text fails
+// with the JSON path. Writing sorts keys and leaves absent optionals out.
 
-#include "model/core/Labelled.h"
-
-#include <QByteArray>
-#include <QDateTime>
-#include <QHashFunctions>
-#include <QList>
-#include <QString>
-#include <QUuid>
+#include "model/core/Fields.h"
+#include "model/core/Json.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -32,29 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
-#include <stdexcept>
-#include <tuple>
-#include <type_traits>
+#include <string_view>
 #include <utility>
 #include <vector>
-
-// A stored file (or part of one) that can't be read; `path` names the JSON value.
-class DecodeError : public std::runtime_error {
-public:
-    DecodeError(const QString& path, const QString& reason);
-    QString path;
-    QString reason;
-    // "invoices[3].lines[0].unitPrice: the value is missing" (or the reason alone at the root).
-    QString message() const;
-};
-
-// A value that can't be written (a number that is not finite, a date that was never set).
-class EncodeError : public std::runtime_error {
-public:
-    explicit EncodeError(const QString& reason);
-    QString reason;
-};
 
 namespace Json {
 
@@ -79,45 +45,12 @@ private:
     std::vector<Part> m_parts;
 };
 
-template <class C, class M> struct Field {
-    const char* key;
-    M C::*member;
-    bool defaulted;
-};
-
-template <class C, class M> constexpr Field<C, M> field(const char* key, M C::*member) {
-    return {key, member, false};
-}
-template <class C, class M> constexpr Field<C, M> fieldOr(const char* key, M C::*member) {
-    return {key, member, true};
-}
-
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-
-template <class T>
-concept Record = requires { T::fields(); };
-
-// Text compares under canonical equivalence; only text that can hold combining marks pays for
-// normalising.
-bool mayNeedNormalising(const QString& text);
-inline bool textEqual(const QString& a, const QString& b) {
-    if (a == b)
-        return true;
-    if (!mayNeedNormalising(a) && !mayNeedNormalising(b))
-        return false;
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
-}
-inline size_t textHash(const QString& text, size_t seed) {
-    return mayNeedNormalising(text) ? qHash(text.normalized(QString::NormalizationForm_C), seed)
-                                    : qHash(text, seed);
-}
-
 std::optional<QDateTime> parseDate(std::string_view text);
 QByteArray formatDate(const QDateTime& date); // 2024-03-05T14:07:00Z
 std::optional<QUuid> parseUuid(std::string_view text);
 QByteArray formatUuid(const QUuid& id);       // upper-case, no braces
 
+// `read(value, path)` and `write(writer, value)` of one field type.
 template <class T, class Enable = void> struct Codec;
 
 std::string_view readString(Value value, Path& path);
@@ -127,14 +60,16 @@ template <class W> void writeString(W& w, const QString& text) {
     w.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
 }
 
+template <class W> void writeBytes(W& w, const QByteArray& text) {
+    w.String(text.constData(), rapidjson::SizeType(text.size()));
+}
+
 template <> struct Codec<QString> {
     static QString read(Value v, Path& path) {
         const std::string_view s = readString(v, path);
         return QString::fromUtf8(s.data(), qsizetype(s.size()));
     }
     template <class W> static void write(W& w, const QString& s) { writeString(w, s); }
-    static bool equal(const QString& a, const QString& b) { return textEqual(a, b); }
-    static size_t hash(const QString& s, size_t seed) { return textHash(s, seed); }
 };
 
 template <> struct Codec<bool> {
@@ -145,8 +80,6 @@ template <> struct Codec<bool> {
         return out;
     }
     template <class W> static void write(W& w, bool b) { w.Bool(b); }
-    static bool equal(bool a, bool b) { return a == b; }
-    static size_t hash(bool b, size_t seed) { return qHash(b, seed); }
 };
 
 qint64 readWholeNumber(Value v, Path& path, qint64 min, qint64 max);
@@ -156,8 +89,6 @@ template <> struct Codec<int> {
         return int(readWholeNumber(v, path, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
     template <class W> static void write(W& w, int n) { w.Int(n); }
-    static bool equal(int a, int b) { return a == b; }
-    static size_t hash(int n, size_t seed) { return qHash(n, seed); }
 };
 
 template <> struct Codec<qint64> {
@@ -165,8 +96,6 @@ template <> struct Codec<qint64> {
         return readWholeNumber(v, path, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
     }
     template <class W> static void write(W& w, qint64 n) { w.Int64(n); }
-    static bool equal(qint64 a, qint64 b) { return a == b; }
-    static size_t hash(qint64 n, size_t seed) { return qHash(n, seed); }
 };
 
 template <> struct Codec<double> {
@@ -180,8 +109,6 @@ template <> struct Codec<double> {
         if (!std::isfinite(d) || !w.Double(d))
             throw EncodeError(QStringLiteral("a number is not finite"));
     }
-    static bool equal(double a, double b) { return a == b; } // 0 == -0; NaN equals nothing
-    static size_t hash(double d, size_t seed) { return qHash(d == 0 ? 0.0 : d, seed); }
 };
 
 template <> struct Codec<QUuid> {
@@ -191,12 +118,7 @@ template <> struct Codec<QUuid> {
             path.fail(QStringLiteral("expected a UUID"));
         return *id;
     }
-    template <class W> static void write(W& w, const QUuid& id) {
-        const QByteArray text = formatUuid(id);
-        w.String(text.constData(), rapidjson::SizeType(text.size()));
-    }
-    static bool equal(const QUuid& a, const QUuid& b) { return a == b; }
-    static size_t hash(const QUuid& id, size_t seed) { return qHash(id, seed); }
+    template <class W> static void write(W& w, const QUuid& id) { writeBytes(w, formatUuid(id)); }
 };
 
 template <> struct Codec<QDateTime> {
@@ -206,18 +128,7 @@ template <> struct Codec<QDateTime> {
             path.fail(QStringLiteral("expected an ISO 8601 date"));
         return *date;
     }
-    template <class W> static void write(W& w, const QDateTime& date) {
-        const QByteArray text = formatDate(date);
-        w.String(text.constData(), rapidjson::SizeType(text.size()));
-    }
-    static bool equal(const QDateTime& a, const QDateTime& b) {
-        if (!a.isValid() || !b.isValid())
-            return a.isValid() == b.isValid();
-        return a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch();
-    }
-    static size_t hash(const QDateTime& date, size_t seed) {
-        return qHash(date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), seed);
-    }
+    template <class W> static void write(W& w, const QDateTime& date) { writeBytes(w, formatDate(date)); }
 };
 
 template <> struct Codec<QByteArray> {
@@ -229,12 +140,7 @@ template <> struct Codec<QByteArray> {
             path.fail(QStringLiteral("expected Base64 text"));
         return *result;
     }
-    template <class W> static void write(W& w, const QByteArray& bytes) {
-        const QByteArray text = bytes.toBase64();
-        w.String(text.constData(), rapidjson::SizeType(text.size()));
-    }
-    static bool equal(const QByteArray& a, const QByteArray& b) { return a == b; }
-    static size_t hash(const QByteArray& b, size_t seed) { return qHash(b, seed); }
+    template <class W> static void write(W& w, const QByteArray& bytes) { writeBytes(w, bytes.toBase64()); }
 };
 
 template <class E> struct Codec<E, std::enable_if_t<Labelled<E>>> {
@@ -242,12 +148,11 @@ template <class E> struct Codec<E, std::enable_if_t<Labelled<E>>> {
         const std::string_view s = readString(v, path);
         const auto value = fromRaw<E>(s);
         if (!value)
-            path.fail(QStringLiteral("\"%1\" is not one of the stored values").arg(QString::fromUtf8(s.data(), qsizetype(s.size()))));
+            path.fail(QStringLiteral("\"%1\" is not one of the stored values")
+                          .arg(QString::fromUtf8(s.data(), qsizetype(s.size()))));
         return *value;
     }
     template <class W> static void write(W& w, E e) { writeString(w, rawValue(e)); }
-    static bool equal(E a, E b) { return a == b; }
-    static size_t hash(E e, size_t seed) { return qHash(static_cast<int>(e), seed); }
 };
 
 template <class T> struct Codec<std::optional<T>> {
@@ -262,61 +167,39 @@ template <class T> struct Codec<std::optional<T>> {
         else
             w.Null();
     }
-    static bool equal(const std::optional<T>& a, const std::optional<T>& b) {
-        if (a.has_value() != b.has_value())
-            return false;
-        return !a || Codec<T>::equal(*a, *b);
-    }
-    static size_t hash(const std::optional<T>& value, size_t seed) {
-        seed = qHash(value.has_value(), seed);
-        return value ? Codec<T>::hash(*value, seed) : seed;
-    }
 };
 
-template <class T> struct Codec<QList<T>> {
-    static QList<T> read(Value v, Path& path) {
+// Any list that can reserve(), append() and be iterated: a JSON array of its elements.
+template <class L, class E = typename L::value_type> struct ListCodec {
+    static L read(Value v, Path& path) {
         simdjson::dom::array array;
         if (v.get_array().get(array))
             path.fail(QStringLiteral("expected a list"));
-        QList<T> out;
+        L out;
         out.reserve(qsizetype(array.size()));
         qsizetype index = 0;
         for (Value element : array) {
             path.pushIndex(index++);
-            out.append(Codec<T>::read(element, path));
+            out.append(Codec<E>::read(element, path));
             path.pop();
         }
         return out;
     }
-    template <class W> static void write(W& w, const QList<T>& list) {
+    template <class W> static void write(W& w, const L& list) {
         w.StartArray();
-        for (const T& element : list)
-            Codec<T>::write(w, element);
+        for (const E& element : list)
+            Codec<E>::write(w, element);
         w.EndArray();
     }
-    static bool equal(const QList<T>& a, const QList<T>& b) {
-        if (a.size() != b.size())
-            return false;
-        if (a.constData() == b.constData())
-            return true; // shared copy
-        for (qsizetype i = 0; i < a.size(); ++i)
-            if (!Codec<T>::equal(a[i], b[i]))
-                return false;
-        return true;
-    }
-    static size_t hash(const QList<T>& list, size_t seed) {
-        seed = qHash(list.size(), seed);
-        for (const T& element : list)
-            seed = Codec<T>::hash(element, seed);
-        return seed;
-    }
 };
+
+template <class T> struct Codec<QList<T>> : ListCodec<QList<T>> {};
 
 template <class T> using FieldsOf = decltype(T::fields());
 template <class T> constexpr size_t fieldCount = std::tuple_size_v<FieldsOf<T>>;
 
-template <class T, size_t I> using MemberOf =
-    std::remove_cvref_t<decltype(std::declval<const T&>().*(std::get<I>(T::fields()).member))>;
+template <class T, size_t I>
+using MemberOf = std::remove_cvref_t<decltype(std::declval<const T&>().*(std::get<I>(T::fields()).member))>;
 
 template <class T, class W> struct RecordWriter {
     using WriteFn = void (*)(W&, const T&);
@@ -388,24 +271,9 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
             entry.write(w, record);
         w.EndObject();
     }
-
-    static bool equal(const T& a, const T& b) {
-        return std::apply(
-            [&](const auto&... f) {
-                return (fieldEqual(a.*(f.member), b.*(f.member)) && ...);
-            },
-            T::fields());
-    }
-    template <class M> static bool fieldEqual(const M& a, const M& b) { return Codec<M>::equal(a, b); }
-
-    static size_t hash(const T& record, size_t seed) {
-        std::apply([&](const auto&... f) { ((seed = fieldHash(record.*(f.member), seed)), ...); }, T::fields());
-        return seed;
-    }
-    template <class M> static size_t fieldHash(const M& value, size_t seed) { return Codec<M>::hash(value, seed); }
 };
 
-// Parses a whole JSON document into a T. Throws DecodeError.
+// Parses a whole JSON document. Throws DecodeError.
 simdjson::dom::element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes);
 
 template <class T> T decode(const QByteArray& bytes) {
@@ -415,32 +283,29 @@ template <class T> T decode(const QByteArray& bytes) {
     return Codec<T>::read(root, path);
 }
 
-// Writes a T pretty printed with sorted keys. Throws EncodeError.
+inline QByteArray bytesOf(const rapidjson::StringBuffer& buffer) {
+    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
+}
+
 template <class T> QByteArray encode(const T& value) {
     rapidjson::StringBuffer buffer;
     PrettyWriter writer(buffer);
     writer.SetIndent(' ', 2);
     Codec<T>::write(writer, value);
-    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
+    return bytesOf(buffer);
 }
 
-// The same on one line, for records kept as bytes inside the workspace.
 template <class T> QByteArray encodeCompact(const T& value) {
     rapidjson::StringBuffer buffer;
     CompactWriter writer(buffer);
     Codec<T>::write(writer, value);
-    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
+    return bytesOf(buffer);
 }
 
 } // namespace Json
 
-using Json::field;
-using Json::fieldOr;
-
-// Equality and hashing of every record by the shared rules.
-template <Json::Record T> bool operator==(const T& a, const T& b) {
-    return Json::Codec<T>::equal(a, b);
-}
-template <Json::Record T> size_t qHash(const T& record, size_t seed = 0) {
-    return Json::Codec<T>::hash(record, seed);
-}
+// Instantiates the three entry points of Json.h for one type, in one codec source file.
+#define TAMREL_JSON_CODEC(T)                                                                                 \
+    template T Json::decode<T>(const QByteArray&);                                                           \
+    template QByteArray Json::encode<T>(const T&);                                                           \
+    template QByteArray Json::encodeCompact<T>(const T&);
