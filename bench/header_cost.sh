@@ -6,7 +6,8 @@
 #   bench/header_cost.sh [build dir] [runs]        (default build/test, 5 runs)
 #   HEADERS="model/core/Fmt.h ..." bench/header_cost.sh
 #
-# Figures are CPU seconds (user + sys) of one compile, the best of the runs.
+# Figures are CPU seconds (user + sys) of one compile, the best of the runs, and the peak
+# memory of the compiler in MB.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -42,24 +43,35 @@ EOF
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Prints the best CPU time of compiling a file made of the given include lines.
-cost() {
-    local source="$work/probe.cpp" best="" t
-    printf '%s\n' "$@" > "$source"
-    for ((i = 0; i < runs; i++)); do
-        /usr/bin/time -o "$work/time" -f "%U %S" bash -c "$command -c '$source' -o '$work/probe.o'" ||
-            { echo "compiling $* failed" >&2; exit 1; }
-        t="$(awk '{ printf "%.3f", $1 + $2 }' "$work/time")"
-        if [[ -z "$best" ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best="$t"
-        fi
-    done
-    echo "$best"
-}
-
-base="$(cost '#include <QString>' '#include <QDateTime>' '#include <QUuid>' '#include <QList>' '#include <optional>')"
-printf '%-32s %7s s\n' "Qt value types" "$base"
+# One probe file per case: the Qt value types first, then one per header.
+names=("Qt value types")
+printf '%s\n' '#include <QString>' '#include <QDateTime>' '#include <QUuid>' '#include <QList>' '#include <optional>' \
+    > "$work/probe0.cpp"
+n=1
 for header in $headers; do
-    t="$(cost "#include \"$header\"")"
-    printf '%-32s %7s s  %5s ×\n' "$header" "$t" "$(awk -v a="$t" -v b="$base" 'BEGIN { printf "%.2f", a / b }')"
+    names+=("$header")
+    echo "#include \"$header\"" > "$work/probe$n.cpp"
+    n=$((n + 1))
+done
+
+# Runs go round the cases, so a change in the machine's load touches every case alike; each case
+# keeps its best CPU time (user + sys) and the compiler's peak memory (which load does not change).
+declare -a best mem
+for ((r = 0; r < runs; r++)); do
+    for ((c = 0; c < n; c++)); do
+        /usr/bin/time -o "$work/time" -f "%U %S %M" \
+            bash -c "$command -c '$work/probe$c.cpp' -o '$work/probe.o'" ||
+            { echo "compiling ${names[c]} failed" >&2; exit 1; }
+        read -r t m < <(awk '{ printf "%.3f %d\n", $1 + $2, $3 / 1024 }' "$work/time")
+        if [[ -z "${best[c]:-}" ]] || awk -v a="$t" -v b="${best[c]}" 'BEGIN { exit !(a < b) }'; then
+            best[c]="$t"
+        fi
+        mem[c]="$m"
+    done
+done
+
+printf '%-28s %8s %8s %8s\n' "includes" "CPU s" "ratio" "MB"
+for ((c = 0; c < n; c++)); do
+    printf '%-28s %8s %8s %8s\n' "${names[c]}" "${best[c]}" \
+        "$(awk -v a="${best[c]}" -v b="${best[0]}" 'BEGIN { printf "%.2f", a / b }')" "${mem[c]}"
 done
