@@ -26,7 +26,7 @@ struct Activity {
 
     static auto fields() {
         using A = Activity;
-        return std::tuple{field("id", &A::id), field("date", &A::date), field("kind", &A::kind),
-                          field("summary", &A::summary), field("authorId", &A::authorId)};
+        return fieldList(field("id", &A::id), field("date", &A::date), field("kind", &A::kind),
+                         field("summary", &A::summary), field("authorId", &A::authorId));
     }
 };

@@ -6,7 +6,7 @@
 //
 //   struct Contact {
 //       QUuid id; QString name; std::optional<QUuid> authorId; ...
-//       static auto fields() { return std::tuple{field("id", &Contact::id), field("name", &Contact::name), ...}; }
+//       static auto fields() { return fieldList(field("id", &Contact::id), field("name", &Contact::name), ...); }
 //   };
 //
 // and gets `==` and `qHash` here, and its JSON form from the codec (model/core/Json.h). `field`
@@ -14,7 +14,10 @@
 // `fieldOr` keeps the member's default when the key is missing or null. Whole numbers are stored
 // as qint64, so any number a file holds reads; rules clamp where they use one.
 //
-// No JSON library here: record headers include this, and most of the program includes them.
+// No JSON library here: record headers include this, and most of the program includes them. For
+// the same reason the list is a FieldList, not a std::tuple: a tuple of 30 fields costs every file
+// that includes the record as much to compile as the rest of Qt's value types together. (A
+// std::tuple still works, at that price.)
 
 #include "model/core/Labelled.h"
 
@@ -25,10 +28,12 @@
 #include <QString>
 #include <QUuid>
 
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace Json {
 
@@ -43,6 +48,38 @@ template <class C, class M> constexpr Field<C, M> field(const char* key, M C::*m
 }
 template <class C, class M> constexpr Field<C, M> fieldOr(const char* key, M C::*member) {
     return {key, member, true};
+}
+
+// A flat list of fields: one base per field, so building one asks the compiler for little.
+template <size_t I, class F> struct FieldSlot {
+    F field;
+};
+template <class Indices, class... F> struct FieldSlots;
+template <size_t... I, class... F> struct FieldSlots<std::index_sequence<I...>, F...> : FieldSlot<I, F>... {};
+template <class... F> struct FieldList : FieldSlots<std::index_sequence_for<F...>, F...> {};
+
+template <class... F> constexpr FieldList<F...> fieldList(F... fields) {
+    return {{{fields}...}};
+}
+
+// The I-th field and the count of fields of a record's list.
+template <size_t I, class F> constexpr const F& fieldAt(const FieldSlot<I, F>& slot) {
+    return slot.field;
+}
+template <size_t I, class... F> constexpr const auto& fieldAt(const std::tuple<F...>& fields) {
+    return std::get<I>(fields);
+}
+template <class L> struct FieldCount;
+template <class... F> struct FieldCount<FieldList<F...>> : std::integral_constant<size_t, sizeof...(F)> {};
+template <class... F> struct FieldCount<std::tuple<F...>> : std::integral_constant<size_t, sizeof...(F)> {};
+template <class T> constexpr size_t fieldCount = FieldCount<decltype(T::fields())>::value;
+
+// Calls fn(field...) with every field of T, in declaration order.
+template <class T, class Fn> constexpr decltype(auto) withFields(Fn&& fn) {
+    return [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+        const auto fields = T::fields();
+        return fn(fieldAt<I>(fields)...);
+    }(std::make_index_sequence<fieldCount<T>>{});
 }
 
 template <class T> struct IsOptional : std::false_type {};
@@ -64,11 +101,6 @@ inline bool textEqual(const QString& a, const QString& b) {
 inline size_t textHash(const QString& text, size_t seed) {
     return mayNeedNormalising(text) ? qHash(text.normalized(QString::NormalizationForm_C), seed)
                                     : qHash(text, seed);
-}
-
-// A stored whole number brought into the range a rule can use.
-inline int clamped(qint64 value, int low, int high) {
-    return int(value < low ? low : value > high ? high : value);
 }
 
 // Equality and hashing of one field type: `equal(a, b)` and `hash(value, seed)`.
@@ -151,13 +183,12 @@ template <class T> struct Equality<QList<T>> : ListEquality<QList<T>> {};
 
 template <class T> struct Equality<T, std::enable_if_t<Record<T>>> {
     static bool equal(const T& a, const T& b) {
-        return std::apply([&](const auto&... f) { return (fieldEqual(a.*(f.member), b.*(f.member)) && ...); },
-                          T::fields());
+        return withFields<T>([&](const auto&... f) { return (fieldEqual(a.*(f.member), b.*(f.member)) && ...); });
     }
     template <class M> static bool fieldEqual(const M& a, const M& b) { return Equality<M>::equal(a, b); }
 
     static size_t hash(const T& record, size_t seed) {
-        std::apply([&](const auto&... f) { ((seed = fieldHash(record.*(f.member), seed)), ...); }, T::fields());
+        withFields<T>([&](const auto&... f) { ((seed = fieldHash(record.*(f.member), seed)), ...); });
         return seed;
     }
     template <class M> static size_t fieldHash(const M& value, size_t seed) { return Equality<M>::hash(value, seed); }
@@ -166,6 +197,7 @@ template <class T> struct Equality<T, std::enable_if_t<Record<T>>> {
 } // namespace Json
 
 using Json::field;
+using Json::fieldList;
 using Json::fieldOr;
 
 // Equality and hashing of every record by the shared rules.

@@ -195,11 +195,8 @@ template <class L, class E = typename L::value_type> struct ListCodec {
 
 template <class T> struct Codec<QList<T>> : ListCodec<QList<T>> {};
 
-template <class T> using FieldsOf = decltype(T::fields());
-template <class T> constexpr size_t fieldCount = std::tuple_size_v<FieldsOf<T>>;
-
 template <class T, size_t I>
-using MemberOf = std::remove_cvref_t<decltype(std::declval<const T&>().*(std::get<I>(T::fields()).member))>;
+using MemberOf = std::remove_cvref_t<decltype(std::declval<const T&>().*(fieldAt<I>(T::fields()).member))>;
 
 template <class T, class W> struct RecordWriter {
     using WriteFn = void (*)(W&, const T&);
@@ -220,11 +217,12 @@ template <class T, class W> struct RecordWriter {
     }
 
     template <size_t... I> static void build(std::vector<Entry>& entries, std::index_sequence<I...>) {
-        (entries.push_back({std::get<I>(T::fields()).key, &writeField<I>}), ...);
+        const auto fields = T::fields();
+        (entries.push_back({fieldAt<I>(fields).key, &writeField<I>}), ...);
     }
 
     template <size_t I> static void writeField(W& w, const T& record) {
-        const auto f = std::get<I>(T::fields());
+        const auto f = fieldAt<I>(T::fields());
         using M = MemberOf<T, I>;
         const M& value = record.*(f.member);
         if constexpr (IsOptional<M>::value) {
@@ -245,7 +243,7 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
         if (v.get_object().get(object))
             path.fail(QStringLiteral("expected an object"));
         T out{};
-        std::apply([&](const auto&... f) { (readField(object, out, f, path), ...); }, T::fields());
+        withFields<T>([&](const auto&... f) { (readField(object, out, f, path), ...); });
         return out;
     }
 

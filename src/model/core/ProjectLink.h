@@ -13,6 +13,6 @@ struct ProjectLink {
 
     static auto fields() {
         using L = ProjectLink;
-        return std::tuple{field("id", &L::id), field("title", &L::title), field("url", &L::url)};
+        return fieldList(field("id", &L::id), field("title", &L::title), field("url", &L::url));
     }
 };

@@ -44,18 +44,18 @@ struct RecurringInvoice {
 
     static auto fields() {
         using R = RecurringInvoice;
-        return std::tuple{field("id", &R::id),
-                          field("name", &R::name),
-                          field("clientId", &R::clientId),
-                          field("projectId", &R::projectId),
-                          field("lines", &R::lines),
-                          field("notes", &R::notes),
-                          field("template", &R::template_),
-                          field("frequency", &R::frequency),
-                          field("nextDate", &R::nextDate),
-                          field("endDate", &R::endDate),
-                          field("active", &R::active),
-                          field("autoOpenEmail", &R::autoOpenEmail),
-                          field("anchorDay", &R::anchorDay)};
+        return fieldList(field("id", &R::id),
+                         field("name", &R::name),
+                         field("clientId", &R::clientId),
+                         field("projectId", &R::projectId),
+                         field("lines", &R::lines),
+                         field("notes", &R::notes),
+                         field("template", &R::template_),
+                         field("frequency", &R::frequency),
+                         field("nextDate", &R::nextDate),
+                         field("endDate", &R::endDate),
+                         field("active", &R::active),
+                         field("autoOpenEmail", &R::autoOpenEmail),
+                         field("anchorDay", &R::anchorDay));
     }
 };

@@ -17,7 +17,7 @@ struct RunningTimer {
 
     static auto fields() {
         using T = RunningTimer;
-        return std::tuple{field("projectId", &T::projectId), field("taskId", &T::taskId),
-                          field("note", &T::note), field("start", &T::start)};
+        return fieldList(field("projectId", &T::projectId), field("taskId", &T::taskId),
+                         field("note", &T::note), field("start", &T::start));
     }
 };

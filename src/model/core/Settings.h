@@ -57,39 +57,39 @@ struct Settings {
 
     static auto fields() {
         using S = Settings;
-        return std::tuple{field("businessName", &S::businessName),
-                          field("setupDone", &S::setupDone),
-                          field("meId", &S::meId),
-                          field("logo", &S::logo),
-                          field("brandHex", &S::brandHex),
-                          field("font", &S::font),
-                          field("address", &S::address),
-                          field("email", &S::email),
-                          field("phone", &S::phone),
-                          field("website", &S::website),
-                          field("vatNumber", &S::vatNumber),
-                          field("companyNumber", &S::companyNumber),
-                          field("bankName", &S::bankName),
-                          field("accountName", &S::accountName),
-                          field("sortCode", &S::sortCode),
-                          field("accountNumber", &S::accountNumber),
-                          field("iban", &S::iban),
-                          field("swift", &S::swift),
-                          field("paymentLink", &S::paymentLink),
-                          field("currencyCode", &S::currencyCode),
-                          field("taxName", &S::taxName),
-                          field("defaultVAT", &S::defaultVAT),
-                          field("paymentTermsDays", &S::paymentTermsDays),
-                          field("invoicePrefix", &S::invoicePrefix),
-                          field("nextInvoiceNumber", &S::nextInvoiceNumber),
-                          field("numberPadding", &S::numberPadding),
-                          field("defaultTemplate", &S::defaultTemplate),
-                          field("invoiceFooter", &S::invoiceFooter),
-                          field("firstStepsHidden", &S::firstStepsHidden),
-                          field("invoiceEmailSubject", &S::invoiceEmailSubject),
-                          field("invoiceEmailBody", &S::invoiceEmailBody),
-                          field("reminderEmailSubject", &S::reminderEmailSubject),
-                          field("reminderEmailBody", &S::reminderEmailBody)};
+        return fieldList(field("businessName", &S::businessName),
+                         field("setupDone", &S::setupDone),
+                         field("meId", &S::meId),
+                         field("logo", &S::logo),
+                         field("brandHex", &S::brandHex),
+                         field("font", &S::font),
+                         field("address", &S::address),
+                         field("email", &S::email),
+                         field("phone", &S::phone),
+                         field("website", &S::website),
+                         field("vatNumber", &S::vatNumber),
+                         field("companyNumber", &S::companyNumber),
+                         field("bankName", &S::bankName),
+                         field("accountName", &S::accountName),
+                         field("sortCode", &S::sortCode),
+                         field("accountNumber", &S::accountNumber),
+                         field("iban", &S::iban),
+                         field("swift", &S::swift),
+                         field("paymentLink", &S::paymentLink),
+                         field("currencyCode", &S::currencyCode),
+                         field("taxName", &S::taxName),
+                         field("defaultVAT", &S::defaultVAT),
+                         field("paymentTermsDays", &S::paymentTermsDays),
+                         field("invoicePrefix", &S::invoicePrefix),
+                         field("nextInvoiceNumber", &S::nextInvoiceNumber),
+                         field("numberPadding", &S::numberPadding),
+                         field("defaultTemplate", &S::defaultTemplate),
+                         field("invoiceFooter", &S::invoiceFooter),
+                         field("firstStepsHidden", &S::firstStepsHidden),
+                         field("invoiceEmailSubject", &S::invoiceEmailSubject),
+                         field("invoiceEmailBody", &S::invoiceEmailBody),
+                         field("reminderEmailSubject", &S::reminderEmailSubject),
+                         field("reminderEmailBody", &S::reminderEmailBody));
     }
 };
 
@@ -105,8 +105,8 @@ struct QuoteSettings {
 
     static auto fields() {
         using S = QuoteSettings;
-        return std::tuple{fieldOr("prefix", &S::prefix), fieldOr("nextNumber", &S::nextNumber),
-                          fieldOr("validDays", &S::validDays), fieldOr("emailSubject", &S::emailSubject),
-                          fieldOr("emailBody", &S::emailBody)};
+        return fieldList(fieldOr("prefix", &S::prefix), fieldOr("nextNumber", &S::nextNumber),
+                         fieldOr("validDays", &S::validDays), fieldOr("emailSubject", &S::emailSubject),
+                         fieldOr("emailBody", &S::emailBody));
     }
 };
