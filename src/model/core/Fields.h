@@ -103,6 +103,11 @@ inline size_t textHash(const QString& text, size_t seed) {
                                     : qHash(text, seed);
 }
 
+// A stored whole number brought into the range a rule can use.
+inline int clamped(qint64 value, int low, int high) {
+    return int(value < low ? low : value > high ? high : value);
+}
+
 // Equality and hashing of one field type: `equal(a, b)` and `hash(value, seed)`.
 template <class T, class Enable = void> struct Equality;
 

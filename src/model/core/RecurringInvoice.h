@@ -31,8 +31,9 @@ struct RecurringInvoice {
     std::optional<QDateTime> endDate; // last date on which the template runs
     bool active = true;
     bool autoOpenEmail = false; // kept as stored; nothing acts on it
-    // The day of the month the drafts fall on (1 to 31); absent until the first step.
-    std::optional<int> anchorDay;
+    // The day of the month the drafts fall on (1 to 31); absent until the first step. Kept as
+    // stored: advance() reads any value through the month's length.
+    std::optional<qint64> anchorDay;
 
     // A new, empty template: a new id, next date now, running.
     static RecurringInvoice create();

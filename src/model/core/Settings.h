@@ -40,10 +40,11 @@ struct Settings {
     QString currencyCode = QStringLiteral("GBP");
     std::optional<QString> taxName;
     double defaultVAT = 0;
-    int paymentTermsDays = 14;
+    // Whole numbers are kept as stored, whatever their size; rules use the clamped readings below.
+    qint64 paymentTermsDays = 14;
     QString invoicePrefix = QStringLiteral("INV-");
     qint64 nextInvoiceNumber = 1;
-    int numberPadding = 4;
+    qint64 numberPadding = 4;
     InvoiceTemplate defaultTemplate = InvoiceTemplate::classic;
     QString invoiceFooter = QStringLiteral("Thank you for your business.");
     std::optional<bool> firstStepsHidden;
@@ -54,6 +55,13 @@ struct Settings {
 
     // Whether the business charges tax: a rate above 0, or a tax number with something visible.
     bool chargesTax() const;
+
+    static constexpr int maxTermsDays = 3650;
+    static constexpr int maxNumberPadding = 20; // a 64-bit counter has at most 19 digits
+    // Days from issue to due date, 0 to maxTermsDays.
+    int paymentTerms() const { return Json::clamped(paymentTermsDays, 0, maxTermsDays); }
+    // Least count of counter digits in invoice and quote numbers, 0 to maxNumberPadding.
+    int padding() const { return Json::clamped(numberPadding, 0, maxNumberPadding); }
 
     static auto fields() {
         using S = Settings;
@@ -99,9 +107,12 @@ struct QuoteSettings {
 
     QString prefix = QStringLiteral("Q-");
     qint64 nextNumber = 1;
-    int validDays = 30;
+    qint64 validDays = 30; // kept as stored; validity() is what rules use
     QString emailSubject = QStringLiteral("Quote {number} from {business}");
     QString emailBody = defaultEmailBody();
+
+    // Days a new quote stays valid, 0 to Settings::maxTermsDays.
+    int validity() const { return Json::clamped(validDays, 0, Settings::maxTermsDays); }
 
     static auto fields() {
         using S = QuoteSettings;

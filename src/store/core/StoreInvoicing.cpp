@@ -29,7 +29,7 @@ InvoiceLine Store::blankLine() const {
 }
 
 QDateTime Store::dueDateFrom(const QDateTime& issueDate) const {
-    const QDateTime due = issueDate.toLocalTime().addDays(m_db.settings.paymentTermsDays);
+    const QDateTime due = issueDate.toLocalTime().addDays(m_db.settings.paymentTerms());
     return due.isValid() ? due.toUTC() : issueDate;
 }
 

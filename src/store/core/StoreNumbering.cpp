@@ -54,9 +54,9 @@ QString Store::nextInvoiceNumber(bool consume) {
     const Settings& settings = m_db.settings;
     const QSet<QString> used = usedInvoiceNumbers();
     qint64 n = settings.nextInvoiceNumber;
-    while (used.contains(comparisonForm(numberFrom(settings.invoicePrefix, n, settings.numberPadding))))
+    while (used.contains(comparisonForm(numberFrom(settings.invoicePrefix, n, settings.padding()))))
         ++n;
-    const QString number = numberFrom(settings.invoicePrefix, n, settings.numberPadding);
+    const QString number = numberFrom(settings.invoicePrefix, n, settings.padding());
     if (consume)
         update([n](Database& db) { db.settings.nextInvoiceNumber = n + 1; });
     return number;
@@ -64,7 +64,7 @@ QString Store::nextInvoiceNumber(bool consume) {
 
 QString Store::nextQuoteNumber(bool consume) {
     const QuoteSettings& quotes = m_db.quoteSettings;
-    const int padding = m_db.settings.numberPadding;
+    const int padding = m_db.settings.padding();
     const QSet<QString> used = usedQuoteNumbers();
     qint64 n = quotes.nextNumber;
     while (used.contains(comparisonForm(numberFrom(quotes.prefix, n, padding))))
