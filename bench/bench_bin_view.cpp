@@ -2,6 +2,8 @@
 // and repaint, against one frame (16 ms). Build with `cmake --build <dir> --target benchmarks`, run
 // bench_bin_view [items] [rounds] (5,000 items and 30 rounds unless given).
 #include "model/core/Clock.h"
+
+#include "model/core/Json.h"
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
 #include "store/gui/RecentlyDeletedView.h"

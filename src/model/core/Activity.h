@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/core/Clock.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,7 +26,7 @@ struct Activity {
 
     static auto fields() {
         using A = Activity;
-        return std::tuple{field("id", &A::id), field("date", &A::date), field("kind", &A::kind),
-                          field("summary", &A::summary), field("authorId", &A::authorId)};
+        return fieldList(field("id", &A::id), field("date", &A::date), field("kind", &A::kind),
+                         field("summary", &A::summary), field("authorId", &A::authorId));
     }
 };

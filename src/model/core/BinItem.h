@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -32,12 +32,12 @@ struct BinItem {
 
     static auto fields() {
         using B = BinItem;
-        return std::tuple{field("id", &B::id),
-                          field("kind", &B::kind),
-                          field("title", &B::title),
-                          field("subtitle", &B::subtitle),
-                          field("deletedAt", &B::deletedAt),
-                          field("record", &B::record),
-                          field("links", &B::links)};
+        return fieldList(field("id", &B::id),
+                         field("kind", &B::kind),
+                         field("title", &B::title),
+                         field("subtitle", &B::subtitle),
+                         field("deletedAt", &B::deletedAt),
+                         field("record", &B::record),
+                         field("links", &B::links));
     }
 };

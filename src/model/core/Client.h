@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/core/Activity.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/Contact.h"
 #include "model/core/Credential.h"
 #include "model/core/Note.h"
@@ -48,21 +48,21 @@ struct Client {
 
     static auto fields() {
         using C = Client;
-        return std::tuple{field("id", &C::id),
-                          field("name", &C::name),
-                          field("logo", &C::logo),
-                          field("website", &C::website),
-                          field("industry", &C::industry),
-                          field("address", &C::address),
-                          field("vatNumber", &C::vatNumber),
-                          field("status", &C::status),
-                          field("accountManagerId", &C::accountManagerId),
-                          field("archived", &C::archived),
-                          field("contacts", &C::contacts),
-                          field("notes", &C::notes),
-                          field("activities", &C::activities),
-                          field("createdAt", &C::createdAt),
-                          field("credentials", &C::credentials),
-                          field("files", &C::files)};
+        return fieldList(field("id", &C::id),
+                         field("name", &C::name),
+                         field("logo", &C::logo),
+                         field("website", &C::website),
+                         field("industry", &C::industry),
+                         field("address", &C::address),
+                         field("vatNumber", &C::vatNumber),
+                         field("status", &C::status),
+                         field("accountManagerId", &C::accountManagerId),
+                         field("archived", &C::archived),
+                         field("contacts", &C::contacts),
+                         field("notes", &C::notes),
+                         field("activities", &C::activities),
+                         field("createdAt", &C::createdAt),
+                         field("credentials", &C::credentials),
+                         field("files", &C::files));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QString>
 #include <QUuid>
@@ -23,8 +23,8 @@ struct Contact {
 
     static auto fields() {
         using C = Contact;
-        return std::tuple{
+        return fieldList(
             field("id", &C::id),       field("name", &C::name),         field("email", &C::email),
-            field("phone", &C::phone), field("jobTitle", &C::jobTitle), field("role", &C::role)};
+            field("phone", &C::phone), field("jobTitle", &C::jobTitle), field("role", &C::role));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QList>
 #include <QString>
@@ -39,12 +39,12 @@ struct Credential {
 
     static auto fields() {
         using C = Credential;
-        return std::tuple{field("id", &C::id),
-                          field("kind", &C::kind),
-                          field("name", &C::name),
-                          field("url", &C::url),
-                          field("username", &C::username),
-                          field("encryptedPassword", &C::encryptedPassword),
-                          field("notes", &C::notes)};
+        return fieldList(field("id", &C::id),
+                         field("kind", &C::kind),
+                         field("name", &C::name),
+                         field("url", &C::url),
+                         field("username", &C::username),
+                         field("encryptedPassword", &C::encryptedPassword),
+                         field("notes", &C::notes));
     }
 };

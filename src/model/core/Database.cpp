@@ -1,5 +1,7 @@
 #include "model/core/Database.h"
 
+#include "model/core/Json.h"
+
 #include "model/core/StoredFile.h"
 #include "model/core/TaxName.h"
 

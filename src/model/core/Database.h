@@ -2,7 +2,7 @@
 
 #include "model/core/BinItem.h"
 #include "model/core/Client.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/CurrencyTotals.h"
 #include "model/core/Invoice.h"
 #include "model/core/Project.h"
@@ -59,12 +59,12 @@ struct Database {
 
     static auto fields() {
         using D = Database;
-        return std::tuple{fieldOr("settings", &D::settings),   fieldOr("team", &D::team),
-                          fieldOr("suppliers", &D::suppliers), fieldOr("clients", &D::clients),
-                          fieldOr("projects", &D::projects),   fieldOr("tasks", &D::tasks),
-                          fieldOr("quotes", &D::quotes),       fieldOr("quoteSettings", &D::quoteSettings),
-                          fieldOr("invoices", &D::invoices),   fieldOr("recurring", &D::recurring),
-                          field("timer", &D::timer),           fieldOr("studio", &D::studio),
-                          fieldOr("bin", &D::bin)};
+        return fieldList(fieldOr("settings", &D::settings),   fieldOr("team", &D::team),
+                         fieldOr("suppliers", &D::suppliers), fieldOr("clients", &D::clients),
+                         fieldOr("projects", &D::projects),   fieldOr("tasks", &D::tasks),
+                         fieldOr("quotes", &D::quotes),       fieldOr("quoteSettings", &D::quoteSettings),
+                         fieldOr("invoices", &D::invoices),   fieldOr("recurring", &D::recurring),
+                         field("timer", &D::timer),           fieldOr("studio", &D::studio),
+                         fieldOr("bin", &D::bin));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/ProjectFile.h"
 
 #include <QDateTime>
@@ -41,21 +41,21 @@ struct Expense {
 
     static auto fields() {
         using E = Expense;
-        return std::tuple{field("id", &E::id),
-                          field("date", &E::date),
-                          field("supplier", &E::supplier),
-                          field("supplierId", &E::supplierId),
-                          field("description", &E::description),
-                          field("category", &E::category),
-                          field("cost", &E::cost),
-                          field("vatPaid", &E::vatPaid),
-                          field("rechargeable", &E::rechargeable),
-                          field("treatment", &E::treatment),
-                          field("markupPercent", &E::markupPercent),
-                          field("receipt", &E::receipt),
-                          field("invoiceId", &E::invoiceId),
-                          field("memberId", &E::memberId),
-                          field("createdAt", &E::createdAt)};
+        return fieldList(field("id", &E::id),
+                         field("date", &E::date),
+                         field("supplier", &E::supplier),
+                         field("supplierId", &E::supplierId),
+                         field("description", &E::description),
+                         field("category", &E::category),
+                         field("cost", &E::cost),
+                         field("vatPaid", &E::vatPaid),
+                         field("rechargeable", &E::rechargeable),
+                         field("treatment", &E::treatment),
+                         field("markupPercent", &E::markupPercent),
+                         field("receipt", &E::receipt),
+                         field("invoiceId", &E::invoiceId),
+                         field("memberId", &E::memberId),
+                         field("createdAt", &E::createdAt));
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/InvoiceLine.h"
 #include "model/core/InvoicePayment.h"
 #include "model/core/SentDetails.h"
@@ -66,24 +66,24 @@ struct Invoice {
 
     static auto fields() {
         using I = Invoice;
-        return std::tuple{field("id", &I::id),
-                          field("number", &I::number),
-                          field("clientId", &I::clientId),
-                          field("projectId", &I::projectId),
-                          field("issueDate", &I::issueDate),
-                          field("dueDate", &I::dueDate),
-                          field("lines", &I::lines),
-                          field("notes", &I::notes),
-                          field("template", &I::template_),
-                          field("taxName", &I::taxName),
-                          field("currencyCode", &I::currencyCode),
-                          field("sentAt", &I::sentAt),
-                          field("lastReminderAt", &I::lastReminderAt),
-                          field("voided", &I::voided),
-                          field("payments", &I::payments),
-                          field("recurringId", &I::recurringId),
-                          field("scheduledPaymentId", &I::scheduledPaymentId),
-                          field("freedOnVoid", &I::freedOnVoid),
-                          field("sentDetails", &I::sentDetails)};
+        return fieldList(field("id", &I::id),
+                         field("number", &I::number),
+                         field("clientId", &I::clientId),
+                         field("projectId", &I::projectId),
+                         field("issueDate", &I::issueDate),
+                         field("dueDate", &I::dueDate),
+                         field("lines", &I::lines),
+                         field("notes", &I::notes),
+                         field("template", &I::template_),
+                         field("taxName", &I::taxName),
+                         field("currencyCode", &I::currencyCode),
+                         field("sentAt", &I::sentAt),
+                         field("lastReminderAt", &I::lastReminderAt),
+                         field("voided", &I::voided),
+                         field("payments", &I::payments),
+                         field("recurringId", &I::recurringId),
+                         field("scheduledPaymentId", &I::scheduledPaymentId),
+                         field("freedOnVoid", &I::freedOnVoid),
+                         field("sentDetails", &I::sentDetails));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QList>
 #include <QString>
@@ -28,12 +28,12 @@ struct InvoiceLine {
 
     static auto fields() {
         using L = InvoiceLine;
-        return std::tuple{field("id", &L::id),
-                          field("description", &L::description),
-                          field("quantity", &L::quantity),
-                          field("unitPrice", &L::unitPrice),
-                          field("vatRate", &L::vatRate),
-                          field("sources", &L::sources)};
+        return fieldList(field("id", &L::id),
+                         field("description", &L::description),
+                         field("quantity", &L::quantity),
+                         field("unitPrice", &L::unitPrice),
+                         field("vatRate", &L::vatRate),
+                         field("sources", &L::sources));
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,7 +26,7 @@ struct InvoicePayment {
 
     static auto fields() {
         using P = InvoicePayment;
-        return std::tuple{field("id", &P::id), field("date", &P::date), field("amount", &P::amount),
-                          field("method", &P::method), field("note", &P::note)};
+        return fieldList(field("id", &P::id), field("date", &P::date), field("amount", &P::amount),
+                         field("method", &P::method), field("note", &P::note));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +14,7 @@ struct Milestone {
 
     static auto fields() {
         using M = Milestone;
-        return std::tuple{field("id", &M::id), field("title", &M::title), field("dueDate", &M::dueDate),
-                          field("done", &M::done)};
+        return fieldList(field("id", &M::id), field("title", &M::title), field("dueDate", &M::dueDate),
+                         field("done", &M::done));
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/core/Clock.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,7 +23,7 @@ struct Note {
 
     static auto fields() {
         using N = Note;
-        return std::tuple{field("id", &N::id), field("date", &N::date), field("authorId", &N::authorId),
-                          field("text", &N::text), field("projectId", &N::projectId)};
+        return fieldList(field("id", &N::id), field("date", &N::date), field("authorId", &N::authorId),
+                         field("text", &N::text), field("projectId", &N::projectId));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/Credential.h"
 #include "model/core/Expense.h"
 #include "model/core/Milestone.h"
@@ -74,33 +74,33 @@ struct Project {
 
     static auto fields() {
         using P = Project;
-        return std::tuple{field("id", &P::id),
-                          field("clientId", &P::clientId),
-                          field("name", &P::name),
-                          field("summary", &P::summary),
-                          field("goals", &P::goals),
-                          field("services", &P::services),
-                          field("priority", &P::priority),
-                          field("status", &P::status),
-                          field("budgetType", &P::budgetType),
-                          field("budget", &P::budget),
-                          field("hourlyRate", &P::hourlyRate),
-                          field("estimatedHours", &P::estimatedHours),
-                          field("startDate", &P::startDate),
-                          field("dueDate", &P::dueDate),
-                          field("leadId", &P::leadId),
-                          field("links", &P::links),
-                          field("requirements", &P::requirements),
-                          field("milestones", &P::milestones),
-                          field("payments", &P::payments),
-                          field("files", &P::files),
-                          field("updates", &P::updates),
-                          field("timeEntries", &P::timeEntries),
-                          field("createdAt", &P::createdAt),
-                          field("localFolder", &P::localFolder),
-                          field("number", &P::number),
-                          field("expenses", &P::expenses),
-                          field("contactId", &P::contactId),
-                          field("logins", &P::logins)};
+        return fieldList(field("id", &P::id),
+                         field("clientId", &P::clientId),
+                         field("name", &P::name),
+                         field("summary", &P::summary),
+                         field("goals", &P::goals),
+                         field("services", &P::services),
+                         field("priority", &P::priority),
+                         field("status", &P::status),
+                         field("budgetType", &P::budgetType),
+                         field("budget", &P::budget),
+                         field("hourlyRate", &P::hourlyRate),
+                         field("estimatedHours", &P::estimatedHours),
+                         field("startDate", &P::startDate),
+                         field("dueDate", &P::dueDate),
+                         field("leadId", &P::leadId),
+                         field("links", &P::links),
+                         field("requirements", &P::requirements),
+                         field("milestones", &P::milestones),
+                         field("payments", &P::payments),
+                         field("files", &P::files),
+                         field("updates", &P::updates),
+                         field("timeEntries", &P::timeEntries),
+                         field("createdAt", &P::createdAt),
+                         field("localFolder", &P::localFolder),
+                         field("number", &P::number),
+                         field("expenses", &P::expenses),
+                         field("contactId", &P::contactId),
+                         field("logins", &P::logins));
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/core/Clock.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,8 +25,8 @@ struct ProjectFile {
 
     static auto fields() {
         using F = ProjectFile;
-        return std::tuple{
+        return fieldList(
             field("id", &F::id),     field("name", &F::name),       field("storedName", &F::storedName),
-            field("size", &F::size), field("addedAt", &F::addedAt), field("category", &F::category)};
+            field("size", &F::size), field("addedAt", &F::addedAt), field("category", &F::category));
     }
 };

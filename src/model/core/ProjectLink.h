@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QString>
 #include <QUuid>
@@ -13,6 +13,6 @@ struct ProjectLink {
 
     static auto fields() {
         using L = ProjectLink;
-        return std::tuple{field("id", &L::id), field("title", &L::title), field("url", &L::url)};
+        return fieldList(field("id", &L::id), field("title", &L::title), field("url", &L::url));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,12 +21,12 @@ struct ProjectUpdate {
 
     static auto fields() {
         using U = ProjectUpdate;
-        return std::tuple{field("id", &U::id),
-                          field("date", &U::date),
-                          field("text", &U::text),
-                          field("authorId", &U::authorId),
-                          field("isInstruction", &U::isInstruction),
-                          field("completedAt", &U::completedAt),
-                          field("completedBy", &U::completedBy)};
+        return fieldList(field("id", &U::id),
+                         field("date", &U::date),
+                         field("text", &U::text),
+                         field("authorId", &U::authorId),
+                         field("isInstruction", &U::isInstruction),
+                         field("completedAt", &U::completedAt),
+                         field("completedBy", &U::completedBy));
     }
 };

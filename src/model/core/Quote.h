@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/InvoiceLine.h"
 #include "model/core/SentDetails.h"
 #include "model/core/Settings.h"
@@ -55,21 +55,21 @@ struct Quote {
 
     static auto fields() {
         using Q = Quote;
-        return std::tuple{field("id", &Q::id),
-                          field("number", &Q::number),
-                          field("clientId", &Q::clientId),
-                          field("projectId", &Q::projectId),
-                          field("issueDate", &Q::issueDate),
-                          field("validUntil", &Q::validUntil),
-                          field("lines", &Q::lines),
-                          field("notes", &Q::notes),
-                          field("template", &Q::template_),
-                          field("taxName", &Q::taxName),
-                          field("currencyCode", &Q::currencyCode),
-                          field("sentAt", &Q::sentAt),
-                          field("acceptedAt", &Q::acceptedAt),
-                          field("declinedAt", &Q::declinedAt),
-                          field("invoiceId", &Q::invoiceId),
-                          field("sentDetails", &Q::sentDetails)};
+        return fieldList(field("id", &Q::id),
+                         field("number", &Q::number),
+                         field("clientId", &Q::clientId),
+                         field("projectId", &Q::projectId),
+                         field("issueDate", &Q::issueDate),
+                         field("validUntil", &Q::validUntil),
+                         field("lines", &Q::lines),
+                         field("notes", &Q::notes),
+                         field("template", &Q::template_),
+                         field("taxName", &Q::taxName),
+                         field("currencyCode", &Q::currencyCode),
+                         field("sentAt", &Q::sentAt),
+                         field("acceptedAt", &Q::acceptedAt),
+                         field("declinedAt", &Q::declinedAt),
+                         field("invoiceId", &Q::invoiceId),
+                         field("sentDetails", &Q::sentDetails));
     }
 };

@@ -41,14 +41,14 @@ void RecurringInvoice::advance() {
 
     // A date that is neither on the anchor day nor on a short month's last day standing in for it
     // was moved by hand: its day becomes the new anchor.
-    if (!anchorDay || day != std::min(*anchorDay, current.date().daysInMonth()))
+    if (!anchorDay || day != std::min(*anchorDay, qint64(current.date().daysInMonth())))
         anchorDay = day;
 
     // Adding months keeps the local time of day and falls back to the last day of a short month.
     const QDateTime stepped = current.addMonths(months(frequency));
     if (!stepped.isValid())
         return;
-    const int target = std::min(*anchorDay, stepped.date().daysInMonth());
+    const int target = int(std::min(*anchorDay, qint64(stepped.date().daysInMonth())));
     const QDateTime onAnchor = stepped.addDays(target - stepped.date().day());
     nextDate = (onAnchor.isValid() ? onAnchor : stepped).toUTC();
 }

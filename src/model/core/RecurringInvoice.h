@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/InvoiceLine.h"
 #include "model/core/Settings.h"
 
@@ -31,8 +31,9 @@ struct RecurringInvoice {
     std::optional<QDateTime> endDate; // last date on which the template runs
     bool active = true;
     bool autoOpenEmail = false; // kept as stored; nothing acts on it
-    // The day of the month the drafts fall on (1 to 31); absent until the first step.
-    std::optional<int> anchorDay;
+    // The day of the month the drafts fall on (1 to 31); absent until the first step. Kept as
+    // stored: advance() reads any value through the month's length.
+    std::optional<qint64> anchorDay;
 
     // A new, empty template: a new id, next date now, running.
     static RecurringInvoice create();
@@ -44,18 +45,18 @@ struct RecurringInvoice {
 
     static auto fields() {
         using R = RecurringInvoice;
-        return std::tuple{field("id", &R::id),
-                          field("name", &R::name),
-                          field("clientId", &R::clientId),
-                          field("projectId", &R::projectId),
-                          field("lines", &R::lines),
-                          field("notes", &R::notes),
-                          field("template", &R::template_),
-                          field("frequency", &R::frequency),
-                          field("nextDate", &R::nextDate),
-                          field("endDate", &R::endDate),
-                          field("active", &R::active),
-                          field("autoOpenEmail", &R::autoOpenEmail),
-                          field("anchorDay", &R::anchorDay)};
+        return fieldList(field("id", &R::id),
+                         field("name", &R::name),
+                         field("clientId", &R::clientId),
+                         field("projectId", &R::projectId),
+                         field("lines", &R::lines),
+                         field("notes", &R::notes),
+                         field("template", &R::template_),
+                         field("frequency", &R::frequency),
+                         field("nextDate", &R::nextDate),
+                         field("endDate", &R::endDate),
+                         field("active", &R::active),
+                         field("autoOpenEmail", &R::autoOpenEmail),
+                         field("anchorDay", &R::anchorDay));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QString>
 #include <QUuid>
@@ -20,7 +20,7 @@ struct Requirement {
 
     static auto fields() {
         using R = Requirement;
-        return std::tuple{field("id", &R::id), field("text", &R::text), field("owner", &R::owner),
-                          field("done", &R::done), field("taskId", &R::taskId)};
+        return fieldList(field("id", &R::id), field("text", &R::text), field("owner", &R::owner),
+                         field("done", &R::done), field("taskId", &R::taskId));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,7 +17,7 @@ struct RunningTimer {
 
     static auto fields() {
         using T = RunningTimer;
-        return std::tuple{field("projectId", &T::projectId), field("taskId", &T::taskId),
-                          field("note", &T::note), field("start", &T::start)};
+        return fieldList(field("projectId", &T::projectId), field("taskId", &T::taskId),
+                         field("note", &T::note), field("start", &T::start));
     }
 };

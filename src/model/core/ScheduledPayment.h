@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/core/Clock.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/TaxShare.h"
 
 #include <QDateTime>
@@ -29,11 +29,11 @@ struct ScheduledPayment {
 
     static auto fields() {
         using P = ScheduledPayment;
-        return std::tuple{field("id", &P::id),
-                          field("label", &P::label),
-                          field("amount", &P::amount),
-                          field("dueDate", &P::dueDate),
-                          field("invoiceId", &P::invoiceId),
-                          field("taxShares", &P::taxShares)};
+        return fieldList(field("id", &P::id),
+                         field("label", &P::label),
+                         field("amount", &P::amount),
+                         field("dueDate", &P::dueDate),
+                         field("invoiceId", &P::invoiceId),
+                         field("taxShares", &P::taxShares));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QString>
 #include <QUuid>
@@ -25,9 +25,9 @@ struct SentDetails {
 
         static auto fields() {
             using P = Party;
-            return std::tuple{field("name", &P::name), field("address", &P::address),
-                              field("vatNumber", &P::vatNumber), field("contactName", &P::contactName),
-                              field("contactEmail", &P::contactEmail)};
+            return fieldList(field("name", &P::name), field("address", &P::address),
+                             field("vatNumber", &P::vatNumber), field("contactName", &P::contactName),
+                             field("contactEmail", &P::contactEmail));
         }
     };
 
@@ -36,7 +36,7 @@ struct SentDetails {
         QString name;
         std::optional<QString> number;
 
-        static auto fields() { return std::tuple{field("name", &Job::name), field("number", &Job::number)}; }
+        static auto fields() { return fieldList(field("name", &Job::name), field("number", &Job::number)); }
     };
 
     std::optional<QUuid> clientId;
@@ -80,23 +80,23 @@ struct SentDetails {
 
     static auto fields() {
         using S = SentDetails;
-        return std::tuple{field("clientId", &S::clientId),
-                          field("client", &S::client),
-                          field("projectId", &S::projectId),
-                          field("project", &S::project),
-                          field("businessName", &S::businessName),
-                          field("address", &S::address),
-                          field("email", &S::email),
-                          field("phone", &S::phone),
-                          field("vatNumber", &S::vatNumber),
-                          field("companyNumber", &S::companyNumber),
-                          field("bankName", &S::bankName),
-                          field("accountName", &S::accountName),
-                          field("sortCode", &S::sortCode),
-                          field("accountNumber", &S::accountNumber),
-                          field("iban", &S::iban),
-                          field("swift", &S::swift),
-                          field("paymentLink", &S::paymentLink),
-                          field("footer", &S::footer)};
+        return fieldList(field("clientId", &S::clientId),
+                         field("client", &S::client),
+                         field("projectId", &S::projectId),
+                         field("project", &S::project),
+                         field("businessName", &S::businessName),
+                         field("address", &S::address),
+                         field("email", &S::email),
+                         field("phone", &S::phone),
+                         field("vatNumber", &S::vatNumber),
+                         field("companyNumber", &S::companyNumber),
+                         field("bankName", &S::bankName),
+                         field("accountName", &S::accountName),
+                         field("sortCode", &S::sortCode),
+                         field("accountNumber", &S::accountNumber),
+                         field("iban", &S::iban),
+                         field("swift", &S::swift),
+                         field("paymentLink", &S::paymentLink),
+                         field("footer", &S::footer));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,14 +28,14 @@ struct StudioSettings {
 
     static auto fields() {
         using S = StudioSettings;
-        return std::tuple{fieldOr("projectPrefix", &S::projectPrefix),
-                          fieldOr("nextProjectNumber", &S::nextProjectNumber),
-                          fieldOr("timeRounding", &S::timeRounding),
-                          fieldOr("expenseMarkup", &S::expenseMarkup),
-                          fieldOr("xeroAccountCode", &S::xeroAccountCode),
-                          fieldOr("xeroTax20", &S::xeroTax20),
-                          fieldOr("xeroTax5", &S::xeroTax5),
-                          fieldOr("xeroTax0", &S::xeroTax0),
-                          field("importedFromPeloAt", &S::importedFromPeloAt)};
+        return fieldList(fieldOr("projectPrefix", &S::projectPrefix),
+                         fieldOr("nextProjectNumber", &S::nextProjectNumber),
+                         fieldOr("timeRounding", &S::timeRounding),
+                         fieldOr("expenseMarkup", &S::expenseMarkup),
+                         fieldOr("xeroAccountCode", &S::xeroAccountCode),
+                         fieldOr("xeroTax20", &S::xeroTax20),
+                         fieldOr("xeroTax5", &S::xeroTax5),
+                         fieldOr("xeroTax0", &S::xeroTax0),
+                         field("importedFromPeloAt", &S::importedFromPeloAt));
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/core/Clock.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -27,9 +27,9 @@ struct Supplier {
 
     static auto fields() {
         using S = Supplier;
-        return std::tuple{
+        return fieldList(
             field("id", &S::id),           field("name", &S::name),   field("kind", &S::kind),
             field("contact", &S::contact), field("email", &S::email), field("phone", &S::phone),
-            field("website", &S::website), field("notes", &S::notes), field("createdAt", &S::createdAt)};
+            field("website", &S::website), field("notes", &S::notes), field("createdAt", &S::createdAt));
     }
 };

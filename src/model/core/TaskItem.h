@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 #include "model/core/Priority.h"
 
 #include <QDateTime>
@@ -30,17 +30,17 @@ struct TaskItem {
 
     static auto fields() {
         using T = TaskItem;
-        return std::tuple{field("id", &T::id),
-                          field("title", &T::title),
-                          field("notes", &T::notes),
-                          field("projectId", &T::projectId),
-                          field("assigneeId", &T::assigneeId),
-                          field("status", &T::status),
-                          field("priority", &T::priority),
-                          field("dueDate", &T::dueDate),
-                          field("estimateHours", &T::estimateHours),
-                          field("createdAt", &T::createdAt),
-                          field("completedAt", &T::completedAt),
-                          field("sortOrder", &T::sortOrder)};
+        return fieldList(field("id", &T::id),
+                         field("title", &T::title),
+                         field("notes", &T::notes),
+                         field("projectId", &T::projectId),
+                         field("assigneeId", &T::assigneeId),
+                         field("status", &T::status),
+                         field("priority", &T::priority),
+                         field("dueDate", &T::dueDate),
+                         field("estimateHours", &T::estimateHours),
+                         field("createdAt", &T::createdAt),
+                         field("completedAt", &T::completedAt),
+                         field("sortOrder", &T::sortOrder));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QString>
 #include <QUuid>
@@ -19,7 +19,7 @@ struct TeamMember {
 
     static auto fields() {
         using M = TeamMember;
-        return std::tuple{field("id", &M::id), field("name", &M::name), field("email", &M::email),
-                          field("role", &M::role), field("hourlyCost", &M::hourlyCost)};
+        return fieldList(field("id", &M::id), field("name", &M::name), field("email", &M::email),
+                         field("role", &M::role), field("hourlyCost", &M::hourlyCost));
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/core/Clock.h"
-#include "model/core/Codec.h"
+#include "model/core/Fields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -35,13 +35,13 @@ struct TimeEntry {
 
     static auto fields() {
         using E = TimeEntry;
-        return std::tuple{field("id", &E::id),
-                          field("date", &E::date),
-                          field("hours", &E::hours),
-                          field("note", &E::note),
-                          field("memberId", &E::memberId),
-                          field("taskId", &E::taskId),
-                          field("billable", &E::billable),
-                          field("invoiceId", &E::invoiceId)};
+        return fieldList(field("id", &E::id),
+                         field("date", &E::date),
+                         field("hours", &E::hours),
+                         field("note", &E::note),
+                         field("memberId", &E::memberId),
+                         field("taskId", &E::taskId),
+                         field("billable", &E::billable),
+                         field("invoiceId", &E::invoiceId));
     }
 };

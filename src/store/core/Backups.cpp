@@ -3,6 +3,7 @@
 #include "store/core/Attachments.h"
 
 #include "model/core/StoredFile.h"
+#include "model/core/Json.h"
 #include "store/core/AutoBackup.h"
 #include "store/core/BackupFile.h"
 #include "store/core/BackupJobs.h"

@@ -1,5 +1,7 @@
 #include "store/core/Bin.h"
 
+#include "model/core/Json.h"
+
 #include "store/core/BillingLinks.h"
 #include "store/core/LoginVaultAccess.h"
 #include "store/core/Lookups.h"

@@ -21,7 +21,7 @@ QString rateText(double rate) {
 }
 
 QDateTime dueDateFrom(const Database& db, const QDateTime& issueDate) {
-    const QDateTime due = issueDate.toLocalTime().addDays(db.settings.paymentTermsDays);
+    const QDateTime due = issueDate.toLocalTime().addDays(db.settings.paymentTerms());
     return due.isValid() ? due.toUTC() : issueDate;
 }
 

@@ -50,12 +50,12 @@ qint64 freeCounter(const QSet<QString>& used, const QString& prefix, qint64 coun
 qint64 freeInvoiceCounter(const Database& db) {
     const Settings& settings = db.settings;
     return freeCounter(Numbering::usedInvoiceNumbers(db), settings.invoicePrefix, settings.nextInvoiceNumber,
-                       settings.numberPadding);
+                       settings.padding());
 }
 
 qint64 freeQuoteCounter(const Database& db) {
     return freeCounter(Numbering::usedQuoteNumbers(db), db.quoteSettings.prefix, db.quoteSettings.nextNumber,
-                       db.settings.numberPadding);
+                       db.settings.padding());
 }
 } // namespace
 
@@ -72,23 +72,23 @@ QSet<QString> Numbering::usedQuoteNumbers(const Database& db) {
 }
 
 QString Numbering::nextInvoiceNumber(const Database& db) {
-    return numberFrom(db.settings.invoicePrefix, freeInvoiceCounter(db), db.settings.numberPadding);
+    return numberFrom(db.settings.invoicePrefix, freeInvoiceCounter(db), db.settings.padding());
 }
 
 QString Numbering::nextQuoteNumber(const Database& db) {
-    return numberFrom(db.quoteSettings.prefix, freeQuoteCounter(db), db.settings.numberPadding);
+    return numberFrom(db.quoteSettings.prefix, freeQuoteCounter(db), db.settings.padding());
 }
 
 QString Numbering::takeInvoiceNumber(Database& db) {
     const qint64 n = freeInvoiceCounter(db);
     db.settings.nextInvoiceNumber = n + 1;
-    return numberFrom(db.settings.invoicePrefix, n, db.settings.numberPadding);
+    return numberFrom(db.settings.invoicePrefix, n, db.settings.padding());
 }
 
 QString Numbering::takeQuoteNumber(Database& db) {
     const qint64 n = freeQuoteCounter(db);
     db.quoteSettings.nextNumber = n + 1;
-    return numberFrom(db.quoteSettings.prefix, n, db.settings.numberPadding);
+    return numberFrom(db.quoteSettings.prefix, n, db.settings.padding());
 }
 
 namespace {

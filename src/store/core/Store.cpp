@@ -1,5 +1,6 @@
 #include "store/core/Store.h"
 
+#include "model/core/Json.h"
 #include "store/core/AutoBackup.h"
 #include "store/core/BackupJobs.h"
 #include "store/core/Bin.h"

@@ -3,6 +3,7 @@
 #include "store/core/AutoBackupListModel.h"
 #include "store/core/Store.h"
 #include "store/gui/AutoBackupRowDelegate.h"
+#include "model/core/Json.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/RowListView.h"

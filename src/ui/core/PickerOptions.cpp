@@ -1,6 +1,7 @@
 #include "ui/core/PickerOptions.h"
 
 #include "store/core/Lookups.h"
+#include "model/core/Json.h"
 #include "store/core/Store.h"
 
 #include <QCollator>

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "model/core/Json.h"
+
 #include "app/gui/AppLaunch.h"
 #include "store/core/Store.h"
 

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "app/gui/AppQuit.h"
+#include "model/core/Json.h"
 #include "store/core/Store.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "diagnostics/core/DemoData.h"
 #include "model/core/Clock.h"
-#include "model/core/Codec.h"
+#include "model/core/Json.h"
 #include "store/core/Store.h"
 
 #include <QSet>

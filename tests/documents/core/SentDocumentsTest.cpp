@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "model/core/Json.h"
+
 #include "documents/core/SentDocuments.h"
 #include "model/core/Database.h"
 

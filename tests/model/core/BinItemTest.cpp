@@ -3,6 +3,7 @@
 
 #include "model/core/BinItem.h"
 #include "model/core/Clock.h"
+#include "model/core/Json.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 #include "JsonEditing.h"
 #include "model/core/Client.h"
 #include "model/core/Clock.h"
+#include "model/core/Json.h"
 #include "model/core/TeamMember.h"
 
 #include <QTest>

@@ -1,12 +1,15 @@
+#include "JsonEditing.h"
 #include "TestSupport.h"
 
-#include "model/core/Codec.h"
+#include "model/core/Database.h"
+#include "model/core/JsonCodec.h"
 #include "model/core/SentDetails.h"
 #include "model/core/Settings.h"
 
 #include <QTest>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cmath>
@@ -184,6 +187,44 @@ private Q_SLOTS:
         QVERIFY(Json::decode<QuoteSettings>("{}") == QuoteSettings());
         QVERIFY(QuoteSettings().emailBody.contains(QStringLiteral("It's valid until {valid_until}.")));
         QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decode<QuoteSettings>(R"({"validDays":"30"})"));
+    }
+
+    // Any whole number a file holds reads and writes back as it was; rules read it clamped.
+    void wholeNumbersOfAnySize_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<int>("used");
+        const qint64 beyond = Q_INT64_C(5000000000);
+        QTest::newRow("terms") << "settings.paymentTermsDays" << qint64(45) << 45;
+        QTest::newRow("terms beyond 32 bits") << "settings.paymentTermsDays" << beyond << Settings::maxTermsDays;
+        QTest::newRow("terms below 32 bits") << "settings.paymentTermsDays" << -beyond << 0;
+        QTest::newRow("largest terms") << "settings.paymentTermsDays" << std::numeric_limits<qint64>::max()
+                                       << Settings::maxTermsDays;
+        QTest::newRow("padding") << "settings.numberPadding" << qint64(3) << 3;
+        QTest::newRow("negative padding") << "settings.numberPadding" << qint64(-2) << 0;
+        QTest::newRow("padding beyond 32 bits") << "settings.numberPadding" << beyond << Settings::maxNumberPadding;
+        QTest::newRow("valid days") << "quoteSettings.validDays" << qint64(60) << 60;
+        QTest::newRow("valid days beyond 32 bits") << "quoteSettings.validDays" << beyond << Settings::maxTermsDays;
+    }
+    void wholeNumbersOfAnySize() {
+        QFETCH(QString, path);
+        QFETCH(qint64, stored);
+        QFETCH(int, used);
+        const QByteArray json = JsonEditing::edited(Json::encodeCompact(Database()), path, QJsonValue(stored));
+        const Database db = Json::decode<Database>(json);
+        const QString key = path.section(QLatin1Char('.'), -1);
+        if (key == QStringLiteral("paymentTermsDays")) {
+            QCOMPARE(db.settings.paymentTermsDays, stored);
+            QCOMPARE(db.settings.paymentTerms(), used);
+        } else if (key == QStringLiteral("numberPadding")) {
+            QCOMPARE(db.settings.numberPadding, stored);
+            QCOMPARE(db.settings.padding(), used);
+        } else {
+            QCOMPARE(db.quoteSettings.validDays, stored);
+            QCOMPARE(db.quoteSettings.validity(), used);
+        }
+        const QRegularExpression written(QStringLiteral("\"%1\":%2[,}]").arg(key).arg(stored));
+        QVERIFY(QString::fromUtf8(Json::encodeCompact(db)).contains(written));
     }
 
     void chargesTax_data() {

@@ -3,6 +3,7 @@
 #include "JsonEditing.h"
 #include "model/core/Clock.h"
 #include "model/core/Expense.h"
+#include "model/core/Json.h"
 #include "model/core/Supplier.h"
 
 #include <QTest>

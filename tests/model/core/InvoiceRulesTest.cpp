@@ -4,6 +4,7 @@
 
 #include "model/core/Clock.h"
 #include "model/core/Invoice.h"
+#include "model/core/Json.h"
 #include "model/core/Settings.h"
 
 #include <QTest>

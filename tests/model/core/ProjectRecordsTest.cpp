@@ -2,6 +2,7 @@
 
 #include "JsonEditing.h"
 #include "model/core/Clock.h"
+#include "model/core/Json.h"
 #include "model/core/Project.h"
 #include "model/core/TaskItem.h"
 

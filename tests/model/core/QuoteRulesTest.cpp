@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
+#include "model/core/Json.h"
 #include "model/core/Quote.h"
 #include "model/core/Settings.h"
 

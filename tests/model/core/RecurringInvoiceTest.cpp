@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
+#include "model/core/Json.h"
 #include "model/core/RecurringInvoice.h"
 
 #include <QTest>
@@ -179,7 +180,38 @@ private Q_SLOTS:
             QCOMPARE(next.time(), start.time());
             QCOMPARE(r.nextDate.timeSpec(), Qt::UTC);
         }
-        QTEST(r.anchorDay.value_or(-1), "finalAnchor");
+        QTEST(int(r.anchorDay.value_or(-1)), "finalAnchor");
+    }
+
+    // A stored anchor of any size reads, is used through the month's length and is written back.
+    void anchorsBeyond32Bits_data() {
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QList<QDate>>("dates");
+        QTest::addColumn<qint64>("finalAnchor");
+        const qint64 beyond = Q_INT64_C(5000000000);
+        QTest::newRow("above, on a month end") << beyond << localTime(2027, 1, 31)
+                                               << QList<QDate>{{2027, 2, 28}, {2027, 3, 31}} << beyond;
+        QTest::newRow("above, off a month end") << beyond << localTime(2027, 1, 15) << QList<QDate>{{2027, 2, 15}}
+                                                << qint64(15);
+        QTest::newRow("below") << -beyond << localTime(2027, 1, 20) << QList<QDate>{{2027, 2, 20}} << qint64(20);
+    }
+    void anchorsBeyond32Bits() {
+        QFETCH(qint64, stored);
+        QFETCH(QDateTime, start);
+        QFETCH(QList<QDate>, dates);
+        QFETCH(qint64, finalAnchor);
+        RecurringInvoice r = Json::decode<RecurringInvoice>(
+            JsonEditing::edited(Json::encodeCompact(fullTemplate()), QStringLiteral("anchorDay"), QJsonValue(stored)));
+        QCOMPARE(r.anchorDay, std::optional<qint64>(stored));
+        r.frequency = Frequency::monthly;
+        r.nextDate = start.toUTC();
+        for (const QDate& expected : dates) {
+            r.advance();
+            QCOMPARE(r.nextDate.toLocalTime().date(), expected);
+        }
+        QCOMPARE(r.anchorDay, std::optional<qint64>(finalAnchor));
+        QVERIFY(Json::encodeCompact(r).contains("\"anchorDay\":" + QByteArray::number(finalAnchor) + ","));
     }
 
     void aDateMovedByHandBecomesTheAnchor() {

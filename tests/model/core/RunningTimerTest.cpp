@@ -1,6 +1,7 @@
 #include "JsonEditing.h"
 #include "TestSupport.h"
 
+#include "model/core/Json.h"
 #include "model/core/RunningTimer.h"
 
 #include <QTest>

@@ -1,4 +1,6 @@
 #include "JsonEditing.h"
+
+#include "model/core/Json.h"
 #include "TestSupport.h"
 
 #include "model/core/Database.h"

@@ -1,17 +1,11 @@
 #include "TestSupport.h"
 
 #include "JsonEditing.h"
+#include "model/core/Database.h"
+#include "model/core/Json.h"
 #include "model/core/StudioSettings.h"
 
 #include <QTest>
-
-namespace {
-// Stands in for the workspace root, so failures show the path they will have in the file.
-struct Root {
-    StudioSettings studio;
-    static auto fields() { return std::tuple{fieldOr("studio", &Root::studio)}; }
-};
-} // namespace
 
 class StudioSettingsTest : public QObject {
     Q_OBJECT
@@ -19,7 +13,7 @@ private Q_SLOTS:
     void missingKeysTakeTheDefaults() {
         const StudioSettings defaults;
         QVERIFY(Json::decode<StudioSettings>("{}") == defaults);
-        QVERIFY(Json::decode<Root>(R"({"studio":{}})").studio == defaults);
+        QVERIFY(Json::decode<Database>(R"({"studio":{}})").studio == defaults);
         QCOMPARE(defaults.projectPrefix, QStringLiteral("P-"));
         QCOMPARE(defaults.nextProjectNumber, 1);
         QCOMPARE(defaults.timeRounding, TimeRounding::exact);
@@ -53,11 +47,12 @@ private Q_SLOTS:
             << QByteArray(R"({"importedFromPeloAt":1700000000})") << "studio.importedFromPeloAt";
         QTest::newRow("not an object") << QByteArray("[]") << "studio";
     }
+    // Read inside a workspace, so failures show the path they will have in the file.
     void presentKeysMustBeRight() {
         QFETCH(QByteArray, studio);
         QFETCH(QString, path);
         try {
-            Json::decode<Root>("{\"studio\":" + studio + "}");
+            Json::decode<Database>("{\"studio\":" + studio + "}");
             QFAIL("read studio settings that should be unreadable");
         } catch (const DecodeError& e) {
             QCOMPARE(e.path, path);

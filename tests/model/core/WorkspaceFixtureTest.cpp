@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "model/core/Database.h"
+#include "model/core/Json.h"
 
 #include <QFile>
 #include <QJsonDocument>

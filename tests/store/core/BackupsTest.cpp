@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "model/core/Json.h"
 #include "model/core/StoredFile.h"
 #include "store/core/Backups.h"
 #include "store/core/ImportQuestion.h"

@@ -1,6 +1,8 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "model/core/Json.h"
+#include "store/core/InvoiceMakers.h"
 #include "store/core/Store.h"
 
 #include <QDir>
@@ -117,6 +119,35 @@ private Q_SLOTS:
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Changed"); });
         store.saveNow();
         QCOMPARE(dir.read(QStringLiteral("db.json")), bad);
+    }
+
+    // Whole numbers too big for 32 bits once made the whole file unreadable.
+    void outsizedWholeNumbersKeepTheWorkspace() {
+        FreshDataDir dir;
+        const qint64 beyond = Q_INT64_C(5000000000);
+        Database db;
+        db.settings.paymentTermsDays = beyond;
+        db.settings.numberPadding = beyond;
+        db.quoteSettings.validDays = beyond;
+        RecurringInvoice recurring = RecurringInvoice::create();
+        recurring.anchorDay = beyond;
+        db.recurring.append(recurring);
+        dir.write(QStringLiteral("db.json"), Json::encode(db));
+
+        Store store{dir.options()};
+        QVERIFY(!store.lastError());
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("db-unreadable-*")}).size(), 0);
+        QCOMPARE(store.db().settings.paymentTermsDays, beyond);
+
+        const QDateTime issued = localTime(2027, 1, 31);
+        const Invoice invoice = InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {}, issued.toUTC());
+        QCOMPARE(invoice.dueDate.toLocalTime().date(), issued.date().addDays(Settings::maxTermsDays));
+        QCOMPARE(invoice.number, QStringLiteral("INV-") + QStringLiteral("1").rightJustified(20, QLatin1Char('0')));
+
+        store.saveNow();
+        const QByteArray saved = dir.read(QStringLiteral("db.json"));
+        for (const char* key : {"paymentTermsDays", "numberPadding", "validDays", "anchorDay"})
+            QVERIFY2(saved.contains("\"" + QByteArray(key) + "\": 5000000000"), key);
     }
 
     void brandColourRepair_data() {

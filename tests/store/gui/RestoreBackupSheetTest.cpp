@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "store/core/AutoBackupListModel.h"
+#include "model/core/Json.h"
 #include "store/core/Store.h"
 #include "store/gui/AutoBackupRowDelegate.h"
 #include "store/gui/RestoreBackupSheet.h"

@@ -1,4 +1,4 @@
-#include "model/core/Codec.h"
+#include "model/core/JsonCodec.h"
 
 #include <QTimeZone>
 
@@ -33,14 +33,6 @@ QString Path::toString() const {
 
 void Path::fail(const QString& reason) const {
     throw DecodeError(toString(), reason);
-}
-
-bool mayNeedNormalising(const QString& text) {
-    // Below U+0300 every character is already in composed form and there are no combining marks.
-    for (const QChar c : text)
-        if (c.unicode() >= 0x300)
-            return true;
-    return false;
 }
 
 std::string_view readString(Value value, Path& path) {
