@@ -8,11 +8,17 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 namespace Json {
 
 // Reads a whole JSON document into a T: strict, a missing required key, a wrong kind or an
 // unknown enumeration text fails. Throws DecodeError naming the JSON path.
 template <class T> T decode(const QByteArray& bytes);
+
+// Reads a whole device leaving room after the bytes for the JSON parser, which then reads them in
+// place instead of copying a workspace-sized buffer.
+QByteArray readAllForDecoding(QIODevice& device);
 
 // Writes a T pretty printed, two spaces, keys sorted, absent optionals left out. Throws EncodeError.
 template <class T> QByteArray encode(const T& value);

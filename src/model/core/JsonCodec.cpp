@@ -1,9 +1,11 @@
 #include "model/core/JsonCodec.h"
 
+#include <QIODevice>
 #include <QTimeZone>
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 DecodeError::DecodeError(const QString& path_, const QString& reason_)
     : std::runtime_error((path_.isEmpty() ? reason_ : path_ + QStringLiteral(": ") + reason_).toStdString()),
@@ -146,9 +148,30 @@ QByteArray formatUuid(const QUuid& id) {
     return id.toByteArray(QUuid::WithoutBraces).toUpper();
 }
 
+QByteArray readAllForDecoding(QIODevice& device) {
+    QByteArray bytes;
+    const qint64 size = device.size();
+    if (size > 0 && size < qint64(std::numeric_limits<qsizetype>::max()) - qint64(simdjson::SIMDJSON_PADDING)) {
+        bytes.reserve(qsizetype(size) + simdjson::SIMDJSON_PADDING);
+        bytes.resize(qsizetype(size));
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = device.read(bytes.data() + got, size - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.resize(qsizetype(got));
+    }
+    bytes.append(device.readAll()); // whatever the size didn't promise
+    return bytes;
+}
+
 simdjson::dom::element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes) {
     simdjson::dom::element root;
-    const auto error = parser.parse(bytes.constData(), size_t(bytes.size()), true).get(root);
+    // Bytes read with room to spare are parsed where they are; others are copied first.
+    const bool padded = bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    const auto error = parser.parse(bytes.constData(), size_t(bytes.size()), !padded).get(root);
     if (error)
         throw DecodeError(QString(), QStringLiteral("the file isn't valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error))));
     return root;

@@ -287,12 +287,36 @@ inline QByteArray bytesOf(const rapidjson::StringBuffer& buffer) {
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
+// A RapidJSON output stream that writes straight into a QByteArray through a small buffer, so
+// a workspace is held once while it is written, not twice.
+class ByteArrayStream {
+public:
+    using Ch = char;
+    explicit ByteArrayStream(QByteArray& out) : m_out(out) {}
+    void Put(char c) {
+        if (m_used == qsizetype(sizeof m_buffer))
+            Flush();
+        m_buffer[m_used++] = c;
+    }
+    void Flush() {
+        m_out.append(m_buffer, m_used);
+        m_used = 0;
+    }
+
+private:
+    QByteArray& m_out;
+    char m_buffer[16384];
+    qsizetype m_used = 0;
+};
+
 template <class T> QByteArray encode(const T& value) {
-    rapidjson::StringBuffer buffer;
-    PrettyWriter writer(buffer);
+    QByteArray out;
+    ByteArrayStream stream(out);
+    rapidjson::PrettyWriter<ByteArrayStream> writer(stream);
     writer.SetIndent(' ', 2);
     Codec<T>::write(writer, value);
-    return bytesOf(buffer);
+    stream.Flush();
+    return out;
 }
 
 template <class T> QByteArray encodeCompact(const T& value) {

@@ -85,7 +85,7 @@ void Store::load(const StoreOptions& options) {
                                      "workspace started that won't be saved over it. ") +
                       file.errorString();
     } else {
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = Json::readAllForDecoding(file);
         file.close();
         try {
             m_db = Json::decode<Database>(bytes);

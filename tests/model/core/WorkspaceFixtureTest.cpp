@@ -38,6 +38,16 @@ private Q_SLOTS:
         QCOMPARE(Json::encode(again), written);
     }
 
+    // The store reads its file with room for the parser to work in place; the bytes are the file's.
+    void readingForDecodingKeepsEveryByte() {
+        QFile file(fixturePath(QStringLiteral("db.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = Json::readAllForDecoding(file);
+        QCOMPARE(bytes, fixture());
+        QVERIFY(bytes.capacity() >= bytes.size() + 64);
+        QVERIFY(Json::decode<Database>(bytes) == Json::decode<Database>(fixture()));
+    }
+
     void rootDefaultsEveryKey() {
         const Database empty = Json::decode<Database>("{}");
         QVERIFY(empty == Database());
