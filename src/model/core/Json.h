@@ -1,14 +1,33 @@
 #pragma once
 
 // Reading and writing records as JSON. Declarations only, so callers don't compile the JSON
-// libraries: the codec instantiates these for the records the program stores on their own
-// (model/core/JsonRecords.cpp); another record type needs a line there.
+// libraries: the codec (model/core/JsonRecords.cpp) instantiates them for the records listed in
+// TAMREL_JSON_RECORDS, the ones the program reads and writes as documents of their own. Another
+// record type needs a line there; without one, using it fails at link time.
 
 #include "model/core/CodecErrors.h"
 
 #include <QByteArray>
 
 class QIODevice;
+
+#define TAMREL_JSON_RECORDS(X)                                                                               \
+    X(Database)                                                                                              \
+    X(Settings)                                                                                              \
+    X(QuoteSettings)                                                                                         \
+    X(StudioSettings)                                                                                        \
+    X(RunningTimer)                                                                                          \
+    X(TeamMember)                                                                                            \
+    X(Supplier)                                                                                              \
+    X(Client)                                                                                                \
+    X(Project)                                                                                               \
+    X(TaskItem)                                                                                              \
+    X(Expense)                                                                                               \
+    X(Quote)                                                                                                 \
+    X(Invoice)                                                                                               \
+    X(RecurringInvoice)                                                                                      \
+    X(SentDetails)                                                                                           \
+    X(BinItem)
 
 namespace Json {
 
@@ -27,3 +46,12 @@ template <class T> QByteArray encode(const T& value);
 template <class T> QByteArray encodeCompact(const T& value);
 
 } // namespace Json
+
+// Instantiated once, in the codec, even where the templates' bodies are in sight (the codec's test).
+#define TAMREL_JSON_DECLARE(T)                                                                               \
+    struct T;                                                                                                \
+    extern template T Json::decode<T>(const QByteArray&);                                                    \
+    extern template QByteArray Json::encode<T>(const T&);                                                    \
+    extern template QByteArray Json::encodeCompact<T>(const T&);
+TAMREL_JSON_RECORDS(TAMREL_JSON_DECLARE)
+#undef TAMREL_JSON_DECLARE

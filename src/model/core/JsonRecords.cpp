@@ -1,5 +1,5 @@
-// The records the program reads and writes as documents of their own: the workspace, the
-// records kept in the bin, and the parts tests check one by one.
+// The records the program reads and writes as documents of their own (TAMREL_JSON_RECORDS in
+// Json.h): the workspace, the records kept in the bin, and the parts tests check one by one.
 
 #include "model/core/JsonCodec.h"
 
@@ -19,19 +19,4 @@
 #include "model/core/TaskItem.h"
 #include "model/core/TeamMember.h"
 
-TAMREL_JSON_CODEC(Database)
-TAMREL_JSON_CODEC(Settings)
-TAMREL_JSON_CODEC(QuoteSettings)
-TAMREL_JSON_CODEC(StudioSettings)
-TAMREL_JSON_CODEC(RunningTimer)
-TAMREL_JSON_CODEC(TeamMember)
-TAMREL_JSON_CODEC(Supplier)
-TAMREL_JSON_CODEC(Client)
-TAMREL_JSON_CODEC(Project)
-TAMREL_JSON_CODEC(TaskItem)
-TAMREL_JSON_CODEC(Expense)
-TAMREL_JSON_CODEC(Quote)
-TAMREL_JSON_CODEC(Invoice)
-TAMREL_JSON_CODEC(RecurringInvoice)
-TAMREL_JSON_CODEC(SentDetails)
-TAMREL_JSON_CODEC(BinItem)
+TAMREL_JSON_RECORDS(TAMREL_JSON_CODEC)
