@@ -36,11 +36,11 @@ public:
 // "abc": a row per letter. Read against `old`: a lower-case letter found there is that very
 // record; an upper-case one is that record edited; "~a" is a copy of it (equal, not shared); a
 // letter not there is a new record.
-RecordList<Row> rows(const QString& spec, const RecordList<Row>& old = {}) {
+RecordList<Row> rows(const QString& pattern, const RecordList<Row>& old = {}) {
     RecordList<Row> out;
-    for (qsizetype i = 0; i < spec.size(); ++i) {
-        const bool copied = spec[i] == QLatin1Char('~');
-        const QChar letter = spec[copied ? ++i : i];
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const bool copied = pattern[i] == QLatin1Char('~');
+        const QChar letter = pattern[copied ? ++i : i];
         const qsizetype at = old.indexOfId(idOf(letter));
         if (at < 0) {
             out.append(Row{idOf(letter), QString(letter.toLower())});
