@@ -3,6 +3,7 @@
 #include <QList>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <initializer_list>
 #include <utility>
