@@ -86,14 +86,16 @@ qint64 readWholeNumber(Value v, Path& path, qint64 min, qint64 max);
 
 template <> struct Codec<int> {
     static int read(Value v, Path& path) {
-        return int(readWholeNumber(v, path, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        return int(
+            readWholeNumber(v, path, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
     template <class W> static void write(W& w, int n) { w.Int(n); }
 };
 
 template <> struct Codec<qint64> {
     static qint64 read(Value v, Path& path) {
-        return readWholeNumber(v, path, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+        return readWholeNumber(v, path, std::numeric_limits<qint64>::min(),
+                               std::numeric_limits<qint64>::max());
     }
     template <class W> static void write(W& w, qint64 n) { w.Int64(n); }
 };
@@ -247,7 +249,8 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
         return out;
     }
 
-    template <class M> static void readField(simdjson::dom::object& object, T& out, const Field<T, M>& f, Path& path) {
+    template <class M>
+    static void readField(simdjson::dom::object& object, T& out, const Field<T, M>& f, Path& path) {
         Value element;
         if (object.at_key(f.key).get(element) || element.is_null()) {
             if constexpr (IsOptional<M>::value) {
