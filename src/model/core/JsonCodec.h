@@ -60,6 +60,15 @@ template <class W> void writeString(W& w, const QString& text) {
     w.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
 }
 
+// Text that parses into a T, or fails with `expected`.
+template <class T>
+T readParsed(Value v, Path& path, std::optional<T> (*parse)(std::string_view), const QString& expected) {
+    const auto value = parse(readString(v, path));
+    if (!value)
+        path.fail(expected);
+    return *value;
+}
+
 template <class W> void writeBytes(W& w, const QByteArray& text) {
     w.String(text.constData(), rapidjson::SizeType(text.size()));
 }
@@ -115,20 +124,14 @@ template <> struct Codec<double> {
 
 template <> struct Codec<QUuid> {
     static QUuid read(Value v, Path& path) {
-        const auto id = parseUuid(readString(v, path));
-        if (!id)
-            path.fail(QStringLiteral("expected a UUID"));
-        return *id;
+        return readParsed(v, path, parseUuid, QStringLiteral("expected a UUID"));
     }
     template <class W> static void write(W& w, const QUuid& id) { writeBytes(w, formatUuid(id)); }
 };
 
 template <> struct Codec<QDateTime> {
     static QDateTime read(Value v, Path& path) {
-        const auto date = parseDate(readString(v, path));
-        if (!date)
-            path.fail(QStringLiteral("expected an ISO 8601 date"));
-        return *date;
+        return readParsed(v, path, parseDate, QStringLiteral("expected an ISO 8601 date"));
     }
     template <class W> static void write(W& w, const QDateTime& date) { writeBytes(w, formatDate(date)); }
 };
