@@ -6,7 +6,9 @@
 //
 //   struct Contact {
 //       QUuid id; QString name; std::optional<QUuid> authorId; ...
-//       static auto fields() { return fieldList(field("id", &Contact::id), field("name", &Contact::name), ...); }
+//       static auto fields() {
+//           return fieldList(field("id", &Contact::id), field("name", &Contact::name), ...);
+//       }
 //   };
 //
 // and gets `==` and `qHash` here, and its JSON form from the codec (model/core/Json.h). `field`
@@ -201,7 +203,8 @@ template <class T> struct Equality<RecordList<T>> : ListEquality<RecordList<T>> 
 
 template <class T> struct Equality<T, std::enable_if_t<Record<T>>> {
     static bool equal(const T& a, const T& b) {
-        return withFields<T>([&](const auto&... f) { return (fieldEqual(a.*(f.member), b.*(f.member)) && ...); });
+        return withFields<T>(
+            [&](const auto&... f) { return (fieldEqual(a.*(f.member), b.*(f.member)) && ...); });
     }
     template <class M> static bool fieldEqual(const M& a, const M& b) { return Equality<M>::equal(a, b); }
 
@@ -209,7 +212,9 @@ template <class T> struct Equality<T, std::enable_if_t<Record<T>>> {
         withFields<T>([&](const auto&... f) { ((seed = fieldHash(record.*(f.member), seed)), ...); });
         return seed;
     }
-    template <class M> static size_t fieldHash(const M& value, size_t seed) { return Equality<M>::hash(value, seed); }
+    template <class M> static size_t fieldHash(const M& value, size_t seed) {
+        return Equality<M>::hash(value, seed);
+    }
 };
 
 } // namespace Json

@@ -61,6 +61,15 @@ template <class W> void writeString(W& w, const QString& text) {
     w.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
 }
 
+// Text that parses into a T, or fails with `expected`.
+template <class T>
+T readParsed(Value v, Path& path, std::optional<T> (*parse)(std::string_view), const QString& expected) {
+    const auto value = parse(readString(v, path));
+    if (!value)
+        path.fail(expected);
+    return *value;
+}
+
 template <class W> void writeBytes(W& w, const QByteArray& text) {
     w.String(text.constData(), rapidjson::SizeType(text.size()));
 }
@@ -87,14 +96,16 @@ qint64 readWholeNumber(Value v, Path& path, qint64 min, qint64 max);
 
 template <> struct Codec<int> {
     static int read(Value v, Path& path) {
-        return int(readWholeNumber(v, path, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        return int(
+            readWholeNumber(v, path, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
     template <class W> static void write(W& w, int n) { w.Int(n); }
 };
 
 template <> struct Codec<qint64> {
     static qint64 read(Value v, Path& path) {
-        return readWholeNumber(v, path, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+        return readWholeNumber(v, path, std::numeric_limits<qint64>::min(),
+                               std::numeric_limits<qint64>::max());
     }
     template <class W> static void write(W& w, qint64 n) { w.Int64(n); }
 };
@@ -114,20 +125,14 @@ template <> struct Codec<double> {
 
 template <> struct Codec<QUuid> {
     static QUuid read(Value v, Path& path) {
-        const auto id = parseUuid(readString(v, path));
-        if (!id)
-            path.fail(QStringLiteral("expected a UUID"));
-        return *id;
+        return readParsed(v, path, parseUuid, QStringLiteral("expected a UUID"));
     }
     template <class W> static void write(W& w, const QUuid& id) { writeBytes(w, formatUuid(id)); }
 };
 
 template <> struct Codec<QDateTime> {
     static QDateTime read(Value v, Path& path) {
-        const auto date = parseDate(readString(v, path));
-        if (!date)
-            path.fail(QStringLiteral("expected an ISO 8601 date"));
-        return *date;
+        return readParsed(v, path, parseDate, QStringLiteral("expected an ISO 8601 date"));
     }
     template <class W> static void write(W& w, const QDateTime& date) { writeBytes(w, formatDate(date)); }
 };
@@ -249,7 +254,8 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
         return out;
     }
 
-    template <class M> static void readField(simdjson::dom::object& object, T& out, const Field<T, M>& f, Path& path) {
+    template <class M>
+    static void readField(simdjson::dom::object& object, T& out, const Field<T, M>& f, Path& path) {
         Value element;
         if (object.at_key(f.key).get(element) || element.is_null()) {
             if constexpr (IsOptional<M>::value) {
