@@ -42,6 +42,11 @@ QByteArray readAllForDecoding(QIODevice& device);
 // Writes a T pretty printed, two spaces, keys sorted, absent optionals left out. Throws EncodeError.
 template <class T> QByteArray encode(const T& value);
 
+// Writes a T as encode() does, straight into `device` a small buffer at a time, so a workspace is
+// never held twice while it is saved. False when the device takes fewer bytes than given.
+// Throws EncodeError. Instantiated for the workspace.
+template <class T> bool encodeTo(QIODevice& device, const T& value);
+
 // The same on one line, for records kept as bytes inside the workspace.
 template <class T> QByteArray encodeCompact(const T& value);
 
@@ -55,3 +60,4 @@ template <class T> QByteArray encodeCompact(const T& value);
     extern template QByteArray Json::encodeCompact<T>(const T&);
 TAMREL_JSON_RECORDS(TAMREL_JSON_DECLARE)
 #undef TAMREL_JSON_DECLARE
+extern template bool Json::encodeTo<Database>(QIODevice&, const Database&);

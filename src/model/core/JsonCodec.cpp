@@ -38,24 +38,68 @@ void Path::fail(const QString& reason) const {
 }
 
 std::string_view readString(Value value, Path& path) {
+    // Text without escapes is used where it stands in the file, so the parser never copies it.
+    const std::string_view token = value.raw_json_token();
+    if (token.empty() || token.front() != '"')
+        path.fail(QStringLiteral("expected text"));
+    const size_t close = token.rfind('"');
+    if (close > 0) {
+        const std::string_view inner = token.substr(1, close - 1);
+        if (inner.find('\\') == std::string_view::npos)
+            return inner;
+    }
     std::string_view out;
     if (value.get_string().get(out))
         path.fail(QStringLiteral("expected text"));
     return out;
 }
 
+std::string_view readKey(simdjson::ondemand::field& field) {
+    // Same for keys: ours never need unescaping, so their bytes are compared where they are.
+    const char* start = field.key().raw();
+    const char* stop = start;
+    while (*stop != '"' && *stop != '\\')
+        ++stop;
+    if (*stop == '"')
+        return std::string_view(start, size_t(stop - start));
+    std::string_view key;
+    if (const auto error = field.unescaped_key().get(key))
+        failInvalid(error);
+    return key;
+}
+
+void failInvalid(simdjson::error_code error) {
+    throw DecodeError(QString(),
+                      QStringLiteral("the file isn't valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error))));
+}
+
+bool readNull(Value& v, Path&) {
+    bool null = false;
+    if (const auto error = v.is_null().get(null))
+        failInvalid(error); // begins like null but isn't
+    return null;
+}
+
 qint64 readWholeNumber(Value v, Path& path, qint64 min, qint64 max) {
+    simdjson::ondemand::number_type type;
+    if (v.get_number_type().get(type))
+        path.fail(QStringLiteral("expected a whole number"));
     qint64 out = 0;
-    if (v.is_int64()) {
-        out = v.get_int64().value_unsafe();
-    } else if (v.is_double()) {
+    if (type == simdjson::ondemand::number_type::signed_integer) {
+        int64_t n = 0;
+        if (const auto error = v.get_int64().get(n))
+            failInvalid(error);
+        out = n;
+    } else if (type == simdjson::ondemand::number_type::unsigned_integer) {
+        path.fail(QStringLiteral("the number is out of range"));
+    } else {
         // 14.0 is a whole number too.
-        const double d = v.get_double().value_unsafe();
+        double d = 0;
+        if (const auto error = v.get_double().get(d))
+            failInvalid(error);
         if (d != std::floor(d) || d < -9.2e18 || d > 9.2e18)
             path.fail(QStringLiteral("expected a whole number"));
         out = qint64(d);
-    } else {
-        path.fail(QStringLiteral("expected a whole number"));
     }
     if (out < min || out > max)
         path.fail(QStringLiteral("the number is out of range"));
@@ -167,14 +211,34 @@ QByteArray readAllForDecoding(QIODevice& device) {
     return bytes;
 }
 
-simdjson::dom::element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes) {
-    simdjson::dom::element root;
-    // Bytes read with room to spare are parsed where they are; others are copied first.
-    const bool padded = bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
-    const auto error = parser.parse(bytes.constData(), size_t(bytes.size()), !padded).get(root);
+DocumentReader::DocumentReader(const QByteArray& bytes) {
+    // Bytes read with room to spare are read where they are; others are copied first.
+    const size_t size = size_t(bytes.size());
+    simdjson::error_code error;
+    if (bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING)) {
+        error = m_parser.iterate(bytes.constData(), size, size_t(bytes.capacity())).get(m_document);
+    } else {
+        m_copy = simdjson::padded_string(bytes.constData(), size);
+        error = m_parser.iterate(m_copy).get(m_document);
+    }
     if (error)
-        throw DecodeError(QString(), QStringLiteral("the file isn't valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error))));
-    return root;
+        failInvalid(error);
+}
+
+Value DocumentReader::root() {
+    Value value;
+    const auto error = m_document.get_value().get(value);
+    if (error == simdjson::SCALAR_DOCUMENT_AS_VALUE)
+        Path().fail(QStringLiteral("expected an object"));
+    if (error)
+        failInvalid(error);
+    return value;
+}
+
+void DocumentReader::finish() {
+    const char* rest = nullptr;
+    if (m_document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+        failInvalid(simdjson::TRAILING_CONTENT);
 }
 
 } // namespace Json

@@ -11,12 +11,15 @@
 #include "model/core/Json.h"
 #include "model/core/RecordList.h"
 
+#include <QIODevice>
+
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -25,7 +28,7 @@
 
 namespace Json {
 
-using Value = simdjson::dom::element;
+using Value = simdjson::ondemand::value;
 using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 using CompactWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -46,6 +49,9 @@ private:
     std::vector<Part> m_parts;
 };
 
+// A fault of the JSON text itself, found while reading it.
+[[noreturn]] void failInvalid(simdjson::error_code error);
+
 std::optional<QDateTime> parseDate(std::string_view text);
 QByteArray formatDate(const QDateTime& date); // 2024-03-05T14:07:00Z
 std::optional<QUuid> parseUuid(std::string_view text);
@@ -55,6 +61,7 @@ QByteArray formatUuid(const QUuid& id);       // upper-case, no braces
 template <class T, class Enable = void> struct Codec;
 
 std::string_view readString(Value value, Path& path);
+std::string_view readKey(simdjson::ondemand::field& field);
 
 template <class W> void writeString(W& w, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
@@ -161,9 +168,11 @@ template <class E> struct Codec<E, std::enable_if_t<Labelled<E>>> {
     template <class W> static void write(W& w, E e) { writeString(w, rawValue(e)); }
 };
 
+bool readNull(Value& v, Path& path);
+
 template <class T> struct Codec<std::optional<T>> {
     static std::optional<T> read(Value v, Path& path) {
-        if (v.is_null())
+        if (readNull(v, path))
             return std::nullopt;
         return Codec<T>::read(v, path);
     }
@@ -178,15 +187,22 @@ template <class T> struct Codec<std::optional<T>> {
 // Any list that can reserve(), append() and be iterated: a JSON array of its elements.
 template <class L, class E = typename L::value_type> struct ListCodec {
     static L read(Value v, Path& path) {
-        simdjson::dom::array array;
+        simdjson::ondemand::array array;
         if (v.get_array().get(array))
             path.fail(QStringLiteral("expected a list"));
         L out;
-        out.reserve(qsizetype(array.size()));
+        // Counting first costs a skim of the array but no list grows past its size.
+        size_t count = 0;
+        if (const auto error = array.count_elements().get(count))
+            failInvalid(error);
+        out.reserve(qsizetype(count));
         qsizetype index = 0;
-        for (Value element : array) {
+        for (auto element : array) {
+            if (const auto error = element.error())
+                failInvalid(error);
+            Value value = std::move(element).value_unsafe();
             path.pushIndex(index++);
-            out.append(Codec<E>::read(element, path));
+            out.append(Codec<E>::read(value, path));
             path.pop();
         }
         return out;
@@ -244,31 +260,95 @@ template <class T, class W> struct RecordWriter {
     }
 };
 
+// Reads one record's fields in the order the text has them: each key is looked up in a table
+// sorted by key, unknown keys are skipped, and a field left unread is then missing.
+template <class T> struct RecordReader {
+    using ReadFn = void (*)(Value&, T&, Path&);
+    struct Entry {
+        const char* key;
+        ReadFn read;
+        size_t index;
+    };
+    static constexpr size_t count = fieldCount<T>;
+
+    static const std::vector<Entry>& sorted() {
+        static const std::vector<Entry> table = [] {
+            std::vector<Entry> entries;
+            build(entries, std::make_index_sequence<count>{});
+            std::sort(entries.begin(), entries.end(),
+                      [](const Entry& a, const Entry& b) { return std::strcmp(a.key, b.key) < 0; });
+            return entries;
+        }();
+        return table;
+    }
+
+    template <size_t... I> static void build(std::vector<Entry>& entries, std::index_sequence<I...>) {
+        const auto fields = T::fields();
+        (entries.push_back({fieldAt<I>(fields).key, &readField<I>, I}), ...);
+    }
+
+    static const Entry* find(std::string_view key) {
+        const auto& table = sorted();
+        const auto it = std::lower_bound(table.begin(), table.end(), key,
+                                         [](const Entry& e, std::string_view k) { return e.key < k; });
+        return it != table.end() && it->key == key ? &*it : nullptr;
+    }
+
+    template <size_t I> static void readField(Value& value, T& out, Path& path) {
+        const auto f = fieldAt<I>(T::fields());
+        using M = MemberOf<T, I>;
+        out.*(f.member) = Codec<M>::read(value, path);
+    }
+
+    // A field that was absent or null: optional ones are emptied, defaulted ones keep their
+    // default, any other fails.
+    template <size_t... I>
+    static void settleMissing(T& out, const std::array<bool, count>& read, Path& path, std::index_sequence<I...>) {
+        (settleOne<I>(out, read[I], path), ...);
+    }
+    template <size_t I> static void settleOne(T& out, bool wasRead, Path& path) {
+        if (wasRead)
+            return;
+        const auto f = fieldAt<I>(T::fields());
+        using M = MemberOf<T, I>;
+        if constexpr (IsOptional<M>::value) {
+            out.*(f.member) = std::nullopt;
+        } else if (!f.defaulted) {
+            path.pushKey(f.key);
+            path.fail(QStringLiteral("the value is missing"));
+        }
+    }
+};
+
 template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
     static T read(Value v, Path& path) {
-        simdjson::dom::object object;
+        using Reader = RecordReader<T>;
+        simdjson::ondemand::object object;
         if (v.get_object().get(object))
             path.fail(QStringLiteral("expected an object"));
         T out{};
-        withFields<T>([&](const auto&... f) { (readField(object, out, f, path), ...); });
-        return out;
-    }
-
-    template <class M>
-    static void readField(simdjson::dom::object& object, T& out, const Field<T, M>& f, Path& path) {
-        Value element;
-        if (object.at_key(f.key).get(element) || element.is_null()) {
-            if constexpr (IsOptional<M>::value) {
-                out.*(f.member) = std::nullopt;
-            } else if (!f.defaulted) {
-                path.pushKey(f.key);
-                path.fail(QStringLiteral("the value is missing"));
+        std::array<bool, Reader::count> read{};
+        std::array<bool, Reader::count> seen{};
+        for (auto member : object) {
+            if (const auto error = member.error())
+                failInvalid(error);
+            simdjson::ondemand::field field = std::move(member).value_unsafe();
+            const std::string_view key = readKey(field);
+            const auto* entry = Reader::find(key);
+            // Unknown keys, and a key given twice after its first time, are passed over.
+            if (!entry || seen[entry->index])
+                continue;
+            seen[entry->index] = true;
+            Value value = field.value();
+            path.pushKey(entry->key);
+            if (!readNull(value, path)) {
+                entry->read(value, out, path);
+                read[entry->index] = true;
             }
-            return;
+            path.pop();
         }
-        path.pushKey(f.key);
-        out.*(f.member) = Codec<M>::read(element, path);
-        path.pop();
+        Reader::settleMissing(out, read, path, std::make_index_sequence<Reader::count>{});
+        return out;
     }
 
     template <class W> static void write(W& w, const T& record) {
@@ -279,50 +359,77 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
     }
 };
 
-// Parses a whole JSON document. Throws DecodeError.
-simdjson::dom::element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes);
+// Reads a whole JSON document as a T. The text is read where it lies when the bytes leave room
+// for the parser's padding, else from a padded copy. Throws DecodeError.
+class DocumentReader {
+public:
+    explicit DocumentReader(const QByteArray& bytes);
+    Value root();
+    // Fails when anything but white space follows the root value.
+    void finish();
+
+private:
+    simdjson::ondemand::parser m_parser;
+    simdjson::padded_string m_copy;
+    simdjson::ondemand::document m_document;
+};
 
 template <class T> T decode(const QByteArray& bytes) {
-    simdjson::dom::parser parser;
-    const Value root = parseDocument(parser, bytes);
+    DocumentReader reader(bytes);
     Path path;
-    return Codec<T>::read(root, path);
+    T out = Codec<T>::read(reader.root(), path);
+    reader.finish();
+    return out;
 }
 
 inline QByteArray bytesOf(const rapidjson::StringBuffer& buffer) {
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-// A RapidJSON output stream that writes straight into a QByteArray through a small buffer, so
-// a workspace is held once while it is written, not twice.
-class ByteArrayStream {
+// A RapidJSON output stream that hands what it is given to `Sink` a small buffer at a time.
+template <class Sink> class ChunkStream {
 public:
     using Ch = char;
-    explicit ByteArrayStream(QByteArray& out) : m_out(out) {}
+    explicit ChunkStream(Sink sink) : m_sink(std::move(sink)) {}
     void Put(char c) {
         if (m_used == qsizetype(sizeof m_buffer))
             Flush();
         m_buffer[m_used++] = c;
     }
     void Flush() {
-        m_out.append(m_buffer, m_used);
+        m_sink(m_buffer, m_used);
         m_used = 0;
     }
 
 private:
-    QByteArray& m_out;
+    Sink m_sink;
     char m_buffer[16384];
     qsizetype m_used = 0;
 };
 
-template <class T> QByteArray encode(const T& value) {
-    QByteArray out;
-    ByteArrayStream stream(out);
-    rapidjson::PrettyWriter<ByteArrayStream> writer(stream);
+template <class T, class Sink> void encodeInto(Sink sink, const T& value) {
+    ChunkStream<Sink> stream(std::move(sink));
+    rapidjson::PrettyWriter<ChunkStream<Sink>> writer(stream);
     writer.SetIndent(' ', 2);
     Codec<T>::write(writer, value);
     stream.Flush();
+}
+
+template <class T> QByteArray encode(const T& value) {
+    QByteArray out;
+    encodeInto([&out](const char* data, qsizetype size) { out.append(data, size); }, value);
     return out;
+}
+
+template <class T> bool encodeTo(QIODevice& device, const T& value) {
+    bool complete = true;
+    encodeInto(
+        [&](const char* data, qsizetype size) {
+            if (complete && device.write(data, size) != size)
+                complete = false;
+        },
+        value);
+    return complete;
 }
 
 template <class T> QByteArray encodeCompact(const T& value) {

@@ -20,3 +20,4 @@
 #include "model/core/TeamMember.h"
 
 TAMREL_JSON_RECORDS(TAMREL_JSON_CODEC)
+template bool Json::encodeTo<Database>(QIODevice&, const Database&);

@@ -177,17 +177,19 @@ SaveResult Store::saveNow() {
         return {};
     autoBackupIfDue(Clock::now());
 
-    QByteArray bytes;
-    try {
-        bytes = Json::encode(m_db);
-    } catch (const EncodeError& error) {
-        return failedSave(error.reason);
-    }
     QSaveFile file(dbPath());
     if (!file.open(QIODevice::WriteOnly))
         return failedSave(file.errorString());
     file.setPermissions(ownerOnlyFile);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // Written as it is encoded; anything short of a whole file is dropped and db.json stays.
+    bool written = false;
+    try {
+        written = Json::encodeTo(file, m_db);
+    } catch (const EncodeError& error) {
+        file.cancelWriting();
+        return failedSave(error.reason);
+    }
+    if (!written || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return failedSave(reason);

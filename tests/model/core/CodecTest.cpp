@@ -93,6 +93,38 @@ private Q_SLOTS:
         }
     }
 
+    // Faults of the text itself are refused whole, wherever they are; none reads as a record.
+    void invalidDocumentsAreRefused_data() {
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray whole = withProbe(validProbe);
+        QTest::newRow("trailing object") << whole + "{}";
+        QTest::newRow("trailing word") << whole + " x";
+        QTest::newRow("cut short") << whole.left(whole.size() - 3);
+        QTest::newRow("bad literal in a known key") << withProbe(QByteArray(validProbe).replace("\"x\"", "nul"));
+        QTest::newRow("not an object") << QByteArray("42");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("bad UTF-8") << withProbe(QByteArray(validProbe).replace("\"x\"", "\"\xff\""));
+    }
+    void invalidDocumentsAreRefused() {
+        QFETCH(QByteArray, json);
+        QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decode<Holder>(json));
+    }
+
+    // Escapes in texts and keys read as what they stand for; plain text reads as it stands.
+    void escapesInTextsAndKeys() {
+        const QByteArray json = QByteArray(validProbe).replace(
+            "\"name\":\"x\"", "\"na\\u006de\":\"a\\\"b\\u00e9 \\\\ \xc3\xa9\"");
+        QCOMPARE(Json::decode<Probe>(json).name, QStringLiteral("a\"b\u00e9 \\ \u00e9"));
+    }
+
+    // The first of a key given twice counts, wherever the keys stand.
+    void keysInAnyOrderFirstOfTwinsCounts() {
+        const QByteArray twice = QByteArray(validProbe).replace("\"name\":\"x\"", "\"name\":\"x\",\"name\":\"y\"");
+        QCOMPARE(Json::decode<Probe>(twice).name, QStringLiteral("x"));
+        const Probe p = Json::decode<Probe>(validProbe);
+        QCOMPARE(Json::decode<Probe>(Json::encodeCompact(p)), p);
+    }
+
     void optionalNullAndUnknownKeys() {
         QByteArray json = QByteArray(validProbe).replace("\"x\"", "\"x\",\"note\":null,\"extra\":{\"a\":1}");
         const Probe p = Json::decode<Probe>(json);
