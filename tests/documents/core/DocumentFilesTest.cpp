@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 #include "PdfReading.h"
+#include "RuntimeDir.h"
 
 #include "documents/core/DocumentFiles.h"
 #include "documents/core/InvoiceExporter.h"
@@ -11,18 +12,6 @@
 #include <QTest>
 
 namespace {
-
-// Points the user's runtime folder at a private temporary one while it lives.
-struct RuntimeDir {
-    QTemporaryDir dir;
-    QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-    RuntimeDir() {
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
-    }
-    ~RuntimeDir() { qputenv("XDG_RUNTIME_DIR", previous); }
-    QString folder() const { return dir.filePath(QStringLiteral("BrindlepadInvoices")); }
-};
 
 struct Sent {
     QString program;
