@@ -38,7 +38,8 @@ InvoiceDocument onePage() {
     d.invoice = Invoice::create();
     d.invoice.number = QStringLiteral("INV-0042");
     for (int i = 1; i <= 6; ++i)
-        d.invoice.lines << InvoiceLine::create(QStringLiteral("Design and build, stage %1").arg(i), i, 120, i == 3 ? 20 : 0);
+        d.invoice.lines << InvoiceLine::create(QStringLiteral("Design and build, stage %1").arg(i), i, 120,
+                                               i == 3 ? 20 : 0);
     d.invoice.notes = QStringLiteral("Payment within 14 days, please.");
     return d;
 }
@@ -47,10 +48,11 @@ InvoiceDocument longInvoice(int lines) {
     InvoiceDocument d = onePage();
     d.invoice.lines.clear();
     for (int i = 1; i <= lines; ++i)
-        d.invoice.lines << InvoiceLine::create(QStringLiteral("Work item %1, with a description long enough to wrap "
-                                                              "onto a second line of the table now and then")
-                                                   .arg(i),
-                                               1, 10, 0);
+        d.invoice.lines << InvoiceLine::create(
+            QStringLiteral("Work item %1, with a description long enough to wrap "
+                           "onto a second line of the table now and then")
+                .arg(i),
+            1, 10, 0);
     return d;
 }
 
@@ -70,7 +72,8 @@ QByteArray bareDrawing(const PageDrawing& page) {
             painter.setFont(item.text->font());
             painter.setPen(item.color);
             const QRectF rect(item.rect.topLeft(), QSizeF(515, item.rect.height() + 20));
-            painter.drawText(rect, int(Qt::TextWordWrap | item.text->textOption().alignment()), item.text->text());
+            painter.drawText(rect, int(Qt::TextWordWrap | item.text->textOption().alignment()),
+                             item.text->text());
         } else {
             painter.fillRect(item.rect, item.color);
         }

@@ -51,8 +51,8 @@ QString cleanName(const QString& text) {
 }
 
 QString invoiceFileName(const QString& number, const QString& clientName) {
-    return QStringLiteral("Invoice ") + cleanName(number) + QStringLiteral(" \u2013 ") + cleanName(clientName) +
-           QStringLiteral(".pdf");
+    return QStringLiteral("Invoice ") + cleanName(number) + QStringLiteral(" \u2013 ") +
+           cleanName(clientName) + QStringLiteral(".pdf");
 }
 
 std::optional<QString> write(const QString& path, const QByteArray& bytes) {

@@ -33,7 +33,8 @@ const Families& families() {
         Families f;
         f.sans = loadFamily({QStringLiteral("DejaVuSans.ttf"), QStringLiteral("DejaVuSans-Bold.ttf")});
         f.serif = loadFamily({QStringLiteral("DejaVuSerif.ttf"), QStringLiteral("DejaVuSerif-Bold.ttf")});
-        f.mono = loadFamily({QStringLiteral("DejaVuSansMono.ttf"), QStringLiteral("DejaVuSansMono-Bold.ttf")});
+        f.mono =
+            loadFamily({QStringLiteral("DejaVuSansMono.ttf"), QStringLiteral("DejaVuSansMono-Bold.ttf")});
         f.complete = !f.sans.isEmpty() && !f.serif.isEmpty() && !f.mono.isEmpty();
         if (f.sans.isEmpty())
             f.sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -49,9 +50,9 @@ const Families& families() {
 } // namespace
 
 QStringList files() {
-    const QStringList names{QStringLiteral("DejaVuSans.ttf"),      QStringLiteral("DejaVuSans-Bold.ttf"),
-                            QStringLiteral("DejaVuSerif.ttf"),     QStringLiteral("DejaVuSerif-Bold.ttf"),
-                            QStringLiteral("DejaVuSansMono.ttf"),  QStringLiteral("DejaVuSansMono-Bold.ttf")};
+    const QStringList names{QStringLiteral("DejaVuSans.ttf"),     QStringLiteral("DejaVuSans-Bold.ttf"),
+                            QStringLiteral("DejaVuSerif.ttf"),    QStringLiteral("DejaVuSerif-Bold.ttf"),
+                            QStringLiteral("DejaVuSansMono.ttf"), QStringLiteral("DejaVuSansMono-Bold.ttf")};
     QStringList out;
     for (const QString& name : names)
         out << folder + name;

@@ -13,18 +13,18 @@ namespace {
 // Half a point over the page still fits: measured heights carry rounding.
 constexpr double fitLimit = PageDrawing::height + 0.5;
 
-struct Printed {
-    std::optional<Client> client;
-    std::optional<Project> project;
-    Settings settings;
-};
-
 // What a document prints: as things are now, or as frozen when it was sent.
-Printed printed(std::optional<Client> client, std::optional<Project> project, const Settings& settings,
-                const std::optional<SentDetails>& sent) {
-    if (!sent)
-        return {std::move(client), std::move(project), settings};
-    return {sent->printedClient(), sent->printedProject(), sent->printedSettings(settings)};
+void setPrinted(InvoiceDocument& d, std::optional<Client> client, std::optional<Project> project,
+                const Settings& settings, const std::optional<SentDetails>& sent) {
+    if (!sent) {
+        d.client = std::move(client);
+        d.project = std::move(project);
+        d.settings = settings;
+        return;
+    }
+    d.client = sent->printedClient();
+    d.project = sent->printedProject();
+    d.settings = sent->printedSettings(settings);
 }
 
 struct CacheKey {
@@ -41,8 +41,8 @@ struct CacheKey {
           quote(d.kind == DocumentKind::quote) {}
 
     friend bool operator==(const CacheKey& a, const CacheKey& b) {
-        return a.quote == b.quote && a.project == b.project && a.number == b.number && a.invoice == b.invoice &&
-               a.client == b.client && a.settings == b.settings;
+        return a.quote == b.quote && a.project == b.project && a.number == b.number &&
+               a.invoice == b.invoice && a.client == b.client && a.settings == b.settings;
     }
 };
 
@@ -105,7 +105,9 @@ template <class Fits> Split split(const QString& text, const Fits& fits) {
 
 class Paginator {
 public:
-    explicit Paginator(const InvoiceDocument& document) : m_document(document) { m_document.measuring = true; }
+    explicit Paginator(const InvoiceDocument& document) : m_document(document) {
+        m_document.measuring = true;
+    }
 
     bool fits(const DocumentPage& page) {
         return PageDrawing::layout(m_document, page, m_setter, fitLimit).naturalHeight() <= fitLimit;
@@ -145,7 +147,8 @@ QList<DocumentPage> Paginator::pages() {
         page.notesTitle = !notesStarted;
         // Past the first page an empty page takes what comes, so every page places something.
         auto mustTake = [&] {
-            return page.number > 1 && page.rows.isEmpty() && !page.totals && page.notes.isEmpty() && !page.closing;
+            return page.number > 1 && page.rows.isEmpty() && !page.totals && page.notes.isEmpty() &&
+                   !page.closing;
         };
         bool full = false;
 
@@ -287,10 +290,7 @@ InvoiceDocument InvoiceDocument::fromQuote(const Quote& quote, const std::option
     invoice.taxName = quote.taxName;
     invoice.currencyCode = quote.currencyCode;
     invoice.sentDetails = quote.sentDetails;
-    Printed shown = printed(client, project, settings, quote.sentDetails);
-    d.client = std::move(shown.client);
-    d.project = std::move(shown.project);
-    d.settings = std::move(shown.settings);
+    setPrinted(d, client, project, settings, quote.sentDetails);
     d.kind = DocumentKind::quote;
     return d;
 }
@@ -298,17 +298,15 @@ InvoiceDocument InvoiceDocument::fromQuote(const Quote& quote, const std::option
 InvoiceDocument InvoiceDocument::forInvoice(const Invoice& invoice, const Database& db, bool preview) {
     InvoiceDocument d;
     d.invoice = invoice;
-    Printed shown = printed(Lookups::client(db, invoice.clientId), Lookups::project(db, invoice.projectId),
-                            db.settings, invoice.sentDetails);
-    d.client = std::move(shown.client);
-    d.project = std::move(shown.project);
-    d.settings = std::move(shown.settings);
+    setPrinted(d, Lookups::client(db, invoice.clientId), Lookups::project(db, invoice.projectId), db.settings,
+               invoice.sentDetails);
     d.preview = preview;
     return d;
 }
 
 InvoiceDocument InvoiceDocument::forQuote(const Quote& quote, const Database& db) {
-    return fromQuote(quote, Lookups::client(db, quote.clientId), Lookups::project(db, quote.projectId), db.settings);
+    return fromQuote(quote, Lookups::client(db, quote.clientId), Lookups::project(db, quote.projectId),
+                     db.settings);
 }
 
 std::optional<InvoiceStatus> InvoiceDocument::stampStatus() const {

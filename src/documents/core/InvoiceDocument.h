@@ -24,9 +24,9 @@ struct InvoiceDocument {
     std::optional<Project> project;
     Settings settings;
     DocumentKind kind = DocumentKind::invoice;
-    bool preview = false;              // on screen: the SENT stamp may show
-    std::optional<DocumentPage> page;  // none: the whole document on one page
-    bool measuring = false;            // while pagination measures page heights
+    bool preview = false;             // on screen: the SENT stamp may show
+    std::optional<DocumentPage> page; // none: the whole document on one page
+    bool measuring = false;           // while pagination measures page heights
 
     // The document of a quote. The invoice value keeps the quote's id, so its pages are cached
     // like an invoice's; "Valid until" and the acceptance sentence show the quote's validity.

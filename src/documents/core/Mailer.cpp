@@ -43,8 +43,9 @@ QUrl mailtoUrl(const MailMessage& message) {
     url.setPath(checkedRecipients(message.to).join(QLatin1Char(',')));
     // Every character but the unreserved ones is percent-encoded, so "&", "=", "+" and "#" in a
     // subject or body stay text.
-    const QString query = QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(message.subject)) +
-                          QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(message.body));
+    const QString query =
+        QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(message.subject)) +
+        QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(message.body));
     url.setQuery(query, QUrl::StrictMode);
     return url;
 }

@@ -149,7 +149,8 @@ public:
         : d(document), p(page), setter(setter), limit(limit), out(out),
           f(Faces::of(document.settings.font, document.invoice.template_ == InvoiceTemplate::minimal)),
           brand(HexColor::color(document.settings.brandHex)),
-          currency(document.invoice.currency(document.settings)), taxWord(document.invoice.tax(document.settings)) {}
+          currency(document.invoice.currency(document.settings)),
+          taxWord(document.invoice.tax(document.settings)) {}
 
     void build();
 
@@ -163,8 +164,8 @@ private:
         out.m_items.append({Kind::text, QRectF(x, y, t.width, t.height), color, t.layout, {}});
     }
     // Lays out and draws a text at (x, y); gives its height.
-    double put(const QString& s, const Face& face, double x, double y, double width, const QColor& color = black,
-               Qt::Alignment a = Qt::AlignLeft) {
+    double put(const QString& s, const Face& face, double x, double y, double width,
+               const QColor& color = black, Qt::Alignment a = Qt::AlignLeft) {
         const SetText t = text(s, face, width, a);
         draw(t, x, y, color);
         return t.height;
@@ -263,9 +264,10 @@ double PageBuilder::header() {
 }
 
 double PageBuilder::continuedHeader() {
-    const QString what = d.kind == DocumentKind::invoice ? QStringLiteral("Invoice ") : QStringLiteral("Quote ");
-    const SetText title =
-        text(what + d.invoice.number + QStringLiteral(", continued"), f.continuedTitle, bodyWidth, Qt::AlignRight);
+    const QString what =
+        d.kind == DocumentKind::invoice ? QStringLiteral("Invoice ") : QStringLiteral("Quote ");
+    const SetText title = text(what + d.invoice.number + QStringLiteral(", continued"), f.continuedTitle,
+                               bodyWidth, Qt::AlignRight);
     const SetText name =
         text(d.settings.businessName, f.continuedName, std::max(40.0, bodyWidth - title.width - 8));
     const double top = 36;
@@ -286,9 +288,10 @@ double PageBuilder::parties(double y) {
 
     // Bill to / Quote for.
     Stack billed{y, 2};
-    billed.y += label(d.kind == DocumentKind::quote ? QStringLiteral("Quote for") : QStringLiteral("Bill to"), margin,
-                      billed.next(), billedWidth);
-    billed.y += put(d.client ? d.client->name : QStringLiteral("—"), f.partyName, margin, billed.next(), billedWidth);
+    billed.y += label(d.kind == DocumentKind::quote ? QStringLiteral("Quote for") : QStringLiteral("Bill to"),
+                      margin, billed.next(), billedWidth);
+    billed.y +=
+        put(d.client ? d.client->name : QStringLiteral("—"), f.partyName, margin, billed.next(), billedWidth);
     if (d.client) {
         if (const auto contact = d.client->billingContact()) {
             billed.y += put(contact->name, f.body, margin, billed.next(), billedWidth);
@@ -297,8 +300,8 @@ double PageBuilder::parties(double y) {
         if (!d.client->address.isEmpty())
             billed.y += put(d.client->address, f.body, margin, billed.next(), billedWidth);
         if (!d.client->vatNumber.isEmpty())
-            billed.y += put(taxWord + QStringLiteral(": ") + d.client->vatNumber, f.body, margin, billed.next(),
-                            billedWidth);
+            billed.y += put(taxWord + QStringLiteral(": ") + d.client->vatNumber, f.body, margin,
+                            billed.next(), billedWidth);
     }
 
     // From.
@@ -308,7 +311,8 @@ double PageBuilder::parties(double y) {
     from.y += put(s.businessName, f.partyName, fromX, from.next(), fromWidth);
     const QStringList lines{s.address, s.email, s.phone,
                             s.vatNumber.isEmpty() ? QString() : taxWord + QStringLiteral(": ") + s.vatNumber,
-                            s.companyNumber.isEmpty() ? QString() : QStringLiteral("Company no. ") + s.companyNumber};
+                            s.companyNumber.isEmpty() ? QString()
+                                                      : QStringLiteral("Company no. ") + s.companyNumber};
     for (const QString& line : lines)
         if (!line.isEmpty())
             from.y += put(line, f.body, fromX, from.next(), fromWidth);
@@ -343,7 +347,8 @@ double PageBuilder::linesTable(double y) {
     const double descriptionWidth = quantityX - spacing - (margin + 8);
 
     // Header row.
-    const bool branded = d.invoice.template_ == InvoiceTemplate::modern || d.invoice.template_ == InvoiceTemplate::bold;
+    const bool branded =
+        d.invoice.template_ == InvoiceTemplate::modern || d.invoice.template_ == InvoiceTemplate::bold;
     const QColor headerText = branded ? white : black;
     struct Cell {
         QString text;
@@ -370,16 +375,19 @@ double PageBuilder::linesTable(double y) {
 
     // One row per page row, cells aligned to their tops.
     for (const DocumentRow& row : p.rows) {
-        double h = put(row.text.isEmpty() ? QStringLiteral(" ") : row.text, f.body, margin + 8, y + 6, descriptionWidth);
+        double h = put(row.text.isEmpty() ? QStringLiteral(" ") : row.text, f.body, margin + 8, y + 6,
+                       descriptionWidth);
         if (row.line) {
             const InvoiceLine& line = *row.line;
-            h = std::max(h, put(Fmt::number(line.quantity), f.body, quantityX, y + 6, 40, black, Qt::AlignRight));
-            h = std::max(h, put(Fmt::money(line.unitPrice, currency), f.body, priceX, y + 6, 75, black, Qt::AlignRight));
+            h = std::max(
+                h, put(Fmt::number(line.quantity), f.body, quantityX, y + 6, 40, black, Qt::AlignRight));
+            h = std::max(h, put(Fmt::money(line.unitPrice, currency), f.body, priceX, y + 6, 75, black,
+                                Qt::AlignRight));
             if (tax)
-                h = std::max(h, put(Fmt::number(line.vatRate) + QLatin1Char('%'), f.body, taxX, y + 6, taxWidth, black,
-                                    Qt::AlignRight));
-            h = std::max(h, put(Fmt::money(line.quantity * line.unitPrice, currency), f.body, amountX, y + 6, 80,
-                                black, Qt::AlignRight));
+                h = std::max(h, put(Fmt::number(line.vatRate) + QLatin1Char('%'), f.body, taxX, y + 6,
+                                    taxWidth, black, Qt::AlignRight));
+            h = std::max(h, put(Fmt::money(line.quantity * line.unitPrice, currency), f.body, amountX, y + 6,
+                                80, black, Qt::AlignRight));
         }
         y += h + 12;
         fill(QRectF(margin, y - 0.5, bodyWidth, 0.5), withAlpha(black, 0.08));
@@ -404,8 +412,11 @@ double PageBuilder::totals(double y) {
     if (!word.isEmpty()) {
         const SetText stamp = text(word, f.stamp, bodyWidth);
         const QColor faded = withAlpha(color, 0.55);
-        out.m_items.append(
-            {Kind::stamp, QRectF(margin + 70, y + 14, stamp.width + 20, stamp.height), faded, stamp.layout, {}});
+        out.m_items.append({Kind::stamp,
+                            QRectF(margin + 70, y + 14, stamp.width + 20, stamp.height),
+                            faded,
+                            stamp.layout,
+                            {}});
         slot = 14 + stamp.height;
     }
 
@@ -430,7 +441,8 @@ double PageBuilder::totals(double y) {
         row(taxWord, Fmt::money(invoice.vatTotal(), currency), false, black);
     row(QStringLiteral("Total"), Fmt::money(invoice.total(), currency), true, black);
     if (invoice.paid() > 0) {
-        row(QStringLiteral("Paid"), QStringLiteral("\u2212") + Fmt::money(invoice.paid(), currency), false, black);
+        row(QStringLiteral("Paid"), QStringLiteral("\u2212") + Fmt::money(invoice.paid(), currency), false,
+            black);
         row(QStringLiteral("Balance due"), Fmt::money(invoice.balance(), currency), true, brand);
     }
     return std::max(y + slot, rows.y);
@@ -477,9 +489,10 @@ double PageBuilder::paymentDetails(double y) {
                                            {QStringLiteral("Account name: "), s.accountName},
                                            {branch + QStringLiteral(": "), s.sortCode},
                                            {QStringLiteral("Account number: "), s.accountNumber}});
-            const double right = column(x + columnWidth + 24, {{QStringLiteral("IBAN: "), s.iban},
-                                                               {QStringLiteral("SWIFT/BIC: "), s.swift},
-                                                               {QStringLiteral("Reference: "), d.invoice.number}});
+            const double right =
+                column(x + columnWidth + 24, {{QStringLiteral("IBAN: "), s.iban},
+                                              {QStringLiteral("SWIFT/BIC: "), s.swift},
+                                              {QStringLiteral("Reference: "), d.invoice.number}});
             stack.y = std::max(left, right);
         }
         if (!s.paymentLink.isEmpty())
@@ -492,10 +505,11 @@ double PageBuilder::acceptance(double y) {
     return tintedBox(y, [&](double x, double top, double width) {
         Stack stack{top, 3};
         stack.y += label(QStringLiteral("Accepting this quote"), x, stack.next(), width);
-        stack.y += put(QStringLiteral("This quote is valid until ") + DocumentDate::longDate(d.invoice.dueDate) +
-                           QStringLiteral(". To go ahead, just reply to let us know, quoting ") + d.invoice.number +
-                           QLatin1Char('.'),
-                       f.body, x, stack.next(), width);
+        stack.y +=
+            put(QStringLiteral("This quote is valid until ") + DocumentDate::longDate(d.invoice.dueDate) +
+                    QStringLiteral(". To go ahead, just reply to let us know, quoting ") + d.invoice.number +
+                    QLatin1Char('.'),
+                f.body, x, stack.next(), width);
         return stack.y;
     });
 }
@@ -509,7 +523,8 @@ double PageBuilder::closing(double y, bool& any) {
         stack.y = paymentDetails(stack.next());
     }
     if (!s.invoiceFooter.isEmpty())
-        stack.y += put(s.invoiceFooter, f.footer, margin, stack.next(), bodyWidth, secondary, Qt::AlignHCenter);
+        stack.y +=
+            put(s.invoiceFooter, f.footer, margin, stack.next(), bodyWidth, secondary, Qt::AlignHCenter);
     any = !stack.first;
     return stack.y;
 }
@@ -545,8 +560,8 @@ void PageBuilder::build() {
         }
     }
     if (p.count >= 2)
-        lower.y += put(QStringLiteral("Page %1 of %2").arg(p.number).arg(p.count), f.pageLine, margin, lower.next(),
-                       bodyWidth, secondary, Qt::AlignHCenter);
+        lower.y += put(QStringLiteral("Page %1 of %2").arg(p.number).arg(p.count), f.pageLine, margin,
+                       lower.next(), bodyWidth, secondary, Qt::AlignHCenter);
 
     const double gap = !upper.first && !lower.first ? blockGap : 0;
     out.m_height = upper.y + gap + lower.y + bottomPadding;
@@ -591,7 +606,8 @@ void PageDrawing::paint(QPainter& painter) const {
             painter.save();
             painter.translate(item.rect.center());
             painter.rotate(-14);
-            const QRectF box(-item.rect.width() / 2, -item.rect.height() / 2, item.rect.width(), item.rect.height());
+            const QRectF box(-item.rect.width() / 2, -item.rect.height() / 2, item.rect.width(),
+                             item.rect.height());
             painter.setPen(QPen(item.color, 3));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box, 6, 6);

@@ -28,7 +28,8 @@ struct SetText {
 // what it set, so measuring the same rows again during pagination costs a lookup.
 class TextSetter {
 public:
-    SetText set(const QString& text, const QFont& font, double width, Qt::Alignment alignment = Qt::AlignLeft);
+    SetText set(const QString& text, const QFont& font, double width,
+                Qt::Alignment alignment = Qt::AlignLeft);
     // The same with the font's key worked out once by the caller (QFont::key()).
     SetText set(const QString& text, const QFont& font, const QString& fontKey, double width,
                 Qt::Alignment alignment);

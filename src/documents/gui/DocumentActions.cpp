@@ -25,7 +25,8 @@ Desktop desktop(QWidget* parent) {
         Mailer::systemLauncher(),
         [owner](const QString& proposed) {
             const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            return QFileDialog::getSaveFileName(owner, QStringLiteral("Save PDF"), QDir(folder).filePath(proposed),
+            return QFileDialog::getSaveFileName(owner, QStringLiteral("Save PDF"),
+                                                QDir(folder).filePath(proposed),
                                                 QStringLiteral("PDF (*.pdf)"));
         },
         [](const QString& path) { showInFolder(path); },

@@ -3,8 +3,8 @@
 #include "store/core/Store.h"
 #include "ui/gui/Theme.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -34,7 +34,8 @@ protected:
             for (int ring = 8; ring >= 1; --ring) {
                 const double grow = ring * s;
                 painter.setBrush(QColor(0, 0, 0, int(0.18 * 255 / 8)));
-                painter.drawRoundedRect(rect.translated(0, 2 * s).adjusted(-grow, -grow, grow, grow), grow, grow);
+                painter.drawRoundedRect(rect.translated(0, 2 * s).adjusted(-grow, -grow, grow, grow), grow,
+                                        grow);
             }
             painter.save();
             painter.translate(rect.topLeft());

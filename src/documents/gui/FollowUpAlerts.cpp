@@ -24,7 +24,8 @@ FollowUpQuestions::Answer FollowUpAlerts::askReminded(const QString& number) {
                  QStringLiteral("Yes, Sent"));
 }
 
-FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QString& info, const QString& yes) {
+FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QString& info,
+                                                const QString& yes) {
     QMessageBox box(m_window);
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(QMessageBox::Question);

@@ -108,8 +108,8 @@ void SentLockBanner::setUseCurrent(std::function<void()> action) {
 }
 
 void SentLockBanner::refresh() {
-    m_icon->setPixmap(m_unlocked ? Icons::tinted(QStringLiteral("lock.open.fill"), 16, QColor(0xFF, 0x95, 0x00),
-                                                 devicePixelRatioF())
+    m_icon->setPixmap(m_unlocked ? Icons::tinted(QStringLiteral("lock.open.fill"), 16,
+                                                 QColor(0xFF, 0x95, 0x00), devicePixelRatioF())
                                  : Icons::tinted(QStringLiteral("lock.fill"), 16, Theme::secondary(palette()),
                                                  devicePixelRatioF()));
     m_message->setText(message());
@@ -146,8 +146,9 @@ void SentLockBanner::follow() {
             store->update([&](Database& changed) {
                 if (kind == DocumentKind::invoice) {
                     const Invoice* invoice = changed.invoices.byId(id);
-                    const auto fresh = invoice && invoice->sentDetails ? invoice->sentDetails->brought(changed)
-                                                                        : std::nullopt;
+                    const auto fresh = invoice && invoice->sentDetails
+                                           ? invoice->sentDetails->brought(changed)
+                                           : std::nullopt;
                     if (!fresh)
                         return false;
                     changed.invoices.editById(id)->sentDetails = fresh;

@@ -20,7 +20,9 @@ struct Sent {
 };
 
 Mailer::Launcher recording(Sent& sent, bool hasXdgEmail = true) {
-    return {[hasXdgEmail](const QString& program) { return hasXdgEmail ? QStringLiteral("/usr/bin/") + program : QString(); },
+    return {[hasXdgEmail](const QString& program) {
+                return hasXdgEmail ? QStringLiteral("/usr/bin/") + program : QString();
+            },
             [&sent](const QString& program, const QStringList& arguments) {
                 sent.program = program;
                 sent.arguments = arguments;
@@ -40,12 +42,17 @@ private Q_SLOTS:
     void cleanNames_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("clean");
-        QTest::newRow("slash") << "A/B" << "A-B";
-        QTest::newRow("backslash") << "A\\B" << "A-B";
-        QTest::newRow("climbing") << "../../etc/x" << "..-..-etc-x";
-        QTest::newRow("dot dot") << ".." << "--";
+        QTest::newRow("slash") << "A/B"
+                               << "A-B";
+        QTest::newRow("backslash") << "A\\B"
+                                   << "A-B";
+        QTest::newRow("climbing") << "../../etc/x"
+                                  << "..-..-etc-x";
+        QTest::newRow("dot dot") << ".."
+                                 << "--";
         QTest::newRow("control") << QStringLiteral("a\nb\u0001c") << "a-b-c";
-        QTest::newRow("plain") << "Acme & Co – Ltd" << "Acme & Co – Ltd";
+        QTest::newRow("plain") << "Acme & Co – Ltd"
+                               << "Acme & Co – Ltd";
     }
     void cleanNames() {
         QFETCH(QString, text);
@@ -57,9 +64,11 @@ private Q_SLOTS:
         DocumentFixture f;
         f.invoice.number = QStringLiteral("INV/7");
         f.db.clients.editById(*f.invoice.clientId)->name = QStringLiteral("A/B Ltd");
-        QCOMPARE(InvoiceExporter::fileName(f.invoice, f.db), QStringLiteral("Invoice INV-7 \u2013 A-B Ltd.pdf"));
+        QCOMPARE(InvoiceExporter::fileName(f.invoice, f.db),
+                 QStringLiteral("Invoice INV-7 \u2013 A-B Ltd.pdf"));
         f.invoice.clientId.reset();
-        QCOMPARE(InvoiceExporter::fileName(f.invoice, f.db), QStringLiteral("Invoice INV-7 \u2013 No client.pdf"));
+        QCOMPARE(InvoiceExporter::fileName(f.invoice, f.db),
+                 QStringLiteral("Invoice INV-7 \u2013 No client.pdf"));
     }
 
     void temporaryPdfsArePrivate() {
@@ -108,7 +117,8 @@ private Q_SLOTS:
         Store store{dir.options()};
         DocumentFixture f;
         store.update([&](Database& db) { db = f.db; });
-        QVERIFY(!InvoiceExporter::savePDF(f.invoice, store, dir.file(QStringLiteral("missing/folder/x.pdf"))));
+        QVERIFY(
+            !InvoiceExporter::savePDF(f.invoice, store, dir.file(QStringLiteral("missing/folder/x.pdf"))));
         QVERIFY(store.lastError());
         QVERIFY(store.lastError()->startsWith(QStringLiteral("Couldn't save the PDF: ")));
         store.setLastError(std::nullopt);
@@ -140,11 +150,12 @@ private Q_SLOTS:
         QTemporaryDir reports;
         const QString report = reports.filePath(QStringLiteral("Project report – Website.pdf"));
         writeFile(report, "%PDF report");
-        QVERIFY(InvoiceExporter::email(f.invoice, store, false,
-                                       [&](const Project& project) -> std::optional<QString> {
-                                           return project.name == u"Website" ? std::optional(report) : std::nullopt;
-                                       },
-                                       recording(sent)));
+        QVERIFY(InvoiceExporter::email(
+            f.invoice, store, false,
+            [&](const Project& project) -> std::optional<QString> {
+                return project.name == u"Website" ? std::optional(report) : std::nullopt;
+            },
+            recording(sent)));
         QCOMPARE(sent.arguments.count(QStringLiteral("--attach")), 2);
         QVERIFY(sent.arguments.contains(report));
         const QString body = sent.arguments[sent.arguments.indexOf(QStringLiteral("--body")) + 1];
@@ -162,7 +173,8 @@ private Q_SLOTS:
         QVERIFY(!InvoiceExporter::email(f.invoice, store, true, {}, recording(sent)));
         QVERIFY(sent.program.isEmpty());
         QVERIFY(sent.url.isEmpty());
-        QCOMPARE(InvoiceExporter::noEmailMessage(), QStringLiteral("The PDF couldn't be made, so no email was opened."));
+        QCOMPARE(InvoiceExporter::noEmailMessage(),
+                 QStringLiteral("The PDF couldn't be made, so no email was opened."));
     }
 };
 

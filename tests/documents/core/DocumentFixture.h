@@ -45,5 +45,7 @@ struct DocumentFixture {
         return out;
     }
 
-    InvoiceDocument document(bool preview = false) const { return InvoiceDocument::forInvoice(invoice, db, preview); }
+    InvoiceDocument document(bool preview = false) const {
+        return InvoiceDocument::forInvoice(invoice, db, preview);
+    }
 };

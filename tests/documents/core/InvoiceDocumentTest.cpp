@@ -114,7 +114,8 @@ private Q_SLOTS:
             words += QStringLiteral("word%1 ").arg(i);
         words = words.trimmed();
         f.invoice.lines = {InvoiceLine::create(QStringLiteral("First"), 1, 10),
-                           InvoiceLine::create(words, 1, 10), InvoiceLine::create(QStringLiteral("Last"), 1, 10)};
+                           InvoiceLine::create(words, 1, 10),
+                           InvoiceLine::create(QStringLiteral("Last"), 1, 10)};
         const QList<DocumentPage> pages = f.document().pages();
         checkShape(pages);
         checkHeights(f.document(), pages);

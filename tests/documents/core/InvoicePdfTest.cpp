@@ -53,10 +53,13 @@ private Q_SLOTS:
                  qPrintable(pdf.info(QStringLiteral("Page size"))));
         QCOMPARE(pdf.info(QStringLiteral("Creator")), QStringLiteral("Tamrel Studio"));
         const QString text = pdf.text();
-        for (const char* expected : {"INVOICE", "INV-0042", "BILL TO", "Acme Ltd", "Jane Doe", "jane@acme.test",
-                                     "FROM", "Studio Nine", "ISSUE DATE", "5 March 2024", "DUE DATE",
-                                     "19 March 2024", "PROJECT", "Website", "JOB REF", "P-0003", "Design",
-                                     "Subtotal £100.00", "VAT £20.00", "Total £120.00", "Thank you for your business."})
+        for (const char* expected : {"INVOICE",      "INV-0042",      "BILL TO",
+                                     "Acme Ltd",     "Jane Doe",      "jane@acme.test",
+                                     "FROM",         "Studio Nine",   "ISSUE DATE",
+                                     "5 March 2024", "DUE DATE",      "19 March 2024",
+                                     "PROJECT",      "Website",       "JOB REF",
+                                     "P-0003",       "Design",        "Subtotal £100.00",
+                                     "VAT £20.00",   "Total £120.00", "Thank you for your business."})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!text.contains(QStringLiteral("Page 1 of")));
     }
@@ -112,8 +115,8 @@ private Q_SLOTS:
         if (folder.isEmpty())
             QSKIP("TAMREL_SHOTS_DIR is not set");
         QDir().mkpath(folder);
-        for (const InvoiceTemplate tmpl : {InvoiceTemplate::classic, InvoiceTemplate::modern, InvoiceTemplate::minimal,
-                                           InvoiceTemplate::bold}) {
+        for (const InvoiceTemplate tmpl : {InvoiceTemplate::classic, InvoiceTemplate::modern,
+                                           InvoiceTemplate::minimal, InvoiceTemplate::bold}) {
             DocumentFixture f;
             f.invoice.template_ = tmpl;
             f.invoice.lines = DocumentFixture::lines(40, QStringLiteral(" — design and build of the pages"));
@@ -138,13 +141,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("onScreen");
         QTest::addColumn<QString>("inPdf");
-        QTest::newRow("draft") << "draft" << "" << "";
-        QTest::newRow("sent") << "sent" << "SENT" << "";
-        QTest::newRow("part paid") << "partial" << "SENT" << "";
-        QTest::newRow("overdue") << "overdue" << "SENT" << "";
-        QTest::newRow("paid") << "paid" << "PAID" << "PAID";
-        QTest::newRow("void") << "void" << "VOID" << "VOID";
-        QTest::newRow("void and paid") << "voidPaid" << "VOID" << "VOID";
+        QTest::newRow("draft") << "draft"
+                               << ""
+                               << "";
+        QTest::newRow("sent") << "sent"
+                              << "SENT"
+                              << "";
+        QTest::newRow("part paid") << "partial"
+                                   << "SENT"
+                                   << "";
+        QTest::newRow("overdue") << "overdue"
+                                 << "SENT"
+                                 << "";
+        QTest::newRow("paid") << "paid"
+                              << "PAID"
+                              << "PAID";
+        QTest::newRow("void") << "void"
+                              << "VOID"
+                              << "VOID";
+        QTest::newRow("void and paid") << "voidPaid"
+                                       << "VOID"
+                                       << "VOID";
     }
     void stamps() {
         QFETCH(QString, state);
@@ -171,7 +188,8 @@ private Q_SLOTS:
         Quote quote = Quote::create();
         quote.sentAt = localTime(2024, 3, 5);
         quote.acceptedAt = localTime(2024, 3, 6);
-        QCOMPARE(stampOn(InvoiceDocument::fromQuote(quote, std::nullopt, std::nullopt, q.db.settings)), QString());
+        QCOMPARE(stampOn(InvoiceDocument::fromQuote(quote, std::nullopt, std::nullopt, q.db.settings)),
+                 QString());
     }
 
     void taxColumnOnlyWhenALineHasTax_data() {
@@ -194,7 +212,8 @@ private Q_SLOTS:
         QCOMPARE(text.contains(QStringLiteral("Amount")), true);
         // The header row: the tax word stands between Price and Amount only with the column.
         QCOMPARE(text.contains(QStringLiteral("Price ") + taxName + QStringLiteral(" Amount")), column);
-        QCOMPARE(text.contains(QStringLiteral("Design 2 £100.00 ") + (column ? Fmt::number(rates[0]) + QStringLiteral("% ") : QString()) +
+        QCOMPARE(text.contains(QStringLiteral("Design 2 £100.00 ") +
+                               (column ? Fmt::number(rates[0]) + QStringLiteral("% ") : QString()) +
                                QStringLiteral("£200.00")),
                  true);
         QCOMPARE(text.contains(QStringLiteral("Hosting 1.50 £40.00")), true);
@@ -224,22 +243,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("only a link") << "" << "" << "" << "https://pay.test/x" << "GBP"
-                                     << QStringList{"HOW TO PAY", "Pay online: https://pay.test/x"}
+        QTest::newRow("only a link") << ""
+                                     << ""
+                                     << ""
+                                     << "https://pay.test/x"
+                                     << "GBP" << QStringList{"HOW TO PAY", "Pay online: https://pay.test/x"}
                                      << QStringList{"Reference:", "Account number:"};
-        QTest::newRow("bank name alone") << "Northern Bank" << "" << "" << "" << "GBP" << QStringList{}
-                                         << QStringList{"HOW TO PAY", "Bank:", "Reference:"};
-        QTest::newRow("account") << "Northern Bank" << "12345678" << "" << "" << "GBP"
+        QTest::newRow("bank name alone")
+            << "Northern Bank"
+            << ""
+            << ""
+            << ""
+            << "GBP" << QStringList{} << QStringList{"HOW TO PAY", "Bank:", "Reference:"};
+        QTest::newRow("account") << "Northern Bank"
+                                 << "12345678"
+                                 << ""
+                                 << ""
+                                 << "GBP"
                                  << QStringList{"HOW TO PAY", "Bank: Northern Bank", "Sort code: 12-34-56",
                                                 "Account number: 12345678", "Reference: INV-0042"}
                                  << QStringList{"IBAN:", "Pay online:"};
-        QTest::newRow("iban") << "" << "" << "GB00NBNK12345612345678" << "" << "GBP"
-                              << QStringList{"IBAN: GB00NBNK12345612345678", "Reference: INV-0042"}
+        QTest::newRow("iban") << ""
+                              << ""
+                              << "GB00NBNK12345612345678"
+                              << ""
+                              << "GBP" << QStringList{"IBAN: GB00NBNK12345612345678", "Reference: INV-0042"}
                               << QStringList{"Account number:"};
-        QTest::newRow("aud lower case") << "" << "12345678" << "" << "" << "aud"
-                                        << QStringList{"BSB: 12-34-56"} << QStringList{"Sort code:"};
-        QTest::newRow("nzd") << "" << "12345678" << "" << "" << "NZD"
-                             << QStringList{"Bank and branch: 12-34-56"} << QStringList{"Sort code:"};
+        QTest::newRow("aud lower case") << ""
+                                        << "12345678"
+                                        << ""
+                                        << ""
+                                        << "aud" << QStringList{"BSB: 12-34-56"} << QStringList{"Sort code:"};
+        QTest::newRow("nzd") << ""
+                             << "12345678"
+                             << ""
+                             << ""
+                             << "NZD" << QStringList{"Bank and branch: 12-34-56"}
+                             << QStringList{"Sort code:"};
     }
     void paymentBox() {
         QFETCH(QString, bank);
@@ -283,7 +323,8 @@ private Q_SLOTS:
         quote.number = QStringLiteral("Q-0007");
         quote.validUntil = localTime(2024, 4, 30);
         quote.lines = DocumentFixture::lines(60);
-        const InvoiceDocument d = InvoiceDocument::fromQuote(quote, std::nullopt, std::nullopt, f.db.settings);
+        const InvoiceDocument d =
+            InvoiceDocument::fromQuote(quote, std::nullopt, std::nullopt, f.db.settings);
         QCOMPARE(d.invoice.id, quote.id);
         const PdfReading pdf(InvoiceExporter::render(d));
         QVERIFY(pdf.pages() >= 2);
@@ -294,8 +335,9 @@ private Q_SLOTS:
         QVERIFY(first.contains(QStringLiteral("VALID UNTIL")));
         QVERIFY(pdf.text(2).contains(QStringLiteral("Quote Q-0007, continued")));
         QVERIFY(pdf.text(pdf.pages())
-                    .contains(QStringLiteral("This quote is valid until 30 April 2024. To go ahead, just reply to "
-                                             "let us know, quoting Q-0007.")));
+                    .contains(
+                        QStringLiteral("This quote is valid until 30 April 2024. To go ahead, just reply to "
+                                       "let us know, quoting Q-0007.")));
     }
 };
 

@@ -55,7 +55,8 @@ private Q_SLOTS:
         QCOMPARE(items[1].second, body);
         QVERIFY(!url.toString(QUrl::FullyEncoded).contains(QLatin1Char(' ')));
         // A bad address is left out rather than put in the URL.
-        QCOMPARE(Mailer::mailtoUrl({{QStringLiteral("a@b.test?bcc=c@d.test")}, subject, body, {}}).path(), QString());
+        QCOMPARE(Mailer::mailtoUrl({{QStringLiteral("a@b.test?bcc=c@d.test")}, subject, body, {}}).path(),
+                 QString());
     }
 
     void fallsBackToMailto_data() {
@@ -82,7 +83,8 @@ private Q_SLOTS:
                 opened = url;
                 return true;
             }};
-        Mailer::compose({{QStringLiteral("jane@acme.test")}, QStringLiteral("S"), QStringLiteral("B"), {}}, launcher);
+        Mailer::compose({{QStringLiteral("jane@acme.test")}, QStringLiteral("S"), QStringLiteral("B"), {}},
+                        launcher);
         QCOMPARE(started, found ? 1 : 0);
         QCOMPARE(opened.isValid(), mailto);
         if (mailto)

@@ -31,14 +31,16 @@ public:
     QString text(int page = 0) const {
         QStringList arguments{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
         if (page > 0)
-            arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+            arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                      << QString::number(page);
         arguments << m_path << QStringLiteral("-");
         return run(QStringLiteral("pdftotext"), arguments).simplified();
     }
 
     // pdffonts' table rows: one per font, "name type encoding emb sub uni object ID".
     QStringList fonts() const {
-        QStringList rows = run(QStringLiteral("pdffonts"), {m_path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList rows =
+            run(QStringLiteral("pdffonts"), {m_path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return rows.mid(2);
     }
 

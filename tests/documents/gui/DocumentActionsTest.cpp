@@ -96,9 +96,10 @@ private Q_SLOTS:
         QCOMPARE(DocumentActions::email(f.store, f.id, f.settings, f.desktop()), mailed);
         QCOMPARE(f.asked.size(), alerts);
         if (alerts)
-            QCOMPARE(f.asked.first(),
-                     QStringLiteral("Check INV-0042 before you send it|\u2022 It doesn't say how to pay: add bank "
-                                    "details or a payment link in Settings."));
+            QCOMPARE(
+                f.asked.first(),
+                QStringLiteral("Check INV-0042 before you send it|\u2022 It doesn't say how to pay: add bank "
+                               "details or a payment link in Settings."));
         QCOMPARE(f.started.size(), mailed ? 1 : 0);
         QCOMPARE(SendFollowUp::waiting(f.settings), mailed ? QList<QUuid>{f.id} : QList<QUuid>{});
         QVERIFY(!f.store.db().invoices.byId(f.id)->sentAt); // opening an e-mail sends nothing
@@ -111,7 +112,8 @@ private Q_SLOTS:
         QVERIFY(!DocumentActions::sendReminder(f.store, f.id, f.settings, f.desktop()));
         QVERIFY(f.started.isEmpty());
         QVERIFY(f.opened.isEmpty());
-        QCOMPARE(f.store.lastError(), std::optional(QStringLiteral("The PDF couldn't be made, so no email was opened.")));
+        QCOMPARE(f.store.lastError(),
+                 std::optional(QStringLiteral("The PDF couldn't be made, so no email was opened.")));
         QVERIFY(SendFollowUp::waiting(f.settings).isEmpty());
         QVERIFY(SendFollowUp::reminders(f.settings).isEmpty());
         // Nor is anything opened for printing.
@@ -148,7 +150,8 @@ private Q_SLOTS:
         Fixture f;
         if (sent)
             f.store.update([&](Database& db) { db.invoices.editById(f.id)->sentAt = localTime(2024, 3, 5); });
-        f.savePath = where.isEmpty() ? QString() : f.dir.file(where == u"ok" ? QStringLiteral("out.pdf") : where);
+        f.savePath =
+            where.isEmpty() ? QString() : f.dir.file(where == u"ok" ? QStringLiteral("out.pdf") : where);
         QCOMPARE(DocumentActions::savePDF(f.store, f.id, f.settings, f.desktop()), saved);
         QCOMPARE(f.revealed, saved ? QStringList{f.savePath} : QStringList{});
         QCOMPARE(SendFollowUp::waiting(f.settings), remembered ? QList<QUuid>{f.id} : QList<QUuid>{});
@@ -176,9 +179,10 @@ private Q_SLOTS:
         for (QAction* action : DocumentActions::invoiceActions(&page, f.store, f.id))
             names << action->objectName();
         QCOMPARE(names, (QStringList{"emailInvoice", "sendReminder", "savePDF", "openPDF"}));
-        QCOMPARE(DocumentActions::invoiceActions(&page, f.store, f.id, [](const Project&) { return std::nullopt; })
-                     .size(),
-                 5);
+        QCOMPARE(
+            DocumentActions::invoiceActions(&page, f.store, f.id, [](const Project&) { return std::nullopt; })
+                .size(),
+            5);
     }
 };
 

@@ -85,10 +85,11 @@ private Q_SLOTS:
         preview.resize(620, 860);
         preview.show();
         QCoreApplication::processEvents();
-        const QImage shot =
-            Shots::take(&preview, dark ? QStringLiteral("document-preview-dark") : QStringLiteral("document-preview-light"));
+        const QImage shot = Shots::take(&preview, dark ? QStringLiteral("document-preview-dark")
+                                                       : QStringLiteral("document-preview-light"));
         const QRectF page = preview.pageRect(0);
-        const QColor inside = shot.pixelColor(QPoint(int(page.left() + 20), int(page.top() + 200 * preview.scale())));
+        const QColor inside =
+            shot.pixelColor(QPoint(int(page.left() + 20), int(page.top() + 200 * preview.scale())));
         QCOMPARE(inside, QColor(Qt::white));
         const QColor around = shot.pixelColor(QPoint(4, 4));
         QCOMPARE(Shots::lightness(around) < 128, dark);

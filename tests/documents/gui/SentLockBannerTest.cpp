@@ -18,11 +18,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sent");
         QTest::addColumn<bool>("unlocked");
         QTest::addColumn<QString>("message");
-        QTest::newRow("locked invoice") << "invoice" << true << false
-                                        << "This invoice was marked as sent on 5 Mar 2024, so it's locked to match "
-                                           "your client's copy.";
-        QTest::newRow("accepted quote") << "quote" << false << false
-                                        << "This quote was accepted, so it's locked to match your client's copy.";
+        QTest::newRow("locked invoice")
+            << "invoice" << true << false
+            << "This invoice was marked as sent on 5 Mar 2024, so it's locked to match "
+               "your client's copy.";
+        QTest::newRow("accepted quote")
+            << "quote" << false << false
+            << "This quote was accepted, so it's locked to match your client's copy.";
         QTest::newRow("unlocked") << "quote" << true << true
                                   << "Unlocked. If you change this quote, send your client the new copy.";
     }
@@ -50,7 +52,8 @@ private Q_SLOTS:
             db.invoices = {invoice};
             SentDocuments::keepDetailsOnSentDocuments(db);
         });
-        store.update([&](Database& db) { db.clients.editById(acme.id)->address = QStringLiteral("2 New Road"); });
+        store.update(
+            [&](Database& db) { db.clients.editById(acme.id)->address = QStringLiteral("2 New Road"); });
 
         SentLockBanner banner(store, DocumentKind::invoice, invoice.id);
         banner.show();
@@ -69,7 +72,8 @@ private Q_SLOTS:
         connect(&store, &Store::changed, this, [&] { ++changes; });
         useCurrent->click();
         QCOMPARE(changes, 1);
-        QCOMPARE(store.db().invoices.byId(invoice.id)->sentDetails->client->address, QStringLiteral("2 New Road"));
+        QCOMPARE(store.db().invoices.byId(invoice.id)->sentDetails->client->address,
+                 QStringLiteral("2 New Road"));
         QVERIFY(!useCurrent->isVisible());
 
         // Back to draft: no banner.
@@ -80,7 +84,8 @@ private Q_SLOTS:
     void followUpAlert() {
         QWidget window;
         FollowUpAlerts alerts(&window);
-        AlertScript script({QStringLiteral("Not Sent"), QStringLiteral("Yes, Sent"), QStringLiteral("Ask Me Later")});
+        AlertScript script(
+            {QStringLiteral("Not Sent"), QStringLiteral("Yes, Sent"), QStringLiteral("Ask Me Later")});
         QCOMPARE(alerts.askSent(QStringLiteral("INV-0042")), FollowUpQuestions::Answer::notSent);
         QCOMPARE(alerts.askReminded(QStringLiteral("INV-0042")), FollowUpQuestions::Answer::sent);
         QCOMPARE(alerts.askSent(QStringLiteral("Q-0001")), FollowUpQuestions::Answer::later);
