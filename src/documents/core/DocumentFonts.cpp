@@ -6,14 +6,24 @@ namespace DocumentFonts {
 
 namespace {
 
-const QString folder = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+const QString folder = QStringLiteral("/usr/share/fonts/truetype/");
 
 struct Families {
     QString sans;
     QString serif;
+    QString rounded;
     QString mono;
     bool complete = false;
 };
+
+const QStringList sansFiles{QStringLiteral("dejavu/DejaVuSans.ttf"),
+                            QStringLiteral("dejavu/DejaVuSans-Bold.ttf")};
+const QStringList serifFiles{QStringLiteral("dejavu/DejaVuSerif.ttf"),
+                             QStringLiteral("dejavu/DejaVuSerif-Bold.ttf")};
+const QStringList roundedFiles{QStringLiteral("quicksand/Quicksand-Regular.ttf"),
+                               QStringLiteral("quicksand/Quicksand-Bold.ttf")};
+const QStringList monoFiles{QStringLiteral("dejavu/DejaVuSansMono.ttf"),
+                            QStringLiteral("dejavu/DejaVuSansMono-Bold.ttf")};
 
 QString loadFamily(const QStringList& names) {
     QString family;
@@ -31,15 +41,17 @@ QString loadFamily(const QStringList& names) {
 const Families& families() {
     static const Families loaded = [] {
         Families f;
-        f.sans = loadFamily({QStringLiteral("DejaVuSans.ttf"), QStringLiteral("DejaVuSans-Bold.ttf")});
-        f.serif = loadFamily({QStringLiteral("DejaVuSerif.ttf"), QStringLiteral("DejaVuSerif-Bold.ttf")});
-        f.mono =
-            loadFamily({QStringLiteral("DejaVuSansMono.ttf"), QStringLiteral("DejaVuSansMono-Bold.ttf")});
-        f.complete = !f.sans.isEmpty() && !f.serif.isEmpty() && !f.mono.isEmpty();
+        f.sans = loadFamily(sansFiles);
+        f.serif = loadFamily(serifFiles);
+        f.rounded = loadFamily(roundedFiles);
+        f.mono = loadFamily(monoFiles);
+        f.complete = !f.sans.isEmpty() && !f.serif.isEmpty() && !f.rounded.isEmpty() && !f.mono.isEmpty();
         if (f.sans.isEmpty())
             f.sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
         if (f.serif.isEmpty())
             f.serif = f.sans;
+        if (f.rounded.isEmpty())
+            f.rounded = f.sans;
         if (f.mono.isEmpty())
             f.mono = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
         return f;
@@ -50,11 +62,8 @@ const Families& families() {
 } // namespace
 
 QStringList files() {
-    const QStringList names{QStringLiteral("DejaVuSans.ttf"),     QStringLiteral("DejaVuSans-Bold.ttf"),
-                            QStringLiteral("DejaVuSerif.ttf"),    QStringLiteral("DejaVuSerif-Bold.ttf"),
-                            QStringLiteral("DejaVuSansMono.ttf"), QStringLiteral("DejaVuSansMono-Bold.ttf")};
     QStringList out;
-    for (const QString& name : names)
+    for (const QString& name : sansFiles + serifFiles + roundedFiles + monoFiles)
         out << folder + name;
     return out;
 }
@@ -68,10 +77,11 @@ QString family(DocumentFont design) {
     switch (design) {
     case DocumentFont::serif:
         return f.serif;
+    case DocumentFont::rounded:
+        return f.rounded;
     case DocumentFont::mono:
         return f.mono;
     case DocumentFont::system:
-    case DocumentFont::rounded:
         break;
     }
     return f.sans;

@@ -2,7 +2,10 @@
 
 #include "documents/core/PageDrawing.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
+#include <QTextLayout>
 
 namespace {
 
@@ -218,6 +221,52 @@ private Q_SLOTS:
         asInvoice.kind = DocumentKind::invoice;
         asInvoice.pages();
         QCOMPARE(InvoiceDocument::paginations(), start + 2);
+    }
+
+    void logoOrBusinessName_data() {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<InvoiceTemplate>("tmpl");
+        QTest::addColumn<QSizeF>("image");
+        QTest::addColumn<QString>("nameColor");
+        QTest::newRow("wide logo") << "300x52" << InvoiceTemplate::classic << QSizeF(150, 26) << "";
+        QTest::newRow("tall logo") << "20x104" << InvoiceTemplate::classic << QSizeF(10, 52) << "";
+        QTest::newRow("no logo") << "" << InvoiceTemplate::modern << QSizeF() << "#4f46e5";
+        QTest::newRow("bad data on bold") << "bad" << InvoiceTemplate::bold << QSizeF() << "#ffffff";
+    }
+    void logoOrBusinessName() {
+        QFETCH(QString, logo);
+        QFETCH(InvoiceTemplate, tmpl);
+        QFETCH(QSizeF, image);
+        QFETCH(QString, nameColor);
+        DocumentFixture f;
+        f.invoice.template_ = tmpl;
+        f.db.settings.brandHex = QStringLiteral("#4F46E5");
+        if (logo == u"bad") {
+            f.db.settings.logo = QByteArray("not an image");
+        } else if (!logo.isEmpty()) {
+            const QStringList size = logo.split(QLatin1Char('x'));
+            QImage picture(size[0].toInt(), size[1].toInt(), QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            f.db.settings.logo = png;
+        }
+        TextSetter setter;
+        const PageDrawing page = PageDrawing::layout(f.document(), f.document().wholePage(), setter);
+        QSizeF drawn;
+        QString color;
+        for (const PageDrawing::Item& item : page.items()) {
+            if (item.kind == PageDrawing::Item::Kind::image)
+                drawn = item.rect.size();
+            if (item.kind == PageDrawing::Item::Kind::text && item.text->text() == u"Studio Nine" &&
+                color.isEmpty())
+                color = item.color.name();
+        }
+        QCOMPARE(drawn, image);
+        // The header's name comes first; without it the first "Studio Nine" is the From column's.
+        QCOMPARE(color, nameColor.isEmpty() ? QStringLiteral("#000000") : nameColor);
     }
 
     void stampDecision_data() {

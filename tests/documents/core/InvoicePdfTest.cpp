@@ -39,9 +39,10 @@ class InvoicePdfTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void fontsLoadFromThePackageFiles() {
-        QVERIFY2(DocumentFonts::load(), "fonts-dejavu-core is not installed");
+        QVERIFY2(DocumentFonts::load(), "fonts-dejavu-core or fonts-quicksand is not installed");
         QCOMPARE(DocumentFonts::family(DocumentFont::system), QStringLiteral("DejaVu Sans"));
         QCOMPARE(DocumentFonts::family(DocumentFont::serif), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(DocumentFonts::family(DocumentFont::rounded), QStringLiteral("Quicksand"));
         QCOMPARE(DocumentFonts::family(DocumentFont::mono), QStringLiteral("DejaVu Sans Mono"));
     }
 
@@ -119,6 +120,8 @@ private Q_SLOTS:
                                            InvoiceTemplate::minimal, InvoiceTemplate::bold}) {
             DocumentFixture f;
             f.invoice.template_ = tmpl;
+            // Each template in another design, so every typeface is seen.
+            f.db.settings.font = DocumentFont(int(tmpl));
             f.invoice.lines = DocumentFixture::lines(40, QStringLiteral(" — design and build of the pages"));
             f.invoice.lines[2].vatRate = 20;
             f.invoice.notes = QStringLiteral("Payment within 14 days, please.");
