@@ -42,9 +42,13 @@ std::optional<QString> privateFolder(const QString& name) {
 
 QString cleanName(const QString& text) {
     QString out = text;
-    for (QChar& c : out)
+    for (QChar& c : out) {
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
             c = u'-';
+        // xdg-email hands attachments to Thunderbird inside '…'; a plain apostrophe would end it.
+        else if (c == u'\'')
+            c = QChar(0x2019);
+    }
     if (out == u"." || out == u"..")
         out.fill(u'-');
     return out;

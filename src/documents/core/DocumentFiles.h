@@ -15,7 +15,7 @@ namespace DocumentFiles {
 std::optional<QString> privateFolder(const QString& name);
 
 // A text fit to stand in a file name: path separators and control characters become "-", so
-// "A/B" reads "A-B" and no name can reach another folder.
+// "A/B" reads "A-B" and no name can reach another folder; an apostrophe becomes "’".
 QString cleanName(const QString& text);
 
 // "Invoice " + number + " – " + client + ".pdf", both parts cleaned.

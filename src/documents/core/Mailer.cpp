@@ -29,8 +29,12 @@ QStringList checkedRecipients(const QStringList& to) {
 }
 
 QStringList xdgEmailArguments(const MailMessage& message) {
-    QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), message.subject,
-                          QStringLiteral("--body"), message.body};
+    // xdg-email refuses an empty subject or body, so those are left out.
+    QStringList arguments{QStringLiteral("--utf8")};
+    if (!message.subject.isEmpty())
+        arguments << QStringLiteral("--subject") << message.subject;
+    if (!message.body.isEmpty())
+        arguments << QStringLiteral("--body") << message.body;
     for (const QString& file : message.attachments)
         arguments << QStringLiteral("--attach") << file;
     arguments << checkedRecipients(message.to);

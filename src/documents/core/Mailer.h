@@ -20,8 +20,8 @@ bool isAddress(const QString& address);
 // The addresses of `to` that pass isAddress(); the others are dropped (the user types one in).
 QStringList checkedRecipients(const QStringList& to);
 
-// The arguments for xdg-email: --utf8, the subject, the body, each attachment, then the
-// checked recipients.
+// The arguments for xdg-email: --utf8, the subject and the body unless empty, each attachment,
+// then the checked recipients.
 QStringList xdgEmailArguments(const MailMessage& message);
 
 // mailto:<checked recipients joined by ","> with the subject and body as query values. The

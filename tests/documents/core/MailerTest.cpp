@@ -40,6 +40,11 @@ private Q_SLOTS:
                               "/run/user/1/BrindlepadInvoices/Invoice INV-1 – Acme.pdf", "jane@acme.test"}));
     }
 
+    void emptyTextsAreLeftOut() {
+        QCOMPARE(Mailer::xdgEmailArguments({{}, QString(), QString(), {QStringLiteral("/run/x.pdf")}}),
+                 (QStringList{"--utf8", "--attach", "/run/x.pdf"}));
+    }
+
     void mailtoCarriesTextAsText() {
         const QString subject = QStringLiteral("Invoice A&B=1+2 #3 100% ü");
         const QString body = QStringLiteral("Hi,\n\nline two & more?cc=x@y.z\r\nend");
