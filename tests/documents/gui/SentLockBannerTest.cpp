@@ -6,6 +6,7 @@
 #include "store/core/Store.h"
 
 #include "AlertScript.h"
+#include "Shots.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -67,6 +68,9 @@ private Q_SLOTS:
         QVERIFY(banner.unlocked());
         QCOMPARE(toggle->text(), QStringLiteral("Lock"));
         QVERIFY(useCurrent->isVisible());
+
+        banner.resize(520, banner.sizeHint().height());
+        Shots::look(&banner, QStringLiteral("sent-lock-banner"), false, banner.message());
 
         int changes = 0;
         connect(&store, &Store::changed, this, [&] { ++changes; });
