@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
   libsimdjson-dev rapidjson-dev libicu-dev libzip-dev libssl-dev
   libbenchmark-dev
+  fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils
   xvfb xauth dbus-daemon
   locales
 )

@@ -249,7 +249,8 @@ void MainWindow::presentSheet(bool wanted, const SheetFactory& factory, QPointer
 
 void MainWindow::becameActive() {
     Recurring::generateInvoices(m_store, Clock::now());
-    // The daily reminder check and the did-you-send question follow here once they exist.
+    // The daily reminder check follows here once it exists.
+    m_followUps.ask(m_store);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gui/LongTimerDialog.h"
+#include "documents/gui/FollowUpAlerts.h"
 
 #include "store/core/Store.h"
 
@@ -61,6 +62,7 @@ private:
     ContentView* m_content;
     BusyCover* m_busy;
     LongTimerDialog m_longTimer;
+    FollowUpAlerts m_followUps{this};
     std::unique_ptr<ImportQuestion> m_importQuestion;
     QActionGroup* m_appearance = nullptr;
     SheetFactory m_restoreFactory;

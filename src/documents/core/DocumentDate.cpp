@@ -31,4 +31,10 @@ QString longDate(const QDateTime& date, const QLocale& locale) {
     return locale.toString(date.toLocalTime().date(), withoutWeekday(locale.dateFormat(QLocale::LongFormat)));
 }
 
+QString abbreviatedDate(const QDateTime& date, const QLocale& locale) {
+    QString format = withoutWeekday(locale.dateFormat(QLocale::LongFormat));
+    format.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
+    return locale.toString(date.toLocalTime().date(), format);
+}
+
 } // namespace DocumentDate

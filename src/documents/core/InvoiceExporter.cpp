@@ -1,11 +1,19 @@
 #include "documents/core/InvoiceExporter.h"
 
 #include "documents/core/DocumentDate.h"
+#include "documents/core/DocumentFiles.h"
+#include "documents/core/DocumentFonts.h"
+#include "documents/core/InvoiceDocument.h"
+#include "documents/core/PageDrawing.h"
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStringView>
 
 #include <array>
@@ -106,6 +114,90 @@ QString withReportSentence(const QString& body) {
     QString out = body;
     out.insert(at, reportSentence());
     return out;
+}
+
+QByteArray render(const InvoiceDocument& document) {
+    DocumentFonts::load();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Tamrel Studio"));
+        // One unit a point, so the page is drawn as laid out.
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return {};
+        TextSetter setter;
+        const QList<DocumentPage> pages = document.pages();
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (i > 0 && !writer.newPage())
+                return {};
+            PageDrawing::layout(document, pages[i], setter).paint(painter);
+        }
+        if (!painter.end())
+            return {};
+    }
+    buffer.close();
+    return bytes;
+}
+
+QByteArray pdfData(const Invoice& invoice, const Database& db) {
+    return render(InvoiceDocument::forInvoice(invoice, db, false));
+}
+
+QString fileName(const Invoice& invoice, const Database& db) {
+    return DocumentFiles::invoiceFileName(invoice.number, Lookups::clientName(db, invoice.clientId));
+}
+
+PdfFile tempPDF(const Invoice& invoice, const Database& db) {
+    const auto folder = DocumentFiles::privateFolder(QStringLiteral("BrindlepadInvoices"));
+    if (!folder)
+        return {{}, QStringLiteral("there's no private folder to write it in")};
+    const QString path = QDir(*folder).filePath(fileName(invoice, db));
+    if (const auto error = DocumentFiles::write(path, pdfData(invoice, db)))
+        return {{}, *error};
+    return {path, {}};
+}
+
+bool savePDF(const Invoice& invoice, Store& store, const QString& path) {
+    if (const auto error = DocumentFiles::write(path, pdfData(invoice, store.db()))) {
+        store.setLastError(QStringLiteral("Couldn't save the PDF: ") + *error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<MailMessage> prepareEmail(const Invoice& invoice, const Store& store, bool reminder,
+                                        const ReportPdf& report) {
+    MailMessage mail = message(invoice, store, reminder);
+    const PdfFile pdf = tempPDF(invoice, store.db());
+    if (!pdf.ok())
+        return std::nullopt;
+    mail.attachments << pdf.path;
+    if (report)
+        if (const auto project = Lookups::project(store.db(), invoice.projectId))
+            if (const auto file = report(*project)) {
+                mail.attachments << *file;
+                mail.body = withReportSentence(mail.body);
+            }
+    return mail;
+}
+
+bool email(const Invoice& invoice, const Store& store, bool reminder, const ReportPdf& report,
+           const Mailer::Launcher& launcher) {
+    const auto mail = prepareEmail(invoice, store, reminder, report);
+    if (!mail)
+        return false;
+    Mailer::compose(*mail, launcher);
+    return true;
+}
+
+QString noEmailMessage() {
+    return QStringLiteral("The PDF couldn't be made, so no email was opened.");
 }
 
 } // namespace InvoiceExporter

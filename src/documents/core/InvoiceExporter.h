@@ -1,15 +1,64 @@
 #pragma once
 
 #include "documents/core/MailMessage.h"
+#include "documents/core/Mailer.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-class Store;
-struct Invoice;
+#include <functional>
+#include <optional>
 
-// The invoice and reminder e-mails: their recipient, subject and body.
+class Store;
+struct Database;
+struct Invoice;
+struct InvoiceDocument;
+struct Project;
+
+// Printed invoices as PDF files, and the invoice and reminder e-mails that carry them.
 namespace InvoiceExporter {
+
+// The document's pages as an A4 PDF (595 by 842 points a page, fonts embedded as subsets, the
+// creator "Tamrel Studio"); empty when no PDF could be made.
+QByteArray render(const InvoiceDocument& document);
+
+// The invoice as it prints (the frozen details of a sent one, no SENT stamp).
+QByteArray pdfData(const Invoice& invoice, const Database& db);
+
+// "Invoice INV-0042 – Acme.pdf"; "No client" when the client's name isn't known.
+QString fileName(const Invoice& invoice, const Database& db);
+
+// A PDF written, or why it wasn't.
+struct PdfFile {
+    QString path;
+    QString error; // one sentence fragment; empty when written
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Writes the invoice's PDF into the private "BrindlepadInvoices" folder, over an earlier copy.
+PdfFile tempPDF(const Invoice& invoice, const Database& db);
+
+// Writes the invoice's PDF to `path`. On failure sets the store's error to "Couldn't save the
+// PDF: " and the reason, and returns false.
+bool savePDF(const Invoice& invoice, Store& store, const QString& path);
+
+// Makes the PDF of a project's report for the e-mail, or nothing.
+using ReportPdf = std::function<std::optional<QString>(const Project& project)>;
+
+// The invoice or reminder e-mail with its attachments: the invoice PDF, then the project
+// report when `report` is given, the invoice has a live project and the report was made (the
+// body then says so). None when the invoice PDF couldn't be written.
+std::optional<MailMessage> prepareEmail(const Invoice& invoice, const Store& store, bool reminder,
+                                        const ReportPdf& report = {});
+
+// Prepares the e-mail and hands it to the e-mail program; false, with nothing opened, when the
+// invoice PDF couldn't be made. Changes nothing in the workspace.
+bool email(const Invoice& invoice, const Store& store, bool reminder, const ReportPdf& report = {},
+           const Mailer::Launcher& launcher = Mailer::systemLauncher());
+
+// What the e-mail actions report when email() gives false.
+QString noEmailMessage();
 
 // The template with each of its placeholders ("{client}", "{contact}", "{number}", "{total}",
 // "{balance}", "{due_date}", "{issue_date}", "{project}", "{business}", "{me}", "{payment_link}")

@@ -78,6 +78,11 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("link"), {QStringLiteral("insert-link-symbolic"), QStringLiteral("insert-link")}},
         {QStringLiteral("xmark.circle.fill"),
          {QStringLiteral("edit-clear-symbolic"), QStringLiteral("window-close-symbolic"), QStringLiteral("edit-clear")}},
+        {QStringLiteral("lock.fill"),
+         {QStringLiteral("changes-prevent-symbolic"), QStringLiteral("system-lock-screen-symbolic")}},
+        {QStringLiteral("lock.open.fill"), {QStringLiteral("changes-allow-symbolic")}},
+        {QStringLiteral("person.text.rectangle"),
+         {QStringLiteral("contact-new-symbolic"), QStringLiteral("x-office-address-book-symbolic")}},
         {QStringLiteral("person.crop.rectangle"),
          {QStringLiteral("avatar-default-symbolic"), QStringLiteral("avatar-default")}},
     };

@@ -1,0 +1,78 @@
+#include "documents/core/DocumentFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace DocumentFiles {
+
+namespace {
+
+constexpr QFile::Permissions userOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// A real folder of ours that only we can enter.
+bool isPrivateFolder(const QString& path) {
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() && info.ownerId() == uint(::getuid()) &&
+           (info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                  QFile::WriteOther | QFile::ExeOther)) == 0;
+}
+
+} // namespace
+
+std::optional<QString> privateFolder(const QString& name) {
+    // Qt makes the runtime folder ($XDG_RUNTIME_DIR, else one under /tmp named for the user) and
+    // checks that it is ours and private before handing it out.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty() || !isPrivateFolder(base))
+        return std::nullopt;
+    const QString folder = QDir(base).filePath(cleanName(name));
+    if (!QFileInfo::exists(folder) && !QDir().mkdir(folder, userOnly))
+        return std::nullopt;
+    if (!QFileInfo(folder).isSymLink())
+        QFile::setPermissions(folder, userOnly);
+    if (!isPrivateFolder(folder))
+        return std::nullopt;
+    return folder;
+}
+
+QString cleanName(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'-';
+        // xdg-email hands attachments to Thunderbird inside '…'; a plain apostrophe would end it.
+        else if (c == u'\'')
+            c = QChar(0x2019);
+    }
+    if (out == u"." || out == u"..")
+        out.fill(u'-');
+    return out;
+}
+
+QString invoiceFileName(const QString& number, const QString& clientName) {
+    return QStringLiteral("Invoice ") + cleanName(number) + QStringLiteral(" \u2013 ") +
+           cleanName(clientName) + QStringLiteral(".pdf");
+}
+
+std::optional<QString> write(const QString& path, const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return QStringLiteral("The PDF couldn't be made.");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace DocumentFiles

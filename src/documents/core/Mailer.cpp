@@ -1,0 +1,76 @@
+#include "documents/core/Mailer.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace Mailer {
+
+bool isAddress(const QString& address) {
+    // A local part and a dotted domain, with none of the characters that separate addresses,
+    // start options or carry URL parts, and no white space or control characters.
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^[^\s@<>()\[\],;:"\\?&=/#%\-][^\s@<>()\[\],;:"\\?&=/#%]*@[^\s@<>()\[\],;:"\\?&=/#%\-.][^\s@<>()\[\],;:"\\?&=/#%]*\.[^\s@<>()\[\],;:"\\?&=/#%.]+$)"));
+    if (address.size() > 254)
+        return false;
+    for (const QChar c : address)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+    return pattern.match(address).hasMatch();
+}
+
+QStringList checkedRecipients(const QStringList& to) {
+    QStringList out;
+    for (const QString& address : to)
+        if (isAddress(address))
+            out << address;
+    return out;
+}
+
+QStringList xdgEmailArguments(const MailMessage& message) {
+    // xdg-email refuses an empty subject or body, so those are left out.
+    QStringList arguments{QStringLiteral("--utf8")};
+    if (!message.subject.isEmpty())
+        arguments << QStringLiteral("--subject") << message.subject;
+    if (!message.body.isEmpty())
+        arguments << QStringLiteral("--body") << message.body;
+    for (const QString& file : message.attachments)
+        arguments << QStringLiteral("--attach") << file;
+    arguments << checkedRecipients(message.to);
+    return arguments;
+}
+
+QUrl mailtoUrl(const MailMessage& message) {
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(checkedRecipients(message.to).join(QLatin1Char(',')));
+    // Every character but the unreserved ones is percent-encoded, so "&", "=", "+" and "#" in a
+    // subject or body stay text.
+    const QString query =
+        QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(message.subject)) +
+        QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(message.body));
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
+}
+
+Launcher systemLauncher() {
+    return {
+        [](const QString& program) { return QStandardPaths::findExecutable(program); },
+        [](const QString& program, const QStringList& arguments) {
+            return QProcess::startDetached(program, arguments);
+        },
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+    };
+}
+
+void compose(const MailMessage& message, const Launcher& launcher) {
+    const QString program = launcher.find ? launcher.find(QStringLiteral("xdg-email")) : QString();
+    if (!program.isEmpty() && launcher.start && launcher.start(program, xdgEmailArguments(message)))
+        return;
+    const QUrl url = mailtoUrl(message);
+    if (url.isValid() && launcher.open)
+        launcher.open(url);
+}
+
+} // namespace Mailer

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "documents/core/MailMessage.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+// Hands a message to the user's e-mail program, which the user reads, edits and sends. Nothing
+// is spliced into a command line or a URL: the program is started with an argument list, and
+// the "mailto:" fallback is built with QUrl, each value percent-encoded.
+namespace Mailer {
+
+// Whether `address` is one plain e-mail address that can't be read as an option, a second
+// address or part of a URL ("ann@example.com"; not "-x@y.z", "a@b.c,d@e.f" or "a@b.c?cc=x").
+bool isAddress(const QString& address);
+
+// The addresses of `to` that pass isAddress(); the others are dropped (the user types one in).
+QStringList checkedRecipients(const QStringList& to);
+
+// The arguments for xdg-email: --utf8, the subject and the body unless empty, each attachment,
+// then the checked recipients.
+QStringList xdgEmailArguments(const MailMessage& message);
+
+// mailto:<checked recipients joined by ","> with the subject and body as query values. The
+// attachments can't go this way.
+QUrl mailtoUrl(const MailMessage& message);
+
+// How a message leaves the program: start a program with arguments (true when it started),
+// open a URL. Tests pass their own.
+struct Launcher {
+    std::function<QString(const QString& program)> find;
+    std::function<bool(const QString& program, const QStringList& arguments)> start;
+    std::function<bool(const QUrl& url)> open;
+};
+// xdg-email found in the PATH and started detached; QDesktopServices for URLs.
+Launcher systemLauncher();
+
+// xdg-email with the attachments when it is there and starts, else the mailto URL.
+void compose(const MailMessage& message, const Launcher& launcher = systemLauncher());
+
+} // namespace Mailer

@@ -1,0 +1,132 @@
+#include "documents/gui/DocumentActions.h"
+
+#include "documents/core/SendFollowUp.h"
+#include "store/core/Store.h"
+#include "ui/gui/ShowInFolder.h"
+#include "ui/gui/Ui.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace DocumentActions {
+
+Desktop desktop(QWidget* parent) {
+    QPointer<QWidget> owner(parent);
+    return {
+        [owner](const QString& message, const QString& info, const QString& button) {
+            return Ui::confirm(owner, message, info, button);
+        },
+        Mailer::systemLauncher(),
+        [owner](const QString& proposed) {
+            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            return QFileDialog::getSaveFileName(owner, QStringLiteral("Save PDF"),
+                                                QDir(folder).filePath(proposed),
+                                                QStringLiteral("PDF (*.pdf)"));
+        },
+        [](const QString& path) { showInFolder(path); },
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+    };
+}
+
+bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desktop& desktop,
+           const InvoiceExporter::ReportPdf& report) {
+    const Invoice* found = store.db().invoices.byId(invoiceId);
+    if (!found)
+        return false;
+    const Invoice invoice = *found;
+    if (!SendCheck::goAhead(SendCheck::problems(invoice, store), invoice.number, desktop.confirm))
+        return false;
+    if (!InvoiceExporter::email(invoice, store, false, report, desktop.mailer)) {
+        store.setLastError(InvoiceExporter::noEmailMessage());
+        return false;
+    }
+    if (!invoice.sentAt)
+        SendFollowUp::opened(settings, invoice.id);
+    return true;
+}
+
+bool sendReminder(Store& store, const QUuid& invoiceId, QSettings& settings, const Desktop& desktop) {
+    const Invoice* found = store.db().invoices.byId(invoiceId);
+    if (!found)
+        return false;
+    const Invoice invoice = *found;
+    if (!InvoiceExporter::email(invoice, store, true, {}, desktop.mailer)) {
+        store.setLastError(InvoiceExporter::noEmailMessage());
+        return false;
+    }
+    SendFollowUp::reminderOpened(settings, invoice.id);
+    return true;
+}
+
+bool savePDF(Store& store, const QUuid& invoiceId, QSettings& settings, const Desktop& desktop) {
+    const Invoice* found = store.db().invoices.byId(invoiceId);
+    if (!found || !desktop.choosePath)
+        return false;
+    const Invoice invoice = *found;
+    const QString path = desktop.choosePath(InvoiceExporter::fileName(invoice, store.db()));
+    if (path.isEmpty())
+        return false;
+    if (!InvoiceExporter::savePDF(invoice, store, path))
+        return false;
+    if (invoice.status() == InvoiceStatus::draft)
+        SendFollowUp::opened(settings, invoice.id);
+    if (desktop.reveal)
+        desktop.reveal(path);
+    return true;
+}
+
+bool openPDF(Store& store, const QUuid& invoiceId, const Desktop& desktop) {
+    const Invoice* found = store.db().invoices.byId(invoiceId);
+    if (!found)
+        return false;
+    const InvoiceExporter::PdfFile file = InvoiceExporter::tempPDF(*found, store.db());
+    if (!file.ok()) {
+        store.setLastError(QStringLiteral("Couldn't make the PDF: ") + file.error);
+        return false;
+    }
+    return desktop.open && desktop.open(QUrl::fromLocalFile(file.path));
+}
+
+QList<QAction*> invoiceActions(QWidget* page, Store& store, const QUuid& invoiceId,
+                               const InvoiceExporter::ReportPdf& report) {
+    QPointer<Store> live(&store);
+    auto make = [&](const QString& name, const QString& title, std::function<void(Store&)> run) {
+        auto* action = new QAction(title, page);
+        action->setObjectName(name);
+        QObject::connect(action, &QAction::triggered, page, [live, run] {
+            if (live)
+                run(*live);
+        });
+        return action;
+    };
+    QList<QAction*> out;
+    out << make(QStringLiteral("emailInvoice"), QStringLiteral("Email"), [page, invoiceId](Store& s) {
+        QSettings settings;
+        email(s, invoiceId, settings, desktop(page));
+    });
+    if (report)
+        out << make(QStringLiteral("emailInvoiceWithReport"), QStringLiteral("Email with Project Report"),
+                    [page, invoiceId, report](Store& s) {
+                        QSettings settings;
+                        email(s, invoiceId, settings, desktop(page), report);
+                    });
+    out << make(QStringLiteral("sendReminder"), QStringLiteral("Send Reminder"), [page, invoiceId](Store& s) {
+        QSettings settings;
+        sendReminder(s, invoiceId, settings, desktop(page));
+    });
+    out << make(QStringLiteral("savePDF"), QStringLiteral("Save PDF…"), [page, invoiceId](Store& s) {
+        QSettings settings;
+        savePDF(s, invoiceId, settings, desktop(page));
+    });
+    out << make(QStringLiteral("openPDF"), QStringLiteral("Open PDF"),
+                [page, invoiceId](Store& s) { openPDF(s, invoiceId, desktop(page)); });
+    return out;
+}
+
+} // namespace DocumentActions

@@ -1,0 +1,45 @@
+#include "documents/gui/FollowUpAlerts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+FollowUpAlerts::FollowUpAlerts(QWidget* window) : m_window(window) {}
+
+void FollowUpAlerts::ask(Store& store) {
+    SendFollowUp::ask(store, m_settings, *this);
+}
+
+bool FollowUpAlerts::canAsk() {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && !QApplication::activeModalWidget();
+}
+
+FollowUpQuestions::Answer FollowUpAlerts::askSent(const QString& number) {
+    return alert(SendFollowUp::sentMessage(number), SendFollowUp::sentInformativeText(),
+                 QStringLiteral("Mark as Sent"));
+}
+
+FollowUpQuestions::Answer FollowUpAlerts::askReminded(const QString& number) {
+    return alert(SendFollowUp::remindedMessage(number), SendFollowUp::remindedInformativeText(),
+                 QStringLiteral("Yes, Sent"));
+}
+
+FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QString& info,
+                                                const QString& yes) {
+    QMessageBox box(m_window);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setIcon(QMessageBox::Question);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message);
+    box.setInformativeText(info);
+    QPushButton* sent = box.addButton(yes, QMessageBox::AcceptRole);
+    QPushButton* notSent = box.addButton(QStringLiteral("Not Sent"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Ask Me Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(sent);
+    box.exec();
+    if (box.clickedButton() == sent)
+        return Answer::sent;
+    if (box.clickedButton() == notSent)
+        return Answer::notSent;
+    return Answer::later;
+}

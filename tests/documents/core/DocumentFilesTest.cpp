@@ -1,0 +1,182 @@
+#include "DocumentFixture.h"
+#include "PdfReading.h"
+#include "RuntimeDir.h"
+
+#include "documents/core/DocumentFiles.h"
+#include "documents/core/InvoiceExporter.h"
+#include "store/core/Store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Sent {
+    QString program;
+    QStringList arguments;
+    QUrl url;
+};
+
+Mailer::Launcher recording(Sent& sent, bool hasXdgEmail = true) {
+    return {[hasXdgEmail](const QString& program) {
+                return hasXdgEmail ? QStringLiteral("/usr/bin/") + program : QString();
+            },
+            [&sent](const QString& program, const QStringList& arguments) {
+                sent.program = program;
+                sent.arguments = arguments;
+                return true;
+            },
+            [&sent](const QUrl& url) {
+                sent.url = url;
+                return true;
+            }};
+}
+
+} // namespace
+
+class DocumentFilesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanNames_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("slash") << "A/B"
+                               << "A-B";
+        QTest::newRow("backslash") << "A\\B"
+                                   << "A-B";
+        QTest::newRow("climbing") << "../../etc/x"
+                                  << "..-..-etc-x";
+        QTest::newRow("dot dot") << ".."
+                                 << "--";
+        QTest::newRow("control") << QStringLiteral("a\nb\u0001c") << "a-b-c";
+        QTest::newRow("plain") << "Acme & Co – Ltd"
+                               << "Acme & Co – Ltd";
+    }
+    void cleanNames() {
+        QFETCH(QString, text);
+        QFETCH(QString, clean);
+        QCOMPARE(DocumentFiles::cleanName(text), clean);
+    }
+
+    void fileNames() {
+        DocumentFixture f;
+        f.invoice.number = QStringLiteral("INV/7");
+        f.db.clients.editById(*f.invoice.clientId)->name = QStringLiteral("A/B Ltd");
+        QCOMPARE(InvoiceExporter::fileName(f.invoice, f.db),
+                 QStringLiteral("Invoice INV-7 \u2013 A-B Ltd.pdf"));
+        f.invoice.clientId.reset();
+        QCOMPARE(InvoiceExporter::fileName(f.invoice, f.db),
+                 QStringLiteral("Invoice INV-7 \u2013 No client.pdf"));
+    }
+
+    void temporaryPdfsArePrivate() {
+        RuntimeDir runtime;
+        DocumentFixture f;
+        f.invoice.number = QStringLiteral("INV/7");
+        const InvoiceExporter::PdfFile file = InvoiceExporter::tempPDF(f.invoice, f.db);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(QFileInfo(file.path).absolutePath(), runtime.folder());
+        QVERIFY(!file.path.startsWith(QStringLiteral("/tmp/BrindlepadInvoices")));
+        const QFile::Permissions permissions = QFileInfo(runtime.folder()).permissions();
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QCOMPARE(permissions & owner, owner);
+        QCOMPARE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QCOMPARE(PdfReading(readFile(file.path)).pages(), 1);
+        // A second copy replaces the first.
+        QVERIFY(InvoiceExporter::tempPDF(f.invoice, f.db).ok());
+        QCOMPARE(QDir(runtime.folder()).entryList(QDir::Files).size(), 1);
+    }
+
+    void folderThatIsNotOursIsRefused() {
+        RuntimeDir runtime;
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(elsewhere.path(), runtime.folder()));
+        DocumentFixture f;
+        const InvoiceExporter::PdfFile file = InvoiceExporter::tempPDF(f.invoice, f.db);
+        QVERIFY(!file.ok());
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+    }
+
+    // A PDF that couldn't be made never leaves an empty file behind, nor replaces a good one.
+    void emptyPdfIsAFailure() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.pdf"));
+        QVERIFY(DocumentFiles::write(path, {}).has_value());
+        QVERIFY(!QFileInfo::exists(path));
+        writeFile(path, "%PDF-1.4 good");
+        QVERIFY(DocumentFiles::write(path, {}).has_value());
+        QCOMPARE(readFile(path), QByteArray("%PDF-1.4 good"));
+    }
+
+    void savingReportsFailure() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        DocumentFixture f;
+        store.update([&](Database& db) { db = f.db; });
+        QVERIFY(
+            !InvoiceExporter::savePDF(f.invoice, store, dir.file(QStringLiteral("missing/folder/x.pdf"))));
+        QVERIFY(store.lastError());
+        QVERIFY(store.lastError()->startsWith(QStringLiteral("Couldn't save the PDF: ")));
+        store.setLastError(std::nullopt);
+        const QString path = dir.file(QStringLiteral("x.pdf"));
+        QVERIFY(InvoiceExporter::savePDF(f.invoice, store, path));
+        QVERIFY(!store.lastError());
+        QCOMPARE(PdfReading(readFile(path)).info(QStringLiteral("Creator")), QStringLiteral("Tamrel Studio"));
+    }
+
+    void emailAttachesThePdf() {
+        RuntimeDir runtime;
+        FreshDataDir dir;
+        Store store{dir.options()};
+        DocumentFixture f;
+        store.update([&](Database& db) { db = f.db; });
+        Sent sent;
+        QVERIFY(InvoiceExporter::email(f.invoice, store, false, {}, recording(sent)));
+        QCOMPARE(sent.program, QStringLiteral("/usr/bin/xdg-email"));
+        const qsizetype attach = sent.arguments.indexOf(QStringLiteral("--attach"));
+        QVERIFY(attach > 0);
+        const QString pdf = sent.arguments[attach + 1];
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(sent.arguments.last(), QStringLiteral("jane@acme.test"));
+        QCOMPARE(sent.arguments[sent.arguments.indexOf(QStringLiteral("--subject")) + 1],
+                 QStringLiteral("Invoice INV-0042 from Studio Nine"));
+
+        // With the project report: a second attachment and the sentence before "Many thanks".
+        sent = {};
+        QTemporaryDir reports;
+        const QString report = reports.filePath(QStringLiteral("Project report – Website.pdf"));
+        writeFile(report, "%PDF report");
+        QVERIFY(InvoiceExporter::email(
+            f.invoice, store, false,
+            [&](const Project& project) -> std::optional<QString> {
+                return project.name == u"Website" ? std::optional(report) : std::nullopt;
+            },
+            recording(sent)));
+        QCOMPARE(sent.arguments.count(QStringLiteral("--attach")), 2);
+        QVERIFY(sent.arguments.contains(report));
+        const QString body = sent.arguments[sent.arguments.indexOf(QStringLiteral("--body")) + 1];
+        QVERIFY(body.contains(InvoiceExporter::reportSentence() + QStringLiteral("\n\nMany thanks")));
+    }
+
+    void noEmailWithoutThePdf() {
+        RuntimeDir runtime;
+        writeFile(runtime.folder(), "in the way"); // the folder can't be made
+        FreshDataDir dir;
+        Store store{dir.options()};
+        DocumentFixture f;
+        store.update([&](Database& db) { db = f.db; });
+        Sent sent;
+        QVERIFY(!InvoiceExporter::email(f.invoice, store, true, {}, recording(sent)));
+        QVERIFY(sent.program.isEmpty());
+        QVERIFY(sent.url.isEmpty());
+        QCOMPARE(InvoiceExporter::noEmailMessage(),
+                 QStringLiteral("The PDF couldn't be made, so no email was opened."));
+    }
+};
+
+TAMREL_TEST(DocumentFilesTest)
+#include "DocumentFilesTest.moc"

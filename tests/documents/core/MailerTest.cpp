@@ -1,0 +1,101 @@
+#include "TestSupport.h"
+
+#include "documents/core/Mailer.h"
+
+#include <QTest>
+#include <QUrlQuery>
+
+class MailerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addresses_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << "jane@acme.test" << true;
+        QTest::newRow("plus and dots") << "jane.doe+inv@mail.acme.co.uk" << true;
+        QTest::newRow("option") << "--attach=/etc/passwd@x.y" << false;
+        QTest::newRow("leading dash") << "-x@acme.test" << false;
+        QTest::newRow("two addresses") << "a@b.test,c@d.test" << false;
+        QTest::newRow("query") << "a@b.test?cc=evil@x.test" << false;
+        QTest::newRow("space") << "jane doe@acme.test" << false;
+        QTest::newRow("line break") << "jane@acme.test\nBcc: x@y.z" << false;
+        QTest::newRow("no domain dot") << "jane@localhost" << false;
+        QTest::newRow("no at") << "jane.acme.test" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("angle") << "<jane@acme.test>" << false;
+    }
+    void addresses() {
+        QFETCH(QString, address);
+        QFETCH(bool, ok);
+        QCOMPARE(Mailer::isAddress(address), ok);
+    }
+
+    void xdgEmailArguments() {
+        const MailMessage mail{{QStringLiteral("jane@acme.test"), QStringLiteral("-bad@x.y")},
+                               QStringLiteral("--subject"),
+                               QStringLiteral("Hi; $(rm -rf ~) `x`"),
+                               {QStringLiteral("/run/user/1/BrindlepadInvoices/Invoice INV-1 – Acme.pdf")}};
+        QCOMPARE(Mailer::xdgEmailArguments(mail),
+                 (QStringList{"--utf8", "--subject", "--subject", "--body", "Hi; $(rm -rf ~) `x`", "--attach",
+                              "/run/user/1/BrindlepadInvoices/Invoice INV-1 – Acme.pdf", "jane@acme.test"}));
+    }
+
+    void emptyTextsAreLeftOut() {
+        QCOMPARE(Mailer::xdgEmailArguments({{}, QString(), QString(), {QStringLiteral("/run/x.pdf")}}),
+                 (QStringList{"--utf8", "--attach", "/run/x.pdf"}));
+    }
+
+    void mailtoCarriesTextAsText() {
+        const QString subject = QStringLiteral("Invoice A&B=1+2 #3 100% ü");
+        const QString body = QStringLiteral("Hi,\n\nline two & more?cc=x@y.z\r\nend");
+        const QUrl url = Mailer::mailtoUrl({{QStringLiteral("jane@acme.test")}, subject, body, {}});
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(), QStringLiteral("jane@acme.test"));
+        const QUrlQuery query(url);
+        const auto items = query.queryItems(QUrl::FullyDecoded);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].first, QStringLiteral("subject"));
+        QCOMPARE(items[0].second, subject);
+        QCOMPARE(items[1].first, QStringLiteral("body"));
+        QCOMPARE(items[1].second, body);
+        QVERIFY(!url.toString(QUrl::FullyEncoded).contains(QLatin1Char(' ')));
+        // A bad address is left out rather than put in the URL.
+        QCOMPARE(Mailer::mailtoUrl({{QStringLiteral("a@b.test?bcc=c@d.test")}, subject, body, {}}).path(),
+                 QString());
+    }
+
+    void fallsBackToMailto_data() {
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<bool>("mailto");
+        QTest::newRow("xdg-email") << true << true << false;
+        QTest::newRow("not installed") << false << true << true;
+        QTest::newRow("won't start") << true << false << true;
+    }
+    void fallsBackToMailto() {
+        QFETCH(bool, found);
+        QFETCH(bool, starts);
+        QFETCH(bool, mailto);
+        int started = 0;
+        QUrl opened;
+        const Mailer::Launcher launcher{
+            [&](const QString& program) { return found ? QStringLiteral("/usr/bin/") + program : QString(); },
+            [&](const QString&, const QStringList&) {
+                ++started;
+                return starts;
+            },
+            [&](const QUrl& url) {
+                opened = url;
+                return true;
+            }};
+        Mailer::compose({{QStringLiteral("jane@acme.test")}, QStringLiteral("S"), QStringLiteral("B"), {}},
+                        launcher);
+        QCOMPARE(started, found ? 1 : 0);
+        QCOMPARE(opened.isValid(), mailto);
+        if (mailto)
+            QCOMPARE(opened.toString(), QStringLiteral("mailto:jane@acme.test?subject=S&body=B"));
+    }
+};
+
+TAMREL_TEST(MailerTest)
+#include "MailerTest.moc"

@@ -1,0 +1,190 @@
+#include "RuntimeDir.h"
+#include "TestSupport.h"
+
+#include "documents/core/SendFollowUp.h"
+#include "documents/gui/DocumentActions.h"
+#include "store/core/Store.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// Acme (billing contact Jane) billed by Studio Nine on draft INV-0042 of £120; bank details set
+// unless `complete` is false, which leaves the how-to-pay problem.
+struct Fixture {
+    RuntimeDir runtime;
+    FreshDataDir dir;
+    Store store{dir.options()};
+    QSettings settings{dir.file(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    QUuid id;
+
+    // What the desktop was asked to do.
+    QStringList asked;
+    QStringList started;
+    QList<QUrl> opened;
+    QStringList revealed;
+    bool answer = true;
+    QString savePath;
+
+    explicit Fixture(bool complete = true) {
+        Client acme = Client::create(QStringLiteral("Acme"));
+        acme.contacts = {Contact::create(QStringLiteral("Jane Doe"), QStringLiteral("jane@acme.test"),
+                                         ContactRole::billing)};
+        Invoice invoice = Invoice::create();
+        invoice.number = QStringLiteral("INV-0042");
+        invoice.clientId = acme.id;
+        invoice.lines = {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 20)};
+        id = invoice.id;
+        store.update([&](Database& db) {
+            db.settings.businessName = QStringLiteral("Studio Nine");
+            db.settings.vatNumber = QStringLiteral("GB123");
+            if (complete)
+                db.settings.accountNumber = QStringLiteral("12345678");
+            db.clients = {acme};
+            db.invoices = {invoice};
+        });
+    }
+
+    DocumentActions::Desktop desktop() {
+        return {[this](const QString& message, const QString& info, const QString&) {
+                    asked << message + u'|' + info;
+                    return answer;
+                },
+                {[](const QString& program) { return QStringLiteral("/usr/bin/") + program; },
+                 [this](const QString& program, const QStringList& arguments) {
+                     started << program + u' ' + arguments.join(u' ');
+                     return true;
+                 },
+                 [this](const QUrl& url) {
+                     opened << url;
+                     return true;
+                 }},
+                [this](const QString&) { return savePath; },
+                [this](const QString& path) { revealed << path; },
+                [this](const QUrl& url) {
+                    opened << url;
+                    return true;
+                }};
+    }
+    void blockTemporaryFolder() { writeFile(runtime.folder(), "in the way"); }
+};
+
+} // namespace
+
+class DocumentActionsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emailChecksFirst_data() {
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("alerts");
+        QTest::addColumn<bool>("mailed");
+        QTest::newRow("nothing to warn about") << true << false << 0 << true;
+        QTest::newRow("problems, Email Anyway") << false << true << 1 << true;
+        QTest::newRow("problems, Cancel") << false << false << 1 << false;
+    }
+    void emailChecksFirst() {
+        QFETCH(bool, complete);
+        QFETCH(bool, answer);
+        QFETCH(int, alerts);
+        QFETCH(bool, mailed);
+        Fixture f(complete);
+        f.answer = answer;
+        QCOMPARE(DocumentActions::email(f.store, f.id, f.settings, f.desktop()), mailed);
+        QCOMPARE(f.asked.size(), alerts);
+        if (alerts)
+            QCOMPARE(
+                f.asked.first(),
+                QStringLiteral("Check INV-0042 before you send it|\u2022 It doesn't say how to pay: add bank "
+                               "details or a payment link in Settings."));
+        QCOMPARE(f.started.size(), mailed ? 1 : 0);
+        QCOMPARE(SendFollowUp::waiting(f.settings), mailed ? QList<QUuid>{f.id} : QList<QUuid>{});
+        QVERIFY(!f.store.db().invoices.byId(f.id)->sentAt); // opening an e-mail sends nothing
+    }
+
+    void noPdfNoEmail() {
+        Fixture f;
+        f.blockTemporaryFolder();
+        QVERIFY(!DocumentActions::email(f.store, f.id, f.settings, f.desktop()));
+        QVERIFY(!DocumentActions::sendReminder(f.store, f.id, f.settings, f.desktop()));
+        QVERIFY(f.started.isEmpty());
+        QVERIFY(f.opened.isEmpty());
+        QCOMPARE(f.store.lastError(),
+                 std::optional(QStringLiteral("The PDF couldn't be made, so no email was opened.")));
+        QVERIFY(SendFollowUp::waiting(f.settings).isEmpty());
+        QVERIFY(SendFollowUp::reminders(f.settings).isEmpty());
+        // Nor is anything opened for printing.
+        f.store.setLastError(std::nullopt);
+        QVERIFY(!DocumentActions::openPDF(f.store, f.id, f.desktop()));
+        QVERIFY(f.opened.isEmpty());
+        QVERIFY(f.store.lastError()->startsWith(QStringLiteral("Couldn't make the PDF: ")));
+    }
+
+    void reminder() {
+        Fixture f(false);
+        QVERIFY(DocumentActions::sendReminder(f.store, f.id, f.settings, f.desktop()));
+        QVERIFY(f.asked.isEmpty()); // no pre-send check
+        QVERIFY(f.started.first().contains(QStringLiteral("Reminder: invoice INV-0042 is due")));
+        QCOMPARE(SendFollowUp::reminders(f.settings), QList<QUuid>{f.id});
+        QVERIFY(!f.store.db().invoices.byId(f.id)->lastReminderAt);
+    }
+
+    void savePdf_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("draft") << "ok" << false << true << true;
+        QTest::newRow("sent") << "ok" << true << true << false;
+        QTest::newRow("cancelled") << "" << false << false << false;
+        QTest::newRow("can't write") << "missing/x.pdf" << false << false << false;
+    }
+    void savePdf() {
+        QFETCH(QString, where);
+        QFETCH(bool, sent);
+        QFETCH(bool, saved);
+        QFETCH(bool, remembered);
+        Fixture f;
+        if (sent)
+            f.store.update([&](Database& db) { db.invoices.editById(f.id)->sentAt = localTime(2024, 3, 5); });
+        f.savePath =
+            where.isEmpty() ? QString() : f.dir.file(where == u"ok" ? QStringLiteral("out.pdf") : where);
+        QCOMPARE(DocumentActions::savePDF(f.store, f.id, f.settings, f.desktop()), saved);
+        QCOMPARE(f.revealed, saved ? QStringList{f.savePath} : QStringList{});
+        QCOMPARE(SendFollowUp::waiting(f.settings), remembered ? QList<QUuid>{f.id} : QList<QUuid>{});
+        if (saved)
+            QVERIFY(QFileInfo(f.savePath).size() > 0);
+        if (where == u"missing/x.pdf")
+            QVERIFY(f.store.lastError()->startsWith(QStringLiteral("Couldn't save the PDF: ")));
+        else
+            QVERIFY(!f.store.lastError());
+    }
+
+    void openForPrinting() {
+        Fixture f;
+        QVERIFY(DocumentActions::openPDF(f.store, f.id, f.desktop()));
+        QCOMPARE(f.opened.size(), 1);
+        QVERIFY(f.opened.first().isLocalFile());
+        QVERIFY(QFileInfo(f.opened.first().toLocalFile()).size() > 0);
+        QCOMPARE(QFileInfo(f.opened.first().toLocalFile()).absolutePath(), f.runtime.folder());
+    }
+
+    void actionsForThePage() {
+        Fixture f;
+        QWidget page;
+        QStringList names;
+        for (QAction* action : DocumentActions::invoiceActions(&page, f.store, f.id))
+            names << action->objectName();
+        QCOMPARE(names, (QStringList{"emailInvoice", "sendReminder", "savePDF", "openPDF"}));
+        QCOMPARE(
+            DocumentActions::invoiceActions(&page, f.store, f.id, [](const Project&) { return std::nullopt; })
+                .size(),
+            5);
+    }
+};
+
+TAMREL_TEST(DocumentActionsTest)
+#include "DocumentActionsTest.moc"

@@ -1,0 +1,105 @@
+#include "TestSupport.h"
+
+#include "documents/core/SentDocuments.h"
+#include "documents/gui/FollowUpAlerts.h"
+#include "documents/gui/SentLockBanner.h"
+#include "store/core/Store.h"
+
+#include "AlertScript.h"
+#include "Shots.h"
+
+#include <QPushButton>
+#include <QTest>
+
+class SentLockBannerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void message_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("locked invoice")
+            << "invoice" << true << false
+            << "This invoice was marked as sent on 5 Mar 2024, so it's locked to match "
+               "your client's copy.";
+        QTest::newRow("accepted quote")
+            << "quote" << false << false
+            << "This quote was accepted, so it's locked to match your client's copy.";
+        QTest::newRow("unlocked") << "quote" << true << true
+                                  << "Unlocked. If you change this quote, send your client the new copy.";
+    }
+    void message() {
+        QFETCH(QString, what);
+        QFETCH(bool, sent);
+        QFETCH(bool, unlocked);
+        QFETCH(QString, message);
+        const std::optional<QDateTime> when = sent ? std::optional(localTime(2024, 3, 5)) : std::nullopt;
+        QCOMPARE(SentLockBanner::message(what, when, unlocked), message);
+    }
+
+    // A sent invoice whose client moved: row 2 only once unlocked, and "Use current details"
+    // takes the new address in one change.
+    void useCurrentDetails() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client acme = Client::create(QStringLiteral("Acme"));
+        acme.address = QStringLiteral("1 Old Road");
+        Invoice invoice = Invoice::create();
+        invoice.clientId = acme.id;
+        invoice.sentAt = localTime(2024, 3, 5);
+        store.update([&](Database& db) {
+            db.clients = {acme};
+            db.invoices = {invoice};
+            SentDocuments::keepDetailsOnSentDocuments(db);
+        });
+        store.update(
+            [&](Database& db) { db.clients.editById(acme.id)->address = QStringLiteral("2 New Road"); });
+
+        SentLockBanner banner(store, DocumentKind::invoice, invoice.id);
+        banner.show();
+        auto* toggle = banner.findChild<QPushButton*>(QStringLiteral("lockToggle"));
+        auto* useCurrent = banner.findChild<QPushButton*>(QStringLiteral("useCurrentDetails"));
+        QVERIFY(banner.isVisible());
+        QCOMPARE(toggle->text(), QStringLiteral("Unlock to edit"));
+        QVERIFY(!useCurrent->isVisible());
+
+        toggle->click();
+        QVERIFY(banner.unlocked());
+        QCOMPARE(toggle->text(), QStringLiteral("Lock"));
+        QVERIFY(useCurrent->isVisible());
+
+        banner.resize(520, banner.sizeHint().height());
+        Shots::look(&banner, QStringLiteral("sent-lock-banner"), false, banner.message());
+
+        int changes = 0;
+        connect(&store, &Store::changed, this, [&] { ++changes; });
+        useCurrent->click();
+        QCOMPARE(changes, 1);
+        QCOMPARE(store.db().invoices.byId(invoice.id)->sentDetails->client->address,
+                 QStringLiteral("2 New Road"));
+        QVERIFY(!useCurrent->isVisible());
+
+        // Back to draft: no banner.
+        store.update([&](Database& db) { db.invoices.editById(invoice.id)->sentAt.reset(); });
+        QVERIFY(!banner.isVisible());
+    }
+
+    void followUpAlert() {
+        QWidget window;
+        FollowUpAlerts alerts(&window);
+        AlertScript script(
+            {QStringLiteral("Not Sent"), QStringLiteral("Yes, Sent"), QStringLiteral("Ask Me Later")});
+        QCOMPARE(alerts.askSent(QStringLiteral("INV-0042")), FollowUpQuestions::Answer::notSent);
+        QCOMPARE(alerts.askReminded(QStringLiteral("INV-0042")), FollowUpQuestions::Answer::sent);
+        QCOMPARE(alerts.askSent(QStringLiteral("Q-0001")), FollowUpQuestions::Answer::later);
+        QCOMPARE(script.seen().size(), 3);
+        QCOMPARE(script.seen()[0].text, QStringLiteral("Did you send INV-0042?"));
+        QCOMPARE(script.seen()[0].info, SendFollowUp::sentInformativeText());
+        QVERIFY(script.seen()[0].buttons.contains(QStringLiteral("Mark as Sent")));
+        QCOMPARE(script.seen()[1].text, QStringLiteral("Did you send the reminder for INV-0042?"));
+    }
+};
+
+TAMREL_TEST(SentLockBannerTest)
+#include "SentLockBannerTest.moc"
