@@ -3,12 +3,15 @@
 #include "app/gui/RecordPageView.h"
 #include "app/gui/SectionPlaceholderView.h"
 
+#include "invoicing/gui/FinanceView.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "time/gui/TimeView.h"
 
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
     if (item == SidebarItem::bin)
         return new RecentlyDeletedView(store, parent);
+    if (item == SidebarItem::finance)
+        return new FinanceView(store, nav, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
