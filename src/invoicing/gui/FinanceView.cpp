@@ -59,7 +59,7 @@ QChartView* chartView(QChart* chart, QWidget* parent) {
     chart->setBackgroundVisible(false);
     chart->setPlotAreaBackgroundVisible(false);
     chart->legend()->hide();
-    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->setMargins(QMargins(0, 8, 4, 0)); // room for the top mark's label
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setAnimationOptions(QChart::NoAnimation);
     auto* view = new QChartView(chart, parent);
@@ -355,6 +355,7 @@ QWidget* FinanceView::makeRevenueChart(QWidget* parent) {
     chart->addSeries(series);
     auto* y = new QBarCategoryAxis;
     y->append(categories);
+    y->setTruncateLabels(false);
     styleAxis(y, palette(), false);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
