@@ -109,6 +109,29 @@ void TaskBilling::setHourlyRate(Store& store, double rate, const QUuid& projectI
     });
 }
 
+std::optional<TaskBilling::CompletedTime> TaskBilling::completedTimeFor(const Database& db, const QUuid& invoiceId) {
+    const Invoice* invoice = db.invoices.byId(invoiceId);
+    if (!invoice || !invoice->projectId || invoice->status() != InvoiceStatus::draft)
+        return std::nullopt;
+    QList<TimeEntry> entries = TimeLines::uninvoicedCompletedTaskTime(db, *invoice->projectId);
+    if (entries.isEmpty())
+        return std::nullopt;
+    return CompletedTime{*invoice->projectId, entries};
+}
+
+QString TaskBilling::completedTimeLabel(const QList<TimeEntry>& entries) {
+    QSet<QUuid> tasks;
+    double hours = 0;
+    for (const TimeEntry& entry : entries) {
+        if (entry.taskId)
+            tasks.insert(*entry.taskId);
+        hours += entry.hours;
+    }
+    return QStringLiteral("Add completed task time (") + QString::number(tasks.size()) + QStringLiteral(" task") +
+           (tasks.size() == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(", ") + Fmt::hours(hours) +
+           QLatin1Char(')');
+}
+
 TaskBilling::SheetTexts TaskBilling::sheetTexts(const Database& db, const QUuid& projectId, bool agreed) {
     const Project* project = db.projects.byId(projectId);
     const QString currency = db.settings.currencyCode;

@@ -50,6 +50,16 @@ bool hasAgreedPrice(const Database& db, const QUuid& projectId, const QList<Time
 // A rate above 0 is stored on the project; anything else is ignored.
 void setHourlyRate(Store& store, double rate, const QUuid& projectId);
 
+// What a draft invoice's completed-task-time button bills: its project's unbilled time of done
+// tasks. Nothing when the invoice is gone, has no project, isn't a draft, or there is no such time.
+struct CompletedTime {
+    QUuid projectId;
+    QList<TimeEntry> entries;
+};
+std::optional<CompletedTime> completedTimeFor(const Database& db, const QUuid& invoiceId);
+// "Add completed task time (2 tasks, 3h 30m)": tasks counted once each, hours not rounded first.
+QString completedTimeLabel(const QList<TimeEntry>& entries);
+
 // The texts of the sheet that asks.
 struct SheetTexts {
     QString header;

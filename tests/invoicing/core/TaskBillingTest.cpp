@@ -228,6 +228,27 @@ private Q_SLOTS:
         QVERIFY(store.db().projects.first().timeEntries.last().billable);
         QCOMPARE(TaskBilling::loggedHours(store.db(), task.id), 2.25);
     }
+
+    void completedTimeLabel_data() {
+        QTest::addColumn<QList<int>>("tasks"); // task number per entry, 0: none
+        QTest::addColumn<QString>("label");
+        QTest::newRow("one task") << QList<int>{1} << "Add completed task time (1 task, 1h 30m)";
+        QTest::newRow("one task twice") << QList<int>{1, 1} << "Add completed task time (1 task, 3h 00m)";
+        QTest::newRow("two tasks and loose time") << QList<int>{1, 2, 0}
+                                                  << "Add completed task time (2 tasks, 4h 30m)";
+    }
+    void completedTimeLabel() {
+        QFETCH(QList<int>, tasks);
+        QFETCH(QString, label);
+        QList<TimeEntry> entries;
+        for (int task : tasks) {
+            TimeEntry entry = entryOf(1.5, true);
+            if (task)
+                entry.taskId = testId(task);
+            entries << entry;
+        }
+        QCOMPARE(TaskBilling::completedTimeLabel(entries), label);
+    }
 };
 
 TAMREL_TEST(TaskBillingTest)
