@@ -22,7 +22,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
 }
 
 QWidget* Screens::page(const Route& route, Store& store, NavModel& nav, QWidget* parent) {
+    auto* page = new RecordPageView(store, nav, route, parent);
     if (route.kind == Route::Kind::recurring)
-        return new RecurringDetailView(store, nav, route.id, parent);
-    return new RecordPageView(store, nav, route, parent);
+        page->setContent(new RecurringDetailView(store, nav, route.id));
+    return page;
 }

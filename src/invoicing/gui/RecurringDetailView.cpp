@@ -1,7 +1,6 @@
 #include "invoicing/gui/RecurringDetailView.h"
 
 #include "app/core/NavModel.h"
-#include "app/gui/MissingView.h"
 #include "invoicing/core/RecurringTemplates.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
@@ -13,7 +12,6 @@
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
-#include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/OptionalDatePicker.h"
@@ -22,7 +20,6 @@
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,36 +58,8 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     : QWidget(parent), m_store(store), m_nav(nav), m_id(recurringId), m_hold(recurringId) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(8, 6, 8, 7);
-    bar->setSpacing(6);
-    auto* back = new QToolButton(header);
-    back->setArrowType(Qt::LeftArrow);
-    back->setAutoRaise(true);
-    back->setToolTip(QStringLiteral("Back"));
-    Ui::handCursor(back);
-    connect(back, &QToolButton::clicked, &nav, &NavModel::pop);
-    bar->addWidget(back);
-    m_title = new QLabel(header);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(Theme::font(Theme::TextStyle::pageTitle, QApplication::font()));
-    bar->addWidget(m_title, 1);
-    column->addWidget(header);
-
-    m_stack = new QStackedWidget(this);
-    column->addWidget(m_stack, 1);
-    auto* form = new WideFormStyle(m_stack);
-    m_stack->addWidget(form);
-    auto* missingPage = new QWidget(m_stack);
-    auto* centred = new QVBoxLayout(missingPage);
-    auto* missing = new MissingView(missingPage);
-    missing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    centred->addStretch(1);
-    centred->addWidget(missing);
-    centred->addStretch(2);
-    m_stack->addWidget(missingPage);
+    auto* form = new WideFormStyle(this);
+    column->addWidget(form);
 
     const RecurringInvoice* tmpl = store.db().recurring.byId(recurringId);
     const std::optional<QUuid> clientId = tmpl ? tmpl->clientId : std::nullopt;
@@ -192,14 +160,6 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     refresh();
 }
 
-QString RecurringDetailView::title() const {
-    return m_title->text();
-}
-
-bool RecurringDetailView::showsMissing() const {
-    return m_stack->currentIndex() == 1;
-}
-
 QString RecurringDetailView::footerText() const {
     const RecurringInvoice* tmpl = m_store.db().recurring.byId(m_id);
     return tmpl ? RecurringTemplates::eachInvoiceText(m_store.db(), *tmpl) : QString();
@@ -223,13 +183,10 @@ QList<QAbstractButton*> RecurringDetailView::removeLineButtons() const {
 void RecurringDetailView::refresh() {
     const Database& db = m_store.db();
     const RecurringInvoice* found = db.recurring.byId(m_id);
-    m_stack->setCurrentIndex(found ? 0 : 1);
-    if (!found) {
-        m_title->setText(QStringLiteral("Recurring invoice"));
+    // Gone, the page around this shows that instead.
+    if (!found)
         return;
-    }
     const RecurringInvoice tmpl = *found;
-    m_title->setText(tmpl.name.isEmpty() ? QStringLiteral("Recurring invoice") : tmpl.name);
     showText(m_name, tmpl.name);
     m_client->setSelection(tmpl.clientId);
     m_project->setClientId(tmpl.clientId);

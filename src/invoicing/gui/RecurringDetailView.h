@@ -17,12 +17,12 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QVBoxLayout;
 class Store;
 struct RecurringInvoice;
 
-// The page of one recurring invoice: its schedule, lines and notes, edited in place (each edit
+// The content of a recurring invoice's page (inside RecordPageView, which shows its title and
+// the not-found page): its schedule, lines and notes, edited in place (each edit
 // one change of the workspace), and the invoices made from it. While the page is open the
 // template counts as being edited, so no run makes a draft of a half-typed template.
 class RecurringDetailView : public QWidget {
@@ -30,8 +30,6 @@ class RecurringDetailView : public QWidget {
 public:
     RecurringDetailView(Store& store, NavModel& nav, const QUuid& recurringId, QWidget* parent = nullptr);
 
-    QString title() const;
-    bool showsMissing() const;
     QString footerText() const;
     QStringList createdSoFar() const; // the rows shown, newest first ("None yet." when none)
     int lineRows() const;
@@ -54,8 +52,6 @@ private:
     QUuid m_id;
     Recurring::EditingHold m_hold;
 
-    QLabel* m_title = nullptr;
-    QStackedWidget* m_stack = nullptr;
     QLineEdit* m_name = nullptr;
     ClientPicker* m_client = nullptr;
     ProjectPicker* m_project = nullptr;

@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
+#include "app/gui/RecordPageView.h"
+#include "app/gui/Screens.h"
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
 #include "invoicing/core/RecurringListModel.h"
@@ -18,6 +20,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+namespace {
+// The page the shell pushes for a template, and its content.
+std::unique_ptr<RecordPageView> pageFor(Store& store, NavModel& nav, const QUuid& id) {
+    return std::unique_ptr<RecordPageView>(
+        qobject_cast<RecordPageView*>(Screens::page(Route::recurring(id), store, nav, nullptr)));
+}
+RecurringDetailView* detail(const std::unique_ptr<RecordPageView>& page) {
+    return qobject_cast<RecurringDetailView*>(page->content());
+}
+} // namespace
 
 class RecurringScreensTest : public QObject {
     Q_OBJECT
@@ -76,13 +89,15 @@ private Q_SLOTS:
         RecurringListView list(store, nav);
         list.addTemplate();
         const QUuid id = nav.path().first().id;
-        RecurringDetailView page(store, nav, id);
-        QCOMPARE(page.title(), QStringLiteral("Recurring invoice"));
+        const auto frame = pageFor(store, nav, id);
+        QVERIFY(detail(frame));
+        RecurringDetailView& page = *detail(frame);
+        QCOMPARE(frame->title(), QStringLiteral("Recurring invoice"));
         QCOMPARE(page.createdSoFar(), QStringList{"None yet."});
         QCOMPARE(page.lineRows(), 1);
 
         QTest::keyClicks(page.nameField(), QStringLiteral("Hosting"));
-        QCOMPARE(page.title(), QStringLiteral("Hosting"));
+        QCOMPARE(frame->title(), QStringLiteral("Hosting"));
         QCOMPARE(store.db().recurring.first().name, QStringLiteral("Hosting"));
 
         // The only line removed: no rows, an amount of nothing; a new line takes the default tax.
@@ -105,7 +120,7 @@ private Q_SLOTS:
 
         // Deleted from elsewhere, the page shows that it is gone.
         Bin::binRecurring(store, id);
-        QVERIFY(page.showsMissing());
+        QVERIFY(frame->showsMissing());
     }
 
     void screens_data() {
@@ -130,11 +145,11 @@ private Q_SLOTS:
         Shots::look(&list, QStringLiteral("recurring") + suffix, dark, QStringLiteral("Recurring invoices"));
 
         const QUuid id = list.model()->index(0).data(RecurringListModel::IdRole).toUuid();
-        RecurringDetailView page(store, nav, id);
-        page.resize(1000, 1100);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        Shots::look(&page, QStringLiteral("recurring-page") + suffix, dark, page.title());
+        const auto page = pageFor(store, nav, id);
+        page->resize(1000, 1100);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        Shots::look(page.get(), QStringLiteral("recurring-page") + suffix, dark, page->title());
     }
 };
 
