@@ -50,7 +50,7 @@ QString FinanceFigures::shownCurrency(const Database& db, const std::optional<QS
 }
 
 QList<FinanceFigures::Received> FinanceFigures::paymentsIn(const QList<Received>& payments,
-                                                          const QString& currency) {
+                                                           const QString& currency) {
     QList<Received> out;
     for (const Received& payment : payments)
         if (payment.currency == currency)
@@ -96,7 +96,8 @@ QDateTime FinanceFigures::yearStart(const QDateTime& now) {
     return QDate(now.toLocalTime().date().year(), 1, 1).startOfDay();
 }
 
-QList<FinanceFigures::Received> FinanceFigures::since(const QList<Received>& payments, const QDateTime& from) {
+QList<FinanceFigures::Received> FinanceFigures::since(const QList<Received>& payments,
+                                                      const QDateTime& from) {
     QList<Received> out;
     for (const Received& payment : payments)
         if (payment.date >= from)
@@ -111,7 +112,8 @@ CurrencyTotals FinanceFigures::incomeSince(const Database& db, const QDateTime& 
     return CurrencyTotals(db.settings.currencyCode, amounts);
 }
 
-QList<FinanceFigures::MonthIncome> FinanceFigures::months(const QList<Received>& shown, const QDateTime& now) {
+QList<FinanceFigures::MonthIncome> FinanceFigures::months(const QList<Received>& shown,
+                                                          const QDateTime& now) {
     const QDate first = monthStart(now).date();
     QList<MonthIncome> out;
     for (int offset = -11; offset <= 0; ++offset) {

@@ -41,8 +41,9 @@ QList<RecurringInvoice> RecurringTemplates::byNextDate(const Database& db) {
     QList<RecurringInvoice> out;
     for (const RecurringInvoice& tmpl : db.recurring)
         out.append(tmpl);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const RecurringInvoice& a, const RecurringInvoice& b) { return a.nextDate < b.nextDate; });
+    std::stable_sort(out.begin(), out.end(), [](const RecurringInvoice& a, const RecurringInvoice& b) {
+        return a.nextDate < b.nextDate;
+    });
     return out;
 }
 
@@ -89,8 +90,8 @@ QString RecurringTemplates::runMessage(int created, const QList<RecurringInvoice
     }
     if (created >= 1)
         return QStringLiteral("Created ") + QString::number(created) + QStringLiteral(" draft invoice") +
-               (created == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(". Find them under Invoices.") +
-               stuckSentence;
+               (created == 1 ? QString() : QStringLiteral("s")) +
+               QStringLiteral(". Find them under Invoices.") + stuckSentence;
     if (!stuck.isEmpty())
         return QStringLiteral("No invoices were made.") + stuckSentence;
     return QStringLiteral("No recurring invoices are due yet.");
@@ -165,8 +166,9 @@ QString RecurringTemplates::retainerLinkText(const Database& db, const Recurring
 }
 
 QString RecurringTemplates::retainerCaption(bool canSetUp) {
-    return canSetUp ? QStringLiteral("The monthly fee isn't invoiced by itself. Set up a monthly invoice and a "
-                                     "draft is made for you each month.")
-                    : QStringLiteral("The monthly fee isn't invoiced by itself. Choose a client and enter the "
-                                     "fee, then set up a monthly invoice here.");
+    return canSetUp
+               ? QStringLiteral("The monthly fee isn't invoiced by itself. Set up a monthly invoice and a "
+                                "draft is made for you each month.")
+               : QStringLiteral("The monthly fee isn't invoiced by itself. Choose a client and enter the "
+                                "fee, then set up a monthly invoice here.");
 }

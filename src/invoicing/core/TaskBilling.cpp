@@ -38,8 +38,9 @@ bool TaskBilling::logTime(Database& db, const QUuid& taskId, double hours, const
     const Project* project = std::as_const(db.projects).byId(*task->projectId);
     if (!project)
         return false;
-    TimeEntry entry = TimeEntry::create(hours, note, billable.value_or(project->budgetType != BudgetType::nonBillable),
-                                        date ? date : task->completedAt);
+    TimeEntry entry =
+        TimeEntry::create(hours, note, billable.value_or(project->budgetType != BudgetType::nonBillable),
+                          date ? date : task->completedAt);
     entry.memberId = task->assigneeId ? task->assigneeId : db.settings.meId;
     entry.taskId = taskId;
     db.projects.editById(project->id)->timeEntries.append(entry);
@@ -87,12 +88,14 @@ double TaskBilling::billableHours(const QList<TimeEntry>& entries) {
     return sum;
 }
 
-bool TaskBilling::needsHourlyRate(const Database& db, const QUuid& projectId, const QList<TimeEntry>& entries) {
+bool TaskBilling::needsHourlyRate(const Database& db, const QUuid& projectId,
+                                  const QList<TimeEntry>& entries) {
     const Project* project = db.projects.byId(projectId);
     return project && project->hourlyRate <= 0 && hasBillable(entries);
 }
 
-bool TaskBilling::hasAgreedPrice(const Database& db, const QUuid& projectId, const QList<TimeEntry>& entries) {
+bool TaskBilling::hasAgreedPrice(const Database& db, const QUuid& projectId,
+                                 const QList<TimeEntry>& entries) {
     const Project* project = db.projects.byId(projectId);
     return project && TimeLines::hasAgreedPrice(*project) && hasBillable(entries);
 }
@@ -109,7 +112,8 @@ void TaskBilling::setHourlyRate(Store& store, double rate, const QUuid& projectI
     });
 }
 
-std::optional<TaskBilling::CompletedTime> TaskBilling::completedTimeFor(const Database& db, const QUuid& invoiceId) {
+std::optional<TaskBilling::CompletedTime> TaskBilling::completedTimeFor(const Database& db,
+                                                                        const QUuid& invoiceId) {
     const Invoice* invoice = db.invoices.byId(invoiceId);
     if (!invoice || !invoice->projectId || invoice->status() != InvoiceStatus::draft)
         return std::nullopt;
@@ -127,9 +131,9 @@ QString TaskBilling::completedTimeLabel(const QList<TimeEntry>& entries) {
             tasks.insert(*entry.taskId);
         hours += entry.hours;
     }
-    return QStringLiteral("Add completed task time (") + QString::number(tasks.size()) + QStringLiteral(" task") +
-           (tasks.size() == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(", ") + Fmt::hours(hours) +
-           QLatin1Char(')');
+    return QStringLiteral("Add completed task time (") + QString::number(tasks.size()) +
+           QStringLiteral(" task") + (tasks.size() == 1 ? QString() : QStringLiteral("s")) +
+           QStringLiteral(", ") + Fmt::hours(hours) + QLatin1Char(')');
 }
 
 TaskBilling::SheetTexts TaskBilling::sheetTexts(const Database& db, const QUuid& projectId, bool agreed) {
@@ -140,7 +144,8 @@ TaskBilling::SheetTexts TaskBilling::sheetTexts(const Database& db, const QUuid&
     const bool retainer = project && project->budgetType == BudgetType::retainer;
 
     SheetTexts t;
-    t.header = agreed ? QStringLiteral("Charge for this time as well?") : QStringLiteral("Set an hourly rate");
+    t.header =
+        agreed ? QStringLiteral("Charge for this time as well?") : QStringLiteral("Set an hourly rate");
     if (agreed && project && project->budget > 0) {
         t.priceLabel = retainer ? QStringLiteral("Monthly fee") : QStringLiteral("Fixed price");
         t.price = project->budget;
@@ -156,10 +161,12 @@ TaskBilling::SheetTexts TaskBilling::sheetTexts(const Database& db, const QUuid&
                                        "charging extra, list it at ") +
                         zero + QLatin1Char('.');
     else
-        t.explanation = name + QStringLiteral(" has no hourly rate, so this time would be invoiced at ") + zero +
-                        QStringLiteral(". The rate is saved to the project, and you can change it on its Brief "
-                                       "tab, under Budget.");
-    t.chargeButton = agreed ? QStringLiteral("Charge extra for this time") : QStringLiteral("Save rate and invoice");
+        t.explanation =
+            name + QStringLiteral(" has no hourly rate, so this time would be invoiced at ") + zero +
+            QStringLiteral(". The rate is saved to the project, and you can change it on its Brief "
+                           "tab, under Budget.");
+    t.chargeButton =
+        agreed ? QStringLiteral("Charge extra for this time") : QStringLiteral("Save rate and invoice");
     t.freeButton = (agreed ? QStringLiteral("List at ") : QStringLiteral("Invoice at ")) + zero;
     return t;
 }

@@ -34,8 +34,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace {
 const QColor red(0xFF, 0x3B, 0x30);
@@ -103,8 +103,9 @@ FinanceView::FinanceView(Store& store, NavModel& nav, QWidget* parent)
     bar->setContentsMargins(8, 6, 12, 7);
     bar->addWidget(new PageTitle(QStringLiteral("Finance"), nullptr, header), 1);
     auto* exportButton = new QPushButton(QStringLiteral("Accounting export"), header);
-    exportButton->setToolTip(QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
-                             TaxName::tax(store.db().settings) + QStringLiteral(" summary"));
+    exportButton->setToolTip(
+        QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
+        TaxName::tax(store.db().settings) + QStringLiteral(" summary"));
     Ui::handCursor(exportButton);
     connect(exportButton, &QPushButton::clicked, this, &FinanceView::accountingExportRequested);
     m_export = exportButton;
@@ -172,23 +173,26 @@ QWidget* FinanceView::makeContent() {
         m_currencyPicker = nullptr;
     else
         column->addWidget(currencyRow);
-    column->addWidget(new Card(QStringLiteral("Income, last 12 months"), makeIncomeChart(content), nullptr, content));
+    column->addWidget(
+        new Card(QStringLiteral("Income, last 12 months"), makeIncomeChart(content), nullptr, content));
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(16);
     const QString home = m_store.db().settings.currencyCode;
-    cards->addWidget(new Card(QStringLiteral("Unpaid by age"), new AgingView(m_figures.owed, home, Clock::now()),
-                              nullptr, content),
+    cards->addWidget(new Card(QStringLiteral("Unpaid by age"),
+                              new AgingView(m_figures.owed, home, Clock::now()), nullptr, content),
                      1, Qt::AlignTop);
-    cards->addWidget(new Card(QStringLiteral("Top clients this year"), makeTopClients(content), nullptr, content), 1,
-                     Qt::AlignTop);
+    cards->addWidget(
+        new Card(QStringLiteral("Top clients this year"), makeTopClients(content), nullptr, content), 1,
+        Qt::AlignTop);
     column->addLayout(cards);
 
     m_revenueChart = nullptr;
     QWidget* revenue = m_figures.revenueByClient.isEmpty()
                            ? static_cast<QWidget*>(new EmptyHint(QStringLiteral("Nothing yet.")))
                            : makeRevenueChart(content);
-    column->addWidget(new Card(QStringLiteral("Revenue by client (all time, paid)"), revenue, nullptr, content));
+    column->addWidget(
+        new Card(QStringLiteral("Revenue by client (all time, paid)"), revenue, nullptr, content));
     column->addStretch(1);
     return content;
 }
@@ -203,7 +207,8 @@ QWidget* FinanceView::makeTiles(QWidget* parent) {
                      f.overdue.isEmpty() ? std::nullopt : std::optional<QColor>(red)),
         new StatTile(QStringLiteral("Income this month"), f.incomeThisMonth.mainText(),
                      f.incomeThisMonth.othersText()),
-        new StatTile(QStringLiteral("Income this year"), f.incomeThisYear.mainText(), f.incomeThisYear.othersText()),
+        new StatTile(QStringLiteral("Income this year"), f.incomeThisYear.mainText(),
+                     f.incomeThisYear.othersText()),
     };
     QWidget* row = Ui::tileRow({m_tiles.begin(), m_tiles.end()}, parent);
     row->layout()->setSpacing(12);
@@ -216,9 +221,11 @@ QWidget* FinanceView::makeDraftsNote(QWidget* parent) {
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
     auto* icon = new QLabel(band);
-    icon->setPixmap(Icons::tinted(QStringLiteral("doc.text"), 16, Theme::appText(palette()), devicePixelRatioF()));
+    icon->setPixmap(
+        Icons::tinted(QStringLiteral("doc.text"), 16, Theme::appText(palette()), devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
-    auto* text = new FitLabel(FinanceFigures::draftsNote(m_figures.drafts.size(), m_figures.draftTotals), band);
+    auto* text =
+        new FitLabel(FinanceFigures::draftsNote(m_figures.drafts.size(), m_figures.draftTotals), band);
     row->addWidget(text, 1);
     return band;
 }
@@ -393,13 +400,15 @@ QStringList FinanceView::incomeMonths() const {
 QStringList FinanceView::incomeAxisLabels() const {
     if (!m_incomeChart)
         return {};
-    return static_cast<QCategoryAxis*>(m_incomeChart->chart()->axes(Qt::Vertical).first())->categoriesLabels();
+    return static_cast<QCategoryAxis*>(m_incomeChart->chart()->axes(Qt::Vertical).first())
+        ->categoriesLabels();
 }
 
 QStringList FinanceView::revenueClients() const {
     if (!m_revenueChart)
         return {};
-    QStringList names = static_cast<QBarCategoryAxis*>(m_revenueChart->chart()->axes(Qt::Vertical).first())->categories();
+    QStringList names =
+        static_cast<QBarCategoryAxis*>(m_revenueChart->chart()->axes(Qt::Vertical).first())->categories();
     std::reverse(names.begin(), names.end());
     for (QString& name : names)
         name.remove(QChar(0x200B));

@@ -10,8 +10,9 @@
 
 InvoiceTimeButton::InvoiceTimeButton(Store& store, const QUuid& invoiceId, QWidget* parent)
     : QPushButton(parent), m_store(store), m_invoiceId(invoiceId) {
-    setToolTip(QStringLiteral("Adds a line per completed task with its time notes. Non-billable time is listed at no "
-                              "charge."));
+    setToolTip(QStringLiteral(
+        "Adds a line per completed task with its time notes. Non-billable time is listed at no "
+        "charge."));
     setIcon(QIcon(Icons::tinted(QStringLiteral("checklist"), 14, Theme::accent(), devicePixelRatioF())));
     Ui::handCursor(this);
     connect(this, &QPushButton::clicked, this, &InvoiceTimeButton::press);
@@ -37,8 +38,8 @@ void InvoiceTimeButton::press() {
         bill(true);
         return;
     }
-    m_sheet = new InvoiceTimeSheet(m_store, time->projectId, TaskBilling::billableHours(time->entries), agreed,
-                                   window());
+    m_sheet = new InvoiceTimeSheet(m_store, time->projectId, TaskBilling::billableHours(time->entries),
+                                   agreed, window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->setWindowModality(Qt::WindowModal);
     // However the sheet closes, only an answer bills, and only once.

@@ -23,7 +23,8 @@ QLabel* valueLabel(const QString& text, QWidget* parent) {
 }
 } // namespace
 
-InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, double hours, bool agreed, QWidget* parent)
+InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, double hours, bool agreed,
+                                   QWidget* parent)
     : QDialog(parent), m_store(store), m_projectId(projectId), m_hours(hours), m_agreed(agreed) {
     const Database& db = store.db();
     const TaskBilling::SheetTexts texts = TaskBilling::sheetTexts(db, projectId, agreed);
@@ -39,7 +40,8 @@ InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, double 
     auto* form = new WideFormStyle(this);
     m_section = form->addSection(texts.header);
     if (texts.priceLabel)
-        m_section->addRow(*texts.priceLabel, valueLabel(Fmt::money(texts.price.value_or(0), currency), m_section));
+        m_section->addRow(*texts.priceLabel,
+                          valueLabel(Fmt::money(texts.price.value_or(0), currency), m_section));
     m_rateField = new NumberField(texts.rateLabel, QString(), m_section);
     m_rateField->setValue(m_rate);
     connect(m_rateField, &NumberField::valueEdited, this, &InvoiceTimeSheet::rateEdited);

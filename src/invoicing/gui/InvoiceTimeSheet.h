@@ -17,7 +17,8 @@ class Store;
 class InvoiceTimeSheet : public QDialog {
     Q_OBJECT
 public:
-    InvoiceTimeSheet(Store& store, const QUuid& projectId, double hours, bool agreed, QWidget* parent = nullptr);
+    InvoiceTimeSheet(Store& store, const QUuid& projectId, double hours, bool agreed,
+                     QWidget* parent = nullptr);
 
     // Charge (true), list at no charge (false), or nothing (Cancel, Escape, closed).
     std::optional<bool> answer() const { return m_answer; }

@@ -54,7 +54,8 @@ template <class Edit> void RecurringDetailView::edit(Edit&& change) {
     });
 }
 
-RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUuid& recurringId, QWidget* parent)
+RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUuid& recurringId,
+                                         QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav), m_id(recurringId), m_hold(recurringId) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -71,13 +72,14 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     connect(m_name, &QLineEdit::textEdited, this,
             [this](const QString& text) { edit([&](RecurringInvoice& r, Database&) { r.name = text; }); });
     schedule->addRow(QStringLiteral("Name (optional)"), m_name);
-    m_client = new ClientPicker(store, QStringLiteral("Client"), clientId, QStringLiteral("No client"), schedule);
+    m_client =
+        new ClientPicker(store, QStringLiteral("Client"), clientId, QStringLiteral("No client"), schedule);
     connect(m_client, &ClientPicker::selectionEdited, this, [this](const std::optional<QUuid>& id) {
         edit([&](RecurringInvoice& r, Database&) { r.clientId = id; });
     });
     schedule->addRow(m_client->label(), m_client);
-    m_project = new ProjectPicker(store, QStringLiteral("Project"), projectId, clientId, QStringLiteral("No project"),
-                                  schedule);
+    m_project = new ProjectPicker(store, QStringLiteral("Project"), projectId, clientId,
+                                  QStringLiteral("No project"), schedule);
     connect(m_project, &ProjectPicker::selectionEdited, this, [this](const std::optional<QUuid>& id) {
         edit([&](RecurringInvoice& r, Database&) { r.projectId = id; });
     });
@@ -102,7 +104,8 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
         });
     });
     schedule->addRow(QStringLiteral("Next invoice date"), m_nextDate);
-    m_endDate = new OptionalDatePicker(QStringLiteral("End date"), std::nullopt, QStringLiteral("Keeps going"), schedule);
+    m_endDate = new OptionalDatePicker(QStringLiteral("End date"), std::nullopt,
+                                       QStringLiteral("Keeps going"), schedule);
     connect(m_endDate, &OptionalDatePicker::dateEdited, this, [this](const std::optional<QDateTime>& date) {
         edit([&](RecurringInvoice& r, Database&) { r.endDate = date; });
     });
@@ -126,8 +129,9 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     m_lineRows->setContentsMargins(0, 0, 0, 0);
     m_lineRows->setSpacing(6);
     m_linesSection->addRow(m_lines);
-    auto* addLine = new QPushButton(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())),
-                                    QStringLiteral("Add line"), m_linesSection);
+    auto* addLine =
+        new QPushButton(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())),
+                        QStringLiteral("Add line"), m_linesSection);
     AddButtonStyle::apply(addLine);
     Ui::handCursor(addLine);
     connect(addLine, &QPushButton::clicked, this, [this] {
@@ -234,8 +238,9 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
             auto* description = new QLineEdit(row);
             description->setObjectName(QStringLiteral("description"));
             description->setPlaceholderText(QStringLiteral("Description"));
-            connect(description, &QLineEdit::textEdited, this,
-                    [editLine](const QString& text) { editLine([&](InvoiceLine& l) { l.description = text; }); });
+            connect(description, &QLineEdit::textEdited, this, [editLine](const QString& text) {
+                editLine([&](InvoiceLine& l) { l.description = text; });
+            });
             layout->addWidget(description, 1);
             auto* quantity = new NumberField(QStringLiteral("Qty"), QStringLiteral("Qty"), row);
             quantity->setObjectName(QStringLiteral("quantity"));
@@ -264,8 +269,8 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
             layout->addWidget(vat);
             auto* remove = new QToolButton(row);
             remove->setAutoRaise(true);
-            remove->setIcon(QIcon(Icons::tinted(QStringLiteral("xmark.circle.fill"), 16, Theme::secondary(palette()),
-                                                devicePixelRatioF())));
+            remove->setIcon(QIcon(Icons::tinted(QStringLiteral("xmark.circle.fill"), 16,
+                                                Theme::secondary(palette()), devicePixelRatioF())));
             remove->setToolTip(QStringLiteral("Remove line"));
             remove->setAccessibleName(remove->toolTip());
             Ui::handCursor(remove);

@@ -57,8 +57,9 @@ RecurringListView::RecurringListView(Store& store, NavModel& nav, QWidget* paren
     m_list->setItemDelegate(new RecurringRowDelegate(m_list));
     m_list->setEmptyState(new EmptyListState(
         QStringLiteral("No recurring invoices"), QStringLiteral("arrow.triangle.2.circlepath"),
-        QStringLiteral("Set up monthly, quarterly or yearly invoices for retainers and subscriptions. Drafts are "
-                       "created automatically on each date.")));
+        QStringLiteral(
+            "Set up monthly, quarterly or yearly invoices for retainers and subscriptions. Drafts are "
+            "created automatically on each date.")));
     Ui::handCursor(m_list->viewport());
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         m_nav.navigate(Route::recurring(index.data(RecurringListModel::IdRole).toUuid()));

@@ -28,7 +28,8 @@ Invoice invoiceOf(double total, const QDateTime& due, bool sent = true, const QS
 }
 
 void pay(Invoice& invoice, double amount, const QDateTime& date) {
-    invoice.payments.append(InvoicePayment{QUuid::createUuid(), date, amount, PaymentMethod::bankTransfer, {}});
+    invoice.payments.append(
+        InvoicePayment{QUuid::createUuid(), date, amount, PaymentMethod::bankTransfer, {}});
 }
 
 Database workspace(const QList<Invoice>& invoices) {
@@ -72,9 +73,10 @@ private Q_SLOTS:
         const QDateTime past = localTime(2025, 6, 1);
         const QDateTime future = localTime(2025, 7, 1);
         QTest::newRow("sent, not yet due") << invoiceOf(100, future) << true << false << false;
-        QTest::newRow("sent, due today") << invoiceOf(100, localTime(2025, 6, 15, 0, 1)) << true << false << false;
-        QTest::newRow("sent, due yesterday") << invoiceOf(100, localTime(2025, 6, 14, 23, 59)) << true << true
-                                             << false;
+        QTest::newRow("sent, due today")
+            << invoiceOf(100, localTime(2025, 6, 15, 0, 1)) << true << false << false;
+        QTest::newRow("sent, due yesterday")
+            << invoiceOf(100, localTime(2025, 6, 14, 23, 59)) << true << true << false;
         Invoice paid = invoiceOf(100, past);
         pay(paid, 100, past);
         QTest::newRow("paid in full") << paid << false << false << false;
@@ -114,19 +116,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("currencies");
 
         const QStringList home{QStringLiteral("GBP")};
-        QTest::newRow("this month") << "" << localTime(2025, 6, 2) << false << "£250.00" << "£250.00" << 11 << home;
-        QTest::newRow("first instant of the month")
-            << "" << localTime(2025, 6, 1, 0, 0) << false << "£250.00" << "£250.00" << 11 << home;
-        QTest::newRow("last month") << "" << localTime(2025, 5, 31, 23, 59) << false << "£0.00" << "£250.00" << 10
-                                    << home;
-        QTest::newRow("next month") << "" << localTime(2025, 7, 3) << false << "£250.00" << "£250.00" << -1 << home;
-        QTest::newRow("last year, eleven months back")
-            << "" << localTime(2024, 7, 10) << false << "£0.00" << "£0.00" << 0 << home;
-        QTest::newRow("thirteen months back") << "" << localTime(2024, 5, 10) << false << "£0.00" << "£0.00" << -1
-                                              << home;
-        QTest::newRow("void") << "" << localTime(2025, 6, 2) << true << "£0.00" << "£0.00" << -1 << home;
-        QTest::newRow("dollars") << "USD" << localTime(2025, 6, 2) << false << "$250.00 USD" << "$250.00 USD" << -1
-                                 << QStringList{"GBP", "USD"};
+        QTest::newRow("this month") << "" << localTime(2025, 6, 2) << false << "£250.00"
+                                    << "£250.00" << 11 << home;
+        QTest::newRow("first instant of the month") << "" << localTime(2025, 6, 1, 0, 0) << false << "£250.00"
+                                                    << "£250.00" << 11 << home;
+        QTest::newRow("last month") << "" << localTime(2025, 5, 31, 23, 59) << false << "£0.00"
+                                    << "£250.00" << 10 << home;
+        QTest::newRow("next month") << "" << localTime(2025, 7, 3) << false << "£250.00"
+                                    << "£250.00" << -1 << home;
+        QTest::newRow("last year, eleven months back") << "" << localTime(2024, 7, 10) << false << "£0.00"
+                                                       << "£0.00" << 0 << home;
+        QTest::newRow("thirteen months back") << "" << localTime(2024, 5, 10) << false << "£0.00"
+                                              << "£0.00" << -1 << home;
+        QTest::newRow("void") << "" << localTime(2025, 6, 2) << true << "£0.00"
+                              << "£0.00" << -1 << home;
+        QTest::newRow("dollars") << "USD" << localTime(2025, 6, 2) << false << "$250.00 USD"
+                                 << "$250.00 USD" << -1 << QStringList{"GBP", "USD"};
     }
     void income() {
         QFETCH(QString, currency);
@@ -179,7 +184,8 @@ private Q_SLOTS:
         Invoice pounds = invoiceOf(120, localTime(2025, 5, 1));
         pay(pounds, 20, localTime(2025, 5, 2));
         const Invoice dollars = invoiceOf(300, localTime(2025, 7, 1), true, QStringLiteral("USD"));
-        const FinanceFigures::Figures f = FinanceFigures::figures(workspace({pounds, dollars}), now, std::nullopt);
+        const FinanceFigures::Figures f =
+            FinanceFigures::figures(workspace({pounds, dollars}), now, std::nullopt);
         QCOMPARE(f.owedTotals.mainText(), QStringLiteral("£100.00"));
         QCOMPARE(f.owedTotals.othersText(), std::optional<QString>("+ $300.00 USD"));
         QCOMPARE(f.overdueTotals.text(), QStringLiteral("£100.00"));

@@ -55,7 +55,8 @@ private Q_SLOTS:
     void boundaries() {
         QFETCH(int, daysLate);
         QFETCH(int, bucket);
-        const auto buckets = ReceivablesAging::buckets({sentInvoice(100, daysLate)}, QStringLiteral("GBP"), now);
+        const auto buckets =
+            ReceivablesAging::buckets({sentInvoice(100, daysLate)}, QStringLiteral("GBP"), now);
         for (int i = 0; i < buckets.size(); ++i) {
             QCOMPARE(buckets[i].invoices.size(), i == bucket ? 1 : 0);
             // Only a late bucket holding an invoice is red.
@@ -76,7 +77,8 @@ private Q_SLOTS:
         Invoice partPaid = sentInvoice(100, 40);
         partPaid.payments = {InvoicePayment{QUuid::createUuid(), now, 30, PaymentMethod::card, {}}};
         Database db;
-        db.invoices = {sentInvoice(10, 0), sentInvoice(20, 3), partPaid, sentInvoice(0, 50), sentInvoice(5, 95)};
+        db.invoices = {sentInvoice(10, 0), sentInvoice(20, 3), partPaid, sentInvoice(0, 50),
+                       sentInvoice(5, 95)};
         const auto buckets = ReceivablesAging::buckets(FinanceFigures::owed(db), QStringLiteral("GBP"), now);
         qsizetype late = 0;
         double lateAmount = 0;

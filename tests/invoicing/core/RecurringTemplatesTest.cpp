@@ -23,15 +23,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("stuck");
         QTest::addColumn<QString>("message");
         QTest::newRow("nothing") << 0 << QStringList{} << "No recurring invoices are due yet.";
-        QTest::newRow("one draft") << 1 << QStringList{} << "Created 1 draft invoice. Find them under Invoices.";
+        QTest::newRow("one draft") << 1 << QStringList{}
+                                   << "Created 1 draft invoice. Find them under Invoices.";
         QTest::newRow("36 drafts") << 36 << QStringList{}
                                    << "Created 36 draft invoices. Find them under Invoices.";
-        QTest::newRow("one stuck") << 0 << QStringList{"Hosting"}
-                                   << "No invoices were made. “Hosting” is due but needs a client and a price first.";
-        QTest::newRow("made and two stuck")
-            << 1 << QStringList{"Hosting", ""}
-            << "Created 1 draft invoice. Find them under Invoices. “Hosting”, An unnamed one are due but need a "
-               "client and a price first.";
+        QTest::newRow("one stuck")
+            << 0 << QStringList{"Hosting"}
+            << "No invoices were made. “Hosting” is due but needs a client and a price first.";
+        QTest::newRow("made and two stuck") << 1 << QStringList{"Hosting", ""}
+                                            << "Created 1 draft invoice. Find them under Invoices. "
+                                               "“Hosting”, An unnamed one are due but need a "
+                                               "client and a price first.";
     }
     void messages() {
         QFETCH(int, created);
@@ -55,7 +57,8 @@ private Q_SLOTS:
         QCOMPARE(made.frequency, Frequency::monthly);
         QVERIFY(made.active);
         QCOMPARE(RecurringTemplates::createDueInvoices(store, made.nextDate.addSecs(1)),
-                 QStringLiteral("No invoices were made. An unnamed one is due but needs a client and a price first."));
+                 QStringLiteral(
+                     "No invoices were made. An unnamed one is due but needs a client and a price first."));
     }
 
     void fortyMonthsBehind() {
@@ -79,10 +82,12 @@ private Q_SLOTS:
                  QStringLiteral("Created 36 draft invoices. Find them under Invoices."));
         QCOMPARE(RecurringTemplates::createDueInvoices(store, now),
                  QStringLiteral("Created 4 draft invoices. Find them under Invoices."));
-        QCOMPARE(RecurringTemplates::createDueInvoices(store, now), QStringLiteral("No recurring invoices are due yet."));
+        QCOMPARE(RecurringTemplates::createDueInvoices(store, now),
+                 QStringLiteral("No recurring invoices are due yet."));
         QCOMPARE(RecurringTemplates::createdSoFar(store.db(), behind.id).size(), 40);
-        QCOMPARE(RecurringTemplates::createdSoFar(store.db(), behind.id).first().issueDate.toLocalTime().date(),
-                 QDate(2024, 4, 1));
+        QCOMPARE(
+            RecurringTemplates::createdSoFar(store.db(), behind.id).first().issueDate.toLocalTime().date(),
+            QDate(2024, 4, 1));
     }
 
     void rowTexts() {
@@ -93,11 +98,13 @@ private Q_SLOTS:
         tmpl.lines = {InvoiceLine::create(QStringLiteral("Support"), 2, 100, 20)};
         tmpl.nextDate = localTime(2024, 1, 15);
         QCOMPARE(RecurringTemplates::title(db, tmpl), QStringLiteral("No client"));
-        QVERIFY(RecurringTemplates::caption(db, tmpl).startsWith(QStringLiteral("No client · Monthly · next ")));
+        QVERIFY(
+            RecurringTemplates::caption(db, tmpl).startsWith(QStringLiteral("No client · Monthly · next ")));
         QCOMPARE(RecurringTemplates::amountText(db, tmpl), QStringLiteral("£240.00"));
         QCOMPARE(RecurringTemplates::eachInvoiceText(db, tmpl),
-                 QStringLiteral("Each invoice: £240.00 including sales tax. On each date a draft is created for you "
-                                "to review and email."));
+                 QStringLiteral(
+                     "Each invoice: £240.00 including sales tax. On each date a draft is created for you "
+                     "to review and email."));
         tmpl.lines.clear();
         QCOMPARE(RecurringTemplates::amountText(db, tmpl), QStringLiteral("£0.00"));
     }
@@ -143,7 +150,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         const Client client = Client::create(QStringLiteral("Acme"));
-        Project project = Project::create(QStringLiteral("Care plan"), withClient ? client.id : std::optional<QUuid>());
+        Project project =
+            Project::create(QStringLiteral("Care plan"), withClient ? client.id : std::optional<QUuid>());
         project.budgetType = BudgetType::retainer;
         project.budget = fee;
         store.update([&](Database& db) {
@@ -153,7 +161,8 @@ private Q_SLOTS:
         });
         QCOMPARE(RecurringTemplates::canSetUpRetainer(store.db(), project), made);
         const ActionTrace trace = traceAction(store, [&] {
-            const auto id = RecurringTemplates::recurringForRetainer(store, project.id, localTime(2025, 1, 31));
+            const auto id =
+                RecurringTemplates::recurringForRetainer(store, project.id, localTime(2025, 1, 31));
             QCOMPARE(id.has_value(), made);
         });
         QCOMPARE(trace.changes, made ? 1 : 0);
@@ -170,7 +179,8 @@ private Q_SLOTS:
         QVERIFY(!tmpl.anchorDay);
         QCOMPARE(tmpl.nextDate, localTime(2025, 2, 1, 0));
         QCOMPARE(RecurringTemplates::retainerLinkText(store.db(), tmpl),
-                 QStringLiteral("£300.00 monthly, next ") + RecurringTemplates::dateText(localTime(2025, 2, 1)));
+                 QStringLiteral("£300.00 monthly, next ") +
+                     RecurringTemplates::dateText(localTime(2025, 2, 1)));
         RecurringTemplates::setActive(store, tmpl.id, false);
         QCOMPARE(RecurringTemplates::retainerLinkText(store.db(), *store.db().recurring.byId(tmpl.id)),
                  QStringLiteral("£300.00 monthly, paused"));

@@ -33,24 +33,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("agreed");
 
         const QList<TimeEntry> billable{entryOf(3, true)};
-        QTest::newRow("hourly with a rate") << BudgetType::hourly << 0.0 << false << 50.0 << billable << false
-                                            << false;
-        QTest::newRow("hourly without a rate") << BudgetType::hourly << 0.0 << false << 0.0 << billable << true
-                                               << false;
-        QTest::newRow("fixed price without rate") << BudgetType::fixed << 2000.0 << false << 0.0 << billable
-                                                  << true << true;
-        QTest::newRow("fixed price with a rate") << BudgetType::fixed << 2000.0 << false << 80.0 << billable
-                                                 << false << true;
-        QTest::newRow("fixed, nothing agreed") << BudgetType::fixed << 0.0 << false << 80.0 << billable << false
-                                               << false;
-        QTest::newRow("fixed, a payment schedule") << BudgetType::fixed << 0.0 << true << 80.0 << billable
-                                                   << false << true;
-        QTest::newRow("retainer with a fee") << BudgetType::retainer << 300.0 << false << 80.0 << billable
-                                             << false << true;
-        QTest::newRow("nothing billable") << BudgetType::fixed << 2000.0 << false << 0.0
-                                          << QList<TimeEntry>{entryOf(3, false), entryOf(2, true, true),
-                                                              entryOf(0, true)}
-                                          << false << false;
+        QTest::newRow("hourly with a rate")
+            << BudgetType::hourly << 0.0 << false << 50.0 << billable << false << false;
+        QTest::newRow("hourly without a rate")
+            << BudgetType::hourly << 0.0 << false << 0.0 << billable << true << false;
+        QTest::newRow("fixed price without rate")
+            << BudgetType::fixed << 2000.0 << false << 0.0 << billable << true << true;
+        QTest::newRow("fixed price with a rate")
+            << BudgetType::fixed << 2000.0 << false << 80.0 << billable << false << true;
+        QTest::newRow("fixed, nothing agreed")
+            << BudgetType::fixed << 0.0 << false << 80.0 << billable << false << false;
+        QTest::newRow("fixed, a payment schedule")
+            << BudgetType::fixed << 0.0 << true << 80.0 << billable << false << true;
+        QTest::newRow("retainer with a fee")
+            << BudgetType::retainer << 300.0 << false << 80.0 << billable << false << true;
+        QTest::newRow("nothing billable")
+            << BudgetType::fixed << 2000.0 << false << 0.0
+            << QList<TimeEntry>{entryOf(3, false), entryOf(2, true, true), entryOf(0, true)} << false
+            << false;
     }
     void questions() {
         QFETCH(BudgetType, budget);
@@ -83,7 +83,8 @@ private Q_SLOTS:
         TaskBilling::setHourlyRate(store, 0, project.id);
         TaskBilling::setHourlyRate(store, -5, project.id);
         QCOMPARE(store.db().projects.first().hourlyRate, 0.0);
-        const ActionTrace trace = traceAction(store, [&] { TaskBilling::setHourlyRate(store, 50, project.id); });
+        const ActionTrace trace =
+            traceAction(store, [&] { TaskBilling::setHourlyRate(store, 50, project.id); });
         QCOMPARE(trace.changes, 1);
         QCOMPARE(store.db().projects.first().hourlyRate, 50.0);
     }
@@ -101,27 +102,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("free");
 
         QTest::newRow("no rate, VAT")
-            << BudgetType::hourly << 0.0 << false << "VAT" << "Set an hourly rate" << "" << "Total before VAT"
+            << BudgetType::hourly << 0.0 << false << "VAT"
+            << "Set an hourly rate"
+            << ""
+            << "Total before VAT"
             << "Site has no hourly rate, so this time would be invoiced at £0.00. The rate is saved to the "
                "project, and you can change it on its Brief tab, under Budget."
-            << "Save rate and invoice" << "Invoice at £0.00";
+            << "Save rate and invoice"
+            << "Invoice at £0.00";
         QTest::newRow("fixed price, sales tax")
-            << BudgetType::fixed << 2000.0 << true << "Sales tax" << "Charge for this time as well?"
-            << "Fixed price" << "Extra charge before sales tax"
+            << BudgetType::fixed << 2000.0 << true << "Sales tax"
+            << "Charge for this time as well?"
+            << "Fixed price"
+            << "Extra charge before sales tax"
             << "Site has a fixed price, so charging for this time adds it on top. To show the work without "
                "charging extra, list it at £0.00."
-            << "Charge extra for this time" << "List at £0.00";
+            << "Charge extra for this time"
+            << "List at £0.00";
         QTest::newRow("retainer, GST/HST")
-            << BudgetType::retainer << 300.0 << true << "GST/HST" << "Charge for this time as well?"
-            << "Monthly fee" << "Extra charge before GST/HST"
+            << BudgetType::retainer << 300.0 << true << "GST/HST"
+            << "Charge for this time as well?"
+            << "Monthly fee"
+            << "Extra charge before GST/HST"
             << "Site has a monthly fee, so charging for this time adds it on top. To show the work without "
                "charging extra, list it at £0.00."
-            << "Charge extra for this time" << "List at £0.00";
+            << "Charge extra for this time"
+            << "List at £0.00";
         QTest::newRow("payment schedule, no price row, no tax")
-            << BudgetType::fixed << 0.0 << true << "" << "Charge for this time as well?" << "" << "Extra charge"
+            << BudgetType::fixed << 0.0 << true << ""
+            << "Charge for this time as well?"
+            << ""
+            << "Extra charge"
             << "Site has a fixed price, so charging for this time adds it on top. To show the work without "
                "charging extra, list it at £0.00."
-            << "Charge extra for this time" << "List at £0.00";
+            << "Charge extra for this time"
+            << "List at £0.00";
     }
     void sheetTexts() {
         QFETCH(BudgetType, budget);
@@ -152,7 +167,8 @@ private Q_SLOTS:
         QCOMPARE(t.explanation, explanation);
         QCOMPARE(t.chargeButton, charge);
         QCOMPARE(t.freeButton, free);
-        QVERIFY(TaskBilling::sheetTexts(db, QUuid::createUuid(), false).explanation.startsWith("No project has"));
+        QVERIFY(
+            TaskBilling::sheetTexts(db, QUuid::createUuid(), false).explanation.startsWith("No project has"));
     }
 
     void estimatesBecomeTime() {
@@ -234,8 +250,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("one task") << QList<int>{1} << "Add completed task time (1 task, 1h 30m)";
         QTest::newRow("one task twice") << QList<int>{1, 1} << "Add completed task time (1 task, 3h 00m)";
-        QTest::newRow("two tasks and loose time") << QList<int>{1, 2, 0}
-                                                  << "Add completed task time (2 tasks, 4h 30m)";
+        QTest::newRow("two tasks and loose time")
+            << QList<int>{1, 2, 0} << "Add completed task time (2 tasks, 4h 30m)";
     }
     void completedTimeLabel() {
         QFETCH(QList<int>, tasks);

@@ -129,7 +129,8 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QCOMPARE(sheet->section()->header(), QStringLiteral("Charge for this time as well?"));
         QCOMPARE(sheet->rateField()->value(), rate);
-        QVERIFY(sheet->explanation().contains(budget == BudgetType::retainer ? "monthly fee" : "fixed price"));
+        QVERIFY(
+            sheet->explanation().contains(budget == BudgetType::retainer ? "monthly fee" : "fixed price"));
         QVERIFY(sheet->freeButton()->isDefault());
         QCOMPARE(sheet->freeButton()->text(), QStringLiteral("List at £0.00"));
         QCOMPARE(sheet->chargeButton()->isEnabled(), rate > 0);
@@ -177,8 +178,8 @@ private Q_SLOTS:
         InvoiceTimeSheet sheet(store, f.project.id, 3, true);
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        Shots::look(&sheet, dark ? QStringLiteral("time-sheet-dark") : QStringLiteral("time-sheet-light"), dark,
-                    QStringLiteral("Charge for this time as well?"));
+        Shots::look(&sheet, dark ? QStringLiteral("time-sheet-dark") : QStringLiteral("time-sheet-light"),
+                    dark, QStringLiteral("Charge for this time as well?"));
     }
 };
 

@@ -56,7 +56,8 @@ private Q_SLOTS:
         QCOMPARE(view.model()->rowCount(), 1);
         AlertScript again({QStringLiteral("OK")});
         QCOMPARE(view.createDueInvoices(),
-                 QStringLiteral("No invoices were made. An unnamed one is due but needs a client and a price first."));
+                 QStringLiteral(
+                     "No invoices were made. An unnamed one is due but needs a client and a price first."));
     }
 
     void pauseAndDeleteFromTheMenu() {

@@ -308,7 +308,8 @@ private Q_SLOTS:
                 // Without a target the project's latest draft takes the time; a target that is
                 // gone gives a new invoice.
                 const bool intoNew = maker == QLatin1String("into new");
-                const std::optional<QUuid> into = maker == QLatin1String("into draft") ? std::optional(draft.id)
+                const std::optional<QUuid> into = maker == QLatin1String("into draft")
+                                                      ? std::optional(draft.id)
                                                   : intoNew ? std::optional(QUuid::createUuid())
                                                             : std::nullopt;
                 const auto billed = InvoiceMakers::invoiceTime(store, project.id, {entry}, into, true);

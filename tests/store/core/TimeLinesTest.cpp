@@ -78,7 +78,8 @@ private Q_SLOTS:
         QTest::newRow("two notes") << QStringList{"final files", "sketches"}
                                    << "Logo – final files; sketches (2h 00m)";
         QTest::newRow("the title alone") << QStringList{"Logo", ""} << "Logo (2h 00m)";
-        QTest::newRow("the title and another") << QStringList{"Logo", "kerning"} << "Logo – Logo; kerning (2h 00m)";
+        QTest::newRow("the title and another")
+            << QStringList{"Logo", "kerning"} << "Logo – Logo; kerning (2h 00m)";
     }
     void descriptions() {
         QFETCH(QStringList, notes);
@@ -102,17 +103,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         QTest::addColumn<double>("price");
 
-        QTest::newRow("charged") << BudgetType::hourly << 0.0 << false << true << true << "Logo (3h 00m)" << 50.0;
+        QTest::newRow("charged") << BudgetType::hourly << 0.0 << false << true << true << "Logo (3h 00m)"
+                                 << 50.0;
         QTest::newRow("not billable, even charged")
             << BudgetType::hourly << 0.0 << false << false << true << "Logo (3h 00m) – no charge" << 0.0;
-        QTest::newRow("fixed price with a budget")
-            << BudgetType::fixed << 2000.0 << false << true << false
-            << "Logo (3h 00m) – included in the agreed price" << 0.0;
-        QTest::newRow("retainer with payments")
-            << BudgetType::retainer << 0.0 << true << true << false
-            << "Logo (3h 00m) – included in the agreed price" << 0.0;
-        QTest::newRow("hourly, not charged") << BudgetType::hourly << 2000.0 << false << true << false
-                                             << "Logo (3h 00m)" << 0.0;
+        QTest::newRow("fixed price with a budget") << BudgetType::fixed << 2000.0 << false << true << false
+                                                   << "Logo (3h 00m) – included in the agreed price" << 0.0;
+        QTest::newRow("retainer with payments") << BudgetType::retainer << 0.0 << true << true << false
+                                                << "Logo (3h 00m) – included in the agreed price" << 0.0;
+        QTest::newRow("hourly, not charged")
+            << BudgetType::hourly << 2000.0 << false << true << false << "Logo (3h 00m)" << 0.0;
         QTest::newRow("fixed price without budget or payments")
             << BudgetType::fixed << 0.0 << false << true << false << "Logo (3h 00m)" << 0.0;
     }
@@ -130,8 +130,8 @@ private Q_SLOTS:
         f.project.budget = fee;
         if (payments)
             f.project.payments = {ScheduledPayment::create(QStringLiteral("Month 1"), 500)};
-        const QList<InvoiceLine> lines = TimeLines::timeLines(
-            f.db(), f.project.id, {f.entry(3, QString(), billable, f.logo.id)}, charge);
+        const QList<InvoiceLine> lines =
+            TimeLines::timeLines(f.db(), f.project.id, {f.entry(3, QString(), billable, f.logo.id)}, charge);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].description, description);
         QCOMPARE(lines[0].unitPrice, price);
@@ -146,19 +146,19 @@ private Q_SLOTS:
         early.completedAt = localTime(2024, 2, 1);
         const QUuid gone = QUuid::createUuid();
         const QList<TimeEntry> entries{
-            f.entry(1, QString(), true, std::nullopt, 1),  // other work, the earliest entry
-            f.entry(1, QString(), true, gone, 2),          // its task was deleted
+            f.entry(1, QString(), true, std::nullopt, 1), // other work, the earliest entry
+            f.entry(1, QString(), true, gone, 2),         // its task was deleted
             f.entry(1, QString(), true, f.logo.id, 3),
-            f.entry(1, QString(), false, f.logo.id, 4),    // the same task, not billable
+            f.entry(1, QString(), false, f.logo.id, 4), // the same task, not billable
             f.entry(1, QString(), true, early.id, 5),
             f.entry(1.0 / 3, QString(), false, std::nullopt, 6),
         };
         Database db = f.db();
         db.tasks.append(early);
         const QList<InvoiceLine> lines = TimeLines::timeLines(db, f.project.id, entries, true);
-        QCOMPARE(texts(lines), (QStringList{"Wireframes (1h 00m)", "Logo (1h 00m)",
-                                                   "Logo (1h 00m) – no charge", "Task (1h 00m)",
-                                                   "Other work (1h 00m)", "Other work (0h 20m) – no charge"}));
+        QCOMPARE(texts(lines),
+                 (QStringList{"Wireframes (1h 00m)", "Logo (1h 00m)", "Logo (1h 00m) – no charge",
+                              "Task (1h 00m)", "Other work (1h 00m)", "Other work (0h 20m) – no charge"}));
         QCOMPARE(lines.last().quantity, 0.33);
     }
 
@@ -188,8 +188,8 @@ private Q_SLOTS:
         if (named != QLatin1String("draft"))
             target.sentAt = localTime(2024, 3, 1);
         if (named == QLatin1String("paid"))
-            target.payments = {InvoicePayment{QUuid::createUuid(), localTime(2024, 3, 2), 120,
-                                              PaymentMethod::card, {}}};
+            target.payments = {
+                InvoicePayment{QUuid::createUuid(), localTime(2024, 3, 2), 120, PaymentMethod::card, {}}};
         if (named == QLatin1String("void"))
             target.voided = true;
         store.update([&](Database& db) { db.invoices.append(target); });
@@ -223,7 +223,8 @@ private Q_SLOTS:
             invoice.number = number;
             invoice.projectId = f.project.id;
             invoice.issueDate = issued;
-            invoice.lines = {blank ? InvoiceLine::create() : InvoiceLine::create(QStringLiteral("Setup"), 1, 0, 0)};
+            invoice.lines = {blank ? InvoiceLine::create()
+                                   : InvoiceLine::create(QStringLiteral("Setup"), 1, 0, 0)};
             return invoice;
         };
         const Invoice older = draft(QStringLiteral("A"), localTime(2024, 3, 1), true);
