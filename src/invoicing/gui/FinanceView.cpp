@@ -89,6 +89,20 @@ QStringList distinct(const QStringList& names) {
     }
     return out;
 }
+// The values of a chart's one bar set, in its order or (for horizontal bars, drawn bottom up)
+// reversed to read top down.
+QList<double> barValues(QChartView* view, bool topDown) {
+    QList<double> out;
+    if (!view)
+        return out;
+    const auto* series = static_cast<QAbstractBarSeries*>(view->chart()->series().first());
+    const QBarSet* set = series->barSets().first();
+    for (int i = 0; i < set->count(); ++i)
+        out << set->at(i);
+    if (topDown)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
 } // namespace
 
 FinanceView::FinanceView(Store& store, NavModel& nav, QWidget* parent)
@@ -381,14 +395,7 @@ QWidget* FinanceView::makeRevenueChart(QWidget* parent) {
 }
 
 QList<double> FinanceView::incomeBars() const {
-    QList<double> out;
-    if (!m_incomeChart)
-        return out;
-    const auto* series = static_cast<QBarSeries*>(m_incomeChart->chart()->series().first());
-    const QBarSet* set = series->barSets().first();
-    for (int i = 0; i < set->count(); ++i)
-        out << set->at(i);
-    return out;
+    return barValues(m_incomeChart, false);
 }
 
 QStringList FinanceView::incomeMonths() const {
@@ -416,14 +423,7 @@ QStringList FinanceView::revenueClients() const {
 }
 
 QList<double> FinanceView::revenueBars() const {
-    QList<double> out;
-    if (!m_revenueChart)
-        return out;
-    const auto* series = static_cast<QHorizontalBarSeries*>(m_revenueChart->chart()->series().first());
-    const QBarSet* set = series->barSets().first();
-    for (int i = set->count() - 1; i >= 0; --i)
-        out << set->at(i);
-    return out;
+    return barValues(m_revenueChart, true);
 }
 
 QStringList FinanceView::topClientNames() const {
