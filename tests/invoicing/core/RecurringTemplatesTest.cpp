@@ -90,6 +90,19 @@ private Q_SLOTS:
             QDate(2024, 4, 1));
     }
 
+    // Past its end date a template is switched off by the run and not named as stuck, ready or not.
+    void anEndedTemplateIsPausedNotStuck() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        RecurringInvoice ended = named(QStringLiteral("Hosting"));
+        ended.nextDate = localTime(2024, 3, 1);
+        ended.endDate = localTime(2024, 2, 1);
+        store.update([&](Database& db) { db.recurring = {ended}; });
+        QCOMPARE(RecurringTemplates::createDueInvoices(store, localTime(2024, 3, 2)),
+                 QStringLiteral("No recurring invoices are due yet."));
+        QVERIFY(!store.db().recurring.first().active);
+    }
+
     void rowTexts() {
         Database db;
         db.settings.currencyCode = QStringLiteral("GBP");

@@ -51,6 +51,13 @@ private Q_SLOTS:
         QCOMPARE(view.incomeBars(), QList<double>(12, 0.0));
         QVERIFY(!view.revenueChart());
         QVERIFY(view.exportButton()->toolTip().endsWith(QStringLiteral("or a VAT summary")));
+        Themes::apply(AppTheme::light);
+        view.resize(1100, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        Shots::look(&view, QStringLiteral("finance-empty-light"), false, QStringLiteral("Finance"));
+        QVERIFY(Shots::findText(&view, QStringLiteral("No payments recorded this year yet.")));
+        QVERIFY(Shots::findText(&view, QStringLiteral("Nothing yet.")));
     }
 
     // The charts show the figures' series: months, amounts and compact labels; picking another
