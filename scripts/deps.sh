@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-charts-dev libqt6opengl6-dev
   libsimdjson-dev rapidjson-dev libicu-dev libzip-dev libssl-dev
   libbenchmark-dev
   fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils

@@ -1,5 +1,7 @@
 #include "app/core/SidebarItem.h"
 
+#include "invoicing/core/Overdue.h"
+#include "model/core/Clock.h"
 #include "model/core/Database.h"
 
 #include <algorithm>
@@ -88,9 +90,9 @@ std::optional<int> SidebarItems::badge(SidebarItem item, const Database& db) {
         return int(std::count_if(db.tasks.begin(), db.tasks.end(),
                                  [](const TaskItem& task) { return task.status != TaskStatus::done; }));
     case SidebarItem::invoices:
-        return int(std::count_if(db.invoices.begin(), db.invoices.end(), [](const Invoice& invoice) {
-            return invoice.status() == InvoiceStatus::overdue;
-        }));
+        return int(std::count_if(
+            db.invoices.begin(), db.invoices.end(),
+            [now = Clock::now()](const Invoice& invoice) { return Overdue::isOverdue(invoice, now); }));
     case SidebarItem::bin:
         return int(db.bin.size());
     default:

@@ -3,17 +3,27 @@
 #include "app/gui/RecordPageView.h"
 #include "app/gui/SectionPlaceholderView.h"
 
+#include "invoicing/gui/FinanceView.h"
+#include "invoicing/gui/RecurringDetailView.h"
+#include "invoicing/gui/RecurringListView.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "time/gui/TimeView.h"
 
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
     if (item == SidebarItem::bin)
         return new RecentlyDeletedView(store, parent);
+    if (item == SidebarItem::finance)
+        return new FinanceView(store, nav, parent);
+    if (item == SidebarItem::recurring)
+        return new RecurringListView(store, nav, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 
 QWidget* Screens::page(const Route& route, Store& store, NavModel& nav, QWidget* parent) {
-    return new RecordPageView(store, nav, route, parent);
+    auto* page = new RecordPageView(store, nav, route, parent);
+    if (route.kind == Route::Kind::recurring)
+        page->setContent(new RecurringDetailView(store, nav, route.id));
+    return page;
 }

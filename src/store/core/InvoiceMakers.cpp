@@ -57,10 +57,15 @@ std::optional<QUuid> billTime(Database& db, const QUuid& projectId, const QList<
     const QList<InvoiceLine> lines = TimeLines::timeLines(db, projectId, billable, charge);
     const std::optional<QUuid> clientId = project->clientId;
 
+    // Only a draft takes the time: a sent, paid or void invoice stays as the client has it.
     std::optional<QUuid> target;
-    if (const Invoice* existing = into ? std::as_const(db.invoices).byId(*into) : nullptr;
-        existing && existing->status() == InvoiceStatus::draft)
-        target = existing->id;
+    if (into) {
+        if (const Invoice* named = std::as_const(db.invoices).byId(*into);
+            named && named->status() == InvoiceStatus::draft)
+            target = named->id;
+    } else if (const std::optional<Invoice> draft = InvoiceMakers::latestDraft(db, projectId)) {
+        target = draft->id;
+    }
     if (!target) {
         const Invoice made = InvoiceMakers::made(db, clientId, projectId, Clock::now());
         db.invoices.append(made);
@@ -79,6 +84,15 @@ std::optional<QUuid> billTime(Database& db, const QUuid& projectId, const QList<
     return target;
 }
 } // namespace
+
+std::optional<Invoice> InvoiceMakers::latestDraft(const Database& db, const QUuid& projectId) {
+    const Invoice* latest = nullptr;
+    for (const Invoice& invoice : db.invoices)
+        if (invoice.projectId == projectId && invoice.status() == InvoiceStatus::draft &&
+            (!latest || invoice.issueDate > latest->issueDate))
+            latest = &invoice;
+    return latest ? std::optional<Invoice>(*latest) : std::nullopt;
+}
 
 InvoiceLine InvoiceMakers::blankLine(const Database& db) {
     return InvoiceLine::blank(db.settings);

@@ -47,8 +47,12 @@ std::optional<PaymentInvoice> invoiceFromScheduledPayment(Store& store, const QU
 // of its finished tasks); nothing when there is no such billable time.
 std::optional<Invoice> invoiceFromUnbilledTime(Store& store, const QUuid& projectId, bool charge);
 
-// Bills the given entries of the project that no invoice bills yet: into the draft `into`, else
-// into a new invoice. Nothing when none of them can be billed.
+// The project's draft with the latest issue date (the first stored among equal dates).
+std::optional<Invoice> latestDraft(const Database& db, const QUuid& projectId);
+
+// Bills the given entries of the project that no invoice bills yet: into `into` while it is a
+// draft, without `into` into the project's latest draft; else into a new invoice. A sent, paid
+// or void invoice is never changed. Nothing when none of the entries can be billed.
 std::optional<Invoice> invoiceTime(Store& store, const QUuid& projectId, const QList<TimeEntry>& entries,
                                    const std::optional<QUuid>& into, bool charge);
 

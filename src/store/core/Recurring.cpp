@@ -3,13 +3,38 @@
 #include "store/core/InvoiceMakers.h"
 #include "store/core/Store.h"
 
+#include <QHash>
+
 namespace {
 constexpr int maxInvoicesPerTemplate = 36;
+
+// Ids of the templates held, with how many holds each has (two pages may show one template).
+QHash<QUuid, int>& holds() {
+    static QHash<QUuid, int> held;
+    return held;
+}
+} // namespace
+
+Recurring::EditingHold::EditingHold(const QUuid& id) : m_id(id) {
+    ++holds()[id];
 }
 
-Recurring::Run Recurring::run(Database& db, const QDateTime& upTo) {
+Recurring::EditingHold::~EditingHold() {
+    auto it = holds().find(m_id);
+    if (it != holds().end() && --it.value() <= 0)
+        holds().erase(it);
+}
+
+QSet<QUuid> Recurring::beingEdited() {
+    const QList<QUuid> ids = holds().keys();
+    return QSet<QUuid>(ids.begin(), ids.end());
+}
+
+Recurring::Run Recurring::run(Database& db, const QDateTime& upTo, const QSet<QUuid>& skip) {
     Run done;
     for (qsizetype p = 0; p < db.recurring.size(); ++p) {
+        if (skip.contains(std::as_const(db.recurring)[p].id))
+            continue;
         for (int made = 0;; ++made) {
             // Each pass reads the template afresh: the previous pass moved it on.
             const RecurringInvoice tmpl = std::as_const(db.recurring)[p];
@@ -21,6 +46,10 @@ Recurring::Run Recurring::run(Database& db, const QDateTime& upTo) {
                 break;
             }
             if (!tmpl.isReadyToInvoice())
+                break;
+            RecurringInvoice moved = tmpl;
+            moved.advance();
+            if (!(moved.nextDate > tmpl.nextDate))
                 break;
 
             Invoice invoice = InvoiceMakers::made(db, tmpl.clientId, tmpl.projectId, tmpl.nextDate);
@@ -34,7 +63,7 @@ Recurring::Run Recurring::run(Database& db, const QDateTime& upTo) {
             invoice.template_ = tmpl.template_;
             invoice.recurringId = tmpl.id;
             db.invoices.append(invoice);
-            db.recurring[p].advance();
+            db.recurring[p] = moved;
             ++done.made;
             done.changed = true;
         }
@@ -45,7 +74,7 @@ Recurring::Run Recurring::run(Database& db, const QDateTime& upTo) {
 int Recurring::generateInvoices(Store& store, const QDateTime& upTo) {
     int made = 0;
     store.update([&](Database& db) {
-        const Run done = run(db, upTo);
+        const Run done = run(db, upTo, beingEdited());
         made = done.made;
         return done.changed;
     });

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+bool TimeLines::hasAgreedPrice(const Project& project) {
+    return (project.budgetType == BudgetType::fixed || project.budgetType == BudgetType::retainer) &&
+           (project.budget > 0 || !project.payments.isEmpty());
+}
 
 QList<TimeEntry> TimeLines::uninvoicedCompletedTaskTime(const Database& db, const QUuid& projectId) {
     const Project* project = db.projects.byId(projectId);
@@ -17,7 +21,7 @@ QList<TimeEntry> TimeLines::uninvoicedCompletedTaskTime(const Database& db, cons
             doneTasks.insert(task.id);
     QList<TimeEntry> out;
     for (const TimeEntry& entry : project->timeEntries)
-        if (!entry.invoiceId && entry.taskId && doneTasks.contains(*entry.taskId))
+        if (!entry.invoiceId && entry.taskId && doneTasks.contains(*entry.taskId) && entry.hours > 0)
             out.append(entry);
     return out;
 }
@@ -33,7 +37,7 @@ QList<InvoiceLine> TimeLines::timeLines(const Database& db, const QUuid& project
     auto completion = [&](const TimeEntry& entry) -> QDateTime {
         if (const TaskItem* task = taskOf(entry.taskId); task && task->completedAt)
             return *task->completedAt;
-        return QDateTime::fromSecsSinceEpoch(std::numeric_limits<qint32>::max(), Qt::UTC);
+        return QDate(9999, 12, 31).startOfDay(Qt::UTC);
     };
     QList<TimeEntry> sorted = entries;
     std::stable_sort(sorted.begin(), sorted.end(), [&](const TimeEntry& a, const TimeEntry& b) {
@@ -58,10 +62,10 @@ QList<InvoiceLine> TimeLines::timeLines(const Database& db, const QUuid& project
         else
             it->entries.append(entry);
     }
+    // Every task line before the "Other work" lines, whatever their dates.
+    std::stable_partition(groups.begin(), groups.end(), [](const Group& g) { return g.taskId.has_value(); });
 
-    const bool agreedPrice =
-        (project->budgetType == BudgetType::fixed || project->budgetType == BudgetType::retainer) &&
-        (project->budget > 0 || !project->payments.isEmpty());
+    const bool agreedPrice = hasAgreedPrice(*project);
     QList<InvoiceLine> lines;
     for (const Group& group : groups) {
         QString title;

@@ -155,6 +155,11 @@ private Q_SLOTS:
         // Paid in full, it no longer counts.
         db.invoices[0].payments = {InvoicePayment::create(100, PaymentMethod::bankTransfer)};
         QCOMPARE(*SidebarItems::badge(SidebarItem::invoices, db), 0);
+        // Nothing to pay: a sent invoice for nothing is never overdue, so the badge agrees with the
+        // Finance screen's Overdue tile.
+        db.invoices[0].payments.clear();
+        db.invoices[0].lines = {InvoiceLine::create(QStringLiteral("Goodwill"), 1, 0)};
+        QCOMPARE(*SidebarItems::badge(SidebarItem::invoices, db), 0);
 
         db.bin = {BinItem::create(BinKind::task, QStringLiteral("T"), QString(), QByteArray("{}"))};
         QCOMPARE(*SidebarItems::badge(SidebarItem::bin, db), 1);

@@ -282,6 +282,7 @@ private Q_SLOTS:
         QTest::newRow("new invoice") << "new";
         QTest::newRow("unbilled time") << "unbilled";
         QTest::newRow("time into a draft") << "into draft";
+        QTest::newRow("time into the project's latest draft") << "into latest";
         QTest::newRow("time into a new invoice") << "into new";
         QTest::newRow("remove a line") << "remove line";
     }
@@ -304,11 +305,16 @@ private Q_SLOTS:
             else if (maker == QLatin1String("unbilled"))
                 QVERIFY(InvoiceMakers::invoiceFromUnbilledTime(store, project.id, true));
             else if (maker.startsWith(QLatin1String("into"))) {
-                const bool intoDraft = maker == QLatin1String("into draft");
-                const auto billed = InvoiceMakers::invoiceTime(
-                    store, project.id, {entry}, intoDraft ? std::optional(draft.id) : std::nullopt, true);
+                // Without a target the project's latest draft takes the time; a target that is
+                // gone gives a new invoice.
+                const bool intoNew = maker == QLatin1String("into new");
+                const std::optional<QUuid> into = maker == QLatin1String("into draft")
+                                                      ? std::optional(draft.id)
+                                                  : intoNew ? std::optional(QUuid::createUuid())
+                                                            : std::nullopt;
+                const auto billed = InvoiceMakers::invoiceTime(store, project.id, {entry}, into, true);
                 QVERIFY(billed);
-                QCOMPARE(billed->id == draft.id, intoDraft);
+                QCOMPARE(billed->id == draft.id, !intoNew);
             } else
                 InvoiceMakers::removeLine(store, line.id, draft.id);
         });

@@ -103,6 +103,33 @@ private Q_SLOTS:
         QCOMPARE(idle.changes, 0);
         QCOMPARE(idle.undoSteps, 0);
     }
+
+    // A template whose date can't move on makes no draft, instead of the same one 36 times.
+    void aDateThatDoesNotMoveMakesNoDraft() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        RecurringInvoice stuck = monthlyHosting(QUuid::createUuid());
+        stuck.nextDate = QDateTime();
+        store.update([&](Database& db) { db.recurring = {stuck}; });
+        QCOMPARE(Recurring::generateInvoices(store, localTime(2024, 3, 20)), 0);
+        QVERIFY(store.db().invoices.isEmpty());
+    }
+
+    // A template open for editing is not invoiced while it is being filled in.
+    void aTemplateBeingEditedWaits() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const RecurringInvoice monthly = monthlyHosting(QUuid::createUuid());
+        store.update([&](Database& db) { db.recurring = {monthly}; });
+        {
+            const Recurring::EditingHold page(monthly.id);
+            const Recurring::EditingHold samePageTwice(monthly.id);
+            QCOMPARE(Recurring::generateInvoices(store, localTime(2024, 3, 20)), 0);
+            QCOMPARE(store.db().recurring.first().nextDate, monthly.nextDate);
+        }
+        QVERIFY(Recurring::beingEdited().isEmpty());
+        QCOMPARE(Recurring::generateInvoices(store, localTime(2024, 3, 20)), 3);
+    }
 };
 
 TAMREL_TEST(RecurringTest)

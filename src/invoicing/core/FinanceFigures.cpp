@@ -1,0 +1,184 @@
+#include "invoicing/core/FinanceFigures.h"
+
+#include "invoicing/core/Overdue.h"
+#include "model/core/Database.h"
+#include "model/core/Fmt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QString plural(qsizetype count, const QString& word) {
+    return QString::number(count) + word + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+template <class Keep> QList<Invoice> invoicesWhere(const Database& db, Keep keep) {
+    QList<Invoice> out;
+    for (const Invoice& invoice : db.invoices)
+        if (keep(invoice))
+            out.append(invoice);
+    return out;
+}
+} // namespace
+
+QList<FinanceFigures::Received> FinanceFigures::allPayments(const Database& db) {
+    QList<Received> out;
+    for (const Invoice& invoice : db.invoices) {
+        if (invoice.voided)
+            continue;
+        const QString currency = invoice.currency(db.settings);
+        for (const InvoicePayment& payment : invoice.payments)
+            out.append(Received{payment.date, payment.amount, currency, invoice.clientId});
+    }
+    return out;
+}
+
+QStringList FinanceFigures::currencies(const Database& db) {
+    const QString home = db.settings.currencyCode;
+    QStringList others;
+    for (const Received& payment : allPayments(db))
+        if (payment.currency != home && !others.contains(payment.currency))
+            others.append(payment.currency);
+    std::sort(others.begin(), others.end());
+    return QStringList{home} + others;
+}
+
+QString FinanceFigures::shownCurrency(const Database& db, const std::optional<QString>& picked) {
+    if (picked && currencies(db).contains(*picked))
+        return *picked;
+    return db.settings.currencyCode;
+}
+
+QList<FinanceFigures::Received> FinanceFigures::paymentsIn(const QList<Received>& payments,
+                                                           const QString& currency) {
+    QList<Received> out;
+    for (const Received& payment : payments)
+        if (payment.currency == currency)
+            out.append(payment);
+    return out;
+}
+
+QList<Invoice> FinanceFigures::owed(const Database& db) {
+    return invoicesWhere(db, [](const Invoice& invoice) {
+        return !invoice.voided && invoice.sentAt && invoice.balance() > 0.004;
+    });
+}
+
+QList<Invoice> FinanceFigures::overdue(const Database& db, const QDateTime& now) {
+    return invoicesWhere(db, [&](const Invoice& invoice) { return Overdue::isOverdue(invoice, now); });
+}
+
+QList<Invoice> FinanceFigures::drafts(const Database& db) {
+    // The draft status does not depend on the day.
+    return invoicesWhere(db, [](const Invoice& invoice) { return invoice.status() == InvoiceStatus::draft; });
+}
+
+CurrencyTotals FinanceFigures::balances(const Database& db, const QList<Invoice>& invoices) {
+    QList<CurrencyTotals::Amount> amounts;
+    for (const Invoice& invoice : invoices)
+        amounts.append({invoice.balance(), invoice.currency(db.settings)});
+    return CurrencyTotals(db.settings.currencyCode, amounts);
+}
+
+CurrencyTotals FinanceFigures::totals(const Database& db, const QList<Invoice>& invoices) {
+    QList<CurrencyTotals::Amount> amounts;
+    for (const Invoice& invoice : invoices)
+        amounts.append({invoice.total(), invoice.currency(db.settings)});
+    return CurrencyTotals(db.settings.currencyCode, amounts);
+}
+
+QDateTime FinanceFigures::monthStart(const QDateTime& now) {
+    const QDate today = now.toLocalTime().date();
+    return QDate(today.year(), today.month(), 1).startOfDay();
+}
+
+QDateTime FinanceFigures::yearStart(const QDateTime& now) {
+    return QDate(now.toLocalTime().date().year(), 1, 1).startOfDay();
+}
+
+QList<FinanceFigures::Received> FinanceFigures::since(const QList<Received>& payments,
+                                                      const QDateTime& from) {
+    QList<Received> out;
+    for (const Received& payment : payments)
+        if (payment.date >= from)
+            out.append(payment);
+    return out;
+}
+
+CurrencyTotals FinanceFigures::incomeSince(const Database& db, const QDateTime& from) {
+    QList<CurrencyTotals::Amount> amounts;
+    for (const Received& payment : since(allPayments(db), from))
+        amounts.append({payment.amount, payment.currency});
+    return CurrencyTotals(db.settings.currencyCode, amounts);
+}
+
+QList<FinanceFigures::MonthIncome> FinanceFigures::months(const QList<Received>& shown,
+                                                          const QDateTime& now) {
+    const QDate first = monthStart(now).date();
+    QList<MonthIncome> out;
+    for (int offset = -11; offset <= 0; ++offset) {
+        const QDateTime start = first.addMonths(offset).startOfDay();
+        const QDateTime end = first.addMonths(offset + 1).startOfDay();
+        double amount = 0;
+        for (const Received& payment : shown)
+            if (payment.date >= start && payment.date < end)
+                amount += payment.amount;
+        out.append(MonthIncome{start, amount});
+    }
+    return out;
+}
+
+QList<FinanceFigures::ClientTotal> FinanceFigures::clientTotals(const QList<Received>& payments) {
+    QList<ClientTotal> out;
+    for (const Received& payment : payments) {
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const ClientTotal& total) { return total.id == payment.clientId; });
+        if (it == out.end())
+            out.append(ClientTotal{payment.clientId, payment.amount});
+        else
+            it->total += payment.amount;
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ClientTotal& a, const ClientTotal& b) { return a.total > b.total; });
+    return out;
+}
+
+QString FinanceFigures::compact(double value, const QString& currency) {
+    const QString symbol = Fmt::symbol(currency);
+    if (value >= 1000)
+        return symbol + Fmt::number(std::round(value / 100) / 10) + QLatin1Char('k');
+    return symbol + QString::number(qint64(std::trunc(value)));
+}
+
+FinanceFigures::Figures FinanceFigures::figures(const Database& db, const QDateTime& now,
+                                                const std::optional<QString>& picked) {
+    Figures f;
+    f.owed = owed(db);
+    f.owedTotals = balances(db, f.owed);
+    f.overdue = overdue(db, now);
+    f.overdueTotals = balances(db, f.overdue);
+    f.incomeThisMonth = incomeSince(db, monthStart(now));
+    f.incomeThisYear = incomeSince(db, yearStart(now));
+    f.drafts = drafts(db);
+    f.draftTotals = totals(db, f.drafts);
+    f.currencies = currencies(db);
+    f.currency = shownCurrency(db, picked);
+    const QList<Received> shown = paymentsIn(allPayments(db), f.currency);
+    f.months = months(shown, now);
+    f.topClientsThisYear = clientTotals(since(shown, yearStart(now)));
+    f.revenueByClient = clientTotals(shown);
+    return f;
+}
+
+QString FinanceFigures::unpaidText(qsizetype count) {
+    return plural(count, QStringLiteral(" unpaid invoice"));
+}
+
+QString FinanceFigures::overdueText(qsizetype count) {
+    return plural(count, QStringLiteral(" invoice"));
+}
+
+QString FinanceFigures::draftsNote(qsizetype count, const CurrencyTotals& totals) {
+    return plural(count, QStringLiteral(" draft invoice")) + QStringLiteral(" waiting to be sent (") +
+           totals.text() + QStringLiteral(").");
+}

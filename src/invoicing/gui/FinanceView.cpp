@@ -1,0 +1,431 @@
+#include "invoicing/gui/FinanceView.h"
+
+#include "app/core/NavModel.h"
+#include "invoicing/gui/AgingView.h"
+#include "model/core/Clock.h"
+#include "model/core/Database.h"
+#include "model/core/Fmt.h"
+#include "model/core/TaxName.h"
+#include "store/core/Store.h"
+#include "ui/gui/AppLink.h"
+#include "ui/gui/Card.h"
+#include "ui/gui/EmptyHint.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/HeaderBar.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/PageTitle.h"
+#include "ui/gui/StatTile.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QEvent>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace {
+const QColor red(0xFF, 0x3B, 0x30);
+constexpr int revenueRows = 10;
+constexpr int topClientRows = 6;
+
+// The yellow band of the drafts note.
+class NoteBand : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        Theme::paintRounded(painter, rect(), 8, QColor(0xFF, 0xCC, 0x00, 31));
+    }
+};
+
+// A chart on the card's own background, its texts and lines in the theme's colours.
+QChartView* chartView(QChart* chart, QWidget* parent) {
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, 8, 4, 0)); // room for the top mark's label
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    auto* view = new QChartView(chart, parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setStyleSheet(QStringLiteral("background: transparent"));
+    view->setFrameShape(QFrame::NoFrame);
+    return view;
+}
+
+void styleAxis(QAbstractAxis* axis, const QPalette& palette, bool grid) {
+    axis->setLabelsBrush(Theme::secondary(palette));
+    axis->setLinePenColor(Theme::separator(palette));
+    axis->setGridLineVisible(grid);
+    axis->setGridLineColor(Theme::separator(palette));
+    QFont font = axis->labelsFont();
+    font.setPointSizeF(QFont().pointSizeF() * 0.85);
+    axis->setLabelsFont(font);
+}
+
+// Category names must differ; equal names (two "No client") get invisible marks to tell them apart.
+QStringList distinct(const QStringList& names) {
+    QStringList out;
+    for (QString name : names) {
+        while (out.contains(name))
+            name += QChar(0x200B);
+        out << name;
+    }
+    return out;
+}
+// The values of a chart's one bar set, in its order or (for horizontal bars, drawn bottom up)
+// reversed to read top down.
+QList<double> barValues(QChartView* view, bool topDown) {
+    QList<double> out;
+    if (!view)
+        return out;
+    const auto* series = static_cast<QAbstractBarSeries*>(view->chart()->series().first());
+    const QBarSet* set = series->barSets().first();
+    for (int i = 0; i < set->count(); ++i)
+        out << set->at(i);
+    if (topDown)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+FinanceView::FinanceView(Store& store, NavModel& nav, QWidget* parent)
+    : QWidget(parent), m_store(store), m_nav(nav) {
+    setWindowTitle(QStringLiteral("Finance"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new HeaderBar(this);
+    auto* bar = new QHBoxLayout(header);
+    bar->setContentsMargins(8, 6, 12, 7);
+    bar->addWidget(new PageTitle(QStringLiteral("Finance"), nullptr, header), 1);
+    auto* exportButton = new QPushButton(QStringLiteral("Accounting export"), header);
+    exportButton->setToolTip(
+        QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
+        TaxName::tax(store.db().settings) + QStringLiteral(" summary"));
+    Ui::handCursor(exportButton);
+    connect(exportButton, &QPushButton::clicked, this, &FinanceView::accountingExportRequested);
+    m_export = exportButton;
+    bar->addWidget(exportButton, 0, Qt::AlignVCenter);
+    column->addWidget(header);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(m_scroll, 1);
+
+    connect(&store, &Store::changed, this, [this] {
+        m_stale = true;
+        if (isVisible())
+            refresh();
+    });
+    refresh();
+}
+
+void FinanceView::pickCurrency(const QString& code) {
+    if (m_picked == code)
+        return;
+    m_picked = code;
+    refresh();
+}
+
+void FinanceView::refresh() {
+    m_stale = false;
+    m_figures = FinanceFigures::figures(m_store.db(), Clock::now(), m_picked);
+    m_export->setToolTip(QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
+                         TaxName::tax(m_store.db().settings) + QStringLiteral(" summary"));
+    // The old content may be the sender of the change (the currency picker): it goes later.
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_scroll->setWidget(makeContent());
+}
+
+void FinanceView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_stale)
+        refresh();
+}
+
+void FinanceView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Chart colours are set, not taken from the palette at paint time.
+    if (event->type() == QEvent::PaletteChange && m_scroll)
+        refresh();
+}
+
+QWidget* FinanceView::makeContent() {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    column->addWidget(makeTiles(content));
+    m_draftsNote = m_figures.drafts.isEmpty() ? nullptr : makeDraftsNote(content);
+    if (m_draftsNote)
+        column->addWidget(m_draftsNote);
+    QWidget* currencyRow = m_figures.currencies.size() >= 2 ? makeCurrencyRow(content) : nullptr;
+    if (!currencyRow)
+        m_currencyPicker = nullptr;
+    else
+        column->addWidget(currencyRow);
+    column->addWidget(
+        new Card(QStringLiteral("Income, last 12 months"), makeIncomeChart(content), nullptr, content));
+
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(16);
+    const QString home = m_store.db().settings.currencyCode;
+    cards->addWidget(new Card(QStringLiteral("Unpaid by age"),
+                              new AgingView(m_figures.owed, home, Clock::now()), nullptr, content),
+                     1, Qt::AlignTop);
+    cards->addWidget(
+        new Card(QStringLiteral("Top clients this year"), makeTopClients(content), nullptr, content), 1,
+        Qt::AlignTop);
+    column->addLayout(cards);
+
+    m_revenueChart = nullptr;
+    QWidget* revenue = m_figures.revenueByClient.isEmpty()
+                           ? static_cast<QWidget*>(new EmptyHint(QStringLiteral("Nothing yet.")))
+                           : makeRevenueChart(content);
+    column->addWidget(
+        new Card(QStringLiteral("Revenue by client (all time, paid)"), revenue, nullptr, content));
+    column->addStretch(1);
+    return content;
+}
+
+QWidget* FinanceView::makeTiles(QWidget* parent) {
+    const auto& f = m_figures;
+    m_tiles = {
+        new StatTile(QStringLiteral("Owed to you"), f.owedTotals.mainText(), f.owedTotals.othersText(),
+                     FinanceFigures::unpaidText(f.owed.size())),
+        new StatTile(QStringLiteral("Overdue"), f.overdueTotals.mainText(), f.overdueTotals.othersText(),
+                     FinanceFigures::overdueText(f.overdue.size()),
+                     f.overdue.isEmpty() ? std::nullopt : std::optional<QColor>(red)),
+        new StatTile(QStringLiteral("Income this month"), f.incomeThisMonth.mainText(),
+                     f.incomeThisMonth.othersText()),
+        new StatTile(QStringLiteral("Income this year"), f.incomeThisYear.mainText(),
+                     f.incomeThisYear.othersText()),
+    };
+    QWidget* row = Ui::tileRow({m_tiles.begin(), m_tiles.end()}, parent);
+    row->layout()->setSpacing(12);
+    return row;
+}
+
+QWidget* FinanceView::makeDraftsNote(QWidget* parent) {
+    auto* band = new NoteBand(parent);
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(8);
+    auto* icon = new QLabel(band);
+    icon->setPixmap(
+        Icons::tinted(QStringLiteral("doc.text"), 16, Theme::appText(palette()), devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* text =
+        new FitLabel(FinanceFigures::draftsNote(m_figures.drafts.size(), m_figures.draftTotals), band);
+    row->addWidget(text, 1);
+    return band;
+}
+
+QWidget* FinanceView::makeCurrencyRow(QWidget* parent) {
+    auto* rowWidget = new QWidget(parent);
+    auto* row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new QLabel(QStringLiteral("Show income in"), rowWidget));
+    m_currencyPicker = new QComboBox(rowWidget);
+    m_currencyPicker->setAccessibleName(QStringLiteral("Show income in"));
+    m_currencyPicker->addItems(m_figures.currencies);
+    m_currencyPicker->setCurrentText(m_figures.currency);
+    connect(m_currencyPicker, &QComboBox::activated, this,
+            [this](int index) { pickCurrency(m_figures.currencies.value(index)); });
+    row->addWidget(m_currencyPicker);
+    auto* note = new FitLabel(QStringLiteral("Applies to the charts and client lists below."), rowWidget);
+    note->setTextStyle(Theme::TextStyle::caption);
+    note->setMaxLines(1);
+    note->setColorRole([](const QPalette& palette) { return Theme::secondary(palette); });
+    row->addWidget(note);
+    row->addStretch(1);
+    return rowWidget;
+}
+
+QWidget* FinanceView::makeIncomeChart(QWidget* parent) {
+    auto* set = new QBarSet(QStringLiteral("Income"));
+    set->setColor(Theme::accent());
+    set->setBorderColor(Theme::accent());
+    QStringList months;
+    double top = 0;
+    for (const FinanceFigures::MonthIncome& month : m_figures.months) {
+        set->append(month.amount);
+        months << QLocale().monthName(month.month.date().month(), QLocale::ShortFormat);
+        top = std::max(top, month.amount);
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    series->setBarWidth(0.6);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+
+    auto* x = new QBarCategoryAxis;
+    x->append(months);
+    styleAxis(x, palette(), false);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+
+    // The framework picks the marks; each is labelled in the compact money form.
+    QValueAxis marks;
+    marks.setRange(0, top > 0 ? top : 1000);
+    marks.applyNiceNumbers();
+    auto* y = new QCategoryAxis;
+    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    y->setStartValue(marks.min());
+    const int count = std::max(2, marks.tickCount());
+    for (int i = 0; i < count; ++i) {
+        const double value = marks.min() + i * (marks.max() - marks.min()) / (count - 1);
+        const QString label = FinanceFigures::compact(value, m_figures.currency);
+        if (!y->categoriesLabels().contains(label))
+            y->append(label, value);
+    }
+    y->setRange(marks.min(), marks.max());
+    styleAxis(y, palette(), true);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+
+    m_incomeChart = chartView(chart, parent);
+    m_incomeChart->setFixedHeight(220);
+    m_incomeChart->setMinimumWidth(300);
+    return m_incomeChart;
+}
+
+QString FinanceView::clientName(const std::optional<QUuid>& id) const {
+    return m_store.db().knownClientName(id).value_or(QStringLiteral("No client"));
+}
+
+QWidget* FinanceView::makeTopClients(QWidget* parent) {
+    m_topClientNames.clear();
+    const QList<FinanceFigures::ClientTotal>& top = m_figures.topClientsThisYear;
+    if (top.isEmpty())
+        return new EmptyHint(QStringLiteral("No payments recorded this year yet."), parent);
+    auto* list = new QWidget(parent);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    for (const FinanceFigures::ClientTotal& entry : top.mid(0, topClientRows)) {
+        auto* row = new QHBoxLayout;
+        const QString name = clientName(entry.id);
+        m_topClientNames << name;
+        if (entry.id) {
+            auto* link = new AppLink(name, list);
+            const QUuid id = *entry.id;
+            connect(link, &AppLink::clicked, this, [this, id] { m_nav.navigate(Route::client(id)); });
+            row->addWidget(link);
+        } else {
+            row->addWidget(new QLabel(name, list));
+        }
+        row->addStretch(1);
+        auto* amount = new QLabel(Fmt::money(entry.total, m_figures.currency), list);
+        amount->setTextFormat(Qt::PlainText);
+        row->addWidget(amount);
+        rows->addLayout(row);
+    }
+    return list;
+}
+
+QWidget* FinanceView::makeRevenueChart(QWidget* parent) {
+    const QList<FinanceFigures::ClientTotal> shown = m_figures.revenueByClient.mid(0, revenueRows);
+    QStringList names;
+    for (const FinanceFigures::ClientTotal& entry : shown)
+        names << clientName(entry.id);
+    names = distinct(names);
+    // Horizontal bars are drawn bottom up; the largest goes on top.
+    auto* set = new QBarSet(QStringLiteral("Paid"));
+    QStringList categories;
+    double top = 0;
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        set->append(shown[i].total);
+        categories << names[i];
+        top = std::max(top, shown[i].total);
+    }
+    QLinearGradient gradient(0, 0, 1, 0);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, Theme::withOpacity(Theme::accent(), 0.55));
+    gradient.setColorAt(1, Theme::accent());
+    set->setBrush(gradient);
+    set->setBorderColor(Qt::transparent);
+    auto* series = new QHorizontalBarSeries;
+    series->append(set);
+    series->setBarWidth(0.7);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    auto* y = new QBarCategoryAxis;
+    y->append(categories);
+    y->setTruncateLabels(false);
+    styleAxis(y, palette(), false);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    auto* x = new QValueAxis;
+    x->setRange(0, top > 0 ? top : 1);
+    x->applyNiceNumbers();
+    x->setLabelFormat(QStringLiteral("%.0f"));
+    styleAxis(x, palette(), true);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+
+    m_revenueChart = chartView(chart, parent);
+    m_revenueChart->setFixedHeight(28 * int(shown.size()) + 30);
+    m_revenueChart->setMinimumWidth(300);
+    return m_revenueChart;
+}
+
+QList<double> FinanceView::incomeBars() const {
+    return barValues(m_incomeChart, false);
+}
+
+QStringList FinanceView::incomeMonths() const {
+    if (!m_incomeChart)
+        return {};
+    return static_cast<QBarCategoryAxis*>(m_incomeChart->chart()->axes(Qt::Horizontal).first())->categories();
+}
+
+QStringList FinanceView::incomeAxisLabels() const {
+    if (!m_incomeChart)
+        return {};
+    return static_cast<QCategoryAxis*>(m_incomeChart->chart()->axes(Qt::Vertical).first())
+        ->categoriesLabels();
+}
+
+QStringList FinanceView::revenueClients() const {
+    if (!m_revenueChart)
+        return {};
+    QStringList names =
+        static_cast<QBarCategoryAxis*>(m_revenueChart->chart()->axes(Qt::Vertical).first())->categories();
+    std::reverse(names.begin(), names.end());
+    for (QString& name : names)
+        name.remove(QChar(0x200B));
+    return names;
+}
+
+QList<double> FinanceView::revenueBars() const {
+    return barValues(m_revenueChart, true);
+}
+
+QStringList FinanceView::topClientNames() const {
+    return m_topClientNames;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "invoicing/core/FinanceFigures.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class NavModel;
+class QAbstractButton;
+class QBoxLayout;
+class QComboBox;
+class QScrollArea;
+class StatTile;
+class Store;
+class QChartView;
+
+// The Finance screen: what is owed and overdue, income this month and year, drafts waiting, the
+// twelve-month income chart, unpaid invoices by age, the year's top clients and revenue by
+// client. Every figure comes from FinanceFigures; the screen only shows them and is rebuilt on
+// each change of the workspace (when next shown, while hidden).
+class FinanceView : public QWidget {
+    Q_OBJECT
+public:
+    FinanceView(Store& store, NavModel& nav, QWidget* parent = nullptr);
+
+    const FinanceFigures::Figures& figures() const { return m_figures; }
+    std::optional<QString> pickedCurrency() const { return m_picked; }
+    void pickCurrency(const QString& code);
+    void refresh();
+
+    // What the screen shows, for its tests.
+    QList<StatTile*> tiles() const { return m_tiles; }
+    QWidget* draftsNote() const { return m_draftsNote; }
+    QComboBox* currencyPicker() const { return m_currencyPicker; }
+    QChartView* incomeChart() const { return m_incomeChart; }
+    QChartView* revenueChart() const { return m_revenueChart; }
+    QList<double> incomeBars() const;
+    QStringList incomeMonths() const;
+    QStringList incomeAxisLabels() const;
+    QStringList revenueClients() const; // top to bottom
+    QList<double> revenueBars() const;  // top to bottom
+    QStringList topClientNames() const;
+    QAbstractButton* exportButton() const { return m_export; }
+
+Q_SIGNALS:
+    // "Accounting export" was pressed; whoever owns the export sheet shows it.
+    void accountingExportRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* makeContent();
+    QWidget* makeTiles(QWidget* parent);
+    QWidget* makeDraftsNote(QWidget* parent);
+    QWidget* makeCurrencyRow(QWidget* parent);
+    QWidget* makeIncomeChart(QWidget* parent);
+    QWidget* makeTopClients(QWidget* parent);
+    QWidget* makeRevenueChart(QWidget* parent);
+    QString clientName(const std::optional<QUuid>& id) const;
+
+    Store& m_store;
+    NavModel& m_nav;
+    std::optional<QString> m_picked;
+    FinanceFigures::Figures m_figures;
+    bool m_stale = true;
+
+    QScrollArea* m_scroll = nullptr;
+    QAbstractButton* m_export = nullptr;
+    QList<StatTile*> m_tiles;
+    QWidget* m_draftsNote = nullptr;
+    QComboBox* m_currencyPicker = nullptr;
+    QChartView* m_incomeChart = nullptr;
+    QChartView* m_revenueChart = nullptr;
+    QStringList m_topClientNames;
+};

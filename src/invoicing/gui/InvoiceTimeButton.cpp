@@ -1,0 +1,60 @@
+#include "invoicing/gui/InvoiceTimeButton.h"
+
+#include "invoicing/core/TaskBilling.h"
+#include "invoicing/gui/InvoiceTimeSheet.h"
+#include "store/core/InvoiceMakers.h"
+#include "store/core/Store.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+
+InvoiceTimeButton::InvoiceTimeButton(Store& store, const QUuid& invoiceId, QWidget* parent)
+    : QPushButton(parent), m_store(store), m_invoiceId(invoiceId) {
+    setToolTip(QStringLiteral(
+        "Adds a line per completed task with its time notes. Non-billable time is listed at no "
+        "charge."));
+    setIcon(QIcon(Icons::tinted(QStringLiteral("checklist"), 14, Theme::accent(), devicePixelRatioF())));
+    Ui::handCursor(this);
+    connect(this, &QPushButton::clicked, this, &InvoiceTimeButton::press);
+    connect(&store, &Store::changed, this, &InvoiceTimeButton::refresh);
+    refresh();
+}
+
+void InvoiceTimeButton::refresh() {
+    const auto time = TaskBilling::completedTimeFor(m_store.db(), m_invoiceId);
+    m_applies = time.has_value();
+    if (time)
+        setText(TaskBilling::completedTimeLabel(time->entries));
+    setVisible(m_applies);
+}
+
+void InvoiceTimeButton::press() {
+    const auto time = TaskBilling::completedTimeFor(m_store.db(), m_invoiceId);
+    if (!time || m_sheet)
+        return;
+    const bool needsRate = TaskBilling::needsHourlyRate(m_store.db(), time->projectId, time->entries);
+    const bool agreed = TaskBilling::hasAgreedPrice(m_store.db(), time->projectId, time->entries);
+    if (!needsRate && !agreed) {
+        bill(true);
+        return;
+    }
+    m_sheet = new InvoiceTimeSheet(m_store, time->projectId, TaskBilling::billableHours(time->entries),
+                                   agreed, window());
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->setWindowModality(Qt::WindowModal);
+    // However the sheet closes, only an answer bills, and only once.
+    connect(m_sheet, &QDialog::finished, this, [this, sheet = m_sheet] {
+        if (const std::optional<bool> answer = sheet ? sheet->answer() : std::nullopt)
+            bill(*answer);
+    });
+    m_sheet->open();
+}
+
+void InvoiceTimeButton::bill(bool charge) {
+    // Fetched again: the time may have changed while the question was open.
+    const auto time = TaskBilling::completedTimeFor(m_store.db(), m_invoiceId);
+    if (!time)
+        return;
+    InvoiceMakers::invoiceTime(m_store, time->projectId, time->entries, m_invoiceId, charge);
+    Q_EMIT billed(charge);
+}

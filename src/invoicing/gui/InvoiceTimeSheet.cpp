@@ -1,0 +1,95 @@
+#include "invoicing/gui/InvoiceTimeSheet.h"
+
+#include "invoicing/core/TaskBilling.h"
+#include "model/core/Database.h"
+#include "model/core/Fmt.h"
+#include "store/core/Store.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/LeadingFooter.h"
+#include "ui/gui/NumberField.h"
+#include "ui/gui/WideFormStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* valueLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+} // namespace
+
+InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, double hours, bool agreed,
+                                   QWidget* parent)
+    : QDialog(parent), m_store(store), m_projectId(projectId), m_hours(hours), m_agreed(agreed) {
+    const Database& db = store.db();
+    const TaskBilling::SheetTexts texts = TaskBilling::sheetTexts(db, projectId, agreed);
+    const QString currency = db.settings.currencyCode;
+    const Project* project = db.projects.byId(projectId);
+    m_rate = project ? project->hourlyRate : 0;
+    setWindowTitle(texts.header);
+    setFixedWidth(560);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* form = new WideFormStyle(this);
+    m_section = form->addSection(texts.header);
+    if (texts.priceLabel)
+        m_section->addRow(*texts.priceLabel,
+                          valueLabel(Fmt::money(texts.price.value_or(0), currency), m_section));
+    m_rateField = new NumberField(texts.rateLabel, QString(), m_section);
+    m_rateField->setValue(m_rate);
+    connect(m_rateField, &NumberField::valueEdited, this, &InvoiceTimeSheet::rateEdited);
+    m_section->addRow(texts.rateLabel, m_rateField);
+    m_section->addRow(QStringLiteral("Billable time"), valueLabel(Fmt::hours(hours), m_section));
+    m_amount = valueLabel(QString(), m_section);
+    m_section->addRow(texts.amountLabel, m_amount);
+    m_section->setFooter(texts.explanation);
+    column->addWidget(form, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 12, 20, 16);
+    m_charge = new QPushButton(texts.chargeButton, this);
+    m_free = new QPushButton(texts.freeButton, this);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    if (!agreed)
+        m_free->setToolTip(QStringLiteral("Lists the work on the invoice without charging for it"));
+    // Return lists the time at no charge on an agreed price, and saves the rate otherwise.
+    QPushButton* first = agreed ? m_charge : m_free;
+    QPushButton* last = agreed ? m_free : m_charge;
+    for (QPushButton* button : {m_charge, m_free, m_cancel})
+        button->setAutoDefault(false);
+    last->setDefault(true);
+    buttons->addWidget(first);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(last);
+    column->addLayout(buttons);
+    connect(m_charge, &QPushButton::clicked, this, [this] { answerWith(true); });
+    connect(m_free, &QPushButton::clicked, this, [this] { answerWith(false); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    rateEdited(m_rate);
+    resize(560, sizeHint().height());
+}
+
+QString InvoiceTimeSheet::explanation() const {
+    return TaskBilling::sheetTexts(m_store.db(), m_projectId, m_agreed).explanation;
+}
+
+void InvoiceTimeSheet::rateEdited(double rate) {
+    m_rate = rate;
+    m_amount->setText(Fmt::money(m_hours * rate, m_store.db().settings.currencyCode));
+    m_charge->setEnabled(rate > 0);
+}
+
+void InvoiceTimeSheet::answerWith(bool charge) {
+    if (charge)
+        TaskBilling::setHourlyRate(m_store, m_rate, m_projectId);
+    m_answer = charge;
+    accept();
+}
