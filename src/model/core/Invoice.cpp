@@ -73,7 +73,9 @@ InvoiceStatus Invoice::status() const {
     const double received = paid();
     if (!sentAt && received == 0)
         return InvoiceStatus::draft;
-    if (daysOverdue() > 0)
+    // Late only while something is still owed: a sent invoice with nothing left to pay is never
+    // chased (no reminder, no badge).
+    if (daysOverdue() > 0 && balance() > 0.004)
         return InvoiceStatus::overdue;
     if (received > 0)
         return InvoiceStatus::partial;

@@ -221,8 +221,11 @@ private Q_SLOTS:
                                      << InvoiceStatus::draft << 1;
         QTest::newRow("empty sent, due today")
             << 0.0 << none << true << false << localTime(2024, 6, 15, 9) << now << InvoiceStatus::sent << 0;
+        // Nothing is owed on it, so it is not late, however long ago it fell due.
         QTest::newRow("empty sent, due yesterday")
-            << 0.0 << none << true << false << localTime(2024, 6, 14) << now << InvoiceStatus::overdue << 1;
+            << 0.0 << none << true << false << localTime(2024, 6, 14) << now << InvoiceStatus::sent << 1;
+        QTest::newRow("credit sent, due yesterday")
+            << -50.0 << none << true << false << localTime(2024, 6, 14) << now << InvoiceStatus::sent << 1;
         QTest::newRow("sent, due in a week")
             << 100.0 << none << true << false << localTime(2024, 6, 22) << now << InvoiceStatus::sent << 0;
         QTest::newRow("sent, due later today") << 100.0 << none << true << false << localTime(2024, 6, 15, 23, 59)
