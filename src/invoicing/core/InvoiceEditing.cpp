@@ -37,9 +37,9 @@ QString lineAmountText(const InvoiceLine& line, const QString& currency) {
 QString footerText(const Invoice& invoice, const Settings& settings) {
     const QString currency = invoice.currency(settings);
     const QString dot = QStringLiteral(" \u00B7 ");
-    return QStringLiteral("Subtotal ") + Fmt::money(invoice.subtotal(), currency) + dot + invoice.tax(settings) +
-           QLatin1Char(' ') + Fmt::money(invoice.vatTotal(), currency) + dot + QStringLiteral("Total ") +
-           Fmt::money(invoice.total(), currency);
+    return QStringLiteral("Subtotal ") + Fmt::money(invoice.subtotal(), currency) + dot +
+           invoice.tax(settings) + QLatin1Char(' ') + Fmt::money(invoice.vatTotal(), currency) + dot +
+           QStringLiteral("Total ") + Fmt::money(invoice.total(), currency);
 }
 
 QList<int> termsChoices(const Settings& settings) {
@@ -52,14 +52,22 @@ QString dayAndTime(const QDateTime& when) {
            QLocale().toString(when.toLocalTime().time(), QLocale::ShortFormat);
 }
 
-template <class Edit> void editInvoice(Store& store, const QUuid& id, Edit edit) {
-    store.update([&](Database& db) {
+} // namespace
+
+bool edit(Store& store, const QUuid& id, const std::function<bool(Database&, Invoice&)>& change) {
+    return store.update([&](Database& db) {
         if (!std::as_const(db.invoices).byId(id))
             return false;
-        return edit(db, *db.invoices.editById(id));
+        return change(db, *db.invoices.editById(id));
     });
 }
-} // namespace
+
+bool edit(Store& store, const QUuid& id, const std::function<void(Invoice&)>& change) {
+    return edit(store, id, [&](Database&, Invoice& invoice) {
+        change(invoice);
+        return true;
+    });
+}
 
 QString sentText(const Invoice& invoice) {
     return invoice.sentAt ? dayAndTime(*invoice.sentAt) : QStringLiteral("Not sent");
@@ -78,21 +86,21 @@ std::optional<QString> duplicateNumberOffer(const Database& db, const Invoice& i
 }
 
 void takeNextNumber(Store& store, const QUuid& id) {
-    editInvoice(store, id, [](Database& db, Invoice& invoice) {
+    edit(store, id, [](Database& db, Invoice& invoice) {
         invoice.number = Numbering::takeInvoiceNumber(db);
         return true;
     });
 }
 
 void addLine(Store& store, const QUuid& id) {
-    editInvoice(store, id, [](Database& db, Invoice& invoice) {
+    edit(store, id, [](Database& db, Invoice& invoice) {
         invoice.lines.append(InvoiceMakers::blankLine(db));
         return true;
     });
 }
 
 void moveLine(Store& store, const QUuid& id, const QUuid& lineId, int to) {
-    editInvoice(store, id, [&](Database&, Invoice& invoice) {
+    edit(store, id, [&](Database&, Invoice& invoice) {
         const auto from = std::find_if(invoice.lines.cbegin(), invoice.lines.cend(),
                                        [&](const InvoiceLine& line) { return line.id == lineId; }) -
                           invoice.lines.cbegin();
@@ -119,7 +127,7 @@ std::optional<SentDetails> currentDetails(const Database& db, const Invoice& inv
 }
 
 void useCurrentDetails(Store& store, const QUuid& id) {
-    editInvoice(store, id, [](Database& db, Invoice& invoice) {
+    edit(store, id, [](Database& db, Invoice& invoice) {
         std::optional<SentDetails> fresh = currentDetails(db, invoice);
         if (!fresh)
             return false;

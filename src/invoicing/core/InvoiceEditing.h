@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 struct Database;
@@ -14,6 +15,11 @@ class Store;
 // The rules of the invoice editor: its lock, its lines, its footer and history texts, and the
 // edits that are more than one field. Each edit is one change of the workspace.
 namespace InvoiceEditing {
+
+// Edits the invoice with the id as one change; false (nothing written) when it is gone or
+// `change` declines.
+bool edit(Store& store, const QUuid& id, const std::function<bool(Database&, Invoice&)>& change);
+bool edit(Store& store, const QUuid& id, const std::function<void(Invoice&)>& change);
 
 // A sent invoice is locked against editing until the user unlocks it (never saved).
 bool isLocked(const Invoice& invoice, bool unlocked);

@@ -1,5 +1,7 @@
 #include "invoicing/core/InvoiceLifecycle.h"
 
+#include "invoicing/core/InvoiceEditing.h"
+
 #include "model/core/Clock.h"
 #include "store/core/BillingLinks.h"
 #include "store/core/Bin.h"
@@ -9,16 +11,7 @@
 namespace InvoiceLifecycle {
 
 namespace {
-// Edits the invoice with the id in one change; nothing when it is gone.
-template <class Edit> bool editInvoice(Store& store, const QUuid& id, Edit edit) {
-    return store.update([&](Database& db) {
-        Invoice* invoice = db.invoices.editById(id);
-        if (!invoice)
-            return false;
-        edit(*invoice);
-        return true;
-    });
-}
+using InvoiceEditing::edit;
 } // namespace
 
 QUuid newInvoice(Store& store, const std::optional<QUuid>& clientId) {
@@ -34,7 +27,8 @@ std::optional<QUuid> duplicate(Store& store, const QUuid& id) {
         const Invoice source = *found;
         Invoice copy = InvoiceMakers::made(db, source.clientId, source.projectId, Clock::now());
         for (const InvoiceLine& line : source.lines)
-            copy.lines.append(InvoiceLine::create(line.description, line.quantity, line.unitPrice, line.vatRate));
+            copy.lines.append(
+                InvoiceLine::create(line.description, line.quantity, line.unitPrice, line.vatRate));
         if (copy.lines.isEmpty())
             copy.lines.append(InvoiceMakers::blankLine(db));
         copy.notes = source.notes;
@@ -49,24 +43,25 @@ std::optional<QUuid> duplicate(Store& store, const QUuid& id) {
 }
 
 void markSent(Store& store, const QUuid& id) {
-    editInvoice(store, id, [](Invoice& invoice) { invoice.sentAt = Clock::now(); });
+    edit(store, id, [](Invoice& invoice) { invoice.sentAt = Clock::now(); });
 }
 
 void markDraft(Store& store, const QUuid& id) {
-    editInvoice(store, id, [](Invoice& invoice) { invoice.sentAt.reset(); });
+    edit(store, id, [](Invoice& invoice) { invoice.sentAt.reset(); });
 }
 
 void markFullyPaid(Store& store, const QUuid& id) {
-    editInvoice(store, id, [](Invoice& invoice) {
+    edit(store, id, [](Invoice& invoice) {
         const QDateTime now = Clock::now();
-        invoice.payments.append(InvoicePayment::create(invoice.balance(), PaymentMethod::bankTransfer, {}, now));
+        invoice.payments.append(
+            InvoicePayment::create(invoice.balance(), PaymentMethod::bankTransfer, {}, now));
         if (!invoice.sentAt)
             invoice.sentAt = now;
     });
 }
 
 bool recordPayment(Store& store, const QUuid& id, const InvoicePayment& payment) {
-    return editInvoice(store, id, [&](Invoice& invoice) {
+    return edit(store, id, [&](Invoice& invoice) {
         invoice.payments.append(payment);
         if (!invoice.sentAt)
             invoice.sentAt = payment.date;
@@ -74,13 +69,8 @@ bool recordPayment(Store& store, const QUuid& id, const InvoicePayment& payment)
 }
 
 void removePayment(Store& store, const QUuid& id, const QUuid& paymentId) {
-    store.update([&](Database& db) {
-        const Invoice* found = std::as_const(db.invoices).byId(id);
-        if (!found || std::none_of(found->payments.begin(), found->payments.end(),
-                                   [&](const InvoicePayment& p) { return p.id == paymentId; }))
-            return false;
-        db.invoices.editById(id)->payments.removeIf([&](const InvoicePayment& p) { return p.id == paymentId; });
-        return true;
+    edit(store, id, [&](Database&, Invoice& invoice) {
+        return invoice.payments.removeIf([&](const InvoicePayment& p) { return p.id == paymentId; }) > 0;
     });
 }
 
@@ -93,20 +83,24 @@ void deleteDraft(Store& store, const QUuid& id) {
 }
 
 Question voidQuestion(const Invoice& invoice) {
-    return {QStringLiteral("Void ") + invoice.number + QLatin1Char('?'),
-            QStringLiteral("It stays on record but no longer counts as owed. Its time and expenses can be billed again."),
-            QStringLiteral("Void")};
+    return {
+        QStringLiteral("Void ") + invoice.number + QLatin1Char('?'),
+        QStringLiteral(
+            "It stays on record but no longer counts as owed. Its time and expenses can be billed again."),
+        QStringLiteral("Void")};
 }
 
 Question deleteQuestion(const Invoice& invoice) {
-    return {QStringLiteral("Delete ") + invoice.number + QLatin1Char('?'), QString(), QStringLiteral("Delete")};
+    return {QStringLiteral("Delete ") + invoice.number + QLatin1Char('?'), QString(),
+            QStringLiteral("Delete")};
 }
 
 Question draftAgainQuestion(const Invoice& invoice) {
     return {QStringLiteral("Mark ") + invoice.number + QStringLiteral(" as a draft again?"),
-            QStringLiteral("Its sent date is cleared and it can be edited again. The client, project and business "
-                           "details it was sent with are no longer kept: it will print the current ones, which may "
-                           "differ from the copy your client has."),
+            QStringLiteral(
+                "Its sent date is cleared and it can be edited again. The client, project and business "
+                "details it was sent with are no longer kept: it will print the current ones, which may "
+                "differ from the copy your client has."),
             QStringLiteral("Mark as Draft")};
 }
 

@@ -34,7 +34,8 @@ QString ClientNames::nameOf(const std::optional<QUuid>& clientId) const {
 bool matchesSearch(const Invoice& invoice, const QString& clientName, const QString& search) {
     if (search.isEmpty())
         return true;
-    if (invoice.number.contains(search, Qt::CaseInsensitive) || clientName.contains(search, Qt::CaseInsensitive))
+    if (invoice.number.contains(search, Qt::CaseInsensitive) ||
+        clientName.contains(search, Qt::CaseInsensitive))
         return true;
     for (const InvoiceLine& line : invoice.lines)
         if (line.description.contains(search, Qt::CaseInsensitive))
@@ -73,7 +74,8 @@ QList<Invoice> filtered(const Database& db, const InvoiceFilter& filter) {
 
 QString Footer::text() const {
     const QString dot = QStringLiteral(" \u00B7 ");
-    const QString counted = count == 1 ? QStringLiteral("1 invoice") : QString::number(count) + QStringLiteral(" invoices");
+    const QString counted =
+        count == 1 ? QStringLiteral("1 invoice") : QString::number(count) + QStringLiteral(" invoices");
     return counted + dot + invoiced.text() + QStringLiteral(" invoiced") + dot + outstanding.text() +
            QStringLiteral(" outstanding");
 }
@@ -102,7 +104,8 @@ QString dateLine(const Invoice& invoice) {
     QString line = QStringLiteral("Issued ") + dayText(invoice.issueDate) + QStringLiteral(" \u00B7 due ") +
                    dayText(invoice.dueDate);
     if (Overdue::isOverdue(invoice))
-        line += QStringLiteral(" \u00B7 ") + QString::number(invoice.daysOverdue()) + QStringLiteral(" days late");
+        line += QStringLiteral(" \u00B7 ") + QString::number(invoice.daysOverdue()) +
+                QStringLiteral(" days late");
     return line;
 }
 

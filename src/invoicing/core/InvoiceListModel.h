@@ -18,15 +18,15 @@ class InvoiceListModel : public RecordListModel<Invoice> {
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
-        NumberRole,        // also the display role
-        ClientNameRole,    // InvoiceList::ClientNames
-        DateLineRole,      // InvoiceList::dateLine
-        TotalRole,         // InvoiceList::totalText
-        BalanceDueRole,    // InvoiceList::balanceDueText, empty when none
-        StatusRole,        // InvoiceStatus as int
-        StatusLabelRole,   // label(InvoiceStatus)
-        OverdueRole,       // Overdue::isOverdue
-        RecurringRole,     // made from a recurring invoice
+        NumberRole,      // also the display role
+        ClientNameRole,  // InvoiceList::ClientNames
+        DateLineRole,    // InvoiceList::dateLine
+        TotalRole,       // InvoiceList::totalText
+        BalanceDueRole,  // InvoiceList::balanceDueText, empty when none
+        StatusRole,      // InvoiceStatus as int
+        StatusLabelRole, // label(InvoiceStatus)
+        OverdueRole,     // Overdue::isOverdue
+        RecurringRole,   // made from a recurring invoice
     };
 
     explicit InvoiceListModel(Store& store, QObject* parent = nullptr);

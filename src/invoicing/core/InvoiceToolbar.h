@@ -14,7 +14,7 @@ struct InvoiceToolbar {
     // The documents' members: "Save PDF" and "Open PDF" are always there.
     bool sendReminder = false;
     bool email = false;
-    QString emailTitle;          // "Email invoice" until sent, then "Email again"
+    QString emailTitle;           // "Email invoice" until sent, then "Email again"
     bool emailWithReport = false; // with a project the e-mail control is a menu of two
     bool recordPayment = false;
     QList<More> more; // the "More" menu, in order

@@ -7,7 +7,8 @@
 #include "store/core/Store.h"
 
 PaymentDraft PaymentDraft::forInvoice(const Invoice& invoice) {
-    return PaymentDraft{InvoicePayment::create(invoice.balance(), PaymentMethod::bankTransfer, {}, Clock::now())};
+    return PaymentDraft{
+        InvoicePayment::create(invoice.balance(), PaymentMethod::bankTransfer, {}, Clock::now())};
 }
 
 bool PaymentDraft::canRecord() const {

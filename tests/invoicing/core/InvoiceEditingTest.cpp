@@ -30,9 +30,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("currency"); // empty: the home currency
         QTest::addColumn<QString>("taxName");  // empty: the settings' word
         QTest::addColumn<QString>("footer");
-        QTest::newRow("pounds and VAT") << "" << "" << "Subtotal £250.00 · VAT £40.00 · Total £290.00";
-        QTest::newRow("its own currency") << "EUR" << "" << "Subtotal €250.00 · VAT €40.00 · Total €290.00";
-        QTest::newRow("its own tax word") << "" << "GST" << "Subtotal £250.00 · GST £40.00 · Total £290.00";
+        QTest::newRow("pounds and VAT") << ""
+                                        << ""
+                                        << "Subtotal £250.00 · VAT £40.00 · Total £290.00";
+        QTest::newRow("its own currency") << "EUR"
+                                          << ""
+                                          << "Subtotal €250.00 · VAT €40.00 · Total €290.00";
+        QTest::newRow("its own tax word") << ""
+                                          << "GST"
+                                          << "Subtotal £250.00 · GST £40.00 · Total £290.00";
     }
     void footer() {
         QFETCH(QString, currency);
@@ -67,8 +73,10 @@ private Q_SLOTS:
         const TimeEntry b = TimeEntry::create(1, QString(), true);
         project.timeEntries = {a, b};
         store.update([&](Database& db) { db.projects.append(project); });
-        const InvoiceLine first = InvoiceLine::create(QStringLiteral("Time A"), 1, 50, 20, QList<QUuid>{a.id, b.id});
-        const InvoiceLine second = InvoiceLine::create(QStringLiteral("Time B"), 1, 50, 20, QList<QUuid>{b.id});
+        const InvoiceLine first =
+            InvoiceLine::create(QStringLiteral("Time A"), 1, 50, 20, QList<QUuid>{a.id, b.id});
+        const InvoiceLine second =
+            InvoiceLine::create(QStringLiteral("Time B"), 1, 50, 20, QList<QUuid>{b.id});
         const Invoice invoice = InvoiceMakers::newInvoice(store, std::nullopt, project.id, {first, second});
         BillingLinks::relink(store, invoice.id, {a.id, b.id});
         QCOMPARE(InvoiceEditing::removeLineTip(first),
@@ -113,10 +121,10 @@ private Q_SLOTS:
         QFETCH(int, to);
         FreshDataDir dir;
         Store store{dir.options()};
-        const Invoice invoice = InvoiceMakers::newInvoice(
-            store, std::nullopt, std::nullopt,
-            {InvoiceLine::create(QStringLiteral("A")), InvoiceLine::create(QStringLiteral("B")),
-             InvoiceLine::create(QStringLiteral("C"))});
+        const Invoice invoice = InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                                          {InvoiceLine::create(QStringLiteral("A")),
+                                                           InvoiceLine::create(QStringLiteral("B")),
+                                                           InvoiceLine::create(QStringLiteral("C"))});
         InvoiceEditing::moveLine(store, invoice.id, invoice.lines[from].id, to);
         QTEST(texts(*Lookups::invoice(store.db(), invoice.id)), "after");
     }
@@ -169,7 +177,8 @@ private Q_SLOTS:
             sent->sentDetails = SentDetails::take(sent->clientId, sent->projectId, db);
         });
         QVERIFY(!InvoiceEditing::currentDetails(store.db(), *Lookups::invoice(store.db(), invoice.id)));
-        store.update([&](Database& db) { db.clients.editById(client.id)->name = QStringLiteral("Acme Group"); });
+        store.update(
+            [&](Database& db) { db.clients.editById(client.id)->name = QStringLiteral("Acme Group"); });
         QVERIFY(InvoiceEditing::currentDetails(store.db(), *Lookups::invoice(store.db(), invoice.id)));
         InvoiceEditing::useCurrentDetails(store, invoice.id);
         const Invoice now = *Lookups::invoice(store.db(), invoice.id);

@@ -78,7 +78,8 @@ private Q_SLOTS:
         source = stored(store, source.id);
 
         std::optional<QUuid> copyId;
-        const ActionTrace trace = traceAction(store, [&] { copyId = InvoiceLifecycle::duplicate(store, source.id); });
+        const ActionTrace trace =
+            traceAction(store, [&] { copyId = InvoiceLifecycle::duplicate(store, source.id); });
         QCOMPARE(trace.changes, 1);
         QVERIFY(trace.undoneWhole);
         QVERIFY(copyId);
@@ -92,7 +93,8 @@ private Q_SLOTS:
         QCOMPARE(copy.projectId, source.projectId);
         QCOMPARE(copy.notes, QStringLiteral("Thanks"));
         QCOMPARE(copy.template_, InvoiceTemplate::minimal);
-        QVERIFY(!copy.taxName && !copy.sentAt && !copy.recurringId && !copy.sentDetails && copy.payments.isEmpty());
+        QVERIFY(!copy.taxName && !copy.sentAt && !copy.recurringId && !copy.sentDetails &&
+                copy.payments.isEmpty());
         QCOMPARE(copy.lines.size(), 1);
         QVERIFY(copy.lines.first().id != source.lines.first().id);
         QCOMPARE(copy.lines.first().description, QStringLiteral("Time"));
@@ -112,10 +114,11 @@ private Q_SLOTS:
     void markFullyPaidOnAnUnsentInvoice() {
         FreshDataDir dir;
         Store store{dir.options()};
-        const Invoice invoice =
-            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 250, 16)});
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 250, 16)});
         QCOMPARE(stored(store, invoice.id).status(), InvoiceStatus::draft);
-        const ActionTrace trace = traceAction(store, [&] { InvoiceLifecycle::markFullyPaid(store, invoice.id); });
+        const ActionTrace trace =
+            traceAction(store, [&] { InvoiceLifecycle::markFullyPaid(store, invoice.id); });
         QCOMPARE(trace.changes, 1);
         QVERIFY(trace.undoneWhole);
         const Invoice paid = stored(store, invoice.id);
@@ -131,8 +134,8 @@ private Q_SLOTS:
     void markFullyPaidKeepsAnEarlierSentDate() {
         FreshDataDir dir;
         Store store{dir.options()};
-        const Invoice invoice =
-            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
         const QDateTime sent = localTime(2026, 3, 1, 9).toUTC();
         store.update([&](Database& db) {
             db.invoices.editById(invoice.id)->sentAt = sent;
@@ -158,7 +161,8 @@ private Q_SLOTS:
         const Invoice invoice = InvoiceMakers::newInvoice(store, std::nullopt, project.id, {});
         BillingLinks::relink(store, invoice.id, {a.id, b.id, expense.id, deposit.id});
 
-        const ActionTrace voiding = traceAction(store, [&] { InvoiceLifecycle::setVoided(store, invoice.id, true); });
+        const ActionTrace voiding =
+            traceAction(store, [&] { InvoiceLifecycle::setVoided(store, invoice.id, true); });
         QCOMPARE(voiding.changes, 1);
         QVERIFY(voiding.undoneWhole);
         Project now = store.db().projects.first();
@@ -210,15 +214,16 @@ private Q_SLOTS:
     void paymentsAddAndGo() {
         FreshDataDir dir;
         Store store{dir.options()};
-        const Invoice invoice =
-            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
         // A payment dated in the past sends an unsent invoice on that day.
         InvoicePayment past = InvoicePayment::create(40, PaymentMethod::cheque, QStringLiteral("Part"),
                                                      localTime(2026, 3, 2, 10).toUTC());
         QVERIFY(InvoiceLifecycle::recordPayment(store, invoice.id, past));
         QCOMPARE(stored(store, invoice.id).sentAt, std::optional<QDateTime>(past.date));
         // A later one leaves the sent date alone, and more than the balance is accepted.
-        QVERIFY(InvoiceLifecycle::recordPayment(store, invoice.id, InvoicePayment::create(500, PaymentMethod::card)));
+        QVERIFY(InvoiceLifecycle::recordPayment(store, invoice.id,
+                                                InvoicePayment::create(500, PaymentMethod::card)));
         QCOMPARE(stored(store, invoice.id).sentAt, std::optional<QDateTime>(past.date));
         QCOMPARE(stored(store, invoice.id).balance(), 0.0);
         QCOMPARE(stored(store, invoice.id).status(), InvoiceStatus::paid);
@@ -231,15 +236,15 @@ private Q_SLOTS:
     void aPaymentForAnInvoiceThatWentIsReported() {
         FreshDataDir dir;
         Store store{dir.options()};
-        const Invoice invoice =
-            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
         const PaymentDraft draft = PaymentDraft::forInvoice(stored(store, invoice.id));
         store.undo(); // the invoice goes while the sheet is open
         QVERIFY(!store.db().invoices.containsId(invoice.id));
         const int before = int(store.undoStack().size());
         QVERIFY(!draft.record(store, invoice.id, invoice.number));
-        QCOMPARE(store.lastError(), std::optional<QString>(
-                                        QStringLiteral("INV-0001 is no longer there, so the payment wasn't recorded.")));
+        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
+                                        "INV-0001 is no longer there, so the payment wasn't recorded.")));
         QVERIFY(store.db().invoices.isEmpty());
         QCOMPARE(int(store.undoStack().size()), before);
     }
@@ -249,25 +254,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("info");
         QTest::addColumn<QString>("button");
-        QTest::newRow("void") << 0 << "Void INV-0007?"
-                              << "It stays on record but no longer counts as owed. Its time and expenses can be "
-                                 "billed again."
-                              << "Void";
-        QTest::newRow("delete") << 1 << "Delete INV-0007?" << "" << "Delete";
-        QTest::newRow("draft again")
-            << 2 << "Mark INV-0007 as a draft again?"
-            << "Its sent date is cleared and it can be edited again. The client, project and business details it "
-               "was sent with are no longer kept: it will print the current ones, which may differ from the copy "
-               "your client has."
-            << "Mark as Draft";
+        QTest::newRow("void")
+            << 0 << "Void INV-0007?"
+            << "It stays on record but no longer counts as owed. Its time and expenses can be "
+               "billed again."
+            << "Void";
+        QTest::newRow("delete") << 1 << "Delete INV-0007?"
+                                << ""
+                                << "Delete";
+        QTest::newRow("draft again") << 2 << "Mark INV-0007 as a draft again?"
+                                     << "Its sent date is cleared and it can be edited again. The client, "
+                                        "project and business details it "
+                                        "was sent with are no longer kept: it will print the current ones, "
+                                        "which may differ from the copy "
+                                        "your client has."
+                                     << "Mark as Draft";
     }
     void questions() {
         QFETCH(int, which);
         Invoice invoice = Invoice::create();
         invoice.number = QStringLiteral("INV-0007");
-        const InvoiceLifecycle::Question question = which == 0   ? InvoiceLifecycle::voidQuestion(invoice)
-                                                    : which == 1 ? InvoiceLifecycle::deleteQuestion(invoice)
-                                                                 : InvoiceLifecycle::draftAgainQuestion(invoice);
+        const InvoiceLifecycle::Question question = which == 0 ? InvoiceLifecycle::voidQuestion(invoice)
+                                                    : which == 1
+                                                        ? InvoiceLifecycle::deleteQuestion(invoice)
+                                                        : InvoiceLifecycle::draftAgainQuestion(invoice);
         QTEST(question.message, "message");
         QTEST(question.info, "info");
         QTEST(question.button, "button");

@@ -41,7 +41,8 @@ private Q_SLOTS:
     void newestFirstThenNumberAsText() {
         Database db;
         const QDateTime day = localTime(2026, 3, 2, 9);
-        db.invoices = {invoiceAt(QStringLiteral("INV-10"), day), invoiceAt(QStringLiteral("INV-9"), day),
+        db.invoices = {invoiceAt(QStringLiteral("INV-10"), day),
+                       invoiceAt(QStringLiteral("INV-9"), day),
                        invoiceAt(QStringLiteral("INV-0009"), day.addSecs(-60)),
                        invoiceAt(QStringLiteral("INV-0010"), day.addSecs(-60)),
                        invoiceAt(QStringLiteral("INV-0011"), localTime(2026, 3, 5, 9)),
@@ -142,8 +143,9 @@ private Q_SLOTS:
         db.invoices = {sent, unsentPartPaid, voided, dollars};
         const InvoiceList::Footer footer = InvoiceList::footer(db, InvoiceList::filtered(db, {}));
         QCOMPARE(footer.count, 4);
-        QCOMPARE(footer.text(), QStringLiteral("4 invoices \u00B7 \u00A3300.00 GBP + $40.00 USD invoiced \u00B7 "
-                                               "\u00A370.00 GBP + $40.00 USD outstanding"));
+        QCOMPARE(footer.text(),
+                 QStringLiteral("4 invoices \u00B7 \u00A3300.00 GBP + $40.00 USD invoiced \u00B7 "
+                                "\u00A370.00 GBP + $40.00 USD outstanding"));
         QCOMPARE(InvoiceList::footer(db, {sent}).text(),
                  QStringLiteral("1 invoice \u00B7 \u00A3100.00 invoiced \u00B7 \u00A370.00 outstanding"));
         QCOMPARE(InvoiceList::footer(db, {}).text(),
@@ -195,7 +197,8 @@ private Q_SLOTS:
         proxy.setSearch(QStringLiteral("0001"));
         QCOMPARE(shownNumbers(proxy), QStringList{"INV-0001"});
         // An edit that makes another invoice match shows it without the filter being set again.
-        store.update([&](Database& db) { db.invoices.editById(newer.id)->number = QStringLiteral("INV-0001b"); });
+        store.update(
+            [&](Database& db) { db.invoices.editById(newer.id)->number = QStringLiteral("INV-0001b"); });
         QCOMPARE(shownNumbers(proxy), (QStringList{"INV-0001b", "INV-0001"}));
 
         // An unrelated edit leaves the rows alone.
@@ -228,7 +231,8 @@ private Q_SLOTS:
         QCOMPARE(proxy.rowCount(), 0);
         store.update([&](Database& db) { db.clients.editById(client.id)->name = QStringLiteral("Globex"); });
         QCOMPARE(proxy.rowCount(), 1);
-        QCOMPARE(proxy.index(0, 0).data(InvoiceListModel::ClientNameRole).toString(), QStringLiteral("Globex"));
+        QCOMPARE(proxy.index(0, 0).data(InvoiceListModel::ClientNameRole).toString(),
+                 QStringLiteral("Globex"));
     }
 };
 

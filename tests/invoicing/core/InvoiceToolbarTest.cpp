@@ -53,10 +53,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("payment");
         QTest::addColumn<QList<More>>("more");
         QTest::newRow("draft") << "draft" << InvoiceStatus::draft << false << "Email invoice" << true
-                               << QList<More>{More::markSent, More::markFullyPaid, More::divider, More::voidInvoice,
-                                              More::deleteDraft};
+                               << QList<More>{More::markSent, More::markFullyPaid, More::divider,
+                                              More::voidInvoice, More::deleteDraft};
         QTest::newRow("sent") << "sent" << InvoiceStatus::sent << true << "Email again" << true
-                              << QList<More>{More::markDraft, More::markFullyPaid, More::divider, More::voidInvoice};
+                              << QList<More>{More::markDraft, More::markFullyPaid, More::divider,
+                                             More::voidInvoice};
         QTest::newRow("part paid") << "part paid" << InvoiceStatus::partial << true << "Email again" << true
                                    << QList<More>{More::markDraft, More::markFullyPaid, More::divider,
                                                   More::voidInvoice};
@@ -70,9 +71,9 @@ private Q_SLOTS:
         QTest::newRow("void, never sent") << "void draft" << InvoiceStatus::void_ << false << "" << false
                                           << QList<More>{More::markSent, More::divider, More::restoreInvoice};
         // Nothing is owed, so it is neither late nor chased.
-        QTest::newRow("zero total, past due") << "zero total, past due" << InvoiceStatus::sent << false
-                                              << "Email again" << false
-                                              << QList<More>{More::markDraft, More::divider, More::voidInvoice};
+        QTest::newRow("zero total, past due")
+            << "zero total, past due" << InvoiceStatus::sent << false << "Email again" << false
+            << QList<More>{More::markDraft, More::divider, More::voidInvoice};
     }
     void perStatus() {
         QFETCH(QString, state);
