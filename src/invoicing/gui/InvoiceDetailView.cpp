@@ -14,6 +14,7 @@
 #include "ui/gui/Ui.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -41,7 +42,7 @@ protected:
 QToolButton* toolbarButton(const QString& text, const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(text);
-    button->setIcon(Icons::icon(symbol));
+    button->setProperty("symbol", symbol);
     button->setIconSize(QSize(20, 20));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
@@ -101,7 +102,8 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     split->addWidget(m_preview);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({480, 600});
+    // Ideally 480 wide; the form's 200-point label column asks a little more here.
+    split->setSizes({600, 500});
     m_stack->addWidget(split);
     auto* missingPage = new QWidget(m_stack);
     auto* centred = new QVBoxLayout(missingPage);
@@ -115,6 +117,21 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
 
     connect(&store, &Store::changed, this, &InvoiceDetailView::refresh);
     refresh();
+    applyIcons();
+}
+
+void InvoiceDetailView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        applyIcons();
+    QWidget::changeEvent(event);
+}
+
+void InvoiceDetailView::applyIcons() {
+    // Symbols in the text colour, so they read in dark as in light.
+    const QColor text = palette().color(QPalette::ButtonText);
+    for (QToolButton* button : {m_recordPayment, m_more})
+        button->setIcon(
+            QIcon(Icons::tinted(button->property("symbol").toString(), 20, text, devicePixelRatioF())));
 }
 
 bool InvoiceDetailView::showsMissing() const {

@@ -48,7 +48,11 @@ public:
     void openPaymentSheet();
     PaymentSheet* paymentSheet() const { return m_sheet; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyIcons();
     void refresh();
     void rebuildMore();
 

@@ -240,6 +240,20 @@ private:
     QLabel* m_amount;
 };
 
+// The hairline just added above the section's last row, to hide along with that row.
+QWidget* lastDivider(FormSection* section) {
+    const QList<QWidget*> dividers =
+        section->card()->findChildren<QWidget*>(QStringLiteral("formDivider"), Qt::FindDirectChildrenOnly);
+    return dividers.isEmpty() ? nullptr : dividers.last();
+}
+
+// Shows or hides a row of a section with the hairline above it.
+void showRow(QWidget* row, QWidget* divider, bool shown) {
+    row->setVisible(shown);
+    if (divider)
+        divider->setVisible(shown);
+}
+
 // A labelled value of a form row.
 QLabel* valueRow(FormSection* section, const QString& title, QWidget** row = nullptr) {
     auto* value = plain(QString(), nullptr);
@@ -283,6 +297,8 @@ void InvoiceEditorForm::build() {
             [this] { InvoiceEditing::useCurrentDetails(m_store, m_id); });
     useRow->addWidget(m_useCurrent);
     m_lockSection->addRow(m_useCurrentRow);
+    m_useCurrentDivider = lastDivider(m_lockSection);
+    m_useCurrentRow = m_useCurrentRow->parentWidget();
 
     m_invoiceSection = addSection(QStringLiteral("Invoice"));
     m_number = new QLineEdit;
@@ -294,6 +310,7 @@ void InvoiceEditorForm::build() {
     new QVBoxLayout(m_warningHolder);
     m_warningHolder->layout()->setContentsMargins(0, 0, 0, 0);
     m_invoiceSection->addRow(m_warningHolder);
+    m_warningDivider = lastDivider(m_invoiceSection);
     m_client =
         new ClientPicker(m_store, QStringLiteral("Client"), shown.clientId, QStringLiteral("No client"));
     connect(m_client, &ClientPicker::selectionEdited, this, [this](const std::optional<QUuid>& id) {
@@ -375,6 +392,7 @@ void InvoiceEditorForm::build() {
     m_notesSection = addSection(QStringLiteral("Notes on invoice"));
     m_notes = new FormTextEditor(QString(), Qt::AlignLeft);
     m_notes->setMinimumHeight(50);
+    m_notes->setFixedHeight(90);
     m_notes->setAccessibleName(QStringLiteral("Notes on invoice"));
     connect(m_notes, &FormTextEditor::textEdited, this, [this](const QString& text) {
         InvoiceEditing::edit(m_store, m_id, [&](Invoice& i) { i.notes = text; });
@@ -392,6 +410,7 @@ void InvoiceEditorForm::build() {
     FormSection* history = addSection(QStringLiteral("History"));
     m_sent = valueRow(history, QStringLiteral("Sent"));
     m_lastReminder = valueRow(history, QStringLiteral("Last reminder"), &m_lastReminderRow);
+    m_lastReminderDivider = lastDivider(history);
 }
 
 QWidget* InvoiceEditorForm::makeLockBanner() {
@@ -442,7 +461,8 @@ void InvoiceEditorForm::refresh() {
         Icons::tinted(m_unlocked ? QStringLiteral("lock.open.fill") : QStringLiteral("lock.fill"), 16,
                       m_unlocked ? orange : Theme::secondary(palette()), devicePixelRatioF()));
     m_lockButton->setText(m_unlocked ? QStringLiteral("Lock") : QStringLiteral("Unlock to edit"));
-    m_useCurrentRow->setVisible(m_unlocked && InvoiceEditing::currentDetails(db, invoice).has_value());
+    showRow(m_useCurrentRow, m_useCurrentDivider,
+            m_unlocked && InvoiceEditing::currentDetails(db, invoice).has_value());
 
     if (m_number->text() != invoice.number)
         m_number->setText(invoice.number);
@@ -469,7 +489,7 @@ void InvoiceEditorForm::refresh() {
     m_balance->setText(Fmt::money(invoice.balance(), invoice.currency(settings)));
     m_sent->setText(InvoiceEditing::sentText(invoice));
     const std::optional<QString> reminded = InvoiceEditing::lastReminderText(invoice);
-    m_lastReminderRow->setVisible(reminded.has_value());
+    showRow(m_lastReminderRow, m_lastReminderDivider, reminded.has_value());
     m_lastReminder->setText(reminded.value_or(QString()));
     applyLock();
 }
@@ -477,7 +497,7 @@ void InvoiceEditorForm::refresh() {
 void InvoiceEditorForm::refreshWarning(const Invoice& invoice) {
     const std::optional<QString> next = InvoiceEditing::duplicateNumberOffer(m_store.db(), invoice);
     const QString key = next ? invoice.number + QLatin1Char('\n') + *next : QString();
-    m_warningHolder->parentWidget()->setVisible(next.has_value());
+    showRow(m_warningHolder->parentWidget(), m_warningDivider, next.has_value());
     if (key == m_warningFor)
         return;
     m_warningFor = key;

@@ -59,6 +59,7 @@ public:
     QString balanceText() const;
     QString sentText() const;
     QLabel* lastReminderLabel() const { return m_lastReminder; }
+    bool showsLastReminder() const { return !m_lastReminderRow->isHidden(); }
 
 private:
     void build();
@@ -78,11 +79,13 @@ private:
     QLabel* m_lockMessage = nullptr;
     QPushButton* m_lockButton = nullptr;
     QWidget* m_useCurrentRow = nullptr;
+    QWidget* m_useCurrentDivider = nullptr;
     QPushButton* m_useCurrent = nullptr;
 
     FormSection* m_invoiceSection = nullptr;
     QLineEdit* m_number = nullptr;
     QWidget* m_warningHolder = nullptr;
+    QWidget* m_warningDivider = nullptr;
     QPointer<DuplicateNumberWarning> m_warning;
     QString m_warningFor;
     ClientPicker* m_client = nullptr;
@@ -108,5 +111,6 @@ private:
 
     QLabel* m_sent = nullptr;
     QWidget* m_lastReminderRow = nullptr;
+    QWidget* m_lastReminderDivider = nullptr;
     QLabel* m_lastReminder = nullptr;
 };
