@@ -15,6 +15,8 @@ class Store;
 // page, the content is empty.
 class RecordPageView : public QWidget {
     Q_OBJECT
+    // Every record page has it, whatever its own class.
+    Q_PROPERTY(bool showsMissing READ showsMissing)
 public:
     RecordPageView(Store& store, NavModel& nav, const Route& route, QWidget* parent = nullptr);
 

@@ -23,6 +23,7 @@ class Store;
 // and the A4 preview in previewArea(). MissingView in place of it all while the invoice is gone.
 class InvoiceDetailView : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool showsMissing READ showsMissing)
 public:
     InvoiceDetailView(Store& store, NavModel& nav, const QUuid& invoiceId, QWidget* parent = nullptr);
 
