@@ -80,20 +80,28 @@ QString Footer::text() const {
            QStringLiteral(" outstanding");
 }
 
+void FooterSums::add(const Invoice& invoice) {
+    ++m_count;
+    if (invoice.voided)
+        return;
+    const QString currency = invoice.currency(m_settings);
+    m_invoiced.append({invoice.total(), currency});
+    // Only what has gone out counts as owed, even when an unsent one has a part payment.
+    const double balance = invoice.balance();
+    if (invoice.sentAt && balance > 0.004)
+        m_outstanding.append({balance, currency});
+}
+
+Footer FooterSums::footer() const {
+    const QString& home = m_settings.currencyCode;
+    return Footer{m_count, CurrencyTotals(home, m_invoiced), CurrencyTotals(home, m_outstanding)};
+}
+
 Footer footer(const Database& db, const QList<Invoice>& shown) {
-    const QString home = db.settings.currencyCode;
-    QList<CurrencyTotals::Amount> invoiced, outstanding;
-    for (const Invoice& invoice : shown) {
-        if (invoice.voided)
-            continue;
-        const QString currency = invoice.currency(db.settings);
-        invoiced.append({invoice.total(), currency});
-        // Only what has gone out counts as owed, even when an unsent one has a part payment.
-        const double balance = invoice.balance();
-        if (invoice.sentAt && balance > 0.004)
-            outstanding.append({balance, currency});
-    }
-    return Footer{int(shown.size()), CurrencyTotals(home, invoiced), CurrencyTotals(home, outstanding)};
+    FooterSums sums(db.settings);
+    for (const Invoice& invoice : shown)
+        sums.add(invoice);
+    return sums.footer();
 }
 
 QString dayText(const QDateTime& date) {

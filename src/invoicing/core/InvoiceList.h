@@ -59,6 +59,19 @@ struct Footer {
     // "12 invoices · £1,200.00 invoiced · £300.00 outstanding"
     QString text() const;
 };
+// Sums the shown invoices one by one, so a list need not copy them.
+class FooterSums {
+public:
+    explicit FooterSums(const Settings& settings) : m_settings(settings) {}
+    void add(const Invoice& invoice);
+    Footer footer() const;
+
+private:
+    const Settings& m_settings;
+    int m_count = 0;
+    QList<CurrencyTotals::Amount> m_invoiced;
+    QList<CurrencyTotals::Amount> m_outstanding;
+};
 Footer footer(const Database& db, const QList<Invoice>& shown);
 
 // The texts of an invoice's row.

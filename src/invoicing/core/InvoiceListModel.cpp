@@ -132,6 +132,14 @@ QList<Invoice> InvoiceListProxy::shown() const {
     return list;
 }
 
+InvoiceList::Footer InvoiceListProxy::footer(const Settings& settings) const {
+    InvoiceList::FooterSums sums(settings);
+    if (const InvoiceListModel* model = invoices())
+        for (int row = 0; row < rowCount(); ++row)
+            sums.add(model->record(mapToSource(index(row, 0)).row()));
+    return sums.footer();
+}
+
 QUuid InvoiceListProxy::idAt(int row) const {
     return index(row, 0).data(InvoiceListModel::IdRole).toUuid();
 }

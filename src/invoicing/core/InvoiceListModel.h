@@ -65,8 +65,10 @@ public:
     void setClientId(const std::optional<QUuid>& clientId);
     void setSearch(const QString& search);
 
-    // The invoices shown, in order (for the footer).
+    // The invoices shown, in order.
     QList<Invoice> shown() const;
+    // The footer of the invoices shown, summed without copying them.
+    InvoiceList::Footer footer(const Settings& settings) const;
     QUuid idAt(int row) const;
 
 protected:

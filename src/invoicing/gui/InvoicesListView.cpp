@@ -126,7 +126,7 @@ InvoicesListView::InvoicesListView(Store& store, NavModel& nav, QWidget* parent)
 }
 
 void InvoicesListView::refreshShown() {
-    m_footer->setText(InvoiceList::footer(m_store.db(), m_proxy->shown()).text());
+    m_footer->setText(m_proxy->footer(m_store.db().settings).text());
     const bool filtered = !m_store.db().invoices.isEmpty();
     if (m_emptyFiltered != filtered) {
         m_emptyFiltered = filtered;
