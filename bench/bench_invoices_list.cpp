@@ -14,10 +14,10 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 namespace {
 constexpr double frameMs = 16;
@@ -26,15 +26,12 @@ double ms(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+double median(const QList<double>& values) {
+    return Measure::median(std::vector<double>(values.begin(), values.end()));
 }
 
 void goal(const char* what, double value) {
-    std::printf("GOAL %-52s %8.2f ms / %.0f ms = %5.2f  %s\n", what, value, frameMs, value / frameMs,
-                value <= frameMs ? "met" : "NOT MET");
+    Measure::goal(what, value / frameMs, "<= 1 frame (16 ms)", value <= frameMs);
 }
 } // namespace
 
@@ -42,6 +39,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Measure::printMachine();
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     QTemporaryDir dir;
     TenYearWorkspace::useDataFolder(dir.path());
@@ -49,6 +47,8 @@ int main(int argc, char** argv) {
     Store store{TenYearWorkspace::options()};
     store.update(TenYearWorkspace::fill);
     store.checkpoint();
+    // Saved now, so the delayed save of the fill never lands inside a measurement.
+    store.saveNow();
     NavModel nav;
     std::printf("%lld invoices, window 1100 x 720, offscreen, %d rounds\n",
                 static_cast<long long>(store.db().invoices.size()), rounds);
@@ -73,20 +73,30 @@ int main(int argc, char** argv) {
                 median(modelTimes), median(proxyTimes), median(footerTimes));
 
     // Opening: the model orders every invoice, the proxy filters, the footer sums, the list paints.
-    QList<double> open;
-    std::unique_ptr<InvoicesListView> view;
+    // As the sidebar opens it: a screen made inside a window that is already shown.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.resize(1100, 720);
+    window.show();
+    QApplication::processEvents();
+    QList<double> open, built;
+    InvoicesListView* view = nullptr;
     for (int round = 0; round < rounds; ++round) {
-        view.reset();
+        delete view;
+        QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        view = std::make_unique<InvoicesListView>(store, nav);
-        view->resize(1100, 720);
+        view = new InvoicesListView(store, nav, &window);
+        built << ms(timer);
+        layout->addWidget(view);
         view->show();
         QApplication::processEvents();
-        view->grab();
+        window.grab();
         open << ms(timer);
     }
-    std::printf("opening the screen                          median %8.2f ms\n", median(open));
+    std::printf("opening the screen                          median %8.2f ms (building it %.2f ms)\n",
+                median(open), median(built));
 
     // Typing: each character refilters all 5,000 rows, sums the footer and repaints.
     auto typing = [&](const QString& text) {

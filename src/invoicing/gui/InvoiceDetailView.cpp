@@ -1,7 +1,7 @@
 #include "invoicing/gui/InvoiceDetailView.h"
 
 #include "app/core/NavModel.h"
-#include "app/gui/MissingView.h"
+#include "app/gui/RecordPageView.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/gui/InvoiceEditorForm.h"
 #include "invoicing/gui/InvoiceRowDelegate.h"
@@ -13,7 +13,6 @@
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,16 +60,8 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 6, 12, 7);
     row->setSpacing(8);
-    auto* back = new QToolButton(header);
-    back->setArrowType(Qt::LeftArrow);
-    back->setAutoRaise(true);
-    back->setToolTip(QStringLiteral("Back"));
-    Ui::handCursor(back);
-    connect(back, &QToolButton::clicked, &nav, &NavModel::pop);
-    row->addWidget(back);
-    m_title = new QLabel(header);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(Theme::font(Theme::TextStyle::pageTitle, QApplication::font()));
+    row->addWidget(RecordPageView::backButton(nav, header));
+    m_title = RecordPageView::titleLabel(header);
     row->addWidget(m_title, 1);
     m_pill = new Pill(QString(), QColor(), header);
     row->addWidget(m_pill, 0, Qt::AlignVCenter);
@@ -105,14 +96,7 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     // Ideally 480 wide; the form's 200-point label column asks a little more here.
     split->setSizes({600, 500});
     m_stack->addWidget(split);
-    auto* missingPage = new QWidget(m_stack);
-    auto* centred = new QVBoxLayout(missingPage);
-    auto* missing = new MissingView(missingPage);
-    missing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    centred->addStretch(1);
-    centred->addWidget(missing);
-    centred->addStretch(2);
-    m_stack->addWidget(missingPage);
+    m_stack->addWidget(RecordPageView::missingPage(m_stack));
     column->addWidget(m_stack, 1);
 
     connect(&store, &Store::changed, this, &InvoiceDetailView::refresh);
