@@ -9,7 +9,9 @@
 #include "store/core/Store.h"
 #include "ui/gui/DuplicateNumberWarning.h"
 
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -91,6 +93,33 @@ private Q_SLOTS:
         // A new visit starts locked again.
         InvoiceEditorForm again(store, invoice.id);
         QVERIFY(again.locked());
+    }
+
+    void aLineDraggedBelowTheOthersGoesLast() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt,
+            {InvoiceLine::create(QStringLiteral("A"), 1, 10, 0), InvoiceLine::create(QStringLiteral("B"), 1, 20, 0),
+             InvoiceLine::create(QStringLiteral("C"), 1, 30, 0)});
+        InvoiceEditorForm form(store, invoice.id);
+        form.resize(600, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget* host = form.lineRows().first()->parentWidget();
+        QMimeData data;
+        data.setData(QStringLiteral("application/x-tamrel-invoice-line"), invoice.lines.first().id.toByteArray());
+        const QPoint below(10, form.lineRows().last()->geometry().bottom() - 2);
+        QDragEnterEvent enter(below, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(host, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(below), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(host, &drop);
+        QStringList order;
+        for (const InvoiceLine& line : stored(store, invoice.id).lines)
+            order << line.description;
+        QCOMPARE(order, (QStringList{"B", "C", "A"}));
+        QCOMPARE(form.lineRows().size(), 3);
     }
 
     void aRepeatedNumberIsWarnedAbout() {
