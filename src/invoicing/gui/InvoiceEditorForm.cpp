@@ -57,7 +57,8 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent) {
 QToolButton* removeButton(QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(Icons::icon(QStringLiteral("minus.circle")));
+    button->setIcon(QIcon(Icons::tinted(QStringLiteral("minus.circle"), 16,
+                                        Theme::secondary(parent->palette()), parent->devicePixelRatioF())));
     button->setIconSize(QSize(16, 16));
     Ui::handCursor(button);
     return button;

@@ -11,8 +11,8 @@
 
 #include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -98,17 +98,19 @@ private Q_SLOTS:
     void aLineDraggedBelowTheOthersGoesLast() {
         FreshDataDir dir;
         Store store{dir.options()};
-        const Invoice invoice = InvoiceMakers::newInvoice(
-            store, std::nullopt, std::nullopt,
-            {InvoiceLine::create(QStringLiteral("A"), 1, 10, 0), InvoiceLine::create(QStringLiteral("B"), 1, 20, 0),
-             InvoiceLine::create(QStringLiteral("C"), 1, 30, 0)});
+        const Invoice invoice =
+            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                      {InvoiceLine::create(QStringLiteral("A"), 1, 10, 0),
+                                       InvoiceLine::create(QStringLiteral("B"), 1, 20, 0),
+                                       InvoiceLine::create(QStringLiteral("C"), 1, 30, 0)});
         InvoiceEditorForm form(store, invoice.id);
         form.resize(600, 900);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QWidget* host = form.lineRows().first()->parentWidget();
         QMimeData data;
-        data.setData(QStringLiteral("application/x-tamrel-invoice-line"), invoice.lines.first().id.toByteArray());
+        data.setData(QStringLiteral("application/x-tamrel-invoice-line"),
+                     invoice.lines.first().id.toByteArray());
         const QPoint below(10, form.lineRows().last()->geometry().bottom() - 2);
         QDragEnterEvent enter(below, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(host, &enter);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 
 // The Invoices screen, an invoice page and the payment sheet over the sample studio, in light and
 // dark, for a person to look at (Shots::folder()), checked as a person would see them.
@@ -47,11 +48,19 @@ private Q_SLOTS:
         QVERIFY(list.rows()->rowCount() > 0);
         shoot(&list, QStringLiteral("invoices") + suffix, QSize(1100, 640), dark, QStringLiteral("Invoices"));
 
-        // The sample studio's part-paid or sent invoice shows the most: payments and the lock.
-        QUuid shown = store.db().invoices.first().id;
-        for (const Invoice& invoice : store.db().invoices)
-            if (!invoice.payments.isEmpty() && invoice.status() == InvoiceStatus::partial)
-                shown = invoice.id;
+        // A paid invoice shows its payments and the lock; an overdue one the whole toolbar.
+        QUuid paid, overdue;
+        for (const Invoice& invoice : store.db().invoices) {
+            if (invoice.status() == InvoiceStatus::paid)
+                paid = invoice.id;
+            if (invoice.status() == InvoiceStatus::overdue)
+                overdue = invoice.id;
+        }
+        QVERIFY(!paid.isNull() && !overdue.isNull());
+        InvoiceDetailView late(store, nav, overdue);
+        QVERIFY(!late.recordPaymentButton()->isHidden());
+        shoot(&late, QStringLiteral("invoice-page-overdue") + suffix, QSize(1180, 800), dark, late.title());
+        const QUuid shown = paid;
         InvoiceDetailView page(store, nav, shown);
         shoot(&page, QStringLiteral("invoice-page") + suffix, QSize(1180, 900), dark, page.title());
         page.editor()->setUnlocked(true);
