@@ -1,6 +1,5 @@
 #include "app/core/SidebarItem.h"
 
-#include "invoicing/core/Overdue.h"
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
 
@@ -92,7 +91,7 @@ std::optional<int> SidebarItems::badge(SidebarItem item, const Database& db) {
     case SidebarItem::invoices:
         return int(std::count_if(
             db.invoices.begin(), db.invoices.end(),
-            [now = Clock::now()](const Invoice& invoice) { return Overdue::isOverdue(invoice, now); }));
+            [now = Clock::now()](const Invoice& invoice) { return invoice.isOverdue(now); }));
     case SidebarItem::bin:
         return int(db.bin.size());
     default:

@@ -1,7 +1,7 @@
 #include "app/gui/RecordPageView.h"
 
-#include "app/gui/MissingView.h"
 #include "app/core/NavModel.h"
+#include "app/gui/MissingView.h"
 
 #include "model/core/Database.h"
 #include "store/core/Store.h"
@@ -67,30 +67,16 @@ RecordPageView::RecordPageView(Store& store, NavModel& nav, const Route& route, 
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 6, 8, 7);
     row->setSpacing(6);
-    auto* back = new QToolButton(header);
-    back->setArrowType(Qt::LeftArrow);
-    back->setAutoRaise(true);
-    back->setToolTip(QStringLiteral("Back"));
-    Ui::handCursor(back);
-    connect(back, &QToolButton::clicked, &nav, &NavModel::pop);
-    row->addWidget(back);
-    m_title = new QLabel(header);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(Theme::font(Theme::TextStyle::pageTitle, QApplication::font()));
+    row->addWidget(backButton(nav, header));
+    m_title = titleLabel(header);
     row->addWidget(m_title, 1);
     column->addWidget(header);
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(new QWidget(m_stack));
-    // Centred as one block, not spread over the page's height.
-    auto* missingPage = new QWidget(m_stack);
-    auto* centred = new QVBoxLayout(missingPage);
-    m_missing = new MissingView(missingPage);
-    m_missing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    centred->addStretch(1);
-    centred->addWidget(m_missing);
-    centred->addStretch(2);
-    m_stack->addWidget(missingPage);
+    QWidget* missing = missingPage(m_stack);
+    m_missing = missing->findChild<MissingView*>();
+    m_stack->addWidget(missing);
     column->addWidget(m_stack, 1);
 
     connect(&m_store, &Store::changed, this, &RecordPageView::refresh);
@@ -107,6 +93,35 @@ void RecordPageView::setContent(QWidget* content) {
 
 QWidget* RecordPageView::content() const {
     return m_stack->widget(0);
+}
+
+QToolButton* RecordPageView::backButton(NavModel& nav, QWidget* parent) {
+    auto* back = new QToolButton(parent);
+    back->setArrowType(Qt::LeftArrow);
+    back->setAutoRaise(true);
+    back->setToolTip(QStringLiteral("Back"));
+    Ui::handCursor(back);
+    connect(back, &QToolButton::clicked, &nav, &NavModel::pop);
+    return back;
+}
+
+QLabel* RecordPageView::titleLabel(QWidget* parent) {
+    auto* title = new QLabel(parent);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(Theme::font(Theme::TextStyle::pageTitle, QApplication::font()));
+    return title;
+}
+
+QWidget* RecordPageView::missingPage(QWidget* parent) {
+    // Centred as one block, not spread over the page's height.
+    auto* page = new QWidget(parent);
+    auto* centred = new QVBoxLayout(page);
+    auto* missing = new MissingView(page);
+    missing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    centred->addStretch(1);
+    centred->addWidget(missing);
+    centred->addStretch(2);
+    return page;
 }
 
 bool RecordPageView::showsMissing() const {

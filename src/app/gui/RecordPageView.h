@@ -8,6 +8,7 @@ class MissingView;
 class NavModel;
 class QLabel;
 class QStackedWidget;
+class QToolButton;
 class Store;
 
 // The frame of a pushed record page: a back button and the page's title above its content, or
@@ -15,8 +16,16 @@ class Store;
 // page, the content is empty.
 class RecordPageView : public QWidget {
     Q_OBJECT
+    // Every record page has it, whatever its own class.
+    Q_PROPERTY(bool showsMissing READ showsMissing)
 public:
     RecordPageView(Store& store, NavModel& nav, const Route& route, QWidget* parent = nullptr);
+
+    // The parts every record page is framed with, also for pages of their own class: the back
+    // button (pops one page), the title label, and MissingView centred on a page of its own.
+    static QToolButton* backButton(NavModel& nav, QWidget* parent);
+    static QLabel* titleLabel(QWidget* parent);
+    static QWidget* missingPage(QWidget* parent);
 
     const Route& route() const { return m_route; }
     // The page's own content, shown while the record exists; the page takes it.

@@ -6,6 +6,8 @@
 #include "invoicing/gui/FinanceView.h"
 #include "invoicing/gui/RecurringDetailView.h"
 #include "invoicing/gui/RecurringListView.h"
+#include "invoicing/gui/InvoiceDetailView.h"
+#include "invoicing/gui/InvoicesListView.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "time/gui/TimeView.h"
 
@@ -16,12 +18,16 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new FinanceView(store, nav, parent);
     if (item == SidebarItem::recurring)
         return new RecurringListView(store, nav, parent);
+    if (item == SidebarItem::invoices)
+        return new InvoicesListView(store, nav, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 
 QWidget* Screens::page(const Route& route, Store& store, NavModel& nav, QWidget* parent) {
+    if (route.kind == Route::Kind::invoice)
+        return new InvoiceDetailView(store, nav, route.id, parent);
     auto* page = new RecordPageView(store, nav, route, parent);
     if (route.kind == Route::Kind::recurring)
         page->setContent(new RecurringDetailView(store, nav, route.id));

@@ -58,14 +58,26 @@ double Invoice::balance() const {
 }
 
 int Invoice::daysOverdue() const {
-    if (!dueDate.isValid())
+    return daysOverdue(Clock::now());
+}
+
+int Invoice::daysOverdue(const QDateTime& now) const {
+    if (!dueDate.isValid() || !now.isValid())
         return 0;
     // Counting calendar days, not 24-hour spans, so a clock change in between neither loses nor adds one.
-    const qint64 days = dueDate.toLocalTime().date().daysTo(Clock::now().toLocalTime().date());
+    const qint64 days = dueDate.toLocalTime().date().daysTo(now.toLocalTime().date());
     return days > 0 ? int(days) : 0;
 }
 
+bool Invoice::isOverdue(const QDateTime& now) const {
+    return sentAt && !voided && balance() > 0.004 && daysOverdue(now) > 0;
+}
+
 InvoiceStatus Invoice::status() const {
+    return status(Clock::now());
+}
+
+InvoiceStatus Invoice::status(const QDateTime& now) const {
     if (voided)
         return InvoiceStatus::void_;
     if (total() > 0 && balance() <= 0.004)
@@ -73,7 +85,7 @@ InvoiceStatus Invoice::status() const {
     const double received = paid();
     if (!sentAt && received == 0)
         return InvoiceStatus::draft;
-    if (daysOverdue() > 0)
+    if (isOverdue(now))
         return InvoiceStatus::overdue;
     if (received > 0)
         return InvoiceStatus::partial;

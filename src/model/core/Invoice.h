@@ -56,9 +56,15 @@ struct Invoice {
     double total() const;   // rounded to cents
     double paid() const;    // not rounded
     double balance() const; // rounded to cents, never negative; 0 when voided
-    InvoiceStatus status() const;
-    // Whole local days from the due day to today; 0 when not past. Ignores the status.
+    InvoiceStatus status() const; // at Clock::now()
+    InvoiceStatus status(const QDateTime& now) const;
+    // Whole local days from the due day to the day of `now` (today); 0 when not past. Ignores the
+    // status.
     int daysOverdue() const;
+    int daysOverdue(const QDateTime& now) const;
+    // The one rule for late, behind the status, the badge, the tiles and the aging card: sent, not
+    // void, money still owed and the due day before the day of `now`. Nothing owed is never late.
+    bool isOverdue(const QDateTime& now) const;
 
     // The invoice's own currency and tax word when set (even empty), else the settings'.
     QString currency(const Settings& settings) const;

@@ -85,6 +85,14 @@ const QHash<QString, QStringList>& table() {
          {QStringLiteral("contact-new-symbolic"), QStringLiteral("x-office-address-book-symbolic")}},
         {QStringLiteral("person.crop.rectangle"),
          {QStringLiteral("avatar-default-symbolic"), QStringLiteral("avatar-default")}},
+        {QStringLiteral("minus.circle"), {QStringLiteral("list-remove-symbolic"), QStringLiteral("list-remove")}},
+        {QStringLiteral("ellipsis.circle"),
+         {QStringLiteral("view-more-horizontal-symbolic"), QStringLiteral("view-more-symbolic")}},
+        {QStringLiteral("lock.fill"), {QStringLiteral("changes-prevent-symbolic"), QStringLiteral("changes-prevent")}},
+        {QStringLiteral("lock.open.fill"),
+         {QStringLiteral("changes-allow-symbolic"), QStringLiteral("changes-allow")}},
+        {QStringLiteral("sterlingsign.circle"),
+         {QStringLiteral("money-symbolic"), QStringLiteral("payment-card-symbolic")}},
     };
     return names;
 }

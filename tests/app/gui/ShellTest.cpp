@@ -107,30 +107,33 @@ private Q_SLOTS:
         QVERIFY(!content->sidebar()->row(SidebarItem::dashboard)->selected());
 
         nav.navigate(Route::invoice(invoice.id));
-        auto* page = qobject_cast<RecordPageView*>(content->currentPage());
-        QVERIFY(page);
-        QVERIFY(!page->showsMissing());
+        // A record page of any class says whether it shows "Not found".
+        QWidget* invoicePage = content->currentPage();
+        QVERIFY(invoicePage && invoicePage != content->rootScreen());
+        auto showsMissing = [](QWidget* shown) { return shown->property("showsMissing").toBool(); };
+        QVERIFY(invoicePage->property("showsMissing").isValid());
+        QVERIFY(!showsMissing(invoicePage));
 
         // Binned elsewhere: the page turns into "Not found"; undo brings it back on the same route.
         Bin::binInvoice(*m_store, invoice.id);
-        QVERIFY(page->showsMissing());
+        QVERIFY(showsMissing(invoicePage));
         m_store->undo();
-        QVERIFY(!page->showsMissing());
-        QCOMPARE(content->currentPage(), page);
+        QVERIFY(!showsMissing(invoicePage));
+        QCOMPARE(content->currentPage(), invoicePage);
 
         // A second push stacks; back pops one page at a time; another section starts clean.
         nav.navigate(Route::invoice(invoice.id));
         QCOMPARE(content->pages().size(), 2);
-        QVERIFY(content->currentPage() != page);
+        QVERIFY(content->currentPage() != invoicePage);
         nav.pop();
-        QCOMPARE(content->currentPage(), page);
+        QCOMPARE(content->currentPage(), invoicePage);
         nav.setSelection(SidebarItem::quotes);
         QVERIFY(nav.path().isEmpty());
         QCOMPARE(content->currentPage(), content->rootScreen());
 
         // A route to a record that isn't there shows "Not found".
         nav.navigate(Route::client(QUuid::createUuid()));
-        page = qobject_cast<RecordPageView*>(content->currentPage());
+        auto* page = qobject_cast<RecordPageView*>(content->currentPage());
         QVERIFY(page && page->showsMissing());
         auto* missing = page->findChild<ContentUnavailableView*>();
         QCOMPARE(missing->title(), QStringLiteral("Not found"));

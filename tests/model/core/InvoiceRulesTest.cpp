@@ -221,8 +221,11 @@ private Q_SLOTS:
                                      << InvoiceStatus::draft << 1;
         QTest::newRow("empty sent, due today")
             << 0.0 << none << true << false << localTime(2024, 6, 15, 9) << now << InvoiceStatus::sent << 0;
+        // Nothing is owed on it, so it is not late, however long ago it fell due.
         QTest::newRow("empty sent, due yesterday")
-            << 0.0 << none << true << false << localTime(2024, 6, 14) << now << InvoiceStatus::overdue << 1;
+            << 0.0 << none << true << false << localTime(2024, 6, 14) << now << InvoiceStatus::sent << 1;
+        QTest::newRow("credit sent, due yesterday")
+            << -50.0 << none << true << false << localTime(2024, 6, 14) << now << InvoiceStatus::sent << 1;
         QTest::newRow("sent, due in a week")
             << 100.0 << none << true << false << localTime(2024, 6, 22) << now << InvoiceStatus::sent << 0;
         QTest::newRow("sent, due later today") << 100.0 << none << true << false << localTime(2024, 6, 15, 23, 59)
@@ -243,9 +246,10 @@ private Q_SLOTS:
         QTest::newRow("unsent with a payment is partial")
             << 100.0 << QList<double>{40} << false << false << localTime(2024, 6, 20) << now
             << InvoiceStatus::partial << 0;
+        // Never sent, so never late: it isn't owed either, and overdue never exceeds owed.
         QTest::newRow("unsent with a payment, past due")
             << 100.0 << QList<double>{40} << false << false << localTime(2024, 6, 14) << now
-            << InvoiceStatus::overdue << 1;
+            << InvoiceStatus::partial << 1;
         QTest::newRow("void whatever else") << 100.0 << QList<double>{100} << true << true
                                             << localTime(2024, 5, 1) << now << InvoiceStatus::void_ << 45;
         QTest::newRow("credit never paid, draft")

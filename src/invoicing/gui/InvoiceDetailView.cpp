@@ -1,0 +1,212 @@
+#include "invoicing/gui/InvoiceDetailView.h"
+
+#include "app/core/NavModel.h"
+#include "app/gui/RecordPageView.h"
+#include "invoicing/core/InvoiceLifecycle.h"
+#include "invoicing/gui/InvoiceEditorForm.h"
+#include "invoicing/gui/InvoiceRowDelegate.h"
+#include "invoicing/gui/PaymentSheet.h"
+#include "store/core/Store.h"
+#include "ui/gui/HeaderBar.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/Pill.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The preview's pane: the secondary colour at 8 % behind whatever it shows.
+class PreviewPane : public QWidget {
+public:
+    explicit PreviewPane(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("previewArea"));
+        setMinimumWidth(320);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Theme::withOpacity(Theme::secondary(palette()), 0.08));
+    }
+};
+
+QToolButton* toolbarButton(const QString& text, const QString& symbol, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setProperty("symbol", symbol);
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    Ui::handCursor(button);
+    return button;
+}
+} // namespace
+
+InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& invoiceId, QWidget* parent)
+    : QWidget(parent), m_store(store), m_nav(nav), m_id(invoiceId) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new HeaderBar(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 6, 12, 7);
+    row->setSpacing(8);
+    row->addWidget(RecordPageView::backButton(nav, header));
+    m_title = RecordPageView::titleLabel(header);
+    row->addWidget(m_title, 1);
+    m_pill = new Pill(QString(), QColor(), header);
+    row->addWidget(m_pill, 0, Qt::AlignVCenter);
+    m_documentActions = new QWidget(header);
+    m_documentActions->setObjectName(QStringLiteral("documentActions"));
+    auto* documents = new QHBoxLayout(m_documentActions);
+    documents->setContentsMargins(0, 0, 0, 0);
+    documents->setSpacing(8);
+    row->addWidget(m_documentActions);
+    m_recordPayment =
+        toolbarButton(QStringLiteral("Record payment"), QStringLiteral("sterlingsign.circle"), header);
+    connect(m_recordPayment, &QToolButton::clicked, this, &InvoiceDetailView::openPaymentSheet);
+    row->addWidget(m_recordPayment);
+    m_more = toolbarButton(QStringLiteral("More"), QStringLiteral("ellipsis.circle"), header);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_moreMenu = new QMenu(m_more);
+    m_more->setMenu(m_moreMenu);
+    row->addWidget(m_more);
+    column->addWidget(header);
+
+    m_stack = new QStackedWidget(this);
+    auto* split = new QSplitter(Qt::Horizontal, m_stack);
+    split->setChildrenCollapsible(false);
+    m_editor = new InvoiceEditorForm(store, invoiceId, split);
+    m_editor->setMinimumWidth(420);
+    split->addWidget(m_editor);
+    m_preview = new PreviewPane(split);
+    new QVBoxLayout(m_preview);
+    split->addWidget(m_preview);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    // Ideally 480 wide; the form's 200-point label column asks a little more here.
+    split->setSizes({600, 500});
+    m_stack->addWidget(split);
+    m_stack->addWidget(RecordPageView::missingPage(m_stack));
+    column->addWidget(m_stack, 1);
+
+    connect(&store, &Store::changed, this, &InvoiceDetailView::refresh);
+    refresh();
+    applyIcons();
+}
+
+void InvoiceDetailView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        applyIcons();
+    QWidget::changeEvent(event);
+}
+
+void InvoiceDetailView::applyIcons() {
+    // Symbols in the text colour, so they read in dark as in light.
+    const QColor text = palette().color(QPalette::ButtonText);
+    for (QToolButton* button : {m_recordPayment, m_more})
+        button->setIcon(
+            QIcon(Icons::tinted(button->property("symbol").toString(), 20, text, devicePixelRatioF())));
+}
+
+bool InvoiceDetailView::showsMissing() const {
+    return m_stack->currentIndex() == 1;
+}
+
+QString InvoiceDetailView::title() const {
+    return m_title->text();
+}
+
+void InvoiceDetailView::refresh() {
+    const Invoice* invoice = m_store.db().invoices.byId(m_id);
+    m_stack->setCurrentIndex(invoice ? 0 : 1);
+    const bool shown = invoice != nullptr;
+    m_pill->setVisible(shown);
+    m_recordPayment->setVisible(false);
+    m_more->setVisible(shown);
+    if (!invoice) {
+        m_title->setText(QStringLiteral("Invoice"));
+        return;
+    }
+    m_title->setText(QStringLiteral("Invoice ") + invoice->number);
+    setWindowTitle(m_title->text());
+    m_toolbar = InvoiceToolbar::of(*invoice);
+    m_pill->setText(label(m_toolbar.status));
+    m_pill->setColor(InvoiceRowDelegate::statusColor(m_toolbar.status, palette()));
+    m_recordPayment->setVisible(m_toolbar.recordPayment);
+    rebuildMore();
+}
+
+void InvoiceDetailView::rebuildMore() {
+    m_moreMenu->clear();
+    for (InvoiceToolbar::More item : std::as_const(m_toolbar.more)) {
+        if (item == InvoiceToolbar::More::divider) {
+            m_moreMenu->addSeparator();
+            continue;
+        }
+        QAction* action = m_moreMenu->addAction(InvoiceToolbar::title(item));
+        connect(action, &QAction::triggered, this, [this, item] { run(item); });
+    }
+}
+
+QStringList InvoiceDetailView::moreItems() const {
+    QStringList items;
+    for (const QAction* action : m_moreMenu->actions())
+        items << (action->isSeparator() ? QString() : action->text());
+    return items;
+}
+
+void InvoiceDetailView::run(InvoiceToolbar::More item) {
+    const Invoice* found = m_store.db().invoices.byId(m_id);
+    if (!found)
+        return;
+    const Invoice invoice = *found;
+    auto ask = [this](const InvoiceLifecycle::Question& question) {
+        return Ui::confirm(this, question.message, question.info, question.button);
+    };
+    switch (item) {
+    case InvoiceToolbar::More::markSent:
+        InvoiceLifecycle::markSent(m_store, m_id);
+        break;
+    case InvoiceToolbar::More::markDraft:
+        if (ask(InvoiceLifecycle::draftAgainQuestion(invoice)))
+            InvoiceLifecycle::markDraft(m_store, m_id);
+        break;
+    case InvoiceToolbar::More::markFullyPaid:
+        InvoiceLifecycle::markFullyPaid(m_store, m_id);
+        break;
+    case InvoiceToolbar::More::divider:
+        break;
+    case InvoiceToolbar::More::voidInvoice:
+        if (ask(InvoiceLifecycle::voidQuestion(invoice)))
+            InvoiceLifecycle::setVoided(m_store, m_id, true);
+        break;
+    case InvoiceToolbar::More::restoreInvoice:
+        InvoiceLifecycle::setVoided(m_store, m_id, false);
+        break;
+    case InvoiceToolbar::More::deleteDraft:
+        if (ask(InvoiceLifecycle::deleteQuestion(invoice))) {
+            InvoiceLifecycle::deleteDraft(m_store, m_id);
+            // After the menu that asked has closed: popping deletes this page.
+            QMetaObject::invokeMethod(&m_nav, &NavModel::pop, Qt::QueuedConnection);
+        }
+        break;
+    }
+}
+
+void InvoiceDetailView::openPaymentSheet() {
+    if (m_sheet || !m_store.db().invoices.containsId(m_id))
+        return;
+    m_sheet = new PaymentSheet(m_store, m_id, this);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->open();
+}

@@ -1,0 +1,152 @@
+#include "invoicing/gui/InvoiceRowDelegate.h"
+
+#include "invoicing/core/InvoiceListModel.h"
+#include "ui/gui/Pill.h"
+#include "ui/gui/Theme.h"
+
+#include <QAbstractItemView>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int spacing = 12;
+constexpr int lineGap = 2;
+constexpr int rowPadding = 3;
+constexpr int pillFrame = 74;
+constexpr int symbolSize = 14;
+const QString recurringTip = QStringLiteral("From a recurring invoice");
+
+QFont numberFont(const QStyleOptionViewItem& option) {
+    QFont font = Theme::font(Theme::TextStyle::body, option.font);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+QFont bodyFont(const QStyleOptionViewItem& option) {
+    return Theme::font(Theme::TextStyle::body, option.font);
+}
+QFont captionFont(const QStyleOptionViewItem& option) {
+    return Theme::font(Theme::TextStyle::caption, option.font);
+}
+int advance(const QFont& font, const QString& text) {
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+} // namespace
+
+InvoiceRowDelegate::InvoiceRowDelegate(bool showClient, QObject* parent)
+    : RowDelegate(parent), m_showClient(showClient) {}
+
+QColor InvoiceRowDelegate::statusColor(InvoiceStatus status, const QPalette& palette) {
+    switch (status) {
+    case InvoiceStatus::draft:
+        return QColor(0x8E, 0x8E, 0x93);
+    case InvoiceStatus::sent:
+        return QColor(0x0A, 0x84, 0xFF);
+    case InvoiceStatus::partial:
+        return QColor(0x30, 0xB0, 0xC7);
+    case InvoiceStatus::overdue:
+        return QColor(0xFF, 0x3B, 0x30);
+    case InvoiceStatus::paid:
+        return QColor(0x34, 0xC7, 0x59);
+    case InvoiceStatus::void_:
+        break;
+    }
+    return Theme::secondary(palette);
+}
+
+InvoiceRowDelegate::Layout InvoiceRowDelegate::layout(const QStyleOptionViewItem& option,
+                                                      const QModelIndex& index) const {
+    Layout laid;
+    const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+    const QString pillText = index.data(InvoiceListModel::StatusLabelRole).toString();
+    const QSize pill = Pill::sizeFor(pillText);
+    laid.pill = centredAt(row, row.right() + 1 - pill.width(), pill);
+    const int pillLeft = row.right() + 1 - qMax(pillFrame, pill.width());
+    const int amountsWidth =
+        qMax(advance(bodyFont(option), index.data(InvoiceListModel::TotalRole).toString()),
+             advance(captionFont(option), index.data(InvoiceListModel::BalanceDueRole).toString()));
+    laid.amounts = QRect(pillLeft - spacing - amountsWidth, row.top(), amountsWidth, row.height());
+    int textsRight = laid.amounts.left() - spacing;
+    if (index.data(InvoiceListModel::RecurringRole).toBool()) {
+        laid.recurring = centredAt(row, textsRight - symbolSize, QSize(symbolSize, symbolSize));
+        textsRight = laid.recurring.left() - spacing;
+    }
+    laid.texts = QRect(row.left(), row.top(), qMax(0, textsRight - row.left()), row.height());
+    return laid;
+}
+
+QList<RowAction> InvoiceRowDelegate::actions(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {};
+}
+
+void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const Layout laid = layout(option, index);
+    const QPalette& palette = option.palette;
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor secondary = Theme::secondary(palette);
+    painter->save();
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillRect(option.rect, Theme::withOpacity(palette.color(QPalette::Highlight), 0.08));
+
+    const QFont number = numberFont(option);
+    const QFont body = bodyFont(option);
+    const QFont caption = captionFont(option);
+    const auto [firstLine, secondLine] = twoLines(laid.texts, number, caption, lineGap);
+    const QString numberText = index.data(InvoiceListModel::NumberRole).toString();
+    const int numberWidth = qMin(firstLine.width(), advance(number, numberText));
+    paintLine(painter, QRect(firstLine.left(), firstLine.top(), numberWidth, firstLine.height()), numberText,
+              number, text);
+    if (m_showClient) {
+        const int left = firstLine.left() + numberWidth + 6;
+        paintLine(painter,
+                  QRect(left, firstLine.top(), qMax(0, firstLine.right() + 1 - left), firstLine.height()),
+                  index.data(InvoiceListModel::ClientNameRole).toString(), body, text);
+    }
+    const bool overdue = index.data(InvoiceListModel::OverdueRole).toBool();
+    paintLine(painter, secondLine, index.data(InvoiceListModel::DateLineRole).toString(), caption,
+              overdue ? statusColor(InvoiceStatus::overdue, palette) : secondary);
+
+    if (!laid.recurring.isEmpty())
+        painter->drawPixmap(laid.recurring.topLeft(),
+                            symbol(QStringLiteral("arrow.triangle.2.circlepath"), symbolSize, secondary,
+                                   painter->device()->devicePixelRatioF()));
+
+    const QString due = index.data(InvoiceListModel::BalanceDueRole).toString();
+    if (due.isEmpty()) {
+        paintLine(painter, laid.amounts, index.data(InvoiceListModel::TotalRole).toString(), body, text,
+                  Qt::AlignRight);
+    } else {
+        const auto [total, balance] = twoLines(laid.amounts, body, caption, lineGap);
+        paintLine(painter, total, index.data(InvoiceListModel::TotalRole).toString(), body, text,
+                  Qt::AlignRight);
+        paintLine(painter, balance, due, caption, secondary, Qt::AlignRight);
+    }
+    const auto status = InvoiceStatus(index.data(InvoiceListModel::StatusRole).toInt());
+    Pill::paint(*painter, laid.pill, index.data(InvoiceListModel::StatusLabelRole).toString(),
+                statusColor(status, palette), palette);
+    painter->restore();
+}
+
+QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    const int texts = linesHeight(numberFont(option), captionFont(option), lineGap);
+    return {pillFrame,
+            std::max({texts, Pill::sizeFor(QStringLiteral("Overdue")).height()}) + 2 * rowPadding + 4};
+}
+
+bool InvoiceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() == QEvent::ToolTip && view) {
+        const QRect mark = layout(option, index).recurring;
+        if (!mark.isEmpty() && mark.contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), recurringTip, view->viewport(), mark);
+            return true;
+        }
+    }
+    return RowDelegate::helpEvent(event, view, option, index);
+}

@@ -1,0 +1,106 @@
+#include "invoicing/gui/PaymentSheet.h"
+
+#include "model/core/Database.h"
+#include "store/core/Store.h"
+#include "ui/gui/FormField.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/NumberField.h"
+#include "ui/gui/WideFormStyle.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PaymentSheet::PaymentSheet(Store& store, const QUuid& invoiceId, QWidget* parent)
+    : QDialog(parent), m_store(store), m_invoiceId(invoiceId) {
+    const Invoice* found = store.db().invoices.byId(invoiceId);
+    const Invoice invoice = found ? *found : Invoice();
+    m_number = invoice.number;
+    // A new payment each time the sheet opens, at the balance owed now.
+    m_draft = PaymentDraft::forInvoice(invoice);
+    setWindowTitle(PaymentDraft::heading(invoice));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(520);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* form = new WideFormStyle(this);
+    FormSection* section = form->addSection(PaymentDraft::heading(invoice));
+    m_amount = new NumberField(PaymentDraft::amountTitle(invoice, store.db().settings));
+    m_amount->setValue(m_draft.payment.amount);
+    connect(m_amount, &NumberField::valueEdited, this, [this](double value) {
+        m_draft.payment.amount = value;
+        refresh();
+    });
+    m_amountLabel =
+        section->addRow(PaymentDraft::amountTitle(invoice, store.db().settings), m_amount)->label();
+    m_date = new QDateEdit(m_draft.payment.date.toLocalTime().date());
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+    connect(m_date, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
+        const QDateTime moved(day, m_draft.payment.date.toLocalTime().time(), Qt::LocalTime);
+        if (moved.isValid())
+            m_draft.payment.date = moved.toUTC();
+    });
+    section->addRow(QStringLiteral("Date received"), m_date);
+    m_method = new QComboBox;
+    for (PaymentMethod method : allCases<PaymentMethod>())
+        m_method->addItem(label(method), int(method));
+    connect(m_method, &QComboBox::activated, this,
+            [this](int index) { m_draft.payment.method = PaymentMethod(m_method->itemData(index).toInt()); });
+    section->addRow(QStringLiteral("Method"), m_method);
+    m_note = new QLineEdit;
+    connect(m_note, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_draft.payment.note = text; });
+    section->addRow(QStringLiteral("Note (optional)"), m_note);
+    m_balance = new QLabel;
+    m_balance->setTextFormat(Qt::PlainText);
+    m_balance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    section->addRow(QStringLiteral("Balance before"), m_balance);
+    form->setMinimumHeight(330);
+    column->addWidget(form, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 12, 16, 16);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(m_cancel);
+    m_record = new QPushButton(QStringLiteral("Record payment"), this);
+    m_record->setDefault(true);
+    connect(m_record, &QPushButton::clicked, this, &PaymentSheet::record);
+    buttons->addWidget(m_record);
+    column->addLayout(buttons);
+
+    connect(&store, &Store::changed, this, &PaymentSheet::refresh);
+    refresh();
+}
+
+void PaymentSheet::refresh() {
+    const Invoice* invoice = m_store.db().invoices.byId(m_invoiceId);
+    m_balance->setText(invoice ? PaymentDraft::balanceText(*invoice, m_store.db().settings) : QString());
+    m_record->setEnabled(m_draft.canRecord());
+}
+
+void PaymentSheet::record() {
+    if (!m_draft.canRecord())
+        return;
+    // A sheet whose invoice went meanwhile says so (through the store's error) and closes.
+    if (m_draft.record(m_store, m_invoiceId, m_number))
+        accept();
+    else
+        reject();
+}
+
+QString PaymentSheet::amountTitle() const {
+    return m_amountLabel->text();
+}
+
+QString PaymentSheet::balanceBefore() const {
+    return m_balance->text();
+}

@@ -1,0 +1,223 @@
+#include "AlertScript.h"
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "app/core/NavModel.h"
+#include "invoicing/core/InvoiceLifecycle.h"
+#include "invoicing/gui/InvoiceDetailView.h"
+#include "invoicing/gui/InvoiceEditorForm.h"
+#include "invoicing/gui/PaymentSheet.h"
+#include "model/core/Clock.h"
+#include "store/core/BillingLinks.h"
+#include "store/core/InvoiceMakers.h"
+#include "store/core/Lookups.h"
+#include "store/core/Store.h"
+#include "ui/gui/NumberField.h"
+#include "ui/gui/Pill.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using More = InvoiceToolbar::More;
+
+namespace {
+Invoice stored(const Store& store, const QUuid& id) {
+    return Lookups::invoice(store.db(), id).value_or(Invoice());
+}
+
+// A £290 invoice numbered INV-0007.
+Invoice makeInvoice(Store& store) {
+    Invoice invoice = InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                                {InvoiceLine::create(QStringLiteral("Logo"), 1, 250, 16)});
+    store.update(
+        [&](Database& db) { db.invoices.editById(invoice.id)->number = QStringLiteral("INV-0007"); });
+    return stored(store, invoice.id);
+}
+} // namespace
+
+class InvoiceDetailViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setNow(localTime(2026, 3, 20, 12)); }
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    void theToolbarFollowsTheInvoice() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice invoice = makeInvoice(store);
+        InvoiceDetailView page(store, nav, invoice.id);
+        QCOMPARE(page.title(), QStringLiteral("Invoice INV-0007"));
+        QCOMPARE(page.statusPill()->text(), QStringLiteral("Draft"));
+        QVERIFY(!page.recordPaymentButton()->isHidden());
+        QCOMPARE(page.moreItems(), (QStringList{"Mark as sent (without emailing)", "Mark fully paid today",
+                                                "", "Void invoice", "Delete draft"}));
+
+        page.run(More::markFullyPaid);
+        QCOMPARE(page.statusPill()->text(), QStringLiteral("Paid"));
+        QVERIFY(page.recordPaymentButton()->isHidden());
+        QCOMPARE(page.moreItems(), (QStringList{"Mark as draft again", "", "Void invoice"}));
+        QVERIFY(page.editor()->locked());
+    }
+
+    void voidingAsksAndFreesWhatWasBilled_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("voided");
+        QTest::newRow("void") << "Void" << true;
+        QTest::newRow("cancel") << "Cancel" << false;
+    }
+    void voidingAsksAndFreesWhatWasBilled() {
+        QFETCH(QString, answer);
+        QFETCH(bool, voided);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        Project project = Project::create(QStringLiteral("Site"));
+        const TimeEntry entry = TimeEntry::create(2, QString(), true);
+        project.timeEntries = {entry};
+        store.update([&](Database& db) { db.projects.append(project); });
+        const Invoice invoice = makeInvoice(store);
+        BillingLinks::relink(store, invoice.id, {entry.id});
+        InvoiceDetailView page(store, nav, invoice.id);
+
+        AlertScript script({answer});
+        page.run(More::voidInvoice);
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen()[0].text, QStringLiteral("Void INV-0007?"));
+        QCOMPARE(script.seen()[0].info,
+                 QStringLiteral("It stays on record but no longer counts as owed. Its time "
+                                "and expenses can be billed again."));
+        QCOMPARE(script.seen()[0].buttons, (QStringList{"Void", "Cancel"}));
+        QCOMPARE(stored(store, invoice.id).voided, voided);
+        QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId.has_value(), !voided);
+        if (!voided)
+            return;
+        QCOMPARE(page.statusPill()->text(), QStringLiteral("Void"));
+        QVERIFY(page.recordPaymentButton()->isHidden());
+        QCOMPARE(page.moreItems(), (QStringList{"Mark as sent (without emailing)", "", "Restore invoice"}));
+
+        // Restoring asks nothing and links the time back.
+        page.run(More::restoreInvoice);
+        QVERIFY(!stored(store, invoice.id).voided);
+        QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId, std::optional<QUuid>(invoice.id));
+    }
+
+    void draftAgainAsksFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("stillSent");
+        QTest::newRow("mark as draft") << "Mark as Draft" << false;
+        QTest::newRow("cancel") << "Cancel" << true;
+    }
+    void draftAgainAsksFirst() {
+        QFETCH(QString, answer);
+        QFETCH(bool, stillSent);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice invoice = makeInvoice(store);
+        InvoiceLifecycle::markSent(store, invoice.id);
+        InvoiceDetailView page(store, nav, invoice.id);
+        AlertScript script({answer});
+        page.run(More::markDraft);
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen()[0].text, QStringLiteral("Mark INV-0007 as a draft again?"));
+        QVERIFY(script.seen()[0].info.contains(QStringLiteral("differ from the copy your client has")));
+        QCOMPARE(stored(store, invoice.id).sentAt.has_value(), stillSent);
+    }
+
+    void deletingADraftAsksAndClosesThePage() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice invoice = makeInvoice(store);
+        nav.navigate(Route::invoice(invoice.id));
+        InvoiceDetailView page(store, nav, invoice.id);
+        {
+            AlertScript script({QStringLiteral("Cancel")});
+            page.run(More::deleteDraft);
+            QVERIFY(script.finished());
+            QCOMPARE(script.seen()[0].text, QStringLiteral("Delete INV-0007?"));
+            QVERIFY(script.seen()[0].info.isEmpty());
+            QVERIFY(store.db().invoices.containsId(invoice.id));
+        }
+        AlertScript script({QStringLiteral("Delete")});
+        page.run(More::deleteDraft);
+        QVERIFY(!store.db().invoices.containsId(invoice.id));
+        QCOMPARE(store.db().bin.size(), 1);
+        QVERIFY(page.showsMissing());
+        QTRY_VERIFY(nav.path().isEmpty());
+    }
+
+    void anInvoiceThatGoesShowsMissing() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice invoice = makeInvoice(store);
+        store.checkpoint();
+        InvoiceDetailView page(store, nav, invoice.id);
+        QVERIFY(!page.showsMissing());
+        store.undo();
+        store.undo();
+        QVERIFY(page.showsMissing());
+    }
+
+    void thePaymentSheet() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        Invoice invoice = makeInvoice(store);
+        store.update(
+            [&](Database& db) { db.invoices.editById(invoice.id)->currencyCode = QStringLiteral("EUR"); });
+        InvoiceDetailView page(store, nav, invoice.id);
+        page.show();
+        page.recordPaymentButton()->click();
+        PaymentSheet* sheet = page.paymentSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->amountTitle(), QStringLiteral("Amount (\u20AC)"));
+        QCOMPARE(sheet->draft().payment.amount, 290.0);
+        QCOMPARE(sheet->balanceBefore(), QStringLiteral("\u20AC290.00"));
+        QVERIFY(sheet->recordButton()->isEnabled());
+        // Nothing positive, nothing to record.
+        for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-5")}) {
+            sheet->amountField()->clear();
+            QTest::keyClicks(sheet->amountField(), typed);
+            QVERIFY2(!sheet->recordButton()->isEnabled(), qPrintable(typed));
+        }
+        sheet->amountField()->clear();
+        QTest::keyClicks(sheet->amountField(), QStringLiteral("100"));
+        QVERIFY(sheet->recordButton()->isEnabled());
+        QCOMPARE(sheet->balanceBefore(), QStringLiteral("\u20AC290.00")); // typing doesn't change it
+        sheet->recordButton()->click();
+        QTRY_VERIFY(!page.paymentSheet());
+        const Invoice paid = stored(store, invoice.id);
+        QCOMPARE(paid.payments.size(), 1);
+        QCOMPARE(paid.payments.first().amount, 100.0);
+        QCOMPARE(paid.sentAt, std::optional<QDateTime>(paid.payments.first().date));
+        QCOMPARE(page.statusPill()->text(), QStringLiteral("Part paid"));
+    }
+
+    void aPaymentForAnInvoiceUndoneMeanwhileIsReported() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice invoice = makeInvoice(store);
+        store.checkpoint();
+        InvoiceDetailView page(store, nav, invoice.id);
+        page.show();
+        page.openPaymentSheet();
+        PaymentSheet* sheet = page.paymentSheet();
+        QVERIFY(sheet);
+        store.undo(); // the number again
+        store.undo(); // the invoice itself
+        QVERIFY(!store.db().invoices.containsId(invoice.id));
+        sheet->recordButton()->click();
+        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
+                                        "INV-0007 is no longer there, so the payment wasn't recorded.")));
+        QTRY_VERIFY(!page.paymentSheet());
+        QVERIFY(store.db().invoices.isEmpty());
+    }
+};
+
+TAMREL_TEST(InvoiceDetailViewTest)
+#include "InvoiceDetailViewTest.moc"

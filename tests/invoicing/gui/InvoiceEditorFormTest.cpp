@@ -1,0 +1,148 @@
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "invoicing/core/InvoiceLifecycle.h"
+#include "invoicing/gui/InvoiceEditorForm.h"
+#include "model/core/Clock.h"
+#include "store/core/InvoiceMakers.h"
+#include "store/core/Lookups.h"
+#include "store/core/Store.h"
+#include "ui/gui/DuplicateNumberWarning.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+Invoice stored(const Store& store, const QUuid& id) {
+    return Lookups::invoice(store.db(), id).value_or(Invoice());
+}
+QToolButton* removeButtonOf(QWidget* row) {
+    for (QToolButton* button : row->findChildren<QToolButton*>())
+        if (button->toolTip().startsWith(QStringLiteral("Remove this")))
+            return button;
+    return nullptr;
+}
+} // namespace
+
+class InvoiceEditorFormTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setNow(localTime(2026, 3, 20, 12)); }
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    void theFooterAndTheLines() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Invoice invoice =
+            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                      {InvoiceLine::create(QStringLiteral("Logo"), 2, 100, 16),
+                                       InvoiceLine::create(QStringLiteral("Icons"), 1, 50, 16)});
+        InvoiceEditorForm form(store, invoice.id);
+        QCOMPARE(form.footerText(),
+                 QStringLiteral("Subtotal \u00A3250.00 \u00B7 VAT \u00A340.00 \u00B7 Total \u00A3290.00"));
+        QCOMPARE(form.lineRows().size(), 2);
+        QCOMPARE(form.sentText(), QStringLiteral("Not sent"));
+        QVERIFY(!form.showsLastReminder());
+        QVERIFY(form.lockBanner()->isHidden());
+
+        form.addLineButton()->click();
+        QCOMPARE(form.lineRows().size(), 3);
+        // Removing both priced lines leaves the blank one, which can't go.
+        removeButtonOf(form.lineRows()[0])->click();
+        removeButtonOf(form.lineRows()[0])->click();
+        QCOMPARE(stored(store, invoice.id).lines.size(), 1);
+        QCOMPARE(form.lineRows().size(), 1);
+        QVERIFY(!removeButtonOf(form.lineRows()[0])->isEnabled());
+        QCOMPARE(form.footerText(),
+                 QStringLiteral("Subtotal \u00A30.00 \u00B7 VAT \u00A30.00 \u00B7 Total \u00A30.00"));
+    }
+
+    void aSentInvoiceIsLockedButItsPaymentsGo() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
+        InvoiceLifecycle::recordPayment(store, invoice.id, InvoicePayment::create(30, PaymentMethod::cash));
+        InvoiceEditorForm form(store, invoice.id);
+        QVERIFY(form.locked());
+        QVERIFY(!form.lockBanner()->isHidden());
+        QCOMPARE(form.lockButton()->text(), QStringLiteral("Unlock to edit"));
+        QVERIFY(form.lockMessage()->text().startsWith(
+            QStringLiteral("This invoice was marked as sent on 20 Mar 2026")));
+        QVERIFY(!form.invoiceSection()->isEnabled());
+        QVERIFY(!form.linesSection()->isEnabled());
+        QVERIFY(!form.notesSection()->isEnabled());
+        QCOMPARE(form.balanceText(), QStringLiteral("\u00A370.00"));
+        QCOMPARE(form.paymentRows().size(), 1);
+        QToolButton* remove = removeButtonOf(form.paymentRows()[0]);
+        QVERIFY(remove && remove->isEnabled() && remove->isEnabledTo(&form));
+        remove->click();
+        QVERIFY(stored(store, invoice.id).payments.isEmpty());
+        QCOMPARE(form.balanceText(), QStringLiteral("\u00A3100.00"));
+
+        form.lockButton()->click();
+        QVERIFY(!form.locked());
+        QCOMPARE(form.lockButton()->text(), QStringLiteral("Lock"));
+        QVERIFY(form.invoiceSection()->isEnabled());
+        QVERIFY(form.lockMessage()->text().startsWith(QStringLiteral("Unlocked.")));
+        // A new visit starts locked again.
+        InvoiceEditorForm again(store, invoice.id);
+        QVERIFY(again.locked());
+    }
+
+    void aLineDraggedBelowTheOthersGoesLast() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Invoice invoice =
+            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                      {InvoiceLine::create(QStringLiteral("A"), 1, 10, 0),
+                                       InvoiceLine::create(QStringLiteral("B"), 1, 20, 0),
+                                       InvoiceLine::create(QStringLiteral("C"), 1, 30, 0)});
+        InvoiceEditorForm form(store, invoice.id);
+        form.resize(600, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget* host = form.lineRows().first()->parentWidget();
+        QMimeData data;
+        data.setData(QStringLiteral("application/x-tamrel-invoice-line"),
+                     invoice.lines.first().id.toByteArray());
+        const QPoint below(10, form.lineRows().last()->geometry().bottom() - 2);
+        QDragEnterEvent enter(below, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(host, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(below), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(host, &drop);
+        QStringList order;
+        for (const InvoiceLine& line : stored(store, invoice.id).lines)
+            order << line.description;
+        QCOMPARE(order, (QStringList{"B", "C", "A"}));
+        QCOMPARE(form.lineRows().size(), 3);
+    }
+
+    void aRepeatedNumberIsWarnedAbout() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {});
+        const Invoice second = InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {});
+        InvoiceEditorForm form(store, second.id);
+        form.show();
+        QVERIFY(!form.duplicateWarning());
+        form.numberField()->clear();
+        QTest::keyClicks(form.numberField(), QStringLiteral(" inv-0001"));
+        QCOMPARE(stored(store, second.id).number, QStringLiteral(" inv-0001"));
+        QVERIFY(form.duplicateWarning());
+        QCOMPARE(form.duplicateWarning()->useButton()->text(), QStringLiteral("Use INV-0003"));
+        form.duplicateWarning()->useButton()->click();
+        QCOMPARE(stored(store, second.id).number, QStringLiteral("INV-0003"));
+        QCOMPARE(store.db().settings.nextInvoiceNumber, 4);
+        QTRY_VERIFY(!form.duplicateWarning());
+    }
+};
+
+TAMREL_TEST(InvoiceEditorFormTest)
+#include "InvoiceEditorFormTest.moc"

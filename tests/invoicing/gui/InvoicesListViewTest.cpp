@@ -1,0 +1,154 @@
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "app/core/NavModel.h"
+#include "invoicing/core/InvoiceLifecycle.h"
+#include "invoicing/core/InvoiceListModel.h"
+#include "invoicing/gui/InvoicesListView.h"
+#include "model/core/Clock.h"
+#include "store/core/InvoiceMakers.h"
+#include "store/core/Lookups.h"
+#include "store/core/Store.h"
+#include "ui/gui/ClientPicker.h"
+#include "ui/gui/ContentUnavailableView.h"
+#include "ui/gui/EmptyResults.h"
+#include "ui/gui/RowListView.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+QStringList menuTexts(QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+EmptyResults* emptyState(const InvoicesListView& view) {
+    return qobject_cast<EmptyResults*>(view.list()->emptyState());
+}
+} // namespace
+
+class InvoicesListViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setNow(localTime(2026, 3, 20, 12)); }
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    void emptyStates() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        InvoicesListView view(store, nav);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(emptyState(view)->isVisible());
+        QCOMPARE(emptyState(view)->view()->title(), QStringLiteral("No invoices yet"));
+        QCOMPARE(emptyState(view)->view()->description(), QStringLiteral("Create one with the + button."));
+        QCOMPARE(view.footerText(),
+                 QStringLiteral("0 invoices \u00B7 \u00A30.00 invoiced \u00B7 \u00A30.00 outstanding"));
+
+        InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                  {InvoiceLine::create(QStringLiteral("Logo"), 1, 90, 0)});
+        QVERIFY(!emptyState(view)->isVisible());
+        QCOMPARE(view.footerText(),
+                 QStringLiteral("1 invoice \u00B7 \u00A390.00 invoiced \u00B7 \u00A30.00 outstanding"));
+        QTest::keyClicks(view.searchField(), QStringLiteral("nothing like it"));
+        QVERIFY(emptyState(view)->isVisible());
+        QCOMPARE(emptyState(view)->view()->title(), QStringLiteral("No matching invoices"));
+        QCOMPARE(view.footerText(),
+                 QStringLiteral("0 invoices \u00B7 \u00A30.00 invoiced \u00B7 \u00A30.00 outstanding"));
+    }
+
+    void aNewInvoiceTakesTheClientFilterAndOpens() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        nav.setSelection(SidebarItem::invoices);
+        const Client client = Client::create(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {client}; });
+        InvoicesListView view(store, nav);
+        const int acme = view.clientPicker()->findText(QStringLiteral("Acme"));
+        QVERIFY(acme > 0);
+        view.clientPicker()->setCurrentIndex(acme);
+        Q_EMIT view.clientPicker()->activated(acme);
+        view.addButton()->click();
+        QCOMPARE(store.db().invoices.size(), 1);
+        const Invoice made = store.db().invoices.first();
+        QCOMPARE(made.clientId, std::optional<QUuid>(client.id));
+        QCOMPARE(nav.path(), QList<Route>{Route::invoice(made.id)});
+        QCOMPARE(view.rows()->rowCount(), 1);
+
+        nav.setPath({});
+        view.clientPicker()->setCurrentIndex(0);
+        Q_EMIT view.clientPicker()->activated(0);
+        view.runNewItem(NewKind::invoice);
+        QVERIFY(!store.db().invoices.last().clientId);
+        QCOMPARE(view.rows()->rowCount(), 2);
+    }
+
+    void theContextMenuPerStatus() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice draft = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 90, 0)});
+        const Invoice sent = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Site"), 1, 900, 0)});
+        InvoiceLifecycle::markSent(store, sent.id);
+        InvoicesListView view(store, nav);
+        std::unique_ptr<QMenu> sentMenu(view.contextMenu(sent.id));
+        QCOMPARE(menuTexts(sentMenu.get()), QStringList{"Duplicate"});
+        std::unique_ptr<QMenu> draftMenu(view.contextMenu(draft.id));
+        QCOMPARE(menuTexts(draftMenu.get()), (QStringList{"Duplicate", "Delete draft"}));
+
+        // Binning a draft asks nothing: it stays restorable from the bin.
+        draftMenu->actions().last()->trigger();
+        QVERIFY(!store.db().invoices.containsId(draft.id));
+        QCOMPARE(store.db().bin.size(), 1);
+        QCOMPARE(view.rows()->rowCount(), 1);
+
+        // Duplicating opens the copy, a draft.
+        sentMenu->actions().first()->trigger();
+        QCOMPARE(store.db().invoices.size(), 2);
+        const Invoice copy = store.db().invoices.last();
+        QCOMPARE(copy.status(), InvoiceStatus::draft);
+        QCOMPARE(nav.path().last(), Route::invoice(copy.id));
+    }
+
+    void filteringByStatusAndSearch() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                  {InvoiceLine::create(QStringLiteral("Logo"), 1, 90, 0)});
+        const Invoice sent = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Hosting"), 1, 30, 0)});
+        InvoiceLifecycle::markSent(store, sent.id);
+        InvoicesListView view(store, nav);
+        QCOMPARE(view.statusPicker()->count(), 7);
+        QCOMPARE(view.statusPicker()->itemText(0), QStringLiteral("All"));
+        QCOMPARE(view.statusPicker()->itemText(3), QStringLiteral("Part paid"));
+        const int sentIndex = view.statusPicker()->findText(QStringLiteral("Sent"));
+        view.statusPicker()->setCurrentIndex(sentIndex);
+        Q_EMIT view.statusPicker()->activated(sentIndex);
+        QCOMPARE(view.rows()->rowCount(), 1);
+        QCOMPARE(view.footerText(),
+                 QStringLiteral("1 invoice \u00B7 \u00A330.00 invoiced \u00B7 \u00A330.00 outstanding"));
+        // Marked as a draft again, it leaves the "Sent" list at once.
+        InvoiceLifecycle::markDraft(store, sent.id);
+        QCOMPARE(view.rows()->rowCount(), 0);
+
+        view.statusPicker()->setCurrentIndex(0);
+        Q_EMIT view.statusPicker()->activated(0);
+        QTest::keyClicks(view.searchField(), QStringLiteral("HOST"));
+        QCOMPARE(view.rows()->rowCount(), 1);
+        QCOMPARE(view.rows()->index(0, 0).data(InvoiceListModel::IdRole).toUuid(), sent.id);
+    }
+};
+
+TAMREL_TEST(InvoicesListViewTest)
+#include "InvoicesListViewTest.moc"
