@@ -4,11 +4,14 @@
 #include "app/gui/SectionPlaceholderView.h"
 
 #include "store/gui/RecentlyDeletedView.h"
+#include "tasks/gui/TasksView.h"
 #include "time/gui/TimeView.h"
 
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
     if (item == SidebarItem::bin)
         return new RecentlyDeletedView(store, parent);
+    if (item == SidebarItem::tasks)
+        return new TasksView(store, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);

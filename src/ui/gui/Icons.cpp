@@ -78,6 +78,13 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("link"), {QStringLiteral("insert-link-symbolic"), QStringLiteral("insert-link")}},
         {QStringLiteral("xmark.circle.fill"),
          {QStringLiteral("edit-clear-symbolic"), QStringLiteral("window-close-symbolic"), QStringLiteral("edit-clear")}},
+        {QStringLiteral("circle"), {}}, // the theme's radio icons draw a dot inside
+        {QStringLiteral("list.bullet"),
+         {QStringLiteral("view-list-bullet-symbolic"), QStringLiteral("view-list-symbolic")}},
+        {QStringLiteral("rectangle.split.3x1"),
+         {QStringLiteral("view-column-symbolic"), QStringLiteral("view-columns-symbolic")}},
+        {QStringLiteral("arrow.up.arrow.down"),
+         {QStringLiteral("view-sort-symbolic"), QStringLiteral("view-sort-ascending-symbolic")}},
         {QStringLiteral("person.crop.rectangle"),
          {QStringLiteral("avatar-default-symbolic"), QStringLiteral("avatar-default")}},
     };

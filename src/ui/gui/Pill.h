@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 // A status label: a coloured dot and a short text in a tinted capsule. Keeps its own size.
 class Pill : public QWidget {
     Q_OBJECT
@@ -15,6 +17,11 @@ public:
     void setColor(const QColor& color);
 
     QSize sizeHint() const override;
+
+    // The same capsule painted at `topLeft` (rows painted by delegates), and its size.
+    static QSize size(const QString& text);
+    static void paint(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& color,
+                      const QPalette& palette);
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -22,7 +29,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QFont textFont() const;
+    static QFont textFont();
 
     QString m_text;
     QColor m_color;
