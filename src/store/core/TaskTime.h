@@ -16,7 +16,8 @@ namespace TaskTime {
 // billable as given, else unless the project is non-billable. False (nothing written) for hours
 // of 0 or less, an unknown task, a task without a project or one whose project is gone.
 bool logTime(Database& db, const QUuid& taskId, double hours, const QString& note,
-             const std::optional<QDateTime>& date = std::nullopt, std::optional<bool> billable = std::nullopt);
+             const std::optional<QDateTime>& date = std::nullopt,
+             std::optional<bool> billable = std::nullopt);
 
 // The hours of the entries against the task in its project, billed or not; 0 when the task or
 // its project is gone.

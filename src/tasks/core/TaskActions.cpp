@@ -29,7 +29,8 @@ void toggleDone(Store& store, const QUuid& id) {
     setStatus(store, id, task->status == TaskStatus::done ? TaskStatus::todo : TaskStatus::done);
 }
 
-void place(Store& store, const QUuid& id, const std::optional<QUuid>& before, const QList<TaskItem>& visibleTodo) {
+void place(Store& store, const QUuid& id, const std::optional<QUuid>& before,
+           const QList<TaskItem>& visibleTodo) {
     if (!store.db().tasks.containsId(id))
         return;
     const QHash<QUuid, double> values = BoardOrder::positions(visibleTodo, id, before);

@@ -25,7 +25,8 @@ void toggleDone(Store& store, const QUuid& id);
 
 // Puts the task into the To-do column in front of `before` (at the end without it), among the
 // column as shown: writes the new manual order and makes it To do.
-void place(Store& store, const QUuid& id, const std::optional<QUuid>& before, const QList<TaskItem>& visibleTodo);
+void place(Store& store, const QUuid& id, const std::optional<QUuid>& before,
+           const QList<TaskItem>& visibleTodo);
 
 // The text a dragged card carries: its id in the standard 36-character form, upper-case.
 QString dragText(const QUuid& id);

@@ -3,8 +3,7 @@
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
 #include "model/core/DayRules.h"
-
-#include <QLocale>
+#include "time/core/TimeLog.h"
 
 #include <algorithm>
 
@@ -58,7 +57,7 @@ QString subtitle(const Database& db, const TaskItem& task, bool showProject) {
 QString dueText(const TaskItem& task) {
     if (!task.dueDate)
         return {};
-    return QLocale().toString(task.dueDate->toLocalTime().date(), QLocale::ShortFormat);
+    return TimeLog::dateText(*task.dueDate);
 }
 
 bool dueLate(const TaskItem& task) {
@@ -80,7 +79,8 @@ bool matches(const TaskItem& task, const QString& search) {
            task.notes.contains(search, Qt::CaseInsensitive);
 }
 
-QList<TaskItem> filtered(const Database& db, const std::optional<QUuid>& projectFilter, const QString& search) {
+QList<TaskItem> filtered(const Database& db, const std::optional<QUuid>& projectFilter,
+                         const QString& search) {
     QList<TaskItem> out;
     for (const TaskItem& task : db.tasks)
         if ((!projectFilter || task.projectId == projectFilter) && matches(task, search))

@@ -24,7 +24,7 @@ QString titleText(const TaskItem& task);
 QString projectLine(const Database& db, const TaskItem& task);
 // The project part (when `showProject`) and the client's name, joined by " · ".
 QString subtitle(const Database& db, const TaskItem& task, bool showProject);
-// The due date in the short date style of the user's locale; empty without one.
+// The due date as "4 Mar 2026" in the user's locale; empty without one.
 QString dueText(const TaskItem& task);
 // Whether the due date is shown in red: an open task due on a day before today.
 bool dueLate(const TaskItem& task);
@@ -35,7 +35,8 @@ bool sortsBefore(const TaskItem& a, const TaskItem& b);
 // Whether the title or the notes contain `search`, ignoring case; an empty search keeps all.
 bool matches(const TaskItem& task, const QString& search);
 // The workspace's tasks of the project (all under none) matching the search, in screen order.
-QList<TaskItem> filtered(const Database& db, const std::optional<QUuid>& projectFilter, const QString& search);
+QList<TaskItem> filtered(const Database& db, const std::optional<QUuid>& projectFilter,
+                         const QString& search);
 
 // The sections of the grouped list; done tasks are in `done` whatever their date.
 enum class DateGroup { overdue, today, nextWeek, later, done };

@@ -38,19 +38,21 @@ QRect BoardCardDelegate::cardRect(const QRect& row) {
     return row.adjusted(0, gap, 0, 0);
 }
 
-void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     const QRect card = cardRect(option.rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
-    Theme::paintRounded(*painter, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, option.palette.color(QPalette::Base),
-                        Theme::separator(option.palette));
+    Theme::paintRounded(*painter, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8,
+                        option.palette.color(QPalette::Base), Theme::separator(option.palette));
 
     const QRect inner = card.adjusted(padding, padding, -padding, -padding);
     const QFont title = titleFont(option);
     const QFont caption = captionFont(option);
     QRect line(inner.left(), inner.top(), inner.width(), height(title));
-    paintLine(painter, line, index.data(TaskListModel::TitleRole).toString(), title, Theme::appText(option.palette));
+    paintLine(painter, line, index.data(TaskListModel::TitleRole).toString(), title,
+              Theme::appText(option.palette));
     line = QRect(inner.left(), line.bottom() + 1 + lineGap, inner.width(), height(caption));
     paintLine(painter, line, index.data(TaskListModel::ProjectLineRole).toString(), caption,
               Theme::secondary(option.palette));
@@ -69,7 +71,8 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (const auto color = TaskColors::priorityPill(priority)) {
         const QString text = TaskRules::priorityLabel(priority);
         const QSize size = Pill::size(text);
-        Pill::paint(*painter, QPointF(right - size.width(), bottom.top() + (bottom.height() - size.height()) / 2.0),
+        Pill::paint(*painter,
+                    QPointF(right - size.width(), bottom.top() + (bottom.height() - size.height()) / 2.0),
                     text, *color, option.palette);
     }
 

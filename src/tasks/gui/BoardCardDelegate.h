@@ -23,7 +23,8 @@ public:
     static QRect cardRect(const QRect& row);
 
     QList<RowAction> actions(const QStyleOptionViewItem&, const QModelIndex&) const override { return {}; }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

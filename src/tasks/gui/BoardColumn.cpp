@@ -52,7 +52,8 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override {
         if (!m_pressed.isValid() || !(event->buttons() & Qt::LeftButton) ||
-            (event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance()) {
+            (event->position().toPoint() - m_pressPos).manhattanLength() <
+                QApplication::startDragDistance()) {
             RowListView::mouseMoveEvent(event);
             return;
         }
@@ -128,7 +129,8 @@ private:
 };
 } // namespace
 
-BoardColumn::BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, TaskStatus status, QWidget* parent)
+BoardColumn::BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, TaskStatus status,
+                         QWidget* parent)
     : QWidget(parent), m_store(store), m_board(board), m_status(status) {
     setFixedWidth(width);
     setAcceptDrops(true);
@@ -168,9 +170,8 @@ BoardColumn::BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, T
     list->setModel(m_proxy);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(list, 1);
-    connect(list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        Q_EMIT editRequested(m_proxy->task(index.row()));
-    });
+    connect(list, &QListView::clicked, this,
+            [this](const QModelIndex& index) { Q_EMIT editRequested(m_proxy->task(index.row())); });
     connect(list, &QWidget::customContextMenuRequested, this, &BoardColumn::showMenu);
     // Room below the last card to drop on.
     list->setContentMargins(QMargins(0, 0, 0, dropRoom));
@@ -202,8 +203,8 @@ void BoardColumn::applyIcons() {
     }
     m_dot->setPixmap(dot);
     if (m_orderHint)
-        m_orderHint->setPixmap(Icons::tinted(QStringLiteral("arrow.up.arrow.down"), 12, Theme::secondary(palette()),
-                                             devicePixelRatioF()));
+        m_orderHint->setPixmap(Icons::tinted(QStringLiteral("arrow.up.arrow.down"), 12,
+                                             Theme::secondary(palette()), devicePixelRatioF()));
 }
 
 void BoardColumn::changeEvent(QEvent* event) {
@@ -214,8 +215,9 @@ void BoardColumn::changeEvent(QEvent* event) {
 
 void BoardColumn::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QColor fill = m_board.targeted() == m_status ? Theme::withOpacity(Theme::accent(), 0.12)
-                                                      : Theme::withOpacity(Theme::secondary(palette()), 0.06);
+    const QColor fill = m_board.targeted() == m_status
+                            ? Theme::withOpacity(Theme::accent(), 0.12)
+                            : Theme::withOpacity(Theme::secondary(palette()), 0.06);
     Theme::paintRounded(painter, rect(), 10, fill);
 }
 
@@ -232,8 +234,9 @@ void BoardColumn::showMenu(const QPoint& pos) {
     const QModelIndex index = m_list->indexAt(pos);
     if (!index.isValid())
         return;
-    auto* menu = new TaskContextMenu(m_store, m_proxy->task(index.row()),
-                                     [this](const TaskItem& task) { Q_EMIT editRequested(task); }, this);
+    auto* menu = new TaskContextMenu(
+        m_store, m_proxy->task(index.row()), [this](const TaskItem& task) { Q_EMIT editRequested(task); },
+        this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(m_list->viewport()->mapToGlobal(pos));
 }

@@ -20,7 +20,8 @@ class BoardColumn : public QWidget {
 public:
     static constexpr int width = 270;
 
-    BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, TaskStatus status, QWidget* parent = nullptr);
+    BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, TaskStatus status,
+                QWidget* parent = nullptr);
 
     TaskStatus status() const { return m_status; }
     TaskListProxy* proxy() const { return m_proxy; }

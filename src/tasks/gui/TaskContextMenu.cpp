@@ -6,8 +6,8 @@
 #include "tasks/core/TaskActions.h"
 #include "tasks/core/TaskRules.h"
 
-TaskContextMenu::TaskContextMenu(Store& store, const TaskItem& task, std::function<void(const TaskItem&)> edit,
-                                 QWidget* parent)
+TaskContextMenu::TaskContextMenu(Store& store, const TaskItem& task,
+                                 std::function<void(const TaskItem&)> edit, QWidget* parent)
     : QMenu(parent) {
     m_edit = addAction(QStringLiteral("Edit\u2026"));
     connect(m_edit, &QAction::triggered, this, [task, edit = std::move(edit)] {

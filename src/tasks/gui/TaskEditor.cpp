@@ -23,8 +23,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int sheetWidth = 480;
-}
+// Wider than the original sheet: the form style gives its labels a fixed 200-pixel column.
+constexpr int sheetWidth = 560;
+} // namespace
 
 TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSave onSave)
     : QDialog(parent), m_store(store), m_task(task), m_onSave(std::move(onSave)),
@@ -69,25 +70,30 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     connect(m_priority, &QComboBox::activated, this,
             [this](int index) { m_task.priority = Priority(m_priority->itemData(index).toInt()); });
 
-    m_due = new OptionalDatePicker(QStringLiteral("Due date"), m_task.dueDate, QStringLiteral("None"), details);
+    m_due =
+        new OptionalDatePicker(QStringLiteral("Due date"), m_task.dueDate, QStringLiteral("None"), details);
     details->addRow(m_due->label(), m_due);
     connect(m_due, &OptionalDatePicker::dateEdited, this,
             [this](const std::optional<QDateTime>& date) { m_task.dueDate = date; });
 
-    FormField* estimate = FormField::number(QStringLiteral("Time estimate, for planning (hours)"), QString(), details);
+    FormField* estimate =
+        FormField::number(QStringLiteral("Time estimate, for planning (hours)"), QString(), details);
     m_estimate = estimate->numberField();
     m_estimate->setValue(m_task.estimateHours);
-    estimate->setToolTip(QStringLiteral("How long you expect the task to take. It isn't counted as time worked: "
-                                        "use Add time below for that."));
+    estimate->setToolTip(
+        QStringLiteral("How long you expect the task to take. It isn't counted as time worked: "
+                       "use Add time below for that."));
     details->addRow(estimate);
-    connect(m_estimate, &NumberField::valueEdited, this, [this](double value) { m_task.estimateHours = value; });
+    connect(m_estimate, &NumberField::valueEdited, this,
+            [this](double value) { m_task.estimateHours = value; });
 
     m_notes = new FormTextEditor(m_task.notes, Qt::AlignLeft, details);
     m_notes->setMinimumHeight(90);
+    m_notes->setMaximumHeight(110);
     details->addRow(QStringLiteral("Notes"), m_notes);
     connect(m_notes, &FormTextEditor::textEdited, this, [this](const QString& text) { m_task.notes = text; });
 
-    FormSection* time = form->addSection(QStringLiteral("Time"));
+    FormSection* time = m_time = form->addSection(QStringLiteral("Time"));
     m_logged = new QLabel(Fmt::hours(TaskEditing::loggedSoFar(store.db(), m_task)), time);
     time->addRow(QStringLiteral("Logged so far"), m_logged);
     m_hint = new FitLabel(QStringLiteral("Choose a project to log time against this task."), time);
@@ -101,9 +107,10 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     m_billable = new QCheckBox(QStringLiteral("Billable"), time);
     m_billable->setChecked(TaskEditing::initialBillable(store.db(), m_task));
     time->addRow(m_billable);
-    time->setFooter(QStringLiteral("Time added here shows on the project's Time tab and, once the task is done, "
-                                   "can go on an invoice as its own line. The time estimate above is only for "
-                                   "planning and isn't counted as time worked."));
+    time->setFooter(
+        QStringLiteral("Time added here shows on the project's Time tab and, once the task is done, "
+                       "can go on an invoice as its own line. The time estimate above is only for "
+                       "planning and isn't counted as time worked."));
     column->addWidget(form, 1);
 
     m_problem = new QLabel(this);
@@ -139,7 +146,7 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     column->addLayout(buttons);
 
     refresh();
-    resize(sheetWidth, 640);
+    resize(sheetWidth, 780);
 }
 
 TaskEditor* TaskEditor::openTask(Store& store, const QUuid& id, QWidget* parent, OnSave onSave) {
@@ -172,10 +179,10 @@ void TaskEditor::refresh() {
     // Without a project the time fields give way to the hint; typed hours keep them in view, so
     // they can be cleared or a project chosen for them.
     const bool fields = m_task.projectId.has_value() || !m_addHours->text().isEmpty();
-    m_hint->setVisible(!m_task.projectId);
-    m_addHoursRow->setVisible(fields);
-    m_addNoteRow->setVisible(fields);
-    m_billable->setVisible(fields);
+    m_time->setRowVisible(m_hint, !m_task.projectId);
+    m_time->setRowVisible(m_addHoursRow, fields);
+    m_time->setRowVisible(m_addNoteRow, fields);
+    m_time->setRowVisible(m_billable, fields);
     m_save->setEnabled(TaskEditing::canSave(m_task.title, m_addHours->text()));
     if (m_problem->isVisible() && !TaskEditing::saveProblem(m_store.db(), m_task, m_addHours->text()))
         m_problem->hide();

@@ -8,8 +8,8 @@
 
 #include <functional>
 
-
 class FormField;
+class FormSection;
 class FormTextEditor;
 class NumberField;
 class OptionalDatePicker;
@@ -80,6 +80,7 @@ private:
     NumberField* m_estimate;
     FormTextEditor* m_notes;
     QLabel* m_logged;
+    FormSection* m_time;
     FitLabel* m_hint;
     FormField* m_addHoursRow;
     FormField* m_addNoteRow;

@@ -55,17 +55,19 @@ int TaskRowDelegate::headerHeight(const QStyleOptionViewItem& option, const QMod
     return headerTop + int(std::ceil(QFontMetricsF(headerFont(option)).height())) + headerBottom;
 }
 
-TaskRowDelegate::Layout TaskRowDelegate::layout(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+TaskRowDelegate::Layout TaskRowDelegate::layout(const QStyleOptionViewItem& option,
+                                                const QModelIndex& index) const {
     Layout laid;
     const int header = headerHeight(option, index);
     laid.header = QRect(option.rect.left(), option.rect.top(), option.rect.width(), header);
-    const QRect row = option.rect.adjusted(0, header + rowPadding, 0, -rowPadding);
+    const QRect row = option.rect.adjusted(0, header + rowPadding, -m_trailingInset, -rowPadding);
 
     const bool done = index.data(TaskListModel::DoneRole).toBool();
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
-    const QPixmap mark = done ? symbol(QStringLiteral("checkmark.circle.fill"), markSize,
-                                       TaskColors::status(TaskStatus::done), ratio)
-                              : symbol(QStringLiteral("circle"), markSize, Theme::secondary(option.palette), ratio);
+    const QPixmap mark =
+        done ? symbol(QStringLiteral("checkmark.circle.fill"), markSize, TaskColors::status(TaskStatus::done),
+                      ratio)
+             : symbol(QStringLiteral("circle"), markSize, Theme::secondary(option.palette), ratio);
     const QSize markButton = toolButtonSize(option, markSize);
     laid.mark = RowAction::flat(doneMark, centredAt(row, row.left(), markButton), QIcon(mark), markSize,
                                 done ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done"));
@@ -91,11 +93,13 @@ TaskRowDelegate::Layout TaskRowDelegate::layout(const QStyleOptionViewItem& opti
     return laid;
 }
 
-QList<RowAction> TaskRowDelegate::actions(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QList<RowAction> TaskRowDelegate::actions(const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
     return {layout(option, index).mark};
 }
 
-void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const Layout laid = layout(option, index);
     painter->save();
     painter->setRenderHint(QPainter::TextAntialiasing);

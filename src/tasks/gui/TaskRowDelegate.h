@@ -13,8 +13,12 @@ public:
 
     using RowDelegate::RowDelegate;
 
+    // Room kept free at the row's trailing end (the list's margin beside its scroll bar).
+    void setTrailingInset(int inset) { m_trailingInset = inset; }
+
     QList<RowAction> actions(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The height of the group header above a row that opens its group (0 for other rows).
@@ -29,4 +33,6 @@ private:
         RowAction mark;
     };
     Layout layout(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    int m_trailingInset = 0;
 };

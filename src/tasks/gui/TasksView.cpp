@@ -36,7 +36,8 @@ QWidget* allClear() {
     auto* state = new QWidget;
     auto* column = new QVBoxLayout(state);
     column->addStretch(1);
-    column->addWidget(new ContentUnavailableView(QStringLiteral("All clear"), QStringLiteral("checkmark.circle"),
+    column->addWidget(new ContentUnavailableView(QStringLiteral("All clear"),
+                                                 QStringLiteral("checkmark.circle"),
                                                  QStringLiteral("No open tasks here."), state));
     column->addStretch(1);
     return state;
@@ -62,8 +63,10 @@ TasksView::TasksView(Store& store, QWidget* parent)
     // Rows that open a group carry its header, so rows differ in height.
     m_list->setUniformItemSizes(false);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setContentMargins(QMargins(16, 0, 16, 12));
+    // The trailing margin is the rows' own: a viewport margin beside the scroll bar is left unpainted.
+    m_list->setContentMargins(QMargins(16, 0, 0, 12));
     m_delegate = new TaskRowDelegate(m_list);
+    m_delegate->setTrailingInset(16);
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_rows);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -192,7 +195,7 @@ QWidget* TasksView::emptyState() const {
 void TasksView::refreshEmptyState() {
     // Shown only while no open task is listed and done ones are hidden; with "Show done" on an
     // empty list says nothing.
-    const Empty wanted = m_rows->showDone() ? Empty::none
+    const Empty wanted = m_rows->showDone()           ? Empty::none
                          : m_search->text().isEmpty() ? Empty::allClear
                                                       : Empty::noMatch;
     if (wanted == m_empty)
@@ -203,8 +206,8 @@ void TasksView::refreshEmptyState() {
     else if (wanted == Empty::allClear)
         m_list->setEmptyState(allClear());
     else
-        m_list->setEmptyState(new EmptyResults(QStringLiteral("tasks"), QStringLiteral("magnifyingglass"), true,
-                                               QString()));
+        m_list->setEmptyState(
+            new EmptyResults(QStringLiteral("tasks"), QStringLiteral("magnifyingglass"), true, QString()));
 }
 
 void TasksView::rowClicked(const QModelIndex& index) {
@@ -221,8 +224,8 @@ void TasksView::showMenu(const QPoint& pos) {
     const QModelIndex index = m_list->indexAt(pos);
     if (!index.isValid())
         return;
-    auto* menu = new TaskContextMenu(m_store, m_rows->task(index.row()), [this](const TaskItem& task) { edit(task); },
-                                     this);
+    auto* menu = new TaskContextMenu(
+        m_store, m_rows->task(index.row()), [this](const TaskItem& task) { edit(task); }, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(m_list->viewport()->mapToGlobal(pos));
 }

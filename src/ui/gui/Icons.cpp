@@ -78,7 +78,6 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("link"), {QStringLiteral("insert-link-symbolic"), QStringLiteral("insert-link")}},
         {QStringLiteral("xmark.circle.fill"),
          {QStringLiteral("edit-clear-symbolic"), QStringLiteral("window-close-symbolic"), QStringLiteral("edit-clear")}},
-        {QStringLiteral("circle"), {}}, // the theme's radio icons draw a dot inside
         {QStringLiteral("list.bullet"),
          {QStringLiteral("view-list-bullet-symbolic"), QStringLiteral("view-list-symbolic")}},
         {QStringLiteral("rectangle.split.3x1"),

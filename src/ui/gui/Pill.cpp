@@ -70,8 +70,8 @@ void Pill::paint(QPainter& painter, const QPointF& topLeft, const QString& text,
 
     painter.setFont(textFont());
     painter.setPen(Theme::appText(palette));
-    const QRectF textBox(box.left() + sidePadding + dot + gap, box.top(), box.width() - sidePadding - dot - gap,
-                         box.height());
+    const QRectF textBox(box.left() + sidePadding + dot + gap, box.top(),
+                         box.width() - sidePadding - dot - gap, box.height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter.restore();
 }

@@ -80,7 +80,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         Store store{m_dir->options()};
-        store.update([](Database& db) { db.tasks = {task(1, TaskStatus::todo, 1.0), task(2, TaskStatus::done)}; });
+        store.update([](Database& db) {
+            db.tasks = {task(1, TaskStatus::todo, 1.0), task(2, TaskStatus::done)};
+        });
         store.checkpoint();
         const Database before = store.db();
         const int steps = int(store.undoStack().size());
@@ -98,8 +100,8 @@ private Q_SLOTS:
     void dropsOnTheBoard() {
         Store store{m_dir->options()};
         store.update([](Database& db) {
-            db.tasks = {task(1, TaskStatus::todo, 1.0), task(2, TaskStatus::todo, 2.0), task(3, TaskStatus::done),
-                        task(4, TaskStatus::review, 9.0)};
+            db.tasks = {task(1, TaskStatus::todo, 1.0), task(2, TaskStatus::todo, 2.0),
+                        task(3, TaskStatus::done), task(4, TaskStatus::review, 9.0)};
         });
         const QList<TaskItem> todo = {stored(store, 1), stored(store, 2)};
 

@@ -36,15 +36,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("hours");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("title") << "Logo  " << "" << true;
-        QTest::newRow("blank title") << " \t " << "" << false;
-        QTest::newRow("empty title") << "" << "" << false;
-        QTest::newRow("1:30") << "Logo" << "1:30" << true;
-        QTest::newRow("1,5") << "Logo" << "1,5" << true;
-        QTest::newRow("zero") << "Logo" << "0" << false;
-        QTest::newRow("not a number") << "Logo" << "soon" << false;
-        QTest::newRow("infinity") << "Logo" << "inf" << false;
-        QTest::newRow("negative") << "Logo" << "-1" << false;
+        QTest::newRow("title") << "Logo  "
+                               << "" << true;
+        QTest::newRow("blank title") << " \t "
+                                     << "" << false;
+        QTest::newRow("empty title") << ""
+                                     << "" << false;
+        QTest::newRow("1:30") << "Logo"
+                              << "1:30" << true;
+        QTest::newRow("1,5") << "Logo"
+                             << "1,5" << true;
+        QTest::newRow("zero") << "Logo"
+                              << "0" << false;
+        QTest::newRow("not a number") << "Logo"
+                                      << "soon" << false;
+        QTest::newRow("infinity") << "Logo"
+                                  << "inf" << false;
+        QTest::newRow("negative") << "Logo"
+                                  << "-1" << false;
     }
     void canSave() {
         QFETCH(QString, title);
@@ -58,7 +67,8 @@ private Q_SLOTS:
         db.projects = {project(1)};
         TaskItem t = TaskEditing::draft(testId(1));
         t.estimateHours = 2;
-        QCOMPARE(TaskEditing::estimateFill(db, t, TaskStatus::done, QString()), std::optional(QStringLiteral("2")));
+        QCOMPARE(TaskEditing::estimateFill(db, t, TaskStatus::done, QString()),
+                 std::optional(QStringLiteral("2")));
         QVERIFY(!TaskEditing::estimateFill(db, t, TaskStatus::review, QString()));
         QVERIFY(!TaskEditing::estimateFill(db, t, TaskStatus::done, QStringLiteral("3")));
         t.estimateHours = 1.5;
@@ -94,7 +104,8 @@ private Q_SLOTS:
         t.status = TaskStatus::done;
         std::optional<TaskItem> saved;
         const ActionTrace trace = traceAction(store, [&] {
-            saved = TaskEditing::save(store, t, QStringLiteral("1:30"), QStringLiteral("\t sketches "), false);
+            saved =
+                TaskEditing::save(store, t, QStringLiteral("1:30"), QStringLiteral("\t sketches "), false);
         });
         QCOMPARE(trace.changes, 1);
         QCOMPARE(trace.undoSteps, 1);
@@ -115,7 +126,8 @@ private Q_SLOTS:
         // Saved again while done: the date stays; moved back to In progress: cleared.
         Clock::setNow(m_now.addDays(1));
         TaskItem again = *saved;
-        QCOMPARE(TaskEditing::save(store, again, QString(), QString(), true)->completedAt, std::optional(m_now));
+        QCOMPARE(TaskEditing::save(store, again, QString(), QString(), true)->completedAt,
+                 std::optional(m_now));
         again.status = TaskStatus::inProgress;
         QVERIFY(!TaskEditing::save(store, again, QString(), QString(), true)->completedAt);
         QVERIFY(!store.db().tasks[0].completedAt);

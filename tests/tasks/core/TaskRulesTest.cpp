@@ -15,7 +15,8 @@ class TaskRulesTest : public QObject {
 
     static QDateTime now() { return localTime(2026, 3, 10, 18, 0); }
 
-    static TaskItem task(const QString& title, std::optional<QDateTime> due, Priority priority = Priority::medium) {
+    static TaskItem task(const QString& title, std::optional<QDateTime> due,
+                         Priority priority = Priority::medium) {
         TaskItem t = TaskItem::create(title);
         t.dueDate = due ? std::optional(due->toUTC()) : std::nullopt;
         t.priority = priority;
@@ -38,11 +39,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("done");
         QTest::addColumn<DateGroup>("group");
         QTest::newRow("23:59 yesterday") << localTime(2026, 3, 9, 23, 59) << false << DateGroup::overdue;
-        QTest::newRow("00:00 today, in the evening") << localTime(2026, 3, 10, 0, 0) << false << DateGroup::today;
+        QTest::newRow("00:00 today, in the evening")
+            << localTime(2026, 3, 10, 0, 0) << false << DateGroup::today;
         QTest::newRow("later today") << localTime(2026, 3, 10, 23, 59) << false << DateGroup::today;
         QTest::newRow("tomorrow") << localTime(2026, 3, 11, 9, 0) << false << DateGroup::nextWeek;
-        QTest::newRow("a minute before now + 7 days") << localTime(2026, 3, 17, 17, 59) << false
-                                                      << DateGroup::nextWeek;
+        QTest::newRow("a minute before now + 7 days")
+            << localTime(2026, 3, 17, 17, 59) << false << DateGroup::nextWeek;
         QTest::newRow("now + 7 days") << localTime(2026, 3, 17, 18, 0) << false << DateGroup::later;
         QTest::newRow("no date") << QDateTime() << false << DateGroup::later;
         QTest::newRow("done, overdue date") << localTime(2026, 3, 1, 9, 0) << true << DateGroup::done;

@@ -21,8 +21,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -76,16 +76,19 @@ private Q_SLOTS:
             db.tasks = {task(QStringLiteral("later"), localTime(2026, 3, 17, 18, 0)),
                         task(QStringLiteral("yesterday"), localTime(2026, 3, 9, 23, 59)),
                         task(QStringLiteral("midnight"), localTime(2026, 3, 10, 0, 0)),
-                        task(QStringLiteral("undated")), task(QStringLiteral("tomorrow"), localTime(2026, 3, 11, 9)),
+                        task(QStringLiteral("undated")),
+                        task(QStringLiteral("tomorrow"), localTime(2026, 3, 11, 9)),
                         task(QStringLiteral("finished"), localTime(2026, 3, 1, 9), TaskStatus::done)};
         });
         TasksView view(store);
-        QCOMPARE(headers(view), (QStringList{"Overdue (1)", "Today (1)", "Next 7 days (1)", "Later / no date (2)"}));
+        QCOMPARE(headers(view),
+                 (QStringList{"Overdue (1)", "Today (1)", "Next 7 days (1)", "Later / no date (2)"}));
         view.setShowDone(true);
         QCOMPARE(headers(view).last(), QStringLiteral("Done (1)"));
         // A task made done leaves its date group at once.
         TaskActions::toggleDone(store, store.db().tasks[1].id);
-        QCOMPARE(headers(view), (QStringList{"Today (1)", "Next 7 days (1)", "Later / no date (2)", "Done (2)"}));
+        QCOMPARE(headers(view),
+                 (QStringList{"Today (1)", "Next 7 days (1)", "Later / no date (2)", "Done (2)"}));
     }
 
     void emptyStates() {
@@ -97,7 +100,8 @@ private Q_SLOTS:
         view.setShowDone(true);
         QCOMPARE(emptyTitle(view), QString());
 
-        store.update([](Database& db) { db.tasks = {task(QStringLiteral("Logo"), std::nullopt, TaskStatus::done)}; });
+        store.update(
+            [](Database& db) { db.tasks = {task(QStringLiteral("Logo"), std::nullopt, TaskStatus::done)}; });
         view.setShowDone(false);
         QCOMPARE(emptyTitle(view), QStringLiteral("All clear|No open tasks here."));
         view.searchField()->setText(QStringLiteral("logo"));
