@@ -15,22 +15,12 @@ namespace {
 constexpr int padding = 10;
 constexpr int lineGap = 6;
 
-QFont titleFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::body, option.font);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
-
 int height(const QFont& font) {
     return int(std::ceil(QFontMetricsF(font).height()));
 }
 
-int pillRowHeight(const QStyleOptionViewItem& option) {
-    return qMax(Pill::size(QStringLiteral("Urgent")).height(), height(captionFont(option)));
+int pillRowHeight(const QFont& caption) {
+    return qMax(Pill::size(QStringLiteral("Urgent")).height(), height(caption));
 }
 } // namespace
 
@@ -58,7 +48,8 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
               Theme::secondary(option.palette));
 
     // The bottom row, from the right: the due date, then the priority pill.
-    const QRect bottom(inner.left(), line.bottom() + 1 + lineGap, inner.width(), pillRowHeight(option));
+    const QRect bottom(inner.left(), line.bottom() + 1 + lineGap, inner.width(),
+                       pillRowHeight(captionFont(option)));
     int right = bottom.right() + 1;
     const QString due = index.data(TaskListModel::DueTextRole).toString();
     if (!due.isEmpty()) {
@@ -84,7 +75,7 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QSize BoardCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int content =
-        height(titleFont(option)) + lineGap + height(captionFont(option)) + lineGap + pillRowHeight(option);
+    const int content = height(titleFont(option)) + lineGap + height(captionFont(option)) + lineGap +
+                        pillRowHeight(captionFont(option));
     return {200, gap + padding + content + padding};
 }

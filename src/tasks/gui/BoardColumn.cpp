@@ -72,13 +72,7 @@ protected:
         RowListView::mouseReleaseEvent(event);
     }
 
-    void dragEnterEvent(QDragEnterEvent* event) override {
-        if (!event->mimeData()->hasText())
-            return event->ignore();
-        m_board.setTargeted(m_column.status());
-        markCard(event->position().toPoint());
-        event->acceptProposedAction();
-    }
+    void dragEnterEvent(QDragEnterEvent* event) override { dragMoveEvent(event); }
 
     void dragMoveEvent(QDragMoveEvent* event) override {
         if (!event->mimeData()->hasText())
@@ -242,10 +236,7 @@ void BoardColumn::showMenu(const QPoint& pos) {
 }
 
 void BoardColumn::dragEnterEvent(QDragEnterEvent* event) {
-    if (!event->mimeData()->hasText())
-        return event->ignore();
-    m_board.setTargeted(m_status);
-    event->acceptProposedAction();
+    dragMoveEvent(event);
 }
 
 void BoardColumn::dragMoveEvent(QDragMoveEvent* event) {

@@ -20,12 +20,8 @@ constexpr int rowPadding = 6;
 constexpr int headerTop = 14;
 constexpr int headerBottom = 4;
 
-QFont titleFont(const QStyleOptionViewItem& option) {
+QFont bodyFont(const QStyleOptionViewItem& option) {
     return Theme::font(Theme::TextStyle::body, option.font);
-}
-
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
 }
 
 QFont headerFont(const QStyleOptionViewItem& option) {
@@ -110,7 +106,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                   Theme::appText(option.palette));
     }
     const bool done = index.data(TaskListModel::DoneRole).toBool();
-    QFont title = titleFont(option);
+    QFont title = bodyFont(option);
     title.setStrikeOut(done);
     const QFont caption = captionFont(option);
     const auto [titleBox, subtitleBox] = twoLines(laid.texts, title, caption, lineGap);
@@ -128,7 +124,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const int texts = linesHeight(titleFont(option), captionFont(option), lineGap);
+    const int texts = linesHeight(bodyFont(option), captionFont(option), lineGap);
     const int mark = toolButtonSize(option, markSize).height();
     return {markSize + spacing, headerHeight(option, index) + qMax(texts, mark) + 2 * rowPadding};
 }
