@@ -57,7 +57,11 @@ void TaskListProxy::setBoardOrder(bool boardOrder) {
 }
 
 void TaskListProxy::setNow(const QDateTime& now) {
-    if (now == m_now)
+    // Regrouping re-sorts every row: done when the day turns or a minute has passed, not on
+    // every change of the workspace.
+    const bool stale =
+        now.toLocalTime().date() != m_now.toLocalTime().date() || qAbs(m_now.secsTo(now)) >= 60;
+    if (!stale)
         return;
     m_now = now;
     if (m_grouped)
