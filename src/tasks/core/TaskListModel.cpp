@@ -23,8 +23,7 @@ void TaskListModel::setShowProject(bool show) {
     if (show == m_showProject)
         return;
     m_showProject = show;
-    if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1), {SubtitleRole});
+    Q_EMIT namesChanged();
 }
 
 void TaskListModel::storeChanged() {
@@ -34,8 +33,8 @@ void TaskListModel::storeChanged() {
     const bool names = !db.projects.sharesStorageWith(m_projects) || !db.clients.sharesStorageWith(m_clients);
     if (tasks)
         refresh();
-    else if (names && rowCount() > 0)
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+    else if (names)
+        Q_EMIT namesChanged();
     m_projects = db.projects;
     m_clients = db.clients;
 }

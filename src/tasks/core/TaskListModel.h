@@ -12,8 +12,9 @@
 class Store;
 
 // The workspace's tasks as a list, in stored order: all of them, or one project's. It follows
-// the store: rows that come, go or change are told as such; a change of projects or clients
-// repaints the texts that name them.
+// the store: rows that come, go or change are told as such. A change of projects or clients only
+// changes texts that name them: that is told by namesChanged(), for views to repaint, as telling
+// every row changed would make each sorted proxy re-map thousands of rows.
 class TaskListModel : public RecordListModel<TaskItem> {
     Q_OBJECT
 public:
@@ -47,6 +48,10 @@ public:
 
     // The row of a task; -1 when it isn't listed.
     int rowOf(const QUuid& id) const;
+
+Q_SIGNALS:
+    // Project or client names shown in the rows may have changed; the rows themselves did not.
+    void namesChanged();
 
 private:
     void storeChanged();

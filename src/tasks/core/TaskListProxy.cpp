@@ -3,7 +3,8 @@
 #include "model/core/Clock.h"
 #include "tasks/core/TaskListModel.h"
 
-TaskListProxy::TaskListProxy(QObject* parent) : QSortFilterProxyModel(parent), m_now(Clock::now()) {
+TaskListProxy::TaskListProxy(QObject* parent)
+    : QSortFilterProxyModel(parent), m_now(Clock::now()), m_grouping(m_now) {
     setDynamicSortFilter(true);
 }
 
@@ -64,6 +65,7 @@ void TaskListProxy::setNow(const QDateTime& now) {
     if (!stale)
         return;
     m_now = now;
+    m_grouping = TaskRules::DateGrouping(now);
     if (m_grouped)
         invalidate();
 }
@@ -85,7 +87,7 @@ QList<TaskItem> TaskListProxy::tasks() const {
 }
 
 TaskRules::DateGroup TaskListProxy::group(int row) const {
-    return TaskRules::dateGroup(task(row), m_now);
+    return m_grouping.of(task(row));
 }
 
 int TaskListProxy::openCount() const {
@@ -113,8 +115,8 @@ bool TaskListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) 
         return *a.sortOrder < *b.sortOrder;
     }
     if (m_grouped) {
-        const auto ga = TaskRules::dateGroup(a, m_now);
-        const auto gb = TaskRules::dateGroup(b, m_now);
+        const auto ga = m_grouping.of(a);
+        const auto gb = m_grouping.of(b);
         if (ga != gb)
             return ga < gb;
     }

@@ -66,4 +66,5 @@ private:
     bool m_grouped = false;
     bool m_boardOrder = false;
     QDateTime m_now;
+    TaskRules::DateGrouping m_grouping;
 };

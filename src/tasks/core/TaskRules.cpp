@@ -90,18 +90,24 @@ QList<TaskItem> filtered(const Database& db, const std::optional<QUuid>& project
 }
 
 DateGroup dateGroup(const TaskItem& task, const QDateTime& now) {
+    return DateGrouping(now).of(task);
+}
+
+// The bound keeps the time of day: due in exactly seven days is already later.
+DateGrouping::DateGrouping(const QDateTime& now)
+    : m_today(now.toLocalTime().date()), m_bound(DayRules::adding(now, 7)) {}
+
+DateGroup DateGrouping::of(const TaskItem& task) const {
     if (task.status == TaskStatus::done)
         return DateGroup::done;
     if (!task.dueDate)
         return DateGroup::later;
     const QDate day = task.dueDate->toLocalTime().date();
-    const QDate today = now.toLocalTime().date();
-    if (day < today)
+    if (day < m_today)
         return DateGroup::overdue;
-    if (day == today)
+    if (day == m_today)
         return DateGroup::today;
-    // The bound keeps the time of day: due in exactly seven days is already later.
-    return *task.dueDate < DayRules::adding(now, 7) ? DateGroup::nextWeek : DateGroup::later;
+    return *task.dueDate < m_bound ? DateGroup::nextWeek : DateGroup::later;
 }
 
 QString groupTitle(DateGroup group) {

@@ -41,6 +41,17 @@ QList<TaskItem> filtered(const Database& db, const std::optional<QUuid>& project
 // The sections of the grouped list; done tasks are in `done` whatever their date.
 enum class DateGroup { overdue, today, nextWeek, later, done };
 DateGroup dateGroup(const TaskItem& task, const QDateTime& now);
+
+// The same rule with today and the seven-day bound worked out once, for sorting many tasks.
+class DateGrouping {
+public:
+    explicit DateGrouping(const QDateTime& now);
+    DateGroup of(const TaskItem& task) const;
+
+private:
+    QDate m_today;
+    QDateTime m_bound;
+};
 QString groupTitle(DateGroup group); // "Overdue", "Today", "Next 7 days", "Later / no date", "Done"
 QString groupHeader(DateGroup group, int count); // "Overdue (3)"
 

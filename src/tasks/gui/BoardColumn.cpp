@@ -167,6 +167,7 @@ BoardColumn::BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, T
     connect(list, &QListView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT editRequested(m_proxy->task(index.row())); });
     connect(list, &QWidget::customContextMenuRequested, this, &BoardColumn::showMenu);
+    connect(tasks, &TaskListModel::namesChanged, list->viewport(), qOverload<>(&QWidget::update));
     // Room below the last card to drop on.
     list->setContentMargins(QMargins(0, 0, 0, dropRoom));
 

@@ -124,7 +124,14 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const int texts = linesHeight(bodyFont(option), captionFont(option), lineGap);
-    const int mark = toolButtonSize(option, markSize).height();
-    return {markSize + spacing, headerHeight(option, index) + qMax(texts, mark) + 2 * rowPadding};
+    auto found = m_heights.constFind(option.font.key());
+    if (found == m_heights.constEnd()) {
+        const int texts = linesHeight(bodyFont(option), captionFont(option), lineGap);
+        const int mark = toolButtonSize(option, markSize).height();
+        const int header =
+            headerTop + int(std::ceil(QFontMetricsF(headerFont(option)).height())) + headerBottom;
+        found = m_heights.insert(option.font.key(), {qMax(texts, mark) + 2 * rowPadding, header});
+    }
+    const bool opens = index.data(TaskListProxy::GroupStartRole).toBool();
+    return {markSize + spacing, found->first + (opens ? found->second : 0)};
 }

@@ -2,6 +2,8 @@
 
 #include "ui/gui/RowDelegate.h"
 
+#include <QHash>
+
 // Paints a task's row from TaskListModel's roles: the done mark (a button that ticks the task
 // done or opens it again), the title over the project and client, the status and priority pills
 // and the due date. Over a grouped TaskListProxy, the first row of a group also carries the
@@ -35,4 +37,6 @@ private:
     Layout layout(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     int m_trailingInset = 0;
+    // Row and header heights by font: lists of thousands ask for every row's size.
+    mutable QHash<QString, std::pair<int, int>> m_heights;
 };

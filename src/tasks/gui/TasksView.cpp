@@ -71,6 +71,7 @@ TasksView::TasksView(Store& store, QWidget* parent)
     m_list->setModel(m_rows);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QListView::clicked, this, &TasksView::rowClicked);
+    connect(m_tasks, &TaskListModel::namesChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     connect(m_list, &QWidget::customContextMenuRequested, this, &TasksView::showMenu);
     connect(m_delegate, &RowDelegate::triggered, this, [this](const QModelIndex& index, int) {
         TaskActions::toggleDone(m_store, index.data(TaskListModel::IdRole).toUuid());

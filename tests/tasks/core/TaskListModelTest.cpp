@@ -60,6 +60,10 @@ private Q_SLOTS:
         QCOMPARE(mine.rowCount(), 2);
         QCOMPARE(all.rowCount(), 4);
         QCOMPARE(mine.index(0).data(TaskListModel::SubtitleRole).toString(), QString());
+        // A renamed project is told as new names, not as changed rows.
+        QSignalSpy names(&all, &TaskListModel::namesChanged);
+        store.update([&](Database& db) { db.projects.append(Project::create(QStringLiteral("Site"))); });
+        QCOMPARE(names.size(), 1);
         QCOMPARE(all.index(0).data(TaskListModel::SubtitleRole).toString(), QStringLiteral("Internal"));
 
         // A dragged row carries its id as text.
