@@ -10,6 +10,8 @@
 #include "tasks/gui/TaskEditor.h"
 #include "tasks/gui/TasksView.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
 
@@ -68,6 +70,15 @@ private Q_SLOTS:
         fresh.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fresh));
         Shots::look(&fresh, QStringLiteral("task-editor-new") + suffix, dark, QStringLiteral("Title"));
+
+        // Hours typed for a task without a project: Save says why.
+        fresh.titleField()->setText(QStringLiteral("Call the printer"));
+        Q_EMIT fresh.titleField()->textEdited(fresh.titleField()->text());
+        fresh.addHoursField()->setText(QStringLiteral("1:30"));
+        Q_EMIT fresh.addHoursField()->textEdited(fresh.addHoursField()->text());
+        fresh.save();
+        QVERIFY(fresh.problemLabel()->isVisible());
+        Shots::look(&fresh, QStringLiteral("task-editor-problem") + suffix, dark, QStringLiteral("Title"));
     }
 };
 
