@@ -7,45 +7,15 @@
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
 #include "store/gui/RecentlyDeletedView.h"
+#include "support/ScreenTiming.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
-namespace {
-constexpr double frameMs = 16;
-
-double ms(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Times `change` followed by the screen catching up and repainting, `rounds` times.
-void measure(const char* what, QWidget& screen, int rounds, const std::function<void(int)>& change) {
-    QList<double> total, catchUp;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        change(round);
-        QApplication::processEvents();
-        catchUp << ms(timer);
-        screen.grab();
-        total << ms(timer);
-    }
-    const double m = median(total);
-    std::printf("%-40s median %8.2f ms (catching up %8.2f ms, repaint %6.2f ms), %6.2f frames\n", what, m,
-                median(catchUp), m - median(catchUp), m / frameMs);
-}
-} // namespace
+using ScreenTiming::frameMs;
+using ScreenTiming::measure;
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -95,7 +65,8 @@ int main(int argc, char** argv) {
         Bin::binTask(store, task.id);
         binned << store.db().bin.last().id;
     });
-    measure("restoring it", view, rounds, [&](int round) { Bin::restore(store, binned[rounds - 1 - round]); });
+    measure("restoring it", view, rounds,
+            [&](int round) { Bin::restore(store, binned[rounds - 1 - round]); });
     std::printf("goal: one frame, %.0f ms\n", frameMs);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "invoicing/gui/InvoiceDetailView.h"
 #include "invoicing/gui/InvoicesListView.h"
 #include "store/gui/RecentlyDeletedView.h"
+#include "tasks/gui/TasksView.h"
 #include "time/gui/TimeView.h"
 
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
@@ -20,6 +21,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new RecurringListView(store, nav, parent);
     if (item == SidebarItem::invoices)
         return new InvoicesListView(store, nav, parent);
+    if (item == SidebarItem::tasks)
+        return new TasksView(store, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);

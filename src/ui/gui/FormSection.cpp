@@ -73,6 +73,16 @@ void FormSection::addRow(QWidget* row) {
     m_card->setVisible(true);
 }
 
+void FormSection::setRowVisible(QWidget* row, bool visible) {
+    QWidget* padded = row->parentWidget();
+    const int at = m_rows->indexOf(padded);
+    if (at < 0)
+        return;
+    padded->setVisible(visible);
+    if (at > 0)
+        m_rows->itemAt(at - 1)->widget()->setVisible(visible);
+}
+
 FormField* FormSection::addRow(const QString& title, QWidget* field) {
     auto* row = new FormField(title, field);
     addRow(row);

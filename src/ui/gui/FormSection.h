@@ -18,6 +18,9 @@ public:
     // Adds a labelled row (a FormField) around `field`.
     FormField* addRow(const QString& title, QWidget* field);
 
+    // Shows or hides a row added before, with the divider above it.
+    void setRowVisible(QWidget* row, bool visible);
+
     // A footer of text lines, or of any content; replaces an earlier footer.
     LeadingFooter* setFooter(const QString& text);
     void setFooter(QWidget* footer);

@@ -56,6 +56,11 @@ void Pill::paintEvent(QPaintEvent*) {
     paint(painter, QRectF(QPointF(0, 0), QSizeF(sizeHint()).boundedTo(size())), m_text, m_color, palette());
 }
 
+void Pill::paint(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& color,
+                 const QPalette& palette) {
+    paint(painter, QRectF(topLeft, QSizeF(sizeFor(text))), text, color, palette);
+}
+
 void Pill::paint(QPainter& painter, const QRectF& box, const QString& text, const QColor& color,
                  const QPalette& palette) {
     painter.save();

@@ -20,6 +20,9 @@ public:
     static QSize sizeFor(const QString& text);
     static void paint(QPainter& painter, const QRectF& box, const QString& text, const QColor& color,
                       const QPalette& palette);
+    // At its own size, its top left at `topLeft`.
+    static void paint(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& color,
+                      const QPalette& palette);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -1,6 +1,7 @@
 #include "ui/gui/RowDelegate.h"
 
 #include "ui/gui/SymbolImage.h"
+#include "ui/gui/Theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -112,6 +113,16 @@ void RowDelegate::paintLine(QPainter* painter, const QRect& box, const QString& 
 
 int RowDelegate::linesHeight(const QFont& first, const QFont& second, int gap) {
     return lineHeight(first) + gap + lineHeight(second);
+}
+
+QFont RowDelegate::titleFont(const QStyleOptionViewItem& option) {
+    QFont font = Theme::font(Theme::TextStyle::body, option.font);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont RowDelegate::captionFont(const QStyleOptionViewItem& option) {
+    return Theme::font(Theme::TextStyle::caption, option.font);
 }
 
 std::pair<QRect, QRect> RowDelegate::twoLines(const QRect& box, const QFont& first, const QFont& second,

@@ -54,6 +54,9 @@ protected:
     static std::pair<QRect, QRect> twoLines(const QRect& box, const QFont& first, const QFont& second,
                                             int gap);
     static int linesHeight(const QFont& first, const QFont& second, int gap);
+    // The row's title in the body size at medium weight, and the caption below it.
+    static QFont titleFont(const QStyleOptionViewItem& option);
+    static QFont captionFont(const QStyleOptionViewItem& option);
 
     // The row's buttons with their hover and press states.
     void paintActions(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;

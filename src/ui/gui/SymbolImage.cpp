@@ -8,17 +8,27 @@
 namespace {
 
 bool drawn(const QString& symbol) {
-    return symbol == QLatin1String("exclamationmark.triangle.fill") || symbol == QLatin1String("checkmark.circle.fill");
+    return symbol == QLatin1String("exclamationmark.triangle.fill") ||
+           symbol == QLatin1String("checkmark.circle.fill") || symbol == QLatin1String("circle");
 }
 
 bool inTable(const QString& symbol) {
     return !Icons::themeNames(symbol).isEmpty() || Icons::hasBundled(symbol);
 }
 
-// The filled warning triangle and check circle: a coloured shape with a white mark.
+// The filled warning triangle and check circle: a coloured shape with a white mark; the plain
+// circle: an outline (the themes' radio icons draw a dot inside).
 void paintDrawn(QPainter& painter, const QString& symbol, double side, const QColor& color) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double m = side * 0.06;
+    if (symbol == QLatin1String("circle")) {
+        const double stroke = side * 0.08;
+        painter.setPen(QPen(color, stroke));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(
+            QRectF(m + stroke / 2, m + stroke / 2, side - 2 * m - stroke, side - 2 * m - stroke));
+        return;
+    }
     QPen mark(Qt::white, side * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (symbol == QLatin1String("exclamationmark.triangle.fill")) {
         QPainterPath triangle;

@@ -1,0 +1,107 @@
+#include "tasks/core/TaskListModel.h"
+
+#include "store/core/Store.h"
+#include "tasks/core/TaskActions.h"
+#include "tasks/core/TaskRules.h"
+
+#include <QMimeData>
+
+TaskListModel::TaskListModel(Store& store, const std::optional<QUuid>& project, QObject* parent)
+    : RecordListModel<TaskItem>(parent), m_store(store), m_project(project) {
+    connect(&store, &Store::changed, this, &TaskListModel::storeChanged);
+    refresh();
+}
+
+void TaskListModel::setProject(const std::optional<QUuid>& project) {
+    if (project == m_project)
+        return;
+    m_project = project;
+    refresh();
+}
+
+void TaskListModel::setShowProject(bool show) {
+    if (show == m_showProject)
+        return;
+    m_showProject = show;
+    Q_EMIT namesChanged();
+}
+
+void TaskListModel::storeChanged() {
+    const Database& db = m_store.db();
+    // Workspace lists share their storage until written, so untouched lists cost a comparison.
+    const bool tasks = !db.tasks.sharesStorageWith(m_tasks);
+    const bool names = !db.projects.sharesStorageWith(m_projects) || !db.clients.sharesStorageWith(m_clients);
+    if (tasks)
+        refresh();
+    else if (names)
+        Q_EMIT namesChanged();
+    m_projects = db.projects;
+    m_clients = db.clients;
+}
+
+void TaskListModel::refresh() {
+    const Database& db = m_store.db();
+    m_tasks = db.tasks;
+    if (!m_project) {
+        setRecords(db.tasks, [](const TaskItem& task) { return task.id; });
+        return;
+    }
+    RecordList<TaskItem> mine;
+    for (qsizetype i = 0; i < db.tasks.size(); ++i)
+        if (db.tasks[i].projectId == m_project)
+            mine.append(db.tasks[i]);
+    setRecords(mine, [](const TaskItem& task) { return task.id; });
+}
+
+QVariant TaskListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TaskItem& task = record(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case TitleRole:
+        return TaskRules::titleText(task);
+    case IdRole:
+        return task.id;
+    case SubtitleRole:
+        return TaskRules::subtitle(m_store.db(), task, m_showProject);
+    case ProjectLineRole:
+        return TaskRules::projectLine(m_store.db(), task);
+    case StatusRole:
+        return int(task.status);
+    case PriorityRole:
+        return int(task.priority);
+    case DueTextRole:
+        return TaskRules::dueText(task);
+    case DueLateRole:
+        return TaskRules::dueLate(task);
+    case DoneRole:
+        return task.status == TaskStatus::done;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TaskListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = RecordListModel<TaskItem>::flags(index);
+    if (index.isValid())
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+QStringList TaskListModel::mimeTypes() const {
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData* TaskListModel::mimeData(const QModelIndexList& indexes) const {
+    if (indexes.isEmpty() || !indexes.first().isValid())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setText(TaskActions::dragText(indexes.first().data(IdRole).toUuid()));
+    return data;
+}
+
+int TaskListModel::rowOf(const QUuid& id) const {
+    return int(records().indexOfId(id));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/core/Client.h"
+#include "model/core/Project.h"
+#include "model/core/RecordListModel.h"
+#include "model/core/TaskItem.h"
+
+#include <QUuid>
+
+#include <optional>
+
+class Store;
+
+// The workspace's tasks as a list, in stored order: all of them, or one project's. It follows
+// the store: rows that come, go or change are told as such. A change of projects or clients only
+// changes texts that name them: that is told by namesChanged(), for views to repaint, as telling
+// every row changed would make each sorted proxy re-map thousands of rows.
+class TaskListModel : public RecordListModel<TaskItem> {
+    Q_OBJECT
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TitleRole,       // TaskRules::titleText (also the display role)
+        SubtitleRole,    // TaskRules::subtitle, the project named when showProject()
+        ProjectLineRole, // TaskRules::projectLine
+        StatusRole,      // TaskStatus as int
+        PriorityRole,    // Priority as int
+        DueTextRole,     // TaskRules::dueText
+        DueLateRole,     // TaskRules::dueLate
+        DoneRole,        // status is done
+    };
+
+    // `project`: only that project's tasks; none: every task.
+    explicit TaskListModel(Store& store, const std::optional<QUuid>& project = std::nullopt,
+                           QObject* parent = nullptr);
+
+    std::optional<QUuid> project() const { return m_project; }
+    void setProject(const std::optional<QUuid>& project);
+    bool showProject() const { return m_showProject; }
+    void setShowProject(bool show);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A dragged task carries its id as plain text.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+
+    // The row of a task; -1 when it isn't listed.
+    int rowOf(const QUuid& id) const;
+
+Q_SIGNALS:
+    // Project or client names shown in the rows may have changed; the rows themselves did not.
+    void namesChanged();
+
+private:
+    void storeChanged();
+    void refresh();
+
+    Store& m_store;
+    std::optional<QUuid> m_project;
+    bool m_showProject = true;
+    RecordList<TaskItem> m_tasks;
+    RecordList<Project> m_projects;
+    RecordList<Client> m_clients;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/core/TaskItem.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+struct Database;
+
+// What the task screens show of a task, and the order and groups of the Tasks screen.
+namespace TaskRules {
+
+QString statusLabel(TaskStatus status);   // "To do", "In progress", "Review", "Done"
+QString priorityLabel(Priority priority); // "Low" … "Urgent"
+int rank(Priority priority);              // low 0 … urgent 3
+
+// The title, or "Untitled task" when it is empty.
+QString titleText(const TaskItem& task);
+// "Internal" without a project, "No project" when it is gone, else the project's name.
+QString projectLine(const Database& db, const TaskItem& task);
+// The project part (when `showProject`) and the client's name, joined by " · ".
+QString subtitle(const Database& db, const TaskItem& task, bool showProject);
+// The due date as "4 Mar 2026" in the user's locale; empty without one.
+QString dueText(const TaskItem& task);
+// Whether the due date is shown in red: an open task due on a day before today.
+bool dueLate(const TaskItem& task);
+
+// The order of the Tasks screen: due date first (no date last), then the higher priority.
+// False for tasks equal on both, so a stable sort keeps their stored order.
+bool sortsBefore(const TaskItem& a, const TaskItem& b);
+// Whether the title or the notes contain `search`, ignoring case; an empty search keeps all.
+bool matches(const TaskItem& task, const QString& search);
+// The workspace's tasks of the project (all under none) matching the search, in screen order.
+QList<TaskItem> filtered(const Database& db, const std::optional<QUuid>& projectFilter,
+                         const QString& search);
+
+// The sections of the grouped list; done tasks are in `done` whatever their date.
+enum class DateGroup { overdue, today, nextWeek, later, done };
+DateGroup dateGroup(const TaskItem& task, const QDateTime& now);
+
+// The same rule with today and the seven-day bound worked out once, for sorting many tasks.
+class DateGrouping {
+public:
+    explicit DateGrouping(const QDateTime& now);
+    DateGroup of(const TaskItem& task) const;
+
+private:
+    QDate m_today;
+    QDateTime m_bound;
+};
+QString groupTitle(DateGroup group); // "Overdue", "Today", "Next 7 days", "Later / no date", "Done"
+QString groupHeader(DateGroup group, int count); // "Overdue (3)"
+
+} // namespace TaskRules

@@ -1,0 +1,105 @@
+#include "TestSupport.h"
+
+#include "model/core/Clock.h"
+#include "store/core/Store.h"
+#include "tasks/core/TaskActions.h"
+#include "tasks/core/TaskListModel.h"
+#include "tasks/core/TaskListProxy.h"
+
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+// The task list model that every task list shows (all tasks, or one project's) and the proxy
+// that narrows and orders it.
+class TaskListModelTest : public QObject {
+    Q_OBJECT
+    std::optional<FreshDataDir> m_dir;
+
+    static TaskItem task(int n, std::optional<QUuid> project = std::nullopt,
+                         TaskStatus status = TaskStatus::todo) {
+        TaskItem t = TaskItem::create(QString::number(n), project);
+        t.id = testId(n);
+        t.status = status;
+        return t;
+    }
+
+    static QStringList titles(const TaskListProxy& proxy) {
+        QStringList out;
+        for (const TaskItem& t : proxy.tasks())
+            out.append(t.title);
+        return out;
+    }
+
+private Q_SLOTS:
+    void init() { m_dir.emplace(); }
+    void cleanup() { m_dir.reset(); }
+
+    void followsTheStoreRowByRow() {
+        Store store{m_dir->options()};
+        const QUuid project = testId(50);
+        store.update([&](Database& db) { db.tasks = {task(1, project), task(2), task(3, project)}; });
+        TaskListModel all(store);
+        TaskListModel mine(store, project);
+        mine.setShowProject(false);
+        QCOMPARE(all.rowCount(), 3);
+        QCOMPARE(mine.rowCount(), 2);
+        QSignalSpy resets(&mine, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&mine, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&mine, &QAbstractItemModel::dataChanged);
+
+        store.update([&](Database& db) { db.tasks.append(task(4, project)); });
+        QCOMPARE(mine.rowCount(), 3);
+        QCOMPARE(inserted.size(), 1);
+        TaskActions::setStatus(store, testId(3), TaskStatus::done);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(mine.index(1).data(TaskListModel::DoneRole).toBool());
+        QCOMPARE(resets.size(), 0);
+        // A task moved to another project leaves the project's list.
+        store.update([&](Database& db) { db.tasks.editById(testId(1))->projectId.reset(); });
+        QCOMPARE(mine.rowCount(), 2);
+        QCOMPARE(all.rowCount(), 4);
+        QCOMPARE(mine.index(0).data(TaskListModel::SubtitleRole).toString(), QString());
+        // A renamed project is told as new names, not as changed rows.
+        QSignalSpy names(&all, &TaskListModel::namesChanged);
+        store.update([&](Database& db) { db.projects.append(Project::create(QStringLiteral("Site"))); });
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(all.index(0).data(TaskListModel::SubtitleRole).toString(), QStringLiteral("Internal"));
+
+        // A dragged row carries its id as text.
+        std::unique_ptr<QMimeData> mime(all.mimeData({all.index(1)}));
+        QCOMPARE(mime->text(), TaskActions::dragText(testId(2)));
+    }
+
+    void proxyNarrowsAndOrders() {
+        Store store{m_dir->options()};
+        TaskItem due = task(1);
+        due.dueDate = localTime(2026, 3, 12).toUTC();
+        TaskItem placed = task(2);
+        placed.sortOrder = 5;
+        TaskItem first = task(3);
+        first.sortOrder = -1;
+        store.update([&](Database& db) {
+            db.tasks = {task(4), due, placed, first, task(5, {}, TaskStatus::done)};
+        });
+        TaskListModel model(store);
+
+        TaskListProxy screen;
+        screen.setSourceModel(&model);
+        QCOMPARE(titles(screen), (QStringList{"1", "4", "2", "3", "5"}));
+        screen.setShowDone(false);
+        QCOMPARE(titles(screen), (QStringList{"1", "4", "2", "3"}));
+        QCOMPARE(screen.openCount(), 4);
+
+        TaskListProxy todo;
+        todo.setStatus(TaskStatus::todo);
+        todo.setBoardOrder(true);
+        todo.setSourceModel(&model);
+        QCOMPARE(titles(todo), (QStringList{"3", "2", "1", "4"}));
+        todo.setSearch(QStringLiteral("4"));
+        QCOMPARE(titles(todo), QStringList{"4"});
+    }
+};
+
+TAMREL_TEST(TaskListModelTest)
+#include "TaskListModelTest.moc"

@@ -1,0 +1,273 @@
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "model/core/Clock.h"
+#include "store/core/Store.h"
+#include "tasks/core/TaskActions.h"
+#include "tasks/core/TaskListModel.h"
+#include "tasks/core/TaskListProxy.h"
+#include "tasks/gui/BoardColumn.h"
+#include "tasks/gui/TaskBoard.h"
+#include "tasks/gui/TaskContextMenu.h"
+#include "tasks/gui/TaskEditor.h"
+#include "tasks/gui/TaskRowDelegate.h"
+#include "tasks/gui/TasksView.h"
+#include "ui/gui/ContentUnavailableView.h"
+#include "ui/gui/ProjectPicker.h"
+#include "ui/gui/RowListView.h"
+
+#include "ui/gui/AddButton.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+// The Tasks screen: its groups and empty states, the layout preference, new tasks, the done mark,
+// the context menu and drops on the board.
+class TasksViewTest : public QObject {
+    Q_OBJECT
+    std::optional<FreshDataDir> m_dir;
+    const QDateTime m_now = localTime(2026, 3, 10, 18, 0).toUTC();
+
+    static TaskItem task(const QString& title, std::optional<QDateTime> due = std::nullopt,
+                         TaskStatus status = TaskStatus::todo) {
+        TaskItem t = TaskItem::create(title);
+        t.dueDate = due ? std::optional(due->toUTC()) : std::nullopt;
+        t.status = status;
+        return t;
+    }
+
+    static QStringList headers(TasksView& view) {
+        QStringList out;
+        TaskListProxy* rows = view.listRows();
+        for (int r = 0; r < rows->rowCount(); ++r)
+            if (rows->index(r, 0).data(TaskListProxy::GroupStartRole).toBool())
+                out.append(rows->index(r, 0).data(TaskListProxy::GroupHeaderRole).toString());
+        return out;
+    }
+
+    static QString emptyTitle(TasksView& view) {
+        QWidget* state = view.emptyState();
+        if (!state)
+            return QString();
+        auto* content = state->findChild<ContentUnavailableView*>();
+        return content ? content->title() + QLatin1Char('|') + content->description() : QStringLiteral("?");
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_dir.emplace();
+        Clock::setNow(m_now);
+        QSettings().remove(QStringLiteral("tasksLayout"));
+    }
+    void cleanup() {
+        Clock::setNow(std::nullopt);
+        m_dir.reset();
+    }
+
+    void groupsByDueDate() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) {
+            db.tasks = {task(QStringLiteral("later"), localTime(2026, 3, 17, 18, 0)),
+                        task(QStringLiteral("yesterday"), localTime(2026, 3, 9, 23, 59)),
+                        task(QStringLiteral("midnight"), localTime(2026, 3, 10, 0, 0)),
+                        task(QStringLiteral("undated")),
+                        task(QStringLiteral("tomorrow"), localTime(2026, 3, 11, 9)),
+                        task(QStringLiteral("finished"), localTime(2026, 3, 1, 9), TaskStatus::done)};
+        });
+        TasksView view(store);
+        QCOMPARE(headers(view),
+                 (QStringList{"Overdue (1)", "Today (1)", "Next 7 days (1)", "Later / no date (2)"}));
+        view.setShowDone(true);
+        QCOMPARE(headers(view).last(), QStringLiteral("Done (1)"));
+        // A task made done leaves its date group at once.
+        TaskActions::toggleDone(store, store.db().tasks[1].id);
+        QCOMPARE(headers(view),
+                 (QStringList{"Today (1)", "Next 7 days (1)", "Later / no date (2)", "Done (2)"}));
+    }
+
+    void emptyStates() {
+        Store store{m_dir->options()};
+        TasksView view(store);
+        view.setLayout(TaskLayout::list);
+        view.show();
+        QCOMPARE(emptyTitle(view), QStringLiteral("All clear|No open tasks here."));
+        view.setShowDone(true);
+        QCOMPARE(emptyTitle(view), QString());
+
+        store.update(
+            [](Database& db) { db.tasks = {task(QStringLiteral("Logo"), std::nullopt, TaskStatus::done)}; });
+        view.setShowDone(false);
+        QCOMPARE(emptyTitle(view), QStringLiteral("All clear|No open tasks here."));
+        view.searchField()->setText(QStringLiteral("logo"));
+        QCOMPARE(emptyTitle(view), QStringLiteral("No matching tasks|Try a different search or filter."));
+        view.setShowDone(true);
+        QCOMPARE(emptyTitle(view), QString());
+        QCOMPARE(headers(view), QStringList{"Done (1)"});
+        // A project filter without search text still reads "All clear".
+        view.searchField()->clear();
+        view.setShowDone(false);
+        view.setProjectFilter(testId(4));
+        QCOMPARE(emptyTitle(view), QStringLiteral("All clear|No open tasks here."));
+    }
+
+    void layoutPreference_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<TaskLayout>("layout");
+        QTest::newRow("missing") << QVariant() << TaskLayout::board;
+        QTest::newRow("List") << QVariant(QStringLiteral("List")) << TaskLayout::list;
+        QTest::newRow("Board") << QVariant(QStringLiteral("Board")) << TaskLayout::board;
+        QTest::newRow("other case") << QVariant(QStringLiteral("list")) << TaskLayout::board;
+    }
+    void layoutPreference() {
+        QFETCH(QVariant, stored);
+        QFETCH(TaskLayout, layout);
+        if (stored.isValid())
+            QSettings().setValue(QStringLiteral("tasksLayout"), stored);
+        Store store{m_dir->options()};
+        TasksView view(store);
+        QCOMPARE(view.layout(), layout);
+        QCOMPARE(view.showDoneToggle()->isVisibleTo(&view), layout == TaskLayout::list);
+        view.layoutSegments()[layout == TaskLayout::list ? 1 : 0]->click();
+        QCOMPARE(QSettings().value(QStringLiteral("tasksLayout")).toString(),
+                 layout == TaskLayout::list ? QStringLiteral("Board") : QStringLiteral("List"));
+    }
+
+    void newTaskTakesTheFilteredProject() {
+        Store store{m_dir->options()};
+        Project project = Project::create(QStringLiteral("Website"));
+        store.update([&](Database& db) { db.projects = {project}; });
+        TasksView view(store);
+        view.show();
+        view.setProjectFilter(project.id);
+        view.addButton()->click();
+        QVERIFY(view.editor());
+        QCOMPARE(view.editor()->task().projectId, std::optional(project.id));
+        QVERIFY(view.editor()->isNew());
+        view.editor()->cancelButton()->click();
+        QTRY_VERIFY(!view.editor());
+        QVERIFY(store.db().tasks.isEmpty());
+
+        view.setProjectFilter(std::nullopt);
+        view.runNewItem(NewKind::task);
+        QVERIFY(view.editor());
+        QVERIFY(!view.editor()->task().projectId);
+        view.editor()->titleField()->setText(QStringLiteral("Brief"));
+        Q_EMIT view.editor()->titleField()->textEdited(QStringLiteral("Brief"));
+        view.editor()->saveButton()->click();
+        QCOMPARE(store.db().tasks.size(), 1);
+        QCOMPARE(store.db().tasks[0].title, QStringLiteral("Brief"));
+    }
+
+    void doneMarkOnTheRow() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) { db.tasks = {task(QStringLiteral("Logo"))}; });
+        TasksView view(store);
+        view.setLayout(TaskLayout::list);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QModelIndex row = view.listRows()->index(0, 0);
+        const RowAction mark = view.list()->action(row, TaskRowDelegate::doneMark);
+        QVERIFY(!mark.isNull());
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());
+        QCOMPARE(store.db().tasks[0].status, TaskStatus::done);
+        QCOMPARE(store.db().tasks[0].completedAt, std::optional(m_now));
+        QVERIFY(!view.editor()); // the mark opens nothing
+    }
+
+    void contextMenu() {
+        Store store{m_dir->options()};
+        TaskItem internal = task(QStringLiteral("Internal"));
+        TaskItem client = task(QStringLiteral("Client work"));
+        client.projectId = testId(3);
+        store.update([&](Database& db) { db.tasks = {internal, client}; });
+        TaskContextMenu without(store, internal, {});
+        QVERIFY(!without.startTimerAction());
+        QCOMPARE(without.editAction()->text(), QStringLiteral("Edit\u2026"));
+        QStringList statuses;
+        for (QAction* action : without.statusMenu()->actions())
+            statuses.append(action->text());
+        QCOMPARE(statuses, (QStringList{"To do", "In progress", "Review", "Done"}));
+        TaskContextMenu with(store, client, {});
+        QVERIFY(with.startTimerAction());
+        with.deleteAction()->trigger();
+        QCOMPARE(store.db().tasks.size(), 1);
+        QCOMPARE(store.db().bin.size(), 1);
+    }
+
+    void dropsOnTheBoard() {
+        Store store{m_dir->options()};
+        TaskItem first = task(QStringLiteral("first"));
+        first.sortOrder = 1;
+        TaskItem second = task(QStringLiteral("second"));
+        second.sortOrder = 2;
+        TaskItem review = task(QStringLiteral("review"), std::nullopt, TaskStatus::review);
+        store.update([&](Database& db) { db.tasks = {first, second, review}; });
+        TasksView view(store);
+        TaskBoard* board = view.board();
+        store.checkpoint();
+        const Database before = store.db();
+        board->column(TaskStatus::done)->drop(QStringLiteral("not a task id"), std::nullopt);
+        board->column(TaskStatus::todo)->drop(QStringLiteral("not a task id"), first.id);
+        QVERIFY(store.db() == before);
+
+        board->column(TaskStatus::todo)->drop(TaskActions::dragText(review.id), first.id);
+        QCOMPARE(board->column(TaskStatus::todo)->proxy()->rowCount(), 3);
+        QCOMPARE(board->visibleTodo()[0].title, QStringLiteral("review"));
+        QCOMPARE(store.db().tasks.byId(review.id)->sortOrder, std::optional(0.5));
+        QCOMPARE(board->column(TaskStatus::todo)->countLabel()->text(), QStringLiteral("3"));
+        QCOMPARE(board->column(TaskStatus::review)->countLabel()->text(), QStringLiteral("0"));
+        QVERIFY(board->column(TaskStatus::todo)->orderHint()->isVisibleTo(board));
+
+        // Search narrows the columns; the done column shows done tasks whatever "Show done" says.
+        board->column(TaskStatus::done)->drop(TaskActions::dragText(second.id), std::nullopt);
+        view.setSearch(QStringLiteral("sec"));
+        QCOMPARE(board->column(TaskStatus::done)->proxy()->rowCount(), 1);
+        QCOMPARE(board->column(TaskStatus::todo)->proxy()->rowCount(), 0);
+    }
+
+    void editorSheet() {
+        Store store{m_dir->options()};
+        Project project = Project::create(QStringLiteral("Website"));
+        store.update([&](Database& db) { db.projects = {project}; });
+        TaskItem draft = TaskItem::create(QStringLiteral("Logo"));
+        draft.estimateHours = 1.5;
+        TaskEditor editor(store, draft);
+        editor.show();
+        QCOMPARE(editor.saveButton()->text(), QStringLiteral("Add task"));
+        QVERIFY(!editor.deleteButton());
+        QCOMPARE(editor.loggedLabel()->text(), QStringLiteral("0h 00m"));
+        QVERIFY(editor.projectHint()->isVisible());
+        QVERIFY(!editor.addHoursField()->isVisible());
+
+        // Done with an estimate fills Add time; without a project Save says why and stays open.
+        editor.statusPicker()->setCurrentIndex(int(TaskStatus::done));
+        Q_EMIT editor.statusPicker()->activated(int(TaskStatus::done));
+        QCOMPARE(editor.addHoursField()->text(), QStringLiteral("1.50"));
+        QVERIFY(editor.addHoursField()->isVisible());
+        editor.save();
+        QVERIFY(editor.problemLabel()->isVisible());
+        QVERIFY(editor.problemLabel()->text().contains(QStringLiteral("needs a project")));
+        QVERIFY(store.db().tasks.isEmpty());
+        QVERIFY(editor.isVisible());
+
+        // With the project chosen the task and its time are written.
+        editor.projectPicker()->setCurrentIndex(1);
+        Q_EMIT editor.projectPicker()->activated(1);
+        QVERIFY(!editor.problemLabel()->isVisible());
+        editor.save();
+        QCOMPARE(store.db().tasks.size(), 1);
+        QCOMPARE(store.db().projects[0].timeEntries.size(), 1);
+        QCOMPARE(store.db().projects[0].timeEntries[0].hours, 1.5);
+        QCOMPARE(store.db().projects[0].timeEntries[0].date, m_now);
+    }
+};
+
+TAMREL_TEST(TasksViewTest)
+#include "TasksViewTest.moc"
