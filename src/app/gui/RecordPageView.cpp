@@ -97,6 +97,18 @@ RecordPageView::RecordPageView(Store& store, NavModel& nav, const Route& route, 
     refresh();
 }
 
+void RecordPageView::setContent(QWidget* content) {
+    QWidget* old = m_stack->widget(0);
+    m_stack->insertWidget(0, content);
+    m_stack->removeWidget(old);
+    delete old;
+    refresh();
+}
+
+QWidget* RecordPageView::content() const {
+    return m_stack->widget(0);
+}
+
 bool RecordPageView::showsMissing() const {
     return m_stack->currentIndex() == 1;
 }

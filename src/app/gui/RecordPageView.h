@@ -19,6 +19,9 @@ public:
     RecordPageView(Store& store, NavModel& nav, const Route& route, QWidget* parent = nullptr);
 
     const Route& route() const { return m_route; }
+    // The page's own content, shown while the record exists; the page takes it.
+    void setContent(QWidget* content);
+    QWidget* content() const;
     bool showsMissing() const;
     QString title() const;
 

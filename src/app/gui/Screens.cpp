@@ -3,17 +3,24 @@
 #include "app/gui/RecordPageView.h"
 #include "app/gui/SectionPlaceholderView.h"
 
+#include "clients/gui/ClientDetailView.h"
+#include "clients/gui/ClientsListView.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "time/gui/TimeView.h"
 
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
     if (item == SidebarItem::bin)
         return new RecentlyDeletedView(store, parent);
+    if (item == SidebarItem::clients)
+        return new ClientsListView(store, nav, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 
 QWidget* Screens::page(const Route& route, Store& store, NavModel& nav, QWidget* parent) {
-    return new RecordPageView(store, nav, route, parent);
+    auto* page = new RecordPageView(store, nav, route, parent);
+    if (route.kind == Route::Kind::client)
+        page->setContent(new ClientDetailView(store, nav, route.id));
+    return page;
 }

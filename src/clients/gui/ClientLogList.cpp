@@ -1,0 +1,23 @@
+#include "clients/gui/ClientLogList.h"
+
+#include "clients/gui/TextRowDelegate.h"
+#include "clients/gui/TextRowsModel.h"
+#include "ui/gui/RowListView.h"
+
+RowListView* ClientLogList::make(TextRowsModel* model, QWidget* emptyState, QWidget* parent) {
+    auto* list = new RowListView(parent);
+    list->setUniformItemSizes(false);
+    list->setResizeMode(QListView::Adjust);
+    list->setWordWrap(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setContentMargins(QMargins(16, 6, 16, 6));
+    list->setItemDelegate(new TextRowDelegate(list));
+    list->setModel(model);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->setEmptyState(emptyState);
+    return list;
+}
+
+TextRowDelegate* ClientLogList::delegateOf(RowListView* list) {
+    return qobject_cast<TextRowDelegate*>(list->itemDelegate());
+}

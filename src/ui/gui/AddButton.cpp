@@ -1,0 +1,37 @@
+#include "ui/gui/AddButton.h"
+
+#include "ui/gui/Icons.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int side = 22;
+constexpr int mark = 12;
+} // namespace
+
+AddButton::AddButton(const QString& label, QWidget* parent) : QToolButton(parent) {
+    setToolTip(label);
+    setAccessibleName(label);
+    setFixedSize(side, side);
+    Ui::handCursor(this);
+}
+
+void AddButton::paintCircle(QPainter& painter, const QRect& rect, bool down, qreal devicePixelRatio) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Theme::accent();
+    if (down)
+        fill = Theme::withOpacity(fill, 0.8);
+    const QRectF circle = QRectF(rect).adjusted(1, 1, -1, -1);
+    Theme::paintRounded(painter, circle, circle.width() / 2, fill);
+    painter.drawPixmap(QRect(rect.left() + (rect.width() - mark) / 2, rect.top() + (rect.height() - mark) / 2, mark, mark),
+                       Icons::tinted(QStringLiteral("plus"), mark, Qt::white, devicePixelRatio));
+    painter.restore();
+}
+
+void AddButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintCircle(painter, rect(), isDown(), devicePixelRatioF());
+}
