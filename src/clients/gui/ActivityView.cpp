@@ -75,7 +75,7 @@ ActivityView::ActivityView(Store& store, const QUuid& clientId, QWidget* parent)
 
 void ActivityView::setDate(const QDateTime& date) {
     m_date = date;
-    m_dateButton->setText(QLocale().toString(date.toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm")));
+    m_dateButton->setText(ClientLogList::when(date));
 }
 
 void ActivityView::refresh() {
@@ -87,7 +87,7 @@ void ActivityView::refresh() {
             row.id = entry.id;
             row.symbol = ClientActions::kindSymbol(entry.kind);
             row.title = ClientActions::kindLabel(entry.kind);
-            row.detail = QLocale().toString(entry.date.toLocalTime(), QLocale::ShortFormat);
+            row.detail = ClientLogList::when(entry.date);
             row.body = entry.summary;
             rows.append(row);
         }

@@ -7,6 +7,7 @@
 #include "clients/gui/ClientNotesView.h"
 #include "clients/gui/ClientRecordsTab.h"
 #include "clients/gui/ContactsEditor.h"
+#include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
 #include <QApplication>
@@ -39,6 +40,12 @@ ClientDetailView::ClientDetailView(Store& store, NavModel& nav, const QUuid& cli
         m_tabs->addButton(segment, int(tab));
         segments->addWidget(segment);
     }
+    // The chosen segment stands out in light and dark alike.
+    const QColor accent = Theme::accent();
+    bar->setStyleSheet(QStringLiteral("QToolButton:checked { background-color: rgba(%1, %2, %3, 0.30); }")
+                           .arg(accent.red())
+                           .arg(accent.green())
+                           .arg(accent.blue()));
     m_column->addWidget(bar);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -60,6 +67,8 @@ void ClientDetailView::setTab(ClientTab tab) {
     delete m_content;
     m_content = makeTab(tab);
     m_column->addWidget(m_content, 1);
+    if (isVisible())
+        m_content->show(); // at once, so it serves its part of a request now
     Ui::clearTextFocusSoon();
 }
 

@@ -42,6 +42,7 @@ ClientDetailsForm::ClientDetailsForm(Store& store, const QUuid& clientId, QWidge
     m_vatLabel = company->findChildren<FormField*>().last()->label();
     m_address = new FormTextEditor;
     m_address->setMinimumHeight(60);
+    m_address->setMaximumHeight(96);
     company->addRow(QStringLiteral("Address"), m_address);
     connect(m_address, &FormTextEditor::textEdited, this,
             [this](const QString& text) { edit([&](Client& client) { client.address = text; }); });

@@ -59,6 +59,7 @@ ClientFilesView::ClientFilesView(Store& store, const QUuid& clientId, QWidget* p
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(16, 8, 16, 4);
+    top->setSpacing(8);
     top->addWidget(new QLabel(QStringLiteral("Show"), this));
     m_filter = new QComboBox(this);
     m_filter->setAccessibleName(QStringLiteral("Show"));
@@ -88,6 +89,7 @@ ClientFilesView::ClientFilesView(Store& store, const QUuid& clientId, QWidget* p
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(16, 10, 16, 10);
+    bottom->setSpacing(8);
     m_summary = new QLabel(this);
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setFont(Theme::font(Theme::TextStyle::caption, font()));
@@ -176,7 +178,7 @@ void ClientFilesView::actionTriggered(const QModelIndex& index, int action) {
         const QString current = ClientFiles::category(m_store, m_clientId, id);
         for (ClientFileCategory category : ClientFiles::categories()) {
             const QString label = ClientFiles::label(category);
-            QAction* choice = menu.addAction(label, this, [this, id, label] {
+            QAction* choice = menu.addAction(Icons::icon(ClientFiles::symbol(category)), label, this, [this, id, label] {
                 ClientFiles::setCategory(m_store, m_clientId, id, label);
             });
             choice->setCheckable(true);

@@ -39,14 +39,16 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
     m_logoButton->setFixedSize(logoSide + 4, logoSide + 4);
     m_logoButton->setToolTip(QStringLiteral("Click to choose a logo"));
     m_logoButton->setAccessibleName(QStringLiteral("Logo"));
-    m_logoButton->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_logoButton->setContextMenuPolicy(Qt::CustomContextMenu);
     Ui::handCursor(m_logoButton);
     m_logo = new LogoView({}, {}, logoSide, m_logoButton);
     m_logo->move(2, 2);
     m_logo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* remove = new QAction(QStringLiteral("Remove logo"), m_logoButton);
-    connect(remove, &QAction::triggered, this, &ClientHeader::removeLogo);
-    m_logoButton->addAction(remove);
+    connect(m_logoButton, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Remove logo"), this, &ClientHeader::removeLogo);
+        menu.exec(m_logoButton->mapToGlobal(at));
+    });
     connect(m_logoButton, &QToolButton::clicked, this, &ClientHeader::chooseLogo);
     row->addWidget(m_logoButton);
 

@@ -4,6 +4,9 @@
 #include "clients/gui/TextRowsModel.h"
 #include "ui/gui/RowListView.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 RowListView* ClientLogList::make(TextRowsModel* model, QWidget* emptyState, QWidget* parent) {
     auto* list = new RowListView(parent);
     list->setUniformItemSizes(false);
@@ -16,6 +19,13 @@ RowListView* ClientLogList::make(TextRowsModel* model, QWidget* emptyState, QWid
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     list->setEmptyState(emptyState);
     return list;
+}
+
+QString ClientLogList::when(const QDateTime& date) {
+    const QDateTime local = date.toLocalTime();
+    const QLocale locale;
+    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
+           locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 TextRowDelegate* ClientLogList::delegateOf(RowListView* list) {

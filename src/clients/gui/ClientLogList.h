@@ -1,5 +1,7 @@
 #pragma once
 
+class QDateTime;
+class QString;
 class QWidget;
 class RowListView;
 class TextRowDelegate;
@@ -10,5 +12,7 @@ namespace ClientLogList {
 
 RowListView* make(TextRowsModel* model, QWidget* emptyState, QWidget* parent);
 TextRowDelegate* delegateOf(RowListView* list);
+// When a note or log entry was written: "3 Jun 2026, 14:05" in the user's locale.
+QString when(const QDateTime& date);
 
 } // namespace ClientLogList

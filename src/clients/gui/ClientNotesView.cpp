@@ -77,7 +77,7 @@ void ClientNotesView::refresh() {
         for (const Note& note : ClientActions::sortedNotes(client->notes)) {
             TextRowsModel::Row row;
             row.id = note.id;
-            row.title = QLocale().toString(note.date.toLocalTime(), QLocale::ShortFormat);
+            row.title = ClientLogList::when(note.date);
             if (note.projectId) {
                 const Project* project = m_store.db().projects.byId(*note.projectId);
                 row.link = project ? project->name : QStringLiteral("No project");

@@ -26,11 +26,11 @@ public:
     QPushButton* addButton() const { return m_add; }
     void rebuild();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
     // The section of a contact, for the page's tests.
     FormSection* section(const QUuid& contactId) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Shown;

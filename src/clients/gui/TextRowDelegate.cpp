@@ -13,9 +13,11 @@ constexpr int symbolWidth = 20;
 constexpr int spacing = 10;
 constexpr int gap = 6;
 
-QFont titleFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::caption, option.font);
-    font.setWeight(QFont::DemiBold);
+// A log entry's title is a small heading over its text; a record's title is the row's name.
+QFont titleFont(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const bool heading = !index.data(TextRowsModel::BodyRole).toString().isEmpty();
+    QFont font = Theme::font(heading ? Theme::TextStyle::caption : Theme::TextStyle::body, option.font);
+    font.setWeight(heading ? QFont::DemiBold : QFont::Medium);
     return font;
 }
 
@@ -46,9 +48,9 @@ TextRowDelegate::Layout TextRowDelegate::layout(const QStyleOptionViewItem& opti
         laid.symbol = QRect(left, row.top(), symbolWidth, symbolWidth);
         left += symbolWidth + spacing;
     }
-    const QFont title = titleFont(option);
+    const QFont title = titleFont(option, index);
     const QFont caption = captionFont(option);
-    const int lineHeight = QFontMetrics(caption).height();
+    const int lineHeight = QFontMetrics(title).height();
     const QString trailing = index.data(TextRowsModel::TrailingRole).toString();
     const int trailingWidth = widthOf(caption, trailing);
     laid.trailing = QRect(row.right() + 1 - trailingWidth, row.top(), trailingWidth, lineHeight);
@@ -91,7 +93,7 @@ void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->drawPixmap(laid.symbol.topLeft() + QPoint(2, 0),
                             symbol(index.data(TextRowsModel::SymbolRole).toString(), 16, Theme::accent(), ratio));
     const QFont caption = captionFont(option);
-    paintLine(painter, laid.title, index.data(TextRowsModel::TitleRole).toString(), titleFont(option), text);
+    paintLine(painter, laid.title, index.data(TextRowsModel::TitleRole).toString(), titleFont(option, index), text);
     paintLine(painter, laid.detail, index.data(TextRowsModel::DetailRole).toString(), caption, secondary);
     paintLine(painter, laid.trailing, index.data(TextRowsModel::TrailingRole).toString(), caption, secondary);
     if (!laid.link.isNull()) {
@@ -112,6 +114,6 @@ QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     QStyleOptionViewItem sized = option;
     sized.rect = QRect(0, 0, rowWidth(option), 0);
     const Layout laid = layout(sized, index);
-    const int lines = laid.body.isNull() ? QFontMetrics(captionFont(option)).height() : laid.body.bottom() + 1;
+    const int lines = laid.body.isNull() ? QFontMetrics(titleFont(option, index)).height() + 4 : laid.body.bottom() + 1;
     return {sized.rect.width(), qMax(lines, laid.symbol.bottom() + 1) + 2 * padding + 2};
 }
