@@ -5,19 +5,15 @@
 #include "clients/gui/TextRowsModel.h"
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
-#include "ui/gui/EmptyHint.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/RowListView.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -25,23 +21,10 @@
 
 ActivityView::ActivityView(Store& store, const QUuid& clientId, QWidget* parent)
     : QWidget(parent), m_store(store), m_clientId(clientId), m_date(Clock::now()) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     m_model = new TextRowsModel(this);
-    auto* hint = new QWidget;
-    auto* hintColumn = new QVBoxLayout(hint);
-    hintColumn->addWidget(new EmptyHint(QStringLiteral("Log calls, emails and meetings to build a history with this client.")));
-    hintColumn->addStretch(1);
-    m_list = ClientLogList::make(m_model, hint, this);
-    column->addWidget(m_list, 1);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setForegroundRole(QPalette::Mid);
-    column->addWidget(divider);
-
-    auto* composer = new QHBoxLayout;
-    composer->setContentsMargins(16, 12, 16, 12);
+    m_list = ClientLogList::make(
+        m_model, QStringLiteral("Log calls, emails and meetings to build a history with this client."), this);
+    QHBoxLayout* composer = ClientLogList::layOut(this, m_list);
     m_kind = new QComboBox(this);
     m_kind->setAccessibleName(QStringLiteral("Kind"));
     for (ActivityKind kind : allCases<ActivityKind>())
@@ -60,13 +43,15 @@ ActivityView::ActivityView(Store& store, const QUuid& clientId, QWidget* parent)
     composer->addWidget(m_summary, 1, Qt::AlignBottom);
     m_log = new QPushButton(QStringLiteral("Log"), this);
     composer->addWidget(m_log, 0, Qt::AlignBottom);
-    column->addLayout(composer);
 
     connect(m_log, &QPushButton::clicked, this, &ActivityView::log);
     connect(m_dateButton, &QPushButton::clicked, this, &ActivityView::pickDate);
     connect(m_summary, &QPlainTextEdit::textChanged, this,
             [this] { m_log->setEnabled(ClientActions::canLog(m_summary->toPlainText())); });
-    connect(m_list, &QWidget::customContextMenuRequested, this, &ActivityView::showMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ClientLogList::showMenu(m_list, at, QStringLiteral("Delete"),
+                                [this](const QUuid& id) { ClientActions::deleteActivity(m_store, m_clientId, id); });
+    });
     connect(&store, &Store::changed, this, &ActivityView::refresh);
     m_log->setEnabled(false);
     setDate(m_date);
@@ -136,16 +121,4 @@ void ActivityView::pickDate() {
     });
     popup->move(m_dateButton->mapToGlobal(QPoint(0, m_dateButton->height())));
     popup->show();
-}
-
-void ActivityView::showMenu(const QPoint& at) {
-    const QModelIndex index = m_list->indexAt(at);
-    if (!index.isValid())
-        return;
-    const QUuid id = index.data(TextRowsModel::IdRole).toUuid();
-    const QString text = index.data(TextRowsModel::BodyRole).toString();
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("Copy"), this, [text] { QApplication::clipboard()->setText(text); });
-    menu.addAction(QStringLiteral("Delete"), this, [this, id] { ClientActions::deleteActivity(m_store, m_clientId, id); });
-    menu.exec(m_list->viewport()->mapToGlobal(at));
 }

@@ -34,8 +34,6 @@ public:
     RowListView* list() const { return m_list; }
 
 private:
-    void showMenu(const QPoint& at);
-
     Store& m_store;
     QUuid m_clientId;
     QDateTime m_date;

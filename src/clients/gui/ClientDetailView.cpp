@@ -4,6 +4,7 @@
 #include "clients/gui/ClientDetailsForm.h"
 #include "clients/gui/ClientFilesView.h"
 #include "clients/gui/ClientHeader.h"
+#include "clients/gui/ClientLogList.h"
 #include "clients/gui/ClientNotesView.h"
 #include "clients/gui/ClientRecordsTab.h"
 #include "clients/gui/ContactsEditor.h"
@@ -47,10 +48,7 @@ ClientDetailView::ClientDetailView(Store& store, NavModel& nav, const QUuid& cli
                            .arg(accent.green())
                            .arg(accent.blue()));
     m_column->addWidget(bar);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setForegroundRole(QPalette::Mid);
-    m_column->addWidget(divider);
+    m_column->addWidget(ClientLogList::divider(this));
     connect(m_tabs, &QButtonGroup::idClicked, this, [this](int id) { setTab(ClientTab(id)); });
     Ui::clearsAutoFocus(this);
     setTab(m_tab);

@@ -2,7 +2,6 @@
 
 #include "clients/core/ClientFilesModel.h"
 #include "ui/gui/FileActions.h"
-#include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
 
 #include <QPainter>
@@ -53,10 +52,12 @@ void ClientFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(option.rect, Theme::withOpacity(option.palette.color(QPalette::WindowText), 0.04));
     const QRect icon = centredAt(row, row.left(), QSize(iconSide, iconSide));
-    QIcon type = FileActions::icon(index.data(ClientFilesModel::StoredNameRole).toString());
-    if (type.isNull())
-        type = Icons::icon(QStringLiteral("doc"));
-    type.paint(painter, icon);
+    const QIcon type = FileActions::icon(index.data(ClientFilesModel::StoredNameRole).toString());
+    if (type.isNull()) // no icon theme: the plain document symbol, in the theme's colours
+        painter->drawPixmap(icon.topLeft(), symbol(QStringLiteral("doc"), iconSide, Theme::secondary(option.palette),
+                                                   painter->device()->devicePixelRatioF()));
+    else
+        type.paint(painter, icon);
     const QList<RowAction> buttons = actions(option, index);
     const int textsLeft = icon.right() + 1 + spacing;
     const QRect texts(textsLeft, row.top(), qMax(0, buttons.first().rect.left() - spacing - textsLeft), row.height());

@@ -3,6 +3,7 @@
 #include "clients/core/ClientFiles.h"
 #include "clients/core/ClientFilesModel.h"
 #include "clients/gui/ClientFileDelegate.h"
+#include "clients/gui/ClientLogList.h"
 #include "store/core/Attachments.h"
 #include "store/core/Store.h"
 #include "ui/gui/AddButtonStyle.h"
@@ -81,11 +82,7 @@ ClientFilesView::ClientFilesView(Store& store, const QUuid& clientId, QWidget* p
     m_outline = new DropOutline(m_list);
     column->addWidget(m_list, 1);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    column->addWidget(divider);
+    column->addWidget(ClientLogList::divider(this));
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(16, 10, 16, 10);
@@ -119,12 +116,16 @@ ClientFilesView::ClientFilesView(Store& store, const QUuid& clientId, QWidget* p
 void ClientFilesView::refresh() {
     const Client* client = m_store.db().clients.byId(m_clientId);
     const QList<ProjectFile> files = client ? client->fileList() : QList<ProjectFile>();
-    const QVariant chosen = m_filter->currentData();
-    m_filter->clear();
-    m_filter->addItem(QStringLiteral("All files"));
+    QStringList entries{QStringLiteral("All files")};
     for (ClientFileCategory category : ClientFiles::categories())
-        m_filter->addItem(ClientFiles::filterEntry(files, category), ClientFiles::label(category));
-    m_filter->setCurrentIndex(qMax(0, m_filter->findData(chosen)));
+        entries << ClientFiles::filterEntry(files, category);
+    if (m_filter->count() == 0) {
+        m_filter->addItem(entries.first());
+        for (ClientFileCategory category : ClientFiles::categories())
+            m_filter->addItem(QString(), ClientFiles::label(category));
+    }
+    for (int i = 0; i < entries.size(); ++i)
+        m_filter->setItemText(i, entries[i]);
     const std::optional<QString> filter =
         m_filter->currentData().isValid() ? std::optional(m_filter->currentData().toString()) : std::nullopt;
     m_model->setFiles(ClientFiles::shown(files, filter));

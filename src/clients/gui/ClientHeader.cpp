@@ -88,8 +88,8 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
 
     m_outstanding = new StatMini(QStringLiteral("Outstanding"), this);
     m_paid = new StatMini(QStringLiteral("Paid to date"), this);
-    row->addWidget(m_outstanding);
-    row->addWidget(m_paid);
+    row->addWidget(m_outstanding, 0, Qt::AlignTop);
+    row->addWidget(m_paid, 0, Qt::AlignTop);
 
     m_menuButton = new QToolButton(this);
     m_menuButton->setText(QStringLiteral("\u2026"));

@@ -6,15 +6,11 @@
 #include "clients/gui/TextRowDelegate.h"
 #include "clients/gui/TextRowsModel.h"
 #include "store/core/Store.h"
-#include "ui/gui/EmptyHint.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -22,23 +18,9 @@
 
 ClientNotesView::ClientNotesView(Store& store, NavModel& nav, const QUuid& clientId, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav), m_clientId(clientId) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     m_model = new TextRowsModel(this);
-    auto* hint = new QWidget;
-    auto* hintColumn = new QVBoxLayout(hint);
-    hintColumn->addWidget(new EmptyHint(QStringLiteral("No notes yet. Notes are private to you.")));
-    hintColumn->addStretch(1);
-    m_list = ClientLogList::make(m_model, hint, this);
-    column->addWidget(m_list, 1);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setForegroundRole(QPalette::Mid);
-    column->addWidget(divider);
-
-    auto* composer = new QHBoxLayout;
-    composer->setContentsMargins(16, 12, 16, 12);
+    m_list = ClientLogList::make(m_model, QStringLiteral("No notes yet. Notes are private to you."), this);
+    QHBoxLayout* composer = ClientLogList::layOut(this, m_list);
     m_draft = new QPlainTextEdit(this);
     m_draft->setPlaceholderText(QStringLiteral("Write a note\u2026"));
     m_draft->setAccessibleName(QStringLiteral("Note"));
@@ -51,7 +33,6 @@ ClientNotesView::ClientNotesView(Store& store, NavModel& nav, const QUuid& clien
     composer->addWidget(m_project, 0, Qt::AlignBottom);
     m_add = new QPushButton(QStringLiteral("Add note"), this);
     composer->addWidget(m_add, 0, Qt::AlignBottom);
-    column->addLayout(composer);
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     connect(shortcut, &QShortcut::activated, this, &ClientNotesView::addNote);
@@ -64,7 +45,10 @@ ClientNotesView::ClientNotesView(Store& store, NavModel& nav, const QUuid& clien
                 if (note.id == index.data(TextRowsModel::IdRole).toUuid() && note.projectId)
                     m_nav.navigate(Route::project(*note.projectId));
     });
-    connect(m_list, &QWidget::customContextMenuRequested, this, &ClientNotesView::showMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ClientLogList::showMenu(m_list, at, QStringLiteral("Delete note"),
+                                [this](const QUuid& id) { ClientActions::deleteNote(m_store, m_clientId, id); });
+    });
     connect(&store, &Store::changed, this, &ClientNotesView::refresh);
     m_add->setEnabled(false);
     refresh();
@@ -93,16 +77,4 @@ void ClientNotesView::addNote() {
         return;
     ClientActions::addNote(m_store, m_clientId, m_draft->toPlainText(), m_project->selection());
     m_draft->clear();
-}
-
-void ClientNotesView::showMenu(const QPoint& at) {
-    const QModelIndex index = m_list->indexAt(at);
-    if (!index.isValid())
-        return;
-    const QUuid id = index.data(TextRowsModel::IdRole).toUuid();
-    const QString text = index.data(TextRowsModel::BodyRole).toString();
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("Copy"), this, [text] { QApplication::clipboard()->setText(text); });
-    menu.addAction(QStringLiteral("Delete note"), this, [this, id] { ClientActions::deleteNote(m_store, m_clientId, id); });
-    menu.exec(m_list->viewport()->mapToGlobal(at));
 }

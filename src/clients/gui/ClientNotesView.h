@@ -28,8 +28,6 @@ public:
     RowListView* list() const { return m_list; }
 
 private:
-    void showMenu(const QPoint& at);
-
     Store& m_store;
     NavModel& m_nav;
     QUuid m_clientId;

@@ -7,7 +7,6 @@
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 #include "ui/core/PickerOptions.h"
-#include "ui/gui/EmptyHint.h"
 #include "ui/gui/RowListView.h"
 
 #include <QLocale>
@@ -38,12 +37,10 @@ ClientRecordsTab::ClientRecordsTab(Store& store, NavModel& nav, const QUuid& cli
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_model = new TextRowsModel(this);
-    auto* hint = new QWidget;
-    auto* hintColumn = new QVBoxLayout(hint);
-    hintColumn->addWidget(new EmptyHint(kind == Kind::projects ? QStringLiteral("No projects for this client yet.")
-                                                               : QStringLiteral("No invoices for this client yet.")));
-    hintColumn->addStretch(1);
-    m_list = ClientLogList::make(m_model, hint, this);
+    m_list = ClientLogList::make(m_model,
+                                 kind == Kind::projects ? QStringLiteral("No projects for this client yet.")
+                                                        : QStringLiteral("No invoices for this client yet."),
+                                 this);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     column->addWidget(m_list);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { open(index.row()); });

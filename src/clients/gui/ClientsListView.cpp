@@ -15,6 +15,7 @@
 #include "ui/gui/RowListView.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +55,6 @@ ClientsListView::ClientsListView(Store& store, NavModel& nav, QWidget* parent)
 
     m_archived = new QToolButton(header);
     m_archived->setText(QStringLiteral("Archived"));
-    m_archived->setIcon(Icons::icon(QStringLiteral("archivebox")));
     m_archived->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_archived->setCheckable(true);
     m_archived->setToolTip(QStringLiteral("Show archived clients"));
@@ -82,6 +82,15 @@ ClientsListView::ClientsListView(Store& store, NavModel& nav, QWidget* parent)
     connect(m_archived, &QToolButton::toggled, this, &ClientsListView::filterChanged);
     connect(&store, &Store::changed, this, &ClientsListView::refreshEmptyState);
     filterChanged();
+    changeEvent(nullptr);
+}
+
+void ClientsListView::changeEvent(QEvent* event) {
+    if (!event || event->type() == QEvent::PaletteChange)
+        m_archived->setIcon(QIcon(Icons::tinted(QStringLiteral("archivebox"), 16,
+                                                palette().color(QPalette::ButtonText), devicePixelRatioF())));
+    if (event)
+        QWidget::changeEvent(event);
 }
 
 void ClientsListView::filterChanged() {

@@ -37,6 +37,9 @@ public:
     void toggleArchived(const QUuid& clientId);
     void deleteClient(const QUuid& clientId);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void filterChanged();
     void refreshEmptyState();

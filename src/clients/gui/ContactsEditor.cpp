@@ -95,8 +95,11 @@ FormSection* ContactsEditor::section(const QUuid& contactId) const {
 }
 
 void ContactsEditor::rebuild() {
-    for (FormSection* old : std::as_const(m_sections))
-        delete old;
+    // Later, not now: the button pressed ("Remove", "Add contact") may sit in one of them.
+    for (FormSection* old : std::as_const(m_sections)) {
+        old->hide();
+        old->deleteLater();
+    }
     m_sections.clear();
     qDeleteAll(m_shown);
     m_shown.clear();

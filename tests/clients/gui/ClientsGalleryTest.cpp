@@ -65,6 +65,12 @@ private Q_SLOTS:
         brief.write(QByteArray(48000, 'x'));
         brief.close();
         Attachments::addClientFiles(store, coffee.id, {brief.fileName()}, QStringLiteral("Brief"));
+        // The dental practice owes an overdue invoice: the header says how much of it is late.
+        {
+            const Client dental = store.db().clients[2];
+            std::unique_ptr<QWidget> page(Screens::page(Route::client(dental.id), store, nav, nullptr));
+            shoot(page.get(), QStringLiteral("client-owing") + suffix, dark, dental.name);
+        }
         for (ClientTab tab : ClientTabs::all()) {
             if (tab == ClientTab::logins)
                 continue;

@@ -137,6 +137,35 @@ private Q_SLOTS:
         QCOMPARE(next.tab(), ClientTab::details);
     }
 
+    // The buttons sit in the sections the change rebuilds.
+    void contactButtonsRebuildTheirOwnSections() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = named(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        ContactsEditor editor(store, nav, acme.id);
+        editor.show();
+        editor.addButton()->click();
+        QCoreApplication::processEvents();
+        editor.addButton()->click();
+        QCoreApplication::processEvents();
+        const QList<Contact> contacts = store.db().clients[0].contacts;
+        QCOMPARE(contacts.size(), 2);
+        QCOMPARE(contacts[0].role, ContactRole::primary);
+        QCOMPARE(contacts[1].role, ContactRole::stakeholder);
+        QCOMPARE(editor.section(contacts[0].id)->header(), QStringLiteral("New contact"));
+        QPushButton* remove = nullptr;
+        for (QPushButton* button : editor.section(contacts[0].id)->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Remove"))
+                remove = button;
+        QVERIFY(remove);
+        remove->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(store.db().clients[0].contacts.size(), 1);
+        QVERIFY(!editor.section(contacts[0].id));
+    }
+
     void headerFiguresAndMenu() {
         FreshDataDir dir;
         Store store{dir.options()};
