@@ -72,8 +72,8 @@ std::optional<QUuid> ClientActions::newProject(Store& store, const QUuid& client
 std::optional<QUuid> ClientActions::addContact(Store& store, const QUuid& clientId) {
     std::optional<QUuid> added;
     editClient(store, clientId, [&](Client& client) {
-        Contact contact = Contact::create({}, {}, client.contacts.isEmpty() ? ContactRole::primary
-                                                                            : ContactRole::stakeholder);
+        Contact contact = Contact::create(
+            {}, {}, client.contacts.isEmpty() ? ContactRole::primary : ContactRole::stakeholder);
         added = contact.id;
         client.contacts.append(contact);
     });
@@ -109,7 +109,8 @@ QList<Project> ClientActions::projectsOfContact(const Database& db, const QUuid&
 std::optional<QUrl> ClientActions::mailUrl(const QString& email) {
     const QString address = NumberText::trimmed(email);
     // One address, nothing a link could carry beyond it (no second address, query or header).
-    static const QRegularExpression oneAddress(QStringLiteral("^[^\\s@,;:?&/<>\"()\\[\\]\\\\]+@[^\\s@,;:?&/<>\"()\\[\\]\\\\]+$"));
+    static const QRegularExpression oneAddress(
+        QStringLiteral("^[^\\s@,;:?&/<>\"()\\[\\]\\\\]+@[^\\s@,;:?&/<>\"()\\[\\]\\\\]+$"));
     if (!oneAddress.match(address).hasMatch())
         return std::nullopt;
     QUrl url;

@@ -47,7 +47,8 @@ std::optional<QUrl> phoneUrl(const QString& phone);
 QList<Note> sortedNotes(const QList<Note>& notes);
 // Whether a draft holds more than spaces, tabs and line breaks.
 bool canAddNote(const QString& draft);
-void addNote(Store& store, const QUuid& clientId, const QString& draft, const std::optional<QUuid>& projectId);
+void addNote(Store& store, const QUuid& clientId, const QString& draft,
+             const std::optional<QUuid>& projectId);
 void deleteNote(Store& store, const QUuid& clientId, const QUuid& noteId);
 
 // The activity log, newest first (equal dates in logging order).

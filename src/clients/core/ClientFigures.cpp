@@ -11,7 +11,8 @@ bool owesSomething(const Invoice& invoice) {
 // Sent, not void, something still to pay, and the due day before today. A zero or fully paid
 // invoice is never overdue, whatever its dates.
 bool isOverdueInvoice(const Invoice& invoice, const QDate& today) {
-    return owesSomething(invoice) && invoice.dueDate.isValid() && invoice.dueDate.toLocalTime().date() < today;
+    return owesSomething(invoice) && invoice.dueDate.isValid() &&
+           invoice.dueDate.toLocalTime().date() < today;
 }
 
 } // namespace
@@ -53,5 +54,6 @@ std::optional<QString> ClientRowText::openProjects(const Database& db, const QUu
             ++count;
     if (count == 0)
         return std::nullopt;
-    return QString::number(count) + QStringLiteral(" open project") + (count == 1 ? QString() : QStringLiteral("s"));
+    return QString::number(count) + QStringLiteral(" open project") +
+           (count == 1 ? QString() : QStringLiteral("s"));
 }

@@ -18,7 +18,7 @@ struct ClientFigures {
     CurrencyTotals paidToDate;   // every payment on any invoice of the client, void or not
     CurrencyTotals paidThisYear; // the payments dated in the current calendar year (or later)
 
-    bool owing = false;    // some sent invoice still has something to pay (the row shows it then)
+    bool owing = false; // some sent invoice still has something to pay (the row shows it then)
     int overdueCount = 0;
 
     static ClientFigures of(const Database& db, const QUuid& clientId, const QDateTime& now);

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 QList<ClientFileCategory> ClientFiles::categories() {
-    return {ClientFileCategory::contract, ClientFileCategory::nda,     ClientFileCategory::terms,
-            ClientFileCategory::brief,    ClientFileCategory::brand,   ClientFileCategory::invoice,
+    return {ClientFileCategory::contract, ClientFileCategory::nda,   ClientFileCategory::terms,
+            ClientFileCategory::brief,    ClientFileCategory::brand, ClientFileCategory::invoice,
             ClientFileCategory::other};
 }
 
@@ -86,7 +86,8 @@ int ClientFiles::count(const QList<ProjectFile>& files, ClientFileCategory categ
 
 QString ClientFiles::filterEntry(const QList<ProjectFile>& files, ClientFileCategory category) {
     const int n = count(files, category);
-    return n > 0 ? label(category) + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') : label(category);
+    return n > 0 ? label(category) + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')')
+                 : label(category);
 }
 
 QString ClientFiles::summary(const QList<ProjectFile>& files) {
@@ -106,7 +107,8 @@ QString ClientFiles::category(const Store& store, const QUuid& clientId, const Q
     return label(ClientFileCategory::other);
 }
 
-void ClientFiles::setCategory(Store& store, const QUuid& clientId, const QUuid& fileId, const QString& category) {
+void ClientFiles::setCategory(Store& store, const QUuid& clientId, const QUuid& fileId,
+                              const QString& category) {
     store.update([&](Database& db) {
         const Client* current = std::as_const(db.clients).byId(clientId);
         if (!current || !current->files)

@@ -37,7 +37,8 @@ ClientsFilter::EmptyState ClientsFilter::emptyState(const Database& db) const {
         anyOnThisSide = anyOnThisSide || client.archived == showArchived;
     state.filtered = searching() && anyOnThisSide;
     if (!showArchived)
-        state.hint = db.clients.isEmpty() ? QStringLiteral("Add your first client with the + button.")
-                                          : QStringLiteral("All your clients are archived. Press Archived to see them.");
+        state.hint = db.clients.isEmpty()
+                         ? QStringLiteral("Add your first client with the + button.")
+                         : QStringLiteral("All your clients are archived. Press Archived to see them.");
     return state;
 }

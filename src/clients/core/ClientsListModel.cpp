@@ -13,7 +13,8 @@ ClientsListModel::ClientsListModel(Store& store, QObject* parent)
 void ClientsListModel::storeChanged() {
     const Database& db = m_store.db();
     const bool figuresMoved = !db.projects.sharesStorageWith(m_projects) ||
-                              !db.invoices.sharesStorageWith(m_invoices) || db.settings.currencyCode != m_currency;
+                              !db.invoices.sharesStorageWith(m_invoices) ||
+                              db.settings.currencyCode != m_currency;
     m_projects = db.projects;
     m_invoices = db.invoices;
     m_currency = db.settings.currencyCode;

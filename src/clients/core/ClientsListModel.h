@@ -15,13 +15,13 @@ class ClientsListModel : public RecordListModel<Client> {
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
-        NameRole,          // also the display role
-        SubtitleRole,      // industry and first contact, " · " between
-        OpenProjectsRole,  // "2 open projects", or empty
-        OutstandingRole,   // what sent invoices still owe, or empty
-        StatusRole,        // "Active", …
-        StatusValueRole,   // the ClientStatus as int
-        LogoRole,          // image bytes, empty without a logo
+        NameRole,         // also the display role
+        SubtitleRole,     // industry and first contact, " · " between
+        OpenProjectsRole, // "2 open projects", or empty
+        OutstandingRole,  // what sent invoices still owe, or empty
+        StatusRole,       // "Active", …
+        StatusValueRole,  // the ClientStatus as int
+        LogoRole,         // image bytes, empty without a logo
     };
 
     explicit ClientsListModel(Store& store, QObject* parent = nullptr);

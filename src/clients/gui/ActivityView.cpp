@@ -28,7 +28,8 @@ ActivityView::ActivityView(Store& store, const QUuid& clientId, QWidget* parent)
     m_kind = new QComboBox(this);
     m_kind->setAccessibleName(QStringLiteral("Kind"));
     for (ActivityKind kind : allCases<ActivityKind>())
-        m_kind->addItem(Icons::icon(ClientActions::kindSymbol(kind)), ClientActions::kindLabel(kind), int(kind));
+        m_kind->addItem(Icons::icon(ClientActions::kindSymbol(kind)), ClientActions::kindLabel(kind),
+                        int(kind));
     m_kind->setCurrentIndex(m_kind->findData(int(ActivityKind::call)));
     m_kind->setFixedWidth(110);
     composer->addWidget(m_kind, 0, Qt::AlignBottom);
@@ -49,8 +50,9 @@ ActivityView::ActivityView(Store& store, const QUuid& clientId, QWidget* parent)
     connect(m_summary, &QPlainTextEdit::textChanged, this,
             [this] { m_log->setEnabled(ClientActions::canLog(m_summary->toPlainText())); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        ClientLogList::showMenu(m_list, at, QStringLiteral("Delete"),
-                                [this](const QUuid& id) { ClientActions::deleteActivity(m_store, m_clientId, id); });
+        ClientLogList::showMenu(m_list, at, QStringLiteral("Delete"), [this](const QUuid& id) {
+            ClientActions::deleteActivity(m_store, m_clientId, id);
+        });
     });
     connect(&store, &Store::changed, this, &ActivityView::refresh);
     m_log->setEnabled(false);
@@ -83,7 +85,8 @@ void ActivityView::log() {
     const QString summary = m_summary->toPlainText();
     if (!ClientActions::canLog(summary))
         return;
-    ClientActions::logActivity(m_store, m_clientId, ActivityKind(m_kind->currentData().toInt()), m_date, summary);
+    ClientActions::logActivity(m_store, m_clientId, ActivityKind(m_kind->currentData().toInt()), m_date,
+                               summary);
     m_summary->clear();
     setDate(Clock::now());
 }
@@ -106,9 +109,8 @@ void ActivityView::pickDate() {
     auto* now = new QPushButton(QStringLiteral("Now"), popup);
     row->addWidget(now);
     column->addLayout(row);
-    connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& day) {
-        setDate(QDateTime(day, m_date.toLocalTime().time()).toUTC());
-    });
+    connect(calendar, &QCalendarWidget::clicked, this,
+            [this](const QDate& day) { setDate(QDateTime(day, m_date.toLocalTime().time()).toUTC()); });
     connect(time, &QTimeEdit::timeChanged, this, [this](const QTime& at) {
         const QTime whole(at.hour(), at.minute());
         setDate(QDateTime(m_date.toLocalTime().date(), whole).toUTC());

@@ -30,9 +30,8 @@ ClientDetailsForm::ClientDetailsForm(Store& store, const QUuid& clientId, QWidge
     const auto textField = [&](const QString& title, QString Client::*field) {
         auto* line = new QLineEdit;
         company->addRow(title, line);
-        connect(line, &QLineEdit::textEdited, this, [this, field](const QString& text) {
-            edit([&](Client& client) { client.*field = text; });
-        });
+        connect(line, &QLineEdit::textEdited, this,
+                [this, field](const QString& text) { edit([&](Client& client) { client.*field = text; }); });
         return line;
     };
     m_name = textField(QStringLiteral("Name"), &Client::name);
@@ -90,5 +89,6 @@ void ClientDetailsForm::refresh() {
     m_address->setText(client->address);
     m_status->setCurrentIndex(m_status->findData(int(client->status)));
     m_archived->setChecked(client->archived);
-    m_since->setText(QLocale().toString(client->createdAt.toLocalTime().date(), QStringLiteral("d MMM yyyy")));
+    m_since->setText(
+        QLocale().toString(client->createdAt.toLocalTime().date(), QStringLiteral("d MMM yyyy")));
 }

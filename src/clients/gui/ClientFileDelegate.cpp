@@ -20,7 +20,8 @@ QFont captionFont(const QStyleOptionViewItem& option) {
 }
 } // namespace
 
-QList<RowAction> ClientFileDelegate::actions(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QList<RowAction> ClientFileDelegate::actions(const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
     const QRect row = option.rect.adjusted(0, 4, 0, -4);
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
     const QColor secondary = Theme::secondary(option.palette);
@@ -28,17 +29,18 @@ QList<RowAction> ClientFileDelegate::actions(const QStyleOptionViewItem& option,
     int right = row.right() + 1;
     right -= flat.width();
     const RowAction bin = RowAction::flat(remove, centredAt(row, right, flat),
-                                          QIcon(symbol(QStringLiteral("trash"), flatIcon, secondary, ratio)), flatIcon,
-                                          QStringLiteral("Remove"));
+                                          QIcon(symbol(QStringLiteral("trash"), flatIcon, secondary, ratio)),
+                                          flatIcon, QStringLiteral("Remove"));
     right -= spacing / 2 + flat.width();
-    const RowAction show = RowAction::flat(
-        reveal, centredAt(row, right, flat),
-        QIcon(symbol(QStringLiteral("magnifyingglass"), flatIcon, secondary, ratio)), flatIcon,
-        QStringLiteral("Show in Folder"));
+    const RowAction show =
+        RowAction::flat(reveal, centredAt(row, right, flat),
+                        QIcon(symbol(QStringLiteral("magnifyingglass"), flatIcon, secondary, ratio)),
+                        flatIcon, QStringLiteral("Show in Folder"));
     const QSize openSize = pushButtonSize(option, openText);
     right -= spacing + openSize.width();
     const RowAction opening = RowAction::button(open, centredAt(row, right, openSize), openText);
-    const QString category = index.data(ClientFilesModel::CategoryRole).toString() + QStringLiteral(" \u25BE");
+    const QString category =
+        index.data(ClientFilesModel::CategoryRole).toString() + QStringLiteral(" \u25BE");
     const QSize kindSize = pushButtonSize(option, category);
     right -= spacing + kindSize.width();
     RowAction picking = RowAction::button(kind, centredAt(row, right, kindSize), category);
@@ -46,7 +48,8 @@ QList<RowAction> ClientFileDelegate::actions(const QStyleOptionViewItem& option,
     return {picking, opening, show, bin};
 }
 
-void ClientFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ClientFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
     const QRect row = option.rect.adjusted(0, 4, 0, -4);
     painter->save();
     if (option.state & QStyle::State_MouseOver)
@@ -54,13 +57,15 @@ void ClientFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect icon = centredAt(row, row.left(), QSize(iconSide, iconSide));
     const QIcon type = FileActions::icon(index.data(ClientFilesModel::StoredNameRole).toString());
     if (type.isNull()) // no icon theme: the plain document symbol, in the theme's colours
-        painter->drawPixmap(icon.topLeft(), symbol(QStringLiteral("doc"), iconSide, Theme::secondary(option.palette),
-                                                   painter->device()->devicePixelRatioF()));
+        painter->drawPixmap(icon.topLeft(),
+                            symbol(QStringLiteral("doc"), iconSide, Theme::secondary(option.palette),
+                                   painter->device()->devicePixelRatioF()));
     else
         type.paint(painter, icon);
     const QList<RowAction> buttons = actions(option, index);
     const int textsLeft = icon.right() + 1 + spacing;
-    const QRect texts(textsLeft, row.top(), qMax(0, buttons.first().rect.left() - spacing - textsLeft), row.height());
+    const QRect texts(textsLeft, row.top(), qMax(0, buttons.first().rect.left() - spacing - textsLeft),
+                      row.height());
     const QFont caption = captionFont(option);
     const auto [nameBox, detailBox] = twoLines(texts, option.font, caption, lineGap);
     paintLine(painter, nameBox, index.data(ClientFilesModel::NameRole).toString(), option.font,

@@ -108,7 +108,8 @@ ClientFilesView::ClientFilesView(Store& store, const QUuid& clientId, QWidget* p
     connect(m_add, &QPushButton::clicked, this, &ClientFilesView::chooseFiles);
     connect(m_filter, &QComboBox::activated, this, [this] { refresh(); });
     connect(delegate, &ClientFileDelegate::triggered, this, &ClientFilesView::actionTriggered);
-    connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) { FileActions::open(pathOf(index)); });
+    connect(m_list, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { FileActions::open(pathOf(index)); });
     connect(&store, &Store::changed, this, &ClientFilesView::refresh);
     refresh();
 }
@@ -144,8 +145,9 @@ void ClientFilesView::refresh() {
         } else {
             m_list->setEmptyState(new EmptyListState(
                 QStringLiteral("No files yet"), QStringLiteral("doc.on.doc"),
-                QStringLiteral("Keep contracts, NDAs, terms, briefs and other documents for this client here. Drag "
-                               "files in, or use Add files. Up to 25 MB each.")));
+                QStringLiteral(
+                    "Keep contracts, NDAs, terms, briefs and other documents for this client here. Drag "
+                    "files in, or use Add files. Up to 25 MB each.")));
         }
     }
 }
@@ -179,9 +181,10 @@ void ClientFilesView::actionTriggered(const QModelIndex& index, int action) {
         const QString current = ClientFiles::category(m_store, m_clientId, id);
         for (ClientFileCategory category : ClientFiles::categories()) {
             const QString label = ClientFiles::label(category);
-            QAction* choice = menu.addAction(Icons::icon(ClientFiles::symbol(category)), label, this, [this, id, label] {
-                ClientFiles::setCategory(m_store, m_clientId, id, label);
-            });
+            QAction* choice =
+                menu.addAction(Icons::icon(ClientFiles::symbol(category)), label, this, [this, id, label] {
+                    ClientFiles::setCategory(m_store, m_clientId, id, label);
+                });
             choice->setCheckable(true);
             choice->setChecked(label == current);
         }

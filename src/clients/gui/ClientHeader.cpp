@@ -75,7 +75,8 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
     auto* pills = new QHBoxLayout;
     pills->setSpacing(8);
     m_status = new Pill(QString(), QColor(), this);
-    m_archivedPill = new Pill(QStringLiteral("Archived"), ClientRowDelegate::statusColor(ClientStatus::former), this);
+    m_archivedPill =
+        new Pill(QStringLiteral("Archived"), ClientRowDelegate::statusColor(ClientStatus::former), this);
     m_website = new AppLink(QString(), this);
     m_website->setFont(Theme::font(Theme::TextStyle::caption, QApplication::font()));
     connect(m_website, &AppLink::clicked, this, [this] { Ui::openURLString(this, m_website->text()); });
@@ -124,12 +125,14 @@ void ClientHeader::refresh() {
     m_website->setText(client->website);
     m_website->setVisible(!client->website.isEmpty());
     m_website->updateGeometry();
-    m_archiveAction->setText(client->archived ? QStringLiteral("Unarchive client") : QStringLiteral("Archive client"));
+    m_archiveAction->setText(client->archived ? QStringLiteral("Unarchive client")
+                                              : QStringLiteral("Archive client"));
 
     const ClientFigures figures = ClientFigures::of(m_store.db(), m_clientId, Clock::now());
     m_outstanding->setValue(figures.outstanding.mainText(), figures.outstanding.othersText());
-    m_outstanding->setNote(figures.overdueCount > 0 ? std::optional(figures.overdue.text() + QStringLiteral(" overdue"))
-                                                    : std::nullopt,
+    m_outstanding->setNote(figures.overdueCount > 0
+                               ? std::optional(figures.overdue.text() + QStringLiteral(" overdue"))
+                               : std::nullopt,
                            overdueRed);
     m_paid->setValue(figures.paidToDate.mainText(), figures.paidToDate.othersText());
     m_paid->setToolTip(figures.paidThisYear.text() + QStringLiteral(" this year"));

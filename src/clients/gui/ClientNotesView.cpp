@@ -28,7 +28,8 @@ ClientNotesView::ClientNotesView(Store& store, NavModel& nav, const QUuid& clien
     const int line = m_draft->fontMetrics().lineSpacing();
     m_draft->setFixedHeight(line * 3 + 12);
     composer->addWidget(m_draft, 1, Qt::AlignBottom);
-    m_project = new ProjectPicker(store, QString(), std::nullopt, clientId, QStringLiteral("No project"), this);
+    m_project =
+        new ProjectPicker(store, QString(), std::nullopt, clientId, QStringLiteral("No project"), this);
     m_project->setFixedWidth(180);
     composer->addWidget(m_project, 0, Qt::AlignBottom);
     m_add = new QPushButton(QStringLiteral("Add note"), this);
@@ -39,15 +40,17 @@ ClientNotesView::ClientNotesView(Store& store, NavModel& nav, const QUuid& clien
     connect(m_add, &QPushButton::clicked, this, &ClientNotesView::addNote);
     connect(m_draft, &QPlainTextEdit::textChanged, this,
             [this] { m_add->setEnabled(ClientActions::canAddNote(m_draft->toPlainText())); });
-    connect(ClientLogList::delegateOf(m_list), &TextRowDelegate::triggered, this, [this](const QModelIndex& index) {
-        if (const Client* client = m_store.db().clients.byId(m_clientId))
-            for (const Note& note : client->notes)
-                if (note.id == index.data(TextRowsModel::IdRole).toUuid() && note.projectId)
-                    m_nav.navigate(Route::project(*note.projectId));
-    });
+    connect(ClientLogList::delegateOf(m_list), &TextRowDelegate::triggered, this,
+            [this](const QModelIndex& index) {
+                if (const Client* client = m_store.db().clients.byId(m_clientId))
+                    for (const Note& note : client->notes)
+                        if (note.id == index.data(TextRowsModel::IdRole).toUuid() && note.projectId)
+                            m_nav.navigate(Route::project(*note.projectId));
+            });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        ClientLogList::showMenu(m_list, at, QStringLiteral("Delete note"),
-                                [this](const QUuid& id) { ClientActions::deleteNote(m_store, m_clientId, id); });
+        ClientLogList::showMenu(m_list, at, QStringLiteral("Delete note"), [this](const QUuid& id) {
+            ClientActions::deleteNote(m_store, m_clientId, id);
+        });
     });
     connect(&store, &Store::changed, this, &ClientNotesView::refresh);
     m_add->setEnabled(false);

@@ -32,7 +32,8 @@ QString projectStatusLabel(ProjectStatus status) {
 }
 } // namespace
 
-ClientRecordsTab::ClientRecordsTab(Store& store, NavModel& nav, const QUuid& clientId, Kind kind, QWidget* parent)
+ClientRecordsTab::ClientRecordsTab(Store& store, NavModel& nav, const QUuid& clientId, Kind kind,
+                                   QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav), m_clientId(clientId), m_kind(kind) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -59,8 +60,9 @@ void ClientRecordsTab::refresh() {
             row.title = PickerOptions::projectText(project);
             row.detail = projectStatusLabel(project.status);
             if (project.dueDate)
-                row.trailing = QStringLiteral("Due ") + QLocale().toString(project.dueDate->toLocalTime().date(),
-                                                                           QStringLiteral("d MMM yyyy"));
+                row.trailing =
+                    QStringLiteral("Due ") +
+                    QLocale().toString(project.dueDate->toLocalTime().date(), QStringLiteral("d MMM yyyy"));
             rows.append(row);
         }
     } else {
@@ -69,8 +71,9 @@ void ClientRecordsTab::refresh() {
             row.id = invoice.id;
             row.symbol = QStringLiteral("doc.text");
             row.title = invoice.number;
-            row.detail = label(invoice.status()) + QStringLiteral(" · ") +
-                         QLocale().toString(invoice.issueDate.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+            row.detail =
+                label(invoice.status()) + QStringLiteral(" · ") +
+                QLocale().toString(invoice.issueDate.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
             row.trailing = Fmt::money(invoice.total(), invoice.currency(db.settings));
             rows.append(row);
         }

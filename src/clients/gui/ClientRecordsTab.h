@@ -14,7 +14,8 @@ class ClientRecordsTab : public QWidget {
 public:
     enum class Kind { projects, invoices };
 
-    ClientRecordsTab(Store& store, NavModel& nav, const QUuid& clientId, Kind kind, QWidget* parent = nullptr);
+    ClientRecordsTab(Store& store, NavModel& nav, const QUuid& clientId, Kind kind,
+                     QWidget* parent = nullptr);
 
     void refresh();
     TextRowsModel* rows() const { return m_model; }

@@ -49,7 +49,8 @@ QColor ClientRowDelegate::owedColor() {
     return {0xFF, 0x95, 0x00};
 }
 
-void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
     painter->save();
     painter->setRenderHint(QPainter::TextAntialiasing);
@@ -58,15 +59,17 @@ void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const QString name = index.data(ClientsListModel::NameRole).toString();
     const QRect logo = centredAt(row, row.left(), QSize(logoSize, logoSize));
-    LogoView::paint(*painter, QRectF(logo), QImage::fromData(index.data(ClientsListModel::LogoRole).toByteArray()),
-                    name, option.palette);
+    LogoView::paint(*painter, QRectF(logo),
+                    QImage::fromData(index.data(ClientsListModel::LogoRole).toByteArray()), name,
+                    option.palette);
 
     // From the right: the pill, what is owed, the open projects.
     const QString status = index.data(ClientsListModel::StatusRole).toString();
     const QSize pillSize = Pill::sizeFor(status);
     int right = row.right() + 1 - pillSize.width();
     Pill::paint(*painter, centredAt(row, right, pillSize).topLeft(), status,
-                statusColor(ClientStatus(index.data(ClientsListModel::StatusValueRole).toInt())), option.palette);
+                statusColor(ClientStatus(index.data(ClientsListModel::StatusValueRole).toInt())),
+                option.palette);
     const QFont caption = captionFont(option);
     const QColor secondary = Theme::secondary(option.palette);
     const auto trailing = [&](const QString& text, const QFont& font, const QColor& color) {
@@ -84,7 +87,8 @@ void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QFont title = nameFont(option);
     const auto [nameBox, subtitleBox] = twoLines(texts, title, caption, lineGap);
     paintLine(painter, nameBox, name, title, option.palette.color(QPalette::WindowText));
-    paintLine(painter, subtitleBox, index.data(ClientsListModel::SubtitleRole).toString(), caption, secondary);
+    paintLine(painter, subtitleBox, index.data(ClientsListModel::SubtitleRole).toString(), caption,
+              secondary);
     painter->restore();
 }
 

@@ -15,6 +15,7 @@ public:
     static QColor owedColor();
 
     QList<RowAction> actions(const QStyleOptionViewItem&, const QModelIndex&) const override { return {}; }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

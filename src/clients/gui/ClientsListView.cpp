@@ -101,7 +101,8 @@ void ClientsListView::filterChanged() {
         filter.status = ClientStatus(status);
     filter.showArchived = m_archived->isChecked();
     m_proxy->setFilter(filter);
-    m_title->titleLabel()->setText(filter.showArchived ? QStringLiteral("Archived clients") : QStringLiteral("Clients"));
+    m_title->titleLabel()->setText(filter.showArchived ? QStringLiteral("Archived clients")
+                                                       : QStringLiteral("Clients"));
     m_title->titleLabel()->setMinimumWidth(m_title->titleLabel()->sizeHint().width());
     refreshEmptyState();
 }
@@ -112,7 +113,8 @@ void ClientsListView::refreshEmptyState() {
     const QString text = EmptyResults::description(state.filtered, state.hint);
     if (m_empty && m_empty->view()->title() == title && m_empty->view()->description() == text)
         return;
-    m_empty = new EmptyResults(state.noun, QStringLiteral("person.crop.rectangle.stack"), state.filtered, state.hint);
+    m_empty = new EmptyResults(state.noun, QStringLiteral("person.crop.rectangle.stack"), state.filtered,
+                               state.hint);
     m_list->setEmptyState(m_empty);
 }
 

@@ -138,7 +138,8 @@ void ContactsEditor::makeSection(const Contact& contact) {
         for (const Project& project : projects) {
             auto* link = new AppLink(PickerOptions::projectText(project), links);
             const QUuid projectId = project.id;
-            connect(link, &AppLink::clicked, this, [this, projectId] { m_nav.navigate(Route::project(projectId)); });
+            connect(link, &AppLink::clicked, this,
+                    [this, projectId] { m_nav.navigate(Route::project(projectId)); });
             column->addWidget(link, 0, Qt::AlignRight);
         }
         section->addRow(QStringLiteral("Contact for"), links);

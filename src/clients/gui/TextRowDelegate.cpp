@@ -39,10 +39,12 @@ int rowWidth(const QStyleOptionViewItem& option) {
 }
 } // namespace
 
-TextRowDelegate::Layout TextRowDelegate::layout(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+TextRowDelegate::Layout TextRowDelegate::layout(const QStyleOptionViewItem& option,
+                                                const QModelIndex& index) const {
     Layout laid;
     const int width = rowWidth(option);
-    const QRect row(option.rect.left(), option.rect.top() + padding, width, qMax(0, option.rect.height() - 2 * padding));
+    const QRect row(option.rect.left(), option.rect.top() + padding, width,
+                    qMax(0, option.rect.height() - 2 * padding));
     int left = row.left();
     if (!index.data(TextRowsModel::SymbolRole).toString().isEmpty()) {
         laid.symbol = QRect(left, row.top(), symbolWidth, symbolWidth);
@@ -55,7 +57,8 @@ TextRowDelegate::Layout TextRowDelegate::layout(const QStyleOptionViewItem& opti
     const int trailingWidth = widthOf(caption, trailing);
     laid.trailing = QRect(row.right() + 1 - trailingWidth, row.top(), trailingWidth, lineHeight);
     const int limit = laid.trailing.left() - (trailingWidth > 0 ? spacing : 0);
-    laid.title = QRect(left, row.top(), qMin(widthOf(title, index.data(TextRowsModel::TitleRole).toString()), limit - left),
+    laid.title = QRect(left, row.top(),
+                       qMin(widthOf(title, index.data(TextRowsModel::TitleRole).toString()), limit - left),
                        lineHeight);
     int x = laid.title.right() + 1 + gap;
     const QString detail = index.data(TextRowsModel::DetailRole).toString();
@@ -64,25 +67,28 @@ TextRowDelegate::Layout TextRowDelegate::layout(const QStyleOptionViewItem& opti
         x = laid.detail.right() + 1 + gap;
     const QString link = index.data(TextRowsModel::LinkRole).toString();
     if (!link.isEmpty())
-        laid.link = QRect(x, row.top() - 1, qMax(0, qMin(widthOf(caption, link) + 4, limit - x)), lineHeight + 2);
+        laid.link =
+            QRect(x, row.top() - 1, qMax(0, qMin(widthOf(caption, link) + 4, limit - x)), lineHeight + 2);
     const QString body = index.data(TextRowsModel::BodyRole).toString();
     if (!body.isEmpty()) {
         const int bodyWidth = qMax(1, row.right() + 1 - left);
-        const QRect needed = QFontMetrics(option.font).boundingRect(QRect(0, 0, bodyWidth, 100000),
-                                                                    Qt::TextWordWrap, body);
+        const QRect needed =
+            QFontMetrics(option.font).boundingRect(QRect(0, 0, bodyWidth, 100000), Qt::TextWordWrap, body);
         laid.body = QRect(left, row.top() + lineHeight + 4, bodyWidth, needed.height());
     }
     return laid;
 }
 
-QList<RowAction> TextRowDelegate::actions(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QList<RowAction> TextRowDelegate::actions(const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
     const Layout laid = layout(option, index);
     if (laid.link.isNull())
         return {};
     return {RowAction::flat(link, laid.link, QIcon(), 0, index.data(TextRowsModel::LinkRole).toString())};
 }
 
-void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const Layout laid = layout(option, index);
     painter->save();
     painter->setRenderHint(QPainter::TextAntialiasing);
@@ -90,15 +96,18 @@ void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QColor secondary = Theme::secondary(option.palette);
     const qreal ratio = painter->device()->devicePixelRatioF();
     if (!laid.symbol.isNull())
-        painter->drawPixmap(laid.symbol.topLeft() + QPoint(2, 0),
-                            symbol(index.data(TextRowsModel::SymbolRole).toString(), 16, Theme::accent(), ratio));
+        painter->drawPixmap(
+            laid.symbol.topLeft() + QPoint(2, 0),
+            symbol(index.data(TextRowsModel::SymbolRole).toString(), 16, Theme::accent(), ratio));
     const QFont caption = captionFont(option);
-    paintLine(painter, laid.title, index.data(TextRowsModel::TitleRole).toString(), titleFont(option, index), text);
+    paintLine(painter, laid.title, index.data(TextRowsModel::TitleRole).toString(), titleFont(option, index),
+              text);
     paintLine(painter, laid.detail, index.data(TextRowsModel::DetailRole).toString(), caption, secondary);
     paintLine(painter, laid.trailing, index.data(TextRowsModel::TrailingRole).toString(), caption, secondary);
     if (!laid.link.isNull()) {
         const QRect box = laid.link.adjusted(2, 1, -2, -1);
-        paintLine(painter, box, index.data(TextRowsModel::LinkRole).toString(), caption, Theme::appText(option.palette));
+        paintLine(painter, box, index.data(TextRowsModel::LinkRole).toString(), caption,
+                  Theme::appText(option.palette));
         const int underline = box.top() + QFontMetrics(caption).ascent() + 2;
         painter->fillRect(QRect(box.left(), underline, box.width(), 1), Theme::withOpacity(secondary, 0.6));
     }
@@ -114,6 +123,7 @@ QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     QStyleOptionViewItem sized = option;
     sized.rect = QRect(0, 0, rowWidth(option), 0);
     const Layout laid = layout(sized, index);
-    const int lines = laid.body.isNull() ? QFontMetrics(titleFont(option, index)).height() + 4 : laid.body.bottom() + 1;
+    const int lines =
+        laid.body.isNull() ? QFontMetrics(titleFont(option, index)).height() + 4 : laid.body.bottom() + 1;
     return {sized.rect.width(), qMax(lines, laid.symbol.bottom() + 1) + 2 * padding + 2};
 }

@@ -18,7 +18,15 @@ public:
         QString body;     // under the title line, wrapped; none when empty
         friend bool operator==(const Row&, const Row&) = default;
     };
-    enum Role { IdRole = Qt::UserRole + 1, SymbolRole, TitleRole, DetailRole, LinkRole, TrailingRole, BodyRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        SymbolRole,
+        TitleRole,
+        DetailRole,
+        LinkRole,
+        TrailingRole,
+        BodyRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -560,9 +560,9 @@ bool BackupFile::isRegularFile(const QString& path) {
 }
 
 BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to, std::optional<qint64> maxBytes) {
-    // Opened without following a link and without waiting on a pipe, then checked on the open
-    // file itself, so nothing can be swapped in between the check and the read.
-    const int fd = ::open(nativePath(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Opened without waiting on a pipe, then checked on the open file itself, so nothing can be
+    // swapped in between the check and the read.
+    const int fd = ::open(nativePath(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fileProblem(from, "read", systemError(errno));
     struct stat opened;

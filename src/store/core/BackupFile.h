@@ -128,8 +128,8 @@ QString unusedPath(const QString& stem, const QString& extension);
 
 // Copies `from` to a new file `to` (mode 0600): written beside it and renamed into place, so no
 // partial file is ever left at `to`. Fails if anything already exists at `to`, if `from` is not a
-// regular file (a link is not followed), or, with `maxBytes`, as soon as more than that was read
-// (tooLarge(): a file may grow while it is copied).
+// regular file (a pipe or a device, also behind a link), or, with `maxBytes`, as soon as more than
+// that was read (tooLarge(): a file may grow while it is copied).
 Outcome copyFile(const QString& from, const QString& to, std::optional<qint64> maxBytes = std::nullopt);
 
 // Whether a regular file (not a link, folder, pipe or device) is at `path`.

@@ -26,8 +26,9 @@ void AddButton::paintCircle(QPainter& painter, const QRect& rect, bool down, qre
         fill = Theme::withOpacity(fill, 0.8);
     const QRectF circle = QRectF(rect).adjusted(1, 1, -1, -1);
     Theme::paintRounded(painter, circle, circle.width() / 2, fill);
-    painter.drawPixmap(QRect(rect.left() + (rect.width() - mark) / 2, rect.top() + (rect.height() - mark) / 2, mark, mark),
-                       Icons::tinted(QStringLiteral("plus"), mark, Qt::white, devicePixelRatio));
+    painter.drawPixmap(
+        QRect(rect.left() + (rect.width() - mark) / 2, rect.top() + (rect.height() - mark) / 2, mark, mark),
+        Icons::tinted(QStringLiteral("plus"), mark, Qt::white, devicePixelRatio));
     painter.restore();
 }
 

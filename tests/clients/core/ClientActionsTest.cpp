@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "StoreTesting.h"
+#include "TestSupport.h"
 
 #include "clients/core/ClientActions.h"
 #include "model/core/Clock.h"
@@ -117,13 +117,20 @@ private Q_SLOTS:
     void mailLinks_data() {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("url"); // empty: no link
-        QTest::newRow("address") << "nadia@emberlay.example" << "mailto:nadia@emberlay.example";
-        QTest::newRow("spaces around") << "  ann@x.example\t" << "mailto:ann@x.example";
-        QTest::newRow("second address") << "a@x.example,b@y.example" << "";
-        QTest::newRow("headers smuggled in") << "a@x.example?cc=b@y.example&body=hi" << "";
-        QTest::newRow("space inside") << "a b@x.example" << "";
-        QTest::newRow("no at sign") << "just text" << "";
-        QTest::newRow("only spaces") << "   " << "";
+        QTest::newRow("address") << "nadia@emberlay.example"
+                                 << "mailto:nadia@emberlay.example";
+        QTest::newRow("spaces around") << "  ann@x.example\t"
+                                       << "mailto:ann@x.example";
+        QTest::newRow("second address") << "a@x.example,b@y.example"
+                                        << "";
+        QTest::newRow("headers smuggled in") << "a@x.example?cc=b@y.example&body=hi"
+                                             << "";
+        QTest::newRow("space inside") << "a b@x.example"
+                                      << "";
+        QTest::newRow("no at sign") << "just text"
+                                    << "";
+        QTest::newRow("only spaces") << "   "
+                                     << "";
     }
     void mailLinks() {
         QFETCH(QString, email);
@@ -136,12 +143,18 @@ private Q_SLOTS:
     void phoneLinks_data() {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("url");
-        QTest::newRow("groups") << "01632 960123" << "tel:01632960123";
-        QTest::newRow("plus kept, all white space gone") << "+44 1632\t960\n123" << "tel:+441632960123";
-        QTest::newRow("letters") << "call me" << "";
-        QTest::newRow("another scheme smuggled in") << "123;javascript:x" << "";
-        QTest::newRow("plus in the middle") << "12+34" << "";
-        QTest::newRow("only spaces") << "   " << "";
+        QTest::newRow("groups") << "01632 960123"
+                                << "tel:01632960123";
+        QTest::newRow("plus kept, all white space gone") << "+44 1632\t960\n123"
+                                                         << "tel:+441632960123";
+        QTest::newRow("letters") << "call me"
+                                 << "";
+        QTest::newRow("another scheme smuggled in") << "123;javascript:x"
+                                                    << "";
+        QTest::newRow("plus in the middle") << "12+34"
+                                            << "";
+        QTest::newRow("only spaces") << "   "
+                                     << "";
     }
     void phoneLinks() {
         QFETCH(QString, phone);
@@ -204,7 +217,8 @@ private Q_SLOTS:
         ClientActions::logActivity(store, id, ActivityKind::meeting, localTime(2026, 7, 1, 10),
                                    QStringLiteral("future"));
         ClientActions::logActivity(store, id, ActivityKind::email, today, QStringLiteral("today, second"));
-        ClientActions::logActivity(store, id, ActivityKind::other, localTime(2026, 6, 1), QStringLiteral("past"));
+        ClientActions::logActivity(store, id, ActivityKind::other, localTime(2026, 6, 1),
+                                   QStringLiteral("past"));
         QStringList summaries;
         for (const Activity& entry : ClientActions::sortedActivities(clientOf(store, id).activities))
             summaries << entry.summary;

@@ -54,45 +54,87 @@ private Q_SLOTS:
         const QUuid c = testId(1);
         const QUuid other = testId(2);
 
-        QTest::newRow("no invoices") << QList<Invoice>{} << "£0.00" << "" << "£0.00" << "£0.00" << "" << false;
+        QTest::newRow("no invoices") << QList<Invoice>{} << "£0.00"
+                                     << ""
+                                     << "£0.00"
+                                     << "£0.00"
+                                     << "" << false;
         QTest::newRow("sent 120, paid 20, due tomorrow")
-            << QList<Invoice>{invoice(c, sent, localTime(2026, 6, 16), {20})} << "£100.00" << "" << "£0.00"
-            << "£20.00" << "" << true;
+            << QList<Invoice>{invoice(c, sent, localTime(2026, 6, 16), {20})} << "£100.00"
+            << ""
+            << "£0.00"
+            << "£20.00"
+            << "" << true;
         QTest::newRow("due earlier today is not overdue")
-            << QList<Invoice>{invoice(c, sent, dueToday, {})} << "£120.00" << "" << "£0.00" << "£0.00" << "" << true;
+            << QList<Invoice>{invoice(c, sent, dueToday, {})} << "£120.00"
+            << ""
+            << "£0.00"
+            << "£0.00"
+            << "" << true;
         QTest::newRow("due yesterday is overdue")
-            << QList<Invoice>{invoice(c, sent, pastDue, {20})} << "£100.00" << "" << "£100.00" << "£20.00" << ""
-            << true;
+            << QList<Invoice>{invoice(c, sent, pastDue, {20})} << "£100.00"
+            << ""
+            << "£100.00"
+            << "£20.00"
+            << "" << true;
         QTest::newRow("paid in full: never overdue, payments kept")
-            << QList<Invoice>{invoice(c, sent, pastDue, {120})} << "£0.00" << "" << "£0.00" << "£120.00" << ""
-            << false;
-        QTest::newRow("overpaid")
-            << QList<Invoice>{invoice(c, sent, pastDue, {150})} << "£0.00" << "" << "£0.00" << "£150.00" << ""
-            << false;
+            << QList<Invoice>{invoice(c, sent, pastDue, {120})} << "£0.00"
+            << ""
+            << "£0.00"
+            << "£120.00"
+            << "" << false;
+        QTest::newRow("overpaid") << QList<Invoice>{invoice(c, sent, pastDue, {150})} << "£0.00"
+                                  << ""
+                                  << "£0.00"
+                                  << "£150.00"
+                                  << "" << false;
         QTest::newRow("zero invoice past due is never overdue")
-            << QList<Invoice>{invoice(c, sent, pastDue, {}, std::nullopt, 0)} << "£0.00" << "" << "£0.00" << "£0.00"
+            << QList<Invoice>{invoice(c, sent, pastDue, {}, std::nullopt, 0)} << "£0.00"
+            << ""
+            << "£0.00"
+            << "£0.00"
             << "" << false;
         QTest::newRow("one penny left counts")
-            << QList<Invoice>{invoice(c, sent, pastDue, {119.99})} << "£0.01" << "" << "£0.01" << "£119.99" << ""
-            << true;
+            << QList<Invoice>{invoice(c, sent, pastDue, {119.99})} << "£0.01"
+            << ""
+            << "£0.01"
+            << "£119.99"
+            << "" << true;
         QTest::newRow("not sent: owes nothing, its payment counts")
-            << QList<Invoice>{invoice(c, std::nullopt, pastDue, {30})} << "£0.00" << "" << "£0.00" << "£30.00" << ""
-            << false;
+            << QList<Invoice>{invoice(c, std::nullopt, pastDue, {30})} << "£0.00"
+            << ""
+            << "£0.00"
+            << "£30.00"
+            << "" << false;
         Invoice voided = invoice(c, sent, pastDue, {50});
         voided.voided = true;
-        QTest::newRow("void: owes nothing, its payment counts")
-            << QList<Invoice>{voided} << "£0.00" << "" << "£0.00" << "£50.00" << "" << false;
+        QTest::newRow("void: owes nothing, its payment counts") << QList<Invoice>{voided} << "£0.00"
+                                                                << ""
+                                                                << "£0.00"
+                                                                << "£50.00"
+                                                                << "" << false;
         QTest::newRow("another currency goes on the extra line")
             << QList<Invoice>{invoice(c, sent, pastDue, {}, QStringLiteral("EUR")),
                               invoice(c, sent, localTime(2026, 7, 1), {20})}
-            << "£100.00" << "+ €120.00 EUR" << "€120.00 EUR" << "£20.00" << "" << true;
+            << "£100.00"
+            << "+ €120.00 EUR"
+            << "€120.00 EUR"
+            << "£20.00"
+            << "" << true;
         QTest::newRow("payments per currency")
             << QList<Invoice>{invoice(c, std::nullopt, pastDue, {10}, QStringLiteral("USD")),
                               invoice(c, std::nullopt, pastDue, {5})}
-            << "£0.00" << "" << "£0.00" << "£5.00" << "+ $10.00 USD" << false;
+            << "£0.00"
+            << ""
+            << "£0.00"
+            << "£5.00"
+            << "+ $10.00 USD" << false;
         QTest::newRow("other clients' invoices don't count")
-            << QList<Invoice>{invoice(other, sent, pastDue, {20})} << "£0.00" << "" << "£0.00" << "£0.00" << ""
-            << false;
+            << QList<Invoice>{invoice(other, sent, pastDue, {20})} << "£0.00"
+            << ""
+            << "£0.00"
+            << "£0.00"
+            << "" << false;
     }
     void figuresPerCurrency() {
         QFETCH(QList<Invoice>, invoices);
@@ -111,8 +153,10 @@ private Q_SLOTS:
     void paidThisYearStartsOnTheFirstOfJanuary() {
         Database db;
         Invoice paid = invoice(testId(1), sent, pastDue, {});
-        for (const auto& [amount, date] : QList<std::pair<double, QDateTime>>{
-                 {1, localTime(2025, 12, 31, 23, 59)}, {2, localTime(2026, 1, 1, 0, 0)}, {4, localTime(2026, 8, 1)}}) {
+        for (const auto& [amount, date] :
+             QList<std::pair<double, QDateTime>>{{1, localTime(2025, 12, 31, 23, 59)},
+                                                 {2, localTime(2026, 1, 1, 0, 0)},
+                                                 {4, localTime(2026, 8, 1)}}) {
             InvoicePayment payment;
             payment.amount = amount;
             payment.date = date;
@@ -128,8 +172,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<ProjectStatus>>("statuses");
         QTest::addColumn<QString>("text");
         QTest::newRow("none") << QList<ProjectStatus>{} << "";
-        QTest::newRow("only finished") << QList<ProjectStatus>{ProjectStatus::completed, ProjectStatus::cancelled}
-                                       << "";
+        QTest::newRow("only finished")
+            << QList<ProjectStatus>{ProjectStatus::completed, ProjectStatus::cancelled} << "";
         QTest::newRow("one") << QList<ProjectStatus>{ProjectStatus::onHold, ProjectStatus::completed}
                              << "1 open project";
         QTest::newRow("two") << QList<ProjectStatus>{ProjectStatus::planned, ProjectStatus::review}

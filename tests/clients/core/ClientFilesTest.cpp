@@ -44,14 +44,18 @@ QStringList names(const QList<ProjectFile>& files) {
 class ClientFilesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)); }
+    void initTestCase() {
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    }
 
     void listingByKind() {
-        const QList<ProjectFile> files{file("a-contract", QStringLiteral("Contract"), 1),
-                                       file("b-none", std::nullopt, 5), file("c-other", QStringLiteral("Other"), 5),
-                                       file("d-odd", QStringLiteral("Receipt"), 9)};
-        QCOMPARE(names(ClientFiles::shown(files, std::nullopt)), (QStringList{"d-odd", "b-none", "c-other", "a-contract"}));
-        QCOMPARE(names(ClientFiles::shown(files, QStringLiteral("Other"))), (QStringList{"b-none", "c-other"}));
+        const QList<ProjectFile> files{
+            file("a-contract", QStringLiteral("Contract"), 1), file("b-none", std::nullopt, 5),
+            file("c-other", QStringLiteral("Other"), 5), file("d-odd", QStringLiteral("Receipt"), 9)};
+        QCOMPARE(names(ClientFiles::shown(files, std::nullopt)),
+                 (QStringList{"d-odd", "b-none", "c-other", "a-contract"}));
+        QCOMPARE(names(ClientFiles::shown(files, QStringLiteral("Other"))),
+                 (QStringList{"b-none", "c-other"}));
         // "No files of this kind.": files exist, none of the chosen kind.
         QVERIFY(ClientFiles::shown(files, QStringLiteral("NDA")).isEmpty());
         QCOMPARE(ClientFiles::filterEntry(files, ClientFileCategory::other), QStringLiteral("Other (2)"));
@@ -93,15 +97,17 @@ private Q_SLOTS:
         QDir(work.path()).mkdir(QStringLiteral("folder"));
         QVERIFY(QFile::link(plain, work.filePath(QStringLiteral("link.pdf"))));
         QCOMPARE(::mkfifo(QFile::encodeName(work.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
-        const QList<QUrl> dropped{QUrl::fromLocalFile(plain),
-                                  QUrl::fromLocalFile(work.filePath(QStringLiteral("folder"))),
-                                  QUrl(QUrl::fromLocalFile(work.filePath(QStringLiteral("folder"))).toString() + "/"),
-                                  QUrl::fromLocalFile(work.filePath(QStringLiteral("link.pdf"))),
-                                  QUrl::fromLocalFile(work.filePath(QStringLiteral("pipe"))),
-                                  QUrl::fromLocalFile(QStringLiteral("/dev/null")),
-                                  QUrl(QStringLiteral("https://example.com/file.pdf"))};
+        const QList<QUrl> dropped{
+            QUrl::fromLocalFile(plain),
+            QUrl::fromLocalFile(work.filePath(QStringLiteral("folder"))),
+            QUrl(QUrl::fromLocalFile(work.filePath(QStringLiteral("folder"))).toString() + "/"),
+            QUrl::fromLocalFile(work.filePath(QStringLiteral("link.pdf"))),
+            QUrl::fromLocalFile(work.filePath(QStringLiteral("pipe"))),
+            QUrl::fromLocalFile(QStringLiteral("/dev/null")),
+            QUrl(QStringLiteral("https://example.com/file.pdf"))};
         QCOMPARE(ClientFiles::droppedPaths(dropped), QStringList{plain});
-        QVERIFY(ClientFiles::droppedPaths({QUrl::fromLocalFile(work.filePath(QStringLiteral("folder")))}).isEmpty());
+        QVERIFY(ClientFiles::droppedPaths({QUrl::fromLocalFile(work.filePath(QStringLiteral("folder")))})
+                    .isEmpty());
     }
 
     void aDropKeepsWhatFitsAndReportsTheRest() {
@@ -124,7 +130,8 @@ private Q_SLOTS:
         QCOMPARE(names(files), (QStringList{"exact.mov", "small.txt"}));
         QCOMPARE(files[0].size, Q_INT64_C(26214400));
         QCOMPARE(files[1].category, std::optional<QString>(QStringLiteral("Brief")));
-        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral("Files over 25 MB weren't added: over.mov")));
+        QCOMPARE(store.lastError(),
+                 std::optional<QString>(QStringLiteral("Files over 25 MB weren't added: over.mov")));
     }
 
     // The size is read before the copy, but a file may grow after that: the copy itself stops at the
@@ -139,11 +146,13 @@ private Q_SLOTS:
         QVERIFY(!capped.ok());
         QVERIFY(capped.tooLarge());
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{});
         const BackupFile::Outcome whole = BackupFile::copyFile(grown, target);
         QVERIFY2(whole.ok(), qPrintable(whole.errorDescription()));
         QVERIFY(QFileInfo(target).size() > 16);
-        QVERIFY(!BackupFile::copyFile(QStringLiteral("/dev/null"), work.filePath(QStringLiteral("null"))).ok());
+        QVERIFY(
+            !BackupFile::copyFile(QStringLiteral("/dev/null"), work.filePath(QStringLiteral("null"))).ok());
     }
 };
 

@@ -18,8 +18,8 @@ private Q_SLOTS:
         QTest::newRow("notes") << QStringList{"tamrel", "--client-tab", "notes"} << ClientTab::notes;
         QTest::newRow("invoices after other switches")
             << QStringList{"tamrel", "--demo", "--client-tab", "invoices"} << ClientTab::invoices;
-        QTest::newRow("capital letter is no match") << QStringList{"tamrel", "--client-tab", "Invoices"}
-                                                    << ClientTab::details;
+        QTest::newRow("capital letter is no match")
+            << QStringList{"tamrel", "--client-tab", "Invoices"} << ClientTab::details;
         QTest::newRow("unknown") << QStringList{"tamrel", "--client-tab", "billing"} << ClientTab::details;
         QTest::newRow("last argument") << QStringList{"tamrel", "--client-tab"} << ClientTab::details;
         QTest::newRow("the first switch counts")
@@ -34,7 +34,8 @@ private Q_SLOTS:
         QCOMPARE(ClientTabs::all().size(), 8);
         for (ClientTab tab : ClientTabs::all())
             QCOMPARE(ClientTabs::fromLabel(ClientTabs::label(tab)), std::optional<ClientTab>(tab));
-        QCOMPARE(ClientTabs::fromLabel(QStringLiteral("Contacts")), std::optional<ClientTab>(ClientTab::contacts));
+        QCOMPARE(ClientTabs::fromLabel(QStringLiteral("Contacts")),
+                 std::optional<ClientTab>(ClientTab::contacts));
         QCOMPARE(ClientTabs::fromLabel(QStringLiteral("contacts")), std::nullopt);
         QCOMPARE(ClientTabs::fromLabel(QStringLiteral(" Contacts")), std::nullopt);
     }

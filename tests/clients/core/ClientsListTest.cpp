@@ -52,8 +52,8 @@ private Q_SLOTS:
             << "" << -1 << false << QStringList{"acorn Ltd", "Acorn Ltd", "Bramble Co", "Cedar"};
         QTest::newRow("archived only") << "" << -1 << true << QStringList{"Dune", "Elm House"};
         QTest::newRow("status") << "" << int(ClientStatus::paused) << false << QStringList{"acorn Ltd"};
-        QTest::newRow("status on the archived side") << "" << int(ClientStatus::former) << true
-                                                     << QStringList{"Dune"};
+        QTest::newRow("status on the archived side")
+            << "" << int(ClientStatus::former) << true << QStringList{"Dune"};
         QTest::newRow("contact e-mail") << "ben@cedar" << -1 << false << QStringList{"Cedar"};
         QTest::newRow("second contact's name") << "cy moss" << -1 << false << QStringList{"Cedar"};
         QTest::newRow("capitals find the same") << "RETAIL" << -1 << false << QStringList{"Bramble Co"};
@@ -61,8 +61,8 @@ private Q_SLOTS:
         QTest::newRow("address and website are not searched") << "hidden" << -1 << false << QStringList{};
         QTest::newRow("one space is a real search")
             << " " << -1 << false << QStringList{"acorn Ltd", "Acorn Ltd", "Bramble Co", "Cedar"};
-        QTest::newRow("search and status together") << "acorn" << int(ClientStatus::active) << false
-                                                    << QStringList{"Acorn Ltd"};
+        QTest::newRow("search and status together")
+            << "acorn" << int(ClientStatus::active) << false << QStringList{"Acorn Ltd"};
     }
     void filterAndOrder() {
         QFETCH(QString, search);
@@ -109,7 +109,8 @@ private Q_SLOTS:
         const QString press = QStringLiteral("All your clients are archived. Press Archived to see them.");
         QTest::newRow("empty workspace") << QList<Client>{} << "" << false << "clients" << false << first;
         QTest::newRow("all archived") << allArchived << "" << false << "clients" << false << press;
-        QTest::newRow("all archived, with a search") << allArchived << "x" << false << "clients" << false << press;
+        QTest::newRow("all archived, with a search")
+            << allArchived << "x" << false << "clients" << false << press;
         QTest::newRow("search finds nothing") << inUse << "zzz" << false << "clients" << true << press;
         QTest::newRow("no archived clients") << inUse << "" << true << "archived clients" << false << "";
     }

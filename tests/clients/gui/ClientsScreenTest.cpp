@@ -2,6 +2,9 @@
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
+#include "app/gui/RecordPageView.h"
+#include "app/gui/Screens.h"
+#include "clients/core/ClientsListModel.h"
 #include "clients/gui/ActivityView.h"
 #include "clients/gui/ClientDetailView.h"
 #include "clients/gui/ClientFilesView.h"
@@ -10,18 +13,18 @@
 #include "clients/gui/ClientsListView.h"
 #include "clients/gui/ContactsEditor.h"
 #include "clients/gui/StatMini.h"
-#include "clients/core/ClientsListModel.h"
 #include "model/core/Clock.h"
 #include "store/core/Attachments.h"
+#include "store/core/Bin.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 #include "ui/gui/AddButton.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/EmptyResults.h"
-#include "ui/gui/Pill.h"
-#include "ui/gui/FormSection.h"
 #include "ui/gui/FitLabel.h"
+#include "ui/gui/FormSection.h"
 #include "ui/gui/PageTitle.h"
+#include "ui/gui/Pill.h"
 #include "ui/gui/RowListView.h"
 
 #include <QComboBox>
@@ -45,7 +48,9 @@ Client named(const QString& name) {
 class ClientsScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)); }
+    void initTestCase() {
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    }
     void cleanup() {
         ClientTabRequest::clear();
         Clock::setNow(std::nullopt);
@@ -166,6 +171,23 @@ private Q_SLOTS:
         QVERIFY(!editor.section(contacts[0].id));
     }
 
+    void pageFollowsItsClient() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = named(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        std::unique_ptr<QWidget> widget(Screens::page(Route::client(acme.id), store, nav, nullptr));
+        auto* page = qobject_cast<RecordPageView*>(widget.get());
+        QVERIFY(qobject_cast<ClientDetailView*>(page->content()));
+        store.update([](Database& db) { db.clients[0].name = QStringLiteral("Acme Ltd"); });
+        QCOMPARE(page->title(), QStringLiteral("Acme Ltd"));
+        Bin::binClient(store, acme.id);
+        QVERIFY(page->showsMissing());
+        std::unique_ptr<QWidget> gone(Screens::page(Route::client(acme.id), store, nav, nullptr));
+        QVERIFY(static_cast<RecordPageView*>(gone.get())->showsMissing());
+    }
+
     void headerFiguresAndMenu() {
         FreshDataDir dir;
         Store store{dir.options()};
@@ -181,7 +203,10 @@ private Q_SLOTS:
         part.amount = 20;
         part.date = localTime(2026, 6, 2);
         late.payments = {part};
-        store.update([&](Database& db) { db.clients = {acme}; db.invoices = {late}; });
+        store.update([&](Database& db) {
+            db.clients = {acme};
+            db.invoices = {late};
+        });
         NavModel nav;
         ClientHeader header(store, nav, acme.id);
         QCOMPARE(header.outstanding()->value(), QStringLiteral("£100.00"));
@@ -224,7 +249,8 @@ private Q_SLOTS:
         files.addAsPicker()->setCurrentText(QStringLiteral("Terms"));
         QVERIFY(files.dropUrls({QUrl::fromLocalFile(doc.fileName()), QUrl::fromLocalFile(sources.path())}));
         QCOMPARE(Lookups::client(store.db(), acme.id)->fileList().size(), 1);
-        QCOMPARE(Lookups::client(store.db(), acme.id)->fileList()[0].category, std::optional<QString>("Terms"));
+        QCOMPARE(Lookups::client(store.db(), acme.id)->fileList()[0].category,
+                 std::optional<QString>("Terms"));
         QCOMPARE(files.filterPicker()->itemText(3), QStringLiteral("Terms (1)"));
         files.setFilter(QStringLiteral("NDA"));
         QCOMPARE(files.emptyText(), std::optional<QString>(QStringLiteral("No files of this kind.")));
