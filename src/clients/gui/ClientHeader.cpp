@@ -10,6 +10,7 @@
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
 #include "ui/gui/AppLink.h"
+#include "ui/gui/Icons.h"
 #include "ui/gui/ImagePicker.h"
 #include "ui/gui/LogoView.h"
 #include "ui/gui/Pill.h"
@@ -17,6 +18,7 @@
 #include "ui/gui/Ui.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -93,7 +95,7 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
     row->addWidget(m_paid, 0, Qt::AlignTop);
 
     m_menuButton = new QToolButton(this);
-    m_menuButton->setText(QStringLiteral("\u2026"));
+    m_menuButton->setIconSize(QSize(22, 22));
     m_menuButton->setAccessibleName(QStringLiteral("More"));
     m_menuButton->setToolTip(QStringLiteral("More"));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -109,6 +111,18 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
 
     connect(&store, &Store::changed, this, &ClientHeader::refresh);
     refresh();
+    tintMenuSymbol();
+}
+
+void ClientHeader::tintMenuSymbol() {
+    m_menuButton->setIcon(QIcon(Icons::tinted(QStringLiteral("ellipsis.circle"), 22,
+                                              Theme::secondary(palette()), devicePixelRatioF())));
+}
+
+void ClientHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        tintMenuSymbol();
+    QWidget::changeEvent(event);
 }
 
 void ClientHeader::refresh() {

@@ -36,7 +36,12 @@ public:
     StatMini* paid() const { return m_paid; }
     QMenu* menu() const { return m_menu; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void tintMenuSymbol();
+
     Store& m_store;
     NavModel& m_nav;
     QUuid m_clientId;
