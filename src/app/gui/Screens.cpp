@@ -8,6 +8,8 @@
 #include "invoicing/gui/RecurringListView.h"
 #include "invoicing/gui/InvoiceDetailView.h"
 #include "invoicing/gui/InvoicesListView.h"
+#include "clients/gui/ClientDetailView.h"
+#include "clients/gui/ClientsListView.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "tasks/gui/TasksView.h"
 #include "time/gui/TimeView.h"
@@ -23,6 +25,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new InvoicesListView(store, nav, parent);
     if (item == SidebarItem::tasks)
         return new TasksView(store, parent);
+    if (item == SidebarItem::clients)
+        return new ClientsListView(store, nav, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
@@ -34,5 +38,7 @@ QWidget* Screens::page(const Route& route, Store& store, NavModel& nav, QWidget*
     auto* page = new RecordPageView(store, nav, route, parent);
     if (route.kind == Route::Kind::recurring)
         page->setContent(new RecurringDetailView(store, nav, route.id));
+    if (route.kind == Route::Kind::client)
+        page->setContent(new ClientDetailView(store, nav, route.id));
     return page;
 }

@@ -47,6 +47,9 @@ QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths
     QStringList failures;
     for (const QString& source : paths) {
         const QFileInfo info(source);
+        // Something other than a regular file is passed over; a missing one is reported below.
+        if ((info.exists() || info.isSymLink()) && !isRegularFile(source))
+            continue;
         const QString name = info.fileName();
         const qint64 size = info.exists() ? std::max<qint64>(info.size(), 0) : 0;
         if (size > maxFileBytes) {
@@ -56,14 +59,19 @@ QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths
         const QString storedName = StoredFile::ownerFolderName(QUuid::createUuid()) + QLatin1Char('-') + name;
         const auto target = StoredFile::path(filesFolder, ownerId, storedName);
         const BackupFile::Outcome outcome =
-            target ? BackupFile::copyFile(source, *target)
+            target ? BackupFile::copyFile(source, *target, maxFileBytes)
                    : BackupFile::Outcome(BackupFile::Problem{QStringLiteral("The name can't be stored.")});
+        if (outcome.tooLarge()) {
+            tooLarge.append(name);
+            continue;
+        }
         if (!outcome.ok()) {
             failures.append(QStringLiteral("Couldn't add ") + name + QStringLiteral(": ") +
                             outcome.errorDescription());
             continue;
         }
-        ProjectFile file = ProjectFile::create(name, storedName, size);
+        // The size of what was copied, which is what is kept.
+        ProjectFile file = ProjectFile::create(name, storedName, QFileInfo(*target).size());
         file.category = category;
         copied.append(file);
     }
@@ -97,6 +105,10 @@ void Attachments::addClientFiles(Store& store, const QUuid& clientId, const QStr
             client->files = files.isEmpty() ? std::nullopt : std::optional<QList<ProjectFile>>(files);
         }
     });
+}
+
+bool Attachments::isRegularFile(const QString& path) {
+    return BackupFile::isRegularFile(path);
 }
 
 std::optional<QString> Attachments::fileUrl(const Store& store, const QUuid& ownerId,

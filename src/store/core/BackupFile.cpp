@@ -80,10 +80,6 @@ bool isRealFolder(const QString& path) {
     return lstatPath(path, info) && S_ISDIR(info.st_mode);
 }
 
-bool isRegularFile(const QString& path) {
-    struct stat info;
-    return lstatPath(path, info) && S_ISREG(info.st_mode);
-}
 
 // Makes `path` a folder of mode 0700 unless a real folder is already there.
 BackupFile::Outcome makePrivateFolder(const QString& path) {
@@ -558,10 +554,28 @@ QString BackupFile::unusedPath(const QString& stem, const QString& extension) {
     return path;
 }
 
-BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+bool BackupFile::isRegularFile(const QString& path) {
+    struct stat info;
+    return lstatPath(path, info) && S_ISREG(info.st_mode);
+}
+
+BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to, std::optional<qint64> maxBytes) {
+    // Opened without waiting on a pipe, then checked on the open file itself, so nothing can be
+    // swapped in between the check and the read.
+    const int fd = ::open(nativePath(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fileProblem(from, "read", systemError(errno));
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return fileProblem(from, "read", QStringLiteral("it isn't a regular file"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return fileProblem(from, "read", in.errorString());
+    }
     if (somethingAt(to))
         return fileProblem(from, "copied",
                            QStringLiteral("an item named “%1” already exists").arg(QFileInfo(to).fileName()));
@@ -570,12 +584,19 @@ BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to)
     if (!out.open())
         return fileProblem(to, "written", out.errorString());
     QByteArray buffer(chunkSize, Qt::Uninitialized);
+    qint64 copied = 0;
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0)
             return fileProblem(from, "read", in.errorString());
         if (got == 0)
             break;
+        copied += got;
+        if (maxBytes && copied > *maxBytes) {
+            BackupFile::Problem large = fileProblem(from, "copied", QStringLiteral("it is too large"));
+            large.tooLarge = true;
+            return large;
+        }
         if (out.write(buffer.constData(), got) != got)
             return fileProblem(to, "written", out.errorString());
     }

@@ -42,6 +42,7 @@ struct Limits {
 // A failure, with the sentence the user is shown.
 struct Problem {
     QString errorDescription;
+    bool tooLarge = false; // a copy stopped at its size limit
 };
 
 // Either a value or the Problem that stopped the work.
@@ -54,6 +55,7 @@ public:
     const T& value() const { return *m_value; }
     T& value() { return *m_value; }
     QString errorDescription() const { return m_problem ? m_problem->errorDescription : QString(); }
+    bool tooLarge() const { return m_problem && m_problem->tooLarge; }
 
 private:
     std::optional<T> m_value;
@@ -125,7 +127,12 @@ int missingFiles(const QStringList& storedFiles, const QString& dataFilesFolder,
 QString unusedPath(const QString& stem, const QString& extension);
 
 // Copies `from` to a new file `to` (mode 0600): written beside it and renamed into place, so no
-// partial file is ever left at `to`. Fails if anything already exists at `to`.
-Outcome copyFile(const QString& from, const QString& to);
+// partial file is ever left at `to`. Fails if anything already exists at `to`, if `from` is not a
+// regular file (a pipe or a device, also behind a link), or, with `maxBytes`, as soon as more than
+// that was read (tooLarge(): a file may grow while it is copied).
+Outcome copyFile(const QString& from, const QString& to, std::optional<qint64> maxBytes = std::nullopt);
+
+// Whether a regular file (not a link, folder, pipe or device) is at `path`.
+bool isRegularFile(const QString& path);
 
 } // namespace BackupFile

@@ -26,6 +26,7 @@ public:
     void setFooter(QWidget* footer);
 
     QString header() const;
+    FitLabel* headerLabel() const { return m_header; }
     int rowCount() const { return m_rowCount; }
     int dividerCount() const;
     QWidget* card() const { return m_card; }

@@ -96,6 +96,22 @@ const QHash<QString, QStringList>& table() {
          {QStringLiteral("view-more-horizontal-symbolic"), QStringLiteral("view-more-symbolic")}},
         {QStringLiteral("sterlingsign.circle"),
          {QStringLiteral("money-symbolic"), QStringLiteral("payment-card-symbolic")}},
+        {QStringLiteral("envelope"),
+         {QStringLiteral("mail-unread-symbolic"), QStringLiteral("mail-message-new-symbolic"), QStringLiteral("mail-unread")}},
+        {QStringLiteral("phone"),
+         {QStringLiteral("call-start-symbolic"), QStringLiteral("phone-symbolic"), QStringLiteral("call-start")}},
+        {QStringLiteral("person.2"),
+         {QStringLiteral("system-users-symbolic"), QStringLiteral("system-users")}},
+        {QStringLiteral("doc"),
+         {QStringLiteral("text-x-generic-symbolic"), QStringLiteral("text-x-generic")}},
+        {QStringLiteral("signature"),
+         {QStringLiteral("document-sign-symbolic"), QStringLiteral("document-edit-symbolic"), QStringLiteral("document-sign")}},
+        {QStringLiteral("hand.raised"),
+         {QStringLiteral("security-medium-symbolic"), QStringLiteral("changes-prevent-symbolic"), QStringLiteral("security-medium")}},
+        {QStringLiteral("list.bullet.clipboard"),
+         {QStringLiteral("view-list-bullet-symbolic"), QStringLiteral("edit-paste-symbolic"), QStringLiteral("edit-paste")}},
+        {QStringLiteral("paintpalette"),
+         {QStringLiteral("applications-graphics-symbolic"), QStringLiteral("color-select-symbolic"), QStringLiteral("applications-graphics")}},
     };
     return names;
 }

@@ -40,25 +40,31 @@ QString LogoView::initials(const QString& name) {
 
 void LogoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint(painter, QRectF(0, 0, m_size, m_size), m_image, m_name, palette());
+}
+
+void LogoView::paint(QPainter& painter, const QRectF& square, const QImage& image, const QString& name,
+                     const QPalette& palette) {
+    painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF square(0, 0, m_size, m_size);
+    const double side = square.width();
     QPainterPath clip;
-    clip.addRoundedRect(square, m_size * 0.22, m_size * 0.22);
+    clip.addRoundedRect(square, side * 0.22, side * 0.22);
     painter.setClipPath(clip);
 
-    if (!m_image.isNull()) {
+    if (!image.isNull()) {
         painter.fillRect(square, Qt::white);
-        QSizeF fitted = QSizeF(m_image.size()).scaled(square.size(), Qt::KeepAspectRatio);
+        QSizeF fitted = QSizeF(image.size()).scaled(square.size(), Qt::KeepAspectRatio);
         const QRectF target(square.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter.drawImage(target, m_image);
-        return;
+        painter.drawImage(target, image);
+    } else {
+        painter.fillRect(square, Theme::withOpacity(Theme::accent(), 0.18));
+        QFont font = QApplication::font();
+        font.setPixelSize(qMax(1, int(side * 0.4 + 0.5)));
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(Theme::appText(palette));
+        painter.drawText(square, Qt::AlignCenter | Qt::TextSingleLine, initials(name));
     }
-
-    painter.fillRect(square, Theme::withOpacity(Theme::accent(), 0.18));
-    QFont font = QApplication::font();
-    font.setPixelSize(qMax(1, int(m_size * 0.4 + 0.5)));
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
-    painter.setPen(Theme::appText(palette()));
-    painter.drawText(square, Qt::AlignCenter | Qt::TextSingleLine, initials());
+    painter.restore();
 }

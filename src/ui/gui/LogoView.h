@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 // A square logo: the stored image when it can be read, else the name's initials on a tinted
 // badge. Rounded corners either way.
 class LogoView : public QWidget {
@@ -24,6 +26,10 @@ public:
     static QString initials(const QString& name);
 
     QSize sizeHint() const override { return {m_size, m_size}; }
+
+    // The same square drawn by a list row's delegate: `image` when it isn't null, else the initials.
+    static void paint(QPainter& painter, const QRectF& square, const QImage& image, const QString& name,
+                      const QPalette& palette);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

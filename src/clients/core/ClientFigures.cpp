@@ -1,0 +1,59 @@
+#include "clients/core/ClientFigures.h"
+
+#include "model/core/Database.h"
+
+namespace {
+
+bool owesSomething(const Invoice& invoice) {
+    return !invoice.voided && invoice.sentAt && invoice.balance() > 0.004;
+}
+
+// Sent, not void, something still to pay, and the due day before today. A zero or fully paid
+// invoice is never overdue, whatever its dates.
+bool isOverdueInvoice(const Invoice& invoice, const QDate& today) {
+    return owesSomething(invoice) && invoice.dueDate.isValid() &&
+           invoice.dueDate.toLocalTime().date() < today;
+}
+
+} // namespace
+
+ClientFigures ClientFigures::of(const Database& db, const QUuid& clientId, const QDateTime& now) {
+    const QDate today = now.toLocalTime().date();
+    const QDateTime yearStart(QDate(today.year(), 1, 1), QTime(0, 0));
+    QList<CurrencyTotals::Amount> owed, late, paid, paidThisYear;
+    ClientFigures figures;
+    for (const Invoice& invoice : db.invoices) {
+        if (invoice.clientId != clientId)
+            continue;
+        const QString currency = invoice.currency(db.settings);
+        if (owesSomething(invoice)) {
+            figures.owing = true;
+            owed.append({invoice.balance(), currency});
+        }
+        if (isOverdueInvoice(invoice, today)) {
+            ++figures.overdueCount;
+            late.append({invoice.balance(), currency});
+        }
+        paid.append({invoice.paid(), currency});
+        for (const InvoicePayment& payment : invoice.payments)
+            if (payment.date >= yearStart)
+                paidThisYear.append({payment.amount, currency});
+    }
+    const QString home = db.settings.currencyCode;
+    figures.outstanding = CurrencyTotals(home, owed);
+    figures.overdue = CurrencyTotals(home, late);
+    figures.paidToDate = CurrencyTotals(home, paid);
+    figures.paidThisYear = CurrencyTotals(home, paidThisYear);
+    return figures;
+}
+
+std::optional<QString> ClientRowText::openProjects(const Database& db, const QUuid& clientId) {
+    int count = 0;
+    for (const Project& project : db.projects)
+        if (project.clientId == clientId && isOpen(project.status))
+            ++count;
+    if (count == 0)
+        return std::nullopt;
+    return QString::number(count) + QStringLiteral(" open project") +
+           (count == 1 ? QString() : QStringLiteral("s"));
+}

@@ -1,0 +1,40 @@
+#include "clients/core/ClientFilesModel.h"
+
+#include "clients/core/ClientFiles.h"
+#include "ui/core/FileSizeText.h"
+
+#include <QLocale>
+
+void ClientFilesModel::setFiles(const QList<ProjectFile>& files) {
+    if (files == m_files)
+        return;
+    beginResetModel();
+    m_files = files;
+    endResetModel();
+}
+
+int ClientFilesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_files.size());
+}
+
+QVariant ClientFilesModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ProjectFile& file = m_files.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case NameRole:
+        return file.name;
+    case DetailRole:
+        return FileSizeText::bytes(file.size) + QStringLiteral(" · added ") +
+               QLocale().toString(file.addedAt.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+    case CategoryRole:
+        return ClientFiles::categoryOf(file);
+    case StoredNameRole:
+        return file.storedName;
+    case IdRole:
+        return file.id;
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,36 @@
+#include "clients/gui/ClientPrompts.h"
+
+#include "clients/core/ClientActions.h"
+#include "store/core/Bin.h"
+#include "store/core/Store.h"
+#include "ui/gui/Ui.h"
+
+bool ClientPrompts::setArchived(QWidget* parent, Store& store, const QUuid& clientId, bool archived) {
+    const Client* client = store.db().clients.byId(clientId);
+    if (!client)
+        return false;
+    if (archived && !client->archived &&
+        !Ui::confirm(
+            parent, QStringLiteral("Archive ") + client->name + QStringLiteral("?"),
+            QStringLiteral("Archived clients leave the Clients list and the client pickers. Press Archived "
+                           "on the Clients screen to see them, and unarchive them at any time."),
+            QStringLiteral("Archive")))
+        return false;
+    ClientActions::setArchived(store, clientId, archived);
+    return true;
+}
+
+bool ClientPrompts::binClient(QWidget* parent, Store& store, const QUuid& clientId) {
+    const Client* client = store.db().clients.byId(clientId);
+    if (!client)
+        return false;
+    if (!Ui::confirm(
+            parent, QStringLiteral("Delete ") + client->name + QStringLiteral("?"),
+            QStringLiteral("They go to Recently deleted for 30 days, so you can restore them. Invoices and "
+                           "quotes already sent to them are kept. Their saved logins are removed from the "
+                           "keyring only when they are deleted for good. Archiving is usually better."),
+            QStringLiteral("Delete")))
+        return false;
+    Bin::binClient(store, clientId);
+    return true;
+}

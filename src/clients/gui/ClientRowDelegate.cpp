@@ -1,0 +1,98 @@
+#include "clients/gui/ClientRowDelegate.h"
+
+#include "clients/core/ClientsListModel.h"
+#include "ui/gui/LogoView.h"
+#include "ui/gui/Pill.h"
+#include "ui/gui/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr int logoSize = 34;
+constexpr int spacing = 12;
+constexpr int lineGap = 2;
+constexpr int rowPadding = 3;
+
+QFont nameFont(const QStyleOptionViewItem& option) {
+    QFont font = Theme::font(Theme::TextStyle::body, option.font);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont captionFont(const QStyleOptionViewItem& option) {
+    return Theme::font(Theme::TextStyle::caption, option.font);
+}
+
+int widthOf(const QFont& font, const QString& text) {
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+} // namespace
+
+QColor ClientRowDelegate::statusColor(ClientStatus status) {
+    switch (status) {
+    case ClientStatus::onboarding:
+        return {0x00, 0x7A, 0xFF};
+    case ClientStatus::active:
+        return {0x34, 0xC7, 0x59};
+    case ClientStatus::paused:
+        return owedColor();
+    case ClientStatus::former:
+        break;
+    }
+    return {0x8E, 0x8E, 0x93};
+}
+
+QColor ClientRowDelegate::owedColor() {
+    return {0xFF, 0x95, 0x00};
+}
+
+void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+    painter->save();
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillRect(option.rect, Theme::withOpacity(option.palette.color(QPalette::WindowText), 0.04));
+
+    const QString name = index.data(ClientsListModel::NameRole).toString();
+    const QRect logo = centredAt(row, row.left(), QSize(logoSize, logoSize));
+    LogoView::paint(*painter, QRectF(logo),
+                    QImage::fromData(index.data(ClientsListModel::LogoRole).toByteArray()), name,
+                    option.palette);
+
+    // From the right: the pill, what is owed, the open projects.
+    const QString status = index.data(ClientsListModel::StatusRole).toString();
+    const QSize pillSize = Pill::sizeFor(status);
+    int right = row.right() + 1 - pillSize.width();
+    Pill::paint(*painter, centredAt(row, right, pillSize).topLeft(), status,
+                statusColor(ClientStatus(index.data(ClientsListModel::StatusValueRole).toInt())),
+                option.palette);
+    const QFont caption = captionFont(option);
+    const QColor secondary = Theme::secondary(option.palette);
+    const auto trailing = [&](const QString& text, const QFont& font, const QColor& color) {
+        if (text.isEmpty())
+            return;
+        const int width = widthOf(font, text);
+        right -= spacing + width;
+        paintLine(painter, QRect(right, row.top(), width, row.height()), text, font, color);
+    };
+    trailing(index.data(ClientsListModel::OutstandingRole).toString(), caption, owedColor());
+    trailing(index.data(ClientsListModel::OpenProjectsRole).toString(), caption, secondary);
+
+    const int textsLeft = logo.right() + 1 + spacing;
+    const QRect texts(textsLeft, row.top(), qMax(0, right - spacing - textsLeft), row.height());
+    const QFont title = nameFont(option);
+    const auto [nameBox, subtitleBox] = twoLines(texts, title, caption, lineGap);
+    paintLine(painter, nameBox, name, title, option.palette.color(QPalette::WindowText));
+    paintLine(painter, subtitleBox, index.data(ClientsListModel::SubtitleRole).toString(), caption,
+              secondary);
+    painter->restore();
+}
+
+QSize ClientRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    const int texts = linesHeight(nameFont(option), captionFont(option), lineGap);
+    return {logoSize + spacing, qMax(texts, logoSize) + 2 * rowPadding + 8};
+}

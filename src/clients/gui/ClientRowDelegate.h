@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/core/Client.h"
+#include "ui/gui/RowDelegate.h"
+
+// Paints a client row from ClientsListModel's roles: logo, name over industry and first contact,
+// then open projects, what is owed (orange) and the status pill.
+class ClientRowDelegate : public RowDelegate {
+    Q_OBJECT
+public:
+    using RowDelegate::RowDelegate;
+
+    // The colour of a status, as its pill shows it.
+    static QColor statusColor(ClientStatus status);
+    static QColor owedColor();
+
+    QList<RowAction> actions(const QStyleOptionViewItem&, const QModelIndex&) const override { return {}; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};

@@ -1,0 +1,88 @@
+#include "Shots.h"
+#include "TestSupport.h"
+
+#include "app/core/NavModel.h"
+#include "app/gui/RecordPageView.h"
+#include "app/gui/Screens.h"
+#include "app/gui/Themes.h"
+#include "clients/gui/ClientDetailView.h"
+#include "clients/gui/ClientsListView.h"
+#include "diagnostics/core/DemoData.h"
+#include "store/core/Attachments.h"
+#include "store/core/Store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ClientTab)
+
+// Renders the Clients screen and a client page of the sample studio in light and dark for a
+// person to look at (Shots::folder()), and checks what that person would see.
+class ClientsGalleryTest : public QObject {
+    Q_OBJECT
+
+    void shoot(QWidget* widget, const QString& name, bool dark, const QString& heading,
+               const QStringList& mayBeCut = {}) {
+        widget->resize(1100, 720);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QCoreApplication::processEvents();
+        Shots::look(widget, name, dark, heading, mayBeCut);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        Themes::install();
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    }
+
+    void screens_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screens() {
+        QFETCH(bool, dark);
+        Themes::apply(dark ? AppTheme::dark : AppTheme::light);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { DemoData::fill(db); });
+        NavModel nav;
+        {
+            ClientsListView list(store, nav);
+            shoot(&list, QStringLiteral("clients") + suffix, dark, QStringLiteral("Clients"));
+        }
+        // The coffee roasters: contacts, a note, a call, a project and a part-paid invoice.
+        const Client coffee = store.db().clients.first();
+        QTemporaryDir sources;
+        QFile brief(sources.filePath(QStringLiteral("Brand brief.pdf")));
+        QVERIFY(brief.open(QIODevice::WriteOnly));
+        brief.write(QByteArray(48000, 'x'));
+        brief.close();
+        Attachments::addClientFiles(store, coffee.id, {brief.fileName()}, QStringLiteral("Brief"));
+        // The dental practice owes an overdue invoice: the header says how much of it is late.
+        {
+            const Client dental = store.db().clients[2];
+            std::unique_ptr<QWidget> page(Screens::page(Route::client(dental.id), store, nav, nullptr));
+            shoot(page.get(), QStringLiteral("client-owing") + suffix, dark, dental.name);
+        }
+        for (ClientTab tab : ClientTabs::all()) {
+            if (tab == ClientTab::logins)
+                continue;
+            std::unique_ptr<QWidget> page(Screens::page(Route::client(coffee.id), store, nav, nullptr));
+            auto* view = qobject_cast<ClientDetailView*>(static_cast<RecordPageView*>(page.get())->content());
+            QVERIFY(view);
+            view->setTab(tab);
+            shoot(page.get(), QStringLiteral("client-") + ClientTabs::label(tab).toLower() + suffix, dark,
+                  coffee.name);
+        }
+    }
+};
+
+TAMREL_TEST(ClientsGalleryTest)
+#include "ClientsGalleryTest.moc"

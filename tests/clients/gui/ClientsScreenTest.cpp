@@ -1,0 +1,301 @@
+#include "AlertScript.h"
+#include "TestSupport.h"
+
+#include "app/core/NavModel.h"
+#include "app/gui/RecordPageView.h"
+#include "app/gui/Screens.h"
+#include "clients/core/ClientsListModel.h"
+#include "clients/gui/ActivityView.h"
+#include "clients/gui/ClientDetailView.h"
+#include "clients/gui/ClientFilesView.h"
+#include "clients/gui/ClientHeader.h"
+#include "clients/gui/ClientNotesView.h"
+#include "clients/gui/ClientsListView.h"
+#include "clients/gui/ContactsEditor.h"
+#include "clients/gui/StatMini.h"
+#include "model/core/Clock.h"
+#include "store/core/Attachments.h"
+#include "store/core/Bin.h"
+#include "store/core/Lookups.h"
+#include "store/core/Store.h"
+#include "ui/gui/AddButton.h"
+#include "ui/gui/ContentUnavailableView.h"
+#include "ui/gui/EmptyResults.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/PageTitle.h"
+#include "ui/gui/Pill.h"
+#include "ui/gui/RowListView.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+Client named(const QString& name) {
+    Client client = Client::create(name);
+    client.status = ClientStatus::active;
+    return client;
+}
+} // namespace
+
+class ClientsScreenTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    }
+    void cleanup() {
+        ClientTabRequest::clear();
+        Clock::setNow(std::nullopt);
+    }
+
+    void newClientOpensItsPageEvenFromTheArchivedSide() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        ClientsListView view(store, nav);
+        view.archivedToggle()->click();
+        QCOMPARE(view.pageTitle()->title(), QStringLiteral("Archived clients"));
+        qobject_cast<QToolButton*>(view.pageTitle()->addControl())->click();
+        QCOMPARE(store.db().clients.size(), 1);
+        QVERIFY(!store.db().clients[0].archived);
+        QCOMPARE(nav.path(), QList<Route>{Route::client(store.db().clients[0].id)});
+        QCOMPARE(view.rows()->rowCount(), 0);
+        view.runNewItem(NewKind::client);
+        QCOMPARE(store.db().clients.size(), 2);
+    }
+
+    // Archiving and deleting ask first; "Cancel" changes nothing, unarchiving asks nothing.
+    void archiveAndDeleteAskFirst() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = named(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        ClientsListView view(store, nav);
+        {
+            AlertScript alerts({QStringLiteral("Cancel")});
+            view.toggleArchived(acme.id);
+            QCOMPARE(alerts.seen().size(), 1);
+            QCOMPARE(alerts.seen()[0].text, QStringLiteral("Archive Acme?"));
+            QVERIFY(!store.db().clients[0].archived);
+        }
+        {
+            AlertScript alerts({QStringLiteral("Archive")});
+            view.toggleArchived(acme.id);
+            QVERIFY(store.db().clients[0].archived);
+            QCOMPARE(view.rows()->rowCount(), 0);
+        }
+        view.toggleArchived(acme.id); // unarchiving asks nothing
+        QVERIFY(!store.db().clients[0].archived);
+        {
+            AlertScript alerts({QStringLiteral("Cancel")});
+            view.deleteClient(acme.id);
+            QCOMPARE(alerts.seen()[0].text, QStringLiteral("Delete Acme?"));
+            QCOMPARE(alerts.seen()[0].buttons, (QStringList{"Delete", "Cancel"}));
+            QCOMPARE(store.db().clients.size(), 1);
+        }
+        {
+            AlertScript alerts({QStringLiteral("Delete")});
+            view.deleteClient(acme.id);
+            QVERIFY(store.db().clients.isEmpty());
+            QCOMPARE(store.db().bin.size(), 1);
+        }
+        QCOMPARE(view.emptyState()->view()->title(), QStringLiteral("No clients yet"));
+    }
+
+    // A request opens the first client page to come on screen on Contacts, with the contact in
+    // bold; the next page starts on its own first tab.
+    void tabRequestIsServedOnce() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client acme = named(QStringLiteral("Acme"));
+        const Contact ann = Contact::create(QStringLiteral("Ann"));
+        acme.contacts = {Contact::create(QStringLiteral("Bob")), ann};
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        ClientTabRequest::set(ClientTab::contacts, ann.id);
+        {
+            ClientDetailView page(store, nav, acme.id);
+            QCOMPARE(page.tab(), ClientTab::details);
+            page.show();
+            QCOMPARE(page.tab(), ClientTab::contacts);
+            auto* contacts = qobject_cast<ContactsEditor*>(page.tabContent());
+            QVERIFY(contacts);
+            QCOMPARE(contacts->highlight(), std::optional<QUuid>(ann.id));
+            QCOMPARE(contacts->section(ann.id)->headerLabel()->font().weight(), QFont::Bold);
+            QVERIFY(contacts->section(acme.contacts[0].id)->headerLabel()->font().weight() != QFont::Bold);
+            // Another tab and back: a fresh editor with nobody picked out.
+            page.setTab(ClientTab::notes);
+            page.setTab(ClientTab::contacts);
+            QCOMPARE(qobject_cast<ContactsEditor*>(page.tabContent())->highlight(), std::nullopt);
+        }
+        ClientDetailView next(store, nav, acme.id);
+        next.show();
+        QCOMPARE(next.tab(), ClientTab::details);
+    }
+
+    // The buttons sit in the sections the change rebuilds.
+    void contactButtonsRebuildTheirOwnSections() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = named(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        ContactsEditor editor(store, nav, acme.id);
+        editor.show();
+        editor.addButton()->click();
+        QCoreApplication::processEvents();
+        editor.addButton()->click();
+        QCoreApplication::processEvents();
+        const QList<Contact> contacts = store.db().clients[0].contacts;
+        QCOMPARE(contacts.size(), 2);
+        QCOMPARE(contacts[0].role, ContactRole::primary);
+        QCOMPARE(contacts[1].role, ContactRole::stakeholder);
+        QCOMPARE(editor.section(contacts[0].id)->header(), QStringLiteral("New contact"));
+        QPushButton* remove = nullptr;
+        for (QPushButton* button : editor.section(contacts[0].id)->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Remove"))
+                remove = button;
+        QVERIFY(remove);
+        remove->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(store.db().clients[0].contacts.size(), 1);
+        QVERIFY(!editor.section(contacts[0].id));
+    }
+
+    void pageFollowsItsClient() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = named(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        std::unique_ptr<QWidget> widget(Screens::page(Route::client(acme.id), store, nav, nullptr));
+        auto* page = qobject_cast<RecordPageView*>(widget.get());
+        QVERIFY(qobject_cast<ClientDetailView*>(page->content()));
+        store.update([](Database& db) { db.clients[0].name = QStringLiteral("Acme Ltd"); });
+        QCOMPARE(page->title(), QStringLiteral("Acme Ltd"));
+        Bin::binClient(store, acme.id);
+        QVERIFY(page->showsMissing());
+        std::unique_ptr<QWidget> gone(Screens::page(Route::client(acme.id), store, nav, nullptr));
+        QVERIFY(static_cast<RecordPageView*>(gone.get())->showsMissing());
+    }
+
+    void headerFiguresAndMenu() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Clock::setNow(localTime(2026, 6, 15, 10));
+        const Client acme = named(QStringLiteral("Acme"));
+        Invoice late = Invoice::create();
+        late.clientId = acme.id;
+        late.number = QStringLiteral("INV-0001");
+        late.sentAt = localTime(2026, 5, 1);
+        late.dueDate = localTime(2026, 6, 1);
+        late.lines = {InvoiceLine::create(QStringLiteral("Work"), 1, 100, 20)};
+        InvoicePayment part;
+        part.amount = 20;
+        part.date = localTime(2026, 6, 2);
+        late.payments = {part};
+        store.update([&](Database& db) {
+            db.clients = {acme};
+            db.invoices = {late};
+        });
+        NavModel nav;
+        ClientHeader header(store, nav, acme.id);
+        QCOMPARE(header.outstanding()->value(), QStringLiteral("£100.00"));
+        QCOMPARE(header.outstanding()->note(), std::optional<QString>(QStringLiteral("£100.00 overdue")));
+        QCOMPARE(header.paid()->value(), QStringLiteral("£20.00"));
+        store.update([](Database& db) { db.invoices[0].payments[0].amount = 120; });
+        QCOMPARE(header.outstanding()->value(), QStringLiteral("£0.00"));
+        QCOMPARE(header.outstanding()->note(), std::nullopt);
+
+        header.newInvoice();
+        QCOMPARE(Lookups::invoicesFor(store.db(), acme.id).size(), 2);
+        QCOMPARE(nav.path().last().kind, Route::Kind::invoice);
+        header.newProject();
+        QCOMPARE(nav.path().last().kind, Route::Kind::project);
+        {
+            AlertScript alerts({QStringLiteral("Archive")});
+            header.toggleArchived();
+        }
+        QVERIFY(store.db().clients[0].archived);
+        QVERIFY(!header.archivedPill()->isHidden());
+        header.nameField()->setText(QStringLiteral("Acme Ltd"));
+        Q_EMIT header.nameField()->textEdited(QStringLiteral("Acme Ltd"));
+        QCOMPARE(store.db().clients[0].name, QStringLiteral("Acme Ltd"));
+    }
+
+    void filesTabStates() {
+        FreshDataDir dir;
+        QTemporaryDir sources;
+        Store store{dir.options()};
+        const Client acme = named(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {acme}; });
+        ClientFilesView files(store, acme.id);
+        QCOMPARE(files.emptyText(), std::optional<QString>(QStringLiteral("No files yet")));
+        QCOMPARE(files.summary()->text(), QStringLiteral("0 files · 0 bytes"));
+        QVERIFY(!files.dropUrls({QUrl::fromLocalFile(sources.path())})); // a folder alone is refused
+        QFile doc(sources.filePath(QStringLiteral("terms.pdf")));
+        QVERIFY(doc.open(QIODevice::WriteOnly));
+        doc.write("terms");
+        doc.close();
+        files.addAsPicker()->setCurrentText(QStringLiteral("Terms"));
+        QVERIFY(files.dropUrls({QUrl::fromLocalFile(doc.fileName()), QUrl::fromLocalFile(sources.path())}));
+        QCOMPARE(Lookups::client(store.db(), acme.id)->fileList().size(), 1);
+        QCOMPARE(Lookups::client(store.db(), acme.id)->fileList()[0].category,
+                 std::optional<QString>("Terms"));
+        QCOMPARE(files.filterPicker()->itemText(3), QStringLiteral("Terms (1)"));
+        files.setFilter(QStringLiteral("NDA"));
+        QCOMPARE(files.emptyText(), std::optional<QString>(QStringLiteral("No files of this kind.")));
+        files.setFilter(std::nullopt);
+        QCOMPARE(files.emptyText(), std::nullopt);
+        const QUuid id = Lookups::client(store.db(), acme.id)->fileList()[0].id;
+        {
+            AlertScript alerts({QStringLiteral("Cancel")});
+            files.removeFile(id);
+            QCOMPARE(alerts.seen()[0].text, QStringLiteral("Remove terms.pdf?"));
+        }
+        QCOMPARE(Lookups::client(store.db(), acme.id)->fileList().size(), 1);
+        {
+            AlertScript alerts({QStringLiteral("Remove")});
+            files.removeFile(id);
+        }
+        QVERIFY(!Lookups::client(store.db(), acme.id)->files);
+    }
+
+    void composersRefuseBlankText() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = named(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        ClientNotesView notes(store, nav, acme.id);
+        notes.draftField()->setPlainText(QStringLiteral(" \n\t "));
+        QVERIFY(!notes.addButton()->isEnabled());
+        notes.addNote();
+        QVERIFY(store.db().clients[0].notes.isEmpty());
+        notes.draftField()->setPlainText(QStringLiteral(" kept as typed "));
+        notes.addButton()->click();
+        QCOMPARE(store.db().clients[0].notes[0].text, QStringLiteral(" kept as typed "));
+        QVERIFY(notes.draftField()->toPlainText().isEmpty());
+
+        ActivityView activity(store, acme.id);
+        activity.summaryField()->setPlainText(QStringLiteral("   \t"));
+        QVERIFY(!activity.logButton()->isEnabled());
+        const QDateTime opened = activity.date();
+        activity.summaryField()->setPlainText(QStringLiteral("Called"));
+        activity.logButton()->click();
+        QCOMPARE(store.db().clients[0].activities[0].date, opened);
+        QCOMPARE(store.db().clients[0].activities[0].kind, ActivityKind::call);
+    }
+};
+
+TAMREL_TEST(ClientsScreenTest)
+#include "ClientsScreenTest.moc"
