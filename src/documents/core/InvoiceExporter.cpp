@@ -1,15 +1,11 @@
 #include "documents/core/InvoiceExporter.h"
 
 #include "documents/core/DocumentDate.h"
+#include "documents/core/Placeholders.h"
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
-
-#include <QStringView>
-
-#include <array>
-#include <utility>
 
 namespace InvoiceExporter {
 
@@ -35,7 +31,7 @@ QString fill(const QString& text, const Invoice& invoice, const Store& store) {
     const QString currency = invoice.currency(settings);
     const auto project = Lookups::project(store.db(), invoice.projectId);
     const auto me = Lookups::me(store.db());
-    const std::array<std::pair<QLatin1String, QString>, 11> values{{
+    return Placeholders::fill(text, {
         {QLatin1String("{client}"), client ? client->name : QString()},
         {QLatin1String("{contact}"), contactWord(client)},
         {QLatin1String("{number}"), invoice.number},
@@ -47,33 +43,7 @@ QString fill(const QString& text, const Invoice& invoice, const Store& store) {
         {QLatin1String("{business}"), settings.businessName},
         {QLatin1String("{me}"), me ? me->name : QString()},
         {QLatin1String("{payment_link}"), settings.paymentLink},
-    }};
-
-    QString out;
-    out.reserve(text.size());
-    const QStringView source(text);
-    qsizetype i = 0;
-    while (i < source.size()) {
-        const qsizetype brace = source.indexOf(u'{', i);
-        if (brace < 0) {
-            out += source.mid(i);
-            break;
-        }
-        out += source.mid(i, brace - i);
-        i = brace;
-        bool replaced = false;
-        for (const auto& [placeholder, value] : values) {
-            if (source.mid(i).startsWith(placeholder)) {
-                out += value;
-                i += placeholder.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            out += source.at(i++);
-    }
-    return out;
+    });
 }
 
 QStringList recipients(const Invoice& invoice, const Store& store) {
