@@ -2,12 +2,17 @@
 
 #include "model/core/Clock.h"
 #include "model/core/DayRules.h"
+#include "model/core/Fmt.h"
 #include "quotes/core/PaymentSplit.h"
 #include "quotes/core/QuoteList.h"
 #include "store/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Numbering.h"
 #include "store/core/Store.h"
+
+#include <QLocale>
+
+#include <algorithm>
 
 namespace Quotes {
 
@@ -108,6 +113,42 @@ std::optional<Quote> duplicate(Store& store, const QUuid& quoteId) {
         db.quotes.append(copy);
     });
     return copy;
+}
+
+QString totalsLine(const Quote& quote, const Settings& settings) {
+    const QString currency = quote.currency(settings);
+    return QStringLiteral("Subtotal ") + Fmt::money(quote.subtotal(), currency) + QStringLiteral(" \u00B7 ") +
+           quote.tax(settings) + QLatin1Char(' ') + Fmt::money(quote.vatTotal(), currency) +
+           QStringLiteral(" \u00B7 Total ") + Fmt::money(quote.total(), currency);
+}
+
+QString lineAmount(const InvoiceLine& line, const Quote& quote, const Settings& settings) {
+    return Fmt::money(line.quantity * line.unitPrice, quote.currency(settings));
+}
+
+QList<int> validityChoices(const QuoteSettings& settings) {
+    QList<int> choices{14, 30, 60};
+    if (!choices.contains(settings.validity()))
+        choices.append(settings.validity());
+    std::sort(choices.begin(), choices.end());
+    return choices;
+}
+
+QList<QPair<QString, QString>> history(const Quote& quote) {
+    const QLocale locale;
+    auto day = [&](const QDateTime& date) {
+        return locale.toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+    };
+    QList<QPair<QString, QString>> rows;
+    rows.append({QStringLiteral("Sent"),
+                 quote.sentAt ? day(*quote.sentAt) + QStringLiteral(", ") +
+                                    locale.toString(quote.sentAt->toLocalTime().time(), QLocale::ShortFormat)
+                              : QStringLiteral("Not sent")});
+    if (quote.acceptedAt)
+        rows.append({QStringLiteral("Accepted"), day(*quote.acceptedAt)});
+    if (quote.declinedAt)
+        rows.append({QStringLiteral("Declined"), day(*quote.declinedAt)});
+    return rows;
 }
 
 bool offers(const Quote& quote, StatusMark mark) {

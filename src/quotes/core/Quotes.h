@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QUuid>
 
@@ -44,6 +45,17 @@ std::optional<Invoice> invoiceFromQuote(Store& store, const QUuid& quoteId);
 // notes and template, and its own currency and tax word, so its amounts keep meaning what they
 // meant. Nothing when no quote has the id.
 std::optional<Quote> duplicate(Store& store, const QUuid& quoteId);
+
+// The editor's footer: "Subtotal £250.00 · VAT £40.00 · Total £290.00", in the quote's currency and
+// tax word; subtotal and tax unrounded, the total rounded to cents.
+QString totalsLine(const Quote& quote, const Settings& settings);
+// A line's quantity × price, without tax, as money in the quote's currency.
+QString lineAmount(const InvoiceLine& line, const Quote& quote, const Settings& settings);
+// The "Valid for" choices: 14, 30, 60 and the settings' days, each once, ascending.
+QList<int> validityChoices(const QuoteSettings& settings);
+// The editor's history rows: "Sent" (date and time, or "Not sent"), "Accepted" and "Declined" (dates)
+// when set, as (title, value) pairs.
+QList<QPair<QString, QString>> history(const Quote& quote);
 
 // The status entries of the quote page's "More" menu.
 enum class StatusMark { sent, accepted, declined, draft };

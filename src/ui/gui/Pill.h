@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 // A status label: a coloured dot and a short text in a tinted capsule. Keeps its own size.
 class Pill : public QWidget {
     Q_OBJECT
@@ -14,6 +16,11 @@ public:
     void setText(const QString& text);
     void setColor(const QColor& color);
 
+    // A pill's size and its drawing at `topLeft`, for delegates that paint rows without widgets.
+    static QSize sizeFor(const QString& text);
+    static void paint(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& color,
+                      const QPalette& palette);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -22,7 +29,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QFont textFont() const;
+    static QFont textFont();
 
     QString m_text;
     QColor m_color;
