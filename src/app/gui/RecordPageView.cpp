@@ -49,7 +49,7 @@ QString recordName(const Route& route, const Database& db) {
     case Route::Kind::invoice:
         return find(db.invoices, [](const Invoice& i) { return i.number; });
     case Route::Kind::quote:
-        return find(db.quotes, [](const Quote& q) { return q.number; });
+        return find(db.quotes, [](const Quote& q) { return QStringLiteral("Quote ") + q.number; });
     case Route::Kind::recurring:
         return find(db.recurring, [](const RecurringInvoice& r) { return r.name; });
     }
@@ -78,6 +78,7 @@ RecordPageView::RecordPageView(Store& store, NavModel& nav, const Route& route, 
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(Theme::font(Theme::TextStyle::pageTitle, QApplication::font()));
     row->addWidget(m_title, 1);
+    m_toolbar = row;
     column->addWidget(header);
 
     m_stack = new QStackedWidget(this);
@@ -94,6 +95,14 @@ RecordPageView::RecordPageView(Store& store, NavModel& nav, const Route& route, 
     column->addWidget(m_stack, 1);
 
     connect(&m_store, &Store::changed, this, &RecordPageView::refresh);
+    refresh();
+}
+
+void RecordPageView::setContent(QWidget* content) {
+    QWidget* empty = m_stack->widget(0);
+    m_stack->insertWidget(0, content);
+    m_stack->removeWidget(empty);
+    delete empty;
     refresh();
 }
 

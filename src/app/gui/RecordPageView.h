@@ -6,6 +6,7 @@
 
 class MissingView;
 class NavModel;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class Store;
@@ -22,6 +23,11 @@ public:
     bool showsMissing() const;
     QString title() const;
 
+    // The page's own content, in place of the empty one; the page takes it.
+    void setContent(QWidget* content);
+    // The header's row after the title, where a page puts its toolbar items.
+    QHBoxLayout* toolbar() const { return m_toolbar; }
+
 private:
     void refresh();
 
@@ -29,5 +35,6 @@ private:
     Route m_route;
     QStackedWidget* m_stack;
     QLabel* m_title;
+    QHBoxLayout* m_toolbar;
     MissingView* m_missing;
 };

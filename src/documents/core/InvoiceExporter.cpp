@@ -14,12 +14,9 @@ namespace {
 // The first word of the billing contact's name; "there" without one.
 QString contactWord(const std::optional<Client>& client) {
     if (client)
-        if (const auto contact = client->billingContact()) {
-            const QStringList words = contact->name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (!words.isEmpty())
-                return words.first();
-        }
-    return QStringLiteral("there");
+        if (const auto contact = client->billingContact())
+            return Placeholders::greeting(contact->name);
+    return Placeholders::greeting(QString());
 }
 
 } // namespace
@@ -31,7 +28,7 @@ QString fill(const QString& text, const Invoice& invoice, const Store& store) {
     const QString currency = invoice.currency(settings);
     const auto project = Lookups::project(store.db(), invoice.projectId);
     const auto me = Lookups::me(store.db());
-    return Placeholders::fill(text, {
+    const QList<Placeholders::Value> values{
         {QLatin1String("{client}"), client ? client->name : QString()},
         {QLatin1String("{contact}"), contactWord(client)},
         {QLatin1String("{number}"), invoice.number},
@@ -43,7 +40,8 @@ QString fill(const QString& text, const Invoice& invoice, const Store& store) {
         {QLatin1String("{business}"), settings.businessName},
         {QLatin1String("{me}"), me ? me->name : QString()},
         {QLatin1String("{payment_link}"), settings.paymentLink},
-    });
+    };
+    return Placeholders::fill(text, values);
 }
 
 QStringList recipients(const Invoice& invoice, const Store& store) {

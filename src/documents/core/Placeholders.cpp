@@ -1,5 +1,6 @@
 #include "documents/core/Placeholders.h"
 
+#include <QStringList>
 #include <QStringView>
 
 QString Placeholders::fill(const QString& text, const QList<Value>& values) {
@@ -28,4 +29,9 @@ QString Placeholders::fill(const QString& text, const QList<Value>& values) {
             out += source.at(i++);
     }
     return out;
+}
+
+QString Placeholders::greeting(const QString& name) {
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.isEmpty() ? QStringLiteral("there") : words.first();
 }

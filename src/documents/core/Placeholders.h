@@ -16,4 +16,7 @@ using Value = std::pair<QLatin1String, QString>;
 // Braced words not in the list stay as typed.
 QString fill(const QString& text, const QList<Value>& values);
 
+// The first word of a contact's name (the name split at spaces), or "there" when it has none.
+QString greeting(const QString& name);
+
 } // namespace Placeholders

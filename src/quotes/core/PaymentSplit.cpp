@@ -51,7 +51,8 @@ QList<ScheduledPayment> schedule(double budget, const QString& pattern, const QD
             label = QStringLiteral("Final payment");
         else
             label = QStringLiteral("Stage ") + QString::number(k + 1);
-        const QDateTime due = n == 1 ? start : start.addSecs(qint64(double(k) / double(n - 1) * double(span)));
+        const QDateTime due =
+            n == 1 ? start : start.addSecs(qint64(double(k) / double(n - 1) * double(span)));
         payments.append(ScheduledPayment::create(label, amount, due));
     }
     return payments;

@@ -140,15 +140,10 @@ QString fill(const QString& text, const Quote& quote, const Store& store) {
     const Database& db = store.db();
     const auto client = SentDocuments::recipient(db, quote);
     const auto contact = greeted(client);
-    QString contactWord = QStringLiteral("there");
-    if (contact) {
-        const QStringList words = contact->name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!words.isEmpty())
-            contactWord = words.first();
-    }
+    const QString contactWord = Placeholders::greeting(contact ? contact->name : QString());
     const auto project = Lookups::project(db, quote.projectId);
     const auto me = Lookups::me(db);
-    return Placeholders::fill(text, {
+    const QList<Placeholders::Value> values{
         {QLatin1String("{client}"), client ? client->name : QString()},
         {QLatin1String("{contact}"), contactWord},
         {QLatin1String("{number}"), quote.number},
@@ -158,7 +153,8 @@ QString fill(const QString& text, const Quote& quote, const Store& store) {
         {QLatin1String("{project}"), project ? project->name : QString()},
         {QLatin1String("{business}"), db.settings.businessName},
         {QLatin1String("{me}"), me ? me->name : QString()},
-    });
+    };
+    return Placeholders::fill(text, values);
 }
 
 QStringList recipients(const Quote& quote, const Store& store) {

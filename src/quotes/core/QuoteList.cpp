@@ -71,8 +71,7 @@ double amount(const Quote& quote) {
 }
 
 QString summary(const QList<Quote>& quotes, const Database& db) {
-    const CurrencyTotals awaiting =
-        totalOf(quotes, db, [](QuoteStatus s) { return s == QuoteStatus::sent; });
+    const CurrencyTotals awaiting = totalOf(quotes, db, [](QuoteStatus s) { return s == QuoteStatus::sent; });
     const CurrencyTotals accepted = totalOf(
         quotes, db, [](QuoteStatus s) { return s == QuoteStatus::accepted || s == QuoteStatus::invoiced; });
     return QString::number(quotes.size()) + QStringLiteral(" quotes \u00B7 ") + awaiting.text() +
@@ -115,7 +114,8 @@ QString emptySymbol() {
 }
 
 QString emptyHint() {
-    return QStringLiteral("Create one with the + button. When the client says yes, turn it into an invoice in a click.");
+    return QStringLiteral(
+        "Create one with the + button. When the client says yes, turn it into an invoice in a click.");
 }
 
 } // namespace QuoteList

@@ -2,7 +2,8 @@
 
 #include "store/core/Store.h"
 
-QuoteListModel::QuoteListModel(Store& store, QObject* parent) : RecordListModel<Quote>(parent), m_store(store) {
+QuoteListModel::QuoteListModel(Store& store, QObject* parent)
+    : RecordListModel<Quote>(parent), m_store(store) {
     connect(&store, &Store::changed, this, &QuoteListModel::storeChanged);
     storeChanged();
 }

@@ -213,7 +213,8 @@ void mark(Store& store, const QUuid& quoteId, StatusMark mark) {
 
 QString proposedProjectName(const Database& db, const Quote& quote) {
     if (!quote.lines.isEmpty()) {
-        const QStringList parts = quote.lines.first().description.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList parts =
+            quote.lines.first().description.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (!parts.isEmpty())
             return parts.first();
     }
@@ -224,7 +225,8 @@ QString projectSummary(const Quote& quote) {
     QStringList rows;
     for (const InvoiceLine& line : quote.lines)
         rows << QStringLiteral("\u2022 ") + line.description;
-    return QStringLiteral("From quote ") + quote.number + QStringLiteral(":\n") + rows.join(QLatin1Char('\n'));
+    return QStringLiteral("From quote ") + quote.number + QStringLiteral(":\n") +
+           rows.join(QLatin1Char('\n'));
 }
 
 std::optional<Project> projectFromQuote(Store& store, const QUuid& quoteId, const QString& name,
@@ -250,7 +252,8 @@ std::optional<Project> projectFromQuote(Store& store, const QUuid& quoteId, cons
         const Invoice* live = liveInvoice(db, from);
         const QUuid liveId = live ? live->id : QUuid(); // null without one
         if (live) {
-            ScheduledPayment full = ScheduledPayment::create(QStringLiteral("Payment in full"), budget, live->dueDate);
+            ScheduledPayment full =
+                ScheduledPayment::create(QStringLiteral("Payment in full"), budget, live->dueDate);
             full.invoiceId = live->id;
             project.payments = {full};
         } else {

@@ -1,7 +1,6 @@
 #include "quotes/gui/QuoteDetailView.h"
 
 #include "app/core/NavModel.h"
-#include "app/gui/MissingView.h"
 #include "documents/core/SendCheck.h"
 #include "documents/core/SendFollowUp.h"
 #include "quotes/core/QuoteExporter.h"
@@ -12,7 +11,6 @@
 #include "store/core/Bin.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
-#include "ui/gui/HeaderBar.h"
 #include "ui/gui/Pill.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Theme.h"
@@ -26,7 +24,6 @@
 #include <QMenu>
 #include <QSettings>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -57,28 +54,9 @@ void QuoteDetailView::setPreviewMaker(PreviewMaker maker) {
 }
 
 QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quoteId, QWidget* parent)
-    : QWidget(parent), m_store(store), m_nav(nav), m_id(quoteId) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(8, 6, 12, 7);
-    bar->setSpacing(6);
-    auto* back = new QToolButton(header);
-    back->setArrowType(Qt::LeftArrow);
-    back->setAutoRaise(true);
-    back->setToolTip(QStringLiteral("Back"));
-    Ui::handCursor(back);
-    connect(back, &QToolButton::clicked, &nav, &NavModel::pop);
-    bar->addWidget(back);
-    m_title = new QLabel(header);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(Theme::font(Theme::TextStyle::pageTitle, QApplication::font()));
-    bar->addWidget(m_title);
-    bar->addStretch(1);
-    m_pill = new Pill(QString(), QColor(), header);
+    : RecordPageView(store, nav, Route::quote(quoteId), parent), m_store(store), m_nav(nav), m_id(quoteId) {
+    QHBoxLayout* bar = toolbar();
+    m_pill = new Pill(QString(), QColor(), this);
     bar->addWidget(m_pill);
 
     const QList<std::pair<QString, QString>> items{
@@ -88,11 +66,12 @@ QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quote
         {openInvoice, QStringLiteral("Open the invoice made from this quote")},
         {createInvoice, QStringLiteral("Make a draft invoice with these lines (marks the quote accepted)")},
         {openProject, QString()},
-        {createProject, QStringLiteral("Accept the quote and start a project with a payment schedule and deposit invoice")},
+        {createProject,
+         QStringLiteral("Accept the quote and start a project with a payment schedule and deposit invoice")},
     };
     for (const auto& [title, help] : items)
         bar->addWidget(addItem(title, help));
-    m_more = new QToolButton(header);
+    m_more = new QToolButton(this);
     m_more->setText(more);
     m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setAccessibleName(more);
@@ -101,10 +80,8 @@ QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quote
     m_more->setMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &QuoteDetailView::fillMenu);
     bar->addWidget(m_more);
-    column->addWidget(header);
 
-    m_stack = new QStackedWidget(this);
-    auto* split = new QSplitter(Qt::Horizontal, m_stack);
+    auto* split = new QSplitter(Qt::Horizontal);
     split->setChildrenCollapsible(false);
     m_editor = new QuoteEditorForm(store, nav, quoteId, split);
     m_editor->setMinimumWidth(420);
@@ -115,16 +92,7 @@ QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quote
         split->addWidget(preview);
         split->setSizes({480, 600});
     }
-    m_stack->addWidget(split);
-    auto* missingPage = new QWidget(m_stack);
-    auto* centred = new QVBoxLayout(missingPage);
-    m_missing = new MissingView(missingPage);
-    m_missing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    centred->addStretch(1);
-    centred->addWidget(m_missing);
-    centred->addStretch(2);
-    m_stack->addWidget(missingPage);
-    column->addWidget(m_stack, 1);
+    setContent(split);
 
     connect(&store, &Store::changed, this, &QuoteDetailView::refresh);
     refresh();
@@ -146,28 +114,17 @@ QuoteProjectSheet* QuoteDetailView::projectSheet() const {
     return m_sheet;
 }
 
-bool QuoteDetailView::showsMissing() const {
-    return m_stack->currentIndex() == 1;
-}
-
-QString QuoteDetailView::title() const {
-    return m_title->text();
-}
-
 void QuoteDetailView::refresh() {
     const Database& db = m_store.db();
     const Quote* quote = db.quotes.byId(m_id);
-    m_stack->setCurrentIndex(quote ? 0 : 1);
     m_pill->setVisible(quote);
     m_more->setVisible(quote);
     if (!quote) {
-        m_title->setText(QStringLiteral("Quote"));
         for (QToolButton* item : std::as_const(m_items))
             item->hide();
         return;
     }
-    m_title->setText(QStringLiteral("Quote ") + quote->number);
-    setWindowTitle(m_title->text());
+    setWindowTitle(title());
     m_pill->setText(label(quote->status()));
     m_pill->setColor(QuoteList::statusColor(quote->status()));
     const bool declined = quote->status() == QuoteStatus::declined;
@@ -304,10 +261,11 @@ void QuoteDetailView::makeInvoice() {
         return;
     const Quote quote = *found;
     if (Quotes::hasPaymentSchedule(m_store.db(), quote) &&
-        !Ui::confirm(this, QStringLiteral("Invoice the whole of ") + quote.number + QLatin1Char('?'),
-                     QStringLiteral("Its project already has a payment schedule, so your client could be charged "
-                                    "twice. To invoice one payment at a time, use the project's Payments tab."),
-                     QStringLiteral("Invoice Whole Quote")))
+        !Ui::confirm(
+            this, QStringLiteral("Invoice the whole of ") + quote.number + QLatin1Char('?'),
+            QStringLiteral("Its project already has a payment schedule, so your client could be charged "
+                           "twice. To invoice one payment at a time, use the project's Payments tab."),
+            QStringLiteral("Invoice Whole Quote")))
         return;
     if (const auto invoice = Quotes::invoiceFromQuote(m_store, m_id))
         m_nav.navigate(Route::invoice(invoice->id));
@@ -323,7 +281,8 @@ void QuoteDetailView::deleteQuote() {
     if (!found)
         return;
     const QString info = found->invoiceId ? QStringLiteral("The invoice made from it is kept.") : QString();
-    if (!Ui::confirm(this, QStringLiteral("Delete ") + found->number + QLatin1Char('?'), info, QStringLiteral("Delete")))
+    if (!Ui::confirm(this, QStringLiteral("Delete ") + found->number + QLatin1Char('?'), info,
+                     QStringLiteral("Delete")))
         return;
     Bin::binQuote(m_store, m_id);
     m_nav.pop();

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "app/gui/RecordPageView.h"
+
 #include <QPointer>
 #include <QUuid>
-#include <QWidget>
 
 #include <functional>
 
-class MissingView;
 class NavModel;
 class Pill;
 class QAbstractButton;
 class QLabel;
 class QMenu;
-class QSplitter;
-class QStackedWidget;
 class QToolButton;
 class QuoteEditorForm;
 class QuoteProjectSheet;
@@ -23,7 +21,7 @@ struct Quote;
 // The page of one quote: its editor beside the printed page, and every action on the quote in its
 // toolbar: PDF and e-mail (while the documents are connected), invoice, project, and a "More" menu
 // to set the status by hand, duplicate or delete it. Shows the not-found page once the quote is gone.
-class QuoteDetailView : public QWidget {
+class QuoteDetailView : public RecordPageView {
     Q_OBJECT
 public:
     QuoteDetailView(Store& store, NavModel& nav, const QUuid& quoteId, QWidget* parent = nullptr);
@@ -39,8 +37,6 @@ public:
     // Runs a toolbar item or menu entry by its title.
     void trigger(const QString& title);
 
-    bool showsMissing() const;
-    QString title() const;
     Pill* statusPill() const { return m_pill; }
     QuoteEditorForm* editor() const { return m_editor; }
     QuoteProjectSheet* projectSheet() const;
@@ -59,9 +55,6 @@ private:
     Store& m_store;
     NavModel& m_nav;
     QUuid m_id;
-    QStackedWidget* m_stack;
-    MissingView* m_missing;
-    QLabel* m_title;
     Pill* m_pill;
     QList<QToolButton*> m_items;
     QToolButton* m_more;

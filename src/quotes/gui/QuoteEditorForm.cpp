@@ -134,7 +134,9 @@ void QuoteEditorForm::addLine() {
 }
 
 void QuoteEditorForm::removeLine(const QUuid& lineId) {
-    edit([&](Quote& quote) { quote.lines.removeIf([&](const InvoiceLine& line) { return line.id == lineId; }); });
+    edit([&](Quote& quote) {
+        quote.lines.removeIf([&](const InvoiceLine& line) { return line.id == lineId; });
+    });
 }
 
 void QuoteEditorForm::rebuild() {
@@ -178,7 +180,8 @@ void QuoteEditorForm::rebuild() {
     holderLayout->setContentsMargins(0, 0, 0, 0);
     numberColumn->addWidget(m_warningHolder);
     main->addRow(QStringLiteral("Number"), numberBox);
-    m_client = new ClientPicker(m_store, QStringLiteral("Client"), quote.clientId, QStringLiteral("No client"));
+    m_client =
+        new ClientPicker(m_store, QStringLiteral("Client"), quote.clientId, QStringLiteral("No client"));
     connect(m_client, &ClientPicker::selectionEdited, this,
             [this](const std::optional<QUuid>& id) { edit([&](Quote& q) { q.clientId = id; }); });
     main->addRow(m_client->label(), m_client);
@@ -272,7 +275,8 @@ void QuoteEditorForm::rebuild() {
     if (const auto invoice = Lookups::invoice(db, quote.invoiceId)) {
         auto* link = new AppLink(invoice->number);
         const QUuid invoiceId = invoice->id;
-        connect(link, &AppLink::clicked, this, [this, invoiceId] { m_nav.navigate(Route::invoice(invoiceId)); });
+        connect(link, &AppLink::clicked, this,
+                [this, invoiceId] { m_nav.navigate(Route::invoice(invoiceId)); });
         auto* holder = new QWidget;
         auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
@@ -299,13 +303,15 @@ void QuoteEditorForm::makeBanner(const Quote& quote) {
                                                 QLocale().toString(quote.sentAt->toLocalTime().date(),
                                                                    QStringLiteral("d MMM yyyy"))
                                           : QStringLiteral("accepted");
-        message = QStringLiteral("This quote was ") + when + QStringLiteral(", so it's locked to match your client's copy.");
+        message = QStringLiteral("This quote was ") + when +
+                  QStringLiteral(", so it's locked to match your client's copy.");
     } else {
         message = QStringLiteral("Unlocked. If you change this quote, send your client the new copy.");
     }
     m_bannerText = new FitLabel(message, row);
     layout->addWidget(m_bannerText, 1);
-    auto* button = new QPushButton(m_unlocked ? QStringLiteral("Lock") : QStringLiteral("Unlock to edit"), row);
+    auto* button =
+        new QPushButton(m_unlocked ? QStringLiteral("Lock") : QStringLiteral("Unlock to edit"), row);
     connect(button, &QPushButton::clicked, this, [this] { setUnlocked(!m_unlocked); });
     layout->addWidget(button);
     m_bannerButton = button;
@@ -318,12 +324,14 @@ void QuoteEditorForm::makeBanner(const Quote& quote) {
         auto* secondLayout = new QHBoxLayout(second);
         secondLayout->setContentsMargins(0, 8, 0, 8);
         secondLayout->addWidget(
-            new FitLabel(QStringLiteral("Names, addresses or bank details have changed since this quote was sent."),
-                         second),
+            new FitLabel(
+                QStringLiteral("Names, addresses or bank details have changed since this quote was sent."),
+                second),
             1);
         auto* use = new QPushButton(QStringLiteral("Use current details"), second);
         const SentDetails details = *refreshed;
-        connect(use, &QPushButton::clicked, this, [this, details] { edit([&](Quote& q) { q.sentDetails = details; }); });
+        connect(use, &QPushButton::clicked, this,
+                [this, details] { edit([&](Quote& q) { q.sentDetails = details; }); });
         secondLayout->addWidget(use);
         m_useCurrent = use;
         section->addRow(second);
@@ -342,8 +350,9 @@ QWidget* QuoteEditorForm::makeLineRow(const InvoiceLine& line, QWidget* parent) 
     row.description = new FormTextEditor(line.description, Qt::AlignLeft, entry);
     row.description->setPlaceholderText(QStringLiteral("Description"));
     row.description->setFixedHeight(row.description->fontMetrics().lineSpacing() * 2 + 14);
-    connect(row.description, &FormTextEditor::textEdited, this,
-            [this, lineId](const QString& text) { editLine(lineId, [&](InvoiceLine& l) { l.description = text; }); });
+    connect(row.description, &FormTextEditor::textEdited, this, [this, lineId](const QString& text) {
+        editLine(lineId, [&](InvoiceLine& l) { l.description = text; });
+    });
     first->addWidget(row.description, 1);
     row.remove = new QToolButton(entry);
     row.remove->setText(QStringLiteral("\u2212"));

@@ -55,7 +55,8 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
     auto* form = new WideFormStyle(this);
     column->addWidget(form, 1);
 
-    FormSection* first = form->addSection(QStringLiteral("Turn quote ") + quote.number + QStringLiteral(" into a project"));
+    FormSection* first =
+        form->addSection(QStringLiteral("Turn quote ") + quote.number + QStringLiteral(" into a project"));
     m_name = new QLineEdit(Quotes::proposedProjectName(db, quote));
     first->addRow(QStringLiteral("Project name"), m_name);
     first->addRow(QStringLiteral("Client"), valueLabel(QuoteList::clientName(quote, db)));
@@ -64,10 +65,11 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
                                                       : QStringLiteral("Budget");
     first->addRow(budgetTitle, valueLabel(Fmt::money(quote.subtotal(), currency)));
     if (currency != settings.currencyCode) {
-        m_warning = new QLabel(QStringLiteral("This quote is in ") + currency +
-                               QStringLiteral(", but projects use the currency in Settings (") + settings.currencyCode +
-                               QStringLiteral("). The amounts aren't converted, so change the budget and payments "
-                                              "afterwards."));
+        m_warning = new QLabel(
+            QStringLiteral("This quote is in ") + currency +
+            QStringLiteral(", but projects use the currency in Settings (") + settings.currencyCode +
+            QStringLiteral("). The amounts aren't converted, so change the budget and payments "
+                           "afterwards."));
         m_warning->setTextFormat(Qt::PlainText);
         m_warning->setWordWrap(true);
         m_warning->setFont(Theme::font(Theme::TextStyle::caption, QApplication::font()));
@@ -86,17 +88,20 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
     startLayout->addWidget(m_start);
     startLayout->addStretch(1);
     first->addRow(QStringLiteral("Start"), startRow);
-    m_due = new OptionalDatePicker(QStringLiteral("Due date"), DayRules::adding(now, 42), QStringLiteral("Ongoing"));
+    m_due = new OptionalDatePicker(QStringLiteral("Due date"), DayRules::adding(now, 42),
+                                   QStringLiteral("Ongoing"));
     first->addRow(m_due->label(), m_due);
 
     const Invoice* live = Quotes::liveInvoice(db, quote);
     if (live) {
         FormSection* payment = form->addSection(QStringLiteral("Payment"));
         const QString invoiceCurrency = live->currency(settings);
-        m_invoiceRow = valueLabel(live->number + QStringLiteral(" \u00B7 ") + Fmt::money(live->total(), invoiceCurrency));
+        m_invoiceRow = valueLabel(live->number + QStringLiteral(" \u00B7 ") +
+                                  Fmt::money(live->total(), invoiceCurrency));
         payment->addRow(QStringLiteral("Invoice"), m_invoiceRow);
-        payment->setFooter(QStringLiteral("You've already invoiced this quote in full, so no deposit invoice is needed. "
-                                          "The invoice is linked to the project."));
+        payment->setFooter(
+            QStringLiteral("You've already invoiced this quote in full, so no deposit invoice is needed. "
+                           "The invoice is linked to the project."));
     } else {
         m_schedule = form->addSection(QStringLiteral("Payment schedule"));
         auto* segments = new QWidget;
@@ -125,8 +130,8 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
         m_deposit = new QCheckBox;
         m_deposit->setChecked(true);
         m_schedule->addRow(m_deposit);
-        m_schedule->setFooter(
-            QStringLiteral("The quote is marked accepted. You can change the schedule later on the project's Payments tab."));
+        m_schedule->setFooter(QStringLiteral("The quote is marked accepted. You can change the schedule "
+                                             "later on the project's Payments tab."));
         connect(m_start, &QDateEdit::dateChanged, this, &QuoteProjectSheet::refreshPreview);
         connect(m_due, &OptionalDatePicker::dateEdited, this, &QuoteProjectSheet::refreshPreview);
     }
@@ -160,7 +165,8 @@ void QuoteProjectSheet::refreshPreview() {
     }
     const Settings& settings = m_store.db().settings;
     const QString currency = m_quote.currency(settings);
-    const QDateTime start = QDateTime(m_start->date(), Clock::now().toLocalTime().time(), Qt::LocalTime).toUTC();
+    const QDateTime start =
+        QDateTime(m_start->date(), Clock::now().toLocalTime().time(), Qt::LocalTime).toUTC();
     const auto payments = PaymentSplit::schedule(m_quote.subtotal(), m_pattern, start, m_due->date());
     for (const ScheduledPayment& payment : payments) {
         auto* row = new QWidget(m_previewHolder);
@@ -168,16 +174,18 @@ void QuoteProjectSheet::refreshPreview() {
         line->setContentsMargins(0, 6, 0, 6);
         auto* title = new QLabel(payment.label, row);
         title->setTextFormat(Qt::PlainText);
-        QLabel* value = valueLabel(Fmt::money(payment.amount, currency) + QStringLiteral(" \u00B7 ") + shortDay(payment.dueDate));
+        QLabel* value = valueLabel(Fmt::money(payment.amount, currency) + QStringLiteral(" \u00B7 ") +
+                                   shortDay(payment.dueDate));
         value->setParent(row);
         line->addWidget(title);
         line->addStretch(1);
         line->addWidget(value);
         m_previewLayout->addWidget(row);
     }
-    m_deposit->setText(QStringLiteral("Create the ") +
-                       (payments.size() == 1 ? QStringLiteral("invoice") : QStringLiteral("deposit invoice")) +
-                       QStringLiteral(" now (as a draft)"));
+    m_deposit->setText(
+        QStringLiteral("Create the ") +
+        (payments.size() == 1 ? QStringLiteral("invoice") : QStringLiteral("deposit invoice")) +
+        QStringLiteral(" now (as a draft)"));
 }
 
 QStringList QuoteProjectSheet::previewRows() const {
@@ -194,7 +202,8 @@ QStringList QuoteProjectSheet::previewRows() const {
 
 std::optional<Project> QuoteProjectSheet::create() {
     const QString name = m_name->text().isEmpty() ? QStringLiteral("New project") : m_name->text();
-    const QDateTime start = QDateTime(m_start->date(), Clock::now().toLocalTime().time(), Qt::LocalTime).toUTC();
+    const QDateTime start =
+        QDateTime(m_start->date(), Clock::now().toLocalTime().time(), Qt::LocalTime).toUTC();
     const auto project = Quotes::projectFromQuote(m_store, m_quote.id, name, start, m_due->date(), m_pattern,
                                                   m_deposit ? m_deposit->isChecked() : false);
     accept();

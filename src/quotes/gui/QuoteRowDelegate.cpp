@@ -35,7 +35,8 @@ int advance(const QFont& font, const QString& text) {
 }
 } // namespace
 
-void QuoteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void QuoteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
     const QString status = index.data(QuoteListModel::StatusRole).toString();
     const QSize pill = Pill::sizeFor(status);
@@ -56,13 +57,16 @@ void QuoteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const auto [first, second] = twoLines(texts, number, caption, lineGap);
     const QString numberText = index.data(QuoteListModel::NumberRole).toString();
     const int numberWidth = qMin(first.width(), advance(number, numberText));
-    paintLine(painter, QRect(first.left(), first.top(), numberWidth, first.height()), numberText, number, text);
+    paintLine(painter, QRect(first.left(), first.top(), numberWidth, first.height()), numberText, number,
+              text);
     const int clientLeft = first.left() + numberWidth + nameGap;
-    paintLine(painter, QRect(clientLeft, first.top(), qMax(0, first.right() + 1 - clientLeft), first.height()),
+    paintLine(painter,
+              QRect(clientLeft, first.top(), qMax(0, first.right() + 1 - clientLeft), first.height()),
               index.data(QuoteListModel::ClientRole).toString(), body, text);
     paintLine(painter, second, index.data(QuoteListModel::DatesRole).toString(), caption, secondary);
     paintLine(painter, amountBox, amount, body, text, Qt::AlignRight);
-    const QPointF pillAt(pillBox.right() + 1 - pill.width(), pillBox.top() + (pillBox.height() - pill.height()) / 2.0);
+    const QPointF pillAt(pillBox.right() + 1 - pill.width(),
+                         pillBox.top() + (pillBox.height() - pill.height()) / 2.0);
     Pill::paint(*painter, pillAt, status, index.data(QuoteListModel::StatusColorRole).value<QColor>(),
                 option.palette);
     painter->restore();
@@ -71,5 +75,6 @@ void QuoteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 QSize QuoteRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     // Every row is as tall, so the view can take one row's height for all.
     const int texts = linesHeight(numberFont(option), captionFont(option), lineGap);
-    return {pillColumn + spacing, qMax(texts, Pill::sizeFor(QStringLiteral("Draft")).height()) + 2 * rowPadding};
+    return {pillColumn + spacing,
+            qMax(texts, Pill::sizeFor(QStringLiteral("Draft")).height()) + 2 * rowPadding};
 }

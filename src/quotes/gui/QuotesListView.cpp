@@ -49,7 +49,8 @@ QuotesListView::QuotesListView(Store& store, NavModel& nav, QWidget* parent)
     for (QuoteStatus status : allCases<QuoteStatus>())
         m_status->addItem(label(status), int(status));
     bar->addWidget(m_status);
-    m_client = new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("All clients"), header);
+    m_client = new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("All clients"),
+                                header);
     bar->addWidget(m_client);
     m_search = new QLineEdit(header);
     m_search->setPlaceholderText(QStringLiteral("Search number, client or line"));
@@ -105,8 +106,8 @@ void QuotesListView::refresh() {
     const int filtered = m_store.db().quotes.isEmpty() ? 0 : 1;
     if (filtered != m_emptyFiltered) {
         m_emptyFiltered = filtered;
-        m_list->setEmptyState(new EmptyResults(QuoteList::emptyWhat(), QuoteList::emptySymbol(), filtered == 1,
-                                               QuoteList::emptyHint()));
+        m_list->setEmptyState(new EmptyResults(QuoteList::emptyWhat(), QuoteList::emptySymbol(),
+                                               filtered == 1, QuoteList::emptyHint()));
     }
 }
 

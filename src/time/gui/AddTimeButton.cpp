@@ -3,6 +3,7 @@
 #include "store/core/Store.h"
 #include "time/core/TimeEntryDraft.h"
 #include "time/gui/TimeEntrySheet.h"
+#include "ui/gui/AddButton.h"
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
@@ -36,17 +37,7 @@ void AddTimeButton::paintEvent(QPaintEvent* event) {
         QToolButton::paintEvent(event);
         return;
     }
-    // The circular plus: the application colour, a little lighter while pressed.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Theme::accent();
-    if (isDown())
-        fill = Theme::withOpacity(fill, 0.8);
-    const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
-    Theme::paintRounded(painter, circle, circle.width() / 2, fill);
-    const int mark = 12;
-    painter.drawPixmap(QRect((width() - mark) / 2, (height() - mark) / 2, mark, mark),
-                       Icons::tinted(QStringLiteral("plus"), mark, Qt::white, devicePixelRatioF()));
+    AddButton::paintRound(this);
 }
 
 void AddTimeButton::openSheet() {

@@ -19,13 +19,17 @@ AddButton::AddButton(const QString& label, QWidget* parent) : QToolButton(parent
 }
 
 void AddButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    paintRound(this);
+}
+
+void AddButton::paintRound(QAbstractButton* button) {
+    QPainter painter(button);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = Theme::accent();
-    if (isDown())
+    if (button->isDown())
         fill = Theme::withOpacity(fill, 0.8);
-    const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF circle = QRectF(button->rect()).adjusted(1, 1, -1, -1);
     Theme::paintRounded(painter, circle, circle.width() / 2, fill);
-    painter.drawPixmap(QRect((width() - mark) / 2, (height() - mark) / 2, mark, mark),
-                       Icons::tinted(QStringLiteral("plus"), mark, Qt::white, devicePixelRatioF()));
+    painter.drawPixmap(QRect((button->width() - mark) / 2, (button->height() - mark) / 2, mark, mark),
+                       Icons::tinted(QStringLiteral("plus"), mark, Qt::white, button->devicePixelRatioF()));
 }

@@ -10,6 +10,9 @@ public:
 
     QString label() const { return toolTip(); }
 
+    // The circular plus filling `button`, a little lighter while pressed.
+    static void paintRound(QAbstractButton* button);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

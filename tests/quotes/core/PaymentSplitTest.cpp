@@ -26,7 +26,8 @@ private Q_SLOTS:
         QTest::newRow("more than 100 %") << 1000.0 << "60/60" << QList<double>{600, 400} << two;
         QTest::newRow("last takes a negative remainder")
             << 1000.0 << "80/40/10" << QList<double>{800, 400, -200}
-            << QStringList{QStringLiteral("Deposit"), QStringLiteral("Stage 2"), QStringLiteral("Final payment")};
+            << QStringList{QStringLiteral("Deposit"), QStringLiteral("Stage 2"),
+                           QStringLiteral("Final payment")};
         QTest::newRow("in full") << 1234.5 << "100" << QList<double>{1234.5} << one;
         QTest::newRow("one share other than 100") << 1000.0 << "80" << QList<double>{1000} << one;
         QTest::newRow("letters") << 1000.0 << "half/half" << QList<double>{} << QStringList{};
@@ -82,8 +83,9 @@ private Q_SLOTS:
     }
 
     void offeredPatterns() {
-        QCOMPARE(PaymentSplit::patterns(), (QStringList{QStringLiteral("100"), QStringLiteral("50/50"),
-                                                       QStringLiteral("30/70"), QStringLiteral("25/25/25/25")}));
+        QCOMPARE(PaymentSplit::patterns(),
+                 (QStringList{QStringLiteral("100"), QStringLiteral("50/50"), QStringLiteral("30/70"),
+                              QStringLiteral("25/25/25/25")}));
     }
 };
 

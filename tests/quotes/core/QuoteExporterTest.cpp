@@ -33,11 +33,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("client"); // empty: no client
         QTest::addColumn<QString>("name");
-        QTest::newRow("slash in the client") << "Q-0012" << "A/B Studio" << "Quote Q-0012 \u2013 A-B Studio.pdf";
-        QTest::newRow("slash in the number") << "Q/7" << "Acme" << "Quote Q-7 \u2013 Acme.pdf";
-        QTest::newRow("climbing out") << "../../x" << "..\\evil" << "Quote ..-..-x \u2013 ..-evil.pdf";
-        QTest::newRow("line break") << "Q-1\n" << "Acme" << "Quote Q-1- \u2013 Acme.pdf";
-        QTest::newRow("no client") << "Q-0001" << "" << "Quote Q-0001 \u2013 No client.pdf";
+        QTest::newRow("slash in the client") << "Q-0012"
+                                             << "A/B Studio"
+                                             << "Quote Q-0012 \u2013 A-B Studio.pdf";
+        QTest::newRow("slash in the number") << "Q/7"
+                                             << "Acme"
+                                             << "Quote Q-7 \u2013 Acme.pdf";
+        QTest::newRow("climbing out") << "../../x"
+                                      << "..\\evil"
+                                      << "Quote ..-..-x \u2013 ..-evil.pdf";
+        QTest::newRow("line break") << "Q-1\n"
+                                    << "Acme"
+                                    << "Quote Q-1- \u2013 Acme.pdf";
+        QTest::newRow("no client") << "Q-0001"
+                                   << ""
+                                   << "Quote Q-0001 \u2013 No client.pdf";
     }
     void fileName() {
         QFETCH(QString, number);
@@ -62,7 +72,8 @@ private Q_SLOTS:
         store.update([&](Database& db) { db.clients.append(client); });
         const Quote quote = Quotes::newQuote(store, client.id, std::nullopt, {});
         Bin::binClient(store, client.id);
-        QCOMPARE(QuoteExporter::fileName(quote, store.db()), QStringLiteral("Quote Q-0001 \u2013 Gone Ltd.pdf"));
+        QCOMPARE(QuoteExporter::fileName(quote, store.db()),
+                 QStringLiteral("Quote Q-0001 \u2013 Gone Ltd.pdf"));
     }
 
     void folderIsPrivate() {
@@ -72,8 +83,8 @@ private Q_SLOTS:
         QVERIFY(!folder.startsWith(QLatin1String("/tmp/VedoveRevuzeQuotes")));
         const QFileInfo info(folder);
         QVERIFY(info.isDir() && !info.isSymLink());
-        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                       QFile::WriteOther | QFile::ExeOther),
+        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
     }
 
@@ -87,23 +98,25 @@ private Q_SLOTS:
         QuoteExporter::setPdfMaker([](const Quote&, const Store&) { return QByteArray(); });
         QVERIFY(!QuoteExporter::tempPDF(quote, store)); // a failed render is no empty file
 
-        QuoteExporter::setPdfMaker([](const Quote& q, const Store&) { return QByteArray("%PDF ") + q.number.toUtf8(); });
+        QuoteExporter::setPdfMaker(
+            [](const Quote& q, const Store&) { return QByteArray("%PDF ") + q.number.toUtf8(); });
         const auto path = QuoteExporter::tempPDF(quote, store);
         QVERIFY(path);
         QCOMPARE(QFileInfo(*path).fileName(), QStringLiteral("Quote Q-0001 \u2013 No client.pdf"));
         QCOMPARE(readFile(*path), QByteArray("%PDF Q-0001"));
-        QCOMPARE(QFileInfo(*path).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QCOMPARE(QFileInfo(*path).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
         QFile::remove(*path);
     }
 
     void emailAttachesThePdf() {
         FreshDataDir dir;
         Store store{dir.options()};
-        const Client client = clientWith(QStringLiteral("Acme"),
-                                         {Contact::create(QStringLiteral("Bea Bill"), QStringLiteral("bill@acme.test"),
-                                                          ContactRole::billing),
-                                          Contact::create(QStringLiteral("Pat Prime"), QStringLiteral("pat@acme.test"),
-                                                          ContactRole::primary)});
+        const Client client = clientWith(
+            QStringLiteral("Acme"), {Contact::create(QStringLiteral("Bea Bill"),
+                                                     QStringLiteral("bill@acme.test"), ContactRole::billing),
+                                     Contact::create(QStringLiteral("Pat Prime"),
+                                                     QStringLiteral("pat@acme.test"), ContactRole::primary)});
         store.update([&](Database& db) {
             db.clients.append(client);
             db.quoteSettings.emailSubject = QStringLiteral("Quote {number}");
@@ -133,12 +146,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("to");
         QTest::addColumn<QString>("greeting");
         QTest::newRow("primary before billing")
-            << QList<Contact>{Contact::create(QStringLiteral("Bea"), QStringLiteral("b@x.test"), ContactRole::billing),
-                              Contact::create(QStringLiteral("Pat"), QStringLiteral("p@x.test"), ContactRole::primary)}
+            << QList<Contact>{Contact::create(QStringLiteral("Bea"), QStringLiteral("b@x.test"),
+                                              ContactRole::billing),
+                              Contact::create(QStringLiteral("Pat"), QStringLiteral("p@x.test"),
+                                              ContactRole::primary)}
             << QStringList{QStringLiteral("p@x.test")} << "Pat";
         QTest::newRow("primary without an address is greeted")
-            << QList<Contact>{Contact::create(QStringLiteral("  Pat   Jones"), QString(), ContactRole::primary),
-                              Contact::create(QStringLiteral("Bea"), QStringLiteral("b@x.test"), ContactRole::billing)}
+            << QList<Contact>{Contact::create(QStringLiteral("  Pat   Jones"), QString(),
+                                              ContactRole::primary),
+                              Contact::create(QStringLiteral("Bea"), QStringLiteral("b@x.test"),
+                                              ContactRole::billing)}
             << QStringList{QStringLiteral("b@x.test")} << "Pat";
         QTest::newRow("empty name") << QList<Contact>{Contact::create(QString(), QStringLiteral("p@x.test"))}
                                     << QStringList{QStringLiteral("p@x.test")} << "there";
@@ -169,9 +186,11 @@ private Q_SLOTS:
             db.settings.currencyCode = QStringLiteral("GBP");
         });
         Quote quote = Quotes::newQuote(store, client.id, std::nullopt, linesOf({2, 100, 20}));
-        const QString text = QStringLiteral("{client}|{me}|{business}|{total}|{number}|{project}|{due_date}|{Total}");
+        const QString text =
+            QStringLiteral("{client}|{me}|{business}|{total}|{number}|{project}|{due_date}|{Total}");
         QCOMPARE(QuoteExporter::fill(text, quote, store),
-                 QStringLiteral("{total} and {business}|{client}|Studio {me}|\u00A3240.00|Q-0001||{due_date}|{Total}"));
+                 QStringLiteral(
+                     "{total} and {business}|{client}|Studio {me}|\u00A3240.00|Q-0001||{due_date}|{Total}"));
     }
 
     void totalInTheQuotesCurrency() {
@@ -179,7 +198,8 @@ private Q_SLOTS:
         Store store{dir.options()};
         Quote quote = Quotes::newQuote(store, std::nullopt, std::nullopt, linesOf({1, 0.125, 0}));
         quote.currencyCode = QStringLiteral("USD");
-        QCOMPARE(QuoteExporter::fill(QStringLiteral("{total} {client}"), quote, store), QStringLiteral("$0.13 "));
+        QCOMPARE(QuoteExporter::fill(QStringLiteral("{total} {client}"), quote, store),
+                 QStringLiteral("$0.13 "));
     }
 };
 

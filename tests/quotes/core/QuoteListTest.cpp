@@ -72,9 +72,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("acmeOnly");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("all, newest first") << -1 << false << ""
-                                           << QStringList{"Q-0001", "Q-0002", "Q-0004", "Q-0005", "Q-0006",
-                                                          "Q-0007", "Q-0003"};
+        QTest::newRow("all, newest first")
+            << -1 << false << ""
+            << QStringList{"Q-0001", "Q-0002", "Q-0004", "Q-0005", "Q-0006", "Q-0007", "Q-0003"};
         QTest::newRow("expired") << int(QuoteStatus::expired) << false << "" << QStringList{"Q-0003"};
         QTest::newRow("invoiced") << int(QuoteStatus::invoiced) << false << "" << QStringList{"Q-0006"};
         QTest::newRow("sent") << int(QuoteStatus::sent) << false << "" << QStringList{"Q-0002", "Q-0007"};
@@ -84,9 +84,10 @@ private Q_SLOTS:
         QTest::newRow("no client") << -1 << false << "no client"
                                    << QStringList{"Q-0005", "Q-0006", "Q-0007", "Q-0003"};
         QTest::newRow("number") << -1 << false << "q-0004" << QStringList{"Q-0004"};
-        QTest::newRow("a space is a search") << -1 << false << " " << QStringList{"Q-0001", "Q-0005", "Q-0006",
-                                                                                   "Q-0007", "Q-0003"};
-        QTest::newRow("client and status") << int(QuoteStatus::accepted) << true << "" << QStringList{"Q-0004"};
+        QTest::newRow("a space is a search")
+            << -1 << false << " " << QStringList{"Q-0001", "Q-0005", "Q-0006", "Q-0007", "Q-0003"};
+        QTest::newRow("client and status")
+            << int(QuoteStatus::accepted) << true << "" << QStringList{"Q-0004"};
     }
     void filters() {
         QFETCH(int, status);

@@ -77,7 +77,8 @@ private Q_SLOTS:
             q->notes = QStringLiteral("Thanks");
         });
         std::optional<Invoice> invoice;
-        const ActionTrace trace = traceAction(store, [&] { invoice = Quotes::invoiceFromQuote(store, quote.id); });
+        const ActionTrace trace =
+            traceAction(store, [&] { invoice = Quotes::invoiceFromQuote(store, quote.id); });
         QCOMPARE(trace.changes, 1);
         QVERIFY(trace.undoneWhole);
         QVERIFY(invoice);
@@ -96,7 +97,8 @@ private Q_SLOTS:
 
         // Again: the same invoice, nothing written, not even the counter.
         const qint64 counter = store.db().settings.nextInvoiceNumber;
-        const ActionTrace again = traceAction(store, [&] { QCOMPARE(Quotes::invoiceFromQuote(store, quote.id)->id, invoice->id); });
+        const ActionTrace again =
+            traceAction(store, [&] { QCOMPARE(Quotes::invoiceFromQuote(store, quote.id)->id, invoice->id); });
         QCOMPARE(again.changes, 0);
         QCOMPARE(store.db().settings.nextInvoiceNumber, counter);
 
@@ -160,10 +162,10 @@ private Q_SLOTS:
         QTest::addColumn<QuoteStatus>("status");
         QTest::addColumn<QList<int>>("offeredAfter");
         using M = Quotes::StatusMark;
-        QTest::newRow("declined from draft")
-            << "draft" << int(M::declined) << QuoteStatus::declined << QList<int>{int(M::accepted), int(M::draft)};
-        QTest::newRow("accepted from declined")
-            << "declined" << int(M::accepted) << QuoteStatus::accepted << QList<int>{int(M::declined), int(M::draft)};
+        QTest::newRow("declined from draft") << "draft" << int(M::declined) << QuoteStatus::declined
+                                             << QList<int>{int(M::accepted), int(M::draft)};
+        QTest::newRow("accepted from declined") << "declined" << int(M::accepted) << QuoteStatus::accepted
+                                                << QList<int>{int(M::declined), int(M::draft)};
         QTest::newRow("draft again") << "declined" << int(M::draft) << QuoteStatus::draft
                                      << QList<int>{int(M::sent), int(M::accepted), int(M::declined)};
         QTest::newRow("sent") << "draft" << int(M::sent) << QuoteStatus::sent
@@ -184,7 +186,8 @@ private Q_SLOTS:
                 db.quotes.editById(quote.id)->sentAt = earlier;
             });
         QVERIFY(Quotes::offers(*Quotes::quote(store.db(), quote.id), Quotes::StatusMark(mark)));
-        const ActionTrace trace = traceAction(store, [&] { Quotes::mark(store, quote.id, Quotes::StatusMark(mark)); });
+        const ActionTrace trace =
+            traceAction(store, [&] { Quotes::mark(store, quote.id, Quotes::StatusMark(mark)); });
         QCOMPARE(trace.changes, 1);
         const Quote after = *Quotes::quote(store.db(), quote.id);
         QCOMPARE(after.status(), status);

@@ -100,7 +100,8 @@ private Q_SLOTS:
         QCOMPARE(view.rows()->rowCount(), 1);
 
         // Drafts can be deleted from the list, at once; others cannot.
-        QCOMPARE(view.menuEntries(plain.id), (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Delete draft")}));
+        QCOMPARE(view.menuEntries(plain.id),
+                 (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Delete draft")}));
         QCOMPARE(view.menuEntries(sent.id), QStringList{QStringLiteral("Duplicate")});
         view.runMenuEntry(sent.id, QStringLiteral("Delete draft"));
         QVERIFY(store.db().quotes.containsId(sent.id));
@@ -129,9 +130,10 @@ private Q_SLOTS:
                                                         "Create invoice", "Create project", "More"}));
 
         connected.trigger(QStringLiteral("Mark as declined"));
-        QCOMPARE(connected.toolbarItems(), (QStringList{"Declined", "Save PDF", "Open PDF", "Email again", "More"}));
-        QCOMPARE(connected.menuEntries(), (QStringList{"Mark as accepted", "Mark as draft again", "-", "Duplicate",
-                                                       "Delete quote"}));
+        QCOMPARE(connected.toolbarItems(),
+                 (QStringList{"Declined", "Save PDF", "Open PDF", "Email again", "More"}));
+        QCOMPARE(connected.menuEntries(),
+                 (QStringList{"Mark as accepted", "Mark as draft again", "-", "Duplicate", "Delete quote"}));
         QVERIFY(connected.editor()->locked()); // declining a draft sends it
 
         connected.trigger(QStringLiteral("Mark as accepted"));
@@ -230,8 +232,9 @@ private Q_SLOTS:
     void editorTotalsAndLines_data() {
         QTest::addColumn<QList<double>>("lines");
         QTest::addColumn<QString>("totals");
-        QTest::newRow("two rates") << QList<double>{2, 100, 20, 1, 50, 0}
-                                   << "Subtotal \u00A3250.00 \u00B7 VAT \u00A340.00 \u00B7 Total \u00A3290.00";
+        QTest::newRow("two rates")
+            << QList<double>{2, 100, 20, 1, 50, 0}
+            << "Subtotal \u00A3250.00 \u00B7 VAT \u00A340.00 \u00B7 Total \u00A3290.00";
         // The total is rounded half away from zero; the subtotal is only formatted (as money
         // formatting rounds it).
         QTest::newRow("half a cent") << QList<double>{1, 0.125, 0}
@@ -391,7 +394,8 @@ private Q_SLOTS:
         QVERIFY(sheet.showsSchedule());
         QCOMPARE(sheet.previewRows().size(), 2);
         QVERIFY(sheet.previewRows().first().startsWith(QStringLiteral("Deposit: \u00A31,000.00 \u00B7 ")));
-        QCOMPARE(sheet.depositToggle()->text(), QStringLiteral("Create the deposit invoice now (as a draft)"));
+        QCOMPARE(sheet.depositToggle()->text(),
+                 QStringLiteral("Create the deposit invoice now (as a draft)"));
         sheet.setPattern(QStringLiteral("100"));
         QCOMPARE(sheet.previewRows().size(), 1);
         QCOMPARE(sheet.depositToggle()->text(), QStringLiteral("Create the invoice now (as a draft)"));
@@ -419,7 +423,8 @@ private Q_SLOTS:
         quote.currencyCode = QStringLiteral("USD");
         QuoteProjectSheet sheet(store, nav, quote);
         QVERIFY(sheet.warning());
-        QVERIFY(sheet.warning()->text().startsWith(QStringLiteral("This quote is in USD, but projects use the currency in Settings (GBP).")));
+        QVERIFY(sheet.warning()->text().startsWith(
+            QStringLiteral("This quote is in USD, but projects use the currency in Settings (GBP).")));
         QVERIFY(!sheet.createButton()->isEnabled()); // nothing to split
     }
 };

@@ -48,7 +48,8 @@ private Q_SLOTS:
 
         const QUuid sent = store.db().quotes[1].id; // Q-0002, sent and awaiting an answer
         QuoteDetailView page(store, nav, sent);
-        shoot(&page, QStringLiteral("quote-page") + suffix, {1000, 900}, dark, QStringLiteral("Quote Q-0002"));
+        shoot(&page, QStringLiteral("quote-page") + suffix, {1000, 900}, dark,
+              QStringLiteral("Quote Q-0002"));
         page.hide();
 
         const QUuid draft = store.db().quotes[2].id; // Q-0003, a draft
