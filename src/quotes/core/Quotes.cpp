@@ -115,6 +115,25 @@ std::optional<Quote> duplicate(Store& store, const QUuid& quoteId) {
     return copy;
 }
 
+QList<InvoiceLine> movedLines(const QList<InvoiceLine>& lines, const QList<int>& offsets, int destination) {
+    QList<InvoiceLine> block;
+    QList<InvoiceLine> rest;
+    int before = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (offsets.contains(i)) {
+            block.append(lines[i]);
+            if (i < destination)
+                ++before;
+        } else {
+            rest.append(lines[i]);
+        }
+    }
+    const int at = qBound(0, destination - before, int(rest.size()));
+    for (int i = 0; i < block.size(); ++i)
+        rest.insert(at + i, block[i]);
+    return rest;
+}
+
 QString totalsLine(const Quote& quote, const Settings& settings) {
     const QString currency = quote.currency(settings);
     return QStringLiteral("Subtotal ") + Fmt::money(quote.subtotal(), currency) + QStringLiteral(" \u00B7 ") +

@@ -46,6 +46,10 @@ std::optional<Invoice> invoiceFromQuote(Store& store, const QUuid& quoteId);
 // meant. Nothing when no quote has the id.
 std::optional<Quote> duplicate(Store& store, const QUuid& quoteId);
 
+// The lines with those at `offsets` moved as a block to before the line at `destination` (an
+// offset from 0 to the count, counted before the move), the others keeping their order.
+QList<InvoiceLine> movedLines(const QList<InvoiceLine>& lines, const QList<int>& offsets, int destination);
+
 // The editor's footer: "Subtotal £250.00 · VAT £40.00 · Total £290.00", in the quote's currency and
 // tax word; subtotal and tax unrounded, the total rounded to cents.
 QString totalsLine(const Quote& quote, const Settings& settings);

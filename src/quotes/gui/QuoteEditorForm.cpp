@@ -25,15 +25,22 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+const char* const handleProperty = "quoteLineHandle";
+const char* const entryProperty = "quoteLineEntry";
+const char* const lineMime = "application/x-tamrel-quote-line";
+
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -137,6 +144,55 @@ void QuoteEditorForm::removeLine(const QUuid& lineId) {
     edit([&](Quote& quote) {
         quote.lines.removeIf([&](const InvoiceLine& line) { return line.id == lineId; });
     });
+}
+
+void QuoteEditorForm::moveLines(const QList<int>& offsets, int destination) {
+    edit([&](Quote& quote) { quote.lines = Quotes::movedLines(quote.lines, offsets, destination); });
+}
+
+bool QuoteEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const QVariant handle = watched->property(handleProperty);
+    if (handle.isValid() && widget && !locked()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_dragStart = static_cast<QMouseEvent*>(event)->position().toPoint();
+            return false;
+        }
+        if (event->type() == QEvent::MouseMove &&
+            (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton) &&
+            (static_cast<QMouseEvent*>(event)->position().toPoint() - m_dragStart).manhattanLength() >=
+                QApplication::startDragDistance()) {
+            auto* drag = new QDrag(widget);
+            auto* data = new QMimeData;
+            data->setData(QString::fromLatin1(lineMime), QByteArray::number(handle.toInt()));
+            drag->setMimeData(data);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+    }
+    const QVariant entry = watched->property(entryProperty);
+    if (entry.isValid() && widget) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->mimeData()->hasFormat(QString::fromLatin1(lineMime))) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData()->hasFormat(QString::fromLatin1(lineMime)))
+                return false;
+            const int from = drop->mimeData()->data(QString::fromLatin1(lineMime)).toInt();
+            const int over = entry.toInt();
+            // The upper half of a line drops before it, the lower half after it.
+            const int destination = drop->position().y() < widget->height() / 2 ? over : over + 1;
+            drop->acceptProposedAction();
+            QMetaObject::invokeMethod(
+                this, [this, from, destination] { moveLines({from}, destination); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuoteEditorForm::rebuild() {
@@ -346,7 +402,19 @@ QWidget* QuoteEditorForm::makeLineRow(const InvoiceLine& line, QWidget* parent) 
     rows->setSpacing(6);
 
     LineRow row{lineId, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    const int index = int(m_lines.size());
+    entry->setProperty(entryProperty, index);
+    entry->setAcceptDrops(true);
+    entry->installEventFilter(this);
     auto* first = new QHBoxLayout;
+    // Dragged by this grip to another place among the lines.
+    auto* grip = plainLabel(QStringLiteral("\u2261"), entry);
+    grip->setToolTip(QStringLiteral("Drag to reorder"));
+    grip->setCursor(Qt::OpenHandCursor);
+    grip->setForegroundRole(QPalette::PlaceholderText);
+    grip->setProperty(handleProperty, index);
+    grip->installEventFilter(this);
+    first->addWidget(grip, 0, Qt::AlignTop);
     row.description = new FormTextEditor(line.description, Qt::AlignLeft, entry);
     row.description->setPlaceholderText(QStringLiteral("Description"));
     row.description->setFixedHeight(row.description->fontMetrics().lineSpacing() * 2 + 14);

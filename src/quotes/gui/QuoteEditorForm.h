@@ -54,6 +54,11 @@ public:
     // The line edits, as the controls make them.
     void addLine();
     void removeLine(const QUuid& lineId);
+    // Moves the lines at `offsets` as a block to before the line at `destination`, as a drop does.
+    void moveLines(const QList<int>& offsets, int destination);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct LineRow {
@@ -107,4 +112,5 @@ private:
     FormTextEditor* m_notes = nullptr;
     QList<QPair<QString, QLabel*>> m_history;
     QAbstractButton* m_invoiceLink = nullptr;
+    QPoint m_dragStart;
 };

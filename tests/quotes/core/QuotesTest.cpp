@@ -202,6 +202,30 @@ private Q_SLOTS:
         QCOMPARE(offered, offeredAfter);
     }
 
+    void movedLines_data() {
+        QTest::addColumn<QList<int>>("offsets");
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("first to the end") << QList<int>{0} << 4 << "BCDA";
+        QTest::newRow("last to the top") << QList<int>{3} << 0 << "DABC";
+        QTest::newRow("down one") << QList<int>{1} << 3 << "ACBD";
+        QTest::newRow("onto itself") << QList<int>{1} << 1 << "ABCD";
+        QTest::newRow("just after itself") << QList<int>{1} << 2 << "ABCD";
+        QTest::newRow("two as a block") << QList<int>{0, 2} << 4 << "BDAC";
+    }
+    void movedLines() {
+        QFETCH(QList<int>, offsets);
+        QFETCH(int, destination);
+        QFETCH(QString, order);
+        QList<InvoiceLine> lines;
+        for (const QChar c : QStringLiteral("ABCD"))
+            lines.append(InvoiceLine::create(QString(c)));
+        QString result;
+        for (const InvoiceLine& line : Quotes::movedLines(lines, offsets, destination))
+            result += line.description;
+        QCOMPARE(result, order);
+    }
+
     void invoicedQuoteOffersNoAcceptDeclineOrDraft() {
         Quote quote = Quote::create();
         quote.invoiceId = testId(5);

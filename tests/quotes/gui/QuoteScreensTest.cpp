@@ -19,6 +19,7 @@
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/DaysPicker.h"
 #include "ui/gui/EmptyResults.h"
+#include "ui/gui/FormTextEditor.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/Pill.h"
@@ -269,12 +270,30 @@ private Q_SLOTS:
         QVERIFY(!form.removeButtons().first()->isEnabled()); // the last line stays
 
         // Typing a price writes the line and the totals follow.
+        QCOMPARE(form.lineDescription(0)->text(), QString());
         NumberField* price = form.lineFields(0)[1];
         price->setFocus();
         price->selectAll();
         QTest::keyClicks(price, QStringLiteral("10"));
         QCOMPARE(Quotes::quote(store.db(), quote.id)->lines.first().unitPrice, 10.0);
         QVERIFY(form.totalsText().endsWith(QStringLiteral("Total \u00A312.00")));
+    }
+
+    void droppedLineMoves() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Quote quote = Quotes::newQuote(store, std::nullopt, std::nullopt,
+                                             {InvoiceLine::create(QStringLiteral("A")),
+                                              InvoiceLine::create(QStringLiteral("B")),
+                                              InvoiceLine::create(QStringLiteral("C"))});
+        QuoteEditorForm form(store, nav, quote.id);
+        form.moveLines({0}, 3);
+        const Quote moved = *Quotes::quote(store.db(), quote.id);
+        QCOMPARE(moved.lines[0].description, QStringLiteral("B"));
+        QCOMPARE(moved.lines[2].description, QStringLiteral("A"));
+        QCOMPARE(moved.lines[2].id, quote.lines[0].id);
+        QCOMPARE(form.lineDescription(2)->text(), QStringLiteral("A"));
     }
 
     void editorLock_data() {
