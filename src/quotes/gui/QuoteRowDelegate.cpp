@@ -16,18 +16,8 @@ constexpr int lineGap = 2;
 constexpr int rowPadding = 3;
 constexpr int pillColumn = 74;
 
-QFont numberFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::body, option.font);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
 QFont bodyFont(const QStyleOptionViewItem& option) {
     return Theme::font(Theme::TextStyle::body, option.font);
-}
-
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
 }
 
 int advance(const QFont& font, const QString& text) {
@@ -42,7 +32,7 @@ void QuoteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QSize pill = Pill::sizeFor(status);
     const QRect pillBox(row.right() + 1 - pillColumn, row.top(), pillColumn, row.height());
 
-    const QFont number = numberFont(option);
+    const QFont number = titleFont(option);
     const QFont body = bodyFont(option);
     const QFont caption = captionFont(option);
     const QString amount = index.data(QuoteListModel::AmountRole).toString();
@@ -74,7 +64,7 @@ void QuoteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 QSize QuoteRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     // Every row is as tall, so the view can take one row's height for all.
-    const int texts = linesHeight(numberFont(option), captionFont(option), lineGap);
+    const int texts = linesHeight(titleFont(option), captionFont(option), lineGap);
     return {pillColumn + spacing,
             qMax(texts, Pill::sizeFor(QStringLiteral("Draft")).height()) + 2 * rowPadding};
 }
