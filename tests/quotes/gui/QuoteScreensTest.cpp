@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
+#include "app/gui/Screens.h"
 #include "documents/core/SendFollowUp.h"
 #include "model/core/Clock.h"
 #include "quotes/core/QuoteExporter.h"
@@ -34,6 +35,8 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 Quote addQuote(Store& store, const QList<double>& lines, std::optional<QUuid> clientId = std::nullopt) {
@@ -110,6 +113,20 @@ private Q_SLOTS:
         QVERIFY(!store.db().quotes.containsId(plain.id));
         view.runMenuEntry(sent.id, QStringLiteral("Duplicate"));
         QCOMPARE(nav.path().last(), Route::quote(store.db().quotes.last().id));
+    }
+
+    void shellShowsTheQuoteScreens() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Quote quote = addQuote(store, {});
+        std::unique_ptr<QWidget> root(Screens::root(SidebarItem::quotes, store, nav, nullptr));
+        QVERIFY(qobject_cast<QuotesListView*>(root.get()));
+        std::unique_ptr<QWidget> page(Screens::page(Route::quote(quote.id), store, nav, nullptr));
+        auto* quotePage = qobject_cast<QuoteDetailView*>(page.get());
+        QVERIFY(quotePage);
+        QCOMPARE(quotePage->title(), QStringLiteral("Quote Q-0001"));
+        QVERIFY(!quotePage->showsMissing());
     }
 
     void toolbarFollowsTheQuote() {
