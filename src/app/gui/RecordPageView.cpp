@@ -49,7 +49,7 @@ QString recordName(const Route& route, const Database& db) {
     case Route::Kind::invoice:
         return find(db.invoices, [](const Invoice& i) { return i.number; });
     case Route::Kind::quote:
-        return find(db.quotes, [](const Quote& q) { return q.number; });
+        return find(db.quotes, [](const Quote& q) { return QStringLiteral("Quote ") + q.number; });
     case Route::Kind::recurring:
         return find(db.recurring, [](const RecurringInvoice& r) { return r.name; });
     }
@@ -70,6 +70,7 @@ RecordPageView::RecordPageView(Store& store, NavModel& nav, const Route& route, 
     row->addWidget(backButton(nav, header));
     m_title = titleLabel(header);
     row->addWidget(m_title, 1);
+    m_toolbar = row;
     column->addWidget(header);
 
     m_stack = new QStackedWidget(this);

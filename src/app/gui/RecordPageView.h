@@ -6,6 +6,7 @@
 
 class MissingView;
 class NavModel;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -34,6 +35,9 @@ public:
     bool showsMissing() const;
     QString title() const;
 
+    // The header's row after the title, where a page puts its toolbar items.
+    QHBoxLayout* toolbar() const { return m_toolbar; }
+
 private:
     void refresh();
 
@@ -41,5 +45,6 @@ private:
     Route m_route;
     QStackedWidget* m_stack;
     QLabel* m_title;
+    QHBoxLayout* m_toolbar;
     MissingView* m_missing;
 };

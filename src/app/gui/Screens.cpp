@@ -10,6 +10,8 @@
 #include "invoicing/gui/InvoicesListView.h"
 #include "clients/gui/ClientDetailView.h"
 #include "clients/gui/ClientsListView.h"
+#include "quotes/gui/QuoteDetailView.h"
+#include "quotes/gui/QuotesListView.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "tasks/gui/TasksView.h"
 #include "time/gui/TimeView.h"
@@ -27,6 +29,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new TasksView(store, parent);
     if (item == SidebarItem::clients)
         return new ClientsListView(store, nav, parent);
+    if (item == SidebarItem::quotes)
+        return new QuotesListView(store, nav, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
@@ -35,6 +39,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
 QWidget* Screens::page(const Route& route, Store& store, NavModel& nav, QWidget* parent) {
     if (route.kind == Route::Kind::invoice)
         return new InvoiceDetailView(store, nav, route.id, parent);
+    if (route.kind == Route::Kind::quote)
+        return new QuoteDetailView(store, nav, route.id, parent);
     auto* page = new RecordPageView(store, nav, route, parent);
     if (route.kind == Route::Kind::recurring)
         page->setContent(new RecurringDetailView(store, nav, route.id));

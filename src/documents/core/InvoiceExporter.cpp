@@ -5,6 +5,7 @@
 #include "documents/core/DocumentFonts.h"
 #include "documents/core/InvoiceDocument.h"
 #include "documents/core/PageDrawing.h"
+#include "documents/core/Placeholders.h"
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
 #include "store/core/Lookups.h"
@@ -26,12 +27,9 @@ namespace {
 // The first word of the billing contact's name; "there" without one.
 QString contactWord(const std::optional<Client>& client) {
     if (client)
-        if (const auto contact = client->billingContact()) {
-            const QStringList words = contact->name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (!words.isEmpty())
-                return words.first();
-        }
-    return QStringLiteral("there");
+        if (const auto contact = client->billingContact())
+            return Placeholders::greeting(contact->name);
+    return Placeholders::greeting(QString());
 }
 
 } // namespace
@@ -43,7 +41,7 @@ QString fill(const QString& text, const Invoice& invoice, const Store& store) {
     const QString currency = invoice.currency(settings);
     const auto project = Lookups::project(store.db(), invoice.projectId);
     const auto me = Lookups::me(store.db());
-    const std::array<std::pair<QLatin1String, QString>, 11> values{{
+    const QList<Placeholders::Value> values{
         {QLatin1String("{client}"), client ? client->name : QString()},
         {QLatin1String("{contact}"), contactWord(client)},
         {QLatin1String("{number}"), invoice.number},
@@ -55,33 +53,8 @@ QString fill(const QString& text, const Invoice& invoice, const Store& store) {
         {QLatin1String("{business}"), settings.businessName},
         {QLatin1String("{me}"), me ? me->name : QString()},
         {QLatin1String("{payment_link}"), settings.paymentLink},
-    }};
-
-    QString out;
-    out.reserve(text.size());
-    const QStringView source(text);
-    qsizetype i = 0;
-    while (i < source.size()) {
-        const qsizetype brace = source.indexOf(u'{', i);
-        if (brace < 0) {
-            out += source.mid(i);
-            break;
-        }
-        out += source.mid(i, brace - i);
-        i = brace;
-        bool replaced = false;
-        for (const auto& [placeholder, value] : values) {
-            if (source.mid(i).startsWith(placeholder)) {
-                out += value;
-                i += placeholder.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            out += source.at(i++);
-    }
-    return out;
+    };
+    return Placeholders::fill(text, values);
 }
 
 QStringList recipients(const Invoice& invoice, const Store& store) {

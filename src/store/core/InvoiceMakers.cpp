@@ -148,32 +148,47 @@ QList<InvoiceLine> InvoiceMakers::scheduledPaymentLines(const Database& db, cons
     return lines;
 }
 
-std::optional<InvoiceMakers::PaymentInvoice>
-InvoiceMakers::invoiceFromScheduledPayment(Store& store, const QUuid& projectId, const QUuid& paymentId) {
-    const Project* project = store.db().projects.byId(projectId);
+namespace {
+// The project's payment with the id; null when either is missing.
+const ScheduledPayment* paymentOf(const Database& db, const QUuid& projectId, const QUuid& paymentId) {
+    const Project* project = db.projects.byId(projectId);
     if (!project)
-        return std::nullopt;
+        return nullptr;
     const auto payment = std::find_if(project->payments.begin(), project->payments.end(),
                                       [&](const ScheduledPayment& p) { return p.id == paymentId; });
-    if (payment == project->payments.end())
+    return payment == project->payments.end() ? nullptr : &*payment;
+}
+} // namespace
+
+std::optional<Invoice> InvoiceMakers::billScheduledPayment(Database& db, const QUuid& projectId,
+                                                           const QUuid& paymentId) {
+    const ScheduledPayment* payment = paymentOf(std::as_const(db), projectId, paymentId);
+    if (!payment)
+        return std::nullopt;
+    const Project* project = std::as_const(db.projects).byId(projectId);
+    const QList<InvoiceLine> lines = scheduledPaymentLines(db, *project, *payment);
+    Invoice invoice = made(db, project->clientId, projectId, Clock::now());
+    invoice.lines = orBlank(db, lines);
+    invoice.scheduledPaymentId = paymentId;
+    db.invoices.append(invoice);
+    for (ScheduledPayment& edited : db.projects.editById(projectId)->payments)
+        if (edited.id == paymentId)
+            edited.invoiceId = invoice.id;
+    return invoice;
+}
+
+std::optional<InvoiceMakers::PaymentInvoice>
+InvoiceMakers::invoiceFromScheduledPayment(Store& store, const QUuid& projectId, const QUuid& paymentId) {
+    const ScheduledPayment* payment = paymentOf(store.db(), projectId, paymentId);
+    if (!payment)
         return std::nullopt;
     // One invoice per payment: one made before is given back while it is live.
     if (const Invoice* existing = invoiceOfPayment(store.db(), *payment))
         return PaymentInvoice{*existing, true};
 
-    const QList<InvoiceLine> lines = scheduledPaymentLines(store.db(), *project, *payment);
-    const std::optional<QUuid> clientId = project->clientId;
-    Invoice invoice;
-    store.update([&](Database& db) {
-        invoice = made(db, clientId, projectId, Clock::now());
-        invoice.lines = orBlank(db, lines);
-        invoice.scheduledPaymentId = paymentId;
-        db.invoices.append(invoice);
-        for (ScheduledPayment& edited : db.projects.editById(projectId)->payments)
-            if (edited.id == paymentId)
-                edited.invoiceId = invoice.id;
-    });
-    return PaymentInvoice{invoice, false};
+    std::optional<Invoice> invoice;
+    store.update([&](Database& db) { invoice = billScheduledPayment(db, projectId, paymentId); });
+    return PaymentInvoice{*invoice, false};
 }
 
 std::optional<Invoice> InvoiceMakers::invoiceFromUnbilledTime(Store& store, const QUuid& projectId,

@@ -33,6 +33,10 @@ Invoice newInvoice(Store& store, const std::optional<QUuid>& clientId, const std
 QList<InvoiceLine> scheduledPaymentLines(const Database& db, const Project& project,
                                          const ScheduledPayment& payment);
 
+// A new invoice for one scheduled payment, linked both ways, made inside an update; nothing when
+// the project or the payment is not there. Does not look for an invoice the payment already has.
+std::optional<Invoice> billScheduledPayment(Database& db, const QUuid& projectId, const QUuid& paymentId);
+
 // The invoice of a scheduled payment: the live one the payment already has (`existing`, nothing
 // is made, so a screen can open it), else a new one linked both ways.
 struct PaymentInvoice {

@@ -100,6 +100,16 @@ QRect RowDelegate::centredAt(const QRect& row, int x, const QSize& size) {
     return {x, row.top() + (row.height() - size.height()) / 2, size.width(), size.height()};
 }
 
+QFont RowDelegate::titleFont(const QStyleOptionViewItem& option) {
+    QFont font = Theme::font(Theme::TextStyle::body, option.font);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont RowDelegate::captionFont(const QStyleOptionViewItem& option) {
+    return Theme::font(Theme::TextStyle::caption, option.font);
+}
+
 void RowDelegate::paintLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                             const QColor& color, Qt::Alignment alignment) {
     const QFontMetricsF metrics(font);
@@ -113,16 +123,6 @@ void RowDelegate::paintLine(QPainter* painter, const QRect& box, const QString& 
 
 int RowDelegate::linesHeight(const QFont& first, const QFont& second, int gap) {
     return lineHeight(first) + gap + lineHeight(second);
-}
-
-QFont RowDelegate::titleFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::body, option.font);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
-QFont RowDelegate::captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
 }
 
 std::pair<QRect, QRect> RowDelegate::twoLines(const QRect& box, const QFont& first, const QFont& second,

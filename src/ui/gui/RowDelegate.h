@@ -47,6 +47,10 @@ Q_SIGNALS:
     void triggered(const QModelIndex& index, int action);
 
 protected:
+    // The row's text styles: the title (body, medium weight) and the caption line under it.
+    static QFont titleFont(const QStyleOptionViewItem& option);
+    static QFont captionFont(const QStyleOptionViewItem& option);
+
     // One line of text in `box`, centred down it, cut with an ellipsis when it is too wide.
     static void paintLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                           const QColor& color, Qt::Alignment alignment = Qt::AlignLeft);
@@ -54,9 +58,6 @@ protected:
     static std::pair<QRect, QRect> twoLines(const QRect& box, const QFont& first, const QFont& second,
                                             int gap);
     static int linesHeight(const QFont& first, const QFont& second, int gap);
-    // The row's title in the body size at medium weight, and the caption below it.
-    static QFont titleFont(const QStyleOptionViewItem& option);
-    static QFont captionFont(const QStyleOptionViewItem& option);
 
     // The row's buttons with their hover and press states.
     void paintActions(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;

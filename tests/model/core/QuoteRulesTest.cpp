@@ -168,6 +168,11 @@ private Q_SLOTS:
             << QList<double>{1, 100, 20, 0, 50, 10, 5, 0, 7} << QList<double>{20, 1} << false;
         QTest::newRow("negative line in its group")
             << QList<double>{2, 100, 20, 1, -50, 20, 1, 50, 0} << QList<double>{20, 0.75, 0, 0.25} << false;
+        QTest::newRow("two thirds and one third")
+            << QList<double>{2, 100, 20, 1, 100, 0} << QList<double>{20, 2.0 / 3, 0, 1.0 / 3} << false;
+        QTest::newRow("discount line at the same rate")
+            << QList<double>{1, 100, 20, 1, -20, 20} << QList<double>{20, 1} << false;
+        QTest::newRow("only quantity 0") << QList<double>{0, 100, 20, 0, 50, 0} << QList<double>{} << true;
         QTest::newRow("credit at its own rate")
             << QList<double>{1, 120, 20, 1, -20, 5} << QList<double>{20, 1.2, 5, -0.2} << false;
     }

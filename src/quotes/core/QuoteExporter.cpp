@@ -1,0 +1,192 @@
+#include "quotes/core/QuoteExporter.h"
+
+#include "quotes/core/QuoteList.h"
+
+#include "documents/core/DocumentDate.h"
+#include "documents/core/Placeholders.h"
+#include "documents/core/SentDocuments.h"
+#include "model/core/Fmt.h"
+#include "store/core/Lookups.h"
+#include "store/core/Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace QuoteExporter {
+
+namespace {
+
+PdfMaker& pdfMaker() {
+    static PdfMaker maker;
+    return maker;
+}
+
+Composer& composer() {
+    static Composer value;
+    return value;
+}
+
+constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The contact greeted: the first primary contact whatever its address, else the billing contact.
+std::optional<Contact> greeted(const std::optional<Client>& client) {
+    if (!client)
+        return std::nullopt;
+    for (const Contact& contact : client->contacts)
+        if (contact.role == ContactRole::primary)
+            return contact;
+    return client->billingContact();
+}
+
+// The folder the runtime folder stands in for when the system has none: made once, private.
+QString fallbackBase() {
+    static QTemporaryDir dir;
+    return dir.isValid() ? dir.path() : QString();
+}
+
+std::optional<QString> write(const QByteArray& pdf, const QString& path) {
+    if (pdf.isEmpty())
+        return QStringLiteral("The PDF couldn't be made.");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.setPermissions(userOnly);
+    if (file.write(pdf) != pdf.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+void setPdfMaker(PdfMaker maker) {
+    pdfMaker() = std::move(maker);
+}
+
+void setComposer(Composer value) {
+    composer() = std::move(value);
+}
+
+bool canMakePdf() {
+    return bool(pdfMaker());
+}
+
+bool canEmail() {
+    return canMakePdf() && bool(composer());
+}
+
+QByteArray pdfData(const Quote& quote, const Store& store) {
+    return pdfMaker() ? pdfMaker()(quote, store) : QByteArray();
+}
+
+QString fileNamePart(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'-';
+    return out;
+}
+
+QString fileName(const Quote& quote, const Database& db) {
+    const QString client = QuoteList::clientName(quote, db);
+    return QStringLiteral("Quote ") + fileNamePart(quote.number) + QStringLiteral(" \u2013 ") +
+           fileNamePart(client) + QStringLiteral(".pdf");
+}
+
+QString folder() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = fallbackBase();
+    if (base.isEmpty())
+        return {};
+    const QString path = base + QStringLiteral("/VedoveRevuzeQuotes");
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    // Only a real folder of this user's, never a link someone else put there.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid())
+        return {};
+    if ((info.st_mode & 0077) != 0 && ::chmod(QFile::encodeName(path).constData(), 0700) != 0)
+        return {};
+    return path;
+}
+
+std::optional<QString> tempPDF(const Quote& quote, const Store& store) {
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return std::nullopt;
+    const QString path = QDir(dir).filePath(fileName(quote, store.db()));
+    if (write(pdfData(quote, store), path))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> writePDF(const Quote& quote, const Store& store, const QString& path) {
+    return write(pdfData(quote, store), path);
+}
+
+QString fill(const QString& text, const Quote& quote, const Store& store) {
+    const Database& db = store.db();
+    const auto client = SentDocuments::recipient(db, quote);
+    const auto contact = greeted(client);
+    const QString contactWord = Placeholders::greeting(contact ? contact->name : QString());
+    const auto project = Lookups::project(db, quote.projectId);
+    const auto me = Lookups::me(db);
+    const QList<Placeholders::Value> values{
+        {QLatin1String("{client}"), client ? client->name : QString()},
+        {QLatin1String("{contact}"), contactWord},
+        {QLatin1String("{number}"), quote.number},
+        {QLatin1String("{total}"), Fmt::money(quote.total(), quote.currency(db.settings))},
+        {QLatin1String("{valid_until}"), DocumentDate::longDate(quote.validUntil)},
+        {QLatin1String("{issue_date}"), DocumentDate::longDate(quote.issueDate)},
+        {QLatin1String("{project}"), project ? project->name : QString()},
+        {QLatin1String("{business}"), db.settings.businessName},
+        {QLatin1String("{me}"), me ? me->name : QString()},
+    };
+    return Placeholders::fill(text, values);
+}
+
+QStringList recipients(const Quote& quote, const Store& store) {
+    const auto client = SentDocuments::recipient(store.db(), quote);
+    if (!client)
+        return {};
+    for (const Contact& contact : client->contacts)
+        if (contact.role == ContactRole::primary && !contact.email.isEmpty())
+            return {contact.email};
+    if (const auto billing = client->billingContact())
+        return {billing->email};
+    return {};
+}
+
+MailMessage message(const Quote& quote, const Store& store) {
+    const QuoteSettings& settings = store.db().quoteSettings;
+    MailMessage mail;
+    mail.to = recipients(quote, store);
+    mail.subject = fill(settings.emailSubject, quote, store);
+    mail.body = fill(settings.emailBody, quote, store);
+    return mail;
+}
+
+bool email(const Quote& quote, const Store& store) {
+    if (!canEmail())
+        return false;
+    const auto path = tempPDF(quote, store);
+    if (!path)
+        return false;
+    MailMessage mail = message(quote, store);
+    mail.attachments = {*path};
+    return composer()(mail);
+}
+
+} // namespace QuoteExporter

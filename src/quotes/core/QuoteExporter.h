@@ -1,0 +1,66 @@
+#pragma once
+
+#include "documents/core/MailMessage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class Store;
+struct Database;
+struct Quote;
+
+// A quote as a PDF file and as a mail to the client. The printed page itself belongs to the
+// documents: whoever has the renderer and the mail hand-off connects them once with setPdfMaker()
+// and setComposer(); until then canMakePdf() and canEmail() are false and the page offers neither.
+namespace QuoteExporter {
+
+// The PDF bytes of the quote's printed pages; empty when they can't be made.
+using PdfMaker = std::function<QByteArray(const Quote& quote, const Store& store)>;
+// Opens a new mail in the user's e-mail program; false when none could be opened.
+using Composer = std::function<bool(const MailMessage& mail)>;
+
+void setPdfMaker(PdfMaker maker);
+void setComposer(Composer composer);
+bool canMakePdf();
+bool canEmail();
+
+// The PDF bytes; empty without a renderer or when it fails.
+QByteArray pdfData(const Quote& quote, const Store& store);
+
+// "Quote " + number + " – " + client name + ".pdf", the client as last known, else "No client".
+// Number and name are made safe as one file name: "/", "\" and control characters become "-".
+QString fileName(const Quote& quote, const Database& db);
+// A text made safe as part of one file name.
+QString fileNamePart(const QString& text);
+
+// The user's own folder for quote PDFs, "VedoveRevuzeQuotes" in the user's runtime folder (a
+// private temporary folder when the system has none), made readable by the user only. Empty
+// when it can't be made or isn't the user's own folder.
+QString folder();
+
+// Writes the PDF into folder(), replacing a file of the same name, readable by the user only.
+// Nothing when no PDF could be made or written.
+std::optional<QString> tempPDF(const Quote& quote, const Store& store);
+
+// Writes the PDF to the chosen path; the reason when it failed.
+std::optional<QString> writePDF(const Quote& quote, const Store& store, const QString& path);
+
+// The quote mail's template with its nine placeholders filled ({client}, {contact}, {number},
+// {total}, {valid_until}, {issue_date}, {project}, {business}, {me}), in one pass.
+QString fill(const QString& text, const Quote& quote, const Store& store);
+
+// The first primary contact with an e-mail address, else the billing contact; none without one.
+QStringList recipients(const Quote& quote, const Store& store);
+
+// The mail: recipients, subject and body from the quote settings, no attachments.
+MailMessage message(const Quote& quote, const Store& store);
+
+// Writes the PDF and opens the mail with it attached; false when the PDF couldn't be made or no
+// mail could be opened. Nothing on the quote changes.
+bool email(const Quote& quote, const Store& store);
+
+} // namespace QuoteExporter

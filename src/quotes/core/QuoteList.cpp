@@ -1,0 +1,121 @@
+#include "quotes/core/QuoteList.h"
+
+#include "model/core/CurrencyTotals.h"
+#include "model/core/Database.h"
+#include "model/core/Fmt.h"
+#include "store/core/Lookups.h"
+
+#include <QLocale>
+
+namespace QuoteList {
+
+namespace {
+
+QString abbreviated(const QDateTime& date) {
+    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+}
+
+bool contains(const QString& text, const QString& search) {
+    return text.contains(search, Qt::CaseInsensitive);
+}
+
+CurrencyTotals totalOf(const QList<Quote>& quotes, const Database& db, bool (*counts)(QuoteStatus)) {
+    QList<CurrencyTotals::Amount> amounts;
+    for (const Quote& quote : quotes)
+        if (counts(quote.status()))
+            amounts.append({amount(quote), quote.currency(db.settings)});
+    return CurrencyTotals(db.settings.currencyCode, amounts);
+}
+
+} // namespace
+
+QString clientName(const Quote& quote, const Database& db) {
+    // A client in the recently-deleted bin still has its own record to read the name from.
+    if (const auto client = db.clientOrDeleted(quote.clientId))
+        return client->name;
+    return Lookups::clientName(db, quote.clientId);
+}
+
+bool passes(const Quote& quote, const Database& db, const Filter& filter) {
+    if (filter.status && quote.status() != *filter.status)
+        return false;
+    if (filter.clientId && quote.clientId != filter.clientId)
+        return false;
+    if (filter.search.isEmpty())
+        return true;
+    if (contains(quote.number, filter.search) || contains(clientName(quote, db), filter.search))
+        return true;
+    for (const InvoiceLine& line : quote.lines)
+        if (contains(line.description, filter.search))
+            return true;
+    return false;
+}
+
+bool newerFirst(const Quote& a, const Quote& b) {
+    if (a.issueDate != b.issueDate)
+        return a.issueDate > b.issueDate;
+    return a.number > b.number;
+}
+
+QList<Quote> filtered(const Database& db, const Filter& filter) {
+    QList<Quote> out;
+    for (const Quote& quote : db.quotes)
+        if (passes(quote, db, filter))
+            out.append(quote);
+    std::stable_sort(out.begin(), out.end(), newerFirst);
+    return out;
+}
+
+double amount(const Quote& quote) {
+    return quote.total();
+}
+
+QString summary(const QList<Quote>& quotes, const Database& db) {
+    const CurrencyTotals awaiting = totalOf(quotes, db, [](QuoteStatus s) { return s == QuoteStatus::sent; });
+    const CurrencyTotals accepted = totalOf(
+        quotes, db, [](QuoteStatus s) { return s == QuoteStatus::accepted || s == QuoteStatus::invoiced; });
+    return QString::number(quotes.size()) + QStringLiteral(" quotes \u00B7 ") + awaiting.text() +
+           QStringLiteral(" awaiting an answer \u00B7 ") + accepted.text() + QStringLiteral(" accepted");
+}
+
+QString datesLine(const Quote& quote) {
+    return QStringLiteral("Issued ") + abbreviated(quote.issueDate) + QStringLiteral(" \u00B7 valid until ") +
+           abbreviated(quote.validUntil);
+}
+
+QString amountText(const Quote& quote, const Database& db) {
+    return Fmt::money(amount(quote), quote.currency(db.settings));
+}
+
+QColor statusColor(QuoteStatus status) {
+    switch (status) {
+    case QuoteStatus::draft:
+        return QColor(0x8E, 0x8E, 0x93);
+    case QuoteStatus::sent:
+        return QColor(0x00, 0x7A, 0xFF);
+    case QuoteStatus::accepted:
+        return QColor(0x34, 0xC7, 0x59);
+    case QuoteStatus::declined:
+        return QColor(0xFF, 0x3B, 0x30);
+    case QuoteStatus::expired:
+        return QColor(0xFF, 0x95, 0x00);
+    case QuoteStatus::invoiced:
+        return QColor(0xAF, 0x52, 0xDE);
+    }
+    return {};
+}
+
+QString emptyWhat() {
+    return QStringLiteral("quotes");
+}
+
+QString emptySymbol() {
+    return QStringLiteral("doc.plaintext");
+}
+
+QString emptyHint() {
+    return QStringLiteral(
+        "Create one with the + button. When the client says yes, turn it into an invoice in a click.");
+}
+
+} // namespace QuoteList

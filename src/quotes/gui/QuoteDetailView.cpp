@@ -1,0 +1,289 @@
+#include "quotes/gui/QuoteDetailView.h"
+
+#include "app/core/NavModel.h"
+#include "documents/core/SendCheck.h"
+#include "documents/core/SendFollowUp.h"
+#include "quotes/core/QuoteExporter.h"
+#include "quotes/core/QuoteList.h"
+#include "quotes/core/Quotes.h"
+#include "quotes/gui/QuoteEditorForm.h"
+#include "quotes/gui/QuoteProjectSheet.h"
+#include "store/core/Bin.h"
+#include "store/core/Lookups.h"
+#include "store/core/Store.h"
+#include "ui/gui/Pill.h"
+#include "ui/gui/ShowInFolder.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QSplitter>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+QuoteDetailView::PreviewMaker& previewMaker() {
+    static QuoteDetailView::PreviewMaker maker;
+    return maker;
+}
+
+const QString savePdf = QStringLiteral("Save PDF");
+const QString openPdf = QStringLiteral("Open PDF");
+const QString emailQuote = QStringLiteral("Email quote");
+const QString emailAgain = QStringLiteral("Email again");
+const QString openInvoice = QStringLiteral("Open invoice");
+const QString createInvoice = QStringLiteral("Create invoice");
+const QString openProject = QStringLiteral("Open project");
+const QString createProject = QStringLiteral("Create project");
+const QString more = QStringLiteral("More");
+const QString duplicateEntry = QStringLiteral("Duplicate");
+const QString deleteEntry = QStringLiteral("Delete quote");
+const QList<Quotes::StatusMark> marks{Quotes::StatusMark::sent, Quotes::StatusMark::accepted,
+                                      Quotes::StatusMark::declined, Quotes::StatusMark::draft};
+} // namespace
+
+void QuoteDetailView::setPreviewMaker(PreviewMaker maker) {
+    previewMaker() = std::move(maker);
+}
+
+QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quoteId, QWidget* parent)
+    : RecordPageView(store, nav, Route::quote(quoteId), parent), m_store(store), m_nav(nav), m_id(quoteId) {
+    QHBoxLayout* bar = toolbar();
+    m_pill = new Pill(QString(), QColor(), this);
+    bar->addWidget(m_pill);
+
+    const QList<std::pair<QString, QString>> items{
+        {savePdf, QStringLiteral("Save as PDF")},
+        {openPdf, QStringLiteral("Open the PDF in your PDF viewer to print")},
+        {emailQuote, QStringLiteral("Email the quote to the client, with the PDF attached")},
+        {openInvoice, QStringLiteral("Open the invoice made from this quote")},
+        {createInvoice, QStringLiteral("Make a draft invoice with these lines (marks the quote accepted)")},
+        {openProject, QString()},
+        {createProject,
+         QStringLiteral("Accept the quote and start a project with a payment schedule and deposit invoice")},
+    };
+    for (const auto& [title, help] : items)
+        bar->addWidget(addItem(title, help));
+    m_more = new QToolButton(this);
+    m_more->setText(more);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setAccessibleName(more);
+    Ui::handCursor(m_more);
+    m_menu = new QMenu(m_more);
+    m_more->setMenu(m_menu);
+    connect(m_menu, &QMenu::aboutToShow, this, &QuoteDetailView::fillMenu);
+    bar->addWidget(m_more);
+
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->setChildrenCollapsible(false);
+    m_editor = new QuoteEditorForm(store, nav, quoteId, split);
+    m_editor->setMinimumWidth(420);
+    split->addWidget(m_editor);
+    if (previewMaker()) {
+        QWidget* preview = previewMaker()(store, quoteId, split);
+        preview->setMinimumWidth(320);
+        split->addWidget(preview);
+        split->setSizes({480, 600});
+    }
+    setContent(split);
+
+    connect(&store, &Store::changed, this, &QuoteDetailView::refresh);
+    refresh();
+}
+
+QToolButton* QuoteDetailView::addItem(const QString& title, const QString& help) {
+    auto* button = new QToolButton(this);
+    button->setText(title);
+    button->setAccessibleName(title);
+    button->setToolTip(help);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Ui::handCursor(button);
+    connect(button, &QToolButton::clicked, this, [this, button] { trigger(button->text()); });
+    m_items.append(button);
+    return button;
+}
+
+QuoteProjectSheet* QuoteDetailView::projectSheet() const {
+    return m_sheet;
+}
+
+void QuoteDetailView::refresh() {
+    const Database& db = m_store.db();
+    const Quote* quote = db.quotes.byId(m_id);
+    m_pill->setVisible(quote);
+    m_more->setVisible(quote);
+    if (!quote) {
+        for (QToolButton* item : std::as_const(m_items))
+            item->hide();
+        return;
+    }
+    setWindowTitle(title());
+    m_pill->setText(label(quote->status()));
+    m_pill->setColor(QuoteList::statusColor(quote->status()));
+    const bool declined = quote->status() == QuoteStatus::declined;
+    const bool invoiceShown = Lookups::invoice(db, quote->invoiceId).has_value();
+    const bool projectShown = Lookups::project(db, quote->projectId).has_value();
+    for (QToolButton* item : std::as_const(m_items)) {
+        const QString title = item->accessibleName();
+        bool shown = false;
+        if (title == savePdf || title == openPdf)
+            shown = QuoteExporter::canMakePdf();
+        else if (title == emailQuote) {
+            shown = QuoteExporter::canEmail();
+            item->setText(quote->sentAt ? emailAgain : emailQuote);
+        } else if (title == openInvoice)
+            shown = invoiceShown;
+        else if (title == createInvoice)
+            shown = !invoiceShown && !declined;
+        else if (title == openProject)
+            shown = projectShown;
+        else if (title == createProject)
+            shown = !projectShown && !declined;
+        item->setVisible(shown);
+    }
+}
+
+QStringList QuoteDetailView::toolbarItems() const {
+    QStringList out;
+    if (!m_pill->isHidden())
+        out << m_pill->text();
+    for (QToolButton* item : m_items)
+        if (!item->isHidden())
+            out << item->text();
+    if (!m_more->isHidden())
+        out << more;
+    return out;
+}
+
+QStringList QuoteDetailView::menuEntries() const {
+    const Quote* quote = m_store.db().quotes.byId(m_id);
+    if (!quote)
+        return {};
+    QStringList out;
+    for (Quotes::StatusMark mark : marks)
+        if (Quotes::offers(*quote, mark))
+            out << Quotes::title(mark);
+    out << QStringLiteral("-") << duplicateEntry << deleteEntry;
+    return out;
+}
+
+void QuoteDetailView::fillMenu() {
+    m_menu->clear();
+    for (const QString& entry : menuEntries()) {
+        if (entry == u"-") {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction* action = m_menu->addAction(entry);
+        connect(action, &QAction::triggered, this, [this, entry] { trigger(entry); });
+    }
+}
+
+void QuoteDetailView::trigger(const QString& title) {
+    const Quote* found = m_store.db().quotes.byId(m_id);
+    if (!found)
+        return;
+    const Quote quote = *found;
+    if (title == savePdf) {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"),
+                                                          QuoteExporter::fileName(quote, m_store.db()),
+                                                          QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        if (const auto error = QuoteExporter::writePDF(quote, m_store, path)) {
+            m_store.setLastError(QStringLiteral("Couldn't save the PDF: ") + *error);
+            return;
+        }
+        if (quote.status() == QuoteStatus::draft) {
+            QSettings settings;
+            SendFollowUp::opened(settings, quote.id);
+        }
+        showInFolder(path);
+    } else if (title == openPdf) {
+        if (const auto path = QuoteExporter::tempPDF(quote, m_store))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
+    } else if (title == emailQuote || title == emailAgain) {
+        email();
+    } else if (title == openInvoice && quote.invoiceId) {
+        m_nav.navigate(Route::invoice(*quote.invoiceId));
+    } else if (title == createInvoice) {
+        makeInvoice();
+    } else if (title == openProject && quote.projectId) {
+        m_nav.navigate(Route::project(*quote.projectId));
+    } else if (title == createProject) {
+        if (m_sheet)
+            return;
+        m_sheet = new QuoteProjectSheet(m_store, m_nav, quote, window());
+        m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+        m_sheet->open();
+    } else if (title == duplicateEntry) {
+        duplicate();
+    } else if (title == deleteEntry) {
+        deleteQuote();
+    } else {
+        for (Quotes::StatusMark mark : marks)
+            if (title == Quotes::title(mark) && Quotes::offers(quote, mark))
+                Quotes::mark(m_store, m_id, mark);
+    }
+}
+
+void QuoteDetailView::email() {
+    const Quote* found = m_store.db().quotes.byId(m_id);
+    if (!found)
+        return;
+    const Quote quote = *found;
+    const QStringList problems = SendCheck::problems(quote, m_store);
+    const auto confirm = [this](const QString& message, const QString& info, const QString& button) {
+        return Ui::confirm(this, message, info, button);
+    };
+    if (!SendCheck::goAhead(problems, quote.number, confirm))
+        return;
+    if (!QuoteExporter::email(quote, m_store)) {
+        m_store.setLastError(QStringLiteral("The PDF couldn't be made, so no email was opened."));
+        return;
+    }
+    if (!quote.sentAt) {
+        QSettings settings;
+        SendFollowUp::opened(settings, quote.id);
+    }
+}
+
+void QuoteDetailView::makeInvoice() {
+    const Quote* found = m_store.db().quotes.byId(m_id);
+    if (!found)
+        return;
+    const Quote quote = *found;
+    if (Quotes::hasPaymentSchedule(m_store.db(), quote) &&
+        !Ui::confirm(
+            this, QStringLiteral("Invoice the whole of ") + quote.number + QLatin1Char('?'),
+            QStringLiteral("Its project already has a payment schedule, so your client could be charged "
+                           "twice. To invoice one payment at a time, use the project's Payments tab."),
+            QStringLiteral("Invoice Whole Quote")))
+        return;
+    if (const auto invoice = Quotes::invoiceFromQuote(m_store, m_id))
+        m_nav.navigate(Route::invoice(invoice->id));
+}
+
+void QuoteDetailView::duplicate() {
+    if (const auto copy = Quotes::duplicate(m_store, m_id))
+        m_nav.navigate(Route::quote(copy->id));
+}
+
+void QuoteDetailView::deleteQuote() {
+    const Quote* found = m_store.db().quotes.byId(m_id);
+    if (!found)
+        return;
+    const QString info = found->invoiceId ? QStringLiteral("The invoice made from it is kept.") : QString();
+    if (!Ui::confirm(this, QStringLiteral("Delete ") + found->number + QLatin1Char('?'), info,
+                     QStringLiteral("Delete")))
+        return;
+    Bin::binQuote(m_store, m_id);
+    m_nav.pop();
+}

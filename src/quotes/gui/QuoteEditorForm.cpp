@@ -1,0 +1,559 @@
+#include "quotes/gui/QuoteEditorForm.h"
+
+#include "app/core/NavModel.h"
+#include "model/core/Database.h"
+#include "model/core/Fmt.h"
+#include "quotes/core/Quotes.h"
+#include "store/core/Lookups.h"
+#include "store/core/Numbering.h"
+#include "store/core/Store.h"
+#include "ui/gui/AddButtonStyle.h"
+#include "ui/gui/AppLink.h"
+#include "ui/gui/ClientPicker.h"
+#include "ui/gui/DaysPicker.h"
+#include "ui/gui/DuplicateNumberWarning.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/FormTextEditor.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/NumberField.h"
+#include "ui/gui/ProjectPicker.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+#include "ui/gui/WideFormStyle.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char* const handleProperty = "quoteLineHandle";
+const char* const entryProperty = "quoteLineEntry";
+const char* const lineMime = "application/x-tamrel-quote-line";
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The local day picked, at the time of day the date had.
+QDateTime onDay(const QDateTime& before, const QDate& day) {
+    const QTime time = before.isValid() ? before.toLocalTime().time() : QTime(12, 0);
+    return QDateTime(day, time, Qt::LocalTime).toUTC();
+}
+
+QDateEdit* dateEdit(QWidget* parent) {
+    auto* edit = new QDateEdit(parent);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+    return edit;
+}
+
+// The field at its own width at the leading edge of its row.
+QWidget* leading(QWidget* field) {
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(field);
+    row->addStretch(1);
+    field->setMinimumWidth(160);
+    return holder;
+}
+} // namespace
+
+QuoteEditorForm::QuoteEditorForm(Store& store, NavModel& nav, const QUuid& quoteId, QWidget* parent)
+    : QWidget(parent), m_store(store), m_nav(nav), m_id(quoteId) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    connect(&store, &Store::changed, this, &QuoteEditorForm::refresh);
+    rebuild();
+}
+
+bool QuoteEditorForm::locked() const {
+    const Quote* quote = m_store.db().quotes.byId(m_id);
+    return quote && (quote->sentAt || quote->acceptedAt) && !m_unlocked;
+}
+
+void QuoteEditorForm::setUnlocked(bool unlocked) {
+    m_unlocked = unlocked;
+    rebuild();
+}
+
+QString QuoteEditorForm::shape() const {
+    const Quote* quote = m_store.db().quotes.byId(m_id);
+    if (!quote)
+        return {};
+    QStringList parts;
+    for (const InvoiceLine& line : quote->lines)
+        parts << line.id.toString();
+    parts << QString::number(locked()) << QString::number(bool(quote->sentAt || quote->acceptedAt));
+    for (const auto& [title, value] : Quotes::history(*quote))
+        parts << title + value;
+    parts << QString::number(Lookups::invoice(m_store.db(), quote->invoiceId).has_value());
+    parts << quote->currency(m_store.db().settings) << quote->tax(m_store.db().settings);
+    const bool refreshable = quote->sentDetails && quote->sentDetails->brought(m_store.db()).has_value();
+    parts << QString::number(refreshable);
+    parts << QString::number(m_store.db().quoteSettings.validity());
+    return parts.join(QLatin1Char('|'));
+}
+
+void QuoteEditorForm::refresh() {
+    const Quote* quote = m_store.db().quotes.byId(m_id);
+    if (!quote)
+        return;
+    if (shape() != m_shape)
+        return rebuild();
+    showValues(*quote);
+}
+
+void QuoteEditorForm::edit(const std::function<void(Quote&)>& change) {
+    m_store.update([&](Database& db) {
+        Quote* quote = db.quotes.editById(m_id);
+        if (!quote)
+            return false;
+        change(*quote);
+        return true;
+    });
+}
+
+void QuoteEditorForm::editLine(const QUuid& lineId, const std::function<void(InvoiceLine&)>& change) {
+    edit([&](Quote& quote) {
+        for (InvoiceLine& line : quote.lines)
+            if (line.id == lineId)
+                change(line);
+    });
+}
+
+void QuoteEditorForm::addLine() {
+    const InvoiceLine blank = InvoiceLine::blank(m_store.db().settings);
+    edit([&](Quote& quote) { quote.lines.append(blank); });
+}
+
+void QuoteEditorForm::removeLine(const QUuid& lineId) {
+    edit([&](Quote& quote) {
+        quote.lines.removeIf([&](const InvoiceLine& line) { return line.id == lineId; });
+    });
+}
+
+void QuoteEditorForm::moveLines(const QList<int>& offsets, int destination) {
+    edit([&](Quote& quote) { quote.lines = Quotes::movedLines(quote.lines, offsets, destination); });
+}
+
+bool QuoteEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const QVariant handle = watched->property(handleProperty);
+    if (handle.isValid() && widget && !locked()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_dragStart = static_cast<QMouseEvent*>(event)->position().toPoint();
+            return false;
+        }
+        if (event->type() == QEvent::MouseMove &&
+            (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton) &&
+            (static_cast<QMouseEvent*>(event)->position().toPoint() - m_dragStart).manhattanLength() >=
+                QApplication::startDragDistance()) {
+            auto* drag = new QDrag(widget);
+            auto* data = new QMimeData;
+            data->setData(QString::fromLatin1(lineMime), QByteArray::number(handle.toInt()));
+            drag->setMimeData(data);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+    }
+    const QVariant entry = watched->property(entryProperty);
+    if (entry.isValid() && widget) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->mimeData()->hasFormat(QString::fromLatin1(lineMime))) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData()->hasFormat(QString::fromLatin1(lineMime)))
+                return false;
+            const int from = drop->mimeData()->data(QString::fromLatin1(lineMime)).toInt();
+            const int over = entry.toInt();
+            // The upper half of a line drops before it, the lower half after it.
+            const int destination = drop->position().y() < widget->height() / 2 ? over : over + 1;
+            drop->acceptProposedAction();
+            QMetaObject::invokeMethod(
+                this, [this, from, destination] { moveLines({from}, destination); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuoteEditorForm::rebuild() {
+    const Quote* found = m_store.db().quotes.byId(m_id);
+    if (!found)
+        return;
+    const Quote quote = *found;
+    const Database& db = m_store.db();
+    const int scroll = m_form ? m_form->verticalScrollBar()->value() : 0;
+    delete m_form;
+    m_lockable.clear();
+    m_lines.clear();
+    m_templates.clear();
+    m_history.clear();
+    m_banner = nullptr;
+    m_bannerText = nullptr;
+    m_bannerButton = m_useCurrent = m_invoiceLink = nullptr;
+    m_warning = nullptr;
+
+    m_form = new WideFormStyle(this);
+    layout()->addWidget(m_form);
+    const bool isLocked = locked();
+
+    // 1. The lock banner, while the quote has gone out.
+    if (quote.sentAt || quote.acceptedAt)
+        makeBanner(quote);
+
+    // 2. The quote.
+    FormSection* main = m_form->addSection(QStringLiteral("Quote"));
+    m_number = new QLineEdit(quote.number);
+    connect(m_number, &QLineEdit::textEdited, this,
+            [this](const QString& text) { edit([&](Quote& q) { q.number = text; }); });
+    // The duplicate-number warning sits under the number, so no empty row shows without it.
+    auto* numberBox = new QWidget;
+    auto* numberColumn = new QVBoxLayout(numberBox);
+    numberColumn->setContentsMargins(0, 0, 0, 0);
+    numberColumn->setSpacing(4);
+    numberColumn->addWidget(m_number);
+    m_warningHolder = new QWidget(numberBox);
+    auto* holderLayout = new QVBoxLayout(m_warningHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    numberColumn->addWidget(m_warningHolder);
+    main->addRow(QStringLiteral("Number"), numberBox);
+    m_client =
+        new ClientPicker(m_store, QStringLiteral("Client"), quote.clientId, QStringLiteral("No client"));
+    connect(m_client, &ClientPicker::selectionEdited, this,
+            [this](const std::optional<QUuid>& id) { edit([&](Quote& q) { q.clientId = id; }); });
+    main->addRow(m_client->label(), m_client);
+    m_project = new ProjectPicker(m_store, QStringLiteral("Project"), quote.projectId, quote.clientId,
+                                  QStringLiteral("No project"));
+    connect(m_project, &ProjectPicker::selectionEdited, this,
+            [this](const std::optional<QUuid>& id) { edit([&](Quote& q) { q.projectId = id; }); });
+    main->addRow(m_project->label(), m_project);
+    m_issue = dateEdit(nullptr);
+    connect(m_issue, &QDateEdit::userDateChanged, this,
+            [this](const QDate& day) { edit([&](Quote& q) { q.issueDate = onDay(q.issueDate, day); }); });
+    main->addRow(QStringLiteral("Issue date"), leading(m_issue));
+    m_valid = dateEdit(nullptr);
+    connect(m_valid, &QDateEdit::userDateChanged, this,
+            [this](const QDate& day) { edit([&](Quote& q) { q.validUntil = onDay(q.validUntil, day); }); });
+    main->addRow(QStringLiteral("Valid until"), leading(m_valid));
+    m_validFor = new DaysPicker(QStringLiteral("Valid for"), Quotes::validityChoices(db.quoteSettings),
+                                quote.issueDate, quote.validUntil);
+    connect(m_validFor, &DaysPicker::toEdited, this,
+            [this](const QDateTime& to) { edit([&](Quote& q) { q.validUntil = to; }); });
+    main->addRow(m_validFor->label(), m_validFor);
+    auto* templates = new QWidget;
+    auto* templateRow = new QHBoxLayout(templates);
+    templateRow->setContentsMargins(0, 0, 0, 0);
+    templateRow->setSpacing(0);
+    auto* group = new QButtonGroup(templates);
+    for (InvoiceTemplate look : allCases<InvoiceTemplate>()) {
+        QString title = rawValue(look);
+        title[0] = title[0].toUpper();
+        auto* button = new QPushButton(title, templates);
+        button->setCheckable(true);
+        group->addButton(button, int(look));
+        templateRow->addWidget(button);
+        m_templates.append(button);
+    }
+    templateRow->addStretch(1);
+    connect(group, &QButtonGroup::idClicked, this,
+            [this](int id) { edit([&](Quote& q) { q.template_ = InvoiceTemplate(id); }); });
+    main->addRow(QStringLiteral("Template"), templates);
+    main->setEnabled(!isLocked);
+    m_lockable.append(main);
+
+    // 3. Lines.
+    FormSection* lines = m_form->addSection(QStringLiteral("Lines"));
+    for (const InvoiceLine& line : quote.lines)
+        lines->addRow(makeLineRow(line, nullptr));
+    auto* add = new QPushButton(QStringLiteral("Add line"));
+    add->setIcon(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())));
+    AddButtonStyle::apply(add);
+    Ui::handCursor(add);
+    connect(add, &QPushButton::clicked, this, &QuoteEditorForm::addLine);
+    auto* addRow = new QWidget;
+    auto* addLayout = new QHBoxLayout(addRow);
+    addLayout->setContentsMargins(0, 8, 0, 8);
+    addLayout->addWidget(add);
+    addLayout->addStretch(1);
+    lines->addRow(addRow);
+    m_addLine = add;
+    auto* footer = new QWidget;
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(2, 0, 2, 0);
+    footerRow->addStretch(1);
+    m_totals = plainLabel(QString(), footer);
+    QFont totalsFont = Theme::font(Theme::TextStyle::callout, QApplication::font());
+    totalsFont.setWeight(QFont::Medium);
+    m_totals->setFont(totalsFont);
+    footerRow->addWidget(m_totals);
+    lines->setFooter(footer);
+    lines->setEnabled(!isLocked);
+    m_lockable.append(lines);
+
+    // 4. Notes.
+    FormSection* notes = m_form->addSection(QStringLiteral("Notes on quote"));
+    m_notes = new FormTextEditor(quote.notes);
+    m_notes->setMinimumHeight(60);
+    m_notes->setMaximumHeight(120);
+    connect(m_notes, &FormTextEditor::textEdited, this,
+            [this](const QString& text) { edit([&](Quote& q) { q.notes = text; }); });
+    notes->addRow(m_notes);
+    notes->setEnabled(!isLocked);
+    m_lockable.append(notes);
+
+    // 5. History.
+    FormSection* history = m_form->addSection(QStringLiteral("History"));
+    for (const auto& [title, value] : Quotes::history(quote)) {
+        QLabel* shown = plainLabel(value, nullptr);
+        shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        history->addRow(title, shown);
+        m_history.append({title, shown});
+    }
+    if (const auto invoice = Lookups::invoice(db, quote.invoiceId)) {
+        auto* link = new AppLink(invoice->number);
+        const QUuid invoiceId = invoice->id;
+        connect(link, &AppLink::clicked, this,
+                [this, invoiceId] { m_nav.navigate(Route::invoice(invoiceId)); });
+        auto* holder = new QWidget;
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        row->addWidget(link);
+        history->addRow(QStringLiteral("Invoice"), holder);
+        m_invoiceLink = link;
+    }
+
+    m_shape = shape();
+    showValues(quote);
+    m_form->verticalScrollBar()->setValue(scroll);
+}
+
+void QuoteEditorForm::makeBanner(const Quote& quote) {
+    FormSection* section = m_form->addSection();
+    m_banner = section;
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    QString message;
+    if (!m_unlocked) {
+        const QString when = quote.sentAt ? QStringLiteral("marked as sent on ") +
+                                                QLocale().toString(quote.sentAt->toLocalTime().date(),
+                                                                   QStringLiteral("d MMM yyyy"))
+                                          : QStringLiteral("accepted");
+        message = QStringLiteral("This quote was ") + when +
+                  QStringLiteral(", so it's locked to match your client's copy.");
+    } else {
+        message = QStringLiteral("Unlocked. If you change this quote, send your client the new copy.");
+    }
+    m_bannerText = new FitLabel(message, row);
+    layout->addWidget(m_bannerText, 1);
+    auto* button =
+        new QPushButton(m_unlocked ? QStringLiteral("Lock") : QStringLiteral("Unlock to edit"), row);
+    connect(button, &QPushButton::clicked, this, [this] { setUnlocked(!m_unlocked); });
+    layout->addWidget(button);
+    m_bannerButton = button;
+    section->addRow(row);
+
+    const std::optional<SentDetails> refreshed =
+        quote.sentDetails ? quote.sentDetails->brought(m_store.db()) : std::nullopt;
+    if (m_unlocked && refreshed) {
+        auto* second = new QWidget;
+        auto* secondLayout = new QHBoxLayout(second);
+        secondLayout->setContentsMargins(0, 8, 0, 8);
+        secondLayout->addWidget(
+            new FitLabel(
+                QStringLiteral("Names, addresses or bank details have changed since this quote was sent."),
+                second),
+            1);
+        auto* use = new QPushButton(QStringLiteral("Use current details"), second);
+        const SentDetails details = *refreshed;
+        connect(use, &QPushButton::clicked, this,
+                [this, details] { edit([&](Quote& q) { q.sentDetails = details; }); });
+        secondLayout->addWidget(use);
+        m_useCurrent = use;
+        section->addRow(second);
+    }
+}
+
+QWidget* QuoteEditorForm::makeLineRow(const InvoiceLine& line, QWidget* parent) {
+    const QUuid lineId = line.id;
+    auto* entry = new QWidget(parent);
+    auto* rows = new QVBoxLayout(entry);
+    rows->setContentsMargins(0, 6, 0, 6);
+    rows->setSpacing(6);
+
+    LineRow row{lineId, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    const int index = int(m_lines.size());
+    entry->setProperty(entryProperty, index);
+    entry->setAcceptDrops(true);
+    entry->installEventFilter(this);
+    auto* first = new QHBoxLayout;
+    // Dragged by this grip to another place among the lines.
+    auto* grip = plainLabel(QStringLiteral("\u2261"), entry);
+    grip->setToolTip(QStringLiteral("Drag to reorder"));
+    grip->setCursor(Qt::OpenHandCursor);
+    grip->setForegroundRole(QPalette::PlaceholderText);
+    grip->setProperty(handleProperty, index);
+    grip->installEventFilter(this);
+    first->addWidget(grip, 0, Qt::AlignTop);
+    row.description = new FormTextEditor(line.description, Qt::AlignLeft, entry);
+    row.description->setPlaceholderText(QStringLiteral("Description"));
+    row.description->setFixedHeight(row.description->fontMetrics().lineSpacing() * 2 + 14);
+    connect(row.description, &FormTextEditor::textEdited, this, [this, lineId](const QString& text) {
+        editLine(lineId, [&](InvoiceLine& l) { l.description = text; });
+    });
+    first->addWidget(row.description, 1);
+    row.remove = new QToolButton(entry);
+    row.remove->setText(QStringLiteral("\u2212"));
+    row.remove->setToolTip(QStringLiteral("Remove line"));
+    row.remove->setAccessibleName(QStringLiteral("Remove line"));
+    row.remove->setAutoRaise(true);
+    Ui::handCursor(row.remove);
+    connect(row.remove, &QToolButton::clicked, this, [this, lineId] { removeLine(lineId); });
+    first->addWidget(row.remove, 0, Qt::AlignTop);
+    rows->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(6);
+    auto numberField = [&](const QString& title, const QString& prompt, int width) {
+        auto* field = new NumberField(title, prompt, entry);
+        field->setFixedWidth(width);
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return field;
+    };
+    row.quantity = numberField(QStringLiteral("Qty"), QStringLiteral("Qty"), 60);
+    row.price = numberField(QStringLiteral("Price"), QStringLiteral("Price"), 90);
+    row.rate = numberField(QStringLiteral("Tax rate"), QStringLiteral("%"), 50);
+    connect(row.quantity, &NumberField::valueEdited, this,
+            [this, lineId](double v) { editLine(lineId, [&](InvoiceLine& l) { l.quantity = v; }); });
+    connect(row.price, &NumberField::valueEdited, this,
+            [this, lineId](double v) { editLine(lineId, [&](InvoiceLine& l) { l.unitPrice = v; }); });
+    connect(row.rate, &NumberField::valueEdited, this,
+            [this, lineId](double v) { editLine(lineId, [&](InvoiceLine& l) { l.vatRate = v; }); });
+    row.symbol = plainLabel(QString(), entry);
+    row.symbol->setForegroundRole(QPalette::PlaceholderText);
+    row.taxLabel = plainLabel(QString(), entry);
+    row.amount = plainLabel(QString(), entry);
+    second->addWidget(row.quantity);
+    second->addWidget(plainLabel(QStringLiteral("\u00D7"), entry));
+    second->addWidget(row.symbol);
+    second->addWidget(row.price);
+    second->addWidget(row.taxLabel);
+    second->addWidget(row.rate);
+    second->addStretch(1);
+    second->addWidget(row.amount);
+    rows->addLayout(second);
+    m_lines.append(row);
+    return entry;
+}
+
+void QuoteEditorForm::showValues(const Quote& quote) {
+    const Database& db = m_store.db();
+    const Settings& settings = db.settings;
+    if (!m_number->hasFocus() && m_number->text() != quote.number)
+        m_number->setText(quote.number);
+    showWarning(quote);
+    m_client->setSelection(quote.clientId);
+    m_project->setClientId(quote.clientId);
+    m_project->setSelection(quote.projectId);
+    const QSignalBlocker blockIssue(m_issue);
+    m_issue->setDate(quote.issueDate.toLocalTime().date());
+    const QSignalBlocker blockValid(m_valid);
+    m_valid->setDate(quote.validUntil.toLocalTime().date());
+    m_validFor->setFrom(quote.issueDate);
+    m_validFor->setTo(quote.validUntil);
+    for (QAbstractButton* button : std::as_const(m_templates))
+        button->setChecked(button->text().toLower() == rawValue(quote.template_));
+
+    const QString symbol = Fmt::symbol(quote.currency(settings));
+    const QString tax = quote.tax(settings) + QStringLiteral(" %");
+    for (const LineRow& row : std::as_const(m_lines)) {
+        const auto line = std::find_if(quote.lines.begin(), quote.lines.end(),
+                                       [&](const InvoiceLine& l) { return l.id == row.id; });
+        if (line == quote.lines.end())
+            continue;
+        row.description->setText(line->description);
+        row.quantity->setValue(line->quantity);
+        row.price->setValue(line->unitPrice);
+        row.rate->setValue(line->vatRate);
+        row.symbol->setText(symbol);
+        row.taxLabel->setText(tax);
+        row.amount->setText(Quotes::lineAmount(*line, quote, settings));
+        row.remove->setEnabled(quote.lines.size() >= 2);
+    }
+    m_totals->setText(Quotes::totalsLine(quote, settings));
+    m_notes->setText(quote.notes);
+}
+
+void QuoteEditorForm::showWarning(const Quote& quote) {
+    const bool duplicate = Numbering::isDuplicate(m_store.db(), quote);
+    const QString next = duplicate ? Numbering::nextQuoteNumber(m_store.db()) : QString();
+    if (m_warning && duplicate && m_warning->property("shows").toString() == quote.number + u'|' + next)
+        return;
+    delete m_warning;
+    m_warning = nullptr;
+    m_warningHolder->setVisible(duplicate);
+    if (!duplicate)
+        return;
+    auto* warning = new DuplicateNumberWarning(QStringLiteral("quote"), quote.number, next, [this] {
+        // Taking the number and writing it are one step, undone together.
+        m_store.update([this](Database& db) {
+            Quote* q = db.quotes.editById(m_id);
+            if (!q)
+                return false;
+            q->number = Numbering::takeQuoteNumber(db);
+            return true;
+        });
+    });
+    warning->setProperty("shows", quote.number + u'|' + next);
+    m_warningHolder->layout()->addWidget(warning);
+    m_warning = warning;
+}
+
+QList<QToolButton*> QuoteEditorForm::removeButtons() const {
+    QList<QToolButton*> out;
+    for (const LineRow& row : m_lines)
+        out << row.remove;
+    return out;
+}
+
+QList<NumberField*> QuoteEditorForm::lineFields(int line) const {
+    const LineRow& row = m_lines.at(line);
+    return {row.quantity, row.price, row.rate};
+}
+
+FormTextEditor* QuoteEditorForm::lineDescription(int line) const {
+    return m_lines.at(line).description;
+}
+
+QString QuoteEditorForm::totalsText() const {
+    return m_totals ? m_totals->text() : QString();
+}
+
+QStringList QuoteEditorForm::history() const {
+    QStringList out;
+    for (const auto& [title, label] : m_history)
+        out << title + QStringLiteral(": ") + label->text();
+    if (m_invoiceLink)
+        out << QStringLiteral("Invoice: ") + m_invoiceLink->text();
+    return out;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QList>
+#include <QUuid>
+#include <QWidget>
+
+class DaysPicker;
+class FitLabel;
+class FormTextEditor;
+class NavModel;
+class NumberField;
+class ProjectPicker;
+class ClientPicker;
+class QAbstractButton;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class Store;
+class WideFormStyle;
+struct Quote;
+
+// The editing half of the quote page: number, client, project, dates, template, lines and notes,
+// with the totals and the history. Every edit is written into the live quote at once. A quote that
+// has gone out (sent or accepted) is locked until its banner's "Unlock to edit".
+class QuoteEditorForm : public QWidget {
+    Q_OBJECT
+public:
+    QuoteEditorForm(Store& store, NavModel& nav, const QUuid& quoteId, QWidget* parent = nullptr);
+
+    bool locked() const;
+    bool unlocked() const { return m_unlocked; }
+    void setUnlocked(bool unlocked);
+
+    // What the user sees and uses, for the tests.
+    QLineEdit* numberField() const { return m_number; }
+    QWidget* duplicateWarning() const { return m_warning; }
+    QList<QWidget*> lockedSections() const { return m_lockable; }
+    QWidget* banner() const { return m_banner; }
+    QAbstractButton* bannerButton() const { return m_bannerButton; }
+    QAbstractButton* useCurrentButton() const { return m_useCurrent; }
+    QAbstractButton* addLineButton() const { return m_addLine; }
+    QList<QToolButton*> removeButtons() const;
+    QList<NumberField*> lineFields(int line) const; // quantity, price, rate
+    FormTextEditor* lineDescription(int line) const;
+    QString totalsText() const;
+    DaysPicker* validFor() const { return m_validFor; }
+    QDateEdit* issueDateEdit() const { return m_issue; }
+    // The history rows as "title: value".
+    QStringList history() const;
+    QAbstractButton* invoiceLink() const { return m_invoiceLink; }
+
+    // The line edits, as the controls make them.
+    void addLine();
+    void removeLine(const QUuid& lineId);
+    // Moves the lines at `offsets` as a block to before the line at `destination`, as a drop does.
+    void moveLines(const QList<int>& offsets, int destination);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct LineRow {
+        QUuid id;
+        FormTextEditor* description;
+        QToolButton* remove;
+        NumberField* quantity;
+        NumberField* price;
+        NumberField* rate;
+        QLabel* symbol;
+        QLabel* taxLabel;
+        QLabel* amount;
+    };
+
+    void rebuild();
+    void refresh();
+    QString shape() const;
+    void showValues(const Quote& quote);
+    void showWarning(const Quote& quote);
+    // Edits the live quote as one change; nothing once it is gone.
+    void edit(const std::function<void(Quote&)>& change);
+    void editLine(const QUuid& lineId, const std::function<void(struct InvoiceLine&)>& change);
+    QWidget* makeLineRow(const struct InvoiceLine& line, QWidget* parent);
+    void makeBanner(const Quote& quote);
+
+    Store& m_store;
+    NavModel& m_nav;
+    QUuid m_id;
+    bool m_unlocked = false;
+    QString m_shape;
+
+    QScrollArea* m_scrollHolder = nullptr;
+    WideFormStyle* m_form = nullptr;
+    QWidget* m_banner = nullptr;
+    FitLabel* m_bannerText = nullptr;
+    QAbstractButton* m_bannerButton = nullptr;
+    QAbstractButton* m_useCurrent = nullptr;
+    QList<QWidget*> m_lockable;
+    QLineEdit* m_number = nullptr;
+    QWidget* m_warningHolder = nullptr;
+    QWidget* m_warning = nullptr;
+    ClientPicker* m_client = nullptr;
+    ProjectPicker* m_project = nullptr;
+    QDateEdit* m_issue = nullptr;
+    QDateEdit* m_valid = nullptr;
+    DaysPicker* m_validFor = nullptr;
+    QList<QAbstractButton*> m_templates;
+    QList<LineRow> m_lines;
+    QAbstractButton* m_addLine = nullptr;
+    QLabel* m_totals = nullptr;
+    FormTextEditor* m_notes = nullptr;
+    QList<QPair<QString, QLabel*>> m_history;
+    QAbstractButton* m_invoiceLink = nullptr;
+    QPoint m_dragStart;
+};

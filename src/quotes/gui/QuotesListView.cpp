@@ -1,0 +1,157 @@
+#include "quotes/gui/QuotesListView.h"
+
+#include "app/core/NavModel.h"
+#include "quotes/core/QuoteListModel.h"
+#include "quotes/core/Quotes.h"
+#include "quotes/gui/QuoteRowDelegate.h"
+#include "store/core/Bin.h"
+#include "store/core/Store.h"
+#include "ui/gui/AddButton.h"
+#include "ui/gui/ClientPicker.h"
+#include "ui/gui/EmptyResults.h"
+#include "ui/gui/HeaderBar.h"
+#include "ui/gui/PageTitle.h"
+#include "ui/gui/RowListView.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+const QString duplicateEntry = QStringLiteral("Duplicate");
+const QString deleteEntry = QStringLiteral("Delete draft");
+} // namespace
+
+QuotesListView::QuotesListView(Store& store, NavModel& nav, QWidget* parent)
+    : QWidget(parent), m_store(store), m_nav(nav) {
+    setWindowTitle(QStringLiteral("Quotes"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* header = new HeaderBar(this);
+    auto* bar = new QHBoxLayout(header);
+    bar->setContentsMargins(0, 0, 12, 0);
+    bar->setSpacing(8);
+    m_add = new AddButton(QStringLiteral("New quote"));
+    connect(m_add, &QToolButton::clicked, this, &QuotesListView::newQuote);
+    bar->addWidget(new PageTitle(QStringLiteral("Quotes"), m_add, header));
+    bar->addStretch(1);
+    m_status = new QComboBox(header);
+    m_status->setAccessibleName(QStringLiteral("Status"));
+    m_status->addItem(QStringLiteral("All"), -1);
+    for (QuoteStatus status : allCases<QuoteStatus>())
+        m_status->addItem(label(status), int(status));
+    bar->addWidget(m_status);
+    m_client = new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("All clients"),
+                                header);
+    bar->addWidget(m_client);
+    m_search = new QLineEdit(header);
+    m_search->setPlaceholderText(QStringLiteral("Search number, client or line"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumWidth(220);
+    bar->addWidget(m_search);
+    page->addWidget(header);
+
+    m_model = new QuoteListModel(store, this);
+    m_proxy = new QuoteListProxy(this);
+    m_proxy->setSourceModel(m_model);
+    m_list = new RowListView(this);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setContentMargins(QMargins(16, 8, 16, 8));
+    m_list->setItemDelegate(new QuoteRowDelegate(m_list));
+    m_list->setModel(m_proxy);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    page->addWidget(m_list, 1);
+
+    m_summary = new QLabel(this);
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setFont(Theme::font(Theme::TextStyle::caption, QApplication::font()));
+    m_summary->setForegroundRole(QPalette::PlaceholderText);
+    m_summary->setContentsMargins(16, 6, 16, 6);
+    page->addWidget(m_summary);
+
+    connect(m_status, &QComboBox::activated, this, &QuotesListView::filterChanged);
+    connect(m_client, &ClientPicker::selectionEdited, this, &QuotesListView::filterChanged);
+    connect(m_search, &QLineEdit::textChanged, this, &QuotesListView::filterChanged);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        m_nav.navigate(Route::quote(index.data(QuoteListModel::IdRole).toUuid()));
+    });
+    connect(m_list, &QWidget::customContextMenuRequested, this, &QuotesListView::showMenu);
+    connect(m_model, &QuoteListModel::textsChanged, m_proxy, &QSortFilterProxyModel::invalidate);
+    connect(&store, &Store::changed, this, &QuotesListView::refresh);
+    refresh();
+}
+
+void QuotesListView::filterChanged() {
+    QuoteList::Filter filter;
+    const int status = m_status->currentData().toInt();
+    if (status >= 0)
+        filter.status = QuoteStatus(status);
+    filter.clientId = m_client->selection();
+    filter.search = m_search->text();
+    m_proxy->setFilter(filter);
+    refresh();
+}
+
+void QuotesListView::refresh() {
+    m_summary->setText(QuoteList::summary(m_proxy->shown(), m_store.db()));
+    const int filtered = m_store.db().quotes.isEmpty() ? 0 : 1;
+    if (filtered != m_emptyFiltered) {
+        m_emptyFiltered = filtered;
+        m_list->setEmptyState(new EmptyResults(QuoteList::emptyWhat(), QuoteList::emptySymbol(),
+                                               filtered == 1, QuoteList::emptyHint()));
+    }
+}
+
+void QuotesListView::runNewItem(NewKind kind) {
+    if (kind == NewKind::quote)
+        newQuote();
+}
+
+void QuotesListView::newQuote() {
+    const Quote quote = Quotes::newQuote(m_store, m_client->selection(), std::nullopt, {});
+    m_nav.navigate(Route::quote(quote.id));
+}
+
+void QuotesListView::duplicate(const QUuid& quoteId) {
+    if (const auto copy = Quotes::duplicate(m_store, quoteId))
+        m_nav.navigate(Route::quote(copy->id));
+}
+
+QStringList QuotesListView::menuEntries(const QUuid& quoteId) const {
+    const Quote* quote = m_store.db().quotes.byId(quoteId);
+    if (!quote)
+        return {};
+    QStringList entries{duplicateEntry};
+    if (quote->status() == QuoteStatus::draft)
+        entries << deleteEntry;
+    return entries;
+}
+
+void QuotesListView::runMenuEntry(const QUuid& quoteId, const QString& entry) {
+    if (entry == duplicateEntry)
+        duplicate(quoteId);
+    else if (entry == deleteEntry && menuEntries(quoteId).contains(deleteEntry))
+        Bin::binQuote(m_store, quoteId);
+}
+
+void QuotesListView::showMenu(const QPoint& at) {
+    const QModelIndex index = m_list->indexAt(at);
+    if (!index.isValid())
+        return;
+    const QUuid id = index.data(QuoteListModel::IdRole).toUuid();
+    QMenu menu(this);
+    for (const QString& entry : menuEntries(id)) {
+        QAction* action = menu.addAction(entry);
+        connect(action, &QAction::triggered, this, [this, id, entry] { runMenuEntry(id, entry); });
+    }
+    menu.exec(m_list->viewport()->mapToGlobal(at));
+}

@@ -1,0 +1,207 @@
+#include "LineFixtures.h"
+#include "TestSupport.h"
+
+#include "model/core/Clock.h"
+#include "quotes/core/QuoteExporter.h"
+#include "quotes/core/Quotes.h"
+#include "store/core/Bin.h"
+#include "store/core/Store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+// A client with contacts in the given order.
+Client clientWith(const QString& name, const QList<Contact>& contacts) {
+    Client client = Client::create(name);
+    client.contacts = contacts;
+    return client;
+}
+} // namespace
+
+// The quote's file name, its private folder and the mail texts.
+class QuoteExporterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() {
+        QuoteExporter::setPdfMaker({});
+        QuoteExporter::setComposer({});
+    }
+
+    void fileName_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("client"); // empty: no client
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash in the client") << "Q-0012"
+                                             << "A/B Studio"
+                                             << "Quote Q-0012 \u2013 A-B Studio.pdf";
+        QTest::newRow("slash in the number") << "Q/7"
+                                             << "Acme"
+                                             << "Quote Q-7 \u2013 Acme.pdf";
+        QTest::newRow("climbing out") << "../../x"
+                                      << "..\\evil"
+                                      << "Quote ..-..-x \u2013 ..-evil.pdf";
+        QTest::newRow("line break") << "Q-1\n"
+                                    << "Acme"
+                                    << "Quote Q-1- \u2013 Acme.pdf";
+        QTest::newRow("no client") << "Q-0001"
+                                   << ""
+                                   << "Quote Q-0001 \u2013 No client.pdf";
+    }
+    void fileName() {
+        QFETCH(QString, number);
+        QFETCH(QString, client);
+        QFETCH(QString, name);
+        Database db;
+        Quote quote = Quote::create();
+        quote.number = number;
+        if (!client.isEmpty()) {
+            const Client c = Client::create(client);
+            db.clients.append(c);
+            quote.clientId = c.id;
+        }
+        QCOMPARE(QuoteExporter::fileName(quote, db), name);
+        QVERIFY(!QuoteExporter::fileName(quote, db).contains(QLatin1Char('/')));
+    }
+
+    void deletedClientKeepsItsNameInTheFile() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client client = Client::create(QStringLiteral("Gone Ltd"));
+        store.update([&](Database& db) { db.clients.append(client); });
+        const Quote quote = Quotes::newQuote(store, client.id, std::nullopt, {});
+        Bin::binClient(store, client.id);
+        QCOMPARE(QuoteExporter::fileName(quote, store.db()),
+                 QStringLiteral("Quote Q-0001 \u2013 Gone Ltd.pdf"));
+    }
+
+    void folderIsPrivate() {
+        const QString folder = QuoteExporter::folder();
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(folder.endsWith(QLatin1String("/VedoveRevuzeQuotes")));
+        QVERIFY(!folder.startsWith(QLatin1String("/tmp/VedoveRevuzeQuotes")));
+        const QFileInfo info(folder);
+        QVERIFY(info.isDir() && !info.isSymLink());
+        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+    }
+
+    void tempPdfNeedsBytes() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Quote quote = Quotes::newQuote(store, std::nullopt, std::nullopt, {});
+        QVERIFY(!QuoteExporter::canMakePdf());
+        QVERIFY(!QuoteExporter::tempPDF(quote, store)); // no renderer: no file
+
+        QuoteExporter::setPdfMaker([](const Quote&, const Store&) { return QByteArray(); });
+        QVERIFY(!QuoteExporter::tempPDF(quote, store)); // a failed render is no empty file
+
+        QuoteExporter::setPdfMaker(
+            [](const Quote& q, const Store&) { return QByteArray("%PDF ") + q.number.toUtf8(); });
+        const auto path = QuoteExporter::tempPDF(quote, store);
+        QVERIFY(path);
+        QCOMPARE(QFileInfo(*path).fileName(), QStringLiteral("Quote Q-0001 \u2013 No client.pdf"));
+        QCOMPARE(readFile(*path), QByteArray("%PDF Q-0001"));
+        QCOMPARE(QFileInfo(*path).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+        QFile::remove(*path);
+    }
+
+    void emailAttachesThePdf() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client client = clientWith(
+            QStringLiteral("Acme"), {Contact::create(QStringLiteral("Bea Bill"),
+                                                     QStringLiteral("bill@acme.test"), ContactRole::billing),
+                                     Contact::create(QStringLiteral("Pat Prime"),
+                                                     QStringLiteral("pat@acme.test"), ContactRole::primary)});
+        store.update([&](Database& db) {
+            db.clients.append(client);
+            db.quoteSettings.emailSubject = QStringLiteral("Quote {number}");
+            db.quoteSettings.emailBody = QStringLiteral("Hi {contact}");
+        });
+        const Quote quote = Quotes::newQuote(store, client.id, std::nullopt, {});
+        QuoteExporter::setPdfMaker([](const Quote&, const Store&) { return QByteArray("%PDF"); });
+        QVERIFY(!QuoteExporter::canEmail()); // no mail hand-off yet
+        QVERIFY(!QuoteExporter::email(quote, store));
+        MailMessage sent;
+        QuoteExporter::setComposer([&](const MailMessage& mail) {
+            sent = mail;
+            return true;
+        });
+        QVERIFY(QuoteExporter::email(quote, store));
+        QCOMPARE(sent.to, QStringList{QStringLiteral("pat@acme.test")});
+        QCOMPARE(sent.subject, QStringLiteral("Quote Q-0001"));
+        QCOMPARE(sent.body, QStringLiteral("Hi Pat"));
+        QCOMPARE(sent.attachments.size(), 1);
+        QVERIFY(QFile::exists(sent.attachments.first()));
+        QFile::remove(sent.attachments.first());
+        QCOMPARE(store.db().quotes.first().sentAt, std::optional<QDateTime>()); // nothing on the quote
+    }
+
+    void recipientAndGreeting_data() {
+        QTest::addColumn<QList<Contact>>("contacts");
+        QTest::addColumn<QStringList>("to");
+        QTest::addColumn<QString>("greeting");
+        QTest::newRow("primary before billing")
+            << QList<Contact>{Contact::create(QStringLiteral("Bea"), QStringLiteral("b@x.test"),
+                                              ContactRole::billing),
+                              Contact::create(QStringLiteral("Pat"), QStringLiteral("p@x.test"),
+                                              ContactRole::primary)}
+            << QStringList{QStringLiteral("p@x.test")} << "Pat";
+        QTest::newRow("primary without an address is greeted")
+            << QList<Contact>{Contact::create(QStringLiteral("  Pat   Jones"), QString(),
+                                              ContactRole::primary),
+                              Contact::create(QStringLiteral("Bea"), QStringLiteral("b@x.test"),
+                                              ContactRole::billing)}
+            << QStringList{QStringLiteral("b@x.test")} << "Pat";
+        QTest::newRow("empty name") << QList<Contact>{Contact::create(QString(), QStringLiteral("p@x.test"))}
+                                    << QStringList{QStringLiteral("p@x.test")} << "there";
+        QTest::newRow("no contacts") << QList<Contact>{} << QStringList{} << "there";
+    }
+    void recipientAndGreeting() {
+        QFETCH(QList<Contact>, contacts);
+        QFETCH(QStringList, to);
+        QFETCH(QString, greeting);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client client = clientWith(QStringLiteral("Acme"), contacts);
+        store.update([&](Database& db) { db.clients.append(client); });
+        const Quote quote = Quotes::newQuote(store, client.id, std::nullopt, {});
+        QCOMPARE(QuoteExporter::recipients(quote, store), to);
+        QCOMPARE(QuoteExporter::fill(QStringLiteral("{contact}"), quote, store), greeting);
+    }
+
+    void placeholdersFilledInOnePass() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client client = Client::create(QStringLiteral("{total} and {business}"));
+        const TeamMember me = TeamMember::create(QStringLiteral("{client}"));
+        store.update([&](Database& db) {
+            db.clients.append(client);
+            db.team = {me};
+            db.settings.businessName = QStringLiteral("Studio {me}");
+            db.settings.currencyCode = QStringLiteral("GBP");
+        });
+        Quote quote = Quotes::newQuote(store, client.id, std::nullopt, linesOf({2, 100, 20}));
+        const QString text =
+            QStringLiteral("{client}|{me}|{business}|{total}|{number}|{project}|{due_date}|{Total}");
+        QCOMPARE(QuoteExporter::fill(text, quote, store),
+                 QStringLiteral(
+                     "{total} and {business}|{client}|Studio {me}|\u00A3240.00|Q-0001||{due_date}|{Total}"));
+    }
+
+    void totalInTheQuotesCurrency() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Quote quote = Quotes::newQuote(store, std::nullopt, std::nullopt, linesOf({1, 0.125, 0}));
+        quote.currencyCode = QStringLiteral("USD");
+        QCOMPARE(QuoteExporter::fill(QStringLiteral("{total} {client}"), quote, store),
+                 QStringLiteral("$0.13 "));
+    }
+};
+
+TAMREL_TEST(QuoteExporterTest)
+#include "QuoteExporterTest.moc"

@@ -1,0 +1,69 @@
+#include "Shots.h"
+#include "TestSupport.h"
+
+#include "app/core/NavModel.h"
+#include "app/gui/Themes.h"
+#include "diagnostics/core/DemoData.h"
+#include "quotes/core/QuoteListModel.h"
+#include "quotes/gui/QuoteDetailView.h"
+#include "quotes/gui/QuoteProjectSheet.h"
+#include "quotes/gui/QuotesListView.h"
+#include "store/core/Store.h"
+
+#include <QTest>
+
+// The Quotes screen, a quote's page and the quote-to-project sheet over the sample studio, in
+// light and dark, for a person to look at (Shots::folder()), with what that person would see checked.
+class QuotesGalleryTest : public QObject {
+    Q_OBJECT
+
+    void shoot(QWidget* widget, const QString& name, const QSize& size, bool dark, const QString& heading) {
+        widget->resize(size);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        Shots::look(widget, name, dark, heading);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Themes::install(); }
+
+    void screens_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screens() {
+        QFETCH(bool, dark);
+        Themes::apply(dark ? AppTheme::dark : AppTheme::light);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { DemoData::fill(db); });
+        NavModel nav;
+
+        QuotesListView list(store, nav);
+        QCOMPARE(list.rows()->rowCount(), 3);
+        shoot(&list, QStringLiteral("quotes") + suffix, {1000, 520}, dark, QStringLiteral("Quotes"));
+        list.hide();
+
+        const QUuid sent = store.db().quotes[1].id; // Q-0002, sent and awaiting an answer
+        QuoteDetailView page(store, nav, sent);
+        shoot(&page, QStringLiteral("quote-page") + suffix, {1000, 900}, dark,
+              QStringLiteral("Quote Q-0002"));
+        page.hide();
+
+        const QUuid draft = store.db().quotes[2].id; // Q-0003, a draft
+        QuoteDetailView draftPage(store, nav, draft);
+        shoot(&draftPage, QStringLiteral("quote-page-draft") + suffix, {1000, 900}, dark,
+              QStringLiteral("Quote Q-0003"));
+        draftPage.hide();
+
+        QuoteProjectSheet sheet(store, nav, store.db().quotes[1]);
+        shoot(&sheet, QStringLiteral("quote-project-sheet") + suffix, {680, 640}, dark,
+              QStringLiteral("Turn quote Q-0002 into a project"));
+        sheet.hide();
+    }
+};
+
+TAMREL_TEST(QuotesGalleryTest)
+#include "QuotesGalleryTest.moc"
