@@ -18,8 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -400,8 +400,8 @@ BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& file
 
     // The part file is made private before libzip sees it: libzip writes into a scratch file that
     // takes the mode of the file it replaces, so no byte of the archive is ever readable by others.
-    const int created = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                               S_IRUSR | S_IWUSR);
+    const int created =
+        ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (created < 0)
         return problem(zipFailed);
     ::close(created);
@@ -558,10 +558,9 @@ QString BackupFile::unusedPath(const QString& stem, const QString& extension) {
     return path;
 }
 
-BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return fileProblem(from, "read", in.errorString());
+namespace {
+// Copies the open file `in` (read from `from`) to a new file `to`; more than `maxBytes` stops it.
+BackupFile::Outcome copyOpened(QFile& in, const QString& from, const QString& to, qint64 maxBytes) {
     if (somethingAt(to))
         return fileProblem(from, "copied",
                            QStringLiteral("an item named “%1” already exists").arg(QFileInfo(to).fileName()));
@@ -570,12 +569,16 @@ BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to)
     if (!out.open())
         return fileProblem(to, "written", out.errorString());
     QByteArray buffer(chunkSize, Qt::Uninitialized);
+    qint64 copied = 0;
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0)
             return fileProblem(from, "read", in.errorString());
         if (got == 0)
             break;
+        copied += got;
+        if (copied > maxBytes)
+            return fileProblem(from, "copied", QStringLiteral("it is larger than allowed"));
         if (out.write(buffer.constData(), got) != got)
             return fileProblem(to, "written", out.errorString());
     }
@@ -591,6 +594,34 @@ BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to)
     }
     out.setAutoRemove(false);
     return std::monostate{};
+}
+} // namespace
+
+BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return fileProblem(from, "read", in.errorString());
+    return copyOpened(in, from, to, std::numeric_limits<qint64>::max());
+}
+
+BackupFile::Outcome BackupFile::copyRegularFile(const QString& from, const QString& to, qint64 maxBytes) {
+    // Opened without following a link and without waiting on a FIFO, then checked on the open
+    // file itself, so nothing can be swapped in between the check and the copy.
+    const int fd = ::open(nativePath(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fileProblem(from, "read",
+                           errno == ELOOP ? QStringLiteral("it is a link") : systemError(errno));
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fileProblem(from, "read", QStringLiteral("it isn't a regular file"));
+    }
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fileProblem(from, "read", in.errorString());
+    }
+    return copyOpened(in, from, to, maxBytes);
 }
 
 BackupFile::Outcome BackupFile::addFiles(const QString& from, const QString& to) {

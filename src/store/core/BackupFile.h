@@ -127,5 +127,8 @@ QString unusedPath(const QString& stem, const QString& extension);
 // Copies `from` to a new file `to` (mode 0600): written beside it and renamed into place, so no
 // partial file is ever left at `to`. Fails if anything already exists at `to`.
 Outcome copyFile(const QString& from, const QString& to);
+// The same for a regular file only (never a folder, link, FIFO or device), refused once more than
+// `maxBytes` have been read from it.
+Outcome copyRegularFile(const QString& from, const QString& to, qint64 maxBytes);
 
 } // namespace BackupFile

@@ -21,7 +21,8 @@ bool relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids);
 void relink(Store& store, const QUuid& invoiceId, const QList<QUuid>& ids);
 
 // Voiding frees what the invoice bills and remembers it; unvoiding links back what is still
-// free. One change each.
+// free. One change each; voiding a void invoice keeps what the first void freed, and unvoiding a
+// live one changes nothing.
 void setVoided(Store& store, const QUuid& invoiceId, bool voided);
 
 } // namespace BillingLinks
