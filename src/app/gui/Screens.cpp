@@ -3,6 +3,7 @@
 #include "app/gui/RecordPageView.h"
 #include "app/gui/SectionPlaceholderView.h"
 
+#include "expenses/gui/SuppliersView.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "time/gui/TimeView.h"
 
@@ -11,6 +12,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new RecentlyDeletedView(store, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
+    if (item == SidebarItem::suppliers)
+        return new SuppliersView(store, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 

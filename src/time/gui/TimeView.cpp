@@ -11,6 +11,7 @@
 #include "time/gui/TimeEntriesProxy.h"
 #include "time/gui/TimeTableActions.h"
 #include "time/gui/TimerTaskMenu.h"
+#include "ui/gui/Divider.h"
 #include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/PageTitle.h"
@@ -22,12 +23,12 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
-#include <QPainter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -37,15 +38,6 @@
 namespace {
 constexpr int margin = 16;
 
-// A hairline in the separator colour, which follows the theme.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::separator(palette())); }
-};
-
 std::optional<QString> environmentValue(const char* name) {
     if (!qEnvironmentVariableIsSet(name))
         return std::nullopt;
@@ -54,7 +46,8 @@ std::optional<QString> environmentValue(const char* name) {
 } // namespace
 
 TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
-    : QWidget(parent), m_store(store), m_nav(nav), m_range(TimeRanges::initial(environmentValue("TIME_RANGE"))) {
+    : QWidget(parent), m_store(store), m_nav(nav),
+      m_range(TimeRanges::initial(environmentValue("TIME_RANGE"))) {
     setWindowTitle(QStringLiteral("Time"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -298,5 +291,6 @@ void TimeView::applyIcons() {
     const QColor secondary = Theme::secondary(palette());
     m_linkIcon->setPixmap(Icons::tinted(QStringLiteral("link"), 12, secondary, ratio));
     m_unlink->setIcon(QIcon(Icons::tinted(QStringLiteral("xmark.circle.fill"), 14, secondary, ratio)));
-    m_start->setIcon(QIcon(Icons::tinted(QStringLiteral("play.fill"), 14, palette().color(QPalette::ButtonText), ratio)));
+    m_start->setIcon(
+        QIcon(Icons::tinted(QStringLiteral("play.fill"), 14, palette().color(QPalette::ButtonText), ratio)));
 }

@@ -34,35 +34,45 @@ void Pill::setColor(const QColor& color) {
     update();
 }
 
-QFont Pill::textFont() const {
+QFont Pill::textFont() {
     QFont styled = Theme::font(Theme::TextStyle::caption, QApplication::font());
     styled.setWeight(QFont::DemiBold);
     return styled;
 }
 
-QSize Pill::sizeHint() const {
+QSize Pill::sizeFor(const QString& text) {
     const QFontMetricsF metrics(textFont());
-    const double width = sidePadding + dot + gap + metrics.horizontalAdvance(m_text) + sidePadding;
+    const double width = sidePadding + dot + gap + metrics.horizontalAdvance(text) + sidePadding;
     const double height = topPadding + qMax(dot, metrics.height()) + topPadding;
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
 
+QSize Pill::sizeHint() const {
+    return sizeFor(m_text);
+}
+
+void Pill::paint(QPainter& painter, const QRectF& box, const QString& text, const QColor& color,
+                 const QPalette& palette) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    Theme::paintRounded(painter, box, box.height() / 2, Theme::withOpacity(color, 0.18));
+
+    const double centreY = box.center().y();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(box.left() + sidePadding, centreY - dot / 2, dot, dot));
+
+    painter.setFont(textFont());
+    painter.setPen(Theme::appText(palette));
+    const QRectF textBox(box.left() + sidePadding + dot + gap, box.top(),
+                         box.width() - sidePadding - dot - gap, box.height());
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
 void Pill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()).boundedTo(size()));
-    Theme::paintRounded(painter, box, box.height() / 2, Theme::withOpacity(m_color, 0.18));
-
-    const double centreY = box.height() / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_color);
-    painter.drawEllipse(QRectF(sidePadding, centreY - dot / 2, dot, dot));
-
-    const QFont font = textFont();
-    painter.setFont(font);
-    painter.setPen(Theme::appText(palette()));
-    const QRectF textBox(sidePadding + dot + gap, 0, box.width() - sidePadding - dot - gap, box.height());
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    paint(painter, QRectF(QPointF(0, 0), QSizeF(sizeHint()).boundedTo(size())), m_text, m_color, palette());
 }
 
 void Pill::changeEvent(QEvent* event) {

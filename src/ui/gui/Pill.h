@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 // A status label: a coloured dot and a short text in a tinted capsule. Keeps its own size.
 class Pill : public QWidget {
     Q_OBJECT
@@ -15,6 +17,10 @@ public:
     void setColor(const QColor& color);
 
     QSize sizeHint() const override;
+    // The capsule as drawn in `box`, for rows painted by a delegate; sizeFor() is what it needs.
+    static void paint(QPainter& painter, const QRectF& box, const QString& text, const QColor& color,
+                      const QPalette& palette);
+    static QSize sizeFor(const QString& text);
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -22,7 +28,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QFont textFont() const;
+    static QFont textFont();
 
     QString m_text;
     QColor m_color;

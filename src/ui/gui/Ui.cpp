@@ -95,3 +95,8 @@ QWidget* Ui::tileRow(const QList<QWidget*>& tiles, QWidget* parent) {
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return row;
 }
+
+void Ui::contentsChanged(QWidget* widget) {
+    for (QWidget* at = widget; at && !at->isWindow(); at = at->parentWidget())
+        at->updateGeometry();
+}

@@ -26,6 +26,9 @@ void handCursor(QWidget* widget);
 void clearsAutoFocus(QWidget* page);
 void clearTextFocusSoon();
 
+// Tells the layouts around `widget` that its contents changed size: a row filled again after it
+// joined a form would otherwise keep the height it had then.
+void contentsChanged(QWidget* widget);
 // A row of tiles laid out at its ideal height, every tile as tall as the tallest.
 QWidget* tileRow(const QList<QWidget*>& tiles, QWidget* parent = nullptr);
 
