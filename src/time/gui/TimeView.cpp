@@ -23,12 +23,12 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -46,8 +46,7 @@ std::optional<QString> environmentValue(const char* name) {
 } // namespace
 
 TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
-    : QWidget(parent), m_store(store), m_nav(nav),
-      m_range(TimeRanges::initial(environmentValue("TIME_RANGE"))) {
+    : QWidget(parent), m_store(store), m_nav(nav), m_range(TimeRanges::initial(environmentValue("TIME_RANGE"))) {
     setWindowTitle(QStringLiteral("Time"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -291,6 +290,5 @@ void TimeView::applyIcons() {
     const QColor secondary = Theme::secondary(palette());
     m_linkIcon->setPixmap(Icons::tinted(QStringLiteral("link"), 12, secondary, ratio));
     m_unlink->setIcon(QIcon(Icons::tinted(QStringLiteral("xmark.circle.fill"), 14, secondary, ratio)));
-    m_start->setIcon(
-        QIcon(Icons::tinted(QStringLiteral("play.fill"), 14, palette().color(QPalette::ButtonText), ratio)));
+    m_start->setIcon(QIcon(Icons::tinted(QStringLiteral("play.fill"), 14, palette().color(QPalette::ButtonText), ratio)));
 }
