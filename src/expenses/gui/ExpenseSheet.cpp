@@ -213,10 +213,7 @@ void ExpenseSheet::refresh() {
 
 void ExpenseSheet::refreshReceipt() {
     QLayout* row = m_receiptRow->layout();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    Ui::clearLayout(row);
     m_attach = nullptr;
     m_remove = nullptr;
     const std::optional<ProjectFile>& file = m_draft.expense().receipt;

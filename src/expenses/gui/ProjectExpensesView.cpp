@@ -120,7 +120,6 @@ void ProjectExpensesView::refresh() {
     const QString currency = db.settings.currencyCode;
 
     // The tiles are made again: their subtitles and tint follow the figures.
-    qDeleteAll(m_tiles);
     m_tiles = {new StatTile(QStringLiteral("Spent"), Fmt::money(figures.spent, currency), std::nullopt,
                             ProjectExpenses::spentSubtitle(db, figures)),
                new StatTile(QStringLiteral("To recharge"), Fmt::money(figures.toRecharge, currency),
@@ -128,10 +127,7 @@ void ProjectExpensesView::refresh() {
                             figures.unbilledCount > 0 ? std::optional<QColor>(orange) : std::nullopt),
                new StatTile(QStringLiteral("Recharged"), Fmt::money(figures.recharged, currency))};
     QLayout* layout = m_tileHost->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    Ui::clearLayout(layout);
     QList<QWidget*> widgets(m_tiles.begin(), m_tiles.end());
     QWidget* tileRow = Ui::tileRow(widgets, m_tileHost);
     tileRow->layout()->setSpacing(12);

@@ -112,10 +112,7 @@ void SupplierSheet::refreshExpenses() {
     const Database& db = m_store.db();
     const QList<Suppliers::SupplierExpense> rows = Suppliers::sheetExpenses(db, m_supplier);
     auto* layout = static_cast<QVBoxLayout*>(m_rows->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    Ui::clearLayout(layout);
     m_showAllLink = nullptr;
     if (rows.isEmpty()) {
         auto* none = new QLabel(QStringLiteral("No expenses yet."), m_rows);
