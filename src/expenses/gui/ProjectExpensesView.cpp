@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +65,7 @@ ProjectExpensesView::ProjectExpensesView(Store& store, const QUuid& projectId, N
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     page->addWidget(m_list, 1);
     connect(m_list, &QAbstractItemView::clicked, this, &ProjectExpensesView::rowClicked);
+    m_list->viewport()->installEventFilter(this);
     connect(delegate, &ExpenseRowDelegate::triggered, this, &ProjectExpensesView::actionTriggered);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = m_list->indexAt(at);
@@ -198,7 +200,17 @@ void ProjectExpensesView::openInvoice(const QUuid& invoiceId) {
     Q_EMIT invoiceOpened(invoiceId);
 }
 
+bool ProjectExpensesView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease)
+        m_released = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return QWidget::eventFilter(watched, event);
+}
+
 void ProjectExpensesView::rowClicked(const QModelIndex& index) {
+    // A click on the tick box or the receipt control is theirs alone.
+    for (const int action : {ExpenseRowDelegate::tick, ExpenseRowDelegate::receipt})
+        if (m_list->action(index, action).rect.contains(m_released))
+            return;
     const auto found = expense(index.data(ProjectExpensesModel::IdRole).toUuid());
     if (!found)
         return;

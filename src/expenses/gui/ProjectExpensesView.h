@@ -48,6 +48,9 @@ public:
 Q_SIGNALS:
     void invoiceOpened(const QUuid& invoiceId);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     void refreshTicks();
@@ -69,4 +72,5 @@ private:
     QToolButton* m_invoice;
     QMenu* m_invoiceMenu;
     QPointer<ExpenseSheet> m_sheet;
+    QPoint m_released; // where the last click on the rows ended
 };

@@ -17,9 +17,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -133,6 +135,27 @@ private Q_SLOTS:
         QVERIFY(!view.invoiceButton()->isEnabled());
     }
 
+    // A click on the tick box ticks; anywhere else on an unbilled row opens the sheet.
+    void clicksOnTheRow() {
+        const Expense e = expense(QStringLiteral("Prints"), 10);
+        Tab tab({e});
+        ProjectExpensesView view(tab.store, tab.project.id);
+        view.resize(900, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QModelIndex row = indexOf(view, e.id);
+        const RowAction tick = view.list()->action(row, ExpenseRowDelegate::tick);
+        QVERIFY(!tick.isNull());
+        QCOMPARE(tick.toolTip, QStringLiteral("Tick to add to an invoice"));
+        QTest::mouseMove(view.list()->viewport(), tick.rect.center());
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, tick.rect.center());
+        QCOMPARE(view.model()->chosen(), QSet<QUuid>{e.id});
+        QVERIFY(!view.sheet());
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.list()->visualRect(row).center());
+        QVERIFY(view.sheet());
+        view.sheet()->reject();
+    }
+
     void aBilledRowOpensItsInvoiceAndStillTakesAReceipt() {
         Expense billed = expense(QStringLiteral("Prints"), 10);
         Tab tab({billed});
@@ -167,6 +190,18 @@ private Q_SLOTS:
         QVERIFY(tab.stored()[0].receipt);
         QCOMPARE(indexOf(view, billed.id).data(ProjectExpensesModel::ReceiptRole).toString(),
                  QStringLiteral("scan.pdf"));
+        // Not an image: the file type's icon stands for it.
+        QVERIFY(!ReceiptActions::preview(tab.store, tab.project.id, *tab.stored()[0].receipt, 24).isNull());
+
+        // An image receipt is shown reduced to the size asked for.
+        const QString photo = outside.filePath(QStringLiteral("photo.png"));
+        QImage big(400, 300, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        QVERIFY(big.save(photo));
+        const auto copied = ExpenseReceipts::copyReceipt(tab.store, photo, tab.project.id);
+        QVERIFY(copied);
+        const QPixmap shown = ReceiptActions::preview(tab.store, tab.project.id, *copied, 24);
+        QCOMPARE(shown.size(), QSize(24, 18));
         QCOMPARE(texts(view.contextMenu(billed.id)).last(),
                  QStringLiteral("Replace receipt or invoice\u2026"));
 
