@@ -21,16 +21,6 @@ constexpr int statusWidth = 150;
 constexpr int clipSize = 14;
 const QString attachText = QStringLiteral("Attach\u2026");
 
-QFont titleFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::body, option.font);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
-
 QFont bodyFont(const QStyleOptionViewItem& option) {
     return Theme::font(Theme::TextStyle::body, option.font);
 }

@@ -17,16 +17,6 @@ constexpr int spacing = 10;
 constexpr int lineGap = 2;
 constexpr int rowPadding = 6;
 
-QFont nameFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::body, option.font);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
-
 int textWidth(const QFont& font, const QString& text) {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
@@ -52,7 +42,7 @@ void paintBadge(QPainter* painter, const QRect& square, const QString& name, con
 void SupplierRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
-    const QFont name = nameFont(option);
+    const QFont name = titleFont(option);
     const QFont caption = captionFont(option);
     const QFont body = Theme::font(Theme::TextStyle::body, option.font);
     const QString thisYear = index.data(SuppliersModel::ThisYearRole).toString();
@@ -85,6 +75,6 @@ void SupplierRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 }
 
 QSize SupplierRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int texts = linesHeight(nameFont(option), captionFont(option), lineGap);
+    const int texts = linesHeight(titleFont(option), captionFont(option), lineGap);
     return {badge + spacing, std::max(texts, badge) + 2 * rowPadding};
 }

@@ -17,16 +17,6 @@ constexpr int spacing = 10;
 constexpr int lineGap = 2;
 constexpr int rowPadding = 3;
 
-QFont titleFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::body, option.font);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
-
 const QString restoreText = QStringLiteral("Restore");
 const QString purgeText = QStringLiteral("Delete for good");
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/gui/RowDelegate.h"
 
 #include "ui/gui/SymbolImage.h"
+#include "ui/gui/Theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -97,6 +98,16 @@ QSize RowDelegate::toolButtonSize(const QStyleOptionViewItem& option, int iconSi
 
 QRect RowDelegate::centredAt(const QRect& row, int x, const QSize& size) {
     return {x, row.top() + (row.height() - size.height()) / 2, size.width(), size.height()};
+}
+
+QFont RowDelegate::titleFont(const QStyleOptionViewItem& option) {
+    QFont font = Theme::font(Theme::TextStyle::body, option.font);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont RowDelegate::captionFont(const QStyleOptionViewItem& option) {
+    return Theme::font(Theme::TextStyle::caption, option.font);
 }
 
 void RowDelegate::paintLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font,

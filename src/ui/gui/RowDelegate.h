@@ -47,6 +47,9 @@ Q_SIGNALS:
     void triggered(const QModelIndex& index, int action);
 
 protected:
+    // The fonts of a row's title (body, medium weight) and of its detail line (caption).
+    static QFont titleFont(const QStyleOptionViewItem& option);
+    static QFont captionFont(const QStyleOptionViewItem& option);
     // One line of text in `box`, centred down it, cut with an ellipsis when it is too wide.
     static void paintLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                           const QColor& color, Qt::Alignment alignment = Qt::AlignLeft);
