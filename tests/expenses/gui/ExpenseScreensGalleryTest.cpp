@@ -3,6 +3,8 @@
 
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
+#include "expenses/core/ExpenseBilling.h"
+#include "expenses/core/ExpenseReceipts.h"
 #include "expenses/core/ProjectExpenses.h"
 #include "expenses/gui/ExpenseSheet.h"
 #include "expenses/gui/ProjectExpensesModel.h"
@@ -57,7 +59,7 @@ private Q_SLOTS:
                     QStringLiteral("Save"));
         suppliers.sheet()->reject();
 
-        const Project& website = store.db().projects.first();
+        const Project website = store.db().projects.first();
         QVERIFY(!website.expenseList().isEmpty());
         ProjectExpensesView tab(store, website.id);
         tab.resize(1000, 600);
@@ -67,6 +69,20 @@ private Q_SLOTS:
         Shots::look(&tab, QStringLiteral("project-expenses") + suffix, dark,
                     Fmt::money(ProjectExpenses::figures(store.db(), website.expenseList()).spent,
                                QStringLiteral("GBP")));
+
+        // One expense billed, one with a receipt, one ticked.
+        const QList<Expense> listed = tab.model()->records().toList();
+        QVERIFY(ExpenseBilling::invoiceExpenses(store, website.id, {listed[1].id}, std::nullopt));
+        ExpenseReceipts::setReceipt(
+            store,
+            ProjectFile::create(QStringLiteral("receipt.pdf"), QStringLiteral("receipt-x-receipt.pdf"), 10),
+            website.id, listed[2].id);
+        tab.model()->toggle(listed[3].id);
+        QCoreApplication::processEvents();
+        Shots::look(
+            &tab, QStringLiteral("project-expenses-billed") + suffix, dark,
+            Fmt::money(ProjectExpenses::figures(store.db(), store.db().projects.first().expenseList()).spent,
+                       QStringLiteral("GBP")));
 
         tab.edit(tab.model()->record(tab.model()->rowCount() - 1).id); // recharged, with VAT paid
         QVERIFY(tab.sheet());
