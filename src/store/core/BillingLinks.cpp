@@ -50,6 +50,16 @@ QList<QUuid> BillingLinks::freeBilledItems(Database& db, const QUuid& invoiceId,
     return freed;
 }
 
+QList<QUuid> BillingLinks::freeBilledItems(Store& store, const QUuid& invoiceId,
+                                           const std::optional<QSet<QUuid>>& only) {
+    QList<QUuid> freed;
+    store.update([&](Database& db) {
+        freed = freeBilledItems(db, invoiceId, only);
+        return !freed.isEmpty();
+    });
+    return freed;
+}
+
 bool BillingLinks::relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids) {
     if (ids.isEmpty())
         return false;

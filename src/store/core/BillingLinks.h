@@ -15,6 +15,9 @@ namespace BillingLinks {
 // Unlinks what the invoice bills (or only the items with the given ids); returns their ids.
 QList<QUuid> freeBilledItems(Database& db, const QUuid& invoiceId,
                              const std::optional<QSet<QUuid>>& only = std::nullopt);
+// The same as one change (none when nothing was billed).
+QList<QUuid> freeBilledItems(Store& store, const QUuid& invoiceId,
+                             const std::optional<QSet<QUuid>>& only = std::nullopt);
 // Links the items with the given ids back to the invoice, those no other invoice bills
 // meanwhile; false when there was none.
 bool relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids);

@@ -114,6 +114,21 @@ private Q_SLOTS:
         QCOMPARE(db.projects.first().timeEntries[1].invoiceId, std::optional<QUuid>(b.invoice.id));
     }
 
+    void freeingThroughTheStoreIsOneChange() {
+        Billed b;
+        QList<QUuid> freed;
+        const ActionTrace trace = traceAction(b.store, [&] {
+            freed = BillingLinks::freeBilledItems(b.store, b.invoice.id, QSet<QUuid>{b.photo.id, b.first.id});
+        });
+        QCOMPARE(freed, (QList<QUuid>{b.first.id, b.photo.id}));
+        QCOMPARE(trace.changes, 1);
+        QVERIFY(trace.undoneWhole);
+        const ActionTrace nothing = traceAction(b.store, [&] {
+            QVERIFY(BillingLinks::freeBilledItems(b.store, b.invoice.id, QSet<QUuid>()).isEmpty());
+        });
+        QCOMPARE(nothing.changes, 0);
+    }
+
     void removingALineFreesTheExpenseItAloneBilled() {
         Billed b;
         const InvoiceLine printsLine = b.stored().lines.first();
