@@ -12,6 +12,7 @@
 #include "clients/gui/ClientsListView.h"
 #include "quotes/gui/QuoteDetailView.h"
 #include "quotes/gui/QuotesListView.h"
+#include "expenses/gui/SuppliersView.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "tasks/gui/TasksView.h"
 #include "time/gui/TimeView.h"
@@ -33,6 +34,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new QuotesListView(store, nav, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
+    if (item == SidebarItem::suppliers)
+        return new SuppliersView(store, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 

@@ -12,8 +12,10 @@
 namespace {
 constexpr auto ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
+} // namespace
+
 // Creates `path` and any missing parents, each new folder readable by the user only.
-void makePrivateFolder(const QString& path) {
+void Attachments::makePrivateFolder(const QString& path) {
     QStringList missing;
     for (QString at = QDir::cleanPath(path); !at.isEmpty() && !QFileInfo::exists(at);
          at = QFileInfo(at).path()) {
@@ -26,8 +28,8 @@ void makePrivateFolder(const QString& path) {
             QFile::setPermissions(folder, ownerOnlyFolder);
 }
 
-// Moves a stored copy to the trash; a copy that is already gone is no failure worth reporting.
-void trashStoredFile(const QString& filesFolder, const QUuid& ownerId, const QString& storedName) {
+void Attachments::trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
+                                  const QString& storedName) {
     const auto path = StoredFile::path(filesFolder, ownerId, storedName);
     if (!path)
         return;
@@ -35,7 +37,6 @@ void trashStoredFile(const QString& filesFolder, const QUuid& ownerId, const QSt
     if (info.exists() || info.isSymLink())
         QFile::moveToTrash(*path);
 }
-} // namespace
 
 QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths, const QUuid& ownerId,
                                           const std::optional<QString>& category) {

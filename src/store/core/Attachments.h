@@ -16,6 +16,11 @@ namespace Attachments {
 
 inline constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
 
+// Creates `path` and any missing parents, each new folder readable by the user only.
+void makePrivateFolder(const QString& path);
+// Moves a stored copy to the Trash; a copy that is already gone is no failure worth reporting.
+void trashStoredFile(const QString& filesFolder, const QUuid& ownerId, const QString& storedName);
+
 // Copies the files into the owner's folder and gives their records; every file that couldn't
 // be copied is named in lastError(), one line each. Only regular files are copied: folders,
 // links, pipes and devices are passed over. A file that grows past the limit while it is copied

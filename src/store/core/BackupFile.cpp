@@ -559,6 +559,12 @@ bool BackupFile::isRegularFile(const QString& path) {
     return lstatPath(path, info) && S_ISREG(info.st_mode);
 }
 
+BackupFile::Outcome BackupFile::copyRegularFile(const QString& from, const QString& to, qint64 maxBytes) {
+    if (!isRegularFile(from))
+        return fileProblem(from, "read", QStringLiteral("it isn't a regular file"));
+    return copyFile(from, to, maxBytes);
+}
+
 BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to, std::optional<qint64> maxBytes) {
     // Opened without waiting on a pipe, then checked on the open file itself, so nothing can be
     // swapped in between the check and the read.

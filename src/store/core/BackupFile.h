@@ -135,4 +135,7 @@ Outcome copyFile(const QString& from, const QString& to, std::optional<qint64> m
 // Whether a regular file (not a link, folder, pipe or device) is at `path`.
 bool isRegularFile(const QString& path);
 
+// copyFile of a regular file only: a link is refused too, not followed.
+Outcome copyRegularFile(const QString& from, const QString& to, qint64 maxBytes);
+
 } // namespace BackupFile

@@ -50,6 +50,16 @@ QList<QUuid> BillingLinks::freeBilledItems(Database& db, const QUuid& invoiceId,
     return freed;
 }
 
+QList<QUuid> BillingLinks::freeBilledItems(Store& store, const QUuid& invoiceId,
+                                           const std::optional<QSet<QUuid>>& only) {
+    QList<QUuid> freed;
+    store.update([&](Database& db) {
+        freed = freeBilledItems(db, invoiceId, only);
+        return !freed.isEmpty();
+    });
+    return freed;
+}
+
 bool BillingLinks::relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids) {
     if (ids.isEmpty())
         return false;
@@ -73,11 +83,21 @@ void BillingLinks::setVoided(Store& store, const QUuid& invoiceId, bool voided) 
         if (!invoice)
             return false;
         if (voided) {
+            // Voiding again keeps what the first void freed, so restoring still relinks it all.
             const QList<QUuid> freed = freeBilledItems(db, invoiceId);
+            if (invoice->voided && freed.isEmpty())
+                return false;
+            QList<QUuid> kept =
+                invoice->voided ? invoice->freedOnVoid.value_or(QList<QUuid>()) : QList<QUuid>();
+            for (const QUuid& id : freed)
+                if (!kept.contains(id))
+                    kept.append(id);
             Invoice* edited = db.invoices.editById(invoiceId);
             edited->voided = true;
-            edited->freedOnVoid = freed.isEmpty() ? std::nullopt : std::optional<QList<QUuid>>(freed);
+            edited->freedOnVoid = kept.isEmpty() ? std::nullopt : std::optional<QList<QUuid>>(kept);
         } else {
+            if (!invoice->voided)
+                return false;
             const QList<QUuid> freed = invoice->freedOnVoid.value_or(QList<QUuid>());
             Invoice* edited = db.invoices.editById(invoiceId);
             edited->voided = false;

@@ -72,12 +72,7 @@ std::optional<QUuid> billTime(Database& db, const QUuid& projectId, const QList<
         target = made.id;
     }
 
-    Invoice* invoice = db.invoices.editById(*target);
-    // A lone blank line gives way to the time.
-    if (invoice->lines.size() == 1 && invoice->lines.first().description.isEmpty() &&
-        invoice->lines.first().unitPrice == 0)
-        invoice->lines.clear();
-    invoice->lines.append(lines);
+    InvoiceMakers::appendLines(*db.invoices.editById(*target), lines);
     for (TimeEntry& entry : db.projects.editById(projectId)->timeEntries)
         if (billed.contains(entry.id))
             entry.invoiceId = *target;
@@ -96,6 +91,14 @@ std::optional<Invoice> InvoiceMakers::latestDraft(const Database& db, const QUui
 
 InvoiceLine InvoiceMakers::blankLine(const Database& db) {
     return InvoiceLine::blank(db.settings);
+}
+
+void InvoiceMakers::appendLines(Invoice& invoice, const QList<InvoiceLine>& lines) {
+    // A lone blank line (no text at all, price 0) is the one a new draft starts with.
+    if (invoice.lines.size() == 1 && invoice.lines.first().description.isEmpty() &&
+        invoice.lines.first().unitPrice == 0)
+        invoice.lines.clear();
+    invoice.lines.append(lines);
 }
 
 Invoice InvoiceMakers::made(Database& db, const std::optional<QUuid>& clientId,

@@ -20,6 +20,9 @@ namespace InvoiceMakers {
 // An empty line at the default tax rate.
 InvoiceLine blankLine(const Database& db);
 
+// Appends the lines after the invoice's own; a lone blank line gives way to them.
+void appendLines(Invoice& invoice, const QList<InvoiceLine>& lines);
+
 // A new invoice for the workspace, not yet in it: the next number taken, due after the payment
 // terms, the default template, no lines.
 Invoice made(Database& db, const std::optional<QUuid>& clientId, const std::optional<QUuid>& projectId,

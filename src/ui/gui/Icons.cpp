@@ -76,6 +76,8 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("play.fill"),
          {QStringLiteral("media-playback-start-symbolic"), QStringLiteral("media-playback-start")}},
         {QStringLiteral("link"), {QStringLiteral("insert-link-symbolic"), QStringLiteral("insert-link")}},
+        {QStringLiteral("paperclip"),
+         {QStringLiteral("mail-attachment-symbolic"), QStringLiteral("mail-attachment")}},
         {QStringLiteral("xmark.circle.fill"),
          {QStringLiteral("edit-clear-symbolic"), QStringLiteral("window-close-symbolic"), QStringLiteral("edit-clear")}},
         {QStringLiteral("lock.fill"),

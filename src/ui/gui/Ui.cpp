@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -94,4 +95,19 @@ QWidget* Ui::tileRow(const QList<QWidget*>& tiles, QWidget* parent) {
     }
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return row;
+}
+
+void Ui::contentsChanged(QWidget* widget) {
+    for (QWidget* at = widget; at && !at->isWindow(); at = at->parentWidget())
+        at->updateGeometry();
+}
+
+void Ui::clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }

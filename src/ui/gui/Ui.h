@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QLayout;
 class QWidget;
 
 // Small helpers every screen uses.
@@ -26,6 +27,12 @@ void handCursor(QWidget* widget);
 void clearsAutoFocus(QWidget* page);
 void clearTextFocusSoon();
 
+// Tells the layouts around `widget` that its contents changed size: a row filled again after it
+// joined a form would otherwise keep the height it had then.
+void contentsChanged(QWidget* widget);
+// Empties a layout that is filled again; its widgets are hidden at once and deleted once the
+// current event is done, since one of them may be the button being clicked.
+void clearLayout(QLayout* layout);
 // A row of tiles laid out at its ideal height, every tile as tall as the tallest.
 QWidget* tileRow(const QList<QWidget*>& tiles, QWidget* parent = nullptr);
 

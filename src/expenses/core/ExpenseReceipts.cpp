@@ -1,0 +1,64 @@
+#include "expenses/core/ExpenseReceipts.h"
+
+#include "model/core/StoredFile.h"
+#include "store/core/Attachments.h"
+#include "store/core/BackupFile.h"
+#include "store/core/Store.h"
+
+#include <QFileInfo>
+
+std::optional<ProjectFile> ExpenseReceipts::copyReceipt(Store& store, const QString& path,
+                                                        const QUuid& projectId) {
+    const QFileInfo info(path);
+    // A size the file system can't give counts as 0; the copy itself stops at the limit anyway.
+    const qint64 size = info.isFile() && !info.isSymLink() ? std::max<qint64>(info.size(), 0) : 0;
+    if (size > Attachments::maxFileBytes) {
+        store.setLastError(QStringLiteral("Receipts and invoices can be up to 25 MB."));
+        return std::nullopt;
+    }
+    const QString filesFolder = store.filesFolder();
+    Attachments::makePrivateFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(projectId));
+
+    const QString name = info.fileName();
+    const QString storedName = QStringLiteral("receipt-") + StoredFile::ownerFolderName(QUuid::createUuid()) +
+                               QLatin1Char('-') + name;
+    const auto target = StoredFile::path(filesFolder, projectId, storedName);
+    const BackupFile::Outcome outcome =
+        target ? BackupFile::copyRegularFile(path, *target, Attachments::maxFileBytes)
+               : BackupFile::Outcome(BackupFile::Problem{QStringLiteral("The name can't be stored.")});
+    if (!outcome.ok()) {
+        store.setLastError(QStringLiteral("Couldn't add the file: ") + outcome.errorDescription());
+        return std::nullopt;
+    }
+    return ProjectFile::create(name, storedName, size);
+}
+
+void ExpenseReceipts::setReceipt(Store& store, const ProjectFile& file, const QUuid& projectId,
+                                 const QUuid& expenseId) {
+    std::optional<ProjectFile> replaced;
+    store.update([&](Database& db) {
+        const Project* project = std::as_const(db.projects).byId(projectId);
+        if (!project)
+            return false;
+        QList<Expense> expenses = project->expenseList();
+        const auto expense = std::find_if(expenses.begin(), expenses.end(),
+                                          [&](const Expense& e) { return e.id == expenseId; });
+        if (expense == expenses.end())
+            return false;
+        replaced = expense->receipt;
+        expense->receipt = file;
+        db.projects.editById(projectId)->setExpenseList(expenses);
+        return true;
+    });
+    if (replaced && replaced->storedName != file.storedName)
+        removeReceipt(store, projectId, *replaced);
+}
+
+void ExpenseReceipts::removeReceipt(const Store& store, const QUuid& projectId, const ProjectFile& file) {
+    Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName);
+}
+
+std::optional<QString> ExpenseReceipts::filePath(const Store& store, const QUuid& projectId,
+                                                 const ProjectFile& file) {
+    return Attachments::fileUrl(store, projectId, file);
+}

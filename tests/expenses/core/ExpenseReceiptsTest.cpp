@@ -1,0 +1,201 @@
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "expenses/core/ExpenseDraft.h"
+#include "expenses/core/ExpenseReceipts.h"
+#include "expenses/core/ProjectExpenses.h"
+#include "expenses/core/Suppliers.h"
+#include "store/core/Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+QString makeFile(const QString& folder, const QString& name, qint64 size) {
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("can't write %s", qPrintable(path));
+    file.write("receipt");
+    if (size >= 0)
+        file.resize(size); // sparse: no need to write 25 MB
+    return path;
+}
+
+struct Receipts {
+    FreshDataDir dir;
+    QTemporaryDir outside;
+    Store store{dir.options()};
+    Project project = Project::create(QStringLiteral("Site"));
+    Expense expense = Expense::create();
+
+    Receipts() {
+        expense.cost = 12;
+        project.setExpenseList({expense});
+        store.update([&](Database& db) { db.projects.append(project); });
+    }
+    QString folder() const {
+        return dir.path() + QStringLiteral("/Files/") + project.id.toString(QUuid::WithoutBraces).toUpper();
+    }
+    bool stored(const ProjectFile& file) const {
+        return QFileInfo::exists(folder() + QLatin1Char('/') + file.storedName);
+    }
+    std::optional<ProjectFile> receipt() const {
+        return Suppliers::expense(store.db(), project.id, expense.id)->receipt;
+    }
+    ProjectFile copy(const QString& name) {
+        const auto file = ExpenseReceipts::copyReceipt(store, makeFile(outside.path(), name, -1), project.id);
+        if (!file)
+            qFatal("copy failed");
+        return *file;
+    }
+};
+} // namespace
+
+class ExpenseReceiptsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    }
+
+    void storedAsReceiptUuidAndTheFilesOwnName() {
+        Receipts r;
+        const ProjectFile a = r.copy(QStringLiteral("Café receipt 1.pdf"));
+        const ProjectFile b = r.copy(QStringLiteral("Café receipt 1.pdf"));
+        for (const ProjectFile& file : {a, b}) {
+            QVERIFY(file.storedName.startsWith(QLatin1String("receipt-")));
+            QVERIFY(file.storedName.endsWith(QStringLiteral("-Café receipt 1.pdf")));
+            QCOMPARE(file.storedName.size(), QStringLiteral("receipt-").size() + 36 + 1 + file.name.size());
+            QCOMPARE(file.name, QStringLiteral("Café receipt 1.pdf"));
+            QCOMPARE(file.size, qint64(7));
+            QVERIFY(r.stored(file));
+            QCOMPARE(QFileInfo(r.folder() + QLatin1Char('/') + file.storedName).permissions() & 0x0077, 0);
+        }
+        QVERIFY(a.storedName != b.storedName);
+        QVERIFY(!r.store.lastError());
+        // Copying changes nothing in the workspace.
+        QVERIFY(!r.receipt());
+    }
+
+    void capAndRefusals_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("exactly 25 MB") << QStringLiteral("26214400") << QString();
+        QTest::newRow("one byte more")
+            << QStringLiteral("26214401") << QStringLiteral("Receipts and invoices can be up to 25 MB.");
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("Couldn't add the file: ");
+        QTest::newRow("link") << QStringLiteral("link") << QStringLiteral("Couldn't add the file: ");
+        QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("Couldn't add the file: ");
+        QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("Couldn't add the file: ");
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("Couldn't add the file: ");
+    }
+    void capAndRefusals() {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        Receipts r;
+        const QString base = r.outside.path();
+        QString path;
+        if (kind == QLatin1String("folder")) {
+            path = base + QStringLiteral("/folder.pdf");
+            QDir().mkpath(path);
+        } else if (kind == QLatin1String("link")) {
+            path = base + QStringLiteral("/link.pdf");
+            QFile::link(makeFile(base, QStringLiteral("target.pdf"), -1), path);
+        } else if (kind == QLatin1String("fifo")) {
+            path = base + QStringLiteral("/pipe.pdf");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else if (kind == QLatin1String("missing")) {
+            path = base + QStringLiteral("/gone.pdf");
+        } else {
+            path = makeFile(base, QStringLiteral("scan.pdf"), kind.toLongLong());
+        }
+        const auto file = ExpenseReceipts::copyReceipt(r.store, path, r.project.id);
+        QCOMPARE(file.has_value(), error.isEmpty());
+        if (error.isEmpty()) {
+            QVERIFY(r.stored(*file));
+            QCOMPARE(QFileInfo(r.folder() + QLatin1Char('/') + file->storedName).size(), kind.toLongLong());
+            return;
+        }
+        QVERIFY(r.store.lastError());
+        QVERIFY2(r.store.lastError()->startsWith(error), qPrintable(*r.store.lastError()));
+        // Nothing was left in the folder, not even a partial copy.
+        QCOMPARE(QDir(r.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                 0);
+    }
+
+    void setReplaceAndRemoveEachUndoInOneStep() {
+        Receipts r;
+        const ProjectFile first = r.copy(QStringLiteral("a.pdf"));
+        ActionTrace trace = traceAction(
+            r.store, [&] { ExpenseReceipts::setReceipt(r.store, first, r.project.id, r.expense.id); });
+        QCOMPARE(trace.changes, 1);
+        QVERIFY(trace.undoneWhole);
+        QCOMPARE(r.receipt(), std::optional<ProjectFile>(first));
+
+        // The same file again trashes nothing.
+        ExpenseReceipts::setReceipt(r.store, first, r.project.id, r.expense.id);
+        QVERIFY(r.stored(first));
+
+        const ProjectFile second = r.copy(QStringLiteral("b.jpg"));
+        trace = traceAction(
+            r.store, [&] { ExpenseReceipts::setReceipt(r.store, second, r.project.id, r.expense.id); });
+        QCOMPARE(trace.changes, 1);
+        QVERIFY(trace.undoneWhole);
+        QCOMPARE(r.receipt(), std::optional<ProjectFile>(second));
+        QVERIFY(!r.stored(first));
+        QVERIFY(r.stored(second));
+
+        r.store.undo();
+        QCOMPARE(r.receipt(), std::optional<ProjectFile>(first));
+        r.store.redo();
+        QCOMPARE(r.receipt(), std::optional<ProjectFile>(second));
+
+        // Removing through the sheet: saved once, then the file goes.
+        ExpenseDraft draft(r.project.id, *Suppliers::expense(r.store.db(), r.project.id, r.expense.id));
+        draft.removeReceipt(r.store);
+        QVERIFY(r.stored(second)); // still the saved expense's until the sheet saves
+        trace = traceAction(r.store, [&] { draft.save(r.store); });
+        QCOMPARE(trace.changes, 1);
+        QVERIFY(!r.receipt());
+        QVERIFY(!r.stored(second));
+        r.store.undo();
+        QCOMPARE(r.receipt(), std::optional<ProjectFile>(second));
+
+        // Removing a file that is already gone says nothing.
+        r.store.setLastError(std::nullopt);
+        ExpenseReceipts::removeReceipt(r.store, r.project.id, second);
+        QVERIFY(!r.store.lastError());
+    }
+
+    void aDeletedExpenseTakesNoReceipt() {
+        Receipts r;
+        const ProjectFile file = r.copy(QStringLiteral("a.pdf"));
+        ProjectExpenses::remove(r.store, r.project.id, r.expense.id);
+        const Database before = r.store.db();
+        ExpenseReceipts::setReceipt(r.store, file, r.project.id, r.expense.id);
+        QVERIFY(r.store.db().projects.first() == before.projects.first());
+        QVERIFY(r.stored(file)); // the copy stays in the folder
+    }
+
+    void deletingTrashesTheReceiptAndLeavesNoEmptyList() {
+        Receipts r;
+        const ProjectFile file = r.copy(QStringLiteral("a.pdf"));
+        ExpenseReceipts::setReceipt(r.store, file, r.project.id, r.expense.id);
+        ProjectExpenses::remove(r.store, r.project.id, r.expense.id);
+        QVERIFY(!r.stored(file));
+        QVERIFY(!r.store.db().projects.first().expenses.has_value());
+    }
+};
+
+TAMREL_TEST(ExpenseReceiptsTest)
+#include "ExpenseReceiptsTest.moc"
