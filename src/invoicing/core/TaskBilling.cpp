@@ -4,6 +4,7 @@
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
 #include "store/core/Store.h"
+#include "store/core/TaskTime.h"
 #include "store/core/TimeLines.h"
 
 #include <algorithm>
@@ -30,26 +31,9 @@ QList<TaskItem> TaskBilling::doneTasksWithoutTime(const Database& db, const QUui
     return out;
 }
 
-bool TaskBilling::logTime(Database& db, const QUuid& taskId, double hours, const QString& note,
-                          const std::optional<QDateTime>& date, const std::optional<bool>& billable) {
-    const TaskItem* task = db.tasks.byId(taskId);
-    if (!(hours > 0) || !task || !task->projectId)
-        return false;
-    const Project* project = std::as_const(db.projects).byId(*task->projectId);
-    if (!project)
-        return false;
-    TimeEntry entry =
-        TimeEntry::create(hours, note, billable.value_or(project->budgetType != BudgetType::nonBillable),
-                          date ? date : task->completedAt);
-    entry.memberId = task->assigneeId ? task->assigneeId : db.settings.meId;
-    entry.taskId = taskId;
-    db.projects.editById(project->id)->timeEntries.append(entry);
-    return true;
-}
-
 void TaskBilling::logTime(Store& store, const QUuid& taskId, double hours, const QString& note,
                           const std::optional<QDateTime>& date, const std::optional<bool>& billable) {
-    store.update([&](Database& db) { return logTime(db, taskId, hours, note, date, billable); });
+    store.update([&](Database& db) { return TaskTime::logTime(db, taskId, hours, note, date, billable); });
 }
 
 void TaskBilling::logEstimatesAsTime(Store& store, const QList<TaskItem>& tasks) {
@@ -57,21 +41,9 @@ void TaskBilling::logEstimatesAsTime(Store& store, const QList<TaskItem>& tasks)
         bool any = false;
         for (const TaskItem& task : tasks)
             if (task.estimateHours > 0)
-                any = logTime(db, task.id, task.estimateHours, QString(), std::nullopt, std::nullopt) || any;
+                any = TaskTime::logTime(db, task.id, task.estimateHours, QString()) || any;
         return any;
     });
-}
-
-double TaskBilling::loggedHours(const Database& db, const QUuid& taskId) {
-    const TaskItem* task = db.tasks.byId(taskId);
-    const Project* project = task && task->projectId ? db.projects.byId(*task->projectId) : nullptr;
-    if (!project)
-        return 0;
-    double sum = 0;
-    for (const TimeEntry& entry : project->timeEntries)
-        if (entry.taskId == taskId)
-            sum += entry.hours;
-    return sum;
 }
 
 bool TaskBilling::hasBillable(const QList<TimeEntry>& entries) {

@@ -24,20 +24,13 @@ namespace TaskBilling {
 // finish date first).
 QList<TaskItem> doneTasksWithoutTime(const Database& db, const QUuid& projectId);
 
-// Appends one entry for the task to its project: dated `date`, else the task's finish, else now;
-// by its assignee, else the user; billable as given, else unless the project is non-billable.
-// Nothing for hours of 0 or less, or a task without a (live) project.
-bool logTime(Database& db, const QUuid& taskId, double hours, const QString& note,
-             const std::optional<QDateTime>& date, const std::optional<bool>& billable);
+// TaskTime::logTime as one change.
 void logTime(Store& store, const QUuid& taskId, double hours, const QString& note,
              const std::optional<QDateTime>& date = std::nullopt,
              const std::optional<bool>& billable = std::nullopt);
 
 // Logs each task's estimate as time on it, all as one change.
 void logEstimatesAsTime(Store& store, const QList<TaskItem>& tasks);
-
-// Hours logged on the task, billed or not, billable or not.
-double loggedHours(const Database& db, const QUuid& taskId);
 
 // Billable hours that could still be billed: billable, unbilled, above 0.
 bool hasBillable(const QList<TimeEntry>& entries);

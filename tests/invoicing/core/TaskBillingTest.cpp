@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "invoicing/core/TaskBilling.h"
+#include "store/core/TaskTime.h"
 #include "store/core/Store.h"
 #include "store/core/TimeLines.h"
 
@@ -218,8 +219,8 @@ private Q_SLOTS:
         QCOMPARE(logged[2].hours, 2.0);
         QVERIFY(logged[2].billable);
         QCOMPARE(TimeLines::uninvoicedCompletedTaskTime(store.db(), project.id).size(), 3);
-        QCOMPARE(TaskBilling::loggedHours(store.db(), estimated.id), 2.0);
-        QCOMPARE(TaskBilling::loggedHours(store.db(), zeroTime.id), 0.0);
+        QCOMPARE(TaskTime::loggedHours(store.db(), estimated.id), 2.0);
+        QCOMPARE(TaskTime::loggedHours(store.db(), zeroTime.id), 0.0);
     }
 
     void logTimeOnATask() {
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(entry.note, QStringLiteral("Print run"));
         TaskBilling::logTime(store, task.id, 1, QString(), std::nullopt, true);
         QVERIFY(store.db().projects.first().timeEntries.last().billable);
-        QCOMPARE(TaskBilling::loggedHours(store.db(), task.id), 2.25);
+        QCOMPARE(TaskTime::loggedHours(store.db(), task.id), 2.25);
     }
 
     void completedTimeLabel_data() {
