@@ -101,6 +101,14 @@ bool RecordPageView::showsMissing() const {
     return m_stack->currentIndex() == 1;
 }
 
+void RecordPageView::setContent(QWidget* content) {
+    QWidget* empty = m_stack->widget(0);
+    m_stack->insertWidget(0, content);
+    m_stack->removeWidget(empty);
+    empty->deleteLater();
+    refresh();
+}
+
 QString RecordPageView::title() const {
     return m_title->text();
 }

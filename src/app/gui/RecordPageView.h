@@ -21,6 +21,8 @@ public:
     const Route& route() const { return m_route; }
     bool showsMissing() const;
     QString title() const;
+    // The record's own page below the title; the page takes it.
+    void setContent(QWidget* content);
 
 private:
     void refresh();

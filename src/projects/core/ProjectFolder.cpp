@@ -19,6 +19,24 @@ bool ProjectFolder::open(const std::optional<QString>& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
 }
 
+ProjectFolder::LinkState ProjectFolder::state(const std::optional<QString>& path) {
+    if (!path)
+        return LinkState::none;
+    return exists(path) ? LinkState::found : LinkState::missing;
+}
+
+QString ProjectFolder::toolTip(const std::optional<QString>& path) {
+    switch (state(path)) {
+    case LinkState::none:
+        return QStringLiteral("Choose this project's folder");
+    case LinkState::found:
+        return QStringLiteral("Open ") + display(*path) + QStringLiteral(" in the file manager");
+    case LinkState::missing:
+        break;
+    }
+    return QStringLiteral("Folder not found: ") + display(*path);
+}
+
 QString ProjectFolder::display(const QString& path, const QString& home) {
     if (home.isEmpty())
         return path;

@@ -13,6 +13,12 @@ bool exists(const std::optional<QString>& path);
 // Opens the folder in the file manager; false when it isn't found or couldn't be opened.
 bool open(const std::optional<QString>& path);
 
+// No folder linked, linked and there, linked but not found (an empty path counts as not found).
+enum class LinkState { none, found, missing };
+LinkState state(const std::optional<QString>& path);
+// "Choose this project's folder", "Open ~/Work in the file manager", "Folder not found: ~/Work".
+QString toolTip(const std::optional<QString>& path);
+
 // The path with the home folder written "~"; `home` empty leaves it unchanged.
 QString display(const QString& path, const QString& home);
 // The same with the current user's home folder from the user database.

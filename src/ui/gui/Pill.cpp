@@ -34,35 +34,49 @@ void Pill::setColor(const QColor& color) {
     update();
 }
 
-QFont Pill::textFont() const {
+QFont Pill::textFont() {
     QFont styled = Theme::font(Theme::TextStyle::caption, QApplication::font());
     styled.setWeight(QFont::DemiBold);
     return styled;
 }
 
 QSize Pill::sizeHint() const {
+    return sizeFor(m_text);
+}
+
+QSize Pill::sizeFor(const QString& text) {
     const QFontMetricsF metrics(textFont());
-    const double width = sidePadding + dot + gap + metrics.horizontalAdvance(m_text) + sidePadding;
+    const double width = sidePadding + dot + gap + metrics.horizontalAdvance(text) + sidePadding;
     const double height = topPadding + qMax(dot, metrics.height()) + topPadding;
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
 
 void Pill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const QSizeF shown = QSizeF(sizeHint()).boundedTo(size());
+    painter.setClipRect(QRectF(QPointF(0, 0), shown));
+    paint(painter, QPointF(0, 0), m_text, m_color, palette());
+}
+
+void Pill::paint(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& color,
+                 const QPalette& palette) {
+    painter.save();
+    painter.translate(topLeft);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()).boundedTo(size()));
-    Theme::paintRounded(painter, box, box.height() / 2, Theme::withOpacity(m_color, 0.18));
+    const QRectF box(QPointF(0, 0), QSizeF(sizeFor(text)));
+    Theme::paintRounded(painter, box, box.height() / 2, Theme::withOpacity(color, 0.18));
 
     const double centreY = box.height() / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_color);
+    painter.setBrush(color);
     painter.drawEllipse(QRectF(sidePadding, centreY - dot / 2, dot, dot));
 
     const QFont font = textFont();
     painter.setFont(font);
-    painter.setPen(Theme::appText(palette()));
+    painter.setPen(Theme::appText(palette));
     const QRectF textBox(sidePadding + dot + gap, 0, box.width() - sidePadding - dot - gap, box.height());
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter.restore();
 }
 
 void Pill::changeEvent(QEvent* event) {
