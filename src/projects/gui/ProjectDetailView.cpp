@@ -1,7 +1,11 @@
 #include "projects/gui/ProjectDetailView.h"
 
 #include "projects/gui/ProjectBriefForm.h"
+#include "projects/gui/MilestonesEditor.h"
+#include "projects/gui/PaymentScheduleEditor.h"
+#include "projects/gui/ProjectFilesView.h"
 #include "projects/gui/ProjectHeader.h"
+#include "projects/gui/RequirementsEditor.h"
 #include "store/core/Store.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -92,6 +96,14 @@ QWidget* ProjectDetailView::makeContent(ProjectTab tab) {
     switch (tab) {
     case ProjectTab::brief:
         return new ProjectBriefForm(m_store, m_nav, m_projectId, this);
+    case ProjectTab::requirements:
+        return new RequirementsEditor(m_store, m_projectId, this);
+    case ProjectTab::milestones:
+        return new MilestonesEditor(m_store, m_projectId, this);
+    case ProjectTab::payments:
+        return new PaymentScheduleEditor(m_store, m_nav, m_projectId, this);
+    case ProjectTab::files:
+        return new ProjectFilesView(m_store, m_projectId, this);
     default:
         break;
     }

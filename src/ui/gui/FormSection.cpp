@@ -108,3 +108,8 @@ int FormSection::dividerCount() const {
     return int(
         m_card->findChildren<QWidget*>(QStringLiteral("formDivider"), Qt::FindDirectChildrenOnly).size());
 }
+
+void FormSection::setHeader(const QString& header) {
+    m_header->setText(header);
+    m_header->setVisible(!header.isEmpty());
+}

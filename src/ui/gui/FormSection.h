@@ -23,6 +23,8 @@ public:
     void setFooter(QWidget* footer);
 
     QString header() const;
+    // A header that follows the record (a live count or share).
+    void setHeader(const QString& header);
     int rowCount() const { return m_rowCount; }
     int dividerCount() const;
     QWidget* card() const { return m_card; }

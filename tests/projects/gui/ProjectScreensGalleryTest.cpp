@@ -57,7 +57,7 @@ private Q_SLOTS:
         page.show();
         for (ProjectTab tab : ProjectTabs::all()) {
             page.setTab(tab);
-            QCoreApplication::processEvents();
+            QTest::qWait(50);
             save(&page, QStringLiteral("project-") + ProjectTabs::label(tab).toLower() + suffix);
         }
     }
