@@ -5,6 +5,8 @@
 #include "projects/gui/PaymentScheduleEditor.h"
 #include "projects/gui/ProjectFilesView.h"
 #include "projects/gui/ProjectHeader.h"
+#include "projects/gui/ProjectTasksTab.h"
+#include "projects/gui/ProjectTimeView.h"
 #include "projects/gui/RequirementsEditor.h"
 #include "store/core/Store.h"
 #include "ui/gui/Theme.h"
@@ -104,6 +106,10 @@ QWidget* ProjectDetailView::makeContent(ProjectTab tab) {
         return new PaymentScheduleEditor(m_store, m_nav, m_projectId, this);
     case ProjectTab::files:
         return new ProjectFilesView(m_store, m_projectId, this);
+    case ProjectTab::tasks:
+        return new ProjectTasksTab(m_store, m_projectId, this);
+    case ProjectTab::time:
+        return new ProjectTimeView(m_store, m_nav, m_projectId, this);
     default:
         break;
     }
