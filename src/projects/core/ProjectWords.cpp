@@ -77,3 +77,14 @@ int ProjectWords::percent(double progress) {
     // A tiny allowance so 2/3 × 100 (66.666…) and 0.29 × 100 (28.999…) read as a person expects.
     return int(std::trunc(progress * 100 + 1e-9));
 }
+
+QString ProjectWords::trimmedBlanks(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}

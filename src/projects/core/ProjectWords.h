@@ -18,6 +18,9 @@ QString role(ContactRole role);           // "Decision-maker"
 QString owner(RequirementOwner owner);    // "From the client", "From you"
 QString taskStatus(TaskStatus status);    // "To do", "In progress", "Review", "Done"
 
+// Spaces and tabs taken off both ends (line breaks stay), as typed names are tested.
+QString trimmedBlanks(const QString& text);
+
 // The whole percentage of a progress share, cut toward zero: 0.999 reads 99.
 int percent(double progress);
 

@@ -1,20 +1,9 @@
 #include "projects/core/Requirements.h"
 
+#include "projects/core/ProjectWords.h"
+
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
-
-namespace {
-QString trimmedBlanks(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-} // namespace
 
 bool Requirements::isDone(const Requirement& requirement, const Database& db) {
     if (requirement.done)
@@ -77,7 +66,7 @@ std::optional<TaskItem> Requirements::makeTask(Store& store, const QUuid& projec
 }
 
 std::optional<Requirement> Requirements::fromDraft(const QString& draft, RequirementOwner owner) {
-    if (trimmedBlanks(draft).isEmpty())
+    if (ProjectWords::trimmedBlanks(draft).isEmpty())
         return std::nullopt;
     return Requirement{QUuid::createUuid(), draft, owner, false, std::nullopt};
 }

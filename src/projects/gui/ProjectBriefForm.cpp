@@ -5,6 +5,7 @@
 #include "projects/core/ProjectFolder.h"
 #include "projects/core/ProjectContacts.h"
 #include "projects/core/ProjectWords.h"
+#include "projects/gui/EditableRows.h"
 #include "projects/gui/ProjectColors.h"
 #include "projects/gui/ProjectContactPicker.h"
 #include "projects/gui/ProjectFolderButton.h"
@@ -31,16 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString trimmedBlanks(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QLabel* valueLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -217,10 +208,9 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
 
     // Useful links
     FormSection* links = m_form->addSection(QStringLiteral("Useful links"));
-    auto* linksBox = new QWidget;
-    m_links = new QVBoxLayout(linksBox);
-    m_links->setContentsMargins(0, 6, 0, 6);
-    links->addRow(linksBox);
+    m_links = new EditableRows([this](const QUuid& id) { return makeLinkRow(id); });
+    m_links->layout()->setContentsMargins(0, 6, 0, 6);
+    links->addRow(m_links);
     auto* addLink = new QToolButton;
     addLink->setText(QStringLiteral("Add link"));
     addLink->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -247,7 +237,7 @@ QList<QString> ProjectBriefForm::chips() const {
 }
 
 void ProjectBriefForm::addService() {
-    const QString service = trimmedBlanks(m_newService->text());
+    const QString service = ProjectWords::trimmedBlanks(m_newService->text());
     const Project* project = m_store.db().projects.byId(m_projectId);
     if (service.isEmpty() || !project || project->services.contains(service))
         return;
@@ -328,18 +318,9 @@ void ProjectBriefForm::refreshLinks() {
     QList<QUuid> ids;
     for (const ProjectLink& link : project->links)
         ids.append(link.id);
-    if (ids != m_shownLinks) {
-        m_shownLinks = ids;
-        while (QLayoutItem* item = m_links->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        for (const QUuid& id : ids)
-            m_links->addWidget(makeLinkRow(id));
-    }
-    for (int i = 0; i < m_links->count(); ++i) {
-        QWidget* row = m_links->itemAt(i)->widget();
-        const ProjectLink& link = project->links[i];
+    m_links->sync(ids);
+    for (const ProjectLink& link : project->links) {
+        QWidget* row = m_links->row(link.id);
         auto* title = row->findChild<QLineEdit*>(QStringLiteral("title"));
         auto* url = row->findChild<QLineEdit*>(QStringLiteral("url"));
         if (title->text() != link.title)

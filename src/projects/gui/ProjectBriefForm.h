@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ClientPicker;
+class EditableRows;
 class FormField;
 class NavModel;
 class NumberField;
@@ -77,6 +78,5 @@ private:
     FormField* m_valueRow;
     QLabel* m_value;
     QLabel* m_invoiced;
-    QVBoxLayout* m_links;
-    QList<QUuid> m_shownLinks;
+    EditableRows* m_links;
 };

@@ -9,6 +9,7 @@
 #include "projects/gui/ProjectTimeView.h"
 #include "projects/gui/RequirementsEditor.h"
 #include "store/core/Store.h"
+#include "ui/gui/Divider.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -24,14 +25,6 @@ std::optional<QString> environmentValue(const char* name) {
         return std::nullopt;
     return qEnvironmentVariable(name);
 }
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::separator(palette())); }
-};
 } // namespace
 
 ProjectDetailView::ProjectDetailView(Store& store, NavModel& nav, const QUuid& projectId, QWidget* parent)

@@ -10,6 +10,7 @@
 #include "ui/gui/FileActions.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/Divider.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -20,15 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::separator(palette())); }
-};
-} // namespace
+namespace {} // namespace
 
 ProjectFilesView::ProjectFilesView(Store& store, const QUuid& projectId, QWidget* parent)
     : QWidget(parent), m_store(store), m_projectId(projectId) {

@@ -9,6 +9,7 @@
 #include "time/gui/AddTimeButton.h"
 #include "time/gui/EditTimeButton.h"
 #include "time/gui/TimeTableActions.h"
+#include "ui/gui/Divider.h"
 #include "ui/gui/Theme.h"
 
 #include <QFrame>
@@ -20,15 +21,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::separator(palette())); }
-};
-} // namespace
+namespace {} // namespace
 
 ProjectTimeView::ProjectTimeView(Store& store, NavModel& nav, const QUuid& projectId, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav), m_projectId(projectId) {

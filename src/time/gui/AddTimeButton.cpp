@@ -36,17 +36,8 @@ void AddTimeButton::paintEvent(QPaintEvent* event) {
         QToolButton::paintEvent(event);
         return;
     }
-    // The circular plus: the application colour, a little lighter while pressed.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Theme::accent();
-    if (isDown())
-        fill = Theme::withOpacity(fill, 0.8);
-    const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
-    Theme::paintRounded(painter, circle, circle.width() / 2, fill);
-    const int mark = 12;
-    painter.drawPixmap(QRect((width() - mark) / 2, (height() - mark) / 2, mark, mark),
-                       Icons::tinted(QStringLiteral("plus"), mark, Qt::white, devicePixelRatioF()));
+    AddButtonStyle::paintRound(painter, rect(), isDown(), devicePixelRatioF());
 }
 
 void AddTimeButton::openSheet() {

@@ -1,7 +1,6 @@
 #include "ui/gui/AddMenu.h"
 
-#include "ui/gui/Icons.h"
-#include "ui/gui/Theme.h"
+#include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/Ui.h"
 
 #include <QMenu>
@@ -9,7 +8,6 @@
 
 namespace {
 constexpr int side = 22;
-constexpr int mark = 12;
 } // namespace
 
 AddMenu::AddMenu(const QString& label, QWidget* parent) : QToolButton(parent), m_menu(new QMenu(this)) {
@@ -23,12 +21,5 @@ AddMenu::AddMenu(const QString& label, QWidget* parent) : QToolButton(parent), m
 
 void AddMenu::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Theme::accent();
-    if (isDown())
-        fill = Theme::withOpacity(fill, 0.8);
-    const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
-    Theme::paintRounded(painter, circle, circle.width() / 2, fill);
-    painter.drawPixmap(QRect((width() - mark) / 2, (height() - mark) / 2, mark, mark),
-                       Icons::tinted(QStringLiteral("plus"), mark, Qt::white, devicePixelRatioF()));
+    AddButtonStyle::paintRound(painter, rect(), isDown(), devicePixelRatioF());
 }
