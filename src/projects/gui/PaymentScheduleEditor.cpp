@@ -237,7 +237,7 @@ QWidget* PaymentScheduleEditor::makeRow(const QUuid& paymentId) {
     openLine->addWidget(create);
     auto* remove = new QToolButton(open);
     remove->setAutoRaise(true);
-    remove->setIcon(Icons::icon(QStringLiteral("minus.circle")));
+    remove->setIcon(ProjectColors::symbol(QStringLiteral("minus.circle"), remove));
     remove->setToolTip(QStringLiteral("Remove payment"));
     Ui::handCursor(remove);
     connect(remove, &QToolButton::clicked, this, [this, paymentId] {

@@ -43,7 +43,7 @@ QLabel* valueLabel(QWidget* parent) {
 QToolButton* flatIcon(const QString& symbol, const QString& tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(Icons::icon(symbol));
+    button->setIcon(ProjectColors::symbol(symbol, button));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     Ui::handCursor(button);

@@ -1,5 +1,6 @@
 #include "projects/gui/ProjectColors.h"
 
+#include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
 
 QColor ProjectColors::grey() {
@@ -76,4 +77,8 @@ QColor ProjectColors::invoiceStatus(InvoiceStatus status, const QPalette& palett
         return Theme::secondary(palette);
     }
     return grey();
+}
+
+QIcon ProjectColors::symbol(const QString& name, const QWidget* widget) {
+    return QIcon(Icons::tinted(name, 16, widget->palette().color(QPalette::ButtonText), widget->devicePixelRatioF()));
 }

@@ -6,6 +6,8 @@
 #include "model/core/TaskItem.h"
 
 #include <QColor>
+#include <QIcon>
+#include <QWidget>
 #include <QPalette>
 
 // The named colours of the project screens' pills and marks.
@@ -18,6 +20,9 @@ QColor purple();
 QColor green();
 QColor red();
 QColor teal();
+
+// A symbol drawn in the widget's text colour, so it reads in light and dark.
+QIcon symbol(const QString& name, const QWidget* widget);
 
 QColor status(ProjectStatus status, const QPalette& palette);
 QColor priority(Priority priority); // orange for high, red for urgent

@@ -3,6 +3,7 @@
 #include "app/core/NavModel.h"
 #include "projects/core/ProjectContacts.h"
 #include "projects/core/ProjectEdit.h"
+#include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Ui.h"
@@ -18,7 +19,7 @@ namespace {
 QToolButton* iconButton(const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(Icons::icon(symbol));
+    button->setIcon(ProjectColors::symbol(symbol, button));
     Ui::handCursor(button);
     return button;
 }

@@ -6,6 +6,7 @@
 #include "projects/core/ProjectWords.h"
 #include "projects/gui/ProjectFolderButton.h"
 #include "store/core/Lookups.h"
+#include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
 #include "store/core/WorkTimer.h"
 #include "ui/gui/AppLink.h"
@@ -33,7 +34,7 @@ QLabel* secondaryLabel(QWidget* parent, Theme::TextStyle style) {
 QToolButton* actionButton(const QString& text, const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(text);
-    button->setIcon(Icons::icon(symbol));
+    button->setIcon(ProjectColors::symbol(symbol, button));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(16, 16));
     button->setMinimumHeight(30);
@@ -83,7 +84,7 @@ ProjectHeader::ProjectHeader(Store& store, NavModel& nav, const QUuid& projectId
     m_contactDot->setText(QStringLiteral("\u00B7"));
     line->addWidget(m_contactDot);
     m_contact = new AppLink(QString(), this);
-    m_contact->setIcon(Icons::icon(QStringLiteral("person.crop.circle")));
+    m_contact->setIcon(ProjectColors::symbol(QStringLiteral("person.crop.circle"), this));
     connect(m_contact, &AppLink::clicked, this, [this] {
         // The client page opens on its Contacts tab once it has one; until then it opens as it is.
         const Project* project = m_store.db().projects.byId(m_projectId);
@@ -176,7 +177,7 @@ void ProjectHeader::refresh() {
     m_due->setText(ProjectFigures::dueText(project.dueDate));
     const bool running = m_store.db().timer && m_store.db().timer->projectId == m_projectId;
     m_timer->setText(running ? QStringLiteral("Stop timer") : QStringLiteral("Start timer"));
-    m_timer->setIcon(Icons::icon(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill")));
+    m_timer->setIcon(ProjectColors::symbol(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), m_timer));
 }
 
 void ProjectHeader::timerPressed() {

@@ -8,6 +8,7 @@
 #include "projects/gui/ProjectFolderButton.h"
 #include "projects/gui/ProjectRowDelegate.h"
 #include "store/core/Bin.h"
+#include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
 #include "ui/gui/AddMenu.h"
 #include "ui/gui/ClientPicker.h"
@@ -65,7 +66,7 @@ ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     m_openOnly->setCheckable(true);
     m_openOnly->setChecked(initial.openOnly);
     m_openOnly->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_openOnly->setIcon(Icons::icon(QStringLiteral("line.3.horizontal.decrease.circle")));
+    m_openOnly->setIcon(ProjectColors::symbol(QStringLiteral("line.3.horizontal.decrease.circle"), m_openOnly));
     bar->addWidget(m_openOnly);
 
     m_status = new QComboBox(header);

@@ -174,7 +174,7 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
     makeTaskButton->setObjectName(QStringLiteral("makeTask"));
     makeTaskButton->setAutoRaise(true);
     makeTaskButton->setText(QStringLiteral("Make task"));
-    makeTaskButton->setIcon(Icons::icon(QStringLiteral("plus.square.on.square")));
+    makeTaskButton->setIcon(ProjectColors::symbol(QStringLiteral("plus.square.on.square"), makeTaskButton));
     makeTaskButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     makeTaskButton->setFont(Theme::font(Theme::TextStyle::caption, font()));
     makeTaskButton->setToolTip(QStringLiteral("Turn this requirement into a task"));
@@ -188,7 +188,7 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
     line->addWidget(capsule);
     auto* more = new QToolButton(row);
     more->setAutoRaise(true);
-    more->setIcon(Icons::icon(QStringLiteral("ellipsis")));
+    more->setIcon(ProjectColors::symbol(QStringLiteral("ellipsis"), more));
     more->setPopupMode(QToolButton::InstantPopup);
     more->setAccessibleName(QStringLiteral("More"));
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));

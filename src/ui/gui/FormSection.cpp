@@ -5,6 +5,7 @@
 #include "ui/gui/LeadingFooter.h"
 #include "ui/gui/Theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -62,15 +63,40 @@ FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(paren
 }
 
 void FormSection::addRow(QWidget* row) {
-    if (m_rowCount > 0)
-        m_rows->addWidget(new FormDivider(m_card));
+    QWidget* divider = nullptr;
+    if (m_rowCount > 0) {
+        divider = new FormDivider(m_card);
+        m_rows->addWidget(divider);
+    }
     auto* padded = new QWidget(m_card);
     auto* layout = new QVBoxLayout(padded);
     layout->setContentsMargins(0, 9, 0, 9);
     layout->addWidget(row);
     m_rows->addWidget(padded);
+    m_placed.append({row, padded, divider});
+    row->installEventFilter(this);
     ++m_rowCount;
     m_card->setVisible(true);
+    placeRows();
+}
+
+bool FormSection::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        placeRows();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormSection::placeRows() {
+    // A row hidden by its form takes its padding and divider with it; a divider stands only
+    // between two shown rows.
+    bool above = false;
+    for (const Placed& placed : std::as_const(m_placed)) {
+        const bool shown = placed.row && !placed.row->isHidden();
+        placed.padded->setVisible(shown);
+        if (placed.divider)
+            placed.divider->setVisible(shown && above);
+        above = above || shown;
+    }
 }
 
 FormField* FormSection::addRow(const QString& title, QWidget* field) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class FitLabel;
@@ -30,7 +32,18 @@ public:
     QWidget* card() const { return m_card; }
     QWidget* footer() const { return m_footer; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void placeRows();
+
+    struct Placed {
+        QPointer<QWidget> row;
+        QWidget* padded;
+        QWidget* divider; // none for the first row
+    };
+    QList<Placed> m_placed;
     FitLabel* m_header;
     QWidget* m_card;
     QVBoxLayout* m_rows;

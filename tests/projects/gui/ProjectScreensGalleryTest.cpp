@@ -60,6 +60,11 @@ private Q_SLOTS:
             QTest::qWait(50);
             save(&page, QStringLiteral("project-") + ProjectTabs::label(tab).toLower() + suffix);
         }
+        // The whole brief, down to its links.
+        page.setTab(ProjectTab::brief);
+        page.resize(1180, 1500);
+        QTest::qWait(200);
+        save(&page, QStringLiteral("project-brief-whole") + suffix);
     }
 };
 
