@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -103,9 +104,7 @@ ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     connect(delegate, &ProjectRowDelegate::triggered, this, [this](const QModelIndex& index, int) {
         ProjectFolderButton::activate(this, m_store, index.data(ProjectListModel::IdRole).toUuid());
     });
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        m_nav.navigate(Route::project(index.data(ProjectListModel::IdRole).toUuid()));
-    });
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QWidget::customContextMenuRequested, this, &ProjectsListView::showContextMenu);
 
     // Both empty states; the one that fits is shown while the list has no rows.
@@ -136,6 +135,19 @@ ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     connect(m_client, &ClientPicker::selectionEdited, this, &ProjectsListView::filterEdited);
     connect(&store, &Store::changed, this, &ProjectsListView::refreshEmptyState);
     filterEdited();
+}
+
+bool ProjectsListView::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the row opens the project; a click on the row's folder button is the button's.
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        const QPoint at = release->position().toPoint();
+        const QModelIndex index = m_list->indexAt(at);
+        if (release->button() == Qt::LeftButton && index.isValid() &&
+            !m_list->action(index, ProjectRowDelegate::folder).rect.contains(at))
+            m_nav.navigate(Route::project(index.data(ProjectListModel::IdRole).toUuid()));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProjectsListView::filterEdited() {

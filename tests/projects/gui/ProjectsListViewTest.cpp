@@ -111,6 +111,35 @@ private Q_SLOTS:
         QCOMPARE(shown(view.model()), QStringList{"Site"});
     }
 
+    void folderButtonOnARowDoesNotOpenTheProject() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = project("Site", ProjectStatus::planned);
+        site.localFolder = dir.path() + "/gone";
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        ProjectsListView view(store, nav);
+        view.resize(900, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QModelIndex row = view.model()->index(0);
+        const RowAction folder = view.list()->action(row, 0);
+        QVERIFY(!folder.isNull());
+        QVERIFY(folder.toolTip.startsWith(QStringLiteral("Folder not found: ")));
+        AlertScript script({QStringLiteral("Cancel")});
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, folder.rect.center());
+        QTRY_VERIFY(!script.seen().isEmpty());
+        QCOMPARE(script.seen().first().text, QStringLiteral("Folder not found"));
+        QVERIFY(script.seen().first().info.endsWith(
+            QStringLiteral(" isn't available. It may have been moved or renamed, or it's on a drive that isn't connected.")));
+        QCOMPARE(script.seen().first().buttons.first(), QString::fromUtf8("Choose New Folder…"));
+        QVERIFY(nav.path().isEmpty());
+        QCOMPARE(store.db().projects[0].localFolder, site.localFolder);
+        // A click elsewhere on the row opens the project.
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.list()->visualRect(row).topLeft() + QPoint(20, 10));
+        QCOMPARE(nav.path(), QList<Route>{Route::project(site.id)});
+    }
+
     void searchFollowsTyping() {
         FreshDataDir dir;
         Store store{dir.options()};
