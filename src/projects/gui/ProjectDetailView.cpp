@@ -12,20 +12,13 @@
 #include "ui/gui/Divider.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
+#include "ui/core/EnvironmentValue.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-std::optional<QString> environmentValue(const char* name) {
-    if (!qEnvironmentVariableIsSet(name))
-        return std::nullopt;
-    return qEnvironmentVariable(name);
-}
-} // namespace
 
 ProjectDetailView::ProjectDetailView(Store& store, NavModel& nav, const QUuid& projectId, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav), m_projectId(projectId),

@@ -20,6 +20,7 @@
 #include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
+#include "ui/core/EnvironmentValue.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,14 +32,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-std::optional<QString> environmentValue(const char* name) {
-    if (!qEnvironmentVariableIsSet(name))
-        return std::nullopt;
-    return qEnvironmentVariable(name);
-}
-} // namespace
 
 ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav) {

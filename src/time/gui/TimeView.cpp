@@ -11,6 +11,7 @@
 #include "time/gui/TimeEntriesProxy.h"
 #include "time/gui/TimeTableActions.h"
 #include "time/gui/TimerTaskMenu.h"
+#include "ui/gui/Divider.h"
 #include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/PageTitle.h"
@@ -18,6 +19,7 @@
 #include "ui/gui/StatTile.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
+#include "ui/core/EnvironmentValue.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -36,21 +38,6 @@
 
 namespace {
 constexpr int margin = 16;
-
-// A hairline in the separator colour, which follows the theme.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::separator(palette())); }
-};
-
-std::optional<QString> environmentValue(const char* name) {
-    if (!qEnvironmentVariableIsSet(name))
-        return std::nullopt;
-    return qEnvironmentVariable(name);
-}
 } // namespace
 
 TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
