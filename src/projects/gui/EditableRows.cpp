@@ -11,8 +11,12 @@ EditableRows::EditableRows(MakeRow makeRow, QWidget* parent) : QWidget(parent), 
 bool EditableRows::sync(const QList<QUuid>& ids) {
     if (ids == m_ids)
         return false;
-    for (QWidget* row : std::as_const(m_rows))
-        delete row;
+    // Later: the click that removed a record may still be running in one of its row's buttons.
+    for (QWidget* row : std::as_const(m_rows)) {
+        m_column->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
     m_rows.clear();
     m_ids = ids;
     for (const QUuid& id : ids) {

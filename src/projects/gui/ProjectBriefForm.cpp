@@ -284,8 +284,10 @@ void ProjectBriefForm::refreshServices(const QList<QString>& services) {
     if (services == m_shownServices)
         return;
     m_shownServices = services;
+    // Later: the chip whose button removed its service is still in its click.
     while (QLayoutItem* item = m_chipsRow->takeAt(0)) {
-        delete item->widget();
+        item->widget()->hide();
+        item->widget()->deleteLater();
         delete item;
     }
     for (const QString& service : services) {

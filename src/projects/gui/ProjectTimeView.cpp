@@ -89,8 +89,14 @@ void ProjectTimeView::refresh() {
     double completedHours = 0;
     for (const TimeEntry& entry : completed)
         completedHours += entry.hours;
-    m_completed->setVisible(!completed.isEmpty());
+    // Time is charged without a question only at the project's own hourly rate; the question for
+    // agreed prices and missing rates comes with the invoicing screens, and until then those
+    // projects don't offer the buttons.
+    const Project* project = m_store.db().projects.byId(m_projectId);
+    const bool chargesPlainly =
+        project && project->budgetType == BudgetType::hourly && project->hourlyRate > 0;
+    m_completed->setVisible(chargesPlainly && !completed.isEmpty());
     m_completed->setText(QStringLiteral("Invoice completed tasks (") + Fmt::hours(completedHours) +
                          QLatin1Char(')'));
-    m_unbilled->setVisible(m_model->unbilledHours() > 0);
+    m_unbilled->setVisible(chargesPlainly && m_model->unbilledHours() > 0);
 }

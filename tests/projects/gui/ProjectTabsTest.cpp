@@ -97,6 +97,29 @@ private Q_SLOTS:
         QCOMPARE(editor.footer()->text(), QString::fromUtf8("Scheduled £1,300.00 of £1,000.00 budget."));
     }
 
+    void removingARowFromItsOwnButton() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.payments = {ScheduledPayment::create("A", 10, now.addDays(5)), ScheduledPayment::create("B", 20, now.addDays(9))};
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        PaymentScheduleEditor editor(store, nav, site.id);
+        editor.resize(900, 500);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::qWait(50); // the rows' layout settles
+        QToolButton* remove = nullptr;
+        for (QToolButton* button : editor.rows()->row(site.payments[0].id)->findChildren<QToolButton*>())
+            if (button->toolTip() == QStringLiteral("Remove payment"))
+                remove = button;
+        QVERIFY(remove);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(store.db().projects[0].payments.size(), 1);
+        QCOMPARE(editor.rows()->ids(), QList<QUuid>{site.payments[1].id});
+        QTest::qWait(10);
+    }
+
     void noBudgetNoSplit() {
         FreshDataDir dir;
         Store store{dir.options()};
@@ -147,6 +170,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         Project site = Project::create("Site");
+        site.budgetType = BudgetType::hourly;
+        site.hourlyRate = 60;
         TimeEntry billed = TimeEntry::create(2, "Billed", true, now.addDays(-3));
         TimeEntry open = TimeEntry::create(1.5, "Open", true, now.addDays(-1));
         TimeEntry free = TimeEntry::create(0.5, "Free", false, now.addDays(-2));
@@ -171,6 +196,8 @@ private Q_SLOTS:
         QCOMPARE(cell(1, ProjectTimeModel::billing), QStringLiteral("Non-billable"));
         QCOMPARE(cell(0, ProjectTimeModel::task), QString::fromUtf8("—"));
         QVERIFY(!view.invoiceUnbilledButton()->isHidden());
+        store.update([&](Database& db) { db.projects[0].budgetType = BudgetType::fixed; });
+        QVERIFY(view.invoiceUnbilledButton()->isHidden());
         // An entry on an invoice opens the locked-time alert, not its editor.
         AlertScript script({QStringLiteral("Cancel")});
         view.actions()->edit(billed.id);
