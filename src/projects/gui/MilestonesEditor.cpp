@@ -13,7 +13,12 @@
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +37,8 @@ MilestonesEditor::MilestonesEditor(Store& store, const QUuid& projectId, QWidget
     m_rows = new EditableRows([this](const QUuid& id) { return makeRow(id); });
     m_rows->layout()->setContentsMargins(0, 6, 0, 6);
     m_section->addRow(m_rows);
+    m_rows->setAcceptDrops(true);
+    m_rows->installEventFilter(this);
     auto* buttons = new QWidget;
     auto* line = new QHBoxLayout(buttons);
     line->setContentsMargins(0, 6, 0, 8);
@@ -49,6 +56,55 @@ MilestonesEditor::MilestonesEditor(Store& store, const QUuid& projectId, QWidget
     m_section->addRow(buttons);
     connect(&store, &Store::changed, this, &MilestonesEditor::refresh);
     refresh();
+}
+
+bool MilestonesEditor::eventFilter(QObject* watched, QEvent* event) {
+    static const QString mime = QStringLiteral("application/x-tamrel-milestone");
+    if (watched == m_rows) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->mimeData()->hasFormat(mime)) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QUuid id = QUuid::fromString(QString::fromLatin1(drop->mimeData()->data(mime)));
+            const qsizetype target = dropTarget(drop->position().toPoint().y());
+            ProjectEdit::edit(m_store, m_projectId,
+                              [&](Project& p) { p.milestones = MilestoneRules::moved(p.milestones, id, target); });
+            drop->acceptProposedAction();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* handle = qobject_cast<QWidget*>(watched);
+    if (handle && event->type() == QEvent::MouseButtonPress) {
+        m_pressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+    } else if (handle && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if ((move->buttons() & Qt::LeftButton) &&
+            (move->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            auto* data = new QMimeData;
+            data->setData(mime, handle->property("milestone").toUuid().toString(QUuid::WithoutBraces).toLatin1());
+            auto* drag = new QDrag(handle);
+            drag->setMimeData(data);
+            drag->setPixmap(handle->parentWidget()->grab());
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+qsizetype MilestonesEditor::dropTarget(int y) const {
+    const QList<QUuid>& ids = m_rows->ids();
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QWidget* row = m_rows->row(ids[i]);
+        if (y < row->geometry().center().y())
+            return i;
+    }
+    return ids.size();
 }
 
 void MilestonesEditor::addMilestone() {
@@ -98,6 +154,15 @@ QWidget* MilestonesEditor::makeRow(const QUuid& milestoneId) {
                     change(milestone);
         });
     };
+    // The handle that drags the row to another place.
+    auto* handle = new QLabel(QStringLiteral("\u2261"), row);
+    handle->setObjectName(QStringLiteral("handle"));
+    handle->setProperty("milestone", milestoneId);
+    handle->setToolTip(QStringLiteral("Drag to move"));
+    handle->setCursor(Qt::OpenHandCursor);
+    handle->setForegroundRole(QPalette::PlaceholderText);
+    handle->installEventFilter(this);
+    line->addWidget(handle);
     auto* check = new QCheckBox(row);
     check->setAccessibleName(QStringLiteral("Done"));
     connect(check, &QCheckBox::clicked, this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QUuid>
 #include <QWidget>
 
@@ -20,12 +21,18 @@ public:
     FormSection* section() const { return m_section; }
     EditableRows* rows() const { return m_rows; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
+    // The place in the list a drop at `y` (in the rows' coordinates) puts a milestone.
+    qsizetype dropTarget(int y) const;
     QWidget* makeRow(const QUuid& milestoneId);
 
     Store& m_store;
     QUuid m_projectId;
     FormSection* m_section;
     EditableRows* m_rows;
+    QPoint m_pressAt;
 };

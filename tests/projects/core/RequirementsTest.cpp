@@ -150,6 +150,31 @@ private Q_SLOTS:
         QCOMPARE(int(ProjectTabs::initial(present ? std::optional(value) : std::nullopt)), expected);
     }
 
+    void movingMilestones_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first to the end") << 0 << 4 << "bcda";
+        QTest::newRow("first before the third") << 0 << 2 << "bacd";
+        QTest::newRow("last to the top") << 3 << 0 << "dabc";
+        QTest::newRow("onto its own place") << 1 << 1 << "abcd";
+        QTest::newRow("just after itself") << 1 << 2 << "abcd";
+        QTest::newRow("past the end") << 1 << 9 << "acdb";
+    }
+    void movingMilestones() {
+        QFETCH(int, from);
+        QFETCH(int, target);
+        QFETCH(QString, expected);
+        QList<Milestone> list;
+        for (const QChar c : QStringLiteral("abcd"))
+            list.append(Milestone{QUuid::createUuid(), QString(c), QDateTime(), false});
+        QString order;
+        for (const Milestone& m : MilestoneRules::moved(list, list[from].id, target))
+            order += m.title;
+        QCOMPARE(order, expected);
+        QCOMPARE(MilestoneRules::moved(list, QUuid::createUuid(), 0).size(), 4);
+    }
+
     void milestones() {
         Project p = Project::create("Site");
         p.startDate = QDateTime(QDate(2026, 3, 3), QTime(12, 0), Qt::UTC);

@@ -7,6 +7,7 @@
 #include "projects/core/ProjectFilesModel.h"
 #include "projects/core/ProjectTimeModel.h"
 #include "projects/gui/EditableRows.h"
+#include "projects/gui/MilestonesEditor.h"
 #include "projects/gui/PaymentScheduleEditor.h"
 #include "projects/gui/ProjectFilesView.h"
 #include "projects/gui/ProjectTimeView.h"
@@ -25,7 +26,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -118,6 +121,33 @@ private Q_SLOTS:
         QCOMPARE(store.db().projects[0].payments.size(), 1);
         QCOMPARE(editor.rows()->ids(), QList<QUuid>{site.payments[1].id});
         QTest::qWait(10);
+    }
+
+    void droppingAMilestoneMovesIt() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        for (const char* title : {"a", "b", "c"})
+            site.milestones.append(Milestone{QUuid::createUuid(), title, now, false});
+        store.update([&](Database& db) { db.projects = {site}; });
+        MilestonesEditor editor(store, site.id);
+        editor.resize(800, 400);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::qWait(50);
+        QMimeData data;
+        data.setData("application/x-tamrel-milestone", site.milestones[0].id.toString(QUuid::WithoutBraces).toLatin1());
+        const QWidget* last = editor.rows()->row(site.milestones[2].id);
+        const QPoint at(10, last->geometry().bottom());
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.rows(), &enter); // makes the rows the drop's target
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.rows(), &drop);
+        QString order;
+        for (const Milestone& m : store.db().projects[0].milestones)
+            order += m.title;
+        QCOMPARE(order, QStringLiteral("bca"));
     }
 
     void noBudgetNoSplit() {
