@@ -9,6 +9,7 @@
 #include "time/gui/AddTimeButton.h"
 #include "time/gui/EditTimeButton.h"
 #include "time/gui/TimeTableActions.h"
+#include "time/gui/TimeTableLook.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/Theme.h"
 
@@ -31,23 +32,10 @@ ProjectTimeView::ProjectTimeView(Store& store, NavModel& nav, const QUuid& proje
     m_model = new ProjectTimeModel(store, projectId, this);
     m_table = new QTableView(this);
     m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setShowGrid(false);
-    m_table->setAlternatingRowColors(true);
-    m_table->setWordWrap(false);
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 12);
-    QHeaderView* header = m_table->horizontalHeader();
-    header->setHighlightSections(false);
-    for (int c = 0; c < ProjectTimeModel::columnCount_; ++c) {
-        const int width = ProjectTimeModel::width(ProjectTimeModel::Column(c));
-        header->setSectionResizeMode(c, width > 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
-        if (width > 0)
-            header->resizeSection(c, width);
-    }
+    QList<int> widths;
+    for (int c = 0; c < ProjectTimeModel::columnCount_; ++c)
+        widths.append(ProjectTimeModel::width(ProjectTimeModel::Column(c)));
+    TimeTableLook::apply(m_table, widths);
     column->addWidget(m_table, 1);
     m_actions = new TimeTableActions(store, &nav, m_table, ProjectTimeModel::IdRole);
     auto* pencil = new EditTimeButton(m_table, ProjectTimeModel::edit, ProjectTimeModel::IdRole);
