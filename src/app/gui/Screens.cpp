@@ -13,6 +13,8 @@
 #include "quotes/gui/QuoteDetailView.h"
 #include "quotes/gui/QuotesListView.h"
 #include "expenses/gui/SuppliersView.h"
+#include "projects/gui/ProjectDetailView.h"
+#include "projects/gui/ProjectsListView.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "tasks/gui/TasksView.h"
 #include "time/gui/TimeView.h"
@@ -32,6 +34,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new ClientsListView(store, nav, parent);
     if (item == SidebarItem::quotes)
         return new QuotesListView(store, nav, parent);
+    if (item == SidebarItem::projects)
+        return new ProjectsListView(store, nav, parent);
     if (item == SidebarItem::time)
         return new TimeView(store, nav, parent);
     if (item == SidebarItem::suppliers)
@@ -49,5 +53,7 @@ QWidget* Screens::page(const Route& route, Store& store, NavModel& nav, QWidget*
         page->setContent(new RecurringDetailView(store, nav, route.id));
     if (route.kind == Route::Kind::client)
         page->setContent(new ClientDetailView(store, nav, route.id));
+    if (route.kind == Route::Kind::project)
+        page->setContent(new ProjectDetailView(store, nav, route.id));
     return page;
 }

@@ -45,13 +45,17 @@ QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths
 
     QList<ProjectFile> copied;
     QStringList tooLarge;
+    QStringList notFiles;
     QStringList failures;
     for (const QString& source : paths) {
         const QFileInfo info(source);
-        // Something other than a regular file is passed over; a missing one is reported below.
-        if ((info.exists() || info.isSymLink()) && !isRegularFile(source))
-            continue;
         const QString name = info.fileName();
+        // Only regular files: a folder, a link (it may lead anywhere), a FIFO (opening it waits for a
+        // writer) or a device is skipped.
+        if ((info.exists() || info.isSymLink()) && !isRegularFile(source)) {
+            notFiles.append(name);
+            continue;
+        }
         const qint64 size = info.exists() ? std::max<qint64>(info.size(), 0) : 0;
         if (size > maxFileBytes) {
             tooLarge.append(name);
@@ -77,6 +81,8 @@ QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths
         copied.append(file);
     }
     // Every problem of the call is shown, one per line: a later one must not hide an earlier one.
+    if (!notFiles.isEmpty())
+        failures.append(QStringLiteral("Only files can be added; skipped: ") + notFiles.join(QStringLiteral(", ")));
     if (!tooLarge.isEmpty())
         failures.append(QStringLiteral("Files over 25 MB weren't added: ") +
                         tooLarge.join(QStringLiteral(", ")));

@@ -10,6 +10,7 @@
 #include "time/gui/TimeEntriesModel.h"
 #include "time/gui/TimeEntriesProxy.h"
 #include "time/gui/TimeTableActions.h"
+#include "time/gui/TimeTableLook.h"
 #include "time/gui/TimerTaskMenu.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/HeaderBar.h"
@@ -19,6 +20,7 @@
 #include "ui/gui/StatTile.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
+#include "ui/core/EnvironmentValue.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -37,12 +39,6 @@
 
 namespace {
 constexpr int margin = 16;
-
-std::optional<QString> environmentValue(const char* name) {
-    if (!qEnvironmentVariableIsSet(name))
-        return std::nullopt;
-    return qEnvironmentVariable(name);
-}
 } // namespace
 
 TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
@@ -73,26 +69,10 @@ TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
     m_proxy->setSourceModel(m_model);
     m_table = new QTableView(this);
     m_table->setModel(m_proxy);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setShowGrid(false);
-    m_table->setAlternatingRowColors(true);
-    m_table->setWordWrap(false);
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->verticalHeader()->hide();
-    // Fixed row heights: 50,000 rows never measure their contents.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 12);
-    QHeaderView* header = m_table->horizontalHeader();
-    header->setHighlightSections(false);
-    header->setSectionsClickable(false);
-    for (int c = 0; c < TimeEntriesModel::columnCount_; ++c) {
-        const int width = TimeEntriesModel::width(TimeEntriesModel::Column(c));
-        header->setSectionResizeMode(c, width > 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
-        if (width > 0)
-            header->resizeSection(c, width);
-    }
+    QList<int> widths;
+    for (int c = 0; c < TimeEntriesModel::columnCount_; ++c)
+        widths.append(TimeEntriesModel::width(TimeEntriesModel::Column(c)));
+    TimeTableLook::apply(m_table, widths);
     column->addWidget(m_table, 1);
 
     m_actions = new TimeTableActions(store, &nav, m_table, TimeEntriesModel::IdRole);

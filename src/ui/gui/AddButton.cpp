@@ -1,5 +1,7 @@
 #include "ui/gui/AddButton.h"
 
+#include "ui/gui/AddButtonStyle.h"
+
 #include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -19,13 +21,5 @@ void AddButton::paintEvent(QPaintEvent*) {
 }
 
 void AddButton::paintRound(QPainter& painter, const QAbstractButton* button) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Theme::accent();
-    if (button->isDown())
-        fill = Theme::withOpacity(fill, 0.8);
-    const QRectF circle = QRectF(button->rect()).adjusted(1, 1, -1, -1);
-    Theme::paintRounded(painter, circle, circle.width() / 2, fill);
-    const int mark = 12;
-    painter.drawPixmap(QRect((button->width() - mark) / 2, (button->height() - mark) / 2, mark, mark),
-                       Icons::tinted(QStringLiteral("plus"), mark, Qt::white, button->devicePixelRatioF()));
+    AddButtonStyle::paintRound(painter, button->rect(), button->isDown(), button->devicePixelRatioF());
 }

@@ -1,5 +1,9 @@
 #include "ui/gui/AddButtonStyle.h"
 
+#include <QPainter>
+
+#include "ui/gui/Icons.h"
+
 #include "ui/gui/Theme.h"
 
 #include <QAbstractButton>
@@ -30,4 +34,16 @@ QString AddButtonStyle::styleSheet() {
 void AddButtonStyle::apply(QAbstractButton* button) {
     button->setStyleSheet(styleSheet());
     button->setCursor(Qt::PointingHandCursor);
+}
+
+void AddButtonStyle::paintRound(QPainter& painter, const QRect& rect, bool down, qreal devicePixelRatio) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Theme::accent();
+    if (down)
+        fill = Theme::withOpacity(fill, 0.8);
+    const QRectF circle = QRectF(rect).adjusted(1, 1, -1, -1);
+    Theme::paintRounded(painter, circle, circle.width() / 2, fill);
+    const int mark = 12;
+    painter.drawPixmap(QRect(rect.x() + (rect.width() - mark) / 2, rect.y() + (rect.height() - mark) / 2, mark, mark),
+                       Icons::tinted(QStringLiteral("plus"), mark, Qt::white, devicePixelRatio));
 }

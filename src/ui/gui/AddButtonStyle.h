@@ -3,6 +3,8 @@
 #include <QString>
 
 class QAbstractButton;
+class QPainter;
+class QRect;
 
 // The filled look of add buttons in forms and lists: white semibold text on the application
 // colour, lighter while pressed and lighter still while disabled.
@@ -10,5 +12,7 @@ namespace AddButtonStyle {
 
 void apply(QAbstractButton* button);
 QString styleSheet();
+// The round "+" of add buttons and add menus: the application colour, lighter while pressed.
+void paintRound(QPainter& painter, const QRect& rect, bool down, qreal devicePixelRatio);
 
 } // namespace AddButtonStyle

@@ -5,6 +5,7 @@
 #include "ui/gui/LeadingFooter.h"
 #include "ui/gui/Theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -62,25 +63,61 @@ FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(paren
 }
 
 void FormSection::addRow(QWidget* row) {
-    if (m_rowCount > 0)
-        m_rows->addWidget(new FormDivider(m_card));
+    QWidget* divider = nullptr;
+    if (m_rowCount > 0) {
+        divider = new FormDivider(m_card);
+        m_rows->addWidget(divider);
+    }
     auto* padded = new QWidget(m_card);
     auto* layout = new QVBoxLayout(padded);
     layout->setContentsMargins(0, 9, 0, 9);
     layout->addWidget(row);
     m_rows->addWidget(padded);
+    m_placed.append({row, padded, divider});
+    row->installEventFilter(this);
     ++m_rowCount;
     m_card->setVisible(true);
+    placeRows();
+}
+
+bool FormSection::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        placeRows();
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+// Hidden by a call, not merely not shown yet (a row of a section still being built).
+bool hiddenByCall(const QWidget* widget) {
+    return widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->testAttribute(Qt::WA_WState_Hidden);
+}
+
+// Only ever undoes its own hiding: showing a part that was never hidden would show it before its
+// section is laid out.
+void place(QWidget* widget, bool shown) {
+    if (!shown && !hiddenByCall(widget))
+        widget->hide();
+    else if (shown && hiddenByCall(widget))
+        widget->show();
+}
+} // namespace
+
+void FormSection::placeRows() {
+    // A row hidden by its form takes its padding and divider with it; a divider stands only
+    // between two shown rows.
+    bool above = false;
+    for (const Placed& placed : std::as_const(m_placed)) {
+        const bool shown = placed.row && !hiddenByCall(placed.row);
+        place(placed.padded, shown);
+        if (placed.divider)
+            place(placed.divider, shown && above);
+        above = above || shown;
+    }
 }
 
 void FormSection::setRowVisible(QWidget* row, bool visible) {
-    QWidget* padded = row->parentWidget();
-    const int at = m_rows->indexOf(padded);
-    if (at < 0)
-        return;
-    padded->setVisible(visible);
-    if (at > 0)
-        m_rows->itemAt(at - 1)->widget()->setVisible(visible);
+    // placeRows() takes the row's padding and divider along.
+    row->setVisible(visible);
 }
 
 FormField* FormSection::addRow(const QString& title, QWidget* field) {
@@ -117,4 +154,9 @@ QString FormSection::header() const {
 int FormSection::dividerCount() const {
     return int(
         m_card->findChildren<QWidget*>(QStringLiteral("formDivider"), Qt::FindDirectChildrenOnly).size());
+}
+
+void FormSection::setHeader(const QString& header) {
+    m_header->setText(header);
+    m_header->setVisible(!header.isEmpty());
 }

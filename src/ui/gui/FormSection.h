@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class FitLabel;
@@ -18,7 +20,7 @@ public:
     // Adds a labelled row (a FormField) around `field`.
     FormField* addRow(const QString& title, QWidget* field);
 
-    // Shows or hides a row added before, with the divider above it.
+    // Shows or hides a row added before, with its padding and divider.
     void setRowVisible(QWidget* row, bool visible);
 
     // A footer of text lines, or of any content; replaces an earlier footer.
@@ -27,12 +29,25 @@ public:
 
     QString header() const;
     FitLabel* headerLabel() const { return m_header; }
+    // A header that follows the record (a live count or share).
+    void setHeader(const QString& header);
     int rowCount() const { return m_rowCount; }
     int dividerCount() const;
     QWidget* card() const { return m_card; }
     QWidget* footer() const { return m_footer; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void placeRows();
+
+    struct Placed {
+        QPointer<QWidget> row;
+        QWidget* padded;
+        QWidget* divider; // none for the first row
+    };
+    QList<Placed> m_placed;
     FitLabel* m_header;
     QWidget* m_card;
     QVBoxLayout* m_rows;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -121,7 +122,8 @@ private Q_SLOTS:
         const QString small = makeFile(sources.path(), QStringLiteral("small.txt"), 10);
         QVERIFY(QFile::link(small, sources.filePath(QStringLiteral("link.txt"))));
         QCOMPARE(::mkfifo(QFile::encodeName(sources.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
-        // A chooser hands over paths without the drop's filtering: the store passes over the others.
+        // A chooser hands over paths without the drop's filtering: the store skips the others and
+        // says which.
         Attachments::addClientFiles(store, client.id,
                                     {exact, over, small, sources.filePath(QStringLiteral("link.txt")),
                                      sources.filePath(QStringLiteral("pipe")), sources.path()},
@@ -131,7 +133,9 @@ private Q_SLOTS:
         QCOMPARE(files[0].size, Q_INT64_C(26214400));
         QCOMPARE(files[1].category, std::optional<QString>(QStringLiteral("Brief")));
         QCOMPARE(store.lastError(),
-                 std::optional<QString>(QStringLiteral("Files over 25 MB weren't added: over.mov")));
+                 std::optional<QString>(QStringLiteral("Only files can be added; skipped: link.txt, pipe, ") +
+                                        QFileInfo(sources.path()).fileName() +
+                                        QStringLiteral("\nFiles over 25 MB weren't added: over.mov")));
     }
 
     // The size is read before the copy, but a file may grow after that: the copy itself stops at the

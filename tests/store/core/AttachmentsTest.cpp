@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 QString makeFile(const QString& folder, const QString& name, qint64 size, const QByteArray& bytes = "data") {
     QDir().mkpath(folder);
@@ -120,6 +122,29 @@ private Q_SLOTS:
         QVERIFY2(lines[0].startsWith(QStringLiteral("Couldn't add gone-1.txt: ")), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith(QStringLiteral("Couldn't add gone-2.txt: ")), qPrintable(lines[1]));
         QCOMPARE(lines[2], QStringLiteral("Files over 25 MB weren't added: huge.mov"));
+    }
+
+    void onlyRegularFilesAreAttached() {
+        FreshDataDir dir;
+        QTemporaryDir sources;
+        QTemporaryDir outside;
+        Store store{dir.options()};
+        Project project = Project::create(QStringLiteral("Site"));
+        store.update([&](Database& db) { db.projects = {project}; });
+        const QString good = makeFile(sources.path(), QStringLiteral("brief.pdf"), -1);
+        const QString folder = sources.filePath(QStringLiteral("Designs"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString secret = makeFile(outside.path(), QStringLiteral("secret.txt"), -1);
+        const QString link = sources.filePath(QStringLiteral("link.txt"));
+        QVERIFY(QFile::link(secret, link));
+        const QString fifo = sources.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        Attachments::addFiles(store, project.id, {folder, link, fifo, QStringLiteral("/dev/null"), good});
+        const QList<ProjectFile> files = Lookups::project(store.db(), project.id)->files;
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files.first().name, QStringLiteral("brief.pdf"));
+        QCOMPARE(store.lastError(),
+                 std::optional<QString>(QStringLiteral("Only files can be added; skipped: Designs, link.txt, pipe, null")));
     }
 
     void removingClientFilesLeavesTheListAbsent() {

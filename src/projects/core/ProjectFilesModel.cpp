@@ -1,0 +1,59 @@
+#include "projects/core/ProjectFilesModel.h"
+
+#include "store/core/Attachments.h"
+#include "store/core/Store.h"
+#include "time/core/TimeLog.h"
+#include "ui/core/FileSizeText.h"
+
+#include <algorithm>
+
+ProjectFilesModel::ProjectFilesModel(Store& store, const QUuid& projectId, QObject* parent)
+    : QAbstractListModel(parent), m_store(store), m_projectId(projectId) {
+    connect(&store, &Store::changed, this, &ProjectFilesModel::refresh);
+    refresh();
+}
+
+QList<ProjectFile> ProjectFilesModel::ordered(QList<ProjectFile> files) {
+    std::stable_sort(files.begin(), files.end(),
+                     [](const ProjectFile& a, const ProjectFile& b) { return a.addedAt > b.addedAt; });
+    return files;
+}
+
+void ProjectFilesModel::refresh() {
+    const Project* project = m_store.db().projects.byId(m_projectId);
+    beginResetModel();
+    m_files = project ? ordered(project->files) : QList<ProjectFile>();
+    endResetModel();
+}
+
+int ProjectFilesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_files.size());
+}
+
+QVariant ProjectFilesModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ProjectFile& file = m_files.at(index.row());
+    switch (role) {
+    case IdRole:
+        return file.id;
+    case Qt::DisplayRole:
+    case NameRole:
+        return file.name;
+    case DetailRole:
+        return FileSizeText::bytes(file.size) + QStringLiteral(" \u00B7 added ") + TimeLog::dateText(file.addedAt);
+    case PathRole:
+        if (const auto path = Attachments::fileUrl(m_store, m_projectId, file))
+            return *path;
+        return {};
+    default:
+        return {};
+    }
+}
+
+QString ProjectFilesModel::summary() const {
+    qint64 total = 0;
+    for (const ProjectFile& file : m_files)
+        total += file.size;
+    return FileSizeText::filesSummary(m_files.size(), total);
+}

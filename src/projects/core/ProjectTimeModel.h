@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/core/TimeEntry.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QUuid>
+
+class Store;
+
+// A project's time entries for its Time tab, newest first (equal dates keep their order):
+// date, task, note, hours, billing and the edit button's column. Read from the workspace on
+// every change.
+class ProjectTimeModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { date, task, note, hours, billing, edit, columnCount_ };
+    enum Role { IdRole = Qt::UserRole + 1 };
+
+    ProjectTimeModel(Store& store, const QUuid& projectId, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    static int width(Column column); // 0: flexible
+
+    // "Logged 12h 30m · unbilled 2h 00m": every entry, and the billable ones on no invoice.
+    QString totals() const;
+    // The billable time on no invoice, in hours.
+    double unbilledHours() const;
+
+private:
+    void refresh();
+
+    Store& m_store;
+    QUuid m_projectId;
+    QList<TimeEntry> m_entries;
+};

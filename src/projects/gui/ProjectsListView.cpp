@@ -1,0 +1,202 @@
+#include "projects/gui/ProjectsListView.h"
+
+#include "app/core/NavModel.h"
+#include "projects/core/ProjectListModel.h"
+#include "projects/core/ProjectMaking.h"
+#include "projects/core/ProjectTemplate.h"
+#include "projects/core/ProjectWords.h"
+#include "projects/gui/ProjectFolderButton.h"
+#include "projects/gui/ProjectRowDelegate.h"
+#include "store/core/Bin.h"
+#include "projects/gui/ProjectColors.h"
+#include "store/core/Store.h"
+#include "ui/gui/AddMenu.h"
+#include "ui/gui/ClientPicker.h"
+#include "ui/gui/ContentUnavailableView.h"
+#include "ui/gui/EmptyResults.h"
+#include "ui/gui/HeaderBar.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/PageTitle.h"
+#include "ui/gui/RowListView.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+#include "ui/core/EnvironmentValue.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
+    : QWidget(parent), m_store(store), m_nav(nav) {
+    setWindowTitle(QStringLiteral("Projects"));
+    ProjectFilter initial;
+    initial.status = ProjectFilter::statusFromEnvironment(environmentValue("PROJECT_STATUS"));
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* header = new HeaderBar(this);
+    auto* bar = new QHBoxLayout(header);
+    bar->setContentsMargins(8, 6, 12, 7);
+    bar->setSpacing(8);
+    m_add = new AddMenu(QStringLiteral("New project"), header);
+    m_add->itemsMenu()->addAction(QStringLiteral("Blank project"), this, [this] { create(ProjectMaking::blank()); });
+    m_add->itemsMenu()->addSeparator();
+    for (const ProjectTemplate& projectTemplate : ProjectTemplate::all())
+        m_add->itemsMenu()->addAction(projectTemplate.name, this,
+                                      [this, make = projectTemplate.make] { create(make()); });
+    bar->addWidget(new PageTitle(QStringLiteral("Projects"), m_add, header), 1);
+
+    m_openOnly = new QToolButton(header);
+    m_openOnly->setText(QStringLiteral("Open only"));
+    m_openOnly->setCheckable(true);
+    m_openOnly->setChecked(initial.openOnly);
+    m_openOnly->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_openOnly->setIcon(ProjectColors::symbol(QStringLiteral("line.3.horizontal.decrease.circle"), m_openOnly));
+    bar->addWidget(m_openOnly);
+
+    m_status = new QComboBox(header);
+    m_status->setAccessibleName(QStringLiteral("Status"));
+    m_status->setToolTip(QStringLiteral("Status"));
+    m_status->addItem(QStringLiteral("All statuses"), -1);
+    for (ProjectStatus status : allCases<ProjectStatus>())
+        m_status->addItem(ProjectWords::status(status), int(status));
+    m_status->setCurrentIndex(initial.status ? m_status->findData(int(*initial.status)) : 0);
+    bar->addWidget(m_status);
+
+    m_client = new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("All clients"), header);
+    m_client->setToolTip(QStringLiteral("Client"));
+    bar->addWidget(m_client);
+
+    m_search = new QLineEdit(header);
+    m_search->setPlaceholderText(QStringLiteral("Search projects"));
+    m_search->setAccessibleName(QStringLiteral("Search projects"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setFixedWidth(200);
+    bar->addWidget(m_search);
+    page->addWidget(header);
+
+    m_model = new ProjectListModel(store, true, this);
+    m_model->setFilter(initial);
+    m_list = new RowListView(this);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setContentMargins(QMargins(16, 8, 16, 8));
+    auto* delegate = new ProjectRowDelegate(m_list);
+    m_list->setItemDelegate(delegate);
+    m_list->setModel(m_model);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(delegate, &ProjectRowDelegate::triggered, this, [this](const QModelIndex& index, int) {
+        ProjectFolderButton::activate(this, m_store, index.data(ProjectListModel::IdRole).toUuid());
+    });
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &ProjectsListView::showContextMenu);
+
+    // Both empty states; the one that fits is shown while the list has no rows.
+    m_empty = new QStackedWidget;
+    auto* noOpen = new QWidget(m_empty);
+    auto* noOpenColumn = new QVBoxLayout(noOpen);
+    noOpenColumn->addWidget(new ContentUnavailableView(QStringLiteral("No open projects"), QStringLiteral("folder"),
+                                                       QStringLiteral("Completed and cancelled projects are hidden."),
+                                                       noOpen));
+    auto* showAll = new QPushButton(QStringLiteral("Show all projects"), noOpen);
+    connect(showAll, &QPushButton::clicked, this, [this] {
+        m_openOnly->setChecked(false);
+        filterEdited();
+    });
+    noOpenColumn->addWidget(showAll, 0, Qt::AlignHCenter);
+    noOpenColumn->addStretch(1);
+    m_empty->addWidget(noOpen);
+    m_empty->addWidget(new EmptyResults(QStringLiteral("projects"), QStringLiteral("folder"), true,
+                                        QStringLiteral("Create one with the + button."), m_empty));
+    m_empty->addWidget(new EmptyResults(QStringLiteral("projects"), QStringLiteral("folder"), false,
+                                        QStringLiteral("Create one with the + button."), m_empty));
+    m_list->setEmptyState(m_empty);
+    page->addWidget(m_list, 1);
+
+    connect(m_search, &QLineEdit::textChanged, this, &ProjectsListView::filterEdited);
+    connect(m_openOnly, &QToolButton::toggled, this, &ProjectsListView::filterEdited);
+    connect(m_status, &QComboBox::currentIndexChanged, this, &ProjectsListView::filterEdited);
+    connect(m_client, &ClientPicker::selectionEdited, this, &ProjectsListView::filterEdited);
+    connect(&store, &Store::changed, this, &ProjectsListView::refreshEmptyState);
+    filterEdited();
+}
+
+bool ProjectsListView::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the row opens the project; a click on the row's folder button is the button's.
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        const QPoint at = release->position().toPoint();
+        const QModelIndex index = m_list->indexAt(at);
+        if (release->button() == Qt::LeftButton && index.isValid() &&
+            !m_list->action(index, ProjectRowDelegate::folder).rect.contains(at))
+            m_nav.navigate(Route::project(index.data(ProjectListModel::IdRole).toUuid()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProjectsListView::filterEdited() {
+    ProjectFilter filter;
+    filter.search = m_search->text();
+    const int status = m_status->currentData().toInt();
+    if (status >= 0)
+        filter.status = ProjectStatus(status);
+    filter.clientId = m_client->selection();
+    filter.openOnly = m_openOnly->isChecked();
+    m_openOnly->setEnabled(!filter.status);
+    m_openOnly->setToolTip(filter.status ? QStringLiteral("Not used while a status is chosen")
+                                         : QStringLiteral("Hide completed and cancelled projects"));
+    m_model->setFilter(filter);
+    refreshEmptyState();
+}
+
+void ProjectsListView::refreshEmptyState() {
+    m_empty->setCurrentIndex(int(m_model->filter().emptyState(m_store.db())));
+}
+
+void ProjectsListView::runNewItem(NewKind kind) {
+    if (kind == NewKind::project)
+        create(ProjectMaking::blank());
+}
+
+void ProjectsListView::create(const Project& project) {
+    const QUuid id = ProjectMaking::create(m_store, project, m_client->selection());
+    m_nav.navigate(Route::project(id));
+}
+
+void ProjectsListView::duplicate(const QUuid& projectId) {
+    ProjectMaking::duplicate(m_store, projectId);
+}
+
+void ProjectsListView::deleteProject(const QUuid& projectId) {
+    const Project* project = m_store.db().projects.byId(projectId);
+    if (!project)
+        return;
+    if (Ui::confirm(this, QStringLiteral("Delete ") + project->name + QStringLiteral("?"),
+                    QStringLiteral("It goes to Recently deleted for 30 days, with its files, so you can restore it."),
+                    QStringLiteral("Delete")))
+        Bin::binProject(m_store, projectId);
+}
+
+void ProjectsListView::showContextMenu(const QPoint& at) {
+    const QModelIndex index = m_list->indexAt(at);
+    if (!index.isValid())
+        return;
+    const QUuid id = index.data(ProjectListModel::IdRole).toUuid();
+    QMenu menu(this);
+    QMenu* status = menu.addMenu(QStringLiteral("Status"));
+    for (ProjectStatus each : allCases<ProjectStatus>())
+        status->addAction(ProjectWords::status(each), this,
+                          [this, id, each] { ProjectMaking::setStatus(m_store, id, each); });
+    menu.addAction(QStringLiteral("Duplicate"), this, [this, id] { duplicate(id); });
+    menu.addAction(QStringLiteral("Delete\u2026"), this, [this, id] { deleteProject(id); });
+    menu.exec(m_list->viewport()->mapToGlobal(at));
+}

@@ -1,0 +1,167 @@
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "app/core/NavModel.h"
+#include "projects/gui/ProjectBriefForm.h"
+#include "projects/gui/ProjectContactPicker.h"
+#include "projects/gui/ProjectDetailView.h"
+#include "projects/gui/ProjectHeader.h"
+#include "store/core/Store.h"
+#include "ui/gui/AppLink.h"
+#include "ui/gui/ClientPicker.h"
+#include "ui/gui/FormField.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+Contact contact(const QString& name, ContactRole role, const QString& email = {}, const QString& phone = {}) {
+    Contact c = Contact::create(name, email, role);
+    c.phone = phone;
+    return c;
+}
+} // namespace
+
+class ProjectPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { qunsetenv("PROJECT_TAB"); }
+
+    void typingTheNameIsOneUndoStep() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.milestones = {Milestone{QUuid::createUuid(), "a", QDateTime(), true},
+                           Milestone{QUuid::createUuid(), "b", QDateTime(), true},
+                           Milestone{QUuid::createUuid(), "c", QDateTime(), false}};
+        store.update([&](Database& db) { db.projects = {site}; });
+        store.checkpoint();
+        NavModel nav;
+        ProjectDetailView page(store, nav, site.id);
+        QCOMPARE(page.header()->progressLabel()->text(), QStringLiteral("66% complete"));
+        QVERIFY(page.header()->numberLabel()->isVisible() || !page.isVisible());
+        const ActionTrace trace = traceAction(store, [&] { QTest::keyClicks(page.header()->nameField(), " web"); });
+        QCOMPARE(store.db().projects[0].name, QStringLiteral("Site web"));
+        QCOMPARE(trace.undoSteps, 1);
+        QVERIFY(trace.undoneWhole);
+        store.undo();
+        QCOMPARE(page.header()->nameField()->text(), QStringLiteral("Site"));
+    }
+
+    void tabFromTheEnvironmentAndLiveCounts() {
+        qputenv("PROJECT_TAB", "PAYMENTS");
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        TaskItem task = TaskItem::create("T", site.id);
+        store.update([&](Database& db) {
+            db.projects = {site};
+            db.tasks = {task};
+        });
+        NavModel nav;
+        ProjectDetailView page(store, nav, site.id);
+        QCOMPARE(page.tab(), ProjectTab::payments);
+        QCOMPARE(page.segments()[int(ProjectTab::tasks)]->text(), QStringLiteral("Tasks (1)"));
+        store.checkpoint();
+        store.update([&](Database& db) { db.tasks[0].status = TaskStatus::done; });
+        QCOMPARE(page.segments()[int(ProjectTab::tasks)]->text(), QStringLiteral("Tasks"));
+        store.undo();
+        QCOMPARE(page.segments()[int(ProjectTab::tasks)]->text(), QStringLiteral("Tasks (1)"));
+    }
+
+    void contactFollowsTheClientInOneStep() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client abc = Client::create("ABC");
+        abc.contacts = {contact("A", ContactRole::billing), contact("B", ContactRole::primary, "b@abc.test", "+44 20 1")};
+        const Client empty = Client::create("Empty");
+        const Project site = Project::create("Site");
+        store.update([&](Database& db) {
+            db.clients = {abc, empty};
+            db.projects = {site};
+        });
+        NavModel nav;
+        ProjectBriefForm brief(store, nav, site.id);
+        ClientPicker* picker = brief.clientPicker();
+        const int abcRow = picker->findText("ABC");
+        QVERIFY(abcRow > 0);
+        const ActionTrace trace = traceAction(store, [&] {
+            picker->setCurrentIndex(abcRow);
+            Q_EMIT picker->activated(abcRow);
+        });
+        QCOMPARE(trace.undoSteps, 1);
+        QCOMPARE(store.db().projects[0].clientId, std::optional(abc.id));
+        QCOMPARE(store.db().projects[0].contactId, std::optional(abc.contacts[1].id));
+        ProjectContactPicker* contacts = brief.contactPicker();
+        QCOMPARE(contacts->picker()->count(), 3);
+        QCOMPARE(contacts->picker()->itemText(0), QStringLiteral("None"));
+        QCOMPARE(contacts->picker()->itemText(1), QString::fromUtf8("A – Billing"));
+        QCOMPARE(contacts->picker()->currentText(), QString::fromUtf8("B – Primary"));
+        QCOMPARE(contacts->emailButton()->toolTip(), QStringLiteral("Email b@abc.test"));
+        QCOMPARE(contacts->callButton()->toolTip(), QStringLiteral("Call +44 20 1"));
+        QCOMPARE(contacts->openButton()->toolTip(), QStringLiteral("Open B's details on the client page"));
+        // The header shows the contact beside the client.
+        ProjectHeader header(store, nav, site.id);
+        QCOMPARE(header.contactLink()->text(), QStringLiteral("B"));
+        // None clears the contact and its buttons.
+        Q_EMIT contacts->picker()->activated(0);
+        QVERIFY(!store.db().projects[0].contactId);
+        QVERIFY(contacts->openButton()->isHidden());
+        QVERIFY(header.contactLink()->isHidden());
+        // A client without contacts offers to add one.
+        const int emptyRow = picker->findText("Empty");
+        picker->setCurrentIndex(emptyRow);
+        Q_EMIT picker->activated(emptyRow);
+        QVERIFY(!contacts->noContactsLabel()->isHidden());
+        QVERIFY(!contacts->addContactButton()->isHidden());
+    }
+
+    void budgetRowsFollowTheType() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.budget = 1200;
+        site.hourlyRate = 50;
+        site.budgetType = BudgetType::hourly;
+        site.timeEntries = {TimeEntry::create(12.5, {}, true)};
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        ProjectBriefForm brief(store, nav, site.id);
+        QCOMPARE(brief.hoursLogged()->text(), QStringLiteral("12h 30m"));
+        QVERIFY(!brief.valueRow()->isHidden());
+        store.update([&](Database& db) { db.projects[0].budgetType = BudgetType::nonBillable; });
+        QVERIFY(brief.budgetRow()->isHidden() && brief.hourlyRateRow()->isHidden() && brief.valueRow()->isHidden());
+        QCOMPARE(store.db().projects[0].budget, 1200.0);
+        store.update([&](Database& db) { db.projects[0].budgetType = BudgetType::retainer; });
+        QCOMPARE(brief.budgetRow()->label()->text(), QStringLiteral("Monthly fee"));
+    }
+
+    void servicesTrimAndRefuseRepeats() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Project site = Project::create("Site");
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        ProjectBriefForm brief(store, nav, site.id);
+        brief.serviceField()->setText(" Design\t");
+        brief.addService();
+        QCOMPARE(store.db().projects[0].services, QList<QString>{"Design"});
+        QVERIFY(brief.serviceField()->text().isEmpty());
+        brief.serviceField()->setText("Design");
+        brief.addService();
+        QCOMPARE(brief.serviceField()->text(), QStringLiteral("Design"));
+        brief.serviceField()->setText("   ");
+        brief.addService();
+        QCOMPARE(store.db().projects[0].services, QList<QString>{"Design"});
+        QCOMPARE(brief.chips(), QList<QString>{"Design"});
+    }
+};
+
+TAMREL_TEST(ProjectPageTest)
+#include "ProjectPageTest.moc"

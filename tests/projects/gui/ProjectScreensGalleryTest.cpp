@@ -1,0 +1,72 @@
+#include "TestSupport.h"
+
+#include "app/core/NavModel.h"
+#include "app/gui/Themes.h"
+#include "diagnostics/core/DemoData.h"
+#include "projects/core/ProjectListModel.h"
+#include "projects/core/ProjectTab.h"
+#include "projects/gui/ProjectDetailView.h"
+#include "projects/gui/ProjectsListView.h"
+#include "store/core/Store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+// Renders the Projects screen and a project page of the sample studio, each tab, in light and dark
+// for a person to look at (TAMREL_SHOTS_DIR, else a temporary folder).
+class ProjectScreensGalleryTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    void save(QWidget* widget, const QString& name) {
+        QCoreApplication::processEvents();
+        const QImage shot = widget->grab().toImage();
+        QVERIFY(!shot.isNull());
+        const QString folder = qEnvironmentVariableIsEmpty("TAMREL_SHOTS_DIR") ? m_dir.path()
+                                                                               : qEnvironmentVariable("TAMREL_SHOTS_DIR");
+        QDir().mkpath(folder);
+        QVERIFY(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Themes::install(); }
+
+    void screens_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screens() {
+        QFETCH(bool, dark);
+        Themes::apply(dark ? AppTheme::dark : AppTheme::light);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { DemoData::fill(db); });
+        NavModel nav;
+        ProjectsListView list(store, nav);
+        list.resize(1180, 720);
+        list.show();
+        QVERIFY(list.model()->rowCount() > 0);
+        save(&list, QStringLiteral("projects") + suffix);
+
+        const QUuid id = list.model()->index(0).data(ProjectListModel::IdRole).toUuid();
+        ProjectDetailView page(store, nav, id);
+        page.resize(1180, 760);
+        page.show();
+        for (ProjectTab tab : ProjectTabs::all()) {
+            page.setTab(tab);
+            QTest::qWait(50);
+            save(&page, QStringLiteral("project-") + ProjectTabs::label(tab).toLower() + suffix);
+        }
+        // The whole brief, down to its links.
+        page.setTab(ProjectTab::brief);
+        page.resize(1180, 1500);
+        QTest::qWait(200);
+        save(&page, QStringLiteral("project-brief-whole") + suffix);
+    }
+};
+
+TAMREL_TEST(ProjectScreensGalleryTest)
+#include "ProjectScreensGalleryTest.moc"

@@ -1,0 +1,262 @@
+#include "AlertScript.h"
+#include "TestSupport.h"
+
+#include "app/core/NavModel.h"
+#include "model/core/Clock.h"
+#include "model/core/StoredFile.h"
+#include "projects/core/ProjectFilesModel.h"
+#include "projects/core/ProjectTimeModel.h"
+#include "projects/gui/EditableRows.h"
+#include "projects/gui/MilestonesEditor.h"
+#include "projects/gui/PaymentScheduleEditor.h"
+#include "projects/gui/ProjectFilesView.h"
+#include "projects/gui/ProjectTimeView.h"
+#include "projects/gui/RequirementsEditor.h"
+#include "store/core/Store.h"
+#include "time/gui/TimeTableActions.h"
+#include "ui/gui/AppLink.h"
+#include "ui/gui/EmptyHint.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/Pill.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+const QDateTime now(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
+// A project file whose stored copy exists, `bytes` long.
+ProjectFile storedFile(const Store& store, const QUuid& projectId, const QString& name, qint64 bytes,
+                       const QDateTime& added) {
+    ProjectFile file = ProjectFile::create(name, StoredFile::ownerFolderName(QUuid::createUuid()) + "-" + name, bytes);
+    file.addedAt = added;
+    QDir().mkpath(store.filesFolder() + "/" + StoredFile::ownerFolderName(projectId));
+    QFile out(*StoredFile::path(store.filesFolder(), projectId, file.storedName));
+    out.open(QIODevice::WriteOnly);
+    out.resize(bytes);
+    return file;
+}
+} // namespace
+
+class ProjectTabsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)); }
+    void init() { Clock::setNow(now); }
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    void paymentIsInvoicedOnce() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.budget = 1000;
+        site.payments = {ScheduledPayment::create("Deposit", 300, now), ScheduledPayment::create("Final", 700, now.addDays(60))};
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        PaymentScheduleEditor editor(store, nav, site.id);
+        QWidget* deposit = editor.rows()->row(site.payments[0].id);
+        QCOMPARE(deposit->findChild<Pill*>("status")->text(), QStringLiteral("To invoice"));
+        QCOMPARE(editor.rows()->row(site.payments[1].id)->findChild<Pill*>("status")->text(), QStringLiteral("Scheduled"));
+        editor.createInvoice(site.payments[0].id);
+        QCOMPARE(store.db().invoices.size(), 1);
+        QCOMPARE(nav.path().last(), Route::invoice(store.db().invoices[0].id));
+        deposit = editor.rows()->row(site.payments[0].id);
+        QVERIFY(deposit->findChild<QWidget*>("open")->isHidden()); // no "Create invoice" any more
+        QCOMPARE(deposit->findChild<AppLink*>("invoice")->text(), store.db().invoices[0].number);
+        editor.createInvoice(site.payments[0].id);
+        QCOMPARE(store.db().invoices.size(), 1);
+        QVERIFY(editor.footer()->isHidden());
+
+        // A split keeps the invoiced payment after asking; the new ones make the schedule overshoot.
+        {
+            AlertScript script({QStringLiteral("Cancel")});
+            editor.split("50/50");
+            QCOMPARE(script.seen().first().text, QStringLiteral("Replace the schedule?"));
+            QCOMPARE(script.seen().first().info, QStringLiteral("Payments already invoiced are kept."));
+        }
+        QCOMPARE(store.db().projects[0].payments.size(), 2);
+        {
+            AlertScript script({QStringLiteral("Replace")});
+            editor.split("50/50");
+        }
+        const QList<ScheduledPayment> payments = store.db().projects[0].payments;
+        QCOMPARE(payments.size(), 3);
+        QCOMPARE(payments[0].id, site.payments[0].id);
+        QVERIFY(!editor.footer()->isHidden());
+        QCOMPARE(editor.footer()->text(), QString::fromUtf8("Scheduled £1,300.00 of £1,000.00 budget."));
+    }
+
+    void removingARowFromItsOwnButton() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.payments = {ScheduledPayment::create("A", 10, now.addDays(5)), ScheduledPayment::create("B", 20, now.addDays(9))};
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        PaymentScheduleEditor editor(store, nav, site.id);
+        editor.resize(900, 500);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::qWait(50); // the rows' layout settles
+        QToolButton* remove = nullptr;
+        for (QToolButton* button : editor.rows()->row(site.payments[0].id)->findChildren<QToolButton*>())
+            if (button->toolTip() == QStringLiteral("Remove payment"))
+                remove = button;
+        QVERIFY(remove);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(store.db().projects[0].payments.size(), 1);
+        QCOMPARE(editor.rows()->ids(), QList<QUuid>{site.payments[1].id});
+        QTest::qWait(10);
+    }
+
+    void droppingAMilestoneMovesIt() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        for (const char* title : {"a", "b", "c"})
+            site.milestones.append(Milestone{QUuid::createUuid(), title, now, false});
+        store.update([&](Database& db) { db.projects = {site}; });
+        MilestonesEditor editor(store, site.id);
+        editor.resize(800, 400);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::qWait(50);
+        QMimeData data;
+        data.setData("application/x-tamrel-milestone", site.milestones[0].id.toString(QUuid::WithoutBraces).toLatin1());
+        const QWidget* last = editor.rows()->row(site.milestones[2].id);
+        const QPoint at(10, last->geometry().bottom());
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.rows(), &enter); // makes the rows the drop's target
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.rows(), &drop);
+        QString order;
+        for (const Milestone& m : store.db().projects[0].milestones)
+            order += m.title;
+        QCOMPARE(order, QStringLiteral("bca"));
+    }
+
+    void noBudgetNoSplit() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Project site = Project::create("Site");
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        PaymentScheduleEditor editor(store, nav, site.id);
+        for (QPushButton* button : editor.presetButtons())
+            QVERIFY(!button->isEnabled());
+        QVERIFY(!editor.hint()->isHidden());
+    }
+
+    void filesNewestFirstWithTotals() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.files = {storedFile(store, site.id, "older.pdf", 12000, now.addDays(-1))};
+        store.update([&](Database& db) { db.projects = {site}; });
+        ProjectFilesView view(store, site.id);
+        QCOMPARE(view.summary()->text(), QString::fromUtf8("1 file · 12 KB"));
+        const ProjectFile newer = storedFile(store, site.id, "newer.png", 3000, now);
+        store.update([&](Database& db) { db.projects[0].files.prepend(newer); });
+        store.update([&](Database& db) {
+            // Stored order older first; shown newest first.
+            db.projects[0].files = {db.projects[0].files[1], db.projects[0].files[0]};
+        });
+        QCOMPARE(view.model()->index(0).data(ProjectFilesModel::NameRole).toString(), QStringLiteral("newer.png"));
+        QVERIFY(view.summary()->text().startsWith(QStringLiteral("2 files")));
+        QVERIFY(view.model()->index(1).data(ProjectFilesModel::DetailRole).toString().startsWith("12 KB \u00B7 added "));
+
+        // Removing asks, trashes the copy, and undo brings back no record of a file that is gone.
+        store.checkpoint();
+        {
+            AlertScript script({QStringLiteral("Remove")});
+            view.removeFile(newer.id);
+            QCOMPARE(script.seen().first().text, QStringLiteral("Remove newer.png?"));
+            QCOMPARE(script.seen().first().info, QStringLiteral("It will be moved to the Trash."));
+        }
+        QCOMPARE(view.summary()->text(), QString::fromUtf8("1 file · 12 KB"));
+        QVERIFY(!QFile::exists(*StoredFile::path(store.filesFolder(), site.id, newer.storedName)));
+        store.checkpoint();
+        store.undo();
+        QCOMPARE(store.db().projects[0].files.size(), 1);
+        QCOMPARE(view.model()->rowCount(), 1);
+    }
+
+    void timeSumsAndLockedEntries() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.budgetType = BudgetType::hourly;
+        site.hourlyRate = 60;
+        TimeEntry billed = TimeEntry::create(2, "Billed", true, now.addDays(-3));
+        TimeEntry open = TimeEntry::create(1.5, "Open", true, now.addDays(-1));
+        TimeEntry free = TimeEntry::create(0.5, "Free", false, now.addDays(-2));
+        Invoice invoice;
+        invoice.id = QUuid::createUuid();
+        invoice.number = "INV-0042";
+        invoice.projectId = site.id;
+        billed.invoiceId = invoice.id;
+        site.timeEntries = {billed, open, free};
+        store.update([&](Database& db) {
+            db.projects = {site};
+            db.invoices = {invoice};
+        });
+        NavModel nav;
+        ProjectTimeView view(store, nav, site.id);
+        QCOMPARE(view.totals()->text(), QString::fromUtf8("Logged 4h 00m · unbilled 1h 30m"));
+        const auto cell = [&](int row, int column) { return view.model()->index(row, column).data().toString(); };
+        QCOMPARE(cell(0, ProjectTimeModel::note), QStringLiteral("Open"));
+        QCOMPARE(cell(1, ProjectTimeModel::note), QStringLiteral("Free"));
+        QCOMPARE(cell(2, ProjectTimeModel::billing), QStringLiteral("INV-0042"));
+        QCOMPARE(cell(0, ProjectTimeModel::billing), QStringLiteral("Unbilled"));
+        QCOMPARE(cell(1, ProjectTimeModel::billing), QStringLiteral("Non-billable"));
+        QCOMPARE(cell(0, ProjectTimeModel::task), QString::fromUtf8("—"));
+        QVERIFY(!view.invoiceUnbilledButton()->isHidden());
+        store.update([&](Database& db) { db.projects[0].budgetType = BudgetType::fixed; });
+        QVERIFY(view.invoiceUnbilledButton()->isHidden());
+        // An entry on an invoice opens the locked-time alert, not its editor.
+        AlertScript script({QStringLiteral("Cancel")});
+        view.actions()->edit(billed.id);
+        QTRY_VERIFY(!script.seen().isEmpty());
+        QVERIFY(script.seen().first().text.contains(QStringLiteral("INV-0042")));
+    }
+
+    void requirementMakesItsTask() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.requirements = {Requirement{QUuid::createUuid(), "Copy", RequirementOwner::client, false, std::nullopt}};
+        store.update([&](Database& db) { db.projects = {site}; });
+        RequirementsEditor editor(store, site.id);
+        QVERIFY(!editor.hint(RequirementOwner::team)->isHidden());
+        editor.makeTask(site.requirements[0].id);
+        QWidget* row = editor.rows(RequirementOwner::client)->row(site.requirements[0].id);
+        QVERIFY(!row->findChild<QCheckBox*>()->isEnabled());
+        QCOMPARE(row->findChild<QLabel*>("task")->text(), QStringLiteral("To do"));
+        store.update([&](Database& db) { db.tasks[0].status = TaskStatus::done; });
+        QVERIFY(row->findChild<QCheckBox*>()->isChecked());
+        QVERIFY(!store.db().projects[0].requirements[0].done);
+        // A draft of spaces adds nothing and stays.
+        editor.draftField()->setText("   ");
+        editor.add();
+        QCOMPARE(store.db().projects[0].requirements.size(), 1);
+        QCOMPARE(editor.draftField()->text(), QStringLiteral("   "));
+    }
+};
+
+TAMREL_TEST(ProjectTabsTest)
+#include "ProjectTabsTest.moc"

@@ -1,0 +1,159 @@
+#include "AlertScript.h"
+#include "TestSupport.h"
+
+#include "app/core/NavModel.h"
+#include "model/core/Clock.h"
+#include "projects/core/ProjectListModel.h"
+#include "projects/gui/ProjectsListView.h"
+#include "store/core/Store.h"
+#include "ui/gui/ClientPicker.h"
+#include "ui/gui/RowListView.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+Project project(const QString& name, ProjectStatus status, std::optional<QUuid> clientId = std::nullopt) {
+    Project p = Project::create(name, clientId);
+    p.status = status;
+    return p;
+}
+
+QStringList shown(const ProjectListModel* model) {
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row).data(ProjectListModel::NameRole).toString();
+    return names;
+}
+} // namespace
+
+class ProjectsListViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { qunsetenv("PROJECT_STATUS"); }
+
+    void statusFromTheEnvironment() {
+        qputenv("PROJECT_STATUS", "onHold");
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) {
+            db.projects = {project("Held", ProjectStatus::onHold), project("Busy", ProjectStatus::inProgress)};
+        });
+        NavModel nav;
+        ProjectsListView view(store, nav);
+        QCOMPARE(view.statusPicker()->currentText(), QStringLiteral("On hold"));
+        QVERIFY(!view.openOnlyToggle()->isEnabled());
+        QCOMPARE(view.openOnlyToggle()->toolTip(), QStringLiteral("Not used while a status is chosen"));
+        QCOMPARE(shown(view.model()), QStringList{"Held"});
+        view.statusPicker()->setCurrentIndex(0);
+        QVERIFY(view.openOnlyToggle()->isEnabled());
+        QCOMPARE(view.openOnlyToggle()->toolTip(), QStringLiteral("Hide completed and cancelled projects"));
+    }
+
+    void onlyFinishedProjectsAskToShowAll() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { db.projects = {project("Done", ProjectStatus::completed)}; });
+        NavModel nav;
+        ProjectsListView view(store, nav);
+        QCOMPARE(view.model()->rowCount(), 0);
+        QCOMPARE(view.emptyState()->currentIndex(), int(ProjectFilter::Empty::noOpenProjects));
+        view.openOnlyToggle()->setChecked(false);
+        QCOMPARE(shown(view.model()), QStringList{"Done"});
+    }
+
+    void newProjectForTheChosenClientOpensIt() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = Client::create("Acme");
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        nav.setSelection(SidebarItem::projects);
+        ProjectsListView view(store, nav);
+        view.clientPicker()->setCurrentIndex(1);
+        Q_EMIT view.clientPicker()->activated(1);
+        QCOMPARE(view.clientPicker()->selection(), std::optional(acme.id));
+        view.runNewItem(NewKind::project);
+        const Project& made = store.db().projects.last();
+        QCOMPARE(made.clientId, std::optional(acme.id));
+        QCOMPARE(made.leadId, store.db().settings.meId);
+        QCOMPARE(nav.path(), QList<Route>{Route::project(made.id)});
+        // The list is filtered to Acme and shows the new project at once.
+        QCOMPARE(shown(view.model()), QStringList{"New project"});
+    }
+
+    void deleteAsksAndUndoShowsItAtOnce() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Project site = project("Site", ProjectStatus::planned);
+        store.update([&](Database& db) { db.projects = {site}; });
+        store.checkpoint();
+        NavModel nav;
+        ProjectsListView view(store, nav);
+        {
+            AlertScript script({QStringLiteral("Cancel")});
+            view.deleteProject(site.id);
+            QCOMPARE(script.seen().first().text, QStringLiteral("Delete Site?"));
+            QCOMPARE(script.seen().first().info,
+                     QStringLiteral("It goes to Recently deleted for 30 days, with its files, so you can restore it."));
+        }
+        QCOMPARE(view.model()->rowCount(), 1);
+        {
+            AlertScript script({QStringLiteral("Delete")});
+            view.deleteProject(site.id);
+        }
+        QCOMPARE(view.model()->rowCount(), 0);
+        store.undo();
+        QCOMPARE(shown(view.model()), QStringList{"Site"});
+    }
+
+    void folderButtonOnARowDoesNotOpenTheProject() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = project("Site", ProjectStatus::planned);
+        site.localFolder = dir.path() + "/gone";
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        ProjectsListView view(store, nav);
+        view.resize(900, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QModelIndex row = view.model()->index(0);
+        const RowAction folder = view.list()->action(row, 0);
+        QVERIFY(!folder.isNull());
+        QVERIFY(folder.toolTip.startsWith(QStringLiteral("Folder not found: ")));
+        AlertScript script({QStringLiteral("Cancel")});
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, folder.rect.center());
+        QTRY_VERIFY(!script.seen().isEmpty());
+        QCOMPARE(script.seen().first().text, QStringLiteral("Folder not found"));
+        QVERIFY(script.seen().first().info.endsWith(
+            QStringLiteral(" isn't available. It may have been moved or renamed, or it's on a drive that isn't connected.")));
+        QCOMPARE(script.seen().first().buttons.first(), QString::fromUtf8("Choose New Folder…"));
+        QVERIFY(nav.path().isEmpty());
+        QCOMPARE(store.db().projects[0].localFolder, site.localFolder);
+        // A click elsewhere on the row opens the project.
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.list()->visualRect(row).topLeft() + QPoint(20, 10));
+        QCOMPARE(nav.path(), QList<Route>{Route::project(site.id)});
+    }
+
+    void searchFollowsTyping() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) {
+            db.projects = {project("Website", ProjectStatus::planned), project("Logo", ProjectStatus::planned)};
+        });
+        NavModel nav;
+        ProjectsListView view(store, nav);
+        QTest::keyClicks(view.searchField(), "LOG");
+        QCOMPARE(shown(view.model()), QStringList{"Logo"});
+        QTest::keyClicks(view.searchField(), "zz");
+        QCOMPARE(view.emptyState()->currentIndex(), int(ProjectFilter::Empty::noMatching));
+    }
+};
+
+TAMREL_TEST(ProjectsListViewTest)
+#include "ProjectsListViewTest.moc"
