@@ -3,45 +3,64 @@
 #include "model/core/Clock.h"
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
+#include "model/core/InvoiceLine.h"
 
 #include <cmath>
 
-namespace {
-// Half away from zero on the decimal amount: 500.005 is a half even though the double holding
-// it lies a hair below.
-double cents(double amount) {
-    const double hundredths = std::round(amount * 100 * 1e6) / 1e6;
-    return std::round(hundredths) / 100;
-}
+namespace PaymentSplit {
 
-QList<double> percentages(const QString& preset) {
-    if (preset == QStringLiteral("100"))
-        return {100};
-    QList<double> list;
-    for (const QString& piece : preset.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const double value = piece.toDouble(&ok);
-        if (ok)
-            list.append(value);
-    }
+const QStringList& patterns() {
+    static const QStringList list{QStringLiteral("100"), QStringLiteral("50/50"), QStringLiteral("30/70"),
+                                  QStringLiteral("25/25/25/25")};
     return list;
 }
 
-QString labelAt(qsizetype i, qsizetype n) {
-    if (n == 1)
-        return QStringLiteral("Payment in full");
-    if (i == 0)
-        return QStringLiteral("Deposit");
-    if (i == n - 1)
-        return QStringLiteral("Final payment");
-    return QStringLiteral("Stage ") + QString::number(i + 1);
+QList<double> percentages(const QString& pattern) {
+    if (pattern == u"100")
+        return {100};
+    QList<double> out;
+    for (const QString& piece : pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        // Read as written, whatever the user's locale: "33.3", never "33,3".
+        const double value = piece.toDouble(&ok);
+        if (ok && std::isfinite(value) && piece.trimmed() == piece)
+            out.append(value);
+    }
+    return out;
 }
-} // namespace
 
-QStringList PaymentSplit::presets() {
-    return {QStringLiteral("100"), QStringLiteral("50/50"), QStringLiteral("30/70"),
-            QStringLiteral("25/25/25/25")};
+QList<ScheduledPayment> schedule(double budget, const QString& pattern, const QDateTime& start,
+                                 const std::optional<QDateTime>& end) {
+    const QList<double> percents = percentages(pattern);
+    const qsizetype n = percents.size();
+    if (n == 0)
+        return {};
+    const QDateTime last = end ? *end : DayRules::adding(start, int(30 * n));
+    const qint64 span = start.secsTo(last);
+
+    QList<ScheduledPayment> payments;
+    double before = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        const bool final = k + 1 == n;
+        const double amount = LineTotals::roundToCents(final ? budget - before : budget * percents[k] / 100);
+        before += amount;
+        QString label;
+        if (n == 1)
+            label = QStringLiteral("Payment in full");
+        else if (k == 0)
+            label = QStringLiteral("Deposit");
+        else if (final)
+            label = QStringLiteral("Final payment");
+        else
+            label = QStringLiteral("Stage ") + QString::number(k + 1);
+        const QDateTime due =
+            n == 1 ? start : start.addSecs(qint64(double(k) / double(n - 1) * double(span)));
+        payments.append(ScheduledPayment::create(label, amount, due));
+    }
+    return payments;
 }
+
+} // namespace PaymentSplit
 
 QString PaymentSplit::presetTitle(const QString& preset) {
     return preset == QStringLiteral("100") ? QStringLiteral("In full") : preset;
@@ -55,38 +74,20 @@ bool PaymentSplit::replacingAsks(const Project& project) {
 }
 
 QList<ScheduledPayment> PaymentSplit::split(const Project& project, const QString& preset) {
-    const QList<double> shares = percentages(preset);
-    const qsizetype n = shares.size();
-    const QDateTime start = project.startDate;
-    const QDateTime end = project.dueDate ? *project.dueDate : DayRules::adding(start, int(30 * n));
-    const qint64 span = start.secsTo(end);
-
+    // Invoiced payments stay, first; the new ones carry the tax shares of the first that has some.
     std::optional<QList<TaxShare>> taxShares;
-    QList<ScheduledPayment> schedule;
+    QList<ScheduledPayment> out;
     for (const ScheduledPayment& payment : project.payments) {
         if (!taxShares && payment.taxShares)
             taxShares = payment.taxShares;
         if (payment.invoiceId)
-            schedule.append(payment);
+            out.append(payment);
     }
-
-    QList<double> amounts;
-    double others = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        amounts.append(cents(shares[i] * project.budget / 100));
-        if (i < n - 1)
-            others += amounts.last();
+    for (ScheduledPayment payment : schedule(project.budget, preset, project.startDate, project.dueDate)) {
+        payment.taxShares = taxShares;
+        out.append(payment);
     }
-    if (n > 0)
-        amounts.last() = cents(project.budget - others);
-
-    for (qsizetype i = 0; i < n; ++i) {
-        const double share = n == 1 ? 0 : double(i) / double(n - 1);
-        const QDateTime due = start.addSecs(qint64(std::llround(double(span) * share)));
-        schedule.append(ScheduledPayment{QUuid::createUuid(), labelAt(i, n), amounts[i], due, std::nullopt,
-                                         taxShares});
-    }
-    return schedule;
+    return out;
 }
 
 double PaymentSplit::scheduled(const Project& project) {

@@ -3,7 +3,7 @@
 #include "model/core/Clock.h"
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
-#include "quotes/core/PaymentSplit.h"
+#include "projects/core/PaymentSplit.h"
 #include "quotes/core/QuoteList.h"
 #include "store/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"

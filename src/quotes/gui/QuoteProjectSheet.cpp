@@ -5,7 +5,7 @@
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
-#include "quotes/core/PaymentSplit.h"
+#include "projects/core/PaymentSplit.h"
 #include "quotes/core/QuoteList.h"
 #include "quotes/core/Quotes.h"
 #include "store/core/Store.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "quotes/core/PaymentSplit.h"
+#include "projects/core/PaymentSplit.h"
 
 #include <QTest>
 
