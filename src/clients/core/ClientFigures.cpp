@@ -8,13 +8,6 @@ bool owesSomething(const Invoice& invoice) {
     return !invoice.voided && invoice.sentAt && invoice.balance() > 0.004;
 }
 
-// Sent, not void, something still to pay, and the due day before today. A zero or fully paid
-// invoice is never overdue, whatever its dates.
-bool isOverdueInvoice(const Invoice& invoice, const QDate& today) {
-    return owesSomething(invoice) && invoice.dueDate.isValid() &&
-           invoice.dueDate.toLocalTime().date() < today;
-}
-
 } // namespace
 
 ClientFigures ClientFigures::of(const Database& db, const QUuid& clientId, const QDateTime& now) {
@@ -30,7 +23,7 @@ ClientFigures ClientFigures::of(const Database& db, const QUuid& clientId, const
             figures.owing = true;
             owed.append({invoice.balance(), currency});
         }
-        if (isOverdueInvoice(invoice, today)) {
+        if (invoice.isOverdue(now)) {
             ++figures.overdueCount;
             late.append({invoice.balance(), currency});
         }
