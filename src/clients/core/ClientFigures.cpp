@@ -2,14 +2,6 @@
 
 #include "model/core/Database.h"
 
-namespace {
-
-bool owesSomething(const Invoice& invoice) {
-    return !invoice.voided && invoice.sentAt && invoice.balance() > 0.004;
-}
-
-} // namespace
-
 ClientFigures ClientFigures::of(const Database& db, const QUuid& clientId, const QDateTime& now) {
     const QDate today = now.toLocalTime().date();
     const QDateTime yearStart(QDate(today.year(), 1, 1), QTime(0, 0));
@@ -19,7 +11,7 @@ ClientFigures ClientFigures::of(const Database& db, const QUuid& clientId, const
         if (invoice.clientId != clientId)
             continue;
         const QString currency = invoice.currency(db.settings);
-        if (owesSomething(invoice)) {
+        if (invoice.isOwed()) {
             figures.owing = true;
             owed.append({invoice.balance(), currency});
         }
