@@ -2,21 +2,6 @@
 
 #include "model/core/Database.h"
 
-namespace {
-
-bool owesSomething(const Invoice& invoice) {
-    return !invoice.voided && invoice.sentAt && invoice.balance() > 0.004;
-}
-
-// Sent, not void, something still to pay, and the due day before today. A zero or fully paid
-// invoice is never overdue, whatever its dates.
-bool isOverdueInvoice(const Invoice& invoice, const QDate& today) {
-    return owesSomething(invoice) && invoice.dueDate.isValid() &&
-           invoice.dueDate.toLocalTime().date() < today;
-}
-
-} // namespace
-
 ClientFigures ClientFigures::of(const Database& db, const QUuid& clientId, const QDateTime& now) {
     const QDate today = now.toLocalTime().date();
     const QDateTime yearStart(QDate(today.year(), 1, 1), QTime(0, 0));
@@ -26,11 +11,11 @@ ClientFigures ClientFigures::of(const Database& db, const QUuid& clientId, const
         if (invoice.clientId != clientId)
             continue;
         const QString currency = invoice.currency(db.settings);
-        if (owesSomething(invoice)) {
+        if (invoice.isOwed()) {
             figures.owing = true;
             owed.append({invoice.balance(), currency});
         }
-        if (isOverdueInvoice(invoice, today)) {
+        if (invoice.isOverdue(now)) {
             ++figures.overdueCount;
             late.append({invoice.balance(), currency});
         }

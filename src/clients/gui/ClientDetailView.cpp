@@ -4,9 +4,10 @@
 #include "clients/gui/ClientDetailsForm.h"
 #include "clients/gui/ClientFilesView.h"
 #include "clients/gui/ClientHeader.h"
+#include "clients/gui/ClientInvoicesTab.h"
 #include "clients/gui/ClientLogList.h"
 #include "clients/gui/ClientNotesView.h"
-#include "clients/gui/ClientRecordsTab.h"
+#include "clients/gui/ClientProjectsTab.h"
 #include "clients/gui/ContactsEditor.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -85,11 +86,11 @@ QWidget* ClientDetailView::makeTab(ClientTab tab) {
     case ClientTab::activity:
         return new ActivityView(m_store, m_clientId, this);
     case ClientTab::projects:
-        return new ClientRecordsTab(m_store, m_nav, m_clientId, ClientRecordsTab::Kind::projects, this);
+        return ClientProjectsTab::make(m_store, m_nav, m_clientId, this);
     case ClientTab::invoices:
         break;
     }
-    return new ClientRecordsTab(m_store, m_nav, m_clientId, ClientRecordsTab::Kind::invoices, this);
+    return new ClientInvoicesTab(m_store, m_nav, m_clientId, this);
 }
 
 void ClientDetailView::showEvent(QShowEvent* event) {

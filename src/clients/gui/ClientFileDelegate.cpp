@@ -15,9 +15,6 @@ constexpr int lineGap = 2;
 constexpr int flatIcon = 16;
 const QString openText = QStringLiteral("Open");
 
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
 } // namespace
 
 QList<RowAction> ClientFileDelegate::actions(const QStyleOptionViewItem& option,

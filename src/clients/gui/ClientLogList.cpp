@@ -24,12 +24,16 @@ RowListView* ClientLogList::make(TextRowsModel* model, const QString& emptyHint,
     list->setItemDelegate(new TextRowDelegate(list));
     list->setModel(model);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->setEmptyState(ClientLogList::emptyHint(emptyHint));
+    return list;
+}
+
+QWidget* ClientLogList::emptyHint(const QString& text) {
     auto* hint = new QWidget;
     auto* column = new QVBoxLayout(hint);
-    column->addWidget(new EmptyHint(emptyHint));
+    column->addWidget(new EmptyHint(text));
     column->addStretch(1);
-    list->setEmptyState(hint);
-    return list;
+    return hint;
 }
 
 TextRowDelegate* ClientLogList::delegateOf(RowListView* list) {

@@ -18,6 +18,8 @@ class TextRowsModel;
 namespace ClientLogList {
 
 RowListView* make(TextRowsModel* model, const QString& emptyHint, QWidget* parent);
+// The hint at the top of an empty tab, for RowListView::setEmptyState.
+QWidget* emptyHint(const QString& text);
 TextRowDelegate* delegateOf(RowListView* list);
 // A hairline across a tab.
 QWidget* divider(QWidget* parent);

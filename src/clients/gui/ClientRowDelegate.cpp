@@ -22,10 +22,6 @@ QFont nameFont(const QStyleOptionViewItem& option) {
     return font;
 }
 
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
-
 int widthOf(const QFont& font, const QString& text) {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }

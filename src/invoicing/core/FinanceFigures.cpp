@@ -59,9 +59,7 @@ QList<FinanceFigures::Received> FinanceFigures::paymentsIn(const QList<Received>
 }
 
 QList<Invoice> FinanceFigures::owed(const Database& db) {
-    return invoicesWhere(db, [](const Invoice& invoice) {
-        return !invoice.voided && invoice.sentAt && invoice.balance() > 0.004;
-    });
+    return invoicesWhere(db, [](const Invoice& invoice) { return invoice.isOwed(); });
 }
 
 QList<Invoice> FinanceFigures::overdue(const Database& db, const QDateTime& now) {

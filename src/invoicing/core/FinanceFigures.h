@@ -45,7 +45,7 @@ QStringList currencies(const Database& db);
 QString shownCurrency(const Database& db, const std::optional<QString>& picked);
 QList<Received> paymentsIn(const QList<Received>& payments, const QString& currency);
 
-// Sent, not void, with more than 0.004 left to pay.
+// Invoice::isOwed: sent, not void, with more than 0.004 left to pay.
 QList<Invoice> owed(const Database& db);
 // Overdue::isOverdue at `now`: always a part of owed().
 QList<Invoice> overdue(const Database& db, const QDateTime& now);

@@ -87,9 +87,8 @@ void FooterSums::add(const Invoice& invoice) {
     const QString currency = invoice.currency(m_settings);
     m_invoiced.append({invoice.total(), currency});
     // Only what has gone out counts as owed, even when an unsent one has a part payment.
-    const double balance = invoice.balance();
-    if (invoice.sentAt && balance > 0.004)
-        m_outstanding.append({balance, currency});
+    if (invoice.isOwed())
+        m_outstanding.append({invoice.balance(), currency});
 }
 
 Footer FooterSums::footer() const {

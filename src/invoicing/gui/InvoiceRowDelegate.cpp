@@ -29,9 +29,6 @@ QFont numberFont(const QStyleOptionViewItem& option) {
 QFont bodyFont(const QStyleOptionViewItem& option) {
     return Theme::font(Theme::TextStyle::body, option.font);
 }
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
 int advance(const QFont& font, const QString& text) {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }

@@ -16,16 +16,6 @@ constexpr int sidePadding = 8;
 const QColor green(0x34, 0xC7, 0x59);
 const QColor grey(0x8E, 0x8E, 0x93);
 
-QFont titleFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::body, option.font);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
-
 int textWidth(const QFont& font, const QString& text) {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }

@@ -69,8 +69,12 @@ int Invoice::daysOverdue(const QDateTime& now) const {
     return days > 0 ? int(days) : 0;
 }
 
+bool Invoice::isOwed() const {
+    return sentAt && !voided && balance() > 0.004;
+}
+
 bool Invoice::isOverdue(const QDateTime& now) const {
-    return sentAt && !voided && balance() > 0.004 && daysOverdue(now) > 0;
+    return isOwed() && daysOverdue(now) > 0;
 }
 
 InvoiceStatus Invoice::status() const {

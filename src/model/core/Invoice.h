@@ -62,6 +62,9 @@ struct Invoice {
     // status.
     int daysOverdue() const;
     int daysOverdue(const QDateTime& now) const;
+    // Money still owed on it: sent, not void and more than half a cent left to pay. What the
+    // outstanding figures count.
+    bool isOwed() const;
     // The one rule for late, behind the status, the badge, the tiles and the aging card: sent, not
     // void, money still owed and the due day before the day of `now`. Nothing owed is never late.
     bool isOverdue(const QDateTime& now) const;

@@ -148,6 +148,11 @@ private Q_SLOTS:
         QTEST(figures.paidToDate.othersText().value_or(QString()), "paidOthers");
         QTEST(figures.owing, "owing");
         QCOMPARE(figures.overdueCount > 0, figures.overdue.text() != QStringLiteral("£0.00"));
+        // The invoice's own rule, so the header agrees with the status pills of the rows.
+        const auto late = std::count_if(invoices.cbegin(), invoices.cend(), [&](const Invoice& invoice) {
+            return invoice.clientId == testId(1) && invoice.status(now) == InvoiceStatus::overdue;
+        });
+        QCOMPARE(figures.overdueCount, int(late));
     }
 
     void paidThisYearStartsOnTheFirstOfJanuary() {
