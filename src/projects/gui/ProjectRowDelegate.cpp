@@ -32,9 +32,6 @@ QFont numberFont(const QStyleOptionViewItem& option) {
     QFont font = Theme::font(Theme::TextStyle::body, option.font);
     return font;
 }
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
 int advance(const QFont& font, const QString& text) {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
