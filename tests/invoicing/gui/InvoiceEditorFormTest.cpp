@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -64,6 +65,20 @@ private Q_SLOTS:
         QVERIFY(!removeButtonOf(form.lineRows()[0])->isEnabled());
         QCOMPARE(form.footerText(),
                  QStringLiteral("Subtotal \u00A30.00 \u00B7 VAT \u00A30.00 \u00B7 Total \u00A30.00"));
+    }
+
+    void openingTheFormChangesNothing() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
+        QSignalSpy changes(&store, &Store::changed);
+        InvoiceEditorForm form(store, invoice.id);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        InvoiceLifecycle::markSent(store, invoice.id);
+        QCOMPARE(changes.size(), 1); // only the one change made here
+        QCOMPARE(stored(store, invoice.id).issueDate, invoice.issueDate);
     }
 
     void aSentInvoiceIsLockedButItsPaymentsGo() {
