@@ -415,7 +415,8 @@ void InvoiceEditorForm::refresh() {
     const Invoice* found = db.invoices.byId(m_id);
     if (!found)
         return; // the page shows that it is gone
-    const Invoice invoice = *found; // a copy: a widget below may change the store
+    // A copy: a widget below may change the store while this runs.
+    const Invoice invoice = *found;
     const Settings& settings = db.settings;
 
     m_lockSection->setVisible(invoice.sentAt.has_value());

@@ -49,6 +49,7 @@ MailMessage message(const Quote& quote, const Store& store);
 
 // Writes the PDF and hands the mail with it attached to the e-mail program; false, with nothing
 // opened, when the PDF couldn't be made. Nothing on the quote changes.
-bool email(const Quote& quote, const Store& store, const Mailer::Launcher& launcher = Mailer::systemLauncher());
+bool email(const Quote& quote, const Store& store,
+           const Mailer::Launcher& launcher = Mailer::systemLauncher());
 
 } // namespace QuoteExporter

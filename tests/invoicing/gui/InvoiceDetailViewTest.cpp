@@ -138,7 +138,8 @@ private Q_SLOTS:
         QVERIFY(preview && preview->isVisible());
         QCOMPARE(preview->pages().size(), 1);
         QCOMPARE(preview->document()->invoice.number, QStringLiteral("INV-0007"));
-        store.update([&](Database& db) { db.invoices.editById(invoice.id)->number = QStringLiteral("INV-0008"); });
+        store.update(
+            [&](Database& db) { db.invoices.editById(invoice.id)->number = QStringLiteral("INV-0008"); });
         QCOMPARE(preview->document()->invoice.number, QStringLiteral("INV-0008"));
 
         // One lock banner, the documents' own, shown once the invoice is sent.

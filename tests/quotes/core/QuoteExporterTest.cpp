@@ -91,8 +91,8 @@ private Q_SLOTS:
         RuntimeDir runtime;
         FreshDataDir dir;
         Store store{dir.options()};
-        const Quote quote =
-            Quotes::newQuote(store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 0)});
+        const Quote quote = Quotes::newQuote(store, std::nullopt, std::nullopt,
+                                             {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 0)});
         const auto path = QuoteExporter::tempPDF(quote, store);
         QVERIFY(path);
         QCOMPARE(QFileInfo(*path).fileName(), QStringLiteral("Quote Q-0001 \u2013 No client.pdf"));

@@ -64,9 +64,7 @@ void setDates(Store& store, const QUuid& id, bool sent, bool accepted, bool decl
 class QuoteScreensTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() {
-        QSettings().remove(QStringLiteral("askIfSent"));
-    }
+    void cleanup() { QSettings().remove(QStringLiteral("askIfSent")); }
 
     void listFiltersNewAndMenu() {
         FreshDataDir dir;
@@ -203,6 +201,9 @@ private Q_SLOTS:
         page.email(mail.launcher());
         QCOMPARE(mail.mails, 2);
         QCOMPARE(store.lastError(), QStringLiteral("The PDF couldn't be made, so no email was opened."));
+        page.trigger(QStringLiteral("Open PDF")); // and opens no viewer on nothing
+        QCOMPARE(store.lastError(), QStringLiteral("The PDF couldn't be made."));
+        QDir(attached).removeRecursively();
     }
 
     void invoicingAScheduledProjectAsksFirst() {
