@@ -2,6 +2,8 @@
 
 #include "app/core/NavModel.h"
 #include "app/gui/RecordPageView.h"
+#include "documents/gui/DocumentActions.h"
+#include "documents/gui/DocumentPreview.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/gui/InvoiceEditorForm.h"
 #include "invoicing/gui/InvoiceRowDelegate.h"
@@ -13,6 +15,7 @@
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +73,33 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     auto* documents = new QHBoxLayout(m_documentActions);
     documents->setContentsMargins(0, 0, 0, 0);
     documents->setSpacing(8);
+    QHash<QString, QAction*> actions;
+    for (QAction* action : DocumentActions::invoiceActions(this, store, invoiceId))
+        actions.insert(action->objectName(), action);
+    // The toolbar's own names and order: Save PDF, Open PDF, Send reminder, the e-mail control.
+    const struct {
+        const char* name;
+        const char* text;
+        const char* symbol;
+        const char* help;
+    } members[] = {
+        {"savePDF", "Save PDF", "arrow.down.doc", "Save as PDF"},
+        {"openPDF", "Open PDF", "printer", "Open the PDF in your PDF viewer to print"},
+        {"sendReminder", "Send reminder", "bell", ""},
+        {"emailInvoice", "Email invoice", "paperplane", ""},
+    };
+    for (const auto& member : members) {
+        QAction* action = actions.value(QLatin1String(member.name));
+        if (!action)
+            continue;
+        auto* button = toolbarButton(QString::fromUtf8(member.text), QString::fromLatin1(member.symbol),
+                                     m_documentActions);
+        button->setObjectName(action->objectName());
+        button->setToolTip(QString::fromUtf8(member.help));
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        documents->addWidget(button);
+        m_documentButtons.insert(action->objectName(), button);
+    }
     row->addWidget(m_documentActions);
     m_recordPayment =
         toolbarButton(QStringLiteral("Record payment"), QStringLiteral("sterlingsign.circle"), header);
@@ -89,7 +119,9 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     m_editor->setMinimumWidth(420);
     split->addWidget(m_editor);
     m_preview = new PreviewPane(split);
-    new QVBoxLayout(m_preview);
+    auto* previewLayout = new QVBoxLayout(m_preview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(new DocumentPreview(store, DocumentKind::invoice, invoiceId, m_preview));
     split->addWidget(m_preview);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
@@ -113,7 +145,9 @@ void InvoiceDetailView::changeEvent(QEvent* event) {
 void InvoiceDetailView::applyIcons() {
     // Symbols in the text colour, so they read in dark as in light.
     const QColor text = palette().color(QPalette::ButtonText);
-    for (QToolButton* button : {m_recordPayment, m_more})
+    QList<QToolButton*> buttons = m_documentButtons.values();
+    buttons << m_recordPayment << m_more;
+    for (QToolButton* button : std::as_const(buttons))
         button->setIcon(
             QIcon(Icons::tinted(button->property("symbol").toString(), 20, text, devicePixelRatioF())));
 }
@@ -132,6 +166,7 @@ void InvoiceDetailView::refresh() {
     const bool shown = invoice != nullptr;
     m_pill->setVisible(shown);
     m_recordPayment->setVisible(false);
+    m_documentActions->setVisible(shown);
     m_more->setVisible(shown);
     if (!invoice) {
         m_title->setText(QStringLiteral("Invoice"));
@@ -143,6 +178,12 @@ void InvoiceDetailView::refresh() {
     m_pill->setText(label(m_toolbar.status));
     m_pill->setColor(InvoiceRowDelegate::statusColor(m_toolbar.status, palette()));
     m_recordPayment->setVisible(m_toolbar.recordPayment);
+    if (QToolButton* reminder = m_documentButtons.value(QStringLiteral("sendReminder")))
+        reminder->setVisible(m_toolbar.sendReminder);
+    if (QToolButton* email = m_documentButtons.value(QStringLiteral("emailInvoice"))) {
+        email->setVisible(m_toolbar.email);
+        email->setText(m_toolbar.emailTitle);
+    }
     rebuildMore();
 }
 

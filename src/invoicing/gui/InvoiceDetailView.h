@@ -3,6 +3,7 @@
 #include "invoicing/core/InvoiceToolbar.h"
 #include "invoicing/gui/PaymentSheet.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -38,6 +39,9 @@ public:
     // Between the pill and "Record payment": where "Save PDF", "Open PDF", "Send reminder" and the
     // e-mail control belong.
     QWidget* documentActions() const { return m_documentActions; }
+    // A member of documentActions() by its action's name: "savePDF", "openPDF", "sendReminder",
+    // "emailInvoice"; null for another.
+    QToolButton* documentButton(const QString& name) const { return m_documentButtons.value(name); }
     // The right pane: where the live A4 preview belongs.
     QWidget* previewArea() const { return m_preview; }
     QToolButton* recordPaymentButton() const { return m_recordPayment; }
@@ -65,6 +69,7 @@ private:
     QLabel* m_title = nullptr;
     Pill* m_pill = nullptr;
     QWidget* m_documentActions = nullptr;
+    QHash<QString, QToolButton*> m_documentButtons;
     QToolButton* m_recordPayment = nullptr;
     QToolButton* m_more = nullptr;
     QMenu* m_moreMenu = nullptr;

@@ -1,8 +1,11 @@
 #include "invoicing/gui/InvoiceEditorForm.h"
 
+#include "documents/gui/SentLockBanner.h"
 #include "invoicing/core/InvoiceEditing.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/core/InvoiceList.h"
+#include "invoicing/gui/InvoiceTimeButton.h"
+#include "invoicing/gui/InvoiceTimeSheet.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
@@ -31,16 +34,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 const QString lineMime = QStringLiteral("application/x-tamrel-invoice-line");
-const QColor orange(0xFF, 0x95, 0x00);
 
 QLabel* plain(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -279,27 +281,9 @@ void InvoiceEditorForm::build() {
     const Invoice shown = invoice ? *invoice : Invoice();
 
     m_lockSection = addSection();
-    m_lockSection->addRow(makeLockBanner());
-    m_useCurrentRow = new QWidget;
-    auto* useRow = new QHBoxLayout(m_useCurrentRow);
-    useRow->setContentsMargins(0, 2, 0, 2);
-    useRow->setSpacing(10);
-    auto* person = new QLabel(m_useCurrentRow);
-    person->setPixmap(Icons::tinted(QStringLiteral("person.crop.rectangle"), 16, Theme::secondary(palette()),
-                                    devicePixelRatioF()));
-    useRow->addWidget(person);
-    auto* changed = new FitLabel(
-        QStringLiteral("Names, addresses or bank details have changed since this invoice was sent."),
-        m_useCurrentRow);
-    changed->setTextStyle(Theme::TextStyle::callout);
-    useRow->addWidget(changed, 1);
-    m_useCurrent = new QPushButton(QStringLiteral("Use current details"), m_useCurrentRow);
-    connect(m_useCurrent, &QPushButton::clicked, this,
-            [this] { InvoiceEditing::useCurrentDetails(m_store, m_id); });
-    useRow->addWidget(m_useCurrent);
-    m_lockSection->addRow(m_useCurrentRow);
-    m_useCurrentDivider = lastDivider(m_lockSection);
-    m_useCurrentRow = m_useCurrentRow->parentWidget();
+    m_lockBanner = new SentLockBanner(m_store, DocumentKind::invoice, m_id, this);
+    connect(m_lockBanner, &SentLockBanner::unlockedChanged, this, &InvoiceEditorForm::setUnlocked);
+    m_lockSection->addRow(m_lockBanner);
 
     m_invoiceSection = addSection(QStringLiteral("Invoice"));
     m_number = new QLineEdit;
@@ -383,6 +367,7 @@ void InvoiceEditorForm::build() {
     m_completedTimeArea->setObjectName(QStringLiteral("completedTimeArea"));
     auto* timeArea = new QHBoxLayout(m_completedTimeArea);
     timeArea->setContentsMargins(0, 0, 0, 0);
+    timeArea->addWidget(new InvoiceTimeButton(m_store, m_id, m_completedTimeArea));
     controlRow->addWidget(m_completedTimeArea);
     m_linesSection->addRow(controls);
     m_footer = new FitLabel;
@@ -414,26 +399,9 @@ void InvoiceEditorForm::build() {
     m_lastReminderDivider = lastDivider(history);
 }
 
-QWidget* InvoiceEditorForm::makeLockBanner() {
-    auto* banner = new QWidget;
-    banner->setObjectName(QStringLiteral("sentLockBanner"));
-    auto* row = new QHBoxLayout(banner);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(10);
-    m_lockIcon = new QLabel(banner);
-    row->addWidget(m_lockIcon);
-    m_lockMessage = plain(QString(), banner);
-    m_lockMessage->setWordWrap(true);
-    m_lockMessage->setFont(Theme::font(Theme::TextStyle::callout, font()));
-    row->addWidget(m_lockMessage, 1);
-    m_lockButton = new QPushButton(banner);
-    connect(m_lockButton, &QPushButton::clicked, this, [this] { setUnlocked(!m_unlocked); });
-    row->addWidget(m_lockButton);
-    return banner;
-}
-
 void InvoiceEditorForm::setUnlocked(bool unlocked) {
     m_unlocked = unlocked;
+    m_lockBanner->setUnlocked(unlocked);
     refresh();
 }
 
@@ -447,23 +415,11 @@ void InvoiceEditorForm::refresh() {
     const Invoice* found = db.invoices.byId(m_id);
     if (!found)
         return; // the page shows that it is gone
-    const Invoice& invoice = *found;
+    // A copy: a widget below may change the store while this runs.
+    const Invoice invoice = *found;
     const Settings& settings = db.settings;
 
     m_lockSection->setVisible(invoice.sentAt.has_value());
-    m_lockMessage->setText(
-        m_unlocked ? QStringLiteral("Unlocked. If you change this invoice, send your client the new copy.")
-                   : QStringLiteral("This invoice was marked as sent on ") +
-                         (invoice.sentAt ? QLocale().toString(invoice.sentAt->toLocalTime().date(),
-                                                              QStringLiteral("d MMM yyyy"))
-                                         : QString()) +
-                         QStringLiteral(", so it's locked to match your client's copy."));
-    m_lockIcon->setPixmap(
-        Icons::tinted(m_unlocked ? QStringLiteral("lock.open.fill") : QStringLiteral("lock.fill"), 16,
-                      m_unlocked ? orange : Theme::secondary(palette()), devicePixelRatioF()));
-    m_lockButton->setText(m_unlocked ? QStringLiteral("Lock") : QStringLiteral("Unlock to edit"));
-    showRow(m_useCurrentRow, m_useCurrentDivider,
-            m_unlocked && InvoiceEditing::currentDetails(db, invoice).has_value());
 
     if (m_number->text() != invoice.number)
         m_number->setText(invoice.number);
@@ -472,11 +428,17 @@ void InvoiceEditorForm::refresh() {
     m_project->setClientId(invoice.clientId);
     m_project->setSelection(invoice.projectId);
     const QDate issue = invoice.issueDate.toLocalTime().date();
-    if (m_issue->date() != issue)
+    // Showing the stored dates is not an edit: without the blockers the date fields would write
+    // them back (a change while this refresh still reads the invoice).
+    if (m_issue->date() != issue) {
+        const QSignalBlocker quiet(m_issue);
         m_issue->setDate(issue);
+    }
     const QDate due = invoice.dueDate.toLocalTime().date();
-    if (m_due->date() != due)
+    if (m_due->date() != due) {
+        const QSignalBlocker quiet(m_due);
         m_due->setDate(due);
+    }
     m_terms->setChoices(InvoiceEditing::termsChoices(settings));
     m_terms->setFrom(invoice.issueDate);
     m_terms->setTo(invoice.dueDate);

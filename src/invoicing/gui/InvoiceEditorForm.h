@@ -14,6 +14,7 @@ class DaysPicker;
 class FitLabel;
 class FormTextEditor;
 class ProjectPicker;
+class SentLockBanner;
 class QAbstractButton;
 class QButtonGroup;
 class QDateEdit;
@@ -38,10 +39,8 @@ public:
     bool locked() const;
 
     // The parts a user sees, for tests.
-    FormSection* lockBanner() const { return m_lockSection; }
-    QPushButton* lockButton() const { return m_lockButton; }
-    QPushButton* useCurrentButton() const { return m_useCurrent; }
-    QLabel* lockMessage() const { return m_lockMessage; }
+    FormSection* lockSection() const { return m_lockSection; }
+    SentLockBanner* lockBanner() const { return m_lockBanner; }
     QLineEdit* numberField() const { return m_number; }
     DuplicateNumberWarning* duplicateWarning() const { return m_warning; }
     ClientPicker* clientPicker() const { return m_client; }
@@ -63,7 +62,6 @@ public:
 
 private:
     void build();
-    QWidget* makeLockBanner();
     void refresh();
     void refreshLines(const Invoice& invoice);
     void refreshPayments(const Invoice& invoice);
@@ -75,12 +73,7 @@ private:
     bool m_unlocked = false;
 
     FormSection* m_lockSection = nullptr;
-    QLabel* m_lockIcon = nullptr;
-    QLabel* m_lockMessage = nullptr;
-    QPushButton* m_lockButton = nullptr;
-    QWidget* m_useCurrentRow = nullptr;
-    QWidget* m_useCurrentDivider = nullptr;
-    QPushButton* m_useCurrent = nullptr;
+    SentLockBanner* m_lockBanner = nullptr;
 
     FormSection* m_invoiceSection = nullptr;
     QLineEdit* m_number = nullptr;

@@ -3,6 +3,8 @@
 #include "quotes/core/QuoteList.h"
 
 #include "documents/core/DocumentDate.h"
+#include "documents/core/InvoiceDocument.h"
+#include "documents/core/InvoiceExporter.h"
 #include "documents/core/Placeholders.h"
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
@@ -22,16 +24,6 @@
 namespace QuoteExporter {
 
 namespace {
-
-PdfMaker& pdfMaker() {
-    static PdfMaker maker;
-    return maker;
-}
-
-Composer& composer() {
-    static Composer value;
-    return value;
-}
 
 constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -70,24 +62,8 @@ std::optional<QString> write(const QByteArray& pdf, const QString& path) {
 
 } // namespace
 
-void setPdfMaker(PdfMaker maker) {
-    pdfMaker() = std::move(maker);
-}
-
-void setComposer(Composer value) {
-    composer() = std::move(value);
-}
-
-bool canMakePdf() {
-    return bool(pdfMaker());
-}
-
-bool canEmail() {
-    return canMakePdf() && bool(composer());
-}
-
 QByteArray pdfData(const Quote& quote, const Store& store) {
-    return pdfMaker() ? pdfMaker()(quote, store) : QByteArray();
+    return InvoiceExporter::render(InvoiceDocument::forQuote(quote, store.db()));
 }
 
 QString fileNamePart(const QString& text) {
@@ -178,15 +154,14 @@ MailMessage message(const Quote& quote, const Store& store) {
     return mail;
 }
 
-bool email(const Quote& quote, const Store& store) {
-    if (!canEmail())
-        return false;
+bool email(const Quote& quote, const Store& store, const Mailer::Launcher& launcher) {
     const auto path = tempPDF(quote, store);
     if (!path)
         return false;
     MailMessage mail = message(quote, store);
     mail.attachments = {*path};
-    return composer()(mail);
+    Mailer::compose(mail, launcher);
+    return true;
 }
 
 } // namespace QuoteExporter

@@ -1,34 +1,22 @@
 #pragma once
 
 #include "documents/core/MailMessage.h"
+#include "documents/core/Mailer.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class Store;
 struct Database;
 struct Quote;
 
-// A quote as a PDF file and as a mail to the client. The printed page itself belongs to the
-// documents: whoever has the renderer and the mail hand-off connects them once with setPdfMaker()
-// and setComposer(); until then canMakePdf() and canEmail() are false and the page offers neither.
+// A quote as a PDF file and as a mail to the client, printed as the documents print invoices.
 namespace QuoteExporter {
 
 // The PDF bytes of the quote's printed pages; empty when they can't be made.
-using PdfMaker = std::function<QByteArray(const Quote& quote, const Store& store)>;
-// Opens a new mail in the user's e-mail program; false when none could be opened.
-using Composer = std::function<bool(const MailMessage& mail)>;
-
-void setPdfMaker(PdfMaker maker);
-void setComposer(Composer composer);
-bool canMakePdf();
-bool canEmail();
-
-// The PDF bytes; empty without a renderer or when it fails.
 QByteArray pdfData(const Quote& quote, const Store& store);
 
 // "Quote " + number + " – " + client name + ".pdf", the client as last known, else "No client".
@@ -59,8 +47,9 @@ QStringList recipients(const Quote& quote, const Store& store);
 // The mail: recipients, subject and body from the quote settings, no attachments.
 MailMessage message(const Quote& quote, const Store& store);
 
-// Writes the PDF and opens the mail with it attached; false when the PDF couldn't be made or no
-// mail could be opened. Nothing on the quote changes.
-bool email(const Quote& quote, const Store& store);
+// Writes the PDF and hands the mail with it attached to the e-mail program; false, with nothing
+// opened, when the PDF couldn't be made. Nothing on the quote changes.
+bool email(const Quote& quote, const Store& store,
+           const Mailer::Launcher& launcher = Mailer::systemLauncher());
 
 } // namespace QuoteExporter

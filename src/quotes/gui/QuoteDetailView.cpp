@@ -3,6 +3,7 @@
 #include "app/core/NavModel.h"
 #include "documents/core/SendCheck.h"
 #include "documents/core/SendFollowUp.h"
+#include "documents/gui/DocumentPreview.h"
 #include "quotes/core/QuoteExporter.h"
 #include "quotes/core/QuoteList.h"
 #include "quotes/core/Quotes.h"
@@ -29,11 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QuoteDetailView::PreviewMaker& previewMaker() {
-    static QuoteDetailView::PreviewMaker maker;
-    return maker;
-}
-
 const QString savePdf = QStringLiteral("Save PDF");
 const QString openPdf = QStringLiteral("Open PDF");
 const QString emailQuote = QStringLiteral("Email quote");
@@ -48,10 +44,6 @@ const QString deleteEntry = QStringLiteral("Delete quote");
 const QList<Quotes::StatusMark> marks{Quotes::StatusMark::sent, Quotes::StatusMark::accepted,
                                       Quotes::StatusMark::declined, Quotes::StatusMark::draft};
 } // namespace
-
-void QuoteDetailView::setPreviewMaker(PreviewMaker maker) {
-    previewMaker() = std::move(maker);
-}
 
 QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quoteId, QWidget* parent)
     : RecordPageView(store, nav, Route::quote(quoteId), parent), m_store(store), m_nav(nav), m_id(quoteId) {
@@ -86,12 +78,13 @@ QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quote
     m_editor = new QuoteEditorForm(store, nav, quoteId, split);
     m_editor->setMinimumWidth(420);
     split->addWidget(m_editor);
-    if (previewMaker()) {
-        QWidget* preview = previewMaker()(store, quoteId, split);
-        preview->setMinimumWidth(320);
-        split->addWidget(preview);
-        split->setSizes({480, 600});
-    }
+    m_preview = new DocumentPreview(store, DocumentKind::quote, quoteId, split);
+    m_preview->setMinimumWidth(320);
+    split->addWidget(m_preview);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    // The form's label column asks a little more than the ideal 480.
+    split->setSizes({600, 500});
     setContent(split);
 
     connect(&store, &Store::changed, this, &QuoteDetailView::refresh);
@@ -132,11 +125,8 @@ void QuoteDetailView::refresh() {
     const bool projectShown = Lookups::project(db, quote->projectId).has_value();
     for (QToolButton* item : std::as_const(m_items)) {
         const QString title = item->accessibleName();
-        bool shown = false;
-        if (title == savePdf || title == openPdf)
-            shown = QuoteExporter::canMakePdf();
-        else if (title == emailQuote) {
-            shown = QuoteExporter::canEmail();
+        bool shown = true; // the PDF and e-mail items always
+        if (title == emailQuote) {
             item->setText(quote->sentAt ? emailAgain : emailQuote);
         } else if (title == openInvoice)
             shown = invoiceShown;
@@ -209,6 +199,8 @@ void QuoteDetailView::trigger(const QString& title) {
     } else if (title == openPdf) {
         if (const auto path = QuoteExporter::tempPDF(quote, m_store))
             QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
+        else
+            m_store.setLastError(QStringLiteral("The PDF couldn't be made."));
     } else if (title == emailQuote || title == emailAgain) {
         email();
     } else if (title == openInvoice && quote.invoiceId) {
@@ -234,7 +226,7 @@ void QuoteDetailView::trigger(const QString& title) {
     }
 }
 
-void QuoteDetailView::email() {
+void QuoteDetailView::email(const Mailer::Launcher& launcher) {
     const Quote* found = m_store.db().quotes.byId(m_id);
     if (!found)
         return;
@@ -245,7 +237,7 @@ void QuoteDetailView::email() {
     };
     if (!SendCheck::goAhead(problems, quote.number, confirm))
         return;
-    if (!QuoteExporter::email(quote, m_store)) {
+    if (!QuoteExporter::email(quote, m_store, launcher)) {
         m_store.setLastError(QStringLiteral("The PDF couldn't be made, so no email was opened."));
         return;
     }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/gui/RecordPageView.h"
+#include "documents/core/Mailer.h"
 
 #include <QPointer>
 #include <QUuid>
 
-#include <functional>
-
+class DocumentPreview;
 class NavModel;
 class Pill;
 class QAbstractButton;
@@ -19,16 +19,12 @@ class Store;
 struct Quote;
 
 // The page of one quote: its editor beside the printed page, and every action on the quote in its
-// toolbar: PDF and e-mail (while the documents are connected), invoice, project, and a "More" menu
+// toolbar: PDF and e-mail, invoice, project, and a "More" menu
 // to set the status by hand, duplicate or delete it. Shows the not-found page once the quote is gone.
 class QuoteDetailView : public RecordPageView {
     Q_OBJECT
 public:
     QuoteDetailView(Store& store, NavModel& nav, const QUuid& quoteId, QWidget* parent = nullptr);
-
-    // The printed page beside the editor, made by whoever draws documents; none leaves the place empty.
-    using PreviewMaker = std::function<QWidget*(Store& store, const QUuid& quoteId, QWidget* parent)>;
-    static void setPreviewMaker(PreviewMaker maker);
 
     // The toolbar's items as shown now, by their titles; and the "More" menu's entries (a divider
     // as "-").
@@ -39,10 +35,11 @@ public:
 
     Pill* statusPill() const { return m_pill; }
     QuoteEditorForm* editor() const { return m_editor; }
+    DocumentPreview* preview() const { return m_preview; }
     QuoteProjectSheet* projectSheet() const;
 
     // The flows behind the actions.
-    void email();
+    void email(const Mailer::Launcher& launcher = Mailer::systemLauncher());
     void makeInvoice();
     void duplicate();
     void deleteQuote();
@@ -60,5 +57,6 @@ private:
     QToolButton* m_more;
     QMenu* m_menu;
     QuoteEditorForm* m_editor = nullptr;
+    DocumentPreview* m_preview = nullptr;
     QPointer<QuoteProjectSheet> m_sheet;
 };

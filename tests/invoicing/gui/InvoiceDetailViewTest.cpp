@@ -3,9 +3,13 @@
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
+#include "documents/gui/DocumentPreview.h"
+#include "documents/gui/SentLockBanner.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/gui/InvoiceDetailView.h"
 #include "invoicing/gui/InvoiceEditorForm.h"
+#include "invoicing/gui/InvoiceTimeButton.h"
+#include "invoicing/gui/InvoiceTimeSheet.h"
 #include "invoicing/gui/PaymentSheet.h"
 #include "model/core/Clock.h"
 #include "store/core/BillingLinks.h"
@@ -59,6 +63,124 @@ private Q_SLOTS:
         QVERIFY(page.recordPaymentButton()->isHidden());
         QCOMPARE(page.moreItems(), (QStringList{"Mark as draft again", "", "Void invoice"}));
         QVERIFY(page.editor()->locked());
+    }
+
+    void theDocumentActionsFollowTheToolbar_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("emailTitle");
+        const QStringList always{"Save PDF", "Open PDF"};
+        QTest::newRow("draft") << "draft" << always + QStringList{"Email invoice"} << "Email invoice";
+        QTest::newRow("sent") << "sent" << always + QStringList{"Send reminder", "Email again"}
+                              << "Email again";
+        QTest::newRow("overdue") << "overdue" << always + QStringList{"Send reminder", "Email again"}
+                                 << "Email again";
+        QTest::newRow("paid") << "paid" << always + QStringList{"Email again"} << "Email again";
+        QTest::newRow("void") << "void" << always << QString();
+    }
+    void theDocumentActionsFollowTheToolbar() {
+        QFETCH(QString, state);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, emailTitle);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice invoice = makeInvoice(store);
+        InvoiceDetailView page(store, nav, invoice.id);
+        if (state == QLatin1String("sent"))
+            InvoiceLifecycle::markSent(store, invoice.id);
+        if (state == QLatin1String("overdue"))
+            store.update([&](Database& db) {
+                Invoice* edited = db.invoices.editById(invoice.id);
+                edited->sentAt = localTime(2026, 1, 1, 12);
+                edited->dueDate = localTime(2026, 2, 1, 12);
+            });
+        if (state == QLatin1String("paid"))
+            page.run(More::markFullyPaid);
+        if (state == QLatin1String("void"))
+            InvoiceLifecycle::setVoided(store, invoice.id, true);
+        QCOMPARE(page.toolbar().status == InvoiceStatus::overdue, state == QLatin1String("overdue"));
+
+        QStringList visible;
+        for (QToolButton* button : page.documentActions()->findChildren<QToolButton*>())
+            if (!button->isHidden())
+                visible << button->text();
+        QCOMPARE(visible, shown);
+        if (!emailTitle.isEmpty())
+            QCOMPARE(page.documentButton(QStringLiteral("emailInvoice"))->text(), emailTitle);
+        QCOMPARE(page.documentButton(QStringLiteral("savePDF"))->toolTip(), QStringLiteral("Save as PDF"));
+    }
+
+    void emailChecksBeforeItSends() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice invoice = makeInvoice(store); // no client: the check has something to say
+        InvoiceDetailView page(store, nav, invoice.id);
+        AlertScript script({QStringLiteral("Cancel")});
+        page.documentButton(QStringLiteral("emailInvoice"))->click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen()[0].text, QStringLiteral("Check INV-0007 before you send it"));
+        QVERIFY(script.seen()[0].buttons.contains(QStringLiteral("Email Anyway")));
+        QVERIFY(!stored(store, invoice.id).sentAt);
+    }
+
+    void thePreviewAndTheLockFollowTheInvoice() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice invoice = makeInvoice(store);
+        InvoiceDetailView page(store, nav, invoice.id);
+        page.resize(1180, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* preview = page.previewArea()->findChild<DocumentPreview*>();
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->pages().size(), 1);
+        QCOMPARE(preview->document()->invoice.number, QStringLiteral("INV-0007"));
+        store.update(
+            [&](Database& db) { db.invoices.editById(invoice.id)->number = QStringLiteral("INV-0008"); });
+        QCOMPARE(preview->document()->invoice.number, QStringLiteral("INV-0008"));
+
+        // One lock banner, the documents' own, shown once the invoice is sent.
+        QCOMPARE(page.editor()->findChildren<SentLockBanner*>().size(), 1);
+        QVERIFY(!page.editor()->lockBanner()->isVisible());
+        InvoiceLifecycle::markSent(store, invoice.id);
+        QVERIFY(page.editor()->lockBanner()->isVisible());
+        QVERIFY(page.editor()->locked());
+        page.editor()->lockBanner()->findChild<QPushButton*>(QStringLiteral("lockToggle"))->click();
+        QVERIFY(!page.editor()->locked());
+        page.editor()->setUnlocked(false);
+        QVERIFY(!page.editor()->lockBanner()->unlocked());
+    }
+
+    void theCompletedTimeButtonSitsBesideTheLines() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        Project project = Project::create(QStringLiteral("Site"));
+        project.hourlyRate = 60;
+        TaskItem task = TaskItem::create(QStringLiteral("Logo"), project.id);
+        task.status = TaskStatus::done;
+        TimeEntry entry = TimeEntry::create(3, QStringLiteral("sketches"), true);
+        entry.taskId = task.id;
+        project.timeEntries = {entry};
+        Invoice draft = Invoice::create();
+        draft.number = QStringLiteral("INV-0007");
+        draft.projectId = project.id;
+        draft.lines = {InvoiceLine::create()};
+        store.update([&](Database& db) {
+            db.projects.append(project);
+            db.tasks.append(task);
+            db.invoices.append(draft);
+        });
+        InvoiceDetailView page(store, nav, draft.id);
+        auto* button = page.editor()->completedTimeArea()->findChild<InvoiceTimeButton*>();
+        QVERIFY(button && button->applies() && !button->isHidden());
+        QCOMPARE(button->text(), QStringLiteral("Add completed task time (1 task, 3h 00m)"));
+        button->click();
+        QCOMPARE(stored(store, draft.id).lines.first().unitPrice, 60.0);
+        QVERIFY(button->isHidden());
     }
 
     void voidingAsksAndFreesWhatWasBilled_data() {

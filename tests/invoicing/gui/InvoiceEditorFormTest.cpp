@@ -1,6 +1,7 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "documents/gui/SentLockBanner.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/gui/InvoiceEditorForm.h"
 #include "model/core/Clock.h"
@@ -14,12 +15,16 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
 Invoice stored(const Store& store, const QUuid& id) {
     return Lookups::invoice(store.db(), id).value_or(Invoice());
+}
+QPushButton* lockToggle(const InvoiceEditorForm& form) {
+    return form.lockBanner()->findChild<QPushButton*>(QStringLiteral("lockToggle"));
 }
 QToolButton* removeButtonOf(QWidget* row) {
     for (QToolButton* button : row->findChildren<QToolButton*>())
@@ -48,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(form.lineRows().size(), 2);
         QCOMPARE(form.sentText(), QStringLiteral("Not sent"));
         QVERIFY(!form.showsLastReminder());
-        QVERIFY(form.lockBanner()->isHidden());
+        QVERIFY(form.lockSection()->isHidden());
 
         form.addLineButton()->click();
         QCOMPARE(form.lineRows().size(), 3);
@@ -62,6 +67,20 @@ private Q_SLOTS:
                  QStringLiteral("Subtotal \u00A30.00 \u00B7 VAT \u00A30.00 \u00B7 Total \u00A30.00"));
     }
 
+    void openingTheFormChangesNothing() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
+        QSignalSpy changes(&store, &Store::changed);
+        InvoiceEditorForm form(store, invoice.id);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        InvoiceLifecycle::markSent(store, invoice.id);
+        QCOMPARE(changes.size(), 1); // only the one change made here
+        QCOMPARE(stored(store, invoice.id).issueDate, invoice.issueDate);
+    }
+
     void aSentInvoiceIsLockedButItsPaymentsGo() {
         FreshDataDir dir;
         Store store{dir.options()};
@@ -70,9 +89,9 @@ private Q_SLOTS:
         InvoiceLifecycle::recordPayment(store, invoice.id, InvoicePayment::create(30, PaymentMethod::cash));
         InvoiceEditorForm form(store, invoice.id);
         QVERIFY(form.locked());
-        QVERIFY(!form.lockBanner()->isHidden());
-        QCOMPARE(form.lockButton()->text(), QStringLiteral("Unlock to edit"));
-        QVERIFY(form.lockMessage()->text().startsWith(
+        QVERIFY(!form.lockSection()->isHidden());
+        QCOMPARE(lockToggle(form)->text(), QStringLiteral("Unlock to edit"));
+        QVERIFY(form.lockBanner()->message().startsWith(
             QStringLiteral("This invoice was marked as sent on 20 Mar 2026")));
         QVERIFY(!form.invoiceSection()->isEnabled());
         QVERIFY(!form.linesSection()->isEnabled());
@@ -85,11 +104,11 @@ private Q_SLOTS:
         QVERIFY(stored(store, invoice.id).payments.isEmpty());
         QCOMPARE(form.balanceText(), QStringLiteral("\u00A3100.00"));
 
-        form.lockButton()->click();
+        lockToggle(form)->click();
         QVERIFY(!form.locked());
-        QCOMPARE(form.lockButton()->text(), QStringLiteral("Lock"));
+        QCOMPARE(lockToggle(form)->text(), QStringLiteral("Lock"));
         QVERIFY(form.invoiceSection()->isEnabled());
-        QVERIFY(form.lockMessage()->text().startsWith(QStringLiteral("Unlocked.")));
+        QVERIFY(form.lockBanner()->message().startsWith(QStringLiteral("Unlocked.")));
         // A new visit starts locked again.
         InvoiceEditorForm again(store, invoice.id);
         QVERIFY(again.locked());

@@ -1,4 +1,7 @@
 #include "LineFixtures.h"
+#include "MailRecorder.h"
+#include "RuntimeDir.h"
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
@@ -7,6 +10,7 @@
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -24,11 +28,6 @@ Client clientWith(const QString& name, const QList<Contact>& contacts) {
 class QuoteExporterTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() {
-        QuoteExporter::setPdfMaker({});
-        QuoteExporter::setComposer({});
-    }
-
     void fileName_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("client"); // empty: no client
@@ -88,28 +87,27 @@ private Q_SLOTS:
                  QFile::Permissions());
     }
 
-    void tempPdfNeedsBytes() {
+    void tempPdfIsThePrintedQuote() {
+        RuntimeDir runtime;
         FreshDataDir dir;
         Store store{dir.options()};
-        const Quote quote = Quotes::newQuote(store, std::nullopt, std::nullopt, {});
-        QVERIFY(!QuoteExporter::canMakePdf());
-        QVERIFY(!QuoteExporter::tempPDF(quote, store)); // no renderer: no file
-
-        QuoteExporter::setPdfMaker([](const Quote&, const Store&) { return QByteArray(); });
-        QVERIFY(!QuoteExporter::tempPDF(quote, store)); // a failed render is no empty file
-
-        QuoteExporter::setPdfMaker(
-            [](const Quote& q, const Store&) { return QByteArray("%PDF ") + q.number.toUtf8(); });
+        const Quote quote = Quotes::newQuote(store, std::nullopt, std::nullopt,
+                                             {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 0)});
         const auto path = QuoteExporter::tempPDF(quote, store);
         QVERIFY(path);
         QCOMPARE(QFileInfo(*path).fileName(), QStringLiteral("Quote Q-0001 \u2013 No client.pdf"));
-        QCOMPARE(readFile(*path), QByteArray("%PDF Q-0001"));
+        QVERIFY(readFile(*path).startsWith("%PDF"));
         QCOMPARE(QFileInfo(*path).permissions() & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
+
+        // A PDF that can't be written is no file at all.
         QFile::remove(*path);
+        QVERIFY(QDir().mkpath(*path));
+        QVERIFY(!QuoteExporter::tempPDF(quote, store));
     }
 
     void emailAttachesThePdf() {
+        RuntimeDir runtime;
         FreshDataDir dir;
         Store store{dir.options()};
         const Client client = clientWith(
@@ -123,22 +121,21 @@ private Q_SLOTS:
             db.quoteSettings.emailBody = QStringLiteral("Hi {contact}");
         });
         const Quote quote = Quotes::newQuote(store, client.id, std::nullopt, {});
-        QuoteExporter::setPdfMaker([](const Quote&, const Store&) { return QByteArray("%PDF"); });
-        QVERIFY(!QuoteExporter::canEmail()); // no mail hand-off yet
-        QVERIFY(!QuoteExporter::email(quote, store));
-        MailMessage sent;
-        QuoteExporter::setComposer([&](const MailMessage& mail) {
-            sent = mail;
-            return true;
-        });
-        QVERIFY(QuoteExporter::email(quote, store));
-        QCOMPARE(sent.to, QStringList{QStringLiteral("pat@acme.test")});
-        QCOMPARE(sent.subject, QStringLiteral("Quote Q-0001"));
-        QCOMPARE(sent.body, QStringLiteral("Hi Pat"));
-        QCOMPARE(sent.attachments.size(), 1);
-        QVERIFY(QFile::exists(sent.attachments.first()));
-        QFile::remove(sent.attachments.first());
+        MailRecorder mail;
+        QVERIFY(QuoteExporter::email(quote, store, mail.launcher()));
+        QCOMPARE(mail.mails, 1);
+        QCOMPARE(mail.arguments.last(), QStringLiteral("pat@acme.test"));
+        QCOMPARE(mail.value(QStringLiteral("--subject")), QStringLiteral("Quote Q-0001"));
+        QCOMPARE(mail.value(QStringLiteral("--body")), QStringLiteral("Hi Pat"));
+        const QString attached = mail.value(QStringLiteral("--attach"));
+        QVERIFY(readFile(attached).startsWith("%PDF"));
         QCOMPARE(store.db().quotes.first().sentAt, std::optional<QDateTime>()); // nothing on the quote
+
+        // No PDF, no mail.
+        QFile::remove(attached);
+        QVERIFY(QDir().mkpath(attached));
+        QVERIFY(!QuoteExporter::email(quote, store, mail.launcher()));
+        QCOMPARE(mail.mails, 1);
     }
 
     void recipientAndGreeting_data() {

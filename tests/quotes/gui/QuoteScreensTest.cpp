@@ -1,10 +1,13 @@
 #include "AlertScript.h"
 #include "LineFixtures.h"
+#include "MailRecorder.h"
+#include "RuntimeDir.h"
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
 #include "app/gui/Screens.h"
 #include "documents/core/SendFollowUp.h"
+#include "documents/gui/DocumentPreview.h"
 #include "model/core/Clock.h"
 #include "quotes/core/QuoteExporter.h"
 #include "quotes/core/QuoteListModel.h"
@@ -29,6 +32,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,11 +64,7 @@ void setDates(Store& store, const QUuid& id, bool sent, bool accepted, bool decl
 class QuoteScreensTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() {
-        QuoteExporter::setPdfMaker({});
-        QuoteExporter::setComposer({});
-        QSettings().remove(QStringLiteral("askIfSent"));
-    }
+    void cleanup() { QSettings().remove(QStringLiteral("askIfSent")); }
 
     void listFiltersNewAndMenu() {
         FreshDataDir dir;
@@ -136,16 +137,16 @@ private Q_SLOTS:
         const Quote quote = addQuote(store, {1, 100, 20});
         QuoteDetailView page(store, nav, quote.id);
         QCOMPARE(page.title(), QStringLiteral("Quote Q-0001"));
-        // Without the printed documents there is nothing to save or mail.
-        QCOMPARE(page.toolbarItems(), (QStringList{"Draft", "Create invoice", "Create project", "More"}));
+        QCOMPARE(page.toolbarItems(), (QStringList{"Draft", "Save PDF", "Open PDF", "Email quote",
+                                                   "Create invoice", "Create project", "More"}));
         QCOMPARE(page.menuEntries(), (QStringList{"Mark as sent (without emailing)", "Mark as accepted",
                                                   "Mark as declined", "-", "Duplicate", "Delete quote"}));
-
-        QuoteExporter::setPdfMaker([](const Quote&, const Store&) { return QByteArray("%PDF"); });
-        QuoteExporter::setComposer([](const MailMessage&) { return true; });
-        QuoteDetailView connected(store, nav, quote.id);
-        QCOMPARE(connected.toolbarItems(), (QStringList{"Draft", "Save PDF", "Open PDF", "Email quote",
-                                                        "Create invoice", "Create project", "More"}));
+        // The printed quote beside the editor, following it.
+        QVERIFY(page.preview() && page.preview()->document());
+        QCOMPARE(page.preview()->document()->kind, DocumentKind::quote);
+        QCOMPARE(page.preview()->document()->invoice.id, quote.id);
+        QCOMPARE(page.preview()->pages().size(), 1);
+        QuoteDetailView& connected = page;
 
         connected.trigger(QStringLiteral("Mark as declined"));
         QCOMPARE(connected.toolbarItems(),
@@ -179,30 +180,30 @@ private Q_SLOTS:
         store.update([&](Database& db) { db.clients.append(client); });
         const Quote quote = Quotes::newQuote(store, client.id, std::nullopt,
                                              {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 0)});
-        int mails = 0;
-        QuoteExporter::setPdfMaker([](const Quote&, const Store&) { return QByteArray("%PDF"); });
-        QuoteExporter::setComposer([&](const MailMessage& mail) {
-            ++mails;
-            QFile::remove(mail.attachments.value(0));
-            return true;
-        });
+        RuntimeDir runtime;
+        MailRecorder mail;
         QuoteDetailView page(store, nav, quote.id);
-        page.email();
-        QCOMPARE(mails, 1);
+        page.email(mail.launcher());
+        QCOMPARE(mail.mails, 1);
         QCOMPARE(SendFollowUp::waiting(QSettings()), QList<QUuid>{quote.id});
         QVERIFY(!Quotes::quote(store.db(), quote.id)->sentAt); // only the question marks it sent
 
         QSettings().remove(QStringLiteral("askIfSent"));
         setDates(store, quote.id, true, false, false);
-        page.email();
-        QCOMPARE(mails, 2);
+        page.email(mail.launcher());
+        QCOMPARE(mail.mails, 2);
         QVERIFY(SendFollowUp::waiting(QSettings()).isEmpty());
 
         // A PDF that can't be made opens no mail and says so.
-        QuoteExporter::setPdfMaker([](const Quote&, const Store&) { return QByteArray(); });
-        page.email();
-        QCOMPARE(mails, 2);
+        const QString attached = mail.value(QStringLiteral("--attach"));
+        QFile::remove(attached);
+        QVERIFY(QDir().mkpath(attached));
+        page.email(mail.launcher());
+        QCOMPARE(mail.mails, 2);
         QCOMPARE(store.lastError(), QStringLiteral("The PDF couldn't be made, so no email was opened."));
+        page.trigger(QStringLiteral("Open PDF")); // and opens no viewer on nothing
+        QCOMPARE(store.lastError(), QStringLiteral("The PDF couldn't be made."));
+        QDir(attached).removeRecursively();
     }
 
     void invoicingAScheduledProjectAsksFirst() {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "documents/core/Mailer.h"
+
+#include <QStringList>
+#include <QUrl>
+
+// An e-mail program that only notes what it was handed.
+struct MailRecorder {
+    int mails = 0;
+    QStringList arguments;
+
+    Mailer::Launcher launcher() {
+        return {[](const QString& program) { return QStringLiteral("/usr/bin/") + program; },
+                [this](const QString&, const QStringList& given) {
+                    ++mails;
+                    arguments = given;
+                    return true;
+                },
+                [](const QUrl&) { return false; }};
+    }
+    // The value after `option` ("--subject", "--attach") in the last hand-off.
+    QString value(const QString& option) const { return arguments.value(arguments.indexOf(option) + 1); }
+};
