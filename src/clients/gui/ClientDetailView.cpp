@@ -6,6 +6,7 @@
 #include "clients/gui/ClientHeader.h"
 #include "clients/gui/ClientLogList.h"
 #include "clients/gui/ClientNotesView.h"
+#include "clients/gui/ClientProjectsTab.h"
 #include "clients/gui/ClientRecordsTab.h"
 #include "clients/gui/ContactsEditor.h"
 #include "ui/gui/Theme.h"
@@ -85,7 +86,7 @@ QWidget* ClientDetailView::makeTab(ClientTab tab) {
     case ClientTab::activity:
         return new ActivityView(m_store, m_clientId, this);
     case ClientTab::projects:
-        return new ClientRecordsTab(m_store, m_nav, m_clientId, ClientRecordsTab::Kind::projects, this);
+        return new ClientProjectsTab(m_store, m_nav, m_clientId, this);
     case ClientTab::invoices:
         break;
     }
