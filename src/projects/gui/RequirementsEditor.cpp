@@ -170,8 +170,9 @@ void RequirementsEditor::refresh() {
             const QColor colour = ProjectColors::taskStatus(task->status);
             capsule->setText(ProjectWords::taskStatus(task->status));
             capsule->setStyleSheet(
-                QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 2px 7px; background: %1; }")
-                    .arg(Theme::withOpacity(colour, 0.15).name(QColor::HexArgb)));
+                QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 2px 7px; background: %1; "
+                               "color: %2; }")
+                    .arg(Theme::withOpacity(colour, 0.15).name(QColor::HexArgb), Theme::secondary(palette()).name()));
         }
     }
 }
@@ -215,7 +216,6 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
     capsule->setIcon(ProjectColors::symbol(QStringLiteral("checklist"), capsule));
     capsule->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     capsule->setFont(Theme::font(Theme::TextStyle::caption, font()));
-    capsule->setForegroundRole(QPalette::PlaceholderText);
     capsule->setToolTip(QStringLiteral("This requirement is a task. Click to open the task."));
     Ui::handCursor(capsule);
     connect(capsule, &QToolButton::clicked, this, [this, requirementId] { openTask(requirementId); });
