@@ -86,7 +86,7 @@ QWidget* ClientDetailView::makeTab(ClientTab tab) {
     case ClientTab::activity:
         return new ActivityView(m_store, m_clientId, this);
     case ClientTab::projects:
-        return ClientProjectsTab::make(m_store, m_nav, m_clientId, this);
+        return new ClientProjectsTab(m_store, m_nav, m_clientId, this);
     case ClientTab::invoices:
         break;
     }

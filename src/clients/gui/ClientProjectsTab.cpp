@@ -1,67 +1,27 @@
 #include "clients/gui/ClientProjectsTab.h"
 
-#include "app/core/NavModel.h"
-#include "clients/gui/ClientLogList.h"
-#include "clients/gui/TextRowsModel.h"
-#include "store/core/Lookups.h"
-#include "store/core/Store.h"
-#include "ui/core/PickerOptions.h"
+#include "projects/core/ProjectListModel.h"
+#include "projects/gui/ProjectRowDelegate.h"
+#include "ui/gui/EmptyHint.h"
 #include "ui/gui/RowListView.h"
 
-#include <QLocale>
 #include <QVBoxLayout>
 
-namespace {
-
-QString statusLabel(ProjectStatus status) {
-    switch (status) {
-    case ProjectStatus::planned:
-        return QStringLiteral("Planned");
-    case ProjectStatus::inProgress:
-        return QStringLiteral("In progress");
-    case ProjectStatus::onHold:
-        return QStringLiteral("On hold");
-    case ProjectStatus::review:
-        return QStringLiteral("In review");
-    case ProjectStatus::completed:
-        return QStringLiteral("Completed");
-    case ProjectStatus::cancelled:
-        break;
-    }
-    return QStringLiteral("Cancelled");
-}
-
-QList<TextRowsModel::Row> rowsOf(const Database& db, const QUuid& clientId) {
-    QList<TextRowsModel::Row> rows;
-    for (const Project& project : Lookups::projectsFor(db, clientId)) {
-        TextRowsModel::Row row;
-        row.id = project.id;
-        row.symbol = QStringLiteral("folder");
-        row.title = PickerOptions::projectText(project);
-        row.detail = statusLabel(project.status);
-        if (project.dueDate)
-            row.trailing = QStringLiteral("Due ") + QLocale().toString(project.dueDate->toLocalTime().date(),
-                                                                       QStringLiteral("d MMM yyyy"));
-        rows.append(row);
-    }
-    return rows;
-}
-
-} // namespace
-
-QWidget* ClientProjectsTab::make(Store& store, NavModel& nav, const QUuid& clientId, QWidget* parent) {
-    auto* tab = new QWidget(parent);
-    auto* column = new QVBoxLayout(tab);
+ClientProjectsTab::ClientProjectsTab(Store& store, NavModel& nav, const QUuid& clientId, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* model = new TextRowsModel(tab);
-    RowListView* list = ClientLogList::make(model, QStringLiteral("No projects for this client yet."), tab);
-    list->viewport()->setCursor(Qt::PointingHandCursor);
-    column->addWidget(list);
-    QObject::connect(list, &QListView::clicked, tab, [&nav](const QModelIndex& index) {
-        nav.navigate(Route::project(index.data(TextRowsModel::IdRole).toUuid()));
-    });
-    auto refresh = [&store, model, clientId] { model->setRows(rowsOf(store.db(), clientId)); };
-    QObject::connect(&store, &Store::changed, tab, refresh);
-    refresh();
-    return tab;
+    m_model = new ProjectListModel(store, false, this);
+    ProjectFilter filter;
+    filter.clientId = clientId;
+    filter.openOnly = false;
+    filter.dueOrder = false;
+    m_model->setFilter(filter);
+    m_list = new RowListView(this);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setContentMargins(QMargins(16, 8, 16, 8));
+    ProjectRowDelegate::install(m_list, store, nav);
+    m_list->setModel(m_model);
+    m_list->setEmptyState(new EmptyHint(QStringLiteral("No projects for this client yet.")));
+    column->addWidget(m_list);
 }

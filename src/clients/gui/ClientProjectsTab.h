@@ -1,14 +1,24 @@
 #pragma once
 
+#include <QUuid>
+#include <QWidget>
+
 class NavModel;
-class QUuid;
-class QWidget;
+class ProjectListModel;
+class RowListView;
 class Store;
 
-namespace ClientProjectsTab {
+// The Projects tab of a client page: every project of the client, whatever its status, in the
+// workspace's order, as project rows that open the project.
+class ClientProjectsTab : public QWidget {
+    Q_OBJECT
+public:
+    ClientProjectsTab(Store& store, NavModel& nav, const QUuid& clientId, QWidget* parent = nullptr);
 
-// The Projects tab of a client page: the client's projects in stored order, whatever their status,
-// each row opening its project. Plain text rows until the shared project row serves here too.
-QWidget* make(Store& store, NavModel& nav, const QUuid& clientId, QWidget* parent);
+    ProjectListModel* model() const { return m_model; }
+    RowListView* list() const { return m_list; }
 
-} // namespace ClientProjectsTab
+private:
+    ProjectListModel* m_model;
+    RowListView* m_list;
+};

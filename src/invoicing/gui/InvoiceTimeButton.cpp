@@ -32,22 +32,8 @@ void InvoiceTimeButton::press() {
     const auto time = TaskBilling::completedTimeFor(m_store.db(), m_invoiceId);
     if (!time || m_sheet)
         return;
-    const bool needsRate = TaskBilling::needsHourlyRate(m_store.db(), time->projectId, time->entries);
-    const bool agreed = TaskBilling::hasAgreedPrice(m_store.db(), time->projectId, time->entries);
-    if (!needsRate && !agreed) {
-        bill(true);
-        return;
-    }
-    m_sheet = new InvoiceTimeSheet(m_store, time->projectId, TaskBilling::billableHours(time->entries),
-                                   agreed, window());
-    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_sheet->setWindowModality(Qt::WindowModal);
-    // However the sheet closes, only an answer bills, and only once.
-    connect(m_sheet, &QDialog::finished, this, [this, sheet = m_sheet] {
-        if (const std::optional<bool> answer = sheet ? sheet->answer() : std::nullopt)
-            bill(*answer);
-    });
-    m_sheet->open();
+    m_sheet = InvoiceTimeSheet::askCharge(m_store, time->projectId, time->entries, this,
+                                          [this](bool charge) { bill(charge); });
 }
 
 void InvoiceTimeButton::bill(bool charge) {

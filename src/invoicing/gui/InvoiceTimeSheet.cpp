@@ -93,3 +93,25 @@ void InvoiceTimeSheet::answerWith(bool charge) {
     m_answer = charge;
     accept();
 }
+
+InvoiceTimeSheet* InvoiceTimeSheet::askCharge(Store& store, const QUuid& projectId,
+                                              const QList<TimeEntry>& entries, QWidget* parent,
+                                              std::function<void(bool)> then) {
+    const bool needsRate = TaskBilling::needsHourlyRate(store.db(), projectId, entries);
+    const bool agreed = TaskBilling::hasAgreedPrice(store.db(), projectId, entries);
+    if (!needsRate && !agreed) {
+        then(true);
+        return nullptr;
+    }
+    auto* sheet =
+        new InvoiceTimeSheet(store, projectId, TaskBilling::billableHours(entries), agreed, parent->window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    // However the sheet closes, only an answer goes on, and only once.
+    connect(sheet, &QDialog::finished, parent, [sheet, then = std::move(then)] {
+        if (const std::optional<bool> answer = sheet->answer())
+            then(*answer);
+    });
+    sheet->open();
+    return sheet;
+}

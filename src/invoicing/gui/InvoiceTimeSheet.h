@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class FormSection;
@@ -10,6 +11,7 @@ class NumberField;
 class QLabel;
 class QPushButton;
 class Store;
+struct TimeEntry;
 
 // Asks before completed task time goes on an invoice: for an hourly rate when the project has
 // none, or whether to charge on top of an agreed price. The rate typed is stored on the project
@@ -19,6 +21,12 @@ class InvoiceTimeSheet : public QDialog {
 public:
     InvoiceTimeSheet(Store& store, const QUuid& projectId, double hours, bool agreed,
                      QWidget* parent = nullptr);
+
+    // Settles whether the project's `entries` are charged: at once when the project prices them
+    // itself, else after asking over `parent`'s window. `then` runs with the answer, never on a
+    // cancelled question. Returns the open question, if one was asked.
+    static InvoiceTimeSheet* askCharge(Store& store, const QUuid& projectId, const QList<TimeEntry>& entries,
+                                       QWidget* parent, std::function<void(bool)> then);
 
     // Charge (true), list at no charge (false), or nothing (Cancel, Escape, closed).
     std::optional<bool> answer() const { return m_answer; }

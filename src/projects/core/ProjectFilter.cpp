@@ -29,6 +29,8 @@ bool ProjectFilter::keeps(const Database& db, const Project& project) const {
 RecordList<Project> ProjectFilter::apply(const Database& db) const {
     RecordList<Project> kept = db.projects;
     kept.removeIf([&](const Project& project) { return !keeps(db, project); });
+    if (!dueOrder)
+        return kept;
     kept.stableSort([](const Project& a, const Project& b) {
         if (!a.dueDate || !b.dueDate)
             return a.dueDate.has_value() && !b.dueDate.has_value();

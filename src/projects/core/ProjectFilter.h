@@ -13,6 +13,8 @@ struct ProjectFilter {
     std::optional<ProjectStatus> status;
     std::optional<QUuid> clientId;
     bool openOnly = true;
+    // Earliest due first; else the workspace order (a client's Projects tab).
+    bool dueOrder = true;
 
     // The status named by PROJECT_STATUS exactly as stored ("onHold"); nothing for anything else.
     static std::optional<ProjectStatus> statusFromEnvironment(const std::optional<QString>& value);
@@ -23,7 +25,8 @@ struct ProjectFilter {
     bool isSet() const { return !search.isEmpty() || status || clientId; }
 
     bool keeps(const Database& db, const Project& project) const;
-    // The kept projects, earliest due first, undated last; ties keep the workspace order.
+    // The kept projects, earliest due first, undated last (with dueOrder); ties keep the
+    // workspace order.
     RecordList<Project> apply(const Database& db) const;
 
     // What the empty list says.

@@ -102,3 +102,16 @@ QString ProjectTimeModel::totals() const {
     return QStringLiteral("Logged ") + Fmt::hours(logged) + QStringLiteral(" \u00B7 unbilled ") +
            Fmt::hours(unbilledHours());
 }
+
+QString ProjectTimeModel::estimatesHeadline(const QList<TaskItem>& tasks) {
+    return QString::number(tasks.size()) + QStringLiteral(" completed task") +
+           (tasks.size() == 1 ? QStringLiteral(" has") : QStringLiteral("s have")) +
+           QStringLiteral(" an estimate but no time logged");
+}
+
+QString ProjectTimeModel::logAllText(const QList<TaskItem>& tasks) {
+    double hours = 0;
+    for (const TaskItem& task : tasks)
+        hours += task.estimateHours;
+    return QStringLiteral("Log all estimates as time (") + Fmt::hours(hours) + QLatin1Char(')');
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/core/TaskItem.h"
 #include "model/core/TimeEntry.h"
 
 #include <QAbstractTableModel>
@@ -29,6 +30,11 @@ public:
     QString totals() const;
     // The billable time on no invoice, in hours.
     double unbilledHours() const;
+
+    // The estimates box over done tasks that have an estimate and no time: "2 completed tasks
+    // have an estimate but no time logged" and "Log all estimates as time (3h 00m)".
+    static QString estimatesHeadline(const QList<TaskItem>& tasks);
+    static QString logAllText(const QList<TaskItem>& tasks);
 
 private:
     void refresh();

@@ -70,16 +70,3 @@ std::optional<Requirement> Requirements::fromDraft(const QString& draft, Require
         return std::nullopt;
     return Requirement{QUuid::createUuid(), draft, owner, false, std::nullopt};
 }
-
-QList<std::pair<TaskStatus, QList<TaskItem>>> Requirements::tasksByStatus(const Database& db, const QUuid& projectId) {
-    QList<std::pair<TaskStatus, QList<TaskItem>>> groups;
-    for (TaskStatus status : allCases<TaskStatus>()) {
-        QList<TaskItem> tasks;
-        for (const TaskItem& task : db.tasks)
-            if (task.projectId == projectId && task.status == status)
-                tasks.append(task);
-        if (!tasks.isEmpty())
-            groups.append({status, tasks});
-    }
-    return groups;
-}

@@ -29,10 +29,6 @@ TaskItem taskFrom(const Requirement& requirement, const QUuid& projectId);
 // Nothing when the project or the requirement is gone.
 std::optional<TaskItem> makeTask(Store& store, const QUuid& projectId, const QUuid& requirementId);
 
-// The project's tasks by status (to do, in progress, review, done), each group in the task list's
-// order; statuses without tasks are left out.
-QList<std::pair<TaskStatus, QList<TaskItem>>> tasksByStatus(const Database& db, const QUuid& projectId);
-
 // The requirement to add for a typed draft: nothing when it is blank (spaces and tabs); the
 // text is kept exactly as typed.
 std::optional<Requirement> fromDraft(const QString& draft, RequirementOwner owner);

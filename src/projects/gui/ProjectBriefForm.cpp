@@ -7,6 +7,7 @@
 #include "projects/core/ProjectWords.h"
 #include "projects/gui/EditableRows.h"
 #include "projects/gui/ProjectColors.h"
+#include "invoicing/gui/RetainerInvoicing.h"
 #include "projects/gui/ProjectContactPicker.h"
 #include "projects/gui/ProjectFolderButton.h"
 #include "store/core/Store.h"
@@ -191,6 +192,8 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
     budget->addRow(m_budgetRow);
     connect(m_budgetRow->numberField(), &NumberField::valueEdited, this,
             [edit](double value) { edit([&](Project& p) { p.budget = value; }); });
+    m_retainer = new RetainerInvoicing(store, nav, projectId);
+    budget->addRow(m_retainer);
     m_rateRow = FormField::number(QStringLiteral("Hourly rate"));
     budget->addRow(m_rateRow);
     connect(m_rateRow->numberField(), &NumberField::valueEdited, this,
@@ -267,6 +270,7 @@ void ProjectBriefForm::refresh() {
     const bool billable = project.budgetType != BudgetType::nonBillable;
     m_budgetRow->setVisible(billable);
     m_rateRow->setVisible(billable);
+    m_retainer->setVisible(project.budgetType == BudgetType::retainer);
     m_budgetRow->label()->setText(project.budgetType == BudgetType::retainer ? QStringLiteral("Monthly fee")
                                                                              : QStringLiteral("Budget"));
     setNumber(m_budgetRow, project.budget);

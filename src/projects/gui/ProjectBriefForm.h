@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class RetainerInvoicing;
 class Store;
 class WideFormStyle;
 
@@ -39,6 +40,7 @@ public:
     QComboBox* budgetTypePicker() const { return m_budgetType; }
     FormField* budgetRow() const { return m_budgetRow; }
     FormField* hourlyRateRow() const { return m_rateRow; }
+    RetainerInvoicing* retainerBox() const { return m_retainer; }
     QLabel* hoursLogged() const { return m_hours; }
     FormField* valueRow() const { return m_valueRow; }
     QLabel* invoicedSoFar() const { return m_invoiced; }
@@ -74,6 +76,7 @@ private:
     QComboBox* m_budgetType;
     FormField* m_budgetRow;
     FormField* m_rateRow;
+    RetainerInvoicing* m_retainer;
     QLabel* m_hours;
     FormField* m_valueRow;
     QLabel* m_value;

@@ -1,6 +1,7 @@
 #include "projects/gui/ProjectContactPicker.h"
 
 #include "app/core/NavModel.h"
+#include "clients/core/ClientTab.h"
 #include "projects/core/ProjectContacts.h"
 #include "projects/core/ProjectEdit.h"
 #include "projects/gui/ProjectColors.h"
@@ -54,14 +55,13 @@ ProjectContactPicker::ProjectContactPicker(Store& store, NavModel& nav, const QU
     row->addWidget(m_open);
     row->addStretch(1);
 
-    const auto openClient = [this] {
-        // The client page will open on its Contacts tab once it has one.
+    const auto openClient = [this](bool withContact) {
         const Project* project = m_store.db().projects.byId(m_projectId);
         if (project && project->clientId)
-            m_nav.navigate(Route::client(*project->clientId));
+            open(m_nav, *project->clientId, withContact ? project->contactId : std::nullopt);
     };
-    connect(m_addContact, &QPushButton::clicked, this, openClient);
-    connect(m_open, &QToolButton::clicked, this, openClient);
+    connect(m_addContact, &QPushButton::clicked, this, [openClient] { openClient(false); });
+    connect(m_open, &QToolButton::clicked, this, [openClient] { openClient(true); });
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
         const QVariant data = m_picker->itemData(index);
         const std::optional<QUuid> id = data.isValid() ? std::optional(data.toUuid()) : std::nullopt;
@@ -106,4 +106,9 @@ void ProjectContactPicker::refresh() {
         m_call->setToolTip(QStringLiteral("Call ") + chosen->phone);
         m_open->setToolTip(QStringLiteral("Open ") + chosen->name + QStringLiteral("'s details on the client page"));
     }
+}
+
+void ProjectContactPicker::open(NavModel& nav, const QUuid& clientId, const std::optional<QUuid>& contactId) {
+    ClientTabRequest::set(ClientTab::contacts, contactId);
+    nav.navigate(Route::client(clientId));
 }

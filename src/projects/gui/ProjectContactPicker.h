@@ -3,6 +3,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <optional>
+
 class NavModel;
 class QComboBox;
 class QLabel;
@@ -16,6 +18,9 @@ class ProjectContactPicker : public QWidget {
     Q_OBJECT
 public:
     ProjectContactPicker(Store& store, NavModel& nav, const QUuid& projectId, QWidget* parent = nullptr);
+
+    // Opens the client's page on its Contacts tab, with the contact picked out when given.
+    static void open(NavModel& nav, const QUuid& clientId, const std::optional<QUuid>& contactId);
 
     QComboBox* picker() const { return m_picker; }
     QLabel* noContactsLabel() const { return m_noContacts; }

@@ -1,5 +1,6 @@
 #include "projects/gui/ProjectDetailView.h"
 
+#include "expenses/gui/ProjectExpensesView.h"
 #include "projects/gui/ProjectBriefForm.h"
 #include "projects/gui/MilestonesEditor.h"
 #include "projects/gui/PaymentScheduleEditor.h"
@@ -90,6 +91,8 @@ QWidget* ProjectDetailView::makeContent(ProjectTab tab) {
         return new MilestonesEditor(m_store, m_projectId, this);
     case ProjectTab::payments:
         return new PaymentScheduleEditor(m_store, m_nav, m_projectId, this);
+    case ProjectTab::expenses:
+        return new ProjectExpensesView(m_store, m_projectId, &m_nav, this);
     case ProjectTab::files:
         return new ProjectFilesView(m_store, m_projectId, this);
     case ProjectTab::tasks:

@@ -7,6 +7,7 @@
 #include "projects/gui/ProjectFolderButton.h"
 #include "store/core/Lookups.h"
 #include "projects/gui/ProjectColors.h"
+#include "projects/gui/ProjectContactPicker.h"
 #include "store/core/Store.h"
 #include "store/core/WorkTimer.h"
 #include "ui/gui/AppLink.h"
@@ -86,10 +87,9 @@ ProjectHeader::ProjectHeader(Store& store, NavModel& nav, const QUuid& projectId
     m_contact = new AppLink(QString(), this);
     m_contact->setIcon(ProjectColors::symbol(QStringLiteral("person.crop.circle"), this));
     connect(m_contact, &AppLink::clicked, this, [this] {
-        // The client page opens on its Contacts tab once it has one; until then it opens as it is.
         const Project* project = m_store.db().projects.byId(m_projectId);
         if (project && project->clientId)
-            m_nav.navigate(Route::client(*project->clientId));
+            ProjectContactPicker::open(m_nav, *project->clientId, project->contactId);
     });
     line->addWidget(m_contact);
     m_status = new QComboBox(this);

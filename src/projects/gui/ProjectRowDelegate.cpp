@@ -5,10 +5,13 @@
 #include "projects/core/ProjectWords.h"
 #include "projects/gui/ProjectColors.h"
 #include "projects/gui/ProjectFolderButton.h"
+#include "app/core/NavModel.h"
 #include "ui/gui/Pill.h"
+#include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
 
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -141,4 +144,39 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 QSize ProjectRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     const int texts = linesHeight(nameFont(option), captionFont(option), lineGap);
     return {barWidth + percentWidth, qMax(texts, toolButtonSize(option, folderIcon).height()) + 2 * rowPadding + 8};
+}
+
+namespace {
+// A click on the row opens the project; a click on the row's folder button is the button's.
+class RowClicks : public QObject {
+public:
+    RowClicks(RowListView* list, NavModel& nav) : QObject(list), m_list(list), m_nav(nav) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+            const auto* release = static_cast<QMouseEvent*>(event);
+            const QPoint at = release->position().toPoint();
+            const QModelIndex index = m_list->indexAt(at);
+            if (release->button() == Qt::LeftButton && index.isValid() &&
+                !m_list->action(index, ProjectRowDelegate::folder).rect.contains(at))
+                m_nav.navigate(Route::project(index.data(ProjectListModel::IdRole).toUuid()));
+        }
+        return false;
+    }
+
+private:
+    RowListView* m_list;
+    NavModel& m_nav;
+};
+} // namespace
+
+ProjectRowDelegate* ProjectRowDelegate::install(RowListView* list, Store& store, NavModel& nav) {
+    auto* delegate = new ProjectRowDelegate(list);
+    list->setItemDelegate(delegate);
+    list->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(delegate, &ProjectRowDelegate::triggered, list, [list, &store](const QModelIndex& index, int) {
+        ProjectFolderButton::activate(list, store, index.data(ProjectListModel::IdRole).toUuid());
+    });
+    list->viewport()->installEventFilter(new RowClicks(list, nav));
+    return delegate;
 }

@@ -1,28 +1,48 @@
 #pragma once
 
+#include "model/core/TaskItem.h"
+
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
-class QListView;
-class QStandardItemModel;
-class EmptyHint;
+class ProjectTaskRows;
+class QMenu;
+class QToolButton;
+class RowListView;
 class Store;
+class TaskEditor;
+class TaskListModel;
+class TaskRowDelegate;
 
-// The Tasks tab: the project's tasks grouped by status, in the task list's order.
+// The Tasks tab: the project's tasks grouped by status, in the task list's order, opened in the
+// shared task editor; "New task" adds one to the project.
 class ProjectTasksTab : public QWidget {
     Q_OBJECT
 public:
     ProjectTasksTab(Store& store, const QUuid& projectId, QWidget* parent = nullptr);
 
-    QStandardItemModel* model() const { return m_model; }
-    EmptyHint* hint() const { return m_hint; }
+    RowListView* list() const { return m_list; }
+    ProjectTaskRows* rows() const { return m_rows; }
+    TaskRowDelegate* delegate() const { return m_delegate; }
+    QToolButton* addButton() const { return m_add; }
+    TaskEditor* editor() const;
+
+    void newTask();
+    void openTask(const QUuid& taskId);
+    // The row's context menu, as it would open.
+    QMenu* contextMenu(const TaskItem& task);
 
 private:
-    void refresh();
+    void rowClicked(const QModelIndex& index);
+    void showMenu(const QPoint& pos);
 
     Store& m_store;
     QUuid m_projectId;
-    QStandardItemModel* m_model;
-    QListView* m_list;
-    EmptyHint* m_hint;
+    TaskListModel* m_tasks;
+    ProjectTaskRows* m_rows;
+    RowListView* m_list;
+    TaskRowDelegate* m_delegate;
+    QToolButton* m_add;
+    QPointer<TaskEditor> m_editor;
 };

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "model/core/TaskItem.h"
+#include "model/core/TimeEntry.h"
+
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
 class AddTimeButton;
+class InvoiceTimeSheet;
+class QFrame;
+class QToolButton;
+class QVBoxLayout;
 class NavModel;
 class ProjectTimeModel;
 class QLabel;
@@ -25,9 +33,20 @@ public:
     QLabel* totals() const { return m_totals; }
     QPushButton* invoiceCompletedButton() const { return m_completed; }
     QPushButton* invoiceUnbilledButton() const { return m_unbilled; }
+    // The box over done tasks with an estimate and no time, and its "Log all…" button.
+    QFrame* estimatesBox() const { return m_estimates; }
+    QToolButton* logAllButton() const { return m_logAll; }
+    // The charge question of an invoice button, while it is open.
+    InvoiceTimeSheet* question() const;
+
+    void invoiceCompleted();
+    void invoiceUnbilled();
 
 private:
     void refresh();
+    QWidget* makeEstimatesBox();
+    void refreshEstimates();
+    QList<TimeEntry> unbilledEntries() const;
 
     Store& m_store;
     NavModel& m_nav;
@@ -39,4 +58,10 @@ private:
     AddTimeButton* m_add;
     QPushButton* m_completed;
     QPushButton* m_unbilled;
+    QFrame* m_estimates;
+    QLabel* m_estimatesHeadline;
+    QToolButton* m_logAll;
+    QVBoxLayout* m_estimateLines;
+    QList<TaskItem> m_undoneEstimates;
+    QPointer<InvoiceTimeSheet> m_question;
 };

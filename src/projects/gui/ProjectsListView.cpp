@@ -5,7 +5,6 @@
 #include "projects/core/ProjectMaking.h"
 #include "projects/core/ProjectTemplate.h"
 #include "projects/core/ProjectWords.h"
-#include "projects/gui/ProjectFolderButton.h"
 #include "projects/gui/ProjectRowDelegate.h"
 #include "store/core/Bin.h"
 #include "projects/gui/ProjectColors.h"
@@ -27,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -89,15 +87,9 @@ ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     m_list = new RowListView(this);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContentMargins(QMargins(16, 8, 16, 8));
-    auto* delegate = new ProjectRowDelegate(m_list);
-    m_list->setItemDelegate(delegate);
+    ProjectRowDelegate::install(m_list, store, nav);
     m_list->setModel(m_model);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->viewport()->setCursor(Qt::PointingHandCursor);
-    connect(delegate, &ProjectRowDelegate::triggered, this, [this](const QModelIndex& index, int) {
-        ProjectFolderButton::activate(this, m_store, index.data(ProjectListModel::IdRole).toUuid());
-    });
-    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QWidget::customContextMenuRequested, this, &ProjectsListView::showContextMenu);
 
     // Both empty states; the one that fits is shown while the list has no rows.
@@ -128,19 +120,6 @@ ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     connect(m_client, &ClientPicker::selectionEdited, this, &ProjectsListView::filterEdited);
     connect(&store, &Store::changed, this, &ProjectsListView::refreshEmptyState);
     filterEdited();
-}
-
-bool ProjectsListView::eventFilter(QObject* watched, QEvent* event) {
-    // A click on the row opens the project; a click on the row's folder button is the button's.
-    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        const auto* release = static_cast<QMouseEvent*>(event);
-        const QPoint at = release->position().toPoint();
-        const QModelIndex index = m_list->indexAt(at);
-        if (release->button() == Qt::LeftButton && index.isValid() &&
-            !m_list->action(index, ProjectRowDelegate::folder).rect.contains(at))
-            m_nav.navigate(Route::project(index.data(ProjectListModel::IdRole).toUuid()));
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ProjectsListView::filterEdited() {

@@ -41,9 +41,6 @@ public:
     AddMenu* addMenu() const { return m_add; }
     QStackedWidget* emptyState() const { return m_empty; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void filterEdited();
     void refreshEmptyState();

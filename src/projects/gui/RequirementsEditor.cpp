@@ -6,6 +6,7 @@
 #include "projects/gui/EditableRows.h"
 #include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
+#include "tasks/gui/TaskEditor.h"
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/Icons.h"
@@ -98,8 +99,35 @@ void RequirementsEditor::add() {
 }
 
 void RequirementsEditor::makeTask(const QUuid& requirementId) {
-    // The task editor opens here once tasks have one; until then the task is added as made.
-    Requirements::makeTask(m_store, m_projectId, requirementId);
+    const Requirement* requirement = requirementIn(m_store.db().projects.byId(m_projectId), requirementId);
+    if (!requirement || m_taskEditor)
+        return;
+    // Saving writes the task, then links it: one burst, so one undo step takes back both.
+    const auto link = [this, requirementId](const TaskItem& saved) {
+        ProjectEdit::edit(m_store, m_projectId, [&](Project& p) {
+            for (Requirement& r : p.requirements)
+                if (r.id == requirementId) {
+                    r.taskId = saved.id;
+                    break;
+                }
+        });
+    };
+    m_taskEditor = new TaskEditor(m_store, Requirements::taskFrom(*requirement, m_projectId), this, link);
+    m_taskEditor->setAttribute(Qt::WA_DeleteOnClose);
+    m_taskEditor->open();
+}
+
+TaskEditor* RequirementsEditor::taskEditor() const {
+    return m_taskEditor;
+}
+
+void RequirementsEditor::openTask(const QUuid& requirementId) {
+    const Requirement* requirement = requirementIn(m_store.db().projects.byId(m_projectId), requirementId);
+    if (!requirement || !requirement->taskId || m_taskEditor)
+        return;
+    m_taskEditor = TaskEditor::openTask(m_store, *requirement->taskId, this);
+    if (m_taskEditor)
+        m_taskEditor->setAttribute(Qt::WA_DeleteOnClose);
 }
 
 void RequirementsEditor::refresh() {
@@ -136,13 +164,15 @@ void RequirementsEditor::refresh() {
         textPalette.setColor(QPalette::Text, done ? Theme::secondary(palette()) : palette().color(QPalette::Text));
         text->setPalette(textPalette);
         row->findChild<QToolButton*>(QStringLiteral("makeTask"))->setVisible(!task && !requirement.done);
-        auto* capsule = row->findChild<QLabel*>(QStringLiteral("task"));
+        auto* capsule = row->findChild<QToolButton*>(QStringLiteral("task"));
         capsule->setVisible(task != nullptr);
         if (task) {
             const QColor colour = ProjectColors::taskStatus(task->status);
             capsule->setText(ProjectWords::taskStatus(task->status));
-            capsule->setStyleSheet(QStringLiteral("QLabel { border-radius: 8px; padding: 2px 7px; background: %1; }")
-                                       .arg(Theme::withOpacity(colour, 0.15).name(QColor::HexArgb)));
+            capsule->setStyleSheet(
+                QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 2px 7px; background: %1; "
+                               "color: %2; }")
+                    .arg(Theme::withOpacity(colour, 0.15).name(QColor::HexArgb), Theme::secondary(palette()).name()));
         }
     }
 }
@@ -181,10 +211,14 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
     Ui::handCursor(makeTaskButton);
     connect(makeTaskButton, &QToolButton::clicked, this, [this, requirementId] { makeTask(requirementId); });
     line->addWidget(makeTaskButton);
-    auto* capsule = new QLabel(row);
+    auto* capsule = new QToolButton(row);
     capsule->setObjectName(QStringLiteral("task"));
+    capsule->setIcon(ProjectColors::symbol(QStringLiteral("checklist"), capsule));
+    capsule->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     capsule->setFont(Theme::font(Theme::TextStyle::caption, font()));
-    capsule->setToolTip(QStringLiteral("This requirement is a task."));
+    capsule->setToolTip(QStringLiteral("This requirement is a task. Click to open the task."));
+    Ui::handCursor(capsule);
+    connect(capsule, &QToolButton::clicked, this, [this, requirementId] { openTask(requirementId); });
     line->addWidget(capsule);
     auto* more = new QToolButton(row);
     more->setAutoRaise(true);
@@ -203,9 +237,11 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
         const bool linked = requirement->taskId && m_store.db().tasks.containsId(*requirement->taskId);
         if (!linked)
             menu->addAction(QStringLiteral("Make a task\u2026"), this, [this, requirementId] { makeTask(requirementId); });
-        else
+        else {
+            menu->addAction(QStringLiteral("Open task\u2026"), this, [this, requirementId] { openTask(requirementId); });
             menu->addAction(QStringLiteral("Unlink from task"), this,
                             [editRequirement] { editRequirement([](Requirement& r) { r.taskId.reset(); }); });
+        }
         const bool fromClient = requirement->owner == RequirementOwner::client;
         menu->addAction(QStringLiteral("Move to ") + (fromClient ? QStringLiteral("you") : QStringLiteral("client")),
                         this, [editRequirement, fromClient] {

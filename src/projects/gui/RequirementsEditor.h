@@ -2,6 +2,7 @@
 
 #include "model/core/Requirement.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class Store;
+class TaskEditor;
 
 // The Requirements tab: what the client and the studio must provide, ticked by hand or by the
 // task made from them, and an add bar.
@@ -20,7 +22,11 @@ public:
     RequirementsEditor(Store& store, const QUuid& projectId, QWidget* parent = nullptr);
 
     void add();
+    // Opens the task editor on a new task made from the requirement; saving links the two.
     void makeTask(const QUuid& requirementId);
+    // Opens the requirement's linked task in the task editor.
+    void openTask(const QUuid& requirementId);
+    TaskEditor* taskEditor() const;
 
     EditableRows* rows(RequirementOwner owner) const;
     EmptyHint* hint(RequirementOwner owner) const;
@@ -41,4 +47,5 @@ private:
     QComboBox* m_owner;
     QLineEdit* m_draft;
     QPushButton* m_add;
+    QPointer<TaskEditor> m_taskEditor;
 };

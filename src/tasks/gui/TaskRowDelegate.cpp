@@ -8,6 +8,7 @@
 #include "ui/gui/Theme.h"
 
 #include <QFontMetricsF>
+#include <QListView>
 #include <QPainter>
 
 #include <cmath>
@@ -49,6 +50,12 @@ int TaskRowDelegate::headerHeight(const QStyleOptionViewItem& option, const QMod
     if (!index.data(TaskListProxy::GroupStartRole).toBool())
         return 0;
     return headerTop + int(std::ceil(QFontMetricsF(headerFont(option)).height())) + headerBottom;
+}
+
+bool TaskRowDelegate::onHeader(const QListView* list, const QModelIndex& index, const QPoint& point) {
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    return point.y() < list->visualRect(index).top() + headerHeight(option, index);
 }
 
 TaskRowDelegate::Layout TaskRowDelegate::layout(const QStyleOptionViewItem& option,

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+class QListView;
+
 // Paints a task's row from TaskListModel's roles: the done mark (a button that ticks the task
 // done or opens it again), the title over the project and client, the status and priority pills
 // and the due date. Over a grouped TaskListProxy, the first row of a group also carries the
@@ -25,6 +27,8 @@ public:
 
     // The height of the group header above a row that opens its group (0 for other rows).
     static int headerHeight(const QStyleOptionViewItem& option, const QModelIndex& index);
+    // Whether the point (in the list's viewport) falls on the group header above the row.
+    static bool onHeader(const QListView* list, const QModelIndex& index, const QPoint& point);
 
 private:
     struct Layout {

@@ -213,10 +213,7 @@ void TasksView::refreshEmptyState() {
 
 void TasksView::rowClicked(const QModelIndex& index) {
     // A click on a group's header opens nothing.
-    const QPoint pointer = m_list->viewport()->mapFromGlobal(QCursor::pos());
-    QStyleOptionViewItem option;
-    option.initFrom(m_list);
-    if (pointer.y() < m_list->visualRect(index).top() + TaskRowDelegate::headerHeight(option, index))
+    if (TaskRowDelegate::onHeader(m_list, index, m_list->viewport()->mapFromGlobal(QCursor::pos())))
         return;
     edit(m_rows->task(index.row()));
 }

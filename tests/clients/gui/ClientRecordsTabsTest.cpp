@@ -40,7 +40,10 @@ QStringList numbersShown(const QAbstractItemModel* rows) {
 QString emptyText(RowListView* list) {
     if (!list->emptyState() || list->emptyState()->isHidden())
         return {};
-    const auto* hint = list->emptyState()->findChild<EmptyHint*>();
+    // The hint itself, or a box holding it.
+    const auto* hint = qobject_cast<EmptyHint*>(list->emptyState());
+    if (!hint)
+        hint = list->emptyState()->findChild<EmptyHint*>();
     return hint ? hint->text() : QString();
 }
 
@@ -146,7 +149,8 @@ private Q_SLOTS:
             details.append(list->model()->index(row, 0).data(Qt::DisplayRole).toString());
         QVERIFY2(details[0].contains("Done") && details[1].contains("Dropped") && details[2].contains("Open"),
                  qPrintable(details.join(", ")));
-        Q_EMIT list->clicked(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QVERIFY(!nav.path().isEmpty());
         QCOMPARE(nav.path().last(), Route::project(dropped.id));
     }
 

@@ -2,6 +2,10 @@
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
+#include "clients/core/ClientTab.h"
+#include "expenses/gui/ProjectExpensesView.h"
+#include "invoicing/gui/RetainerInvoicing.h"
+#include "projects/core/ProjectTab.h"
 #include "projects/gui/ProjectBriefForm.h"
 #include "projects/gui/ProjectContactPicker.h"
 #include "projects/gui/ProjectDetailView.h"
@@ -120,6 +124,48 @@ private Q_SLOTS:
         Q_EMIT picker->activated(emptyRow);
         QVERIFY(!contacts->noContactsLabel()->isHidden());
         QVERIFY(!contacts->addContactButton()->isHidden());
+    }
+
+    void pageHostsTheOtherSubsystems() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client abc = Client::create("ABC");
+        abc.contacts = {contact("A", ContactRole::billing), contact("B", ContactRole::primary)};
+        Project site = Project::create("Site", abc.id);
+        site.contactId = abc.contacts[1].id;
+        site.budget = 500;
+        store.update([&](Database& db) {
+            db.clients = {abc};
+            db.projects = {site};
+        });
+        NavModel nav;
+        ProjectDetailView page(store, nav, site.id);
+        page.setTab(ProjectTab::expenses);
+        QVERIFY(qobject_cast<ProjectExpensesView*>(page.content()));
+        // The retainer box sits in the budget section only for a retainer.
+        page.setTab(ProjectTab::brief);
+        auto* brief = qobject_cast<ProjectBriefForm*>(page.content());
+        QVERIFY(brief);
+        QVERIFY(brief->retainerBox()->isHidden());
+        store.update([&](Database& db) { db.projects[0].budgetType = BudgetType::retainer; });
+        QVERIFY(!brief->retainerBox()->isHidden());
+        QVERIFY(brief->retainerBox()->setUpButton()->isEnabled());
+        store.update([&](Database& db) { db.projects[0].budgetType = BudgetType::hourly; });
+        QVERIFY(brief->retainerBox()->isHidden());
+        // The contact links open the client page on Contacts, with the contact picked out.
+        ClientTabRequest::clear();
+        page.header()->contactLink()->click();
+        QCOMPARE(nav.path().last().kind, Route::Kind::client);
+        QCOMPARE(nav.path().last().id, abc.id);
+        QCOMPARE(ClientTabRequest::takeNext(), std::optional(ClientTab::contacts));
+        QCOMPARE(ClientTabRequest::takeHighlightContact(), std::optional(abc.contacts[1].id));
+        brief->contactPicker()->openButton()->click();
+        QCOMPARE(ClientTabRequest::takeNext(), std::optional(ClientTab::contacts));
+        QCOMPARE(ClientTabRequest::takeHighlightContact(), std::optional(abc.contacts[1].id));
+        // "Add contact…" lands on Contacts with no contact picked out.
+        brief->contactPicker()->addContactButton()->click();
+        QCOMPARE(ClientTabRequest::takeNext(), std::optional(ClientTab::contacts));
+        QVERIFY(!ClientTabRequest::takeHighlightContact());
     }
 
     void budgetRowsFollowTheType() {

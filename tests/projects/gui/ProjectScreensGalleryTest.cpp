@@ -60,6 +60,24 @@ private Q_SLOTS:
             QTest::qWait(50);
             save(&page, QStringLiteral("project-") + ProjectTabs::label(tab).toLower() + suffix);
         }
+        // The estimates box of the Time tab, over a finished task with an estimate and no time.
+        store.update([&](Database& db) {
+            TaskItem task = TaskItem::create(QStringLiteral("Final artwork export"), id);
+            task.status = TaskStatus::done;
+            task.estimateHours = 2.5;
+            task.completedAt = QDateTime::currentDateTimeUtc();
+            db.tasks.append(task);
+        });
+        page.setTab(ProjectTab::time);
+        QTest::qWait(50);
+        save(&page, QStringLiteral("project-time-estimates") + suffix);
+        // The retainer box under the monthly fee.
+        store.update([&](Database& db) { db.projects.editById(id)->budgetType = BudgetType::retainer; });
+        page.setTab(ProjectTab::brief);
+        page.resize(1180, 1500);
+        QTest::qWait(200);
+        save(&page, QStringLiteral("project-brief-retainer") + suffix);
+        store.undo();
         // The whole brief, down to its links.
         page.setTab(ProjectTab::brief);
         page.resize(1180, 1500);

@@ -1,4 +1,6 @@
 #include "AlertScript.h"
+#include "StoreTesting.h"
+#include "Shots.h"
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
@@ -10,7 +12,15 @@
 #include "projects/gui/MilestonesEditor.h"
 #include "projects/gui/PaymentScheduleEditor.h"
 #include "projects/gui/ProjectFilesView.h"
+#include "projects/core/ProjectTaskRows.h"
+#include "projects/gui/ProjectTasksTab.h"
 #include "projects/gui/ProjectTimeView.h"
+#include "invoicing/gui/InvoiceTimeSheet.h"
+#include "tasks/core/TaskListModel.h"
+#include "tasks/gui/TaskContextMenu.h"
+#include "tasks/gui/TaskEditor.h"
+#include "tasks/gui/TaskRowDelegate.h"
+#include "ui/gui/RowListView.h"
 #include "projects/gui/RequirementsEditor.h"
 #include "store/core/Store.h"
 #include "time/gui/TimeTableActions.h"
@@ -22,12 +32,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDropEvent>
 #include <QMessageBox>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -226,13 +238,218 @@ private Q_SLOTS:
         QCOMPARE(cell(1, ProjectTimeModel::billing), QStringLiteral("Non-billable"));
         QCOMPARE(cell(0, ProjectTimeModel::task), QString::fromUtf8("—"));
         QVERIFY(!view.invoiceUnbilledButton()->isHidden());
+        // An agreed price keeps the button: pressing it asks first.
         store.update([&](Database& db) { db.projects[0].budgetType = BudgetType::fixed; });
-        QVERIFY(view.invoiceUnbilledButton()->isHidden());
+        QVERIFY(!view.invoiceUnbilledButton()->isHidden());
         // An entry on an invoice opens the locked-time alert, not its editor.
         AlertScript script({QStringLiteral("Cancel")});
         view.actions()->edit(billed.id);
         QTRY_VERIFY(!script.seen().isEmpty());
         QVERIFY(script.seen().first().text.contains(QStringLiteral("INV-0042")));
+    }
+
+    void tasksTabGroupsByStatusInStoredOrder() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Project site = Project::create("Site");
+        const auto make = [&](const QString& title, TaskStatus status, std::optional<QUuid> project) {
+            TaskItem task = TaskItem::create(title, project);
+            task.status = status;
+            return task;
+        };
+        TaskItem late = make("Late", TaskStatus::review, site.id);
+        late.dueDate = now.addDays(9);
+        TaskItem soon = make("Soon", TaskStatus::review, site.id);
+        soon.dueDate = now.addDays(1);
+        soon.priority = Priority::urgent;
+        const TaskItem doing = make("Doing", TaskStatus::inProgress, site.id);
+        store.update([&](Database& db) {
+            db.projects = {site, Project::create("Other")};
+            db.tasks = {late, make("Elsewhere", TaskStatus::todo, db.projects[1].id), soon, doing,
+                        make("Loose", TaskStatus::todo, std::nullopt)};
+        });
+        ProjectTasksTab tab(store, site.id);
+        tab.resize(700, 400);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        const auto listed = [&] {
+            QStringList out;
+            for (int row = 0; row < tab.rows()->rowCount(); ++row) {
+                const QModelIndex index = tab.rows()->index(row, 0);
+                if (index.data(TaskListProxy::GroupStartRole).toBool())
+                    out << "[" + index.data(TaskListProxy::GroupHeaderRole).toString() + "]";
+                out << index.data(TaskListModel::TitleRole).toString();
+            }
+            return out.join(' ');
+        };
+        // Stored order within a status, whatever the due dates and priorities.
+        QCOMPARE(listed(), QStringLiteral("[In progress] Doing [Review] Late Soon"));
+        QVERIFY(tab.list()->emptyState()->isHidden());
+        // The done mark moves the task to Done; again, to To do (not back to In progress).
+        const auto clickMark = [&](const QString& title) {
+            for (int row = 0; row < tab.rows()->rowCount(); ++row) {
+                const QModelIndex index = tab.rows()->index(row, 0);
+                if (index.data(TaskListModel::TitleRole).toString() != title)
+                    continue;
+                const RowAction mark = tab.list()->action(index, TaskRowDelegate::doneMark);
+                QVERIFY(!mark.isNull());
+                QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());
+                return;
+            }
+            QFAIL("no such row");
+        };
+        clickMark("Doing");
+        QCOMPARE(listed(), QStringLiteral("[Review] Late Soon [Done] Doing"));
+        QVERIFY(!tab.editor()); // the mark opens nothing
+        clickMark("Doing");
+        QCOMPARE(listed(), QStringLiteral("[To do] Doing [Review] Late Soon"));
+        // A click on a row opens that task in the editor.
+        const QModelIndex soonRow = tab.rows()->index(2, 0);
+        const QPoint onSoon = tab.list()->visualRect(soonRow).center();
+        QCursor::setPos(tab.list()->viewport()->mapToGlobal(onSoon));
+        QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {}, onSoon);
+        QVERIFY(tab.editor());
+        QCOMPARE(tab.editor()->task().id, soon.id);
+        tab.editor()->cancelButton()->click();
+        QTRY_VERIFY(!tab.editor());
+        // The context menu's "Edit…" opens the same editor.
+        QMenu* menu = tab.contextMenu(late);
+        menu->actions().first()->trigger();
+        QVERIFY(tab.editor());
+        QCOMPARE(tab.editor()->task().id, late.id);
+        tab.editor()->cancelButton()->click();
+        QTRY_VERIFY(!tab.editor());
+        delete menu;
+    }
+
+    void tasksTabNewTask() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Project site = Project::create("Site");
+        store.update([&](Database& db) { db.projects = {site}; });
+        ProjectTasksTab tab(store, site.id);
+        tab.resize(700, 400);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(!tab.list()->emptyState()->isHidden());
+        QCOMPARE(qobject_cast<EmptyHint*>(tab.list()->emptyState())->text(), QStringLiteral("No tasks on this project yet."));
+        // "New task" then Cancel adds nothing.
+        tab.addButton()->click();
+        QVERIFY(tab.editor() && tab.editor()->isNew());
+        tab.editor()->cancelButton()->click();
+        QTRY_VERIFY(!tab.editor());
+        QVERIFY(store.db().tasks.isEmpty());
+        // Saved, it belongs to the project and shows under To do.
+        tab.addButton()->click();
+        tab.editor()->titleField()->setText("Wireframes");
+        Q_EMIT tab.editor()->titleField()->textEdited("Wireframes");
+        tab.editor()->saveButton()->click();
+        QCOMPARE(store.db().tasks.size(), 1);
+        QCOMPARE(store.db().tasks[0].projectId, std::optional(site.id));
+        QCOMPARE(tab.rows()->rowCount(), 1);
+        QCOMPARE(tab.rows()->index(0, 0).data(TaskListProxy::GroupHeaderRole).toString(), QStringLiteral("To do"));
+        QVERIFY(tab.list()->emptyState()->isHidden());
+    }
+
+    void timeTabLogsEstimates() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        const auto doneTask = [&](const QString& title, double estimate, int daysAgo) {
+            TaskItem task = TaskItem::create(title, site.id);
+            task.status = TaskStatus::done;
+            task.estimateHours = estimate;
+            task.completedAt = now.addDays(-daysAgo);
+            return task;
+        };
+        const TaskItem logo = doneTask("Logo", 2, 3);
+        const TaskItem copy = doneTask("Copy", 1.5, 1);
+        store.update([&](Database& db) {
+            db.projects = {site};
+            db.tasks = {copy, logo};
+        });
+        NavModel nav;
+        ProjectTimeView view(store, nav, site.id);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.estimatesBox()->isVisible());
+        QVERIFY(Shots::findText(&view, "2 completed tasks have an estimate but no time logged"));
+        QCOMPARE(view.logAllButton()->text(), QStringLiteral("Log all estimates as time (3h 30m)"));
+        // One task: its estimate is logged, dated when it was finished; the box says "has".
+        const auto logButtons = view.estimatesBox()->findChildren<QPushButton*>("logAsTime");
+        QCOMPARE(logButtons.size(), 2);
+        logButtons.first()->click(); // earliest finished first: Logo
+        QCOMPARE(store.db().projects[0].timeEntries.size(), 1);
+        QCOMPARE(store.db().projects[0].timeEntries[0].taskId, std::optional(logo.id));
+        QCOMPARE(store.db().projects[0].timeEntries[0].hours, 2.0);
+        QCOMPARE(store.db().projects[0].timeEntries[0].date, now.addDays(-3));
+        QTRY_VERIFY(Shots::findText(&view, "1 completed task has an estimate but no time logged"));
+        view.logAllButton()->click();
+        QCOMPARE(store.db().projects[0].timeEntries.size(), 2);
+        QVERIFY(view.estimatesBox()->parentWidget()->isHidden());
+    }
+
+    void timeTabAsksBeforeCharging_data() {
+        QTest::addColumn<BudgetType>("type");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("hourly with a rate") << BudgetType::hourly << 80.0 << false;
+        QTest::newRow("hourly without a rate") << BudgetType::hourly << 0.0 << true;
+        QTest::newRow("fixed price") << BudgetType::fixed << 80.0 << true;
+        QTest::newRow("retainer") << BudgetType::retainer << 80.0 << true;
+    }
+    void timeTabAsksBeforeCharging() {
+        QFETCH(BudgetType, type);
+        QFETCH(double, rate);
+        QFETCH(bool, asks);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client client = Client::create("ABC");
+        Project site = Project::create("Site", client.id);
+        site.budgetType = type;
+        site.hourlyRate = rate;
+        site.budget = 1000;
+        TaskItem done = TaskItem::create("Logo", site.id);
+        done.status = TaskStatus::done;
+        done.completedAt = now.addDays(-1);
+        TimeEntry onTask = TimeEntry::create(2, "Sketches", true, now.addDays(-1));
+        onTask.taskId = done.id;
+        site.timeEntries = {onTask, TimeEntry::create(1, "Call", true, now.addDays(-2))};
+        store.update([&](Database& db) {
+            db.clients = {client};
+            db.projects = {site};
+            db.tasks = {done};
+        });
+        NavModel nav;
+        ProjectTimeView view(store, nav, site.id);
+        QVERIFY(!view.invoiceCompletedButton()->isHidden());
+        QVERIFY(!view.invoiceUnbilledButton()->isHidden());
+        QCOMPARE(view.invoiceCompletedButton()->toolTip(),
+                 QStringLiteral("Makes an invoice with a line per completed task, billable or not"));
+        view.invoiceCompletedButton()->click();
+        QCOMPARE(view.question() != nullptr, asks);
+        if (asks) {
+            // Cancelled, nothing is invoiced.
+            view.question()->cancelButton()->click();
+            QTRY_VERIFY(!view.question());
+            QVERIFY(store.db().invoices.isEmpty());
+            QVERIFY(nav.path().isEmpty());
+            view.invoiceCompletedButton()->click();
+            view.question()->freeButton()->click();
+        }
+        QCOMPARE(store.db().invoices.size(), 1);
+        QCOMPARE(nav.path().size(), 1);
+        QCOMPARE(nav.path().last().id, store.db().invoices[0].id);
+        // The draft now takes further completed-task lines.
+        QVERIFY(view.invoiceCompletedButton()->isHidden());
+        // The rest of the unbilled time goes through the same question.
+        view.invoiceUnbilledButton()->click();
+        if (asks) {
+            QVERIFY(view.question());
+            view.question()->freeButton()->click();
+        }
+        QTRY_VERIFY(view.invoiceUnbilledButton()->isHidden());
     }
 
     void requirementMakesItsTask() {
@@ -243,10 +460,32 @@ private Q_SLOTS:
         store.update([&](Database& db) { db.projects = {site}; });
         RequirementsEditor editor(store, site.id);
         QVERIFY(!editor.hint(RequirementOwner::team)->isHidden());
+        // The task editor opens on the task made from it; cancelling stores and links nothing.
         editor.makeTask(site.requirements[0].id);
+        QVERIFY(editor.taskEditor() && editor.taskEditor()->isNew());
+        QCOMPARE(editor.taskEditor()->titleField()->text(), QStringLiteral("Copy"));
+        editor.taskEditor()->cancelButton()->click();
+        QTRY_VERIFY(!editor.taskEditor());
+        QVERIFY(store.db().tasks.isEmpty());
+        QVERIFY(!store.db().projects[0].requirements[0].taskId);
+        // Saving adds the task and links it, one undo step for both.
+        editor.makeTask(site.requirements[0].id);
+        const ActionTrace trace = traceAction(store, [&] { editor.taskEditor()->saveButton()->click(); });
+        QCOMPARE(trace.undoSteps, 1);
+        QCOMPARE(store.db().tasks.size(), 1);
+        QCOMPARE(store.db().tasks[0].notes, QStringLiteral("From the client's requirements."));
+        QCOMPARE(store.db().tasks[0].projectId, std::optional(site.id));
+        QCOMPARE(store.db().projects[0].requirements[0].taskId, std::optional(store.db().tasks[0].id));
         QWidget* row = editor.rows(RequirementOwner::client)->row(site.requirements[0].id);
         QVERIFY(!row->findChild<QCheckBox*>()->isEnabled());
-        QCOMPARE(row->findChild<QLabel*>("task")->text(), QStringLiteral("To do"));
+        auto* capsule = row->findChild<QToolButton*>("task");
+        QCOMPARE(capsule->text(), QStringLiteral("To do"));
+        // The capsule opens the linked task.
+        QTRY_VERIFY(!editor.taskEditor());
+        capsule->click();
+        QVERIFY(editor.taskEditor() && !editor.taskEditor()->isNew());
+        QCOMPARE(editor.taskEditor()->task().id, store.db().tasks[0].id);
+        editor.taskEditor()->cancelButton()->click();
         store.update([&](Database& db) { db.tasks[0].status = TaskStatus::done; });
         QVERIFY(row->findChild<QCheckBox*>()->isChecked());
         QVERIFY(!store.db().projects[0].requirements[0].done);
