@@ -1,5 +1,6 @@
 #include "Shots.h"
 
+#include "app/gui/Themes.h"
 #include "ui/gui/FitLabel.h"
 
 #include <QDir>
@@ -146,4 +147,15 @@ QStringList Shots::textsNotShownWhole(QWidget* root) {
             found << textOf(widget) + QStringLiteral(": ") + reason;
     }
     return found;
+}
+
+void Shots::themeRows() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+QString Shots::applyTheme(bool dark) {
+    Themes::apply(dark ? AppTheme::dark : AppTheme::light);
+    return dark ? QStringLiteral("-dark") : QStringLiteral("-light");
 }

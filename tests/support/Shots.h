@@ -11,6 +11,11 @@ class QWidget;
 // Pictures of screens for a person to look at, and what a person would see in them.
 namespace Shots {
 
+// A data function's rows for both themes: a "dark" column, rows "light" and "dark".
+void themeRows();
+// Applies the row's theme; gives "-dark" or "-light" for the pictures' names.
+QString applyTheme(bool dark);
+
 // Where pictures go: TAMREL_SHOTS_DIR when set, else a temporary folder of this test run.
 QString folder();
 

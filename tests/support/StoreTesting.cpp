@@ -1,5 +1,7 @@
 #include "StoreTesting.h"
 
+#include "diagnostics/core/DemoData.h"
+#include "model/core/Database.h"
 #include "store/core/Store.h"
 
 #include <QSignalSpy>
@@ -25,4 +27,8 @@ ActionTrace traceAction(Store& store, const std::function<void()>& action) {
 
 void settle(Store& store) {
     QTRY_VERIFY_WITH_TIMEOUT(!store.savePending(), 3000);
+}
+
+SampleStudio::SampleStudio() {
+    store.update([](Database& db) { DemoData::fill(db); });
 }

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "store/core/LongTimerQuestion.h"
+#include "store/core/Store.h"
 
 #include <functional>
 
-class Store;
+// The sample studio in a fresh data folder.
+struct SampleStudio {
+    SampleStudio();
+    FreshDataDir dir;
+    Store store{dir.options()};
+};
 
 // What one user action did to a store: the changed() signals it sent, the undo steps it left,
 // and whether one undo brought back the workspace from before it.

@@ -1,11 +1,12 @@
 #include "invoicing/gui/InvoicesListView.h"
 
+#include "ui/gui/AddButton.h"
+
 #include "app/core/NavModel.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/core/InvoiceListModel.h"
 #include "invoicing/gui/InvoiceRowDelegate.h"
 #include "store/core/Store.h"
-#include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/EmptyResults.h"
 #include "ui/gui/HeaderBar.h"
@@ -23,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int roundSide = 22;
-
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -43,15 +42,7 @@ InvoicesListView::InvoicesListView(Store& store, NavModel& nav, QWidget* parent)
     auto* bar = new QHBoxLayout(header);
     bar->setContentsMargins(0, 0, 12, 0);
     bar->setSpacing(8);
-    m_add = new QToolButton(header);
-    m_add->setToolTip(QStringLiteral("New invoice"));
-    m_add->setAccessibleName(QStringLiteral("New invoice"));
-    m_add->setIcon(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())));
-    m_add->setFixedSize(roundSide, roundSide);
-    m_add->setStyleSheet(
-        AddButtonStyle::styleSheet() +
-        QStringLiteral(" QAbstractButton { padding: 0px; border-radius: %1px; }").arg(roundSide / 2));
-    m_add->setCursor(Qt::PointingHandCursor);
+    m_add = new AddButton(QStringLiteral("New invoice"), header);
     connect(m_add, &QToolButton::clicked, this, &InvoicesListView::newInvoice);
     bar->addWidget(new PageTitle(QStringLiteral("Invoices"), m_add, header), 1);
 

@@ -156,9 +156,7 @@ private Q_SLOTS:
 
     // A client with a late, a part-paid, a recurring and a void invoice, for a person to look at.
     void invoicesTabPictures_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void invoicesTabPictures() {
         QFETCH(bool, dark);

@@ -1,5 +1,6 @@
 #include "RuntimeDir.h"
 #include "Shots.h"
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "app/gui/Themes.h"
@@ -41,9 +42,8 @@ private Q_SLOTS:
     }
 
     void followsTheStore() {
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([](Database& db) { DemoData::fill(db); });
+        SampleStudio studio;
+        Store& store = studio.store;
         const Invoice* sent = sentInvoice(store.db());
         QVERIFY(sent);
         const QUuid id = sent->id;
@@ -71,16 +71,13 @@ private Q_SLOTS:
 
     // The sample studio's sent invoice in light and dark: the page itself stays white.
     void pictures_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void pictures() {
         QFETCH(bool, dark);
         Themes::apply(dark ? AppTheme::dark : AppTheme::light);
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([](Database& db) { DemoData::fill(db); });
+        SampleStudio studio;
+        Store& store = studio.store;
         DocumentPreview preview(store, DocumentKind::invoice, sentInvoice(store.db())->id);
         preview.resize(620, 860);
         preview.show();

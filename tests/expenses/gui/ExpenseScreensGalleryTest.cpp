@@ -1,4 +1,5 @@
 #include "Shots.h"
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "app/gui/Themes.h"
@@ -30,17 +31,13 @@ private Q_SLOTS:
     void cleanupTestCase() { Themes::apply(AppTheme::light); }
 
     void screens_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void screens() {
         QFETCH(bool, dark);
-        Themes::apply(dark ? AppTheme::dark : AppTheme::light);
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([](Database& db) { DemoData::fill(db); });
+        const QString suffix = Shots::applyTheme(dark);
+        SampleStudio studio;
+        Store& store = studio.store;
 
         SuppliersView suppliers(store);
         suppliers.resize(1000, 560);

@@ -122,16 +122,13 @@ private Q_SLOTS:
     }
 
     void demoStudio_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void demoStudio() {
         QFETCH(bool, dark);
         Themes::apply(dark ? AppTheme::dark : AppTheme::light);
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([](Database& db) { DemoData::fill(db); });
+        SampleStudio studio;
+        Store& store = studio.store;
         NavModel nav;
         FinanceView view(store, nav);
         view.resize(1100, 1300);

@@ -165,9 +165,7 @@ private Q_SLOTS:
     }
 
     void sheetPictures_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void sheetPictures() {
         QFETCH(bool, dark);

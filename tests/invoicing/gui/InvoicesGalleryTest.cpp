@@ -1,4 +1,5 @@
 #include "Shots.h"
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
@@ -31,17 +32,13 @@ private Q_SLOTS:
     void initTestCase() { Themes::install(); }
 
     void screens_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void screens() {
         QFETCH(bool, dark);
-        Themes::apply(dark ? AppTheme::dark : AppTheme::light);
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([](Database& db) { DemoData::fill(db); });
+        const QString suffix = Shots::applyTheme(dark);
+        SampleStudio studio;
+        Store& store = studio.store;
         NavModel nav;
 
         InvoicesListView list(store, nav);

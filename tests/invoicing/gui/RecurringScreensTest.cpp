@@ -125,17 +125,13 @@ private Q_SLOTS:
     }
 
     void screens_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void screens() {
         QFETCH(bool, dark);
-        Themes::apply(dark ? AppTheme::dark : AppTheme::light);
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([](Database& db) { DemoData::fill(db); });
+        const QString suffix = Shots::applyTheme(dark);
+        SampleStudio studio;
+        Store& store = studio.store;
         Recurring::generateInvoices(store, Clock::now());
         NavModel nav;
         RecurringListView list(store, nav);

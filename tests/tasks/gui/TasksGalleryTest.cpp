@@ -25,14 +25,11 @@ private Q_SLOTS:
     void cleanupTestCase() { QSettings().remove(QStringLiteral("tasksLayout")); }
 
     void screens_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void screens() {
         QFETCH(bool, dark);
-        Themes::apply(dark ? AppTheme::dark : AppTheme::light);
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        const QString suffix = Shots::applyTheme(dark);
         FreshDataDir dir;
         Store store{dir.options()};
         // The richer sample history has done tasks too.

@@ -197,9 +197,7 @@ private Q_SLOTS:
     }
 
     void gallery_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void gallery() {
         QFETCH(bool, dark);

@@ -66,9 +66,7 @@ private Q_SLOTS:
     }
 
     void screens_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        Shots::themeRows();
     }
     void screens() {
         QFETCH(bool, dark);
