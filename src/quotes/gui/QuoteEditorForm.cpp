@@ -1,6 +1,8 @@
 #include "quotes/gui/QuoteEditorForm.h"
 
 #include "app/core/NavModel.h"
+#include "documents/core/SentDocuments.h"
+#include "documents/gui/SentLockBanner.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "quotes/core/Quotes.h"
@@ -12,7 +14,6 @@
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/DaysPicker.h"
 #include "ui/gui/DuplicateNumberWarning.h"
-#include "ui/gui/FitLabel.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/Icons.h"
@@ -76,17 +77,26 @@ QuoteEditorForm::QuoteEditorForm(Store& store, NavModel& nav, const QUuid& quote
     : QWidget(parent), m_store(store), m_nav(nav), m_id(quoteId) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    m_form = new WideFormStyle(this);
+    column->addWidget(m_form);
+    m_lockSection = m_form->addSection();
+    m_lockBanner = new SentLockBanner(store, DocumentKind::quote, quoteId, this);
+    connect(m_lockBanner, &SentLockBanner::unlockedChanged, this, &QuoteEditorForm::setUnlocked);
+    m_lockSection->addRow(m_lockBanner);
     connect(&store, &Store::changed, this, &QuoteEditorForm::refresh);
     rebuild();
 }
 
 bool QuoteEditorForm::locked() const {
     const Quote* quote = m_store.db().quotes.byId(m_id);
-    return quote && (quote->sentAt || quote->acceptedAt) && !m_unlocked;
+    return quote && SentDocuments::hasGone(*quote) && !m_unlocked;
 }
 
 void QuoteEditorForm::setUnlocked(bool unlocked) {
+    if (m_unlocked == unlocked)
+        return;
     m_unlocked = unlocked;
+    m_lockBanner->setUnlocked(unlocked);
     rebuild();
 }
 
@@ -102,8 +112,6 @@ QString QuoteEditorForm::shape() const {
         parts << title + value;
     parts << QString::number(Lookups::invoice(m_store.db(), quote->invoiceId).has_value());
     parts << quote->currency(m_store.db().settings) << quote->tax(m_store.db().settings);
-    const bool refreshable = quote->sentDetails && quote->sentDetails->brought(m_store.db()).has_value();
-    parts << QString::number(refreshable);
     parts << QString::number(m_store.db().quoteSettings.validity());
     return parts.join(QLatin1Char('|'));
 }
@@ -201,27 +209,27 @@ void QuoteEditorForm::rebuild() {
         return;
     const Quote quote = *found;
     const Database& db = m_store.db();
-    const int scroll = m_form ? m_form->verticalScrollBar()->value() : 0;
-    delete m_form;
+    const int scroll = m_form->verticalScrollBar()->value();
+    // A rebuild may come from a click on a button in these sections: they go once that click is over.
+    for (FormSection* section : std::as_const(m_rebuilt)) {
+        section->setParent(this);
+        section->deleteLater();
+    }
+    m_rebuilt.clear();
     m_lockable.clear();
     m_lines.clear();
     m_templates.clear();
     m_history.clear();
-    m_banner = nullptr;
-    m_bannerText = nullptr;
-    m_bannerButton = m_useCurrent = m_invoiceLink = nullptr;
+    m_invoiceLink = nullptr;
     m_warning = nullptr;
-
-    m_form = new WideFormStyle(this);
-    layout()->addWidget(m_form);
     const bool isLocked = locked();
 
-    // 1. The lock banner, while the quote has gone out.
-    if (quote.sentAt || quote.acceptedAt)
-        makeBanner(quote);
+    // 1. The lock banner, while the quote has gone out; it follows the quote itself.
+    m_lockSection->setVisible(SentDocuments::hasGone(quote));
 
     // 2. The quote.
     FormSection* main = m_form->addSection(QStringLiteral("Quote"));
+    m_rebuilt.append(main);
     m_number = new QLineEdit(quote.number);
     connect(m_number, &QLineEdit::textEdited, this,
             [this](const QString& text) { edit([&](Quote& q) { q.number = text; }); });
@@ -282,6 +290,7 @@ void QuoteEditorForm::rebuild() {
 
     // 3. Lines.
     FormSection* lines = m_form->addSection(QStringLiteral("Lines"));
+    m_rebuilt.append(lines);
     for (const InvoiceLine& line : quote.lines)
         lines->addRow(makeLineRow(line, nullptr));
     auto* add = new QPushButton(QStringLiteral("Add line"));
@@ -311,6 +320,7 @@ void QuoteEditorForm::rebuild() {
 
     // 4. Notes.
     FormSection* notes = m_form->addSection(QStringLiteral("Notes on quote"));
+    m_rebuilt.append(notes);
     m_notes = new FormTextEditor(quote.notes);
     m_notes->setMinimumHeight(60);
     m_notes->setMaximumHeight(120);
@@ -322,6 +332,7 @@ void QuoteEditorForm::rebuild() {
 
     // 5. History.
     FormSection* history = m_form->addSection(QStringLiteral("History"));
+    m_rebuilt.append(history);
     for (const auto& [title, value] : Quotes::history(quote)) {
         QLabel* shown = plainLabel(value, nullptr);
         shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -344,54 +355,10 @@ void QuoteEditorForm::rebuild() {
 
     m_shape = shape();
     showValues(quote);
+    // Shown now, not at the next turn of the event loop, in a form already on screen.
+    for (FormSection* section : std::as_const(m_rebuilt))
+        section->show();
     m_form->verticalScrollBar()->setValue(scroll);
-}
-
-void QuoteEditorForm::makeBanner(const Quote& quote) {
-    FormSection* section = m_form->addSection();
-    m_banner = section;
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 8, 0, 8);
-    QString message;
-    if (!m_unlocked) {
-        const QString when = quote.sentAt ? QStringLiteral("marked as sent on ") +
-                                                QLocale().toString(quote.sentAt->toLocalTime().date(),
-                                                                   QStringLiteral("d MMM yyyy"))
-                                          : QStringLiteral("accepted");
-        message = QStringLiteral("This quote was ") + when +
-                  QStringLiteral(", so it's locked to match your client's copy.");
-    } else {
-        message = QStringLiteral("Unlocked. If you change this quote, send your client the new copy.");
-    }
-    m_bannerText = new FitLabel(message, row);
-    layout->addWidget(m_bannerText, 1);
-    auto* button =
-        new QPushButton(m_unlocked ? QStringLiteral("Lock") : QStringLiteral("Unlock to edit"), row);
-    connect(button, &QPushButton::clicked, this, [this] { setUnlocked(!m_unlocked); });
-    layout->addWidget(button);
-    m_bannerButton = button;
-    section->addRow(row);
-
-    const std::optional<SentDetails> refreshed =
-        quote.sentDetails ? quote.sentDetails->brought(m_store.db()) : std::nullopt;
-    if (m_unlocked && refreshed) {
-        auto* second = new QWidget;
-        auto* secondLayout = new QHBoxLayout(second);
-        secondLayout->setContentsMargins(0, 8, 0, 8);
-        secondLayout->addWidget(
-            new FitLabel(
-                QStringLiteral("Names, addresses or bank details have changed since this quote was sent."),
-                second),
-            1);
-        auto* use = new QPushButton(QStringLiteral("Use current details"), second);
-        const SentDetails details = *refreshed;
-        connect(use, &QPushButton::clicked, this,
-                [this, details] { edit([&](Quote& q) { q.sentDetails = details; }); });
-        secondLayout->addWidget(use);
-        m_useCurrent = use;
-        section->addRow(second);
-    }
 }
 
 QWidget* QuoteEditorForm::makeLineRow(const InvoiceLine& line, QWidget* parent) {
@@ -509,7 +476,11 @@ void QuoteEditorForm::showWarning(const Quote& quote) {
     const QString next = duplicate ? Numbering::nextQuoteNumber(m_store.db()) : QString();
     if (m_warning && duplicate && m_warning->property("shows").toString() == quote.number + u'|' + next)
         return;
-    delete m_warning;
+    if (m_warning) {
+        // Its own button may have asked for this.
+        m_warning->hide();
+        m_warning->deleteLater();
+    }
     m_warning = nullptr;
     m_warningHolder->setVisible(duplicate);
     if (!duplicate)

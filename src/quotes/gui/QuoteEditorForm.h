@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class DaysPicker;
-class FitLabel;
+class FormSection;
 class FormTextEditor;
 class NavModel;
 class NumberField;
@@ -15,8 +15,8 @@ class QAbstractButton;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class QToolButton;
+class SentLockBanner;
 class Store;
 class WideFormStyle;
 struct Quote;
@@ -37,9 +37,8 @@ public:
     QLineEdit* numberField() const { return m_number; }
     QWidget* duplicateWarning() const { return m_warning; }
     QList<QWidget*> lockedSections() const { return m_lockable; }
-    QWidget* banner() const { return m_banner; }
-    QAbstractButton* bannerButton() const { return m_bannerButton; }
-    QAbstractButton* useCurrentButton() const { return m_useCurrent; }
+    FormSection* lockSection() const { return m_lockSection; }
+    SentLockBanner* lockBanner() const { return m_lockBanner; }
     QAbstractButton* addLineButton() const { return m_addLine; }
     QList<QToolButton*> removeButtons() const;
     QList<NumberField*> lineFields(int line) const; // quantity, price, rate
@@ -82,7 +81,6 @@ private:
     void edit(const std::function<void(Quote&)>& change);
     void editLine(const QUuid& lineId, const std::function<void(struct InvoiceLine&)>& change);
     QWidget* makeLineRow(const struct InvoiceLine& line, QWidget* parent);
-    void makeBanner(const Quote& quote);
 
     Store& m_store;
     NavModel& m_nav;
@@ -90,12 +88,12 @@ private:
     bool m_unlocked = false;
     QString m_shape;
 
-    QScrollArea* m_scrollHolder = nullptr;
     WideFormStyle* m_form = nullptr;
-    QWidget* m_banner = nullptr;
-    FitLabel* m_bannerText = nullptr;
-    QAbstractButton* m_bannerButton = nullptr;
-    QAbstractButton* m_useCurrent = nullptr;
+    // Made once: its buttons must outlive the rebuilds their own clicks cause.
+    FormSection* m_lockSection = nullptr;
+    SentLockBanner* m_lockBanner = nullptr;
+    // The sections rebuilt when the quote's shape changes.
+    QList<FormSection*> m_rebuilt;
     QList<QWidget*> m_lockable;
     QLineEdit* m_number = nullptr;
     QWidget* m_warningHolder = nullptr;

@@ -2,12 +2,15 @@
 #include "LineFixtures.h"
 #include "MailRecorder.h"
 #include "RuntimeDir.h"
+#include "Shots.h"
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
 #include "app/gui/Screens.h"
 #include "documents/core/SendFollowUp.h"
+#include "documents/core/SentDocuments.h"
 #include "documents/gui/DocumentPreview.h"
+#include "documents/gui/SentLockBanner.h"
 #include "model/core/Clock.h"
 #include "quotes/core/QuoteExporter.h"
 #include "quotes/core/QuoteListModel.h"
@@ -23,6 +26,7 @@
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/DaysPicker.h"
 #include "ui/gui/EmptyResults.h"
+#include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/OptionalDatePicker.h"
@@ -36,14 +40,20 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include <memory>
 
 namespace {
+QPushButton* lockToggle(const QuoteEditorForm& form) {
+    return form.lockBanner()->findChild<QPushButton*>(QStringLiteral("lockToggle"));
+}
+
 Quote addQuote(Store& store, const QList<double>& lines, std::optional<QUuid> clientId = std::nullopt) {
     return Quotes::newQuote(store, clientId, std::nullopt, linesOf(lines));
 }
@@ -335,19 +345,134 @@ private Q_SLOTS:
         const Quote quote = addQuote(store, {1, 100, 0});
         setDates(store, quote.id, sent, accepted, declined);
         QuoteEditorForm form(store, nav, quote.id);
+        form.resize(700, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.locked(), locked);
-        QCOMPARE(form.banner() != nullptr, sent || accepted);
+        QCOMPARE(form.lockSection()->isVisible(), sent || accepted);
+        QCOMPARE(form.lockBanner()->isVisible(), sent || accepted);
         for (QWidget* section : form.lockedSections())
             QCOMPARE(section->isEnabled(), !locked);
         if (!locked)
             return;
-        form.bannerButton()->click();
+        QCOMPARE(form.lockBanner()->message().contains(QStringLiteral("was accepted,")), !sent);
+        QCOMPARE(form.findChildren<SentLockBanner*>().size(), 1);
+
+        // The page rebuilds on unlock; the banner's own button lives through its click.
+        QPointer<QPushButton> toggle = lockToggle(form);
+        toggle->click();
+        QVERIFY(toggle);
         QVERIFY(!form.locked());
-        QCOMPARE(form.bannerButton()->text(), QStringLiteral("Lock"));
+        QVERIFY(form.lockBanner()->unlocked());
+        QCOMPARE(toggle->text(), QStringLiteral("Lock"));
+        QVERIFY(
+            form.lockBanner()->message().startsWith(QStringLiteral("Unlocked. If you change this quote")));
         for (QWidget* section : form.lockedSections())
-            QVERIFY(section->isEnabled());
+            QVERIFY(section->isEnabled() && section->isVisible());
         QCOMPARE(form.history().first().startsWith(QStringLiteral("Sent: ")), true);
         QCOMPARE(form.history().first() == QStringLiteral("Sent: Not sent"), !sent);
+
+        // An edit made while unlocked stays after locking again.
+        form.lineFields(0)[1]->setFocus();
+        form.lineFields(0)[1]->selectAll();
+        QTest::keyClicks(form.lineFields(0)[1], QStringLiteral("250"));
+        QCOMPARE(Quotes::quote(store.db(), quote.id)->lines[0].unitPrice, 250.0);
+        toggle->click();
+        QVERIFY(toggle);
+        QVERIFY(form.locked());
+        QVERIFY(!form.lockBanner()->unlocked());
+        QCOMPARE(toggle->text(), QStringLiteral("Unlock to edit"));
+        for (QWidget* section : form.lockedSections())
+            QVERIFY(!section->isEnabled());
+        QCOMPARE(Quotes::quote(store.db(), quote.id)->lines[0].unitPrice, 250.0);
+
+        // The form's own state reaches the banner too.
+        form.setUnlocked(true);
+        QVERIFY(form.lockBanner()->unlocked());
+        QCOMPARE(toggle->text(), QStringLiteral("Lock"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(form.findChildren<FormSection*>().size(), 5);
+
+        // A new visit starts locked again.
+        QuoteEditorForm again(store, nav, quote.id);
+        QVERIFY(again.locked());
+    }
+
+    // A sent quote whose client moved since: "Use current details" once unlocked, one change.
+    void editorUsesCurrentDetails() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        Client acme = Client::create(QStringLiteral("Acme"));
+        acme.address = QStringLiteral("1 Old Road");
+        store.update([&](Database& db) { db.clients = {acme}; });
+        const Quote quote = addQuote(store, {1, 100, 0}, acme.id);
+        store.update([&](Database& db) {
+            db.quotes.editById(quote.id)->sentAt = Clock::now();
+            SentDocuments::keepDetailsOnSentDocuments(db);
+        });
+        store.update(
+            [&](Database& db) { db.clients.editById(acme.id)->address = QStringLiteral("2 New Road"); });
+
+        QuoteEditorForm form(store, nav, quote.id);
+        form.resize(700, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QPointer<QPushButton> useCurrent =
+            form.lockBanner()->findChild<QPushButton*>(QStringLiteral("useCurrentDetails"));
+        QVERIFY(!useCurrent->isVisible());
+        lockToggle(form)->click();
+        QVERIFY(useCurrent->isVisible());
+        QVERIFY(Shots::findText(form.lockBanner(),
+                                QStringLiteral("Names, addresses or bank details have changed since this "
+                                               "quote was sent.")));
+
+        store.checkpoint(); // the address change is an undo step of its own
+        QSignalSpy changes(&store, &Store::changed);
+        useCurrent->click();
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(useCurrent);
+        QCOMPARE(Quotes::quote(store.db(), quote.id)->sentDetails->client->address,
+                 QStringLiteral("2 New Road"));
+        QVERIFY(!useCurrent->isVisible());
+        QVERIFY(!form.locked());
+        store.undo();
+        QCOMPARE(Quotes::quote(store.db(), quote.id)->sentDetails->client->address,
+                 QStringLiteral("1 Old Road"));
+        QVERIFY(useCurrent->isVisible());
+    }
+
+    // On an open page: buttons of the rebuilt sections start a rebuild themselves and must outlive
+    // their click; marking the quote sent locks it and brings the banner, a draft again drops both.
+    void editorOnAnOpenPage() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Quote quote = addQuote(store, {1, 100, 0});
+        QuoteEditorForm form(store, nav, quote.id);
+        form.show();
+        QPointer<QAbstractButton> add = form.addLineButton();
+        add->click();
+        QVERIFY(add);
+        QCOMPARE(form.removeButtons().size(), 2);
+        QPointer<QToolButton> remove = form.removeButtons().first();
+        remove->click();
+        QVERIFY(remove);
+        QVERIFY(add);
+        QCOMPARE(form.removeButtons().size(), 1);
+        QCOMPARE(Quotes::quote(store.db(), quote.id)->lines.size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!add);
+        QVERIFY(!remove);
+
+        QVERIFY(!form.lockSection()->isVisible());
+        setDates(store, quote.id, true, false, false);
+        QVERIFY(form.locked());
+        QVERIFY(form.lockSection()->isVisible());
+        QVERIFY(form.lockBanner()->isVisible());
+        setDates(store, quote.id, false, false, false);
+        QVERIFY(!form.locked());
+        QVERIFY(!form.lockSection()->isVisible());
     }
 
     void validForChoices_data() {

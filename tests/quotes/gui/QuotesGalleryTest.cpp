@@ -5,12 +5,16 @@
 #include "app/core/NavModel.h"
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
+#include "documents/core/SentDocuments.h"
+#include "documents/gui/SentLockBanner.h"
 #include "quotes/core/QuoteListModel.h"
 #include "quotes/gui/QuoteDetailView.h"
+#include "quotes/gui/QuoteEditorForm.h"
 #include "quotes/gui/QuoteProjectSheet.h"
 #include "quotes/gui/QuotesListView.h"
 #include "store/core/Store.h"
 
+#include <QPushButton>
 #include <QTest>
 
 // The Quotes screen, a quote's page and the quote-to-project sheet over the sample studio, in
@@ -47,6 +51,17 @@ private Q_SLOTS:
         QuoteDetailView page(store, nav, sent);
         shoot(&page, QStringLiteral("quote-page") + suffix, {1000, 900}, dark,
               QStringLiteral("Quote Q-0002"));
+        // Unlocked, with its client moved since it was sent.
+        store.update([&](Database& db) {
+            SentDocuments::keepDetailsOnSentDocuments(db);
+            const Quote* quote = db.quotes.byId(sent);
+            db.clients.editById(*quote->clientId)->address = QStringLiteral("2 New Road\nLeeds");
+        });
+        page.editor()->lockBanner()->findChild<QPushButton*>(QStringLiteral("lockToggle"))->click();
+        QTest::qWait(100); // the page lays out its rebuilt form
+        shoot(&page, QStringLiteral("quote-page-unlocked") + suffix, {1000, 900}, dark,
+              QStringLiteral("Quote Q-0002"));
+        QVERIFY(Shots::findText(&page, QStringLiteral("Use current details")));
         page.hide();
 
         const QUuid draft = store.db().quotes[2].id; // Q-0003, a draft
