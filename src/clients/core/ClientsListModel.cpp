@@ -1,5 +1,6 @@
 #include "clients/core/ClientsListModel.h"
 
+#include "model/core/Database.h"
 #include "clients/core/ClientFigures.h"
 #include "model/core/Clock.h"
 #include "store/core/Store.h"

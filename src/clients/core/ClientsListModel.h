@@ -1,7 +1,10 @@
 #pragma once
 
 #include "clients/core/ClientsFilter.h"
-#include "model/core/Database.h"
+#include "model/core/Client.h"
+#include "model/core/Invoice.h"
+#include "model/core/Project.h"
+#include "model/core/RecordList.h"
 #include "model/core/RecordListModel.h"
 
 #include <QSortFilterProxyModel>

@@ -1,5 +1,6 @@
 #include "projects/core/ProjectContacts.h"
 
+#include "model/core/Database.h"
 #include "projects/core/ProjectWords.h"
 
 #include <QRegularExpression>

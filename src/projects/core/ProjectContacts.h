@@ -1,6 +1,8 @@
 #pragma once
 
-#include "model/core/Database.h"
+#include "model/core/Client.h"
+
+struct Database;
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "projects/core/ProjectFigures.h"
 
+#include "model/core/Database.h"
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
 #include "time/core/TimeLog.h"

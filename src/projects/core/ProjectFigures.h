@@ -1,6 +1,8 @@
 #pragma once
 
-#include "model/core/Database.h"
+#include "model/core/Project.h"
+
+struct Database;
 
 #include <QString>
 

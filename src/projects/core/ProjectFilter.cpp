@@ -1,5 +1,6 @@
 #include "projects/core/ProjectFilter.h"
 
+#include "model/core/Database.h"
 #include "store/core/Lookups.h"
 
 

@@ -1,5 +1,6 @@
 #include "projects/core/ProjectTab.h"
 
+#include "model/core/Database.h"
 #include "projects/core/Requirements.h"
 
 QList<ProjectTab> ProjectTabs::all() {

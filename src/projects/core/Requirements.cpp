@@ -1,5 +1,6 @@
 #include "projects/core/Requirements.h"
 
+#include "model/core/Database.h"
 #include "projects/core/ProjectWords.h"
 
 #include "model/core/Clock.h"

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "model/core/Database.h"
+#include "model/core/Project.h"
+#include "model/core/TaskItem.h"
+
+struct Database;
 
 #include <QString>
 #include <QUuid>

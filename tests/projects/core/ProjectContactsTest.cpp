@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "model/core/Database.h"
 #include "projects/core/ProjectContacts.h"
 
 #include <QTest>

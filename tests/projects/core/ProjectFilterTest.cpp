@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
+#include "model/core/Database.h"
 #include "projects/core/ProjectFilter.h"
 
 #include <QTest>
