@@ -35,6 +35,10 @@ namespace Json {
 // unknown enumeration text fails. Throws DecodeError naming the JSON path.
 template <class T> T decode(const QByteArray& bytes);
 
+// Reads the rest of `device` as decode() reads bytes, handing the text's memory back to the system
+// as the reading passes it. Instantiated for the workspace.
+template <class T> T decodeFrom(QIODevice& device);
+
 // Reads a whole device leaving room after the bytes for the JSON parser, which then reads them in
 // place instead of copying a workspace-sized buffer.
 QByteArray readAllForDecoding(QIODevice& device);
@@ -61,3 +65,4 @@ template <class T> QByteArray encodeCompact(const T& value);
 TAMREL_JSON_RECORDS(TAMREL_JSON_DECLARE)
 #undef TAMREL_JSON_DECLARE
 extern template bool Json::encodeTo<Database>(QIODevice&, const Database&);
+extern template Database Json::decodeFrom<Database>(QIODevice&);

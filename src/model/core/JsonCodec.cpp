@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 DecodeError::DecodeError(const QString& path_, const QString& reason_)
     : std::runtime_error((path_.isEmpty() ? reason_ : path_ + QStringLiteral(": ") + reason_).toStdString()),
       path(path_), reason(reason_) {}
@@ -35,6 +38,10 @@ QString Path::toString() const {
 
 void Path::fail(const QString& reason) const {
     throw DecodeError(toString(), reason);
+}
+
+void Path::releasePassed() {
+    m_reader->releasePassed();
 }
 
 std::string_view readString(Value value, Path& path) {
@@ -212,17 +219,85 @@ QByteArray readAllForDecoding(QIODevice& device) {
 }
 
 DocumentReader::DocumentReader(const QByteArray& bytes) {
+    startBytes(bytes);
+}
+
+void DocumentReader::startBytes(const QByteArray& bytes) {
     // Bytes read with room to spare are read where they are; others are copied first.
     const size_t size = size_t(bytes.size());
-    simdjson::error_code error;
     if (bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING)) {
-        error = m_parser.iterate(bytes.constData(), size, size_t(bytes.capacity())).get(m_document);
+        start(bytes.constData(), size, size_t(bytes.capacity()));
     } else {
         m_copy = simdjson::padded_string(bytes.constData(), size);
-        error = m_parser.iterate(m_copy).get(m_document);
+        start(m_copy.data(), size, size + simdjson::SIMDJSON_PADDING);
     }
-    if (error)
+}
+
+DocumentReader::DocumentReader(QIODevice& device) {
+    const qint64 left = device.isSequential() ? -1 : device.size() - device.pos();
+    const qint64 limit = qint64(std::numeric_limits<qsizetype>::max()) - qint64(simdjson::SIMDJSON_PADDING);
+    void* pages = MAP_FAILED;
+    if (left > 0 && left < limit) {
+        m_pagesSize = size_t(left) + simdjson::SIMDJSON_PADDING;
+        pages = mmap(nullptr, m_pagesSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    if (pages == MAP_FAILED) {
+        // A pipe, an empty file or no address space: read it whole the ordinary way.
+        m_pagesSize = 0;
+        m_bytes = readAllForDecoding(device);
+        startBytes(m_bytes);
+        return;
+    }
+    m_pages = static_cast<char*>(pages);
+    size_t got = 0;
+    while (got < size_t(left)) {
+        const qint64 n = device.read(m_pages + got, left - qint64(got));
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    if (got == size_t(left) && !device.atEnd()) {
+        // The file grew while it was read: read it whole the ordinary way instead.
+        munmap(m_pages, m_pagesSize);
+        m_pages = nullptr;
+        m_pagesSize = 0;
+        device.seek(device.pos() - qint64(got));
+        m_bytes = readAllForDecoding(device);
+        startBytes(m_bytes);
+        return;
+    }
+    // A file cut short while read is parsed as what was read (and fails as a cut-short text).
+    try {
+        start(m_pages, got, m_pagesSize);
+    } catch (...) {
+        munmap(m_pages, m_pagesSize); // no destructor runs for a constructor that throws
+        throw;
+    }
+}
+
+DocumentReader::~DocumentReader() {
+    if (m_pages)
+        munmap(m_pages, m_pagesSize);
+}
+
+void DocumentReader::start(const char* data, size_t size, size_t capacity) {
+    if (const auto error = m_parser.iterate(data, size, capacity).get(m_document))
         failInvalid(error);
+}
+
+void DocumentReader::releasePassed() {
+    if (!m_pages)
+        return;
+    const char* at = nullptr;
+    if (m_document.current_location().get(at) || at < m_pages || at > m_pages + m_pagesSize)
+        return;
+    // A step of a megabyte keeps the calls few.
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t passed = size_t(at - m_pages) / page * page;
+    if (passed < m_released + (size_t(1) << 20))
+        return;
+    madvise(m_pages + m_released, passed - m_released, MADV_DONTNEED);
+    m_released = passed;
 }
 
 Value DocumentReader::root() {

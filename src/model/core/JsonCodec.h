@@ -32,21 +32,34 @@ using Value = simdjson::ondemand::value;
 using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 using CompactWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
+class DocumentReader;
+
 // The path of the value being read; turned into text only when reading fails.
 class Path {
 public:
+    Path() = default;
+    explicit Path(DocumentReader* reader) : m_reader(reader) {}
     void pushKey(const char* key) { m_parts.push_back({key, -1}); }
     void pushIndex(qsizetype index) { m_parts.push_back({nullptr, index}); }
     void pop() { m_parts.pop_back(); }
     QString toString() const;
     [[noreturn]] void fail(const QString& reason) const;
+    // After each element of a list: once a record of the document's own lists is read, the
+    // reader may give back the bytes before it (nothing behind the reading is read again).
+    void elementRead() {
+        if (m_reader && m_parts.size() == 1)
+            releasePassed();
+    }
 
 private:
+    void releasePassed();
+
     struct Part {
         const char* key;
         qsizetype index;
     };
     std::vector<Part> m_parts;
+    DocumentReader* m_reader = nullptr;
 };
 
 // A fault of the JSON text itself, found while reading it.
@@ -204,6 +217,7 @@ template <class L, class E = typename L::value_type> struct ListCodec {
             path.pushIndex(index++);
             out.append(Codec<E>::read(value, path));
             path.pop();
+            path.elementRead();
         }
         return out;
     }
@@ -364,22 +378,47 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
 class DocumentReader {
 public:
     explicit DocumentReader(const QByteArray& bytes);
+    // Reads the device's bytes into pages of the reader's own, which go back to the system as
+    // the reading passes them: the text and the records it becomes are never all held at once.
+    explicit DocumentReader(QIODevice& device);
+    ~DocumentReader();
+    DocumentReader(const DocumentReader&) = delete;
+    DocumentReader& operator=(const DocumentReader&) = delete;
+
     Value root();
     // Fails when anything but white space follows the root value.
     void finish();
+    // Gives back the whole pages of the reader's own bytes before the reading's position.
+    void releasePassed();
 
 private:
+    void start(const char* data, size_t size, size_t capacity);
+    void startBytes(const QByteArray& bytes);
+
     simdjson::ondemand::parser m_parser;
     simdjson::padded_string m_copy;
+    QByteArray m_bytes;
+    char* m_pages = nullptr;
+    size_t m_pagesSize = 0;
+    size_t m_released = 0;
     simdjson::ondemand::document m_document;
 };
 
-template <class T> T decode(const QByteArray& bytes) {
-    DocumentReader reader(bytes);
-    Path path;
+template <class T> T decodeDocument(DocumentReader& reader) {
+    Path path(&reader);
     T out = Codec<T>::read(reader.root(), path);
     reader.finish();
     return out;
+}
+
+template <class T> T decode(const QByteArray& bytes) {
+    DocumentReader reader(bytes);
+    return decodeDocument<T>(reader);
+}
+
+template <class T> T decodeFrom(QIODevice& device) {
+    DocumentReader reader(device);
+    return decodeDocument<T>(reader);
 }
 
 inline QByteArray bytesOf(const rapidjson::StringBuffer& buffer) {

@@ -21,3 +21,4 @@
 
 TAMREL_JSON_RECORDS(TAMREL_JSON_CODEC)
 template bool Json::encodeTo<Database>(QIODevice&, const Database&);
+template Database Json::decodeFrom<Database>(QIODevice&);

@@ -85,10 +85,9 @@ void Store::load(const StoreOptions& options) {
                                      "workspace started that won't be saved over it. ") +
                       file.errorString();
     } else {
-        const QByteArray bytes = Json::readAllForDecoding(file);
-        file.close();
         try {
-            m_db = Json::decode<Database>(bytes);
+            m_db = Json::decodeFrom<Database>(file);
+            file.close();
         } catch (const DecodeError& error) {
             const qint64 seconds = Clock::now().toSecsSinceEpoch();
             const QString copy = m_folder + QStringLiteral("/db-unreadable-%1.json").arg(seconds);

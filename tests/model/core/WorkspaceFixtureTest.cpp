@@ -6,13 +6,64 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 QByteArray fixture() {
     QFile file(fixturePath(QStringLiteral("db.json")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Several megabytes, so reading gives pages back many times before it ends.
+QByteArray largeWorkspace() {
+    Database db = Json::decode<Database>(fixture());
+    const Client model = db.clients.first();
+    for (int i = 0; i < 12000; ++i) {
+        Client client = model;
+        client.id = QUuid::createUuid();
+        client.name = QStringLiteral("Client %1 ").arg(i) + QString(i % 97, QChar(u'é'));
+        client.address = QStringLiteral("%1 Long Road\nSecond \"line\"").arg(i);
+        db.clients.append(client);
+    }
+    return Json::encode(db);
+}
+
+// A pipe with `bytes` written into it from another thread.
+class Pipe {
+public:
+    explicit Pipe(const QByteArray& bytes) {
+        if (::pipe(m_fds) != 0)
+            return;
+        m_writer = std::thread([this, bytes] {
+            qsizetype done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = ::write(m_fds[1], bytes.constData() + done, size_t(bytes.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            ::close(m_fds[1]);
+        });
+        m_reader.open(m_fds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    }
+    ~Pipe() {
+        m_reader.close(); // a writer still blocked then fails and ends
+        if (m_writer.joinable())
+            m_writer.join();
+    }
+    QFile& device() { return m_reader; }
+
+private:
+    int m_fds[2] = {-1, -1};
+    std::thread m_writer;
+    QFile m_reader;
+};
 } // namespace
 
 class WorkspaceFixtureTest : public QObject {
@@ -46,6 +97,46 @@ private Q_SLOTS:
         QCOMPARE(bytes, fixture());
         QVERIFY(bytes.capacity() >= bytes.size() + 64);
         QVERIFY(Json::decode<Database>(bytes) == Json::decode<Database>(fixture()));
+    }
+
+    // The store reads its file straight from the device, giving pages back as reading passes
+    // them: what it reads must be what the bytes say, and a damaged file must still fail.
+    void readingFromADevice_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("sequential");
+        QTest::addColumn<bool>("readable");
+        const QByteArray large = largeWorkspace();
+        QVERIFY(large.size() > 4 * 1024 * 1024);
+        QTest::newRow("large file") << large << false << true;
+        QTest::newRow("large pipe") << large << true << true;
+        QTest::newRow("small file") << fixture() << false << true;
+        QTest::newRow("cut short late") << large.left(large.size() - 300) << false << false;
+        QTest::newRow("trailing content") << large + "{}" << false << false;
+        QTest::newRow("damaged late") << QByteArray(large).replace(large.size() - 2000, 1, "\x01") << false << false;
+        QTest::newRow("empty file") << QByteArray() << false << false;
+    }
+    void readingFromADevice() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, sequential);
+        QFETCH(bool, readable);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("db.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        std::optional<Pipe> pipe;
+        if (sequential)
+            pipe.emplace(bytes);
+        QIODevice& device = sequential ? pipe->device() : file;
+        QVERIFY(device.isOpen() && device.isSequential() == sequential);
+        if (!readable) {
+            QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decodeFrom<Database>(device));
+            return;
+        }
+        const Database read = Json::decodeFrom<Database>(device);
+        const Database expected = Json::decode<Database>(bytes);
+        QVERIFY(read == expected);
+        QCOMPARE(Json::encode(read), Json::encode(expected));
     }
 
     void rootDefaultsEveryKey() {
