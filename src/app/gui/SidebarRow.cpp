@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int symbolFrame = 20;
-constexpr int symbolSize = 15;
+constexpr int sidebarRowSymbolSize = 15;
 } // namespace
 
 SidebarRow::SidebarRow(SidebarItem item, QWidget* parent) : QAbstractButton(parent), m_item(item) {
@@ -53,8 +53,10 @@ void SidebarRow::paintEvent(QPaintEvent*) {
     const QColor symbolColour = m_selected ? QColor(Qt::white) : Theme::accent();
     const QColor titleColour = m_selected ? QColor(Qt::white) : pal.color(QPalette::WindowText);
     int x = 8;
-    const QPixmap symbol = Icons::tinted(SidebarItems::symbol(m_item), symbolSize, symbolColour, devicePixelRatioF());
-    painter.drawPixmap(x + (symbolFrame - symbolSize) / 2, (height() - symbolSize) / 2, symbol);
+    const QPixmap symbol =
+        Icons::tinted(SidebarItems::symbol(m_item), sidebarRowSymbolSize, symbolColour, devicePixelRatioF());
+    painter.drawPixmap(x + (symbolFrame - sidebarRowSymbolSize) / 2, (height() - sidebarRowSymbolSize) / 2,
+                       symbol);
     x += symbolFrame + 8;
 
     int right = width() - 8;

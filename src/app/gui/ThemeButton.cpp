@@ -14,7 +14,7 @@
 
 namespace {
 constexpr int symbolSide = 14;
-constexpr int spacing = 5;
+constexpr int themeButtonSpacing = 5;
 } // namespace
 
 ThemeButton::ThemeButton(QWidget* parent) : QAbstractButton(parent) {
@@ -34,7 +34,7 @@ bool ThemeButton::showsDark() const {
 
 QSize ThemeButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {10 + symbolSide + spacing + metrics.horizontalAdvance(text()) + 10,
+    return {10 + symbolSide + themeButtonSpacing + metrics.horizontalAdvance(text()) + 10,
             qMax(symbolSide, metrics.height()) + 8};
 }
 
@@ -42,15 +42,16 @@ void ThemeButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor secondary = Theme::secondary(palette());
     const QRectF capsule = QRectF(rect());
-    Theme::paintRounded(painter, capsule, capsule.height() / 2, Theme::withOpacity(secondary, isDown() ? 0.2 : 0.12),
+    Theme::paintRounded(painter, capsule, capsule.height() / 2,
+                        Theme::withOpacity(secondary, isDown() ? 0.2 : 0.12),
                         Theme::withOpacity(secondary, 0.25));
     const QString symbol = showsDark() ? QStringLiteral("sun.max") : QStringLiteral("moon");
     const int top = (height() - symbolSide) / 2;
     painter.drawPixmap(10, top, Icons::tinted(symbol, symbolSide, secondary, devicePixelRatioF()));
     painter.setPen(secondary);
     painter.setFont(font());
-    painter.drawText(QRect(10 + symbolSide + spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     text());
+    painter.drawText(QRect(10 + symbolSide + themeButtonSpacing, 0, width(), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 void ThemeButton::changeEvent(QEvent* event) {
@@ -69,7 +70,8 @@ void ThemeButton::contextMenuEvent(QContextMenuEvent* event) {
         action->setCheckable(true);
         action->setChecked(stored == rawValue(theme));
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [theme] { Appearance::shared().setStored(rawValue(theme)); });
+        connect(action, &QAction::triggered, this,
+                [theme] { Appearance::shared().setStored(rawValue(theme)); });
     }
     menu.exec(event->globalPos());
 }

@@ -9,12 +9,11 @@
 #include <algorithm>
 
 namespace {
-constexpr int iconSide = 28;
-constexpr int spacing = 10;
-constexpr int lineGap = 2;
-constexpr int flatIcon = 16;
-const QString openText = QStringLiteral("Open");
-
+constexpr int clientFileIconSide = 28;
+constexpr int clientFileSpacing = 10;
+constexpr int clientFileLineGap = 2;
+constexpr int clientFileFlatIcon = 16;
+const QString clientFileOpenText = QStringLiteral("Open");
 } // namespace
 
 QList<RowAction> ClientFileDelegate::actions(const QStyleOptionViewItem& option,
@@ -22,24 +21,25 @@ QList<RowAction> ClientFileDelegate::actions(const QStyleOptionViewItem& option,
     const QRect row = option.rect.adjusted(0, 4, 0, -4);
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
     const QColor secondary = Theme::secondary(option.palette);
-    const QSize flat = toolButtonSize(option, flatIcon);
+    const QSize flat = toolButtonSize(option, clientFileFlatIcon);
     int right = row.right() + 1;
     right -= flat.width();
-    const RowAction bin = RowAction::flat(remove, centredAt(row, right, flat),
-                                          QIcon(symbol(QStringLiteral("trash"), flatIcon, secondary, ratio)),
-                                          flatIcon, QStringLiteral("Remove"));
-    right -= spacing / 2 + flat.width();
-    const RowAction show =
-        RowAction::flat(reveal, centredAt(row, right, flat),
-                        QIcon(symbol(QStringLiteral("magnifyingglass"), flatIcon, secondary, ratio)),
-                        flatIcon, QStringLiteral("Show in Folder"));
-    const QSize openSize = pushButtonSize(option, openText);
-    right -= spacing + openSize.width();
-    const RowAction opening = RowAction::button(open, centredAt(row, right, openSize), openText);
+    const RowAction bin =
+        RowAction::flat(remove, centredAt(row, right, flat),
+                        QIcon(symbol(QStringLiteral("trash"), clientFileFlatIcon, secondary, ratio)),
+                        clientFileFlatIcon, QStringLiteral("Remove"));
+    right -= clientFileSpacing / 2 + flat.width();
+    const RowAction show = RowAction::flat(
+        reveal, centredAt(row, right, flat),
+        QIcon(symbol(QStringLiteral("magnifyingglass"), clientFileFlatIcon, secondary, ratio)),
+        clientFileFlatIcon, QStringLiteral("Show in Folder"));
+    const QSize openSize = pushButtonSize(option, clientFileOpenText);
+    right -= clientFileSpacing + openSize.width();
+    const RowAction opening = RowAction::button(open, centredAt(row, right, openSize), clientFileOpenText);
     const QString category =
         index.data(ClientFilesModel::CategoryRole).toString() + QStringLiteral(" \u25BE");
     const QSize kindSize = pushButtonSize(option, category);
-    right -= spacing + kindSize.width();
+    right -= clientFileSpacing + kindSize.width();
     RowAction picking = RowAction::button(kind, centredAt(row, right, kindSize), category);
     picking.toolTip = QStringLiteral("What kind of document this is");
     return {picking, opening, show, bin};
@@ -51,20 +51,20 @@ void ClientFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(option.rect, Theme::withOpacity(option.palette.color(QPalette::WindowText), 0.04));
-    const QRect icon = centredAt(row, row.left(), QSize(iconSide, iconSide));
+    const QRect icon = centredAt(row, row.left(), QSize(clientFileIconSide, clientFileIconSide));
     const QIcon type = FileActions::icon(index.data(ClientFilesModel::StoredNameRole).toString());
     if (type.isNull()) // no icon theme: the plain document symbol, in the theme's colours
         painter->drawPixmap(icon.topLeft(),
-                            symbol(QStringLiteral("doc"), iconSide, Theme::secondary(option.palette),
-                                   painter->device()->devicePixelRatioF()));
+                            symbol(QStringLiteral("doc"), clientFileIconSide,
+                                   Theme::secondary(option.palette), painter->device()->devicePixelRatioF()));
     else
         type.paint(painter, icon);
     const QList<RowAction> buttons = actions(option, index);
-    const int textsLeft = icon.right() + 1 + spacing;
-    const QRect texts(textsLeft, row.top(), qMax(0, buttons.first().rect.left() - spacing - textsLeft),
-                      row.height());
+    const int textsLeft = icon.right() + 1 + clientFileSpacing;
+    const QRect texts(textsLeft, row.top(),
+                      qMax(0, buttons.first().rect.left() - clientFileSpacing - textsLeft), row.height());
     const QFont caption = captionFont(option);
-    const auto [nameBox, detailBox] = twoLines(texts, option.font, caption, lineGap);
+    const auto [nameBox, detailBox] = twoLines(texts, option.font, caption, clientFileLineGap);
     paintLine(painter, nameBox, index.data(ClientFilesModel::NameRole).toString(), option.font,
               option.palette.color(QPalette::WindowText));
     paintLine(painter, detailBox, index.data(ClientFilesModel::DetailRole).toString(), caption,
@@ -74,6 +74,7 @@ void ClientFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 QSize ClientFileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int texts = linesHeight(option.font, captionFont(option), lineGap);
-    return {iconSide + spacing, std::max({texts, iconSide, pushButtonSize(option, openText).height()}) + 8};
+    const int texts = linesHeight(option.font, captionFont(option), clientFileLineGap);
+    return {clientFileIconSide + clientFileSpacing,
+            std::max({texts, clientFileIconSide, pushButtonSize(option, clientFileOpenText).height()}) + 8};
 }

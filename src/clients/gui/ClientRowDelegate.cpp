@@ -12,18 +12,14 @@
 
 namespace {
 constexpr int logoSize = 34;
-constexpr int spacing = 12;
-constexpr int lineGap = 2;
-constexpr int rowPadding = 3;
+constexpr int clientRowSpacing = 12;
+constexpr int clientRowLineGap = 2;
+constexpr int clientRowPadding = 3;
 
-QFont nameFont(const QStyleOptionViewItem& option) {
+QFont clientRowNameFont(const QStyleOptionViewItem& option) {
     QFont font = Theme::font(Theme::TextStyle::body, option.font);
     font.setWeight(QFont::Medium);
     return font;
-}
-
-int widthOf(const QFont& font, const QString& text) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 } // namespace
 
@@ -47,7 +43,7 @@ QColor ClientRowDelegate::owedColor() {
 
 void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
-    const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+    const QRect row = option.rect.adjusted(0, clientRowPadding, 0, -clientRowPadding);
     painter->save();
     painter->setRenderHint(QPainter::TextAntialiasing);
     if (option.state & QStyle::State_MouseOver)
@@ -71,17 +67,17 @@ void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const auto trailing = [&](const QString& text, const QFont& font, const QColor& color) {
         if (text.isEmpty())
             return;
-        const int width = widthOf(font, text);
-        right -= spacing + width;
+        const int width = textWidth(font, text);
+        right -= clientRowSpacing + width;
         paintLine(painter, QRect(right, row.top(), width, row.height()), text, font, color);
     };
     trailing(index.data(ClientsListModel::OutstandingRole).toString(), caption, owedColor());
     trailing(index.data(ClientsListModel::OpenProjectsRole).toString(), caption, secondary);
 
-    const int textsLeft = logo.right() + 1 + spacing;
-    const QRect texts(textsLeft, row.top(), qMax(0, right - spacing - textsLeft), row.height());
-    const QFont title = nameFont(option);
-    const auto [nameBox, subtitleBox] = twoLines(texts, title, caption, lineGap);
+    const int textsLeft = logo.right() + 1 + clientRowSpacing;
+    const QRect texts(textsLeft, row.top(), qMax(0, right - clientRowSpacing - textsLeft), row.height());
+    const QFont title = clientRowNameFont(option);
+    const auto [nameBox, subtitleBox] = twoLines(texts, title, caption, clientRowLineGap);
     paintLine(painter, nameBox, name, title, option.palette.color(QPalette::WindowText));
     paintLine(painter, subtitleBox, index.data(ClientsListModel::SubtitleRole).toString(), caption,
               secondary);
@@ -89,6 +85,6 @@ void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QSize ClientRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int texts = linesHeight(nameFont(option), captionFont(option), lineGap);
-    return {logoSize + spacing, qMax(texts, logoSize) + 2 * rowPadding + 8};
+    const int texts = linesHeight(clientRowNameFont(option), captionFont(option), clientRowLineGap);
+    return {logoSize + clientRowSpacing, qMax(texts, logoSize) + 2 * clientRowPadding + 8};
 }

@@ -8,10 +8,10 @@
 #include <QPainter>
 
 namespace {
-constexpr int padding = 4;
+constexpr int textRowPadding = 4;
 constexpr int symbolWidth = 20;
-constexpr int spacing = 10;
-constexpr int gap = 6;
+constexpr int textRowSpacing = 10;
+constexpr int textRowGap = 6;
 
 // A log entry's title is a small heading over its text; a record's title is the row's name.
 QFont entryTitleFont(const QStyleOptionViewItem& option, const QModelIndex& index) {
@@ -39,12 +39,12 @@ TextRowDelegate::Layout TextRowDelegate::layout(const QStyleOptionViewItem& opti
                                                 const QModelIndex& index) const {
     Layout laid;
     const int width = rowWidth(option);
-    const QRect row(option.rect.left(), option.rect.top() + padding, width,
-                    qMax(0, option.rect.height() - 2 * padding));
+    const QRect row(option.rect.left(), option.rect.top() + textRowPadding, width,
+                    qMax(0, option.rect.height() - 2 * textRowPadding));
     int left = row.left();
     if (!index.data(TextRowsModel::SymbolRole).toString().isEmpty()) {
         laid.symbol = QRect(left, row.top(), symbolWidth, symbolWidth);
-        left += symbolWidth + spacing;
+        left += symbolWidth + textRowSpacing;
     }
     const QFont title = entryTitleFont(option, index);
     const QFont caption = captionFont(option);
@@ -52,15 +52,15 @@ TextRowDelegate::Layout TextRowDelegate::layout(const QStyleOptionViewItem& opti
     const QString trailing = index.data(TextRowsModel::TrailingRole).toString();
     const int trailingWidth = widthOf(caption, trailing);
     laid.trailing = QRect(row.right() + 1 - trailingWidth, row.top(), trailingWidth, lineHeight);
-    const int limit = laid.trailing.left() - (trailingWidth > 0 ? spacing : 0);
+    const int limit = laid.trailing.left() - (trailingWidth > 0 ? textRowSpacing : 0);
     laid.title = QRect(left, row.top(),
                        qMin(widthOf(title, index.data(TextRowsModel::TitleRole).toString()), limit - left),
                        lineHeight);
-    int x = laid.title.right() + 1 + gap;
+    int x = laid.title.right() + 1 + textRowGap;
     const QString detail = index.data(TextRowsModel::DetailRole).toString();
     laid.detail = QRect(x, row.top(), qMax(0, qMin(widthOf(caption, detail), limit - x)), lineHeight);
     if (!detail.isEmpty())
-        x = laid.detail.right() + 1 + gap;
+        x = laid.detail.right() + 1 + textRowGap;
     const QString link = index.data(TextRowsModel::LinkRole).toString();
     if (!link.isEmpty())
         laid.link =
@@ -96,8 +96,8 @@ void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             laid.symbol.topLeft() + QPoint(2, 0),
             symbol(index.data(TextRowsModel::SymbolRole).toString(), 16, Theme::accent(), ratio));
     const QFont caption = captionFont(option);
-    paintLine(painter, laid.title, index.data(TextRowsModel::TitleRole).toString(), entryTitleFont(option, index),
-              text);
+    paintLine(painter, laid.title, index.data(TextRowsModel::TitleRole).toString(),
+              entryTitleFont(option, index), text);
     paintLine(painter, laid.detail, index.data(TextRowsModel::DetailRole).toString(), caption, secondary);
     paintLine(painter, laid.trailing, index.data(TextRowsModel::TrailingRole).toString(), caption, secondary);
     if (!laid.link.isNull()) {
@@ -119,7 +119,7 @@ QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     QStyleOptionViewItem sized = option;
     sized.rect = QRect(0, 0, rowWidth(option), 0);
     const Layout laid = layout(sized, index);
-    const int lines =
-        laid.body.isNull() ? QFontMetrics(entryTitleFont(option, index)).height() + 4 : laid.body.bottom() + 1;
-    return {sized.rect.width(), qMax(lines, laid.symbol.bottom() + 1) + 2 * padding + 2};
+    const int lines = laid.body.isNull() ? QFontMetrics(entryTitleFont(option, index)).height() + 4
+                                         : laid.body.bottom() + 1;
+    return {sized.rect.width(), qMax(lines, laid.symbol.bottom() + 1) + 2 * textRowPadding + 2};
 }

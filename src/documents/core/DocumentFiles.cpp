@@ -1,4 +1,5 @@
 #include "documents/core/DocumentFiles.h"
+#include "store/core/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 namespace DocumentFiles {
 
 namespace {
-
-constexpr QFile::Permissions userOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 // A real folder of ours that only we can enter.
 bool isPrivateFolder(const QString& path) {
@@ -31,10 +30,10 @@ std::optional<QString> privateFolder(const QString& name) {
     if (base.isEmpty() || !isPrivateFolder(base))
         return std::nullopt;
     const QString folder = QDir(base).filePath(cleanName(name));
-    if (!QFileInfo::exists(folder) && !QDir().mkdir(folder, userOnly))
+    if (!QFileInfo::exists(folder) && !QDir().mkdir(folder, ownerOnlyFolder))
         return std::nullopt;
     if (!QFileInfo(folder).isSymLink())
-        QFile::setPermissions(folder, userOnly);
+        QFile::setPermissions(folder, ownerOnlyFolder);
     if (!isPrivateFolder(folder))
         return std::nullopt;
     return folder;

@@ -42,6 +42,11 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
+} // namespace
+
+// Named, not anonymous: PageBuilder, which the page befriends, holds them.
+namespace PageDrawingFaces {
+
 struct Face {
     QFont font;
     QString key;
@@ -85,6 +90,13 @@ struct Faces {
         return **it;
     }
 };
+
+} // namespace PageDrawingFaces
+
+using PageDrawingFaces::Face;
+using PageDrawingFaces::Faces;
+
+namespace {
 
 QString prepared(const QString& text) {
     QString out = text;

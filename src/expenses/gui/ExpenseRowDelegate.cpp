@@ -12,22 +12,14 @@
 #include <cmath>
 
 namespace {
-constexpr int spacing = 10;
+constexpr int expenseRowSpacing = 10;
 constexpr int titleGap = 6;
-constexpr int lineGap = 2;
-constexpr int rowPadding = 3;
+constexpr int expenseRowLineGap = 2;
+constexpr int expenseRowPadding = 3;
 constexpr int amountsWidth = 130;
 constexpr int statusWidth = 150;
 constexpr int clipSize = 14;
 const QString attachText = QStringLiteral("Attach\u2026");
-
-QFont bodyFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::body, option.font);
-}
-
-int textWidth(const QFont& font, const QString& text) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
 
 QSize checkBoxSize(const QStyleOptionViewItem& option) {
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
@@ -39,7 +31,7 @@ QSize checkBoxSize(const QStyleOptionViewItem& option) {
 void paintLink(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                const QPalette& palette, Qt::Alignment alignment) {
     const QFontMetricsF metrics(font);
-    const int width = std::min(box.width(), textWidth(font, text));
+    const int width = std::min(box.width(), RowDelegate::textWidth(font, text));
     const int left = alignment & Qt::AlignRight ? box.right() + 1 - width : box.left();
     const QRect drawn(left, box.top(), width, box.height());
     painter->setFont(font);
@@ -55,15 +47,17 @@ void paintLink(QPainter* painter, const QRect& box, const QString& text, const Q
 ExpenseRowDelegate::Layout ExpenseRowDelegate::layout(const QStyleOptionViewItem& option,
                                                       const QModelIndex& index) const {
     Layout laid;
-    const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+    const QRect row = option.rect.adjusted(0, expenseRowPadding, 0, -expenseRowPadding);
     laid.tickBox = centredAt(row, row.left(), checkBoxSize(option));
     laid.status = QRect(row.right() + 1 - statusWidth, row.top(), statusWidth, row.height());
-    laid.amounts = QRect(laid.status.left() - spacing - amountsWidth, row.top(), amountsWidth, row.height());
-    const int textsLeft = laid.tickBox.right() + 1 + spacing;
-    const QRect texts(textsLeft, row.top(), std::max(0, laid.amounts.left() - spacing - textsLeft),
+    laid.amounts =
+        QRect(laid.status.left() - expenseRowSpacing - amountsWidth, row.top(), amountsWidth, row.height());
+    const int textsLeft = laid.tickBox.right() + 1 + expenseRowSpacing;
+    const QRect texts(textsLeft, row.top(), std::max(0, laid.amounts.left() - expenseRowSpacing - textsLeft),
                       row.height());
     const QFont title = titleFont(option);
-    std::tie(laid.titleLine, laid.detailLine) = twoLines(texts, title, captionFont(option), lineGap);
+    std::tie(laid.titleLine, laid.detailLine) =
+        twoLines(texts, title, captionFont(option), expenseRowLineGap);
 
     const int tickHit = toolButtonSize(option, laid.tickBox.width()).width();
     laid.actions.append(RowAction::flat(
@@ -74,12 +68,12 @@ ExpenseRowDelegate::Layout ExpenseRowDelegate::layout(const QStyleOptionViewItem
         const QString name = index.data(ProjectExpensesModel::ReceiptRole).toString();
         const int titleRight =
             laid.titleLine.left() +
-            std::min(textWidth(title, index.data(ProjectExpensesModel::TitleRole).toString()),
+            std::min(RowDelegate::textWidth(title, index.data(ProjectExpensesModel::TitleRole).toString()),
                      laid.titleLine.width() / 2);
         if (name.isEmpty()) {
             const QFont caption = captionFont(option);
-            laid.receipt = QRect(titleRight + titleGap, laid.titleLine.top(), textWidth(caption, attachText),
-                                 laid.titleLine.height());
+            laid.receipt = QRect(titleRight + titleGap, laid.titleLine.top(),
+                                 RowDelegate::textWidth(caption, attachText), laid.titleLine.height());
             laid.actions.append(
                 RowAction::flat(receipt, laid.receipt, QIcon(), clipSize,
                                 QStringLiteral("Attach the receipt or invoice: a photo or a PDF")));
@@ -143,7 +137,7 @@ void ExpenseRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         paintLine(painter, laid.amounts, index.data(ProjectExpensesModel::CostRole).toString(), body, text,
                   Qt::AlignRight);
     } else {
-        const auto [top, bottom] = twoLines(laid.amounts, body, caption, lineGap);
+        const auto [top, bottom] = twoLines(laid.amounts, body, caption, expenseRowLineGap);
         paintLine(painter, top, index.data(ProjectExpensesModel::CostRole).toString(), body, text,
                   Qt::AlignRight);
         paintLine(painter, bottom, vatPaid, caption, secondary, Qt::AlignRight);
@@ -162,13 +156,13 @@ void ExpenseRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                         QRectF(centredAt(laid.status, laid.status.right() + 1 - pill.width(), pill)),
                         statusText, colour, option.palette);
         } else {
-            const int height = pill.height() + lineGap + QFontMetrics(caption).height();
+            const int height = pill.height() + expenseRowLineGap + QFontMetrics(caption).height();
             const int top = laid.status.center().y() - height / 2;
             Pill::paint(*painter,
                         QRectF(laid.status.right() + 1 - pill.width(), top, pill.width(), pill.height()),
                         statusText, colour, option.palette);
-            const QRect charge(laid.status.left(), top + pill.height() + lineGap, laid.status.width(),
-                               QFontMetrics(caption).height());
+            const QRect charge(laid.status.left(), top + pill.height() + expenseRowLineGap,
+                               laid.status.width(), QFontMetrics(caption).height());
             paintLine(painter, charge, index.data(ProjectExpensesModel::ChargeRole).toString(), caption,
                       secondary, Qt::AlignRight);
         }
@@ -178,10 +172,10 @@ void ExpenseRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 QSize ExpenseRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int texts = linesHeight(titleFont(option), captionFont(option), lineGap);
-    const int status = Pill::sizeFor(QStringLiteral("To recharge")).height() + lineGap +
+    const int texts = linesHeight(titleFont(option), captionFont(option), expenseRowLineGap);
+    const int status = Pill::sizeFor(QStringLiteral("To recharge")).height() + expenseRowLineGap +
                        QFontMetrics(captionFont(option)).height();
     const int receipt = toolButtonSize(option, clipSize).height();
-    return {amountsWidth + statusWidth + 3 * spacing,
-            std::max({texts, status, receipt}) + 2 * rowPadding + 6};
+    return {amountsWidth + statusWidth + 3 * expenseRowSpacing,
+            std::max({texts, status, receipt}) + 2 * expenseRowPadding + 6};
 }

@@ -28,8 +28,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int margin = 16;
-const QColor orange(0xF5, 0x9E, 0x0B);
+constexpr int projectExpensesMargin = 16;
+const QColor projectExpensesOrange(0xF5, 0x9E, 0x0B);
 } // namespace
 
 ProjectExpensesView::ProjectExpensesView(Store& store, const QUuid& projectId, NavModel* nav, QWidget* parent)
@@ -40,14 +40,15 @@ ProjectExpensesView::ProjectExpensesView(Store& store, const QUuid& projectId, N
 
     m_tileHost = new QWidget(this);
     auto* tiles = new QVBoxLayout(m_tileHost);
-    tiles->setContentsMargins(margin, margin, margin, margin);
+    tiles->setContentsMargins(projectExpensesMargin, projectExpensesMargin, projectExpensesMargin,
+                              projectExpensesMargin);
     m_tileHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     page->addWidget(m_tileHost);
 
     m_model = new ProjectExpensesModel(store, projectId, this);
     m_list = new RowListView(this);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setContentMargins(QMargins(margin, 4, margin, 8));
+    m_list->setContentMargins(QMargins(projectExpensesMargin, 4, projectExpensesMargin, 8));
     auto* delegate = new ExpenseRowDelegate(m_list);
     m_list->setItemDelegate(delegate);
     m_list->setModel(m_model);
@@ -58,7 +59,7 @@ ProjectExpensesView::ProjectExpensesView(Store& store, const QUuid& projectId, N
                                               "an invoice, with a markup if you like."));
     auto* hintHost = new QWidget;
     auto* hintLayout = new QVBoxLayout(hintHost);
-    hintLayout->setContentsMargins(margin, 8, margin, 0);
+    hintLayout->setContentsMargins(projectExpensesMargin, 8, projectExpensesMargin, 0);
     hintLayout->addWidget(hint);
     hintLayout->addStretch(1);
     m_list->setEmptyState(hintHost);
@@ -79,7 +80,7 @@ ProjectExpensesView::ProjectExpensesView(Store& store, const QUuid& projectId, N
     page->addWidget(new Divider(this));
     auto* bottom = new QWidget(this);
     auto* row = new QHBoxLayout(bottom);
-    row->setContentsMargins(margin, 10, margin, 10);
+    row->setContentsMargins(projectExpensesMargin, 10, projectExpensesMargin, 10);
     row->setSpacing(10);
     m_ticked = new QLabel(bottom);
     m_ticked->setTextFormat(Qt::PlainText);
@@ -122,12 +123,13 @@ void ProjectExpensesView::refresh() {
     const QString currency = db.settings.currencyCode;
 
     // The tiles are made again: their subtitles and tint follow the figures.
-    m_tiles = {new StatTile(QStringLiteral("Spent"), Fmt::money(figures.spent, currency), std::nullopt,
-                            ProjectExpenses::spentSubtitle(db, figures)),
-               new StatTile(QStringLiteral("To recharge"), Fmt::money(figures.toRecharge, currency),
-                            std::nullopt, ProjectExpenses::toRechargeSubtitle(db, figures),
-                            figures.unbilledCount > 0 ? std::optional<QColor>(orange) : std::nullopt),
-               new StatTile(QStringLiteral("Recharged"), Fmt::money(figures.recharged, currency))};
+    m_tiles = {
+        new StatTile(QStringLiteral("Spent"), Fmt::money(figures.spent, currency), std::nullopt,
+                     ProjectExpenses::spentSubtitle(db, figures)),
+        new StatTile(QStringLiteral("To recharge"), Fmt::money(figures.toRecharge, currency), std::nullopt,
+                     ProjectExpenses::toRechargeSubtitle(db, figures),
+                     figures.unbilledCount > 0 ? std::optional<QColor>(projectExpensesOrange) : std::nullopt),
+        new StatTile(QStringLiteral("Recharged"), Fmt::money(figures.recharged, currency))};
     QLayout* layout = m_tileHost->layout();
     Ui::clearLayout(layout);
     QList<QWidget*> widgets(m_tiles.begin(), m_tiles.end());

@@ -13,13 +13,9 @@
 
 namespace {
 constexpr int badge = 30;
-constexpr int spacing = 10;
-constexpr int lineGap = 2;
-constexpr int rowPadding = 6;
-
-int textWidth(const QFont& font, const QString& text) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
+constexpr int supplierRowSpacing = 10;
+constexpr int supplierRowLineGap = 2;
+constexpr int supplierRowPadding = 6;
 
 void paintBadge(QPainter* painter, const QRect& square, const QString& name, const QPalette& palette,
                 const QFont& base) {
@@ -41,7 +37,7 @@ void paintBadge(QPainter* painter, const QRect& square, const QString& name, con
 
 void SupplierRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
-    const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+    const QRect row = option.rect.adjusted(0, supplierRowPadding, 0, -supplierRowPadding);
     const QFont name = titleFont(option);
     const QFont caption = captionFont(option);
     const QFont body = Theme::font(Theme::TextStyle::body, option.font);
@@ -50,8 +46,9 @@ void SupplierRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int trailingWidth = std::max(textWidth(body, thisYear), textWidth(caption, all));
     const QRect trailing(row.right() + 1 - trailingWidth, row.top(), trailingWidth, row.height());
     const QRect square = centredAt(row, row.left(), QSize(badge, badge));
-    const int textsLeft = square.right() + 1 + spacing;
-    const QRect texts(textsLeft, row.top(), std::max(0, trailing.left() - spacing - textsLeft), row.height());
+    const int textsLeft = square.right() + 1 + supplierRowSpacing;
+    const QRect texts(textsLeft, row.top(), std::max(0, trailing.left() - supplierRowSpacing - textsLeft),
+                      row.height());
 
     painter->save();
     if (option.state & QStyle::State_MouseOver)
@@ -64,17 +61,17 @@ void SupplierRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (detail.isEmpty()) {
         paintLine(painter, texts, index.data(SuppliersModel::NameRole).toString(), name, text);
     } else {
-        const auto [top, bottom] = twoLines(texts, name, caption, lineGap);
+        const auto [top, bottom] = twoLines(texts, name, caption, supplierRowLineGap);
         paintLine(painter, top, index.data(SuppliersModel::NameRole).toString(), name, text);
         paintLine(painter, bottom, detail, caption, secondary);
     }
-    const auto [top, bottom] = twoLines(trailing, body, caption, lineGap);
+    const auto [top, bottom] = twoLines(trailing, body, caption, supplierRowLineGap);
     paintLine(painter, top, thisYear, body, text, Qt::AlignRight);
     paintLine(painter, bottom, all, caption, secondary, Qt::AlignRight);
     painter->restore();
 }
 
 QSize SupplierRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int texts = linesHeight(titleFont(option), captionFont(option), lineGap);
-    return {badge + spacing, std::max(texts, badge) + 2 * rowPadding};
+    const int texts = linesHeight(titleFont(option), captionFont(option), supplierRowLineGap);
+    return {badge + supplierRowSpacing, std::max(texts, badge) + 2 * supplierRowPadding};
 }

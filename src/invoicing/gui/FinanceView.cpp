@@ -38,7 +38,7 @@
 #include <QValueAxis>
 
 namespace {
-const QColor red(0xFF, 0x3B, 0x30);
+const QColor financeRed(0xFF, 0x3B, 0x30);
 constexpr int revenueRows = 10;
 constexpr int topClientRows = 6;
 
@@ -218,7 +218,7 @@ QWidget* FinanceView::makeTiles(QWidget* parent) {
                      FinanceFigures::unpaidText(f.owed.size())),
         new StatTile(QStringLiteral("Overdue"), f.overdueTotals.mainText(), f.overdueTotals.othersText(),
                      FinanceFigures::overdueText(f.overdue.size()),
-                     f.overdue.isEmpty() ? std::nullopt : std::optional<QColor>(red)),
+                     f.overdue.isEmpty() ? std::nullopt : std::optional<QColor>(financeRed)),
         new StatTile(QStringLiteral("Income this month"), f.incomeThisMonth.mainText(),
                      f.incomeThisMonth.othersText()),
         new StatTile(QStringLiteral("Income this year"), f.incomeThisYear.mainText(),

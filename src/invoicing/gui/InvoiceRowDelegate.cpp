@@ -14,24 +14,12 @@
 #include <cmath>
 
 namespace {
-constexpr int spacing = 12;
-constexpr int lineGap = 2;
-constexpr int rowPadding = 3;
+constexpr int invoiceRowSpacing = 12;
+constexpr int invoiceRowLineGap = 2;
+constexpr int invoiceRowPadding = 3;
 constexpr int pillFrame = 74;
 constexpr int symbolSize = 14;
 const QString recurringTip = QStringLiteral("From a recurring invoice");
-
-QFont numberFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::body, option.font);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-QFont bodyFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::body, option.font);
-}
-int advance(const QFont& font, const QString& text) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
 } // namespace
 
 InvoiceRowDelegate::InvoiceRowDelegate(bool showClient, QObject* parent)
@@ -58,19 +46,19 @@ QColor InvoiceRowDelegate::statusColor(InvoiceStatus status, const QPalette& pal
 InvoiceRowDelegate::Layout InvoiceRowDelegate::layout(const QStyleOptionViewItem& option,
                                                       const QModelIndex& index) const {
     Layout laid;
-    const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+    const QRect row = option.rect.adjusted(0, invoiceRowPadding, 0, -invoiceRowPadding);
     const QString pillText = index.data(InvoiceListModel::StatusLabelRole).toString();
     const QSize pill = Pill::sizeFor(pillText);
     laid.pill = centredAt(row, row.right() + 1 - pill.width(), pill);
     const int pillLeft = row.right() + 1 - qMax(pillFrame, pill.width());
     const int amountsWidth =
-        qMax(advance(bodyFont(option), index.data(InvoiceListModel::TotalRole).toString()),
-             advance(captionFont(option), index.data(InvoiceListModel::BalanceDueRole).toString()));
-    laid.amounts = QRect(pillLeft - spacing - amountsWidth, row.top(), amountsWidth, row.height());
-    int textsRight = laid.amounts.left() - spacing;
+        qMax(textWidth(bodyFont(option), index.data(InvoiceListModel::TotalRole).toString()),
+             textWidth(captionFont(option), index.data(InvoiceListModel::BalanceDueRole).toString()));
+    laid.amounts = QRect(pillLeft - invoiceRowSpacing - amountsWidth, row.top(), amountsWidth, row.height());
+    int textsRight = laid.amounts.left() - invoiceRowSpacing;
     if (index.data(InvoiceListModel::RecurringRole).toBool()) {
         laid.recurring = centredAt(row, textsRight - symbolSize, QSize(symbolSize, symbolSize));
-        textsRight = laid.recurring.left() - spacing;
+        textsRight = laid.recurring.left() - invoiceRowSpacing;
     }
     laid.texts = QRect(row.left(), row.top(), qMax(0, textsRight - row.left()), row.height());
     return laid;
@@ -91,12 +79,12 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(option.rect, Theme::withOpacity(palette.color(QPalette::Highlight), 0.08));
 
-    const QFont number = numberFont(option);
+    const QFont number = titleFont(option);
     const QFont body = bodyFont(option);
     const QFont caption = captionFont(option);
-    const auto [firstLine, secondLine] = twoLines(laid.texts, number, caption, lineGap);
+    const auto [firstLine, secondLine] = twoLines(laid.texts, number, caption, invoiceRowLineGap);
     const QString numberText = index.data(InvoiceListModel::NumberRole).toString();
-    const int numberWidth = qMin(firstLine.width(), advance(number, numberText));
+    const int numberWidth = qMin(firstLine.width(), textWidth(number, numberText));
     paintLine(painter, QRect(firstLine.left(), firstLine.top(), numberWidth, firstLine.height()), numberText,
               number, text);
     if (m_showClient) {
@@ -119,7 +107,7 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         paintLine(painter, laid.amounts, index.data(InvoiceListModel::TotalRole).toString(), body, text,
                   Qt::AlignRight);
     } else {
-        const auto [total, balance] = twoLines(laid.amounts, body, caption, lineGap);
+        const auto [total, balance] = twoLines(laid.amounts, body, caption, invoiceRowLineGap);
         paintLine(painter, total, index.data(InvoiceListModel::TotalRole).toString(), body, text,
                   Qt::AlignRight);
         paintLine(painter, balance, due, caption, secondary, Qt::AlignRight);
@@ -131,9 +119,9 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int texts = linesHeight(numberFont(option), captionFont(option), lineGap);
+    const int texts = linesHeight(titleFont(option), captionFont(option), invoiceRowLineGap);
     return {pillFrame,
-            std::max({texts, Pill::sizeFor(QStringLiteral("Overdue")).height()}) + 2 * rowPadding + 4};
+            std::max({texts, Pill::sizeFor(QStringLiteral("Overdue")).height()}) + 2 * invoiceRowPadding + 4};
 }
 
 bool InvoiceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

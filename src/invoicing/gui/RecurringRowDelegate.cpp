@@ -9,24 +9,21 @@
 #include <cmath>
 
 namespace {
-constexpr int spacing = 12;
-constexpr int lineGap = 2;
-constexpr int rowPadding = 6;
+constexpr int recurringRowSpacing = 12;
+constexpr int recurringRowLineGap = 2;
+constexpr int recurringRowPadding = 6;
 constexpr int sidePadding = 8;
-const QColor green(0x34, 0xC7, 0x59);
+const QColor recurringRowGreen(0x34, 0xC7, 0x59);
 const QColor grey(0x8E, 0x8E, 0x93);
-
-int textWidth(const QFont& font, const QString& text) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
 } // namespace
 
 void RecurringRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
-    const QRect row = option.rect.adjusted(sidePadding, rowPadding, -sidePadding, -rowPadding);
+    const QRect row =
+        option.rect.adjusted(sidePadding, recurringRowPadding, -sidePadding, -recurringRowPadding);
     const bool active = index.data(RecurringListModel::ActiveRole).toBool();
     const QString pillText = active ? QStringLiteral("Active") : QStringLiteral("Paused");
-    const QColor pillColor = active ? green : grey;
+    const QColor pillColor = active ? recurringRowGreen : grey;
     const QFont caption = captionFont(option);
     const QFont body = Theme::font(Theme::TextStyle::body, option.font);
     const QString amount = index.data(RecurringListModel::AmountRole).toString();
@@ -45,12 +42,14 @@ void RecurringRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     paintLine(painter, pill.adjusted(8 + 6 + 6, 0, -8, 0), pillText, caption, pillColor);
 
     const int amountWidth = textWidth(body, amount);
-    const QRect amountBox(pill.left() - spacing - amountWidth, row.top(), amountWidth, row.height());
+    const QRect amountBox(pill.left() - recurringRowSpacing - amountWidth, row.top(), amountWidth,
+                          row.height());
     paintLine(painter, amountBox, amount, body, option.palette.color(QPalette::WindowText), Qt::AlignRight);
 
-    const QRect texts(row.left(), row.top(), qMax(0, amountBox.left() - spacing - row.left()), row.height());
+    const QRect texts(row.left(), row.top(), qMax(0, amountBox.left() - recurringRowSpacing - row.left()),
+                      row.height());
     const QFont title = titleFont(option);
-    const auto [titleBox, captionBox] = twoLines(texts, title, caption, lineGap);
+    const auto [titleBox, captionBox] = twoLines(texts, title, caption, recurringRowLineGap);
     paintLine(painter, titleBox, index.data(RecurringListModel::TitleRole).toString(), title,
               option.palette.color(QPalette::WindowText));
     paintLine(painter, captionBox, index.data(RecurringListModel::CaptionRole).toString(), caption,
@@ -61,5 +60,6 @@ void RecurringRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 QSize RecurringRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {200, linesHeight(titleFont(option), captionFont(option), lineGap) + 2 * rowPadding};
+    return {200, linesHeight(titleFont(option), captionFont(option), recurringRowLineGap) +
+                     2 * recurringRowPadding};
 }

@@ -1,11 +1,11 @@
 #include "projects/gui/ProjectRowDelegate.h"
 
+#include "app/core/NavModel.h"
 #include "projects/core/ProjectFolder.h"
 #include "projects/core/ProjectListModel.h"
 #include "projects/core/ProjectWords.h"
 #include "projects/gui/ProjectColors.h"
 #include "projects/gui/ProjectFolderButton.h"
-#include "app/core/NavModel.h"
 #include "ui/gui/Pill.h"
 #include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
@@ -17,10 +17,10 @@
 #include <cmath>
 
 namespace {
-constexpr int spacing = 12;
+constexpr int projectRowSpacing = 12;
 constexpr int itemGap = 6;
-constexpr int lineGap = 3;
-constexpr int rowPadding = 3;
+constexpr int projectRowLineGap = 3;
+constexpr int projectRowPadding = 3;
 constexpr int barWidth = 90;
 constexpr int barHeight = 6;
 constexpr int percentWidth = 34;
@@ -31,19 +31,12 @@ QFont nameFont(const QStyleOptionViewItem& option) {
     font.setWeight(QFont::Medium);
     return font;
 }
-QFont numberFont(const QStyleOptionViewItem& option) {
-    QFont font = Theme::font(Theme::TextStyle::body, option.font);
-    return font;
-}
-int advance(const QFont& font, const QString& text) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
 } // namespace
 
 ProjectRowDelegate::Layout ProjectRowDelegate::layout(const QStyleOptionViewItem& option,
                                                       const QModelIndex& index) const {
     Layout laid;
-    const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+    const QRect row = option.rect.adjusted(0, projectRowPadding, 0, -projectRowPadding);
     const QString status = index.data(ProjectListModel::StatusTextRole).toString();
     const QSize pill = Pill::sizeFor(status);
     // Every row keeps room for the widest status, so the bars line up down the list.
@@ -51,30 +44,35 @@ ProjectRowDelegate::Layout ProjectRowDelegate::layout(const QStyleOptionViewItem
     for (ProjectStatus each : allCases<ProjectStatus>())
         pillRoom = qMax(pillRoom, Pill::sizeFor(ProjectWords::status(each)).width());
     laid.pill = centredAt(row, row.right() + 1 - pillRoom, pill).topLeft();
-    laid.percent = QRect(row.right() + 1 - pillRoom - spacing - percentWidth, row.top(), percentWidth, row.height());
-    laid.bar = centredAt(row, laid.percent.left() - spacing - barWidth, QSize(barWidth, barHeight));
+    laid.percent = QRect(row.right() + 1 - pillRoom - projectRowSpacing - percentWidth, row.top(),
+                         percentWidth, row.height());
+    laid.bar = centredAt(row, laid.percent.left() - projectRowSpacing - barWidth, QSize(barWidth, barHeight));
     const QSize folderSize = toolButtonSize(option, folderIcon);
-    const std::optional<QString> path = index.data(ProjectListModel::FolderPathRole).isValid()
-                                            ? std::optional(index.data(ProjectListModel::FolderPathRole).toString())
-                                            : std::nullopt;
+    const std::optional<QString> path =
+        index.data(ProjectListModel::FolderPathRole).isValid()
+            ? std::optional(index.data(ProjectListModel::FolderPathRole).toString())
+            : std::nullopt;
     const ProjectFolder::LinkState state = ProjectFolder::state(path);
     const QColor colour = state == ProjectFolder::LinkState::none    ? Theme::secondary(option.palette)
                           : state == ProjectFolder::LinkState::found ? Theme::accent()
                                                                      : ProjectColors::orange();
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
-    laid.actions = {RowAction::flat(folder, centredAt(row, laid.bar.left() - spacing - folderSize.width(), folderSize),
-                                    QIcon(symbol(ProjectFolderButton::symbol(path, true), folderIcon, colour, ratio)),
-                                    folderIcon, ProjectFolder::toolTip(path))};
-    const int right = laid.actions.first().rect.left() - spacing;
+    laid.actions = {RowAction::flat(
+        folder, centredAt(row, laid.bar.left() - projectRowSpacing - folderSize.width(), folderSize),
+        QIcon(symbol(ProjectFolderButton::symbol(path, true), folderIcon, colour, ratio)), folderIcon,
+        ProjectFolder::toolTip(path))};
+    const int right = laid.actions.first().rect.left() - projectRowSpacing;
     laid.texts = QRect(row.left(), row.top(), qMax(0, right - row.left()), row.height());
     return laid;
 }
 
-QList<RowAction> ProjectRowDelegate::actions(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QList<RowAction> ProjectRowDelegate::actions(const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
     return layout(option, index).actions;
 }
 
-void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
     const Layout laid = layout(option, index);
     const QColor secondary = Theme::secondary(option.palette);
     const QColor text = option.palette.color(QPalette::WindowText);
@@ -84,16 +82,16 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QFont name = nameFont(option);
     const QFont caption = captionFont(option);
-    const auto [first, second] = twoLines(laid.texts, name, caption, lineGap);
+    const auto [first, second] = twoLines(laid.texts, name, caption, projectRowLineGap);
 
     // First line: number, name, priority pill.
     int x = first.left();
     const QString number = index.data(ProjectListModel::NumberRole).toString();
     if (!number.isEmpty()) {
-        const QFont numbers = numberFont(option);
-        const int width = advance(numbers, number);
-        paintLine(painter, QRect(x, first.top(), qMin(width, first.right() - x), first.height()), number, numbers,
-                  secondary);
+        const QFont numbers = bodyFont(option);
+        const int width = textWidth(numbers, number);
+        paintLine(painter, QRect(x, first.top(), qMin(width, first.right() - x), first.height()), number,
+                  numbers, secondary);
         x += width + itemGap;
     }
     const QVariant priority = index.data(ProjectListModel::PriorityRole);
@@ -103,7 +101,7 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                            : QString();
     const int pillWidth = priority.isValid() ? Pill::sizeFor(priorityText).width() + itemGap : 0;
     const QString title = index.data(ProjectListModel::NameRole).toString();
-    const int nameWidth = qMin(advance(name, title), qMax(0, first.right() + 1 - x - pillWidth));
+    const int nameWidth = qMin(textWidth(name, title), qMax(0, first.right() + 1 - x - pillWidth));
     paintLine(painter, QRect(x, first.top(), nameWidth, first.height()), title, name, text);
     x += nameWidth + itemGap;
     if (priority.isValid()) {
@@ -115,12 +113,14 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // Second line: client and budget type, then the due text (red when overdue).
     const QString lead = index.data(ProjectListModel::LeadRole).toString();
     const QString due = index.data(ProjectListModel::DueRole).toString();
-    const int dueWidth = advance(caption, due);
-    const int leadWidth = qMin(advance(caption, lead), qMax(0, second.width() - itemGap - dueWidth));
-    paintLine(painter, QRect(second.left(), second.top(), leadWidth, second.height()), lead, caption, secondary);
+    const int dueWidth = textWidth(caption, due);
+    const int leadWidth = qMin(textWidth(caption, lead), qMax(0, second.width() - itemGap - dueWidth));
+    paintLine(painter, QRect(second.left(), second.top(), leadWidth, second.height()), lead, caption,
+              secondary);
     const int dueLeft = second.left() + leadWidth + itemGap;
-    paintLine(painter, QRect(dueLeft, second.top(), qMax(0, second.right() + 1 - dueLeft), second.height()), due,
-              caption, index.data(ProjectListModel::OverdueRole).toBool() ? ProjectColors::red() : secondary);
+    paintLine(painter, QRect(dueLeft, second.top(), qMax(0, second.right() + 1 - dueLeft), second.height()),
+              due, caption,
+              index.data(ProjectListModel::OverdueRole).toBool() ? ProjectColors::red() : secondary);
 
     // Progress bar and percentage.
     const double progress = index.data(ProjectListModel::ProgressRole).toDouble();
@@ -131,8 +131,8 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         Theme::paintRounded(*painter, filled, barHeight / 2.0, Theme::accent());
     }
     QFont percentFont = caption;
-    paintLine(painter, laid.percent, index.data(ProjectListModel::PercentRole).toString(), percentFont, secondary,
-              Qt::AlignRight);
+    paintLine(painter, laid.percent, index.data(ProjectListModel::PercentRole).toString(), percentFont,
+              secondary, Qt::AlignRight);
 
     const auto status = ProjectStatus(index.data(ProjectListModel::StatusRole).toInt());
     Pill::paint(*painter, laid.pill, index.data(ProjectListModel::StatusTextRole).toString(),
@@ -142,8 +142,9 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 QSize ProjectRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int texts = linesHeight(nameFont(option), captionFont(option), lineGap);
-    return {barWidth + percentWidth, qMax(texts, toolButtonSize(option, folderIcon).height()) + 2 * rowPadding + 8};
+    const int texts = linesHeight(nameFont(option), captionFont(option), projectRowLineGap);
+    return {barWidth + percentWidth,
+            qMax(texts, toolButtonSize(option, folderIcon).height()) + 2 * projectRowPadding + 8};
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
 #include "store/core/Lookups.h"
+#include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
 
 #include <QDir>
@@ -24,8 +25,6 @@
 namespace QuoteExporter {
 
 namespace {
-
-constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // The contact greeted: the first primary contact whatever its address, else the billing contact.
 std::optional<Contact> greeted(const std::optional<Client>& client) {
@@ -49,7 +48,7 @@ std::optional<QString> write(const QByteArray& pdf, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    file.setPermissions(userOnly);
+    file.setPermissions(ownerOnlyFile);
     if (file.write(pdf) != pdf.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -40,7 +40,7 @@
 namespace {
 const char* const handleProperty = "quoteLineHandle";
 const char* const entryProperty = "quoteLineEntry";
-const char* const lineMime = "application/x-tamrel-quote-line";
+const char* const quoteEditorFormLineMime = "application/x-tamrel-quote-line";
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -172,7 +172,7 @@ bool QuoteEditorForm::eventFilter(QObject* watched, QEvent* event) {
                 QApplication::startDragDistance()) {
             auto* drag = new QDrag(widget);
             auto* data = new QMimeData;
-            data->setData(QString::fromLatin1(lineMime), QByteArray::number(handle.toInt()));
+            data->setData(QString::fromLatin1(quoteEditorFormLineMime), QByteArray::number(handle.toInt()));
             drag->setMimeData(data);
             drag->exec(Qt::MoveAction);
             return true;
@@ -182,15 +182,15 @@ bool QuoteEditorForm::eventFilter(QObject* watched, QEvent* event) {
     if (entry.isValid() && widget) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);
-            if (drag->mimeData()->hasFormat(QString::fromLatin1(lineMime))) {
+            if (drag->mimeData()->hasFormat(QString::fromLatin1(quoteEditorFormLineMime))) {
                 drag->acceptProposedAction();
                 return true;
             }
         } else if (event->type() == QEvent::Drop) {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (!drop->mimeData()->hasFormat(QString::fromLatin1(lineMime)))
+            if (!drop->mimeData()->hasFormat(QString::fromLatin1(quoteEditorFormLineMime)))
                 return false;
-            const int from = drop->mimeData()->data(QString::fromLatin1(lineMime)).toInt();
+            const int from = drop->mimeData()->data(QString::fromLatin1(quoteEditorFormLineMime)).toInt();
             const int over = entry.toInt();
             // The upper half of a line drops before it, the lower half after it.
             const int destination = drop->position().y() < widget->height() / 2 ? over : over + 1;

@@ -10,24 +10,16 @@
 #include <cmath>
 
 namespace {
-constexpr int spacing = 12;
+constexpr int quoteRowSpacing = 12;
 constexpr int nameGap = 6;
-constexpr int lineGap = 2;
-constexpr int rowPadding = 3;
+constexpr int quoteRowLineGap = 2;
+constexpr int quoteRowPadding = 3;
 constexpr int pillColumn = 74;
-
-QFont bodyFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::body, option.font);
-}
-
-int advance(const QFont& font, const QString& text) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
 } // namespace
 
 void QuoteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+    const QRect row = option.rect.adjusted(0, quoteRowPadding, 0, -quoteRowPadding);
     const QString status = index.data(QuoteListModel::StatusRole).toString();
     const QSize pill = Pill::sizeFor(status);
     const QRect pillBox(row.right() + 1 - pillColumn, row.top(), pillColumn, row.height());
@@ -36,17 +28,19 @@ void QuoteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QFont body = bodyFont(option);
     const QFont caption = captionFont(option);
     const QString amount = index.data(QuoteListModel::AmountRole).toString();
-    const int amountWidth = advance(body, amount);
-    const QRect amountBox(pillBox.left() - spacing - amountWidth, row.top(), amountWidth, row.height());
-    const QRect texts(row.left(), row.top(), qMax(0, amountBox.left() - spacing - row.left()), row.height());
+    const int amountWidth = textWidth(body, amount);
+    const QRect amountBox(pillBox.left() - quoteRowSpacing - amountWidth, row.top(), amountWidth,
+                          row.height());
+    const QRect texts(row.left(), row.top(), qMax(0, amountBox.left() - quoteRowSpacing - row.left()),
+                      row.height());
 
     painter->save();
     painter->setRenderHint(QPainter::TextAntialiasing);
     const QColor text = option.palette.color(QPalette::WindowText);
     const QColor secondary = Theme::secondary(option.palette);
-    const auto [first, second] = twoLines(texts, number, caption, lineGap);
+    const auto [first, second] = twoLines(texts, number, caption, quoteRowLineGap);
     const QString numberText = index.data(QuoteListModel::NumberRole).toString();
-    const int numberWidth = qMin(first.width(), advance(number, numberText));
+    const int numberWidth = qMin(first.width(), textWidth(number, numberText));
     paintLine(painter, QRect(first.left(), first.top(), numberWidth, first.height()), numberText, number,
               text);
     const int clientLeft = first.left() + numberWidth + nameGap;
@@ -64,7 +58,7 @@ void QuoteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 QSize QuoteRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     // Every row is as tall, so the view can take one row's height for all.
-    const int texts = linesHeight(titleFont(option), captionFont(option), lineGap);
-    return {pillColumn + spacing,
-            qMax(texts, Pill::sizeFor(QStringLiteral("Draft")).height()) + 2 * rowPadding};
+    const int texts = linesHeight(titleFont(option), captionFont(option), quoteRowLineGap);
+    return {pillColumn + quoteRowSpacing,
+            qMax(texts, Pill::sizeFor(QStringLiteral("Draft")).height()) + 2 * quoteRowPadding};
 }

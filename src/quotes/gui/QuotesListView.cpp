@@ -24,8 +24,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString duplicateEntry = QStringLiteral("Duplicate");
-const QString deleteEntry = QStringLiteral("Delete draft");
+const QString quotesListDuplicateEntry = QStringLiteral("Duplicate");
+const QString quotesListDeleteEntry = QStringLiteral("Delete draft");
 } // namespace
 
 QuotesListView::QuotesListView(Store& store, NavModel& nav, QWidget* parent)
@@ -130,16 +130,16 @@ QStringList QuotesListView::menuEntries(const QUuid& quoteId) const {
     const Quote* quote = m_store.db().quotes.byId(quoteId);
     if (!quote)
         return {};
-    QStringList entries{duplicateEntry};
+    QStringList entries{quotesListDuplicateEntry};
     if (quote->status() == QuoteStatus::draft)
-        entries << deleteEntry;
+        entries << quotesListDeleteEntry;
     return entries;
 }
 
 void QuotesListView::runMenuEntry(const QUuid& quoteId, const QString& entry) {
-    if (entry == duplicateEntry)
+    if (entry == quotesListDuplicateEntry)
         duplicate(quoteId);
-    else if (entry == deleteEntry && menuEntries(quoteId).contains(deleteEntry))
+    else if (entry == quotesListDeleteEntry && menuEntries(quoteId).contains(quotesListDeleteEntry))
         Bin::binQuote(m_store, quoteId);
 }
 

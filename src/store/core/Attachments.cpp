@@ -2,6 +2,7 @@
 
 #include "model/core/StoredFile.h"
 #include "store/core/BackupFile.h"
+#include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
 
 #include <QDir>
@@ -9,10 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-constexpr auto ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
-} // namespace
+namespace {} // namespace
 
 // Creates `path` and any missing parents, each new folder readable by the user only.
 void Attachments::makePrivateFolder(const QString& path) {
@@ -82,7 +80,8 @@ QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths
     }
     // Every problem of the call is shown, one per line: a later one must not hide an earlier one.
     if (!notFiles.isEmpty())
-        failures.append(QStringLiteral("Only files can be added; skipped: ") + notFiles.join(QStringLiteral(", ")));
+        failures.append(QStringLiteral("Only files can be added; skipped: ") +
+                        notFiles.join(QStringLiteral(", ")));
     if (!tooLarge.isEmpty())
         failures.append(QStringLiteral("Files over 25 MB weren't added: ") +
                         tooLarge.join(QStringLiteral(", ")));

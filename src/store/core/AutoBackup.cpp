@@ -1,4 +1,5 @@
 #include "store/core/AutoBackup.h"
+#include "store/core/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ QString AutoBackup::folder(const QString& dataFolder) {
 QString AutoBackup::makeFolder(const QString& dataFolder) {
     const QString path = folder(dataFolder);
     if (!QFileInfo(path).isDir() && QDir().mkpath(path))
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, ownerOnlyFolder);
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "store/core/BackupFile.h"
 
 #include "model/core/StoredFile.h"
+#include "store/core/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +46,6 @@ const QString moreThanDeclared =
 
 constexpr qint64 chunkSize = 1024 * 1024;
 constexpr mode_t privateFolderMode = 0700;
-constexpr QFile::Permissions privateFileMode = QFile::ReadOwner | QFile::WriteOwner;
 
 BackupFile::Problem problem(const QString& text) {
     return BackupFile::Problem{text};
@@ -79,7 +79,6 @@ bool isRealFolder(const QString& path) {
     struct stat info;
     return lstatPath(path, info) && S_ISDIR(info.st_mode);
 }
-
 
 // Makes `path` a folder of mode 0700 unless a real folder is already there.
 BackupFile::Outcome makePrivateFolder(const QString& path) {
@@ -339,7 +338,7 @@ BackupFile::Outcome unpackFile(zip_t* archive, const PlannedEntry& entry, const 
                                qint64& written, const BackupFile::Limits& limits) {
     QFile out(path);
     // NewOnly: never replaces or follows anything already there.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, privateFileMode))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile))
         return fileProblem(path, "written", out.errorString());
     auto removePartial = qScopeGuard([&out] { out.remove(); });
     ZipEntryFile in{zip_fopen_index(archive, entry.index, 0)};
@@ -396,8 +395,8 @@ BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& file
 
     // The part file is made private before libzip sees it: libzip writes into a scratch file that
     // takes the mode of the file it replaces, so no byte of the archive is ever readable by others.
-    const int created = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                               S_IRUSR | S_IWUSR);
+    const int created =
+        ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (created < 0)
         return problem(zipFailed);
     ::close(created);
@@ -565,7 +564,8 @@ BackupFile::Outcome BackupFile::copyRegularFile(const QString& from, const QStri
     return copyFile(from, to, maxBytes);
 }
 
-BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to, std::optional<qint64> maxBytes) {
+BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to,
+                                         std::optional<qint64> maxBytes) {
     // Opened without waiting on a pipe, then checked on the open file itself, so nothing can be
     // swapped in between the check and the read.
     const int fd = ::open(nativePath(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -606,7 +606,7 @@ BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to,
         if (out.write(buffer.constData(), got) != got)
             return fileProblem(to, "written", out.errorString());
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0 || !out.setPermissions(privateFileMode))
+    if (!out.flush() || ::fsync(out.handle()) != 0 || !out.setPermissions(ownerOnlyFile))
         return fileProblem(to, "written", out.errorString());
     // QTemporaryFile::rename never replaces an existing file.
     if (!out.rename(to)) {
@@ -627,7 +627,7 @@ BackupFile::Outcome BackupFile::addFiles(const QString& from, const QString& to)
     if (!isRealFolder(to)) {
         if (!QDir().mkpath(to))
             return fileProblem(to, "created", systemError(errno));
-        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(to, ownerOnlyFolder);
     }
 
     const QStringList owners =

@@ -5,6 +5,7 @@
 #include "store/core/BackupJobs.h"
 #include "store/core/Bin.h"
 #include "store/core/Numbering.h"
+#include "store/core/OwnerOnly.h"
 #include "store/core/Recurring.h"
 
 #include <QDir>
@@ -20,8 +21,6 @@
 QPointer<Store> Store::s_current;
 
 namespace {
-constexpr auto ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr auto ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 // Creates a folder (and its parents) readable by the user only, where it is new.
 void makeFolder(const QString& path) {

@@ -14,17 +14,17 @@ constexpr int iconWidth = 22;
 constexpr int iconSize = 18;
 constexpr int purgeIconSize = 16;
 constexpr int spacing = 10;
-constexpr int lineGap = 2;
-constexpr int rowPadding = 3;
+constexpr int binRowLineGap = 2;
+constexpr int binRowPadding = 3;
 
-const QString restoreText = QStringLiteral("Restore");
+const QString binRowRestoreText = QStringLiteral("Restore");
 const QString purgeText = QStringLiteral("Delete for good");
 } // namespace
 
 BinRowDelegate::Layout BinRowDelegate::layout(const QStyleOptionViewItem& option,
                                               const QModelIndex& index) const {
     Layout laid;
-    const QRect row = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+    const QRect row = option.rect.adjusted(0, binRowPadding, 0, -binRowPadding);
     // From the right: the flat delete button, "Restore", the days left; the texts take what is left.
     const QSize purgeSize = toolButtonSize(option, purgeIconSize);
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
@@ -32,10 +32,10 @@ BinRowDelegate::Layout BinRowDelegate::layout(const QStyleOptionViewItem& option
         purge, centredAt(row, row.right() + 1 - purgeSize.width(), purgeSize),
         QIcon(symbol(QStringLiteral("trash"), purgeIconSize, Theme::secondary(option.palette), ratio)),
         purgeIconSize, purgeText);
-    const QSize restoreSize = pushButtonSize(option, restoreText);
+    const QSize restoreSize = pushButtonSize(option, binRowRestoreText);
     const RowAction restoreAction = RowAction::button(
         restore, centredAt(row, purgeAction.rect.left() - spacing - restoreSize.width(), restoreSize),
-        restoreText);
+        binRowRestoreText);
     const QFont caption = captionFont(option);
     const QString daysLeft = index.data(BinListModel::DaysLeftRole).toString();
     const QSize daysSize(int(std::ceil(QFontMetricsF(caption).horizontalAdvance(daysLeft))),
@@ -63,7 +63,7 @@ void BinRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
                                                     Theme::accent(), ratio));
     const QFont title = titleFont(option);
     const QFont caption = captionFont(option);
-    const auto [titleBox, detailBox] = twoLines(laid.texts, title, caption, lineGap);
+    const auto [titleBox, detailBox] = twoLines(laid.texts, title, caption, binRowLineGap);
     const QColor secondary = Theme::secondary(option.palette);
     paintLine(painter, titleBox, index.data(BinListModel::TitleRole).toString(), title,
               option.palette.color(QPalette::WindowText));
@@ -75,8 +75,8 @@ void BinRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
 QSize BinRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     // Every row is as tall, so the view can take one row's height for all.
-    const int texts = linesHeight(titleFont(option), captionFont(option), lineGap);
-    const int buttons =
-        qMax(pushButtonSize(option, restoreText).height(), toolButtonSize(option, purgeIconSize).height());
-    return {iconWidth + spacing, std::max({texts, buttons, iconSize}) + 2 * rowPadding};
+    const int texts = linesHeight(titleFont(option), captionFont(option), binRowLineGap);
+    const int buttons = qMax(pushButtonSize(option, binRowRestoreText).height(),
+                             toolButtonSize(option, purgeIconSize).height());
+    return {iconWidth + spacing, std::max({texts, buttons, iconSize}) + 2 * binRowPadding};
 }

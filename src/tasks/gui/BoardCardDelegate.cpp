@@ -12,8 +12,8 @@
 #include <cmath>
 
 namespace {
-constexpr int padding = 10;
-constexpr int lineGap = 6;
+constexpr int boardCardPadding = 10;
+constexpr int boardCardLineGap = 6;
 
 int height(const QFont& font) {
     return int(std::ceil(QFontMetricsF(font).height()));
@@ -37,18 +37,19 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     Theme::paintRounded(*painter, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8,
                         option.palette.color(QPalette::Base), Theme::separator(option.palette));
 
-    const QRect inner = card.adjusted(padding, padding, -padding, -padding);
+    const QRect inner =
+        card.adjusted(boardCardPadding, boardCardPadding, -boardCardPadding, -boardCardPadding);
     const QFont title = titleFont(option);
     const QFont caption = captionFont(option);
     QRect line(inner.left(), inner.top(), inner.width(), height(title));
     paintLine(painter, line, index.data(TaskListModel::TitleRole).toString(), title,
               Theme::appText(option.palette));
-    line = QRect(inner.left(), line.bottom() + 1 + lineGap, inner.width(), height(caption));
+    line = QRect(inner.left(), line.bottom() + 1 + boardCardLineGap, inner.width(), height(caption));
     paintLine(painter, line, index.data(TaskListModel::ProjectLineRole).toString(), caption,
               Theme::secondary(option.palette));
 
     // The bottom row, from the right: the due date, then the priority pill.
-    const QRect bottom(inner.left(), line.bottom() + 1 + lineGap, inner.width(),
+    const QRect bottom(inner.left(), line.bottom() + 1 + boardCardLineGap, inner.width(),
                        pillRowHeight(captionFont(option)));
     int right = bottom.right() + 1;
     const QString due = index.data(TaskListModel::DueTextRole).toString();
@@ -75,7 +76,7 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QSize BoardCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int content = height(titleFont(option)) + lineGap + height(captionFont(option)) + lineGap +
-                        pillRowHeight(captionFont(option));
-    return {200, gap + padding + content + padding};
+    const int content = height(titleFont(option)) + boardCardLineGap + height(captionFont(option)) +
+                        boardCardLineGap + pillRowHeight(captionFont(option));
+    return {200, gap + boardCardPadding + content + boardCardPadding};
 }

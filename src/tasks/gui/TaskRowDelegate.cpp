@@ -15,15 +15,11 @@
 
 namespace {
 constexpr int markSize = 18;
-constexpr int spacing = 10;
-constexpr int lineGap = 2;
-constexpr int rowPadding = 6;
+constexpr int taskRowSpacing = 10;
+constexpr int taskRowLineGap = 2;
+constexpr int taskRowPadding = 6;
 constexpr int headerTop = 14;
 constexpr int headerBottom = 4;
-
-QFont bodyFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::body, option.font);
-}
 
 QFont headerFont(const QStyleOptionViewItem& option) {
     return Theme::font(Theme::TextStyle::headline, option.font);
@@ -63,7 +59,7 @@ TaskRowDelegate::Layout TaskRowDelegate::layout(const QStyleOptionViewItem& opti
     Layout laid;
     const int header = headerHeight(option, index);
     laid.header = QRect(option.rect.left(), option.rect.top(), option.rect.width(), header);
-    const QRect row = option.rect.adjusted(0, header + rowPadding, -m_trailingInset, -rowPadding);
+    const QRect row = option.rect.adjusted(0, header + taskRowPadding, -m_trailingInset, -taskRowPadding);
 
     const bool done = index.data(TaskListModel::DoneRole).toBool();
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
@@ -82,16 +78,16 @@ TaskRowDelegate::Layout TaskRowDelegate::layout(const QStyleOptionViewItem& opti
         const QFontMetricsF metrics(captionFont(option));
         const QSize size(int(std::ceil(metrics.horizontalAdvance(due))), int(std::ceil(metrics.height())));
         laid.due = centredAt(row, right - size.width(), size);
-        right = laid.due.left() - spacing;
+        right = laid.due.left() - taskRowSpacing;
     }
     const QList<PillText> shown = pills(index);
     for (int i = int(shown.size()) - 1; i >= 0; --i) {
         const QSize size = Pill::sizeFor(shown[i].text);
         const QRect box = centredAt(row, right - size.width(), size);
         laid.pills.prepend({box.topLeft(), i});
-        right = box.left() - spacing;
+        right = box.left() - taskRowSpacing;
     }
-    const int textsLeft = laid.mark.rect.right() + 1 + spacing;
+    const int textsLeft = laid.mark.rect.right() + 1 + taskRowSpacing;
     laid.texts = QRect(textsLeft, row.top(), qMax(0, right - textsLeft), row.height());
     return laid;
 }
@@ -116,7 +112,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QFont title = bodyFont(option);
     title.setStrikeOut(done);
     const QFont caption = captionFont(option);
-    const auto [titleBox, subtitleBox] = twoLines(laid.texts, title, caption, lineGap);
+    const auto [titleBox, subtitleBox] = twoLines(laid.texts, title, caption, taskRowLineGap);
     paintLine(painter, titleBox, index.data(TaskListModel::TitleRole).toString(), title,
               done ? secondary : Theme::appText(option.palette));
     paintLine(painter, subtitleBox, index.data(TaskListModel::SubtitleRole).toString(), caption, secondary);
@@ -133,12 +129,12 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     auto found = m_heights.constFind(option.font.key());
     if (found == m_heights.constEnd()) {
-        const int texts = linesHeight(bodyFont(option), captionFont(option), lineGap);
+        const int texts = linesHeight(bodyFont(option), captionFont(option), taskRowLineGap);
         const int mark = toolButtonSize(option, markSize).height();
         const int header =
             headerTop + int(std::ceil(QFontMetricsF(headerFont(option)).height())) + headerBottom;
-        found = m_heights.insert(option.font.key(), {qMax(texts, mark) + 2 * rowPadding, header});
+        found = m_heights.insert(option.font.key(), {qMax(texts, mark) + 2 * taskRowPadding, header});
     }
     const bool opens = index.data(TaskListProxy::GroupStartRole).toBool();
-    return {markSize + spacing, found->first + (opens ? found->second : 0)};
+    return {markSize + taskRowSpacing, found->first + (opens ? found->second : 0)};
 }

@@ -8,7 +8,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int iconSize = 14;
+constexpr int editTimeButtonIconSize = 14;
 }
 
 EditTimeButton::EditTimeButton(QAbstractItemView* view, int column, int idRole)
@@ -18,7 +18,8 @@ EditTimeButton::EditTimeButton(QAbstractItemView* view, int column, int idRole)
     view->viewport()->installEventFilter(this);
 }
 
-void EditTimeButton::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void EditTimeButton::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
     QStyleOptionViewItem plain = option;
     initStyleOption(&plain, index);
     plain.text.clear();
@@ -26,15 +27,16 @@ void EditTimeButton::paint(QPainter* painter, const QStyleOptionViewItem& option
     QStyledItemDelegate::paint(painter, plain, QModelIndex());
     const bool hovered = option.state & QStyle::State_MouseOver;
     const QColor colour = hovered ? Theme::accent() : Theme::secondary(option.palette);
-    const QPixmap pencil =
-        Icons::tinted(QStringLiteral("pencil"), iconSize, colour, painter->device()->devicePixelRatioF());
-    const QRect target(option.rect.center().x() - iconSize / 2 + 1, option.rect.center().y() - iconSize / 2 + 1,
-                       iconSize, iconSize);
+    const QPixmap pencil = Icons::tinted(QStringLiteral("pencil"), editTimeButtonIconSize, colour,
+                                         painter->device()->devicePixelRatioF());
+    const QRect target(option.rect.center().x() - editTimeButtonIconSize / 2 + 1,
+                       option.rect.center().y() - editTimeButtonIconSize / 2 + 1, editTimeButtonIconSize,
+                       editTimeButtonIconSize);
     painter->drawPixmap(target, pencil);
 }
 
 QSize EditTimeButton::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return {28, iconSize + 8};
+    return {28, editTimeButtonIconSize + 8};
 }
 
 bool EditTimeButton::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,

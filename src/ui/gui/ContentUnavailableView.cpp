@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int symbolSize = 44;
-constexpr int textWidth = 380;
+constexpr int contentUnavailableSymbolSize = 44;
+constexpr int contentUnavailableTextWidth = 380;
 
 // Wrapping text is centred between two stretches, not by an alignment: a column works out an
 // item's height for its whole width, and an alignment then narrows the item to its preferred
@@ -36,21 +36,21 @@ ContentUnavailableView::ContentUnavailableView(const QString& title, const QStri
 
     m_symbol = new QLabel(this);
     m_symbol->setAlignment(Qt::AlignCenter);
-    m_symbol->setFixedSize(symbolSize, symbolSize);
+    m_symbol->setFixedSize(contentUnavailableSymbolSize, contentUnavailableSymbolSize);
     column->addWidget(m_symbol, 0, Qt::AlignHCenter);
     column->addSpacing(6);
 
     m_title = new FitLabel(title, this);
     m_title->setTextStyle(Theme::TextStyle::title2, QFont::Bold);
     m_title->setAlignment(Qt::AlignHCenter);
-    m_title->setMaximumWidth(textWidth);
+    m_title->setMaximumWidth(contentUnavailableTextWidth);
     addCentred(column, m_title);
 
     m_description = new FitLabel(description, this);
     m_description->setTextStyle(Theme::TextStyle::body);
     m_description->setColorRole(&Theme::secondary);
     m_description->setAlignment(Qt::AlignHCenter);
-    m_description->setMaximumWidth(textWidth);
+    m_description->setMaximumWidth(contentUnavailableTextWidth);
     addCentred(column, m_description);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -71,8 +71,8 @@ void ContentUnavailableView::setTexts(const QString& title, const QString& descr
 }
 
 void ContentUnavailableView::updateSymbol() {
-    m_symbol->setPixmap(
-        Icons::tinted(m_systemImage, symbolSize, Theme::secondary(palette()), devicePixelRatioF()));
+    m_symbol->setPixmap(Icons::tinted(m_systemImage, contentUnavailableSymbolSize,
+                                      Theme::secondary(palette()), devicePixelRatioF()));
 }
 
 void ContentUnavailableView::changeEvent(QEvent* event) {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr int symbolSize = 16;
+constexpr int duplicateNumberWarningSymbolSize = 16;
 const QColor orange(0xFF, 0x95, 0x00);
 } // namespace
 
@@ -21,9 +21,9 @@ DuplicateNumberWarning::DuplicateNumberWarning(const QString& what, const QStrin
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     auto* symbol = new QLabel(this);
-    symbol->setPixmap(SymbolImage::tinted(QStringLiteral("exclamationmark.triangle.fill"), symbolSize, orange,
-                                          devicePixelRatioF()));
-    symbol->setFixedSize(symbolSize, symbolSize);
+    symbol->setPixmap(SymbolImage::tinted(QStringLiteral("exclamationmark.triangle.fill"),
+                                          duplicateNumberWarningSymbolSize, orange, devicePixelRatioF()));
+    symbol->setFixedSize(duplicateNumberWarningSymbolSize, duplicateNumberWarningSymbolSize);
     row->addWidget(symbol, 0, Qt::AlignVCenter);
     m_text = new FitLabel(message(what, number), this);
     m_text->setTextStyle(Theme::TextStyle::callout);

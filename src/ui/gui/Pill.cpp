@@ -11,8 +11,8 @@
 
 namespace {
 constexpr double dot = 6;
-constexpr double gap = 4;
-constexpr double sidePadding = 8;
+constexpr double pillGap = 4;
+constexpr double pillSidePadding = 8;
 constexpr double topPadding = 2;
 } // namespace
 
@@ -46,7 +46,7 @@ QSize Pill::sizeHint() const {
 
 QSize Pill::sizeFor(const QString& text) {
     const QFontMetricsF metrics(textFont());
-    const double width = sidePadding + dot + gap + metrics.horizontalAdvance(text) + sidePadding;
+    const double width = pillSidePadding + dot + pillGap + metrics.horizontalAdvance(text) + pillSidePadding;
     const double height = topPadding + qMax(dot, metrics.height()) + topPadding;
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
@@ -70,12 +70,12 @@ void Pill::paint(QPainter& painter, const QRectF& box, const QString& text, cons
     const double centreY = box.top() + box.height() / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawEllipse(QRectF(box.left() + sidePadding, centreY - dot / 2, dot, dot));
+    painter.drawEllipse(QRectF(box.left() + pillSidePadding, centreY - dot / 2, dot, dot));
 
     painter.setFont(textFont());
     painter.setPen(Theme::appText(palette));
-    const QRectF textBox(box.left() + sidePadding + dot + gap, box.top(), box.width() - sidePadding - dot - gap,
-                         box.height());
+    const QRectF textBox(box.left() + pillSidePadding + dot + pillGap, box.top(),
+                         box.width() - pillSidePadding - dot - pillGap, box.height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter.restore();
 }

@@ -110,6 +110,14 @@ QFont RowDelegate::captionFont(const QStyleOptionViewItem& option) {
     return Theme::font(Theme::TextStyle::caption, option.font);
 }
 
+QFont RowDelegate::bodyFont(const QStyleOptionViewItem& option) {
+    return Theme::font(Theme::TextStyle::body, option.font);
+}
+
+int RowDelegate::textWidth(const QFont& font, const QString& text) {
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
 void RowDelegate::paintLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                             const QColor& color, Qt::Alignment alignment) {
     const QFontMetricsF metrics(font);

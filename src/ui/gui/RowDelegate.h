@@ -41,6 +41,9 @@ public:
     static QSize toolButtonSize(const QStyleOptionViewItem& option, int iconSize);
     // `size` at `x`, centred down `row`.
     static QRect centredAt(const QRect& row, int x, const QSize& size);
+    // The width `text` takes in `font`, rounded up to whole pixels.
+    static int textWidth(const QFont& font, const QString& text);
+    static QFont bodyFont(const QStyleOptionViewItem& option);
 
 Q_SIGNALS:
     // A button was clicked: press and release on it.

@@ -1,13 +1,14 @@
 #include "TestSupport.h"
 
-#include "model/core/Database.h"
 #include "app/core/NewKind.h"
 #include "app/core/Route.h"
 #include "app/core/SidebarItem.h"
+#include "model/core/Database.h"
 
 #include <QTest>
 
-namespace {
+namespace NavigationRulesTestFile {
+
 const QUuid invoiceId = QUuid::fromString(QStringLiteral("{6D2B0F1C-8E54-4F1B-9C39-2F6E0C7F4A11}"));
 const QUuid projectId = QUuid::fromString(QStringLiteral("{0B3C8B8E-7A2D-4C55-9E0E-5B7B8A3F1D22}"));
 const QUuid quoteId = QUuid::fromString(QStringLiteral("{A4E1C2D3-1B2C-4D5E-8F90-123456789ABC}"));
@@ -34,9 +35,10 @@ Database workspace() {
 QString text(const QUuid& id) {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
-} // namespace
 
+} // namespace NavigationRulesTestFile
 Q_DECLARE_METATYPE(RouteOpening)
+namespace NavigationRulesTestFile {
 
 class NavigationRulesTest : public QObject {
     Q_OBJECT
@@ -45,34 +47,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<RouteOpening>("expected");
         using S = SidebarItem;
-        QTest::newRow("invoice with id") << "invoice:" + text(invoiceId)
-                                         << RouteOpening{S::invoices, Route::invoice(invoiceId)};
+        QTest::newRow("invoice with id")
+            << "invoice:" + text(invoiceId) << RouteOpening{S::invoices, Route::invoice(invoiceId)};
         QTest::newRow("lower-case id") << "invoice:" + invoiceId.toString(QUuid::WithoutBraces)
                                        << RouteOpening{S::invoices, Route::invoice(invoiceId)};
-        QTest::newRow("missing invoice") << "invoice:" + text(goneId) << RouteOpening{S::invoices, std::nullopt};
-        QTest::newRow("invoice, bad id") << QStringLiteral("invoice:nope") << RouteOpening{S::invoices, std::nullopt};
-        QTest::newRow("invoice, empty id") << QStringLiteral("invoice:") << RouteOpening{S::invoices, std::nullopt};
+        QTest::newRow("missing invoice")
+            << "invoice:" + text(goneId) << RouteOpening{S::invoices, std::nullopt};
+        QTest::newRow("invoice, bad id")
+            << QStringLiteral("invoice:nope") << RouteOpening{S::invoices, std::nullopt};
+        QTest::newRow("invoice, empty id")
+            << QStringLiteral("invoice:") << RouteOpening{S::invoices, std::nullopt};
         QTest::newRow("invoices") << QStringLiteral("invoices") << RouteOpening{S::invoices, std::nullopt};
-        QTest::newRow("invoices ignores id") << "invoices:" + text(invoiceId)
-                                             << RouteOpening{S::invoices, std::nullopt};
+        QTest::newRow("invoices ignores id")
+            << "invoices:" + text(invoiceId) << RouteOpening{S::invoices, std::nullopt};
         QTest::newRow("project") << "project:" + text(projectId)
                                  << RouteOpening{S::projects, Route::project(projectId)};
-        QTest::newRow("project id of a quote") << "project:" + text(quoteId)
-                                               << RouteOpening{S::projects, std::nullopt};
+        QTest::newRow("project id of a quote")
+            << "project:" + text(quoteId) << RouteOpening{S::projects, std::nullopt};
         QTest::newRow("projects") << QStringLiteral("projects") << RouteOpening{S::projects, std::nullopt};
         QTest::newRow("quote") << "quote:" + text(quoteId) << RouteOpening{S::quotes, Route::quote(quoteId)};
         QTest::newRow("quotes") << QStringLiteral("quotes") << RouteOpening{S::quotes, std::nullopt};
         QTest::newRow("recurring") << "recurring:" + text(recurringId)
                                    << RouteOpening{S::recurring, Route::recurring(recurringId)};
-        QTest::newRow("recurring alone") << QStringLiteral("recurring") << RouteOpening{S::recurring, std::nullopt};
+        QTest::newRow("recurring alone")
+            << QStringLiteral("recurring") << RouteOpening{S::recurring, std::nullopt};
         QTest::newRow("tasks") << QStringLiteral("tasks") << RouteOpening{S::tasks, std::nullopt};
-        QTest::newRow("client has no route text") << "client:" + text(goneId)
-                                                  << RouteOpening{S::dashboard, std::nullopt};
+        QTest::newRow("client has no route text")
+            << "client:" + text(goneId) << RouteOpening{S::dashboard, std::nullopt};
         QTest::newRow("dashboard") << QStringLiteral("dashboard") << RouteOpening{S::dashboard, std::nullopt};
         QTest::newRow("empty") << QString() << RouteOpening{S::dashboard, std::nullopt};
-        QTest::newRow("case matters") << QStringLiteral("Invoices") << RouteOpening{S::dashboard, std::nullopt};
-        QTest::newRow("split at the first colon only") << "quote:" + text(quoteId) + ":x"
-                                                       << RouteOpening{S::quotes, std::nullopt};
+        QTest::newRow("case matters")
+            << QStringLiteral("Invoices") << RouteOpening{S::dashboard, std::nullopt};
+        QTest::newRow("split at the first colon only")
+            << "quote:" + text(quoteId) + ":x" << RouteOpening{S::quotes, std::nullopt};
     }
     void routeTexts() {
         QFETCH(QString, text);
@@ -179,4 +186,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(NavigationRulesTest)
+
+} // namespace NavigationRulesTestFile
 #include "NavigationRulesTest.moc"

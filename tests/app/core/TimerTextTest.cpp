@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 
+#include "app/core/TimerText.h"
 #include "model/core/Database.h"
 #include "store/core/LongTimer.h"
-#include "app/core/TimerText.h"
 
 #include <QTest>
+
+namespace TimerTextTestFile {
 
 class TimerTextTest : public QObject {
     Q_OBJECT
@@ -110,4 +112,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TimerTextTest)
+
+} // namespace TimerTextTestFile
 #include "TimerTextTest.moc"

@@ -8,11 +8,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
+namespace AppLaunchTestFile {
+
 Database storedWorkspace(const FreshDataDir& dir) {
     return Json::decode<Database>(dir.read(QStringLiteral("db.json")));
 }
-} // namespace
 
 class AppLaunchTest : public QObject {
     Q_OBJECT
@@ -84,4 +84,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(AppLaunchTest)
+
+} // namespace AppLaunchTestFile
 #include "AppLaunchTest.moc"

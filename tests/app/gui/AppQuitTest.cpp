@@ -11,7 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace AppQuitTestFile {
+
 // Set in the child process of forcedExitIsNotASuccess: the data folder it works in.
 const char* childVariable = "TAMREL_FORCED_EXIT_CHILD";
 
@@ -21,7 +22,6 @@ Database decodeFile(const QString& path) {
         return {};
     return Json::decode<Database>(file.readAll());
 }
-} // namespace
 
 class AppQuitTest : public QObject {
     Q_OBJECT
@@ -34,7 +34,8 @@ private Q_SLOTS:
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
         QVERIFY(store.savePending());
         QVERIFY(AppQuit::saveBeforeQuit(store, nullptr));
-        QCOMPARE(decodeFile(dir.file(QStringLiteral("db.json"))).settings.businessName, QStringLiteral("Pending"));
+        QCOMPARE(decodeFile(dir.file(QStringLiteral("db.json"))).settings.businessName,
+                 QStringLiteral("Pending"));
     }
 
     void failedSaveIsShownAndCanBeRetried_data() {
@@ -61,7 +62,8 @@ private Q_SLOTS:
         QStringList shown;
         AppQuit::setSaveFailureQuestion([&](const QString& error) {
             shown << error;
-            const auto choice = AppQuit::SaveFailureChoice(choices.value(shown.size() - 1, int(AppQuit::SaveFailureChoice::cancel)));
+            const auto choice = AppQuit::SaveFailureChoice(
+                choices.value(shown.size() - 1, int(AppQuit::SaveFailureChoice::cancel)));
             if (choice == AppQuit::SaveFailureChoice::tryAgain)
                 QDir(dbPath).removeRecursively(); // the user made room
             return choice;
@@ -97,11 +99,13 @@ private Q_SLOTS:
         QCOMPARE(child.exitCode(), AppQuit::forcedExitStatus);
         QVERIFY(child.exitCode() != 0);
         // It still saved on the way out.
-        QCOMPARE(decodeFile(data.filePath(QStringLiteral("db.json"))).settings.businessName, QStringLiteral("Forced"));
+        QCOMPARE(decodeFile(data.filePath(QStringLiteral("db.json"))).settings.businessName,
+                 QStringLiteral("Forced"));
     }
 
     void terminationSavesAndEndsCleanly() {
-        const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tamrel-studio"));
+        const QString program =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tamrel-studio"));
         if (!QFileInfo(program).isExecutable())
             QSKIP("the application binary is not built next to the tests");
 
@@ -149,4 +153,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(AppQuitTest)
+
+} // namespace AppQuitTestFile
 #include "AppQuitTest.moc"

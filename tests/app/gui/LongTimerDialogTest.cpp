@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace LongTimerDialogTestFile {
 
 // Answers each showing of the question: types the text (unless it is "-") and presses the
 // button; notes what each showing held.
@@ -53,8 +53,6 @@ private:
 constexpr double ninePointFive = 9.5;
 const double nineTwentyForty = 9 + 20.0 / 60 + 40.0 / 3600;
 
-} // namespace
-
 class LongTimerDialogTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -67,16 +65,16 @@ private Q_SLOTS:
         QTest::newRow("untouched 9:30") << ninePointFive << QStringList{"-|Log Time"} << log << 9.5;
         QTest::newRow("typed 8:00") << ninePointFive << QStringList{"8:00|Log Time"} << log << 8.0;
         QTest::newRow("refused, then kept running")
-            << ninePointFive << QStringList{"10:00|Log Time", "-|Keep Running"} << int(LongTimerAnswer::Kind::keepRunning)
-            << 0.0;
+            << ninePointFive << QStringList{"10:00|Log Time", "-|Keep Running"}
+            << int(LongTimerAnswer::Kind::keepRunning) << 0.0;
         QTest::newRow("refused, then corrected")
             << ninePointFive << QStringList{"abc|Log Time", "7,5|Log Time"} << log << 7.5;
-        QTest::newRow("don't log") << ninePointFive << QStringList{"-|Don't Log It"} << int(LongTimerAnswer::Kind::discard)
-                                   << 0.0;
-        QTest::newRow("untouched keeps the seconds") << nineTwentyForty << QStringList{"-|Log Time"} << log
-                                                     << nineTwentyForty;
-        QTest::newRow("retyped with a space") << nineTwentyForty << QStringList{"9:20 |Log Time"} << log
-                                              << 9 + 20.0 / 60;
+        QTest::newRow("don't log") << ninePointFive << QStringList{"-|Don't Log It"}
+                                   << int(LongTimerAnswer::Kind::discard) << 0.0;
+        QTest::newRow("untouched keeps the seconds")
+            << nineTwentyForty << QStringList{"-|Log Time"} << log << nineTwentyForty;
+        QTest::newRow("retyped with a space")
+            << nineTwentyForty << QStringList{"9:20 |Log Time"} << log << 9 + 20.0 / 60;
     }
     void answers() {
         QFETCH(double, ran);
@@ -86,24 +84,28 @@ private Q_SLOTS:
         const int showings = int(steps.size());
         QuestionScript script(steps);
         LongTimerDialog dialog(nullptr);
-        const LongTimerAnswer answer = dialog.ask(QDateTime(QDate(2026, 3, 4), QTime(8, 0), Qt::LocalTime), ran,
-                                                  QStringLiteral("Site"));
+        const LongTimerAnswer answer =
+            dialog.ask(QDateTime(QDate(2026, 3, 4), QTime(8, 0), Qt::LocalTime), ran, QStringLiteral("Site"));
         QCOMPARE(int(answer.kind), kind);
         QCOMPARE(answer.hours, hours);
         QCOMPARE(script.infos.size(), showings);
         QVERIFY(!script.focused.contains(false)); // the user can type at once
         QCOMPARE(script.buttons, QStringList({"Log Time", "Keep Running", "Don't Log It"}));
-        QCOMPARE(script.infos[0], QStringLiteral("It's been on since 4 Mar 2026, 08:00. If you left it on by mistake, "
-                                                 "change the time below to what you worked."));
+        QCOMPARE(script.infos[0],
+                 QStringLiteral("It's been on since 4 Mar 2026, 08:00. If you left it on by mistake, "
+                                "change the time below to what you worked."));
         QCOMPARE(script.fields[0], ran == ninePointFive ? QStringLiteral("9:30") : QStringLiteral("9:20"));
         if (showings > 1) {
             // The refused text stays in the field under the instruction.
-            QCOMPARE(script.infos[1], QStringLiteral("Type the time as hours and minutes, such as 7:30, up to the "
-                                                     "9:30 the timer ran for."));
+            QCOMPARE(script.infos[1],
+                     QStringLiteral("Type the time as hours and minutes, such as 7:30, up to the "
+                                    "9:30 the timer ran for."));
             QCOMPARE(script.fields[1], steps[0].section(QLatin1Char('|'), 0, 0));
         }
     }
 };
 
 TAMREL_TEST(LongTimerDialogTest)
+
+} // namespace LongTimerDialogTestFile
 #include "LongTimerDialogTest.moc"

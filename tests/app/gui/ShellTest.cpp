@@ -1,24 +1,24 @@
 #include "Shots.h"
 #include "TestSupport.h"
 
+#include "app/core/NavModel.h"
 #include "app/gui/Appearance.h"
-#include "ui/gui/BusyCover.h"
 #include "app/gui/ClickLog.h"
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
-#include "app/core/NavModel.h"
 #include "app/gui/RecordPageView.h"
 #include "app/gui/SidebarRow.h"
 #include "app/gui/SidebarView.h"
 #include "app/gui/ThemeButton.h"
 #include "app/gui/Themes.h"
 #include "app/gui/TimerBar.h"
-#include "store/core/RecordRef.h"
 #include "store/core/Bin.h"
 #include "store/core/InvoiceMakers.h"
-#include "store/core/WorkTimer.h"
+#include "store/core/RecordRef.h"
 #include "store/core/Store.h"
+#include "store/core/WorkTimer.h"
 #include "store/gui/RecentlyDeletedView.h"
+#include "ui/gui/BusyCover.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/EmptyListState.h"
 #include "ui/gui/FitLabel.h"
@@ -39,7 +39,8 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace ShellTestFile {
+
 QMessageBox* shownMessageBox() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
@@ -67,7 +68,6 @@ void whenBoxShows(const std::function<void(QMessageBox*)>& act) {
     });
     poll->start();
 }
-} // namespace
 
 class ShellTest : public QObject {
     Q_OBJECT
@@ -190,8 +190,8 @@ private Q_SLOTS:
         QVERIFY(!undo->isEnabled());
         QVERIFY(!redo->isEnabled());
         QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
-        QCOMPARE(redo->shortcuts(),
-                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
+        QCOMPARE(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                                         QKeySequence(QStringLiteral("Ctrl+Y"))}));
 
         // The first change enables Undo before the save checkpoint.
         m_store->update([](Database& db) { db.settings.businessName = QStringLiteral("Studio"); });
@@ -205,13 +205,15 @@ private Q_SLOTS:
         m_store->checkpoint();
         QVERIFY(!redo->isEnabled());
 
-        for (const char* name : {"newTask", "newClient", "newProject", "newInvoice", "newQuote", "quit", "search",
-                                 "saveNow", "restoreBackup", "showDataFolder", "help", "teams"})
+        for (const char* name : {"newTask", "newClient", "newProject", "newInvoice", "newQuote", "quit",
+                                 "search", "saveNow", "restoreBackup", "showDataFolder", "help", "teams"})
             QVERIFY2(m_window->command(QString::fromLatin1(name))->isEnabled(), name);
         QCOMPARE(m_window->command(QStringLiteral("newInvoice"))->text(), QStringLiteral("New Invoice…"));
         QCOMPARE(m_window->command(QStringLiteral("help"))->shortcut(), QKeySequence(Qt::Key_F1));
-        QCOMPARE(m_window->command(QStringLiteral("quit"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-        QCOMPARE(m_window->command(QStringLiteral("showDataFolder"))->text(), QStringLiteral("Show Data Folder"));
+        QCOMPARE(m_window->command(QStringLiteral("quit"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Q")));
+        QCOMPARE(m_window->command(QStringLiteral("showDataFolder"))->text(),
+                 QStringLiteral("Show Data Folder"));
         // No update command on this platform.
         for (QAction* action : m_window->findChildren<QAction*>())
             QVERIFY2(!action->text().contains(QStringLiteral("Update")), qPrintable(action->text()));
@@ -386,7 +388,9 @@ private Q_SLOTS:
         QCOMPARE(m_store->db().projects[0].timeEntries[0].hours, 7.5);
 
         // "Keep Running" leaves it; "Don't Log It" drops the run.
-        m_store->update([&](Database& db) { db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-9 * 3600)}; });
+        m_store->update([&](Database& db) {
+            db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-9 * 3600)};
+        });
         whenBoxShows([](QMessageBox* box) { buttonNamed(box, QStringLiteral("Keep Running"))->click(); });
         QVERIFY(!WorkTimer::stop(*m_store));
         QVERIFY(m_store->db().timer);
@@ -414,7 +418,8 @@ private Q_SLOTS:
 
         // Anything but the three texts follows the system, and no menu entry is checked.
         Appearance::shared().setStored(QStringLiteral("Dark"));
-        QCOMPARE(QApplication::palette().color(QPalette::Window), Themes::systemPalette().color(QPalette::Window));
+        QCOMPARE(QApplication::palette().color(QPalette::Window),
+                 Themes::systemPalette().color(QPalette::Window));
         for (AppTheme theme : allCases<AppTheme>())
             QVERIFY(!m_window->command(QStringLiteral("appearance.") + rawValue(theme))->isChecked());
         m_window->command(QStringLiteral("appearance.dark"))->trigger();
@@ -427,7 +432,8 @@ private Q_SLOTS:
         Project project = Project::create(QStringLiteral("Brand refresh for Northwind Traders"));
         m_store->update([&](Database& db) {
             db.projects = {project};
-            db.tasks = {TaskItem::create(QStringLiteral("Logo"), project.id), TaskItem::create(QStringLiteral("Copy"))};
+            db.tasks = {TaskItem::create(QStringLiteral("Logo"), project.id),
+                        TaskItem::create(QStringLiteral("Copy"))};
             db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-(27 * 3600 + 189))};
         });
         m_window->nav().setSelection(SidebarItem::tasks);
@@ -441,11 +447,11 @@ private Q_SLOTS:
             Appearance::shared().setStored(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             QTest::qWait(50);
             QImage shot;
-            Shots::look(m_window.get(), dark ? QStringLiteral("shell-dark") : QStringLiteral("shell-light"), dark,
-                        QStringLiteral("Tasks"), mayBeCut, &shot);
+            Shots::look(m_window.get(), dark ? QStringLiteral("shell-dark") : QStringLiteral("shell-light"),
+                        dark, QStringLiteral("Tasks"), mayBeCut, &shot);
             // The selected row is filled with the accent colour; the timer's time reads on its bar.
-            const QColor fill =
-                Shots::colorAt(shot, m_window.get(), selected, {selected->width() / 2, selected->height() / 2});
+            const QColor fill = Shots::colorAt(shot, m_window.get(), selected,
+                                               {selected->width() / 2, selected->height() / 2});
             QCOMPARE(fill.name(), Theme::accent().name());
             QCOMPARE(bar->elapsedText(), QStringLiteral("27:03:09"));
             QWidget* elapsed = Shots::findText(bar, bar->elapsedText());
@@ -491,8 +497,9 @@ private Q_SLOTS:
         QCOMPARE(laid.lines.join(QLatin1Char(' ')), empty->description());
         QVERIFY2(laid.lines.size() > 1, qPrintable(laid.lines.join(QLatin1Char('|'))));
         const int needed = int(std::ceil(QFontMetricsF(laid.font).lineSpacing() * laid.lines.size()));
-        QVERIFY2(description->height() >= needed,
-                 qPrintable(QStringLiteral("%1 px for %2 px of lines").arg(description->height()).arg(needed)));
+        QVERIFY2(
+            description->height() >= needed,
+            qPrintable(QStringLiteral("%1 px for %2 px of lines").arg(description->height()).arg(needed)));
         QVERIFY2(description->geometry().bottom() < empty->height(), "the description runs past its view");
     }
 
@@ -535,4 +542,6 @@ private:
 };
 
 TAMREL_TEST(ShellTest)
+
+} // namespace ShellTestFile
 #include "ShellTest.moc"

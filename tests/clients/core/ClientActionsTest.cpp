@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+namespace ClientActionsTestFile {
+
 class ClientActionsTest : public QObject {
     Q_OBJECT
 
@@ -242,4 +244,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientActionsTest)
+
+} // namespace ClientActionsTestFile
 #include "ClientActionsTest.moc"

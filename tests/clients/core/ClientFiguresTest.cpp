@@ -5,7 +5,8 @@
 
 #include <QTest>
 
-namespace {
+namespace ClientFiguresTestFile {
+
 // One invoice of 100 + 20% tax (120 in all) of `client`, in `currency` when given.
 Invoice invoice(const QUuid& client, const std::optional<QDateTime>& sent, const QDateTime& due,
                 const QList<double>& payments, const std::optional<QString>& currency = std::nullopt,
@@ -32,7 +33,6 @@ Invoice invoice(const QUuid& client, const std::optional<QDateTime>& sent, const
     }
     return made;
 }
-} // namespace
 
 class ClientFiguresTest : public QObject {
     Q_OBJECT
@@ -198,4 +198,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientFiguresTest)
+
+} // namespace ClientFiguresTestFile
 #include "ClientFiguresTest.moc"

@@ -9,14 +9,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QFileInfo>
 #include <QTest>
 
 #include <sys/stat.h>
 
-namespace {
+namespace ClientFilesTestFile {
+
 QString makeFile(const QString& folder, const QString& name, qint64 size) {
     const QString path = folder + QLatin1Char('/') + name;
     QFile file(path);
@@ -40,7 +41,6 @@ QStringList names(const QList<ProjectFile>& files) {
         out << f.name;
     return out;
 }
-} // namespace
 
 class ClientFilesTest : public QObject {
     Q_OBJECT
@@ -161,4 +161,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientFilesTest)
+
+} // namespace ClientFilesTestFile
 #include "ClientFilesTest.moc"

@@ -5,6 +5,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(ClientTab)
+namespace ClientTabTestFile {
 
 class ClientTabTest : public QObject {
     Q_OBJECT
@@ -53,4 +54,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientTabTest)
+
+} // namespace ClientTabTestFile
 #include "ClientTabTest.moc"

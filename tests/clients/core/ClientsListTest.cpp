@@ -5,7 +5,8 @@
 
 #include <QTest>
 
-namespace {
+namespace ClientsListTestFile {
+
 Client client(const QString& name, const QString& industry = {}, ClientStatus status = ClientStatus::active,
               bool archived = false, const QList<Contact>& contacts = {}) {
     Client made = Client::create(name);
@@ -24,7 +25,6 @@ QStringList names(const ClientsProxy& proxy) {
         out << proxy.index(row, 0).data().toString();
     return out;
 }
-} // namespace
 
 class ClientsListTest : public QObject {
     Q_OBJECT
@@ -146,4 +146,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientsListTest)
+
+} // namespace ClientsListTestFile
 #include "ClientsListTest.moc"

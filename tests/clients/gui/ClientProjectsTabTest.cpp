@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTest>
 
+namespace ClientProjectsTabTestFile {
+
 class ClientProjectsTabTest : public QObject {
     Q_OBJECT
 
@@ -74,4 +76,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientProjectsTabTest)
+
+} // namespace ClientProjectsTabTestFile
 #include "ClientProjectsTabTest.moc"

@@ -18,7 +18,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
+namespace ClientRecordsTabsTestFile {
 
 Invoice invoiceOf(const QUuid& client, const QString& number, const QDateTime& issued) {
     Invoice made = Invoice::create();
@@ -46,8 +46,6 @@ QString emptyText(RowListView* list) {
         hint = list->emptyState()->findChild<EmptyHint*>();
     return hint ? hint->text() : QString();
 }
-
-} // namespace
 
 class ClientRecordsTabsTest : public QObject {
     Q_OBJECT
@@ -149,15 +147,14 @@ private Q_SLOTS:
             details.append(list->model()->index(row, 0).data(Qt::DisplayRole).toString());
         QVERIFY2(details[0].contains("Done") && details[1].contains("Dropped") && details[2].contains("Open"),
                  qPrintable(details.join(", ")));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, 0)).center());
         QVERIFY(!nav.path().isEmpty());
         QCOMPARE(nav.path().last(), Route::project(dropped.id));
     }
 
     // A client with a late, a part-paid, a recurring and a void invoice, for a person to look at.
-    void invoicesTabPictures_data() {
-        Shots::themeRows();
-    }
+    void invoicesTabPictures_data() { Shots::themeRows(); }
     void invoicesTabPictures() {
         QFETCH(bool, dark);
         Themes::apply(dark ? AppTheme::dark : AppTheme::light);
@@ -200,4 +197,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientRecordsTabsTest)
+
+} // namespace ClientRecordsTabsTestFile
 #include "ClientRecordsTabsTest.moc"

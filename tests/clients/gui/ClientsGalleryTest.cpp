@@ -20,6 +20,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(ClientTab)
+namespace ClientsGalleryTestFile {
 
 // Renders the Clients screen and a client page of the sample studio in light and dark for a
 // person to look at (Shots::folder()), and checks what that person would see.
@@ -41,9 +42,7 @@ private Q_SLOTS:
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     }
 
-    void screens_data() {
-        Shots::themeRows();
-    }
+    void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
@@ -82,4 +81,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientsGalleryTest)
+
+} // namespace ClientsGalleryTestFile
 #include "ClientsGalleryTest.moc"

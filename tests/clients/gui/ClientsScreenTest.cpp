@@ -37,13 +37,13 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace ClientsScreenTestFile {
+
 Client named(const QString& name) {
     Client client = Client::create(name);
     client.status = ClientStatus::active;
     return client;
 }
-} // namespace
 
 class ClientsScreenTest : public QObject {
     Q_OBJECT
@@ -298,4 +298,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientsScreenTest)
+
+} // namespace ClientsScreenTestFile
 #include "ClientsScreenTest.moc"

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace DemoDataTestFile {
 
 // A new workspace as the store starts it: the user's own member, named by meId.
 Database freshWorkspace() {
@@ -56,8 +56,6 @@ public:
     }
     ~RichSwitch() { qunsetenv("DEMO_RICH"); }
 };
-
-} // namespace
 
 class DemoDataTest : public QObject {
     Q_OBJECT
@@ -427,4 +425,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DemoDataTest)
+
+} // namespace DemoDataTestFile
 #include "DemoDataTest.moc"

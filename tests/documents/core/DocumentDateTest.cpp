@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace DocumentDateTestFile {
+
 class DocumentDateTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -23,4 +25,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DocumentDateTest)
+
+} // namespace DocumentDateTestFile
 #include "DocumentDateTest.moc"

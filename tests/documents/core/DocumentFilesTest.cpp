@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace DocumentFilesTestFile {
 
 struct Sent {
     QString program;
@@ -33,8 +33,6 @@ Mailer::Launcher recording(Sent& sent, bool hasXdgEmail = true) {
                 return true;
             }};
 }
-
-} // namespace
 
 class DocumentFilesTest : public QObject {
     Q_OBJECT
@@ -179,4 +177,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DocumentFilesTest)
+
+} // namespace DocumentFilesTestFile
 #include "DocumentFilesTest.moc"

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTest>
 
+namespace DocumentPageTestFile {
+
 class DocumentPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,4 +50,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DocumentPageTest)
+
+} // namespace DocumentPageTestFile
 #include "DocumentPageTest.moc"

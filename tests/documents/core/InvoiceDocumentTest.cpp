@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTextLayout>
 
-namespace {
+namespace InvoiceDocumentTestFile {
 
 // Every row text of the pages, in order, and the rows that carry a line.
 QStringList rowTexts(const QList<DocumentPage>& pages) {
@@ -65,8 +65,6 @@ void checkHeights(const InvoiceDocument& document, const QList<DocumentPage>& pa
         QVERIFY2(PageDrawing::layout(measured, page, setter).naturalHeight() <= PageDrawing::height + 0.5,
                  qPrintable(QStringLiteral("page %1").arg(page.number)));
 }
-
-} // namespace
 
 class InvoiceDocumentTest : public QObject {
     Q_OBJECT
@@ -305,4 +303,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceDocumentTest)
+
+} // namespace InvoiceDocumentTestFile
 #include "InvoiceDocumentTest.moc"

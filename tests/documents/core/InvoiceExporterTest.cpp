@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-namespace {
+namespace InvoiceExporterTestFile {
 
 // Acme with billing contact `contactName`, a team member Ann Lee for the user, invoice INV-0042
 // of £120.00 issued 5 March 2024 and due 19 March 2024 on project Website.
@@ -41,8 +41,6 @@ struct Fixture {
     }
     QString fill(const QString& text) const { return InvoiceExporter::fill(text, invoice, store); }
 };
-
-} // namespace
 
 class InvoiceExporterTest : public QObject {
     Q_OBJECT
@@ -195,4 +193,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceExporterTest)
+
+} // namespace InvoiceExporterTestFile
 #include "InvoiceExporterTest.moc"

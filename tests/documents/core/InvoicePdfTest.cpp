@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTextLayout>
 
-namespace {
+namespace InvoicePdfTestFile {
 
 // The word of the stamp a page draws, or empty.
 QString stampOn(const InvoiceDocument& document) {
@@ -32,8 +32,6 @@ int linesForTwoPages(DocumentFixture& f) {
     }
     return -1;
 }
-
-} // namespace
 
 class InvoicePdfTest : public QObject {
     Q_OBJECT
@@ -345,4 +343,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoicePdfTest)
+
+} // namespace InvoicePdfTestFile
 #include "InvoicePdfTest.moc"

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+namespace MailerTestFile {
+
 class MailerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -98,4 +100,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(MailerTest)
+
+} // namespace MailerTestFile
 #include "MailerTest.moc"

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-namespace {
+namespace SendCheckTestFile {
 
 const QString businessProblem = QStringLiteral("Your business name isn't set: add it in Settings.");
 const QString payProblem =
@@ -106,8 +106,6 @@ QStringList invoiceProblems(const QStringList& changes) {
     return SendCheck::problems(store.db().invoices[1], store);
 }
 
-} // namespace
-
 class SendCheckTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -168,7 +166,7 @@ private Q_SLOTS:
     void invoiceProblems() {
         QFETCH(QStringList, changes);
         QFETCH(QStringList, problems);
-        QCOMPARE(::invoiceProblems(changes), problems);
+        QCOMPARE(SendCheckTestFile::invoiceProblems(changes), problems);
     }
 
     void quoteProblems_data() {
@@ -228,4 +226,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(SendCheckTest)
+
+} // namespace SendCheckTestFile
 #include "SendCheckTest.moc"

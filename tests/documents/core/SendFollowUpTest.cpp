@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace {
+namespace SendFollowUpTestFile {
 
 // Answers from a script, in order, and records what was asked.
 class ScriptedQuestions : public FollowUpQuestions {
@@ -36,8 +36,6 @@ QStringList texts(const QList<QUuid>& ids) {
         out << id.toString(QUuid::WithoutBraces).toUpper();
     return out;
 }
-
-} // namespace
 
 class SendFollowUpTest : public QObject {
     Q_OBJECT
@@ -306,4 +304,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(SendFollowUpTest)
+
+} // namespace SendFollowUpTestFile
 #include "SendFollowUpTest.moc"

@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-namespace {
+namespace SentDocumentsTestFile {
 
 // Clients: 1 Acme, 2 Beta (live), 3 Binned Ltd (in the bin), 4 gone for good.
 // Projects: 5 P-0007 Website, 6 Shop (live), 7 purged for good.
@@ -54,8 +54,6 @@ template <class Document> void setUp(Document& document, int client, int project
     if (stored >= 0)
         document.sentDetails = frozen(stored / 10, stored % 10);
 }
-
-} // namespace
 
 class SentDocumentsTest : public QObject {
     Q_OBJECT
@@ -342,4 +340,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(SentDocumentsTest)
+
+} // namespace SentDocumentsTestFile
 #include "SentDocumentsTest.moc"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QUrl>
 
-namespace {
+namespace DocumentActionsTestFile {
 
 // Acme (billing contact Jane) billed by Studio Nine on draft INV-0042 of £120; bank details set
 // unless `complete` is false, which leaves the how-to-pay problem.
@@ -71,8 +71,6 @@ struct Fixture {
     }
     void blockTemporaryFolder() { writeFile(runtime.folder(), "in the way"); }
 };
-
-} // namespace
 
 class DocumentActionsTest : public QObject {
     Q_OBJECT
@@ -187,4 +185,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DocumentActionsTest)
+
+} // namespace DocumentActionsTestFile
 #include "DocumentActionsTest.moc"

@@ -10,7 +10,7 @@
 
 #include <QTest>
 
-namespace {
+namespace DocumentPreviewTestFile {
 
 // The sample studio's first sent invoice that is neither paid nor void.
 const Invoice* sentInvoice(const Database& db) {
@@ -19,8 +19,6 @@ const Invoice* sentInvoice(const Database& db) {
             return &invoice;
     return nullptr;
 }
-
-} // namespace
 
 class DocumentPreviewTest : public QObject {
     Q_OBJECT
@@ -70,9 +68,7 @@ private Q_SLOTS:
     }
 
     // The sample studio's sent invoice in light and dark: the page itself stays white.
-    void pictures_data() {
-        Shots::themeRows();
-    }
+    void pictures_data() { Shots::themeRows(); }
     void pictures() {
         QFETCH(bool, dark);
         Themes::apply(dark ? AppTheme::dark : AppTheme::light);
@@ -95,4 +91,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DocumentPreviewTest)
+
+} // namespace DocumentPreviewTestFile
 #include "DocumentPreviewTest.moc"

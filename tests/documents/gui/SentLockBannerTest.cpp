@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace SentLockBannerTestFile {
+
 class SentLockBannerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -102,4 +104,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(SentLockBannerTest)
+
+} // namespace SentLockBannerTestFile
 #include "SentLockBannerTest.moc"

@@ -8,7 +8,8 @@
 
 #include <QTest>
 
-namespace {
+namespace ExpenseBillingTestFile {
+
 Expense expense(const QString& description, double cost, std::optional<double> markup = std::nullopt,
                 ExpenseVATTreatment treatment = ExpenseVATTreatment::chargeVAT) {
     Expense e = Expense::create();
@@ -36,7 +37,6 @@ struct Studio {
     QList<Expense> expenses() const { return store.db().projects.byId(project.id)->expenseList(); }
     qint64 counter() const { return store.db().settings.nextInvoiceNumber; }
 };
-} // namespace
 
 class ExpenseBillingTest : public QObject {
     Q_OBJECT
@@ -266,4 +266,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ExpenseBillingTest)
+
+} // namespace ExpenseBillingTestFile
 #include "ExpenseBillingTest.moc"

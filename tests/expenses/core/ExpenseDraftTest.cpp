@@ -13,7 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace ExpenseDraftTestFile {
+
 struct Sheet {
     FreshDataDir dir;
     QTemporaryDir outside;
@@ -47,7 +48,6 @@ struct Sheet {
     }
     std::optional<Expense> stored() const { return Suppliers::expense(store.db(), project.id, saved.id); }
 };
-} // namespace
 
 class ExpenseDraftTest : public QObject {
     Q_OBJECT
@@ -192,4 +192,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ExpenseDraftTest)
+
+} // namespace ExpenseDraftTestFile
 #include "ExpenseDraftTest.moc"

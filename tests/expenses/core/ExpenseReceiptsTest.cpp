@@ -16,7 +16,8 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace ExpenseReceiptsTestFile {
+
 QString makeFile(const QString& folder, const QString& name, qint64 size) {
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name;
@@ -57,7 +58,6 @@ struct Receipts {
         return *file;
     }
 };
-} // namespace
 
 class ExpenseReceiptsTest : public QObject {
     Q_OBJECT
@@ -198,4 +198,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ExpenseReceiptsTest)
+
+} // namespace ExpenseReceiptsTestFile
 #include "ExpenseReceiptsTest.moc"

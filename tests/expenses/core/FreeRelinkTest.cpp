@@ -9,7 +9,8 @@
 
 #include <QTest>
 
-namespace {
+namespace FreeRelinkTestFile {
+
 // One project with a scheduled payment, two time entries and two expenses, all billed by one
 // invoice; one more expense of another project billed by it too.
 struct Billed {
@@ -54,7 +55,6 @@ struct Billed {
     }
     Invoice stored() const { return *Lookups::invoice(store.db(), invoice.id); }
 };
-} // namespace
 
 class FreeRelinkTest : public QObject {
     Q_OBJECT
@@ -139,4 +139,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(FreeRelinkTest)
+
+} // namespace FreeRelinkTestFile
 #include "FreeRelinkTest.moc"

@@ -6,7 +6,8 @@
 
 #include <QTest>
 
-namespace {
+namespace ProjectExpensesTestFile {
+
 Expense cost(double amount, bool rechargeable = true, std::optional<QUuid> invoiceId = std::nullopt) {
     Expense e = Expense::create();
     e.cost = amount;
@@ -14,7 +15,6 @@ Expense cost(double amount, bool rechargeable = true, std::optional<QUuid> invoi
     e.invoiceId = invoiceId;
     return e;
 }
-} // namespace
 
 class ProjectExpensesTest : public QObject {
     Q_OBJECT
@@ -137,4 +137,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectExpensesTest)
+
+} // namespace ProjectExpensesTestFile
 #include "ProjectExpensesTest.moc"

@@ -6,7 +6,8 @@
 
 #include <QTest>
 
-namespace {
+namespace SuppliersTestFile {
+
 Expense typed(const QString& supplier, double cost, const QDateTime& date,
               std::optional<QUuid> supplierId = std::nullopt) {
     Expense e = Expense::create();
@@ -40,7 +41,6 @@ struct Workspace {
         return out;
     }
 };
-} // namespace
 
 class SuppliersTest : public QObject {
     Q_OBJECT
@@ -178,4 +178,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(SuppliersTest)
+
+} // namespace SuppliersTestFile
 #include "SuppliersTest.moc"

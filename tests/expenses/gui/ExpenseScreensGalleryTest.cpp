@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace ExpenseScreensGalleryTestFile {
+
 // The Subcontractors screen and a project's Expenses tab over the sample studio, with their
 // sheets, in light and dark, for a person to look at (TAMREL_SHOTS_DIR).
 class ExpenseScreensGalleryTest : public QObject {
@@ -30,9 +32,7 @@ private Q_SLOTS:
     void initTestCase() { Themes::install(); }
     void cleanupTestCase() { Themes::apply(AppTheme::light); }
 
-    void screens_data() {
-        Shots::themeRows();
-    }
+    void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
@@ -91,4 +91,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ExpenseScreensGalleryTest)
+
+} // namespace ExpenseScreensGalleryTestFile
 #include "ExpenseScreensGalleryTest.moc"

@@ -29,7 +29,8 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace ProjectExpensesViewTestFile {
+
 Expense expense(const QString& description, double cost, bool rechargeable = true) {
     Expense e = Expense::create();
     e.description = description;
@@ -71,7 +72,6 @@ struct Tab {
 QModelIndex indexOf(ProjectExpensesView& view, const QUuid& id) {
     return view.model()->index(view.model()->rowOf(id));
 }
-} // namespace
 
 class ProjectExpensesViewTest : public QObject {
     Q_OBJECT
@@ -262,4 +262,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectExpensesViewTest)
+
+} // namespace ProjectExpensesViewTestFile
 #include "ProjectExpensesViewTest.moc"

@@ -25,7 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace SuppliersViewTestFile {
+
 struct Studio {
     FreshDataDir dir;
     Store store{dir.options()};
@@ -49,7 +50,6 @@ Expense typed(const QString& supplier, const QDateTime& date, std::optional<QUui
     e.date = date;
     return e;
 }
-} // namespace
 
 class SuppliersViewTest : public QObject {
     Q_OBJECT
@@ -193,4 +193,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(SuppliersViewTest)
+
+} // namespace SuppliersViewTestFile
 #include "SuppliersViewTest.moc"

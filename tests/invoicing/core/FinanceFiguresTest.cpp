@@ -7,8 +7,8 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(Invoice)
+namespace FinanceFiguresTestFile {
 
-namespace {
 // "Now" for every case: 15 June 2025 at noon.
 const QDateTime now = localTime(2025, 6, 15);
 
@@ -38,7 +38,6 @@ Database workspace(const QList<Invoice>& invoices) {
     db.invoices = RecordList<Invoice>(invoices);
     return db;
 }
-} // namespace
 
 class FinanceFiguresTest : public QObject {
     Q_OBJECT
@@ -244,4 +243,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(FinanceFiguresTest)
+
+} // namespace FinanceFiguresTestFile
 #include "FinanceFiguresTest.moc"

@@ -11,14 +11,14 @@
 
 #include <QTest>
 
-namespace {
+namespace InvoiceEditingTestFile {
+
 QStringList texts(const Invoice& invoice) {
     QStringList result;
     for (const InvoiceLine& line : invoice.lines)
         result << line.description;
     return result;
 }
-} // namespace
 
 class InvoiceEditingTest : public QObject {
     Q_OBJECT
@@ -188,4 +188,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceEditingTest)
+
+} // namespace InvoiceEditingTestFile
 #include "InvoiceEditingTest.moc"

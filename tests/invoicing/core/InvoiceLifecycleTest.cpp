@@ -11,12 +11,12 @@
 
 #include <QTest>
 
-namespace {
+namespace InvoiceLifecycleTestFile {
+
 Invoice stored(const Store& store, const QUuid& id) {
     const std::optional<Invoice> found = Lookups::invoice(store.db(), id);
     return found.value_or(Invoice());
 }
-} // namespace
 
 class InvoiceLifecycleTest : public QObject {
     Q_OBJECT
@@ -324,4 +324,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceLifecycleTest)
+
+} // namespace InvoiceLifecycleTestFile
 #include "InvoiceLifecycleTest.moc"

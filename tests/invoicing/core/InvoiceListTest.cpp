@@ -10,7 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace InvoiceListTestFile {
+
 Invoice invoiceAt(const QString& number, const QDateTime& issued, double price = 100) {
     Invoice invoice = Invoice::create();
     invoice.number = number;
@@ -30,7 +31,6 @@ QStringList numbers(const QList<Invoice>& list) {
 QStringList shownNumbers(const InvoiceListProxy& proxy) {
     return numbers(proxy.shown());
 }
-} // namespace
 
 class InvoiceListTest : public QObject {
     Q_OBJECT
@@ -237,4 +237,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceListTest)
+
+} // namespace InvoiceListTestFile
 #include "InvoiceListTest.moc"

@@ -5,10 +5,13 @@
 
 #include <QTest>
 
-using More = InvoiceToolbar::More;
-Q_DECLARE_METATYPE(QList<More>)
+namespace InvoiceToolbarTestFile {
 
-namespace {
+using More = InvoiceToolbar::More;
+} // namespace InvoiceToolbarTestFile
+Q_DECLARE_METATYPE(QList<InvoiceToolbarTestFile::More>)
+namespace InvoiceToolbarTestFile {
+
 // An invoice of £120 due on 1 March 2026, looked at on 20 March, in the state named.
 Invoice invoiceIn(const QString& state, bool withProject = false) {
     Invoice invoice = Invoice::create();
@@ -37,7 +40,6 @@ Invoice invoiceIn(const QString& state, bool withProject = false) {
     }
     return invoice;
 }
-} // namespace
 
 class InvoiceToolbarTest : public QObject {
     Q_OBJECT
@@ -105,4 +107,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceToolbarTest)
+
+} // namespace InvoiceToolbarTestFile
 #include "InvoiceToolbarTest.moc"

@@ -6,7 +6,8 @@
 
 #include <QTest>
 
-namespace {
+namespace ReceivablesAgingTestFile {
+
 const QDateTime now = localTime(2025, 6, 15, 9);
 
 Invoice sentInvoice(double total, int daysLate, const QString& currency = {}) {
@@ -19,7 +20,6 @@ Invoice sentInvoice(double total, int daysLate, const QString& currency = {}) {
         invoice.currencyCode = currency;
     return invoice;
 }
-} // namespace
 
 class ReceivablesAgingTest : public QObject {
     Q_OBJECT
@@ -95,4 +95,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ReceivablesAgingTest)
+
+} // namespace ReceivablesAgingTestFile
 #include "ReceivablesAgingTest.moc"

@@ -7,13 +7,13 @@
 
 #include <QTest>
 
-namespace {
+namespace RecurringTemplatesTestFile {
+
 RecurringInvoice named(const QString& name) {
     RecurringInvoice tmpl = RecurringInvoice::create();
     tmpl.name = name;
     return tmpl;
 }
-} // namespace
 
 class RecurringTemplatesTest : public QObject {
     Q_OBJECT
@@ -206,4 +206,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RecurringTemplatesTest)
+
+} // namespace RecurringTemplatesTestFile
 #include "RecurringTemplatesTest.moc"

@@ -2,23 +2,22 @@
 #include "TestSupport.h"
 
 #include "invoicing/core/TaskBilling.h"
-#include "store/core/TaskTime.h"
 #include "store/core/Store.h"
+#include "store/core/TaskTime.h"
 #include "store/core/TimeLines.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(BudgetType)
 Q_DECLARE_METATYPE(TimeEntry)
+namespace TaskBillingTestFile {
 
-namespace {
 TimeEntry entryOf(double hours, bool billable, bool billed = false) {
     TimeEntry entry = TimeEntry::create(hours, QString(), billable);
     if (billed)
         entry.invoiceId = QUuid::createUuid();
     return entry;
 }
-} // namespace
 
 class TaskBillingTest : public QObject {
     Q_OBJECT
@@ -269,4 +268,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TaskBillingTest)
+
+} // namespace TaskBillingTestFile
 #include "TaskBillingTest.moc"

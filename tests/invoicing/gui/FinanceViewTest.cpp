@@ -14,7 +14,8 @@
 #include <QComboBox>
 #include <QTest>
 
-namespace {
+namespace FinanceViewTestFile {
+
 Invoice paidInvoice(double amount, const QDateTime& on, const QString& currency = {},
                     std::optional<QUuid> clientId = std::nullopt) {
     Invoice invoice = Invoice::create();
@@ -29,7 +30,6 @@ Invoice paidInvoice(double amount, const QDateTime& on, const QString& currency 
     invoice.payments = {InvoicePayment{QUuid::createUuid(), on, amount, PaymentMethod::bankTransfer, {}}};
     return invoice;
 }
-} // namespace
 
 class FinanceViewTest : public QObject {
     Q_OBJECT
@@ -121,9 +121,7 @@ private Q_SLOTS:
         QCOMPARE(view.tiles()[1]->value(), view.tiles()[0]->value());
     }
 
-    void demoStudio_data() {
-        Shots::themeRows();
-    }
+    void demoStudio_data() { Shots::themeRows(); }
     void demoStudio() {
         QFETCH(bool, dark);
         Themes::apply(dark ? AppTheme::dark : AppTheme::light);
@@ -148,4 +146,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(FinanceViewTest)
+
+} // namespace FinanceViewTestFile
 #include "FinanceViewTest.moc"

@@ -23,9 +23,10 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace InvoiceDetailViewTestFile {
+
 using More = InvoiceToolbar::More;
 
-namespace {
 Invoice stored(const Store& store, const QUuid& id) {
     return Lookups::invoice(store.db(), id).value_or(Invoice());
 }
@@ -38,7 +39,6 @@ Invoice makeInvoice(Store& store) {
         [&](Database& db) { db.invoices.editById(invoice.id)->number = QStringLiteral("INV-0007"); });
     return stored(store, invoice.id);
 }
-} // namespace
 
 class InvoiceDetailViewTest : public QObject {
     Q_OBJECT
@@ -342,4 +342,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceDetailViewTest)
+
+} // namespace InvoiceDetailViewTestFile
 #include "InvoiceDetailViewTest.moc"

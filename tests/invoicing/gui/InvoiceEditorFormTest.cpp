@@ -19,7 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace InvoiceEditorFormTestFile {
+
 Invoice stored(const Store& store, const QUuid& id) {
     return Lookups::invoice(store.db(), id).value_or(Invoice());
 }
@@ -32,7 +33,6 @@ QToolButton* removeButtonOf(QWidget* row) {
             return button;
     return nullptr;
 }
-} // namespace
 
 class InvoiceEditorFormTest : public QObject {
     Q_OBJECT
@@ -164,4 +164,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceEditorFormTest)
+
+} // namespace InvoiceEditorFormTestFile
 #include "InvoiceEditorFormTest.moc"

@@ -14,8 +14,8 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(BudgetType)
+namespace InvoiceTimeButtonTestFile {
 
-namespace {
 // A draft invoice of a project with a done task holding 3 billable hours.
 struct Fixture {
     Project project = Project::create(QStringLiteral("Site"));
@@ -45,7 +45,6 @@ struct Fixture {
     const Invoice& stored(Store& store) const { return *store.db().invoices.byId(draft.id); }
     double storedRate(Store& store) const { return store.db().projects.byId(project.id)->hourlyRate; }
 };
-} // namespace
 
 class InvoiceTimeButtonTest : public QObject {
     Q_OBJECT
@@ -164,9 +163,7 @@ private Q_SLOTS:
         QVERIFY(!button.applies());
     }
 
-    void sheetPictures_data() {
-        Shots::themeRows();
-    }
+    void sheetPictures_data() { Shots::themeRows(); }
     void sheetPictures() {
         QFETCH(bool, dark);
         Themes::apply(dark ? AppTheme::dark : AppTheme::light);
@@ -182,4 +179,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceTimeButtonTest)
+
+} // namespace InvoiceTimeButtonTestFile
 #include "InvoiceTimeButtonTest.moc"

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace InvoicesGalleryTestFile {
+
 // The Invoices screen, an invoice page and the payment sheet over the sample studio, in light and
 // dark, for a person to look at (Shots::folder()), checked as a person would see them.
 class InvoicesGalleryTest : public QObject {
@@ -31,9 +33,7 @@ class InvoicesGalleryTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { Themes::install(); }
 
-    void screens_data() {
-        Shots::themeRows();
-    }
+    void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
@@ -69,4 +69,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoicesGalleryTest)
+
+} // namespace InvoicesGalleryTestFile
 #include "InvoicesGalleryTest.moc"

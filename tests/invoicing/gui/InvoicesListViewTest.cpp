@@ -20,7 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace InvoicesListViewTestFile {
+
 QStringList menuTexts(QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions())
@@ -30,7 +31,6 @@ QStringList menuTexts(QMenu* menu) {
 EmptyResults* emptyState(const InvoicesListView& view) {
     return qobject_cast<EmptyResults*>(view.list()->emptyState());
 }
-} // namespace
 
 class InvoicesListViewTest : public QObject {
     Q_OBJECT
@@ -151,4 +151,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoicesListViewTest)
+
+} // namespace InvoicesListViewTestFile
 #include "InvoicesListViewTest.moc"

@@ -21,7 +21,8 @@
 #include <QMenu>
 #include <QTest>
 
-namespace {
+namespace RecurringScreensTestFile {
+
 // The page the shell pushes for a template, and its content.
 std::unique_ptr<RecordPageView> pageFor(Store& store, NavModel& nav, const QUuid& id) {
     return std::unique_ptr<RecordPageView>(
@@ -30,7 +31,6 @@ std::unique_ptr<RecordPageView> pageFor(Store& store, NavModel& nav, const QUuid
 RecurringDetailView* detail(const std::unique_ptr<RecordPageView>& page) {
     return qobject_cast<RecurringDetailView*>(page->content());
 }
-} // namespace
 
 class RecurringScreensTest : public QObject {
     Q_OBJECT
@@ -124,9 +124,7 @@ private Q_SLOTS:
         QVERIFY(frame->showsMissing());
     }
 
-    void screens_data() {
-        Shots::themeRows();
-    }
+    void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
@@ -151,4 +149,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RecurringScreensTest)
+
+} // namespace RecurringScreensTestFile
 #include "RecurringScreensTest.moc"

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace RetainerInvoicingTestFile {
+
 class RetainerInvoicingTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -52,4 +54,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RetainerInvoicingTest)
+
+} // namespace RetainerInvoicingTestFile
 #include "RetainerInvoicingTest.moc"

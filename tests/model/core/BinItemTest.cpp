@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-namespace {
+namespace BinItemTestFile {
 
 BinItem sampleItem() {
     BinItem item;
@@ -22,8 +22,6 @@ BinItem sampleItem() {
     item.links = {testId(2), testId(3)};
     return item;
 }
-
-} // namespace
 
 class BinItemTest : public QObject {
     Q_OBJECT
@@ -100,8 +98,10 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("expiresAt");
         QTest::newRow("plain") << localTime(2024, 6, 1, 9, 15) << localTime(2024, 7, 1, 9, 15);
         // Same clock time, so one hour short of 30 × 24 hours over the spring change.
-        QTest::newRow("over the spring change") << localTime(2024, 3, 20, 12, 0) << localTime(2024, 4, 19, 12, 0);
-        QTest::newRow("over the autumn change") << localTime(2024, 10, 10, 0, 30) << localTime(2024, 11, 9, 0, 30);
+        QTest::newRow("over the spring change")
+            << localTime(2024, 3, 20, 12, 0) << localTime(2024, 4, 19, 12, 0);
+        QTest::newRow("over the autumn change")
+            << localTime(2024, 10, 10, 0, 30) << localTime(2024, 11, 9, 0, 30);
     }
     void expiryIsThirtyCalendarDays() {
         QFETCH(QDateTime, deletedAt);
@@ -114,4 +114,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(BinItemTest)
+
+} // namespace BinItemTestFile
 #include "BinItemTest.moc"

@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-namespace {
+namespace ClientRecordsTestFile {
 
 const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 0), Qt::UTC);
 
@@ -45,7 +45,8 @@ Client fullClient() {
     client.contacts = {Contact{testId(3), QStringLiteral("Ann"), QStringLiteral("ann@acme.example"),
                                QStringLiteral("0113"), QStringLiteral("CFO"), ContactRole::billing}};
     client.notes = {Note{testId(4), at, testId(2), QStringLiteral("Prefers calls"), testId(5)}};
-    client.activities = {Activity{testId(6), at, ActivityKind::meeting, QStringLiteral("Kick-off"), testId(2)}};
+    client.activities = {
+        Activity{testId(6), at, ActivityKind::meeting, QStringLiteral("Kick-off"), testId(2)}};
     client.createdAt = at;
     Credential host = login(CredentialKind::webHost, QStringLiteral("Host Co"), 7);
     host.url = QStringLiteral("https://panel.example");
@@ -58,8 +59,6 @@ Client fullClient() {
                                        Q_INT64_C(5368709121), at, QStringLiteral("Brand")}};
     return client;
 }
-
-} // namespace
 
 class ClientRecordsTest : public QObject {
     Q_OBJECT
@@ -314,4 +313,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ClientRecordsTest)
+
+} // namespace ClientRecordsTestFile
 #include "ClientRecordsTest.moc"

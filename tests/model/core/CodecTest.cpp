@@ -6,18 +6,18 @@
 #include "model/core/SentDetails.h"
 #include "model/core/Settings.h"
 
-#include <QTest>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimeZone>
 
 #include <cmath>
 #include <limits>
 
-TAMREL_LABELLED(Sample, first, secondCase)
+TAMREL_LABELLED(Sample, first, secondCase) // the macro specialises a template, so it stays global
 
-namespace {
+namespace CodecTestFile {
 
 struct Probe {
     QUuid id;
@@ -31,11 +31,10 @@ struct Probe {
     std::optional<QByteArray> blob;
 
     static auto fields() {
-        return std::tuple{field("id", &Probe::id),           field("name", &Probe::name),
-                          field("note", &Probe::note),       field("at", &Probe::at),
-                          field("amount", &Probe::amount),   field("size", &Probe::size),
-                          field("kind", &Probe::kind),       field("numbers", &Probe::numbers),
-                          field("blob", &Probe::blob)};
+        return std::tuple{
+            field("id", &Probe::id),     field("name", &Probe::name),       field("note", &Probe::note),
+            field("at", &Probe::at),     field("amount", &Probe::amount),   field("size", &Probe::size),
+            field("kind", &Probe::kind), field("numbers", &Probe::numbers), field("blob", &Probe::blob)};
     }
 };
 
@@ -44,13 +43,13 @@ struct Holder {
     static auto fields() { return std::tuple{field("probes", &Holder::probes)}; }
 };
 
-const char* validProbe = R"({"id":"0a1b2c3d-0000-4000-8000-00000000abcd","name":"x","at":"2024-03-05T14:07:00Z",)"
-                         R"("amount":1.5,"size":5000000000,"kind":"secondCase","numbers":[1,2]})";
+const char* validProbe =
+    R"({"id":"0a1b2c3d-0000-4000-8000-00000000abcd","name":"x","at":"2024-03-05T14:07:00Z",)"
+    R"("amount":1.5,"size":5000000000,"kind":"secondCase","numbers":[1,2]})";
 
 QByteArray withProbe(const QByteArray& probe) {
     return "{\"probes\":[" + QByteArray(validProbe) + "," + probe + "]}";
 }
-} // namespace
 
 class CodecTest : public QObject {
     Q_OBJECT
@@ -63,23 +62,36 @@ private Q_SLOTS:
         QVERIFY(!p.note);
         const QByteArray out = Json::encodeCompact(p);
         // Sorted keys, upper-case UUID, absent optionals left out.
-        QCOMPARE(out, QByteArray(R"({"amount":1.5,"at":"2024-03-05T14:07:00Z","id":"0A1B2C3D-0000-4000-8000-00000000ABCD",)"
-                                 R"("kind":"secondCase","name":"x","numbers":[1,2],"size":5000000000})"));
+        QCOMPARE(
+            out,
+            QByteArray(
+                R"({"amount":1.5,"at":"2024-03-05T14:07:00Z","id":"0A1B2C3D-0000-4000-8000-00000000ABCD",)"
+                R"("kind":"secondCase","name":"x","numbers":[1,2],"size":5000000000})"));
         QVERIFY(Json::decode<Probe>(out) == p);
     }
 
     void failuresNameThePath_data() {
         QTest::addColumn<QByteArray>("probe");
         QTest::addColumn<QString>("path");
-        QTest::newRow("missing key") << QByteArray(R"({"id":"0a1b2c3d-0000-4000-8000-00000000abcd","at":"2024-03-05T14:07:00Z","amount":1,"size":1,"kind":"first","numbers":[]})") << "probes[1].name";
+        QTest::newRow("missing key")
+            << QByteArray(
+                   R"({"id":"0a1b2c3d-0000-4000-8000-00000000abcd","at":"2024-03-05T14:07:00Z","amount":1,"size":1,"kind":"first","numbers":[]})")
+            << "probes[1].name";
         QTest::newRow("null required") << QByteArray(validProbe).replace("\"x\"", "null") << "probes[1].name";
         QTest::newRow("wrong kind") << QByteArray(validProbe).replace("1.5", "\"1.5\"") << "probes[1].amount";
-        QTest::newRow("enum case differs") << QByteArray(validProbe).replace("secondCase", "SecondCase") << "probes[1].kind";
-        QTest::newRow("date as number") << QByteArray(validProbe).replace("\"2024-03-05T14:07:00Z\"", "1700000000") << "probes[1].at";
-        QTest::newRow("bad uuid") << QByteArray(validProbe).replace("0a1b2c3d-0000", "0a1b2c3d0-000") << "probes[1].id";
-        QTest::newRow("bad list element") << QByteArray(validProbe).replace("[1,2]", "[1,\"2\"]") << "probes[1].numbers[1]";
-        QTest::newRow("fraction in whole number") << QByteArray(validProbe).replace("5000000000", "1.5") << "probes[1].size";
-        QTest::newRow("bad base64") << QByteArray(validProbe).replace("\"numbers\"", "\"blob\":\"a$b=\",\"numbers\"") << "probes[1].blob";
+        QTest::newRow("enum case differs")
+            << QByteArray(validProbe).replace("secondCase", "SecondCase") << "probes[1].kind";
+        QTest::newRow("date as number")
+            << QByteArray(validProbe).replace("\"2024-03-05T14:07:00Z\"", "1700000000") << "probes[1].at";
+        QTest::newRow("bad uuid") << QByteArray(validProbe).replace("0a1b2c3d-0000", "0a1b2c3d0-000")
+                                  << "probes[1].id";
+        QTest::newRow("bad list element")
+            << QByteArray(validProbe).replace("[1,2]", "[1,\"2\"]") << "probes[1].numbers[1]";
+        QTest::newRow("fraction in whole number")
+            << QByteArray(validProbe).replace("5000000000", "1.5") << "probes[1].size";
+        QTest::newRow("bad base64")
+            << QByteArray(validProbe).replace("\"numbers\"", "\"blob\":\"a$b=\",\"numbers\"")
+            << "probes[1].blob";
     }
     void failuresNameThePath() {
         QFETCH(QByteArray, probe);
@@ -100,7 +112,8 @@ private Q_SLOTS:
         QTest::newRow("trailing object") << whole + "{}";
         QTest::newRow("trailing word") << whole + " x";
         QTest::newRow("cut short") << whole.left(whole.size() - 3);
-        QTest::newRow("bad literal in a known key") << withProbe(QByteArray(validProbe).replace("\"x\"", "nul"));
+        QTest::newRow("bad literal in a known key")
+            << withProbe(QByteArray(validProbe).replace("\"x\"", "nul"));
         QTest::newRow("not an object") << QByteArray("42");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("bad UTF-8") << withProbe(QByteArray(validProbe).replace("\"x\"", "\"\xff\""));
@@ -112,14 +125,16 @@ private Q_SLOTS:
 
     // Escapes in texts and keys read as what they stand for; plain text reads as it stands.
     void escapesInTextsAndKeys() {
-        const QByteArray json = QByteArray(validProbe).replace(
-            "\"name\":\"x\"", "\"na\\u006de\":\"a\\\"b\\u00e9 \\\\ \xc3\xa9\"");
+        const QByteArray json =
+            QByteArray(validProbe)
+                .replace("\"name\":\"x\"", "\"na\\u006de\":\"a\\\"b\\u00e9 \\\\ \xc3\xa9\"");
         QCOMPARE(Json::decode<Probe>(json).name, QStringLiteral("a\"b\u00e9 \\ \u00e9"));
     }
 
     // The first of a key given twice counts, wherever the keys stand.
     void keysInAnyOrderFirstOfTwinsCounts() {
-        const QByteArray twice = QByteArray(validProbe).replace("\"name\":\"x\"", "\"name\":\"x\",\"name\":\"y\"");
+        const QByteArray twice =
+            QByteArray(validProbe).replace("\"name\":\"x\"", "\"name\":\"x\",\"name\":\"y\"");
         QCOMPARE(Json::decode<Probe>(twice).name, QStringLiteral("x"));
         const Probe p = Json::decode<Probe>(validProbe);
         QCOMPARE(Json::decode<Probe>(Json::encodeCompact(p)), p);
@@ -136,8 +151,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("written");
         QTest::newRow("plain") << QByteArray("2024-03-05T14:07:00Z") << QByteArray("2024-03-05T14:07:00Z");
-        QTest::newRow("fraction dropped") << QByteArray("2024-03-05T14:07:00.987Z") << QByteArray("2024-03-05T14:07:00Z");
-        QTest::newRow("offset") << QByteArray("2024-03-05T15:07:00+01:00") << QByteArray("2024-03-05T14:07:00Z");
+        QTest::newRow("fraction dropped")
+            << QByteArray("2024-03-05T14:07:00.987Z") << QByteArray("2024-03-05T14:07:00Z");
+        QTest::newRow("offset") << QByteArray("2024-03-05T15:07:00+01:00")
+                                << QByteArray("2024-03-05T14:07:00Z");
         QTest::newRow("not a day") << QByteArray("2024-02-30T00:00:00Z") << QByteArray();
         QTest::newRow("no zone") << QByteArray("2024-03-05T14:07:00") << QByteArray();
         QTest::newRow("date only") << QByteArray("2024-03-05") << QByteArray();
@@ -159,7 +176,8 @@ private Q_SLOTS:
     }
 
     void numbersThatAreNotFiniteCannotBeWritten() {
-        for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()}) {
             Probe p = Json::decode<Probe>(validProbe);
             p.amount = bad;
             QVERIFY_THROWS_EXCEPTION(EncodeError, Json::encode(p));
@@ -228,21 +246,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("used");
         const qint64 beyond = Q_INT64_C(5000000000);
         QTest::newRow("terms") << "settings.paymentTermsDays" << qint64(45) << 45;
-        QTest::newRow("terms beyond 32 bits") << "settings.paymentTermsDays" << beyond << Settings::maxTermsDays;
+        QTest::newRow("terms beyond 32 bits")
+            << "settings.paymentTermsDays" << beyond << Settings::maxTermsDays;
         QTest::newRow("terms below 32 bits") << "settings.paymentTermsDays" << -beyond << 0;
-        QTest::newRow("largest terms") << "settings.paymentTermsDays" << std::numeric_limits<qint64>::max()
-                                       << Settings::maxTermsDays;
+        QTest::newRow("largest terms")
+            << "settings.paymentTermsDays" << std::numeric_limits<qint64>::max() << Settings::maxTermsDays;
         QTest::newRow("padding") << "settings.numberPadding" << qint64(3) << 3;
         QTest::newRow("negative padding") << "settings.numberPadding" << qint64(-2) << 0;
-        QTest::newRow("padding beyond 32 bits") << "settings.numberPadding" << beyond << Settings::maxNumberPadding;
+        QTest::newRow("padding beyond 32 bits")
+            << "settings.numberPadding" << beyond << Settings::maxNumberPadding;
         QTest::newRow("valid days") << "quoteSettings.validDays" << qint64(60) << 60;
-        QTest::newRow("valid days beyond 32 bits") << "quoteSettings.validDays" << beyond << Settings::maxTermsDays;
+        QTest::newRow("valid days beyond 32 bits")
+            << "quoteSettings.validDays" << beyond << Settings::maxTermsDays;
     }
     void wholeNumbersOfAnySize() {
         QFETCH(QString, path);
         QFETCH(qint64, stored);
         QFETCH(int, used);
-        const QByteArray json = JsonEditing::edited(Json::encodeCompact(Database()), path, QJsonValue(stored));
+        const QByteArray json =
+            JsonEditing::edited(Json::encodeCompact(Database()), path, QJsonValue(stored));
         const Database db = Json::decode<Database>(json);
         const QString key = path.section(QLatin1Char('.'), -1);
         if (key == QStringLiteral("paymentTermsDays")) {
@@ -293,4 +315,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(CodecTest)
+
+} // namespace CodecTestFile
 #include "CodecTest.moc"

@@ -4,8 +4,12 @@
 
 #include <QTest>
 
+namespace CurrencyTotalsTestFile {
+
 using Amounts = QList<CurrencyTotals::Amount>;
-Q_DECLARE_METATYPE(Amounts)
+} // namespace CurrencyTotalsTestFile
+Q_DECLARE_METATYPE(CurrencyTotalsTestFile::Amounts)
+namespace CurrencyTotalsTestFile {
 
 class CurrencyTotalsTest : public QObject {
     Q_OBJECT
@@ -102,4 +106,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(CurrencyTotalsTest)
+
+} // namespace CurrencyTotalsTestFile
 #include "CurrencyTotalsTest.moc"

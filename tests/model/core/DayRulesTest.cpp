@@ -5,8 +5,7 @@
 
 #include <QTest>
 
-namespace {
-} // namespace
+namespace DayRulesTestFile {
 
 class DayRulesTest : public QObject {
     Q_OBJECT
@@ -18,11 +17,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("days");
         QTest::addColumn<QDateTime>("expected");
         QTest::newRow("zero") << localTime(2024, 5, 10, 9, 30) << 0 << localTime(2024, 5, 10, 9, 30);
-        QTest::newRow("day before, same time") << localTime(2024, 5, 10, 9, 30) << -1 << localTime(2024, 5, 9, 9, 30);
-        QTest::newRow("into the next month") << localTime(2024, 1, 31, 12, 0) << 1 << localTime(2024, 2, 1, 12, 0);
-        QTest::newRow("into the next year") << localTime(2024, 12, 31, 8, 0) << 1 << localTime(2025, 1, 1, 8, 0);
+        QTest::newRow("day before, same time")
+            << localTime(2024, 5, 10, 9, 30) << -1 << localTime(2024, 5, 9, 9, 30);
+        QTest::newRow("into the next month")
+            << localTime(2024, 1, 31, 12, 0) << 1 << localTime(2024, 2, 1, 12, 0);
+        QTest::newRow("into the next year")
+            << localTime(2024, 12, 31, 8, 0) << 1 << localTime(2025, 1, 1, 8, 0);
         QTest::newRow("leap day") << localTime(2024, 2, 28, 8, 0) << 1 << localTime(2024, 2, 29, 8, 0);
-        QTest::newRow("back over a month") << localTime(2024, 3, 1, 8, 0) << -30 << localTime(2024, 1, 31, 8, 0);
+        QTest::newRow("back over a month")
+            << localTime(2024, 3, 1, 8, 0) << -30 << localTime(2024, 1, 31, 8, 0);
         // A local day is 23 hours long here; the time of day stays.
         QTest::newRow("over the spring clock change")
             << localTime(2024, 3, 30, 12, 0) << 1 << localTime(2024, 3, 31, 12, 0);
@@ -63,4 +66,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DayRulesTest)
+
+} // namespace DayRulesTestFile
 #include "DayRulesTest.moc"

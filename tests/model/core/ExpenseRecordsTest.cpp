@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-namespace {
+namespace ExpenseRecordsTestFile {
 
 const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 0), Qt::UTC);
 
@@ -57,8 +57,6 @@ template <class T> QString failurePath(const QByteArray& json) {
     }
     return QStringLiteral("(read)");
 }
-
-} // namespace
 
 class ExpenseRecordsTest : public QObject {
     Q_OBJECT
@@ -221,4 +219,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ExpenseRecordsTest)
+
+} // namespace ExpenseRecordsTestFile
 #include "ExpenseRecordsTest.moc"

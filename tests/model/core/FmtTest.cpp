@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <limits>
 
-namespace {
+namespace FmtTestFile {
+
 const QString nbsp = QStringLiteral("\u00A0");
-}
 
 class FmtTest : public QObject {
     Q_OBJECT
@@ -213,4 +213,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(FmtTest)
+
+} // namespace FmtTestFile
 #include "FmtTest.moc"

@@ -9,7 +9,7 @@
 
 #include <QTest>
 
-namespace {
+namespace InvoiceRulesTestFile {
 
 QList<InvoicePayment> paymentsOf(const QList<double>& amounts) {
     QList<InvoicePayment> payments;
@@ -33,9 +33,9 @@ Invoice fullInvoice() {
     invoice.projectId = testId(3);
     invoice.issueDate = QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC);
     invoice.dueDate = QDateTime(QDate(2024, 3, 19), QTime(14, 7), Qt::UTC);
-    invoice.lines = {
-        InvoiceLine{testId(10), QStringLiteral("Design – café"), 2.5, 40, 20, QList<QUuid>{testId(11), testId(12)}},
-        InvoiceLine{testId(13), QStringLiteral("Hosting"), 1, -0.125, 0, std::nullopt}};
+    invoice.lines = {InvoiceLine{testId(10), QStringLiteral("Design – café"), 2.5, 40, 20,
+                                 QList<QUuid>{testId(11), testId(12)}},
+                     InvoiceLine{testId(13), QStringLiteral("Hosting"), 1, -0.125, 0, std::nullopt}};
     invoice.notes = QStringLiteral("Thanks");
     invoice.template_ = InvoiceTemplate::bold;
     invoice.taxName = QString();
@@ -51,8 +51,6 @@ Invoice fullInvoice() {
     invoice.sentDetails = details;
     return invoice;
 }
-
-} // namespace
 
 class InvoiceRulesTest : public QObject {
     Q_OBJECT
@@ -228,18 +226,22 @@ private Q_SLOTS:
             << -50.0 << none << true << false << localTime(2024, 6, 14) << now << InvoiceStatus::sent << 1;
         QTest::newRow("sent, due in a week")
             << 100.0 << none << true << false << localTime(2024, 6, 22) << now << InvoiceStatus::sent << 0;
-        QTest::newRow("sent, due later today") << 100.0 << none << true << false << localTime(2024, 6, 15, 23, 59)
-                                               << now << InvoiceStatus::sent << 0;
-        QTest::newRow("sent, due yesterday") << 100.0 << none << true << false << localTime(2024, 6, 14, 23, 59)
-                                             << now << InvoiceStatus::overdue << 1;
+        QTest::newRow("sent, due later today")
+            << 100.0 << none << true << false << localTime(2024, 6, 15, 23, 59) << now << InvoiceStatus::sent
+            << 0;
+        QTest::newRow("sent, due yesterday")
+            << 100.0 << none << true << false << localTime(2024, 6, 14, 23, 59) << now
+            << InvoiceStatus::overdue << 1;
         QTest::newRow("paid but never sent") << 100.0 << QList<double>{100} << false << false
                                              << localTime(2024, 6, 1) << now << InvoiceStatus::paid << 14;
-        QTest::newRow("within half a cent is paid") << 100.0 << QList<double>{99.996} << true << false
-                                                    << localTime(2024, 6, 1) << now << InvoiceStatus::paid << 14;
+        QTest::newRow("within half a cent is paid")
+            << 100.0 << QList<double>{99.996} << true << false << localTime(2024, 6, 1) << now
+            << InvoiceStatus::paid << 14;
         QTest::newRow("overpaid is paid") << 100.0 << QList<double>{150} << true << false
                                           << localTime(2024, 6, 20) << now << InvoiceStatus::paid << 0;
-        QTest::newRow("a cent short is partial") << 100.0 << QList<double>{99.99} << true << false
-                                                 << localTime(2024, 6, 20) << now << InvoiceStatus::partial << 0;
+        QTest::newRow("a cent short is partial")
+            << 100.0 << QList<double>{99.99} << true << false << localTime(2024, 6, 20) << now
+            << InvoiceStatus::partial << 0;
         QTest::newRow("a cent short after the due day")
             << 100.0 << QList<double>{99.99} << true << false << localTime(2024, 6, 10) << now
             << InvoiceStatus::overdue << 5;
@@ -262,16 +264,17 @@ private Q_SLOTS:
         QTest::newRow("negative payments leave it sent")
             << 100.0 << QList<double>{-10} << true << false << localTime(2024, 6, 20) << now
             << InvoiceStatus::sent << 0;
-        QTest::newRow("payments summing to zero") << 100.0 << QList<double>{10, -10} << false << false
-                                                  << localTime(2024, 6, 20) << now << InvoiceStatus::draft << 0;
+        QTest::newRow("payments summing to zero")
+            << 100.0 << QList<double>{10, -10} << false << false << localTime(2024, 6, 20) << now
+            << InvoiceStatus::draft << 0;
 
         // Days are the user's local days, not UTC ones.
         QTest::newRow("local midnight ends the due day")
-            << 100.0 << none << true << false << localTime(2024, 6, 14, 23, 59, 59) << localTime(2024, 6, 15, 0, 0, 0)
-            << InvoiceStatus::overdue << 1;
+            << 100.0 << none << true << false << localTime(2024, 6, 14, 23, 59, 59)
+            << localTime(2024, 6, 15, 0, 0, 0) << InvoiceStatus::overdue << 1;
         QTest::newRow("due at the start of today")
-            << 100.0 << none << true << false << localTime(2024, 6, 15, 0, 0) << localTime(2024, 6, 15, 23, 59, 59)
-            << InvoiceStatus::sent << 0;
+            << 100.0 << none << true << false << localTime(2024, 6, 15, 0, 0)
+            << localTime(2024, 6, 15, 23, 59, 59) << InvoiceStatus::sent << 0;
         QTest::newRow("UTC day behind the local day")
             << 100.0 << none << true << false << QDateTime(QDate(2024, 6, 14), QTime(23, 30), Qt::UTC)
             << localTime(2024, 6, 15, 12) << InvoiceStatus::sent << 0;
@@ -279,8 +282,9 @@ private Q_SLOTS:
             << 100.0 << none << true << false << localTime(2024, 6, 14, 12)
             << QDateTime(QDate(2024, 6, 14), QTime(23, 30), Qt::UTC) << InvoiceStatus::overdue << 1;
         // Clocks go forward on 31 March 2024 and back on 27 October 2024 in London.
-        QTest::newRow("23 hours later counts one") << 100.0 << none << true << false << localTime(2024, 3, 30, 12)
-                                                   << localTime(2024, 3, 31, 12) << InvoiceStatus::overdue << 1;
+        QTest::newRow("23 hours later counts one")
+            << 100.0 << none << true << false << localTime(2024, 3, 30, 12) << localTime(2024, 3, 31, 12)
+            << InvoiceStatus::overdue << 1;
         QTest::newRow("the 23-hour day counts one")
             << 100.0 << none << true << false << localTime(2024, 3, 31, 10) << localTime(2024, 4, 1, 9)
             << InvoiceStatus::overdue << 1;
@@ -288,10 +292,11 @@ private Q_SLOTS:
             << 100.0 << none << true << false << localTime(2024, 3, 31, 0, 30) << localTime(2024, 3, 31, 23)
             << InvoiceStatus::sent << 0;
         QTest::newRow("25-hour day counts one")
-            << 100.0 << none << true << false << localTime(2024, 10, 27, 0, 30) << localTime(2024, 10, 28, 0, 15)
-            << InvoiceStatus::overdue << 1;
-        QTest::newRow("month across the change") << 100.0 << none << true << false << localTime(2024, 3, 1, 0, 0)
-                                                 << localTime(2024, 4, 1, 0, 0) << InvoiceStatus::overdue << 31;
+            << 100.0 << none << true << false << localTime(2024, 10, 27, 0, 30)
+            << localTime(2024, 10, 28, 0, 15) << InvoiceStatus::overdue << 1;
+        QTest::newRow("month across the change")
+            << 100.0 << none << true << false << localTime(2024, 3, 1, 0, 0) << localTime(2024, 4, 1, 0, 0)
+            << InvoiceStatus::overdue << 31;
     }
     void status() {
         QFETCH(double, price);
@@ -405,4 +410,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceRulesTest)
+
+} // namespace InvoiceRulesTestFile
 #include "InvoiceRulesTest.moc"

@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-namespace {
+namespace ProjectRecordsTestFile {
 
 const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 0), Qt::UTC);
 
@@ -44,8 +44,8 @@ Project fullProject() {
                                    QList<TaxShare>{{20, 0.75}, {0, 0.25}}}};
     p.files = {ProjectFile{testId(10), QStringLiteral("Brief.pdf"), QStringLiteral("Brief.pdf"), 2048, at,
                            std::nullopt}};
-    p.updates = {
-        ProjectUpdate{testId(11), at, QStringLiteral("Send the copy"), testId(3), true, at.addDays(1), testId(3)}};
+    p.updates = {ProjectUpdate{testId(11), at, QStringLiteral("Send the copy"), testId(3), true,
+                               at.addDays(1), testId(3)}};
     p.timeEntries = {
         TimeEntry{testId(12), at, 1.5, QStringLiteral("Layout"), testId(3), testId(13), true, testId(9)}};
     p.createdAt = at.addSecs(-60);
@@ -60,8 +60,8 @@ Project fullProject() {
     expense.markupPercent = 12.5;
     p.expenses = QList<Expense>{expense};
     p.contactId = testId(16);
-    p.logins =
-        QList<Credential>{Credential{testId(17), CredentialKind::login, QStringLiteral("CMS"), {}, {}, {}, {}}};
+    p.logins = QList<Credential>{
+        Credential{testId(17), CredentialKind::login, QStringLiteral("CMS"), {}, {}, {}, {}}};
     return p;
 }
 
@@ -90,8 +90,6 @@ template <class T> QString failurePath(const QByteArray& json) {
     }
     return QStringLiteral("(read)");
 }
-
-} // namespace
 
 class ProjectRecordsTest : public QObject {
     Q_OBJECT
@@ -160,8 +158,7 @@ private Q_SLOTS:
         if (!replacement.isEmpty())
             value = QJsonDocument::fromJson("[" + replacement + "]").array().at(0);
         if (task)
-            QCOMPARE(failurePath<TaskItem>(JsonEditing::edited(Json::encode(fullTask()), edit, value)),
-                     path);
+            QCOMPARE(failurePath<TaskItem>(JsonEditing::edited(Json::encode(fullTask()), edit, value)), path);
         else
             QCOMPARE(failurePath<Project>(JsonEditing::edited(Json::encode(fullProject()), edit, value)),
                      path);
@@ -175,13 +172,12 @@ private Q_SLOTS:
         json = JsonEditing::edited(json, QStringLiteral("logins"), QJsonValue::Null);
         for (const char* key : {"memberId", "taskId", "invoiceId"})
             json = JsonEditing::edited(json, QStringLiteral("timeEntries/0/") + QLatin1String(key),
-                                          std::nullopt);
+                                       std::nullopt);
         json = JsonEditing::edited(json, QStringLiteral("payments/0/taxShares"), std::nullopt);
         json = JsonEditing::edited(json, QStringLiteral("payments/0/invoiceId"), QJsonValue::Null);
         json = JsonEditing::edited(json, QStringLiteral("requirements/0/taskId"), std::nullopt);
         for (const char* key : {"authorId", "isInstruction", "completedAt", "completedBy"})
-            json =
-                JsonEditing::edited(json, QStringLiteral("updates/0/") + QLatin1String(key), std::nullopt);
+            json = JsonEditing::edited(json, QStringLiteral("updates/0/") + QLatin1String(key), std::nullopt);
 
         const Project p = Json::decode<Project>(json);
         QVERIFY(!p.clientId && !p.dueDate && !p.leadId && !p.localFolder && !p.number && !p.expenses &&
@@ -345,4 +341,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectRecordsTest)
+
+} // namespace ProjectRecordsTestFile
 #include "ProjectRecordsTest.moc"

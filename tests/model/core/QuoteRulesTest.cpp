@@ -9,7 +9,7 @@
 
 #include <QTest>
 
-namespace {
+namespace QuoteRulesTestFile {
 
 Quote fullQuote() {
     Quote quote;
@@ -34,8 +34,6 @@ Quote fullQuote() {
     quote.sentDetails = details;
     return quote;
 }
-
-} // namespace
 
 class QuoteRulesTest : public QObject {
     Q_OBJECT
@@ -108,11 +106,11 @@ private Q_SLOTS:
             << false << false << false << false << past << now << QuoteStatus::draft;
         QTest::newRow("sent") << true << false << false << false << later << now << QuoteStatus::sent;
         QTest::newRow("sent, valid until today")
-            << true << false << false << false << localTime(2024, 6, 15, 0, 0) << localTime(2024, 6, 15, 23, 59, 59)
-            << QuoteStatus::sent;
+            << true << false << false << false << localTime(2024, 6, 15, 0, 0)
+            << localTime(2024, 6, 15, 23, 59, 59) << QuoteStatus::sent;
         QTest::newRow("sent, valid until yesterday")
-            << true << false << false << false << localTime(2024, 6, 14, 23, 59, 59) << localTime(2024, 6, 15, 0, 0)
-            << QuoteStatus::expired;
+            << true << false << false << false << localTime(2024, 6, 14, 23, 59, 59)
+            << localTime(2024, 6, 15, 0, 0) << QuoteStatus::expired;
         QTest::newRow("UTC day behind the local day")
             << true << false << false << false << QDateTime(QDate(2024, 6, 14), QTime(23, 30), Qt::UTC) << now
             << QuoteStatus::sent;
@@ -228,4 +226,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(QuoteRulesTest)
+
+} // namespace QuoteRulesTestFile
 #include "QuoteRulesTest.moc"

@@ -5,7 +5,8 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
 
-namespace {
+namespace RecordListModelTestFile {
+
 struct Row {
     QUuid id;
     QString text;
@@ -85,7 +86,6 @@ private:
         seen << QStringLiteral("%1 %2-%3").arg(QLatin1String(what)).arg(first).arg(last);
     }
 };
-} // namespace
 
 class RecordListModelTest : public QObject {
     Q_OBJECT
@@ -157,4 +157,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RecordListModelTest)
+
+} // namespace RecordListModelTestFile
 #include "RecordListModelTest.moc"

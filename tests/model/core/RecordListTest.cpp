@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace RecordListTestFile {
+
 // Workspace lists share their records between copies, so an undo snapshot costs pointers and an
 // edit clones only the record it writes to.
 class RecordListTest : public QObject {
@@ -51,7 +53,8 @@ private Q_SLOTS:
     }
 
     void writingThroughIteratorsLeavesSnapshotsAlone() {
-        RecordList<TaskItem> list{TaskItem::create(QStringLiteral("one")), TaskItem::create(QStringLiteral("two"))};
+        RecordList<TaskItem> list{TaskItem::create(QStringLiteral("one")),
+                                  TaskItem::create(QStringLiteral("two"))};
         const RecordList<TaskItem> snapshot = list;
         for (TaskItem& task : list)
             task.title += QStringLiteral("!");
@@ -86,4 +89,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RecordListTest)
+
+} // namespace RecordListTestFile
 #include "RecordListTest.moc"

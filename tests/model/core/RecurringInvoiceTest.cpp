@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-namespace {
+namespace RecurringInvoiceTestFile {
 
 RecurringInvoice fullTemplate() {
     RecurringInvoice r;
@@ -27,8 +27,6 @@ RecurringInvoice fullTemplate() {
     r.anchorDay = 31;
     return r;
 }
-
-} // namespace
 
 class RecurringInvoiceTest : public QObject {
     Q_OBJECT
@@ -132,8 +130,9 @@ private Q_SLOTS:
             << localTime(2028, 1, 29) << -1 << monthly << QList<QDate>{{2028, 2, 29}, {2028, 3, 29}} << 29;
         QTest::newRow("over the year end") << localTime(2027, 12, 31) << -1 << monthly
                                            << QList<QDate>{{2028, 1, 31}, {2028, 2, 29}, {2028, 3, 31}} << 31;
-        QTest::newRow("quarterly into a leap February") << localTime(2027, 11, 30) << -1 << Frequency::quarterly
-                                                        << QList<QDate>{{2028, 2, 29}, {2028, 5, 30}} << 30;
+        QTest::newRow("quarterly into a leap February")
+            << localTime(2027, 11, 30) << -1 << Frequency::quarterly
+            << QList<QDate>{{2028, 2, 29}, {2028, 5, 30}} << 30;
         QTest::newRow("quarterly on the 31st")
             << localTime(2027, 12, 31) << -1 << Frequency::quarterly
             << QList<QDate>{{2028, 3, 31}, {2028, 6, 30}, {2028, 9, 30}, {2028, 12, 31}} << 31;
@@ -190,19 +189,20 @@ private Q_SLOTS:
         QTest::addColumn<QList<QDate>>("dates");
         QTest::addColumn<qint64>("finalAnchor");
         const qint64 beyond = Q_INT64_C(5000000000);
-        QTest::newRow("above, on a month end") << beyond << localTime(2027, 1, 31)
-                                               << QList<QDate>{{2027, 2, 28}, {2027, 3, 31}} << beyond;
-        QTest::newRow("above, off a month end") << beyond << localTime(2027, 1, 15) << QList<QDate>{{2027, 2, 15}}
-                                                << qint64(15);
-        QTest::newRow("below") << -beyond << localTime(2027, 1, 20) << QList<QDate>{{2027, 2, 20}} << qint64(20);
+        QTest::newRow("above, on a month end")
+            << beyond << localTime(2027, 1, 31) << QList<QDate>{{2027, 2, 28}, {2027, 3, 31}} << beyond;
+        QTest::newRow("above, off a month end")
+            << beyond << localTime(2027, 1, 15) << QList<QDate>{{2027, 2, 15}} << qint64(15);
+        QTest::newRow("below") << -beyond << localTime(2027, 1, 20) << QList<QDate>{{2027, 2, 20}}
+                               << qint64(20);
     }
     void anchorsBeyond32Bits() {
         QFETCH(qint64, stored);
         QFETCH(QDateTime, start);
         QFETCH(QList<QDate>, dates);
         QFETCH(qint64, finalAnchor);
-        RecurringInvoice r = Json::decode<RecurringInvoice>(
-            JsonEditing::edited(Json::encodeCompact(fullTemplate()), QStringLiteral("anchorDay"), QJsonValue(stored)));
+        RecurringInvoice r = Json::decode<RecurringInvoice>(JsonEditing::edited(
+            Json::encodeCompact(fullTemplate()), QStringLiteral("anchorDay"), QJsonValue(stored)));
         QCOMPARE(r.anchorDay, std::optional<qint64>(stored));
         r.frequency = Frequency::monthly;
         r.nextDate = start.toUTC();
@@ -266,4 +266,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RecurringInvoiceTest)
+
+} // namespace RecurringInvoiceTestFile
 #include "RecurringInvoiceTest.moc"

@@ -6,13 +6,13 @@
 
 #include <QTest>
 
-namespace {
+namespace RunningTimerTestFile {
+
 RunningTimer sampleTimer() {
     return RunningTimer{QUuid(QStringLiteral("00000000-0000-4000-8000-000000000001")),
                         QUuid(QStringLiteral("00000000-0000-4000-8000-000000000002")),
                         QStringLiteral("Homepage"), QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC)};
 }
-} // namespace
 
 class RunningTimerTest : public QObject {
     Q_OBJECT
@@ -68,4 +68,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RunningTimerTest)
+
+} // namespace RunningTimerTestFile
 #include "RunningTimerTest.moc"

@@ -1,13 +1,13 @@
 #include "JsonEditing.h"
 
-#include "model/core/Json.h"
 #include "TestSupport.h"
+#include "model/core/Json.h"
 
 #include "model/core/Database.h"
 
 #include <QTest>
 
-namespace {
+namespace SentDetailsTestFile {
 
 Client acme() {
     Client client = Client::create(QStringLiteral("Acme"));
@@ -47,8 +47,6 @@ Database workspace() {
 std::optional<QUuid> idFor(int n) {
     return n ? std::optional<QUuid>(testId(n)) : std::nullopt;
 }
-
-} // namespace
 
 class SentDetailsTest : public QObject {
     Q_OBJECT
@@ -223,4 +221,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(SentDetailsTest)
+
+} // namespace SentDetailsTestFile
 #include "SentDetailsTest.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace StudioSettingsTestFile {
+
 class StudioSettingsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -113,4 +115,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(StudioSettingsTest)
+
+} // namespace StudioSettingsTestFile
 #include "StudioSettingsTest.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace TaxNameTestFile {
+
 class TaxNameTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -166,4 +168,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TaxNameTest)
+
+} // namespace TaxNameTestFile
 #include "TaxNameTest.moc"

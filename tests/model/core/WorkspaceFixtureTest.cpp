@@ -14,7 +14,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace WorkspaceFixtureTestFile {
+
 QByteArray fixture() {
     QFile file(fixturePath(QStringLiteral("db.json")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -64,7 +65,6 @@ private:
     std::thread m_writer;
     QFile m_reader;
 };
-} // namespace
 
 class WorkspaceFixtureTest : public QObject {
     Q_OBJECT
@@ -83,7 +83,8 @@ private Q_SLOTS:
         QCOMPARE(Json::decode<Client>(db.bin.first().record).name, QStringLiteral("Larkspur Bakery"));
 
         const QByteArray written = Json::encode(db);
-        QVERIFY(written.contains("\"C0000000-0000-4000-8000-000000000002\"")); // lower case read, upper written
+        QVERIFY(
+            written.contains("\"C0000000-0000-4000-8000-000000000002\"")); // lower case read, upper written
         const Database again = Json::decode<Database>(written);
         QVERIFY(again == db);
         QCOMPARE(Json::encode(again), written);
@@ -112,7 +113,8 @@ private Q_SLOTS:
         QTest::newRow("small file") << fixture() << false << true;
         QTest::newRow("cut short late") << large.left(large.size() - 300) << false << false;
         QTest::newRow("trailing content") << large + "{}" << false << false;
-        QTest::newRow("damaged late") << QByteArray(large).replace(large.size() - 2000, 1, "\x01") << false << false;
+        QTest::newRow("damaged late")
+            << QByteArray(large).replace(large.size() - 2000, 1, "\x01") << false << false;
         QTest::newRow("empty file") << QByteArray() << false << false;
     }
     void readingFromADevice() {
@@ -148,8 +150,10 @@ private Q_SLOTS:
         QCOMPARE(keys.size(), 12);
         QVERIFY(!keys.contains(QStringLiteral("timer")));
         // A running timer without a note fails the whole workspace.
-        QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decode<Database>(
-            R"({"timer":{"projectId":"B0000000-0000-4000-8000-000000000001","start":"2024-03-05T14:07:00Z"}})"));
+        QVERIFY_THROWS_EXCEPTION(
+            DecodeError,
+            Json::decode<Database>(
+                R"({"timer":{"projectId":"B0000000-0000-4000-8000-000000000001","start":"2024-03-05T14:07:00Z"}})"));
     }
 
     void aBadValueDeepInsideNamesItsPath() {
@@ -165,4 +169,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(WorkspaceFixtureTest)
+
+} // namespace WorkspaceFixtureTestFile
 #include "WorkspaceFixtureTest.moc"

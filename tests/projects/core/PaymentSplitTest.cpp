@@ -5,7 +5,8 @@
 
 #include <QTest>
 
-namespace {
+namespace PaymentSplitTestFile {
+
 const QDateTime start(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 
 Project budgeted(double budget, std::optional<int> dueDays = std::nullopt) {
@@ -35,7 +36,6 @@ QList<qint64> dayOffsets(const QList<ScheduledPayment>& list) {
         out << start.toLocalTime().date().daysTo(p.dueDate.toLocalTime().date());
     return out;
 }
-} // namespace
 
 class PaymentSplitTest : public QObject {
     Q_OBJECT
@@ -54,17 +54,17 @@ private Q_SLOTS:
         QTest::newRow("30/70 without due date")
             << 1000.0 << -1 << "30/70" << QList<double>{300, 700} << QStringList{"Deposit", "Final payment"}
             << QList<qint64>{0, 60};
-        QTest::newRow("in full ignores the due date")
-            << 1000.0 << 45 << "100" << QList<double>{1000} << QStringList{"Payment in full"} << QList<qint64>{0};
-        QTest::newRow("a half cent goes up first") << 1000.01 << -1 << "50/50" << QList<double>{500.01, 500.00}
-                                                   << QStringList{"Deposit", "Final payment"}
-                                                   << QList<qint64>{0, 60};
+        QTest::newRow("in full ignores the due date") << 1000.0 << 45 << "100" << QList<double>{1000}
+                                                      << QStringList{"Payment in full"} << QList<qint64>{0};
+        QTest::newRow("a half cent goes up first")
+            << 1000.01 << -1 << "50/50" << QList<double>{500.01, 500.00}
+            << QStringList{"Deposit", "Final payment"} << QList<qint64>{0, 60};
         QTest::newRow("quarters to the due date")
             << 100.01 << 90 << "25/25/25/25" << QList<double>{25.00, 25.00, 25.00, 25.01}
             << QStringList{"Deposit", "Stage 2", "Stage 3", "Final payment"} << QList<qint64>{0, 30, 60, 90};
-        QTest::newRow("due before the start") << 1000.0 << -20 << "50/50" << QList<double>{500, 500}
-                                              << QStringList{"Deposit", "Final payment"}
-                                              << QList<qint64>{0, -20};
+        QTest::newRow("due before the start")
+            << 1000.0 << -20 << "50/50" << QList<double>{500, 500} << QStringList{"Deposit", "Final payment"}
+            << QList<qint64>{0, -20};
     }
     void splits() {
         QFETCH(double, budget);
@@ -125,12 +125,14 @@ private Q_SLOTS:
     void footerText() {
         Project p = budgeted(1000);
         p.payments = {ScheduledPayment::create("A", 900)};
-        QCOMPARE(*PaymentSplit::footer(p, "GBP"), QString::fromUtf8("Scheduled £900.00 of £1,000.00 budget."));
+        QCOMPARE(*PaymentSplit::footer(p, "GBP"),
+                 QString::fromUtf8("Scheduled £900.00 of £1,000.00 budget."));
     }
 
     void addedPayment() {
         Project p = budgeted(1000);
-        p.payments = {ScheduledPayment::create("A"), ScheduledPayment::create("B"), ScheduledPayment::create("C")};
+        p.payments = {ScheduledPayment::create("A"), ScheduledPayment::create("B"),
+                      ScheduledPayment::create("C")};
         const ScheduledPayment added = PaymentSplit::added(p);
         QCOMPARE(added.label, QStringLiteral("Payment 4"));
         QCOMPARE(added.amount, 0.0);
@@ -141,4 +143,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(PaymentSplitTest)
+
+} // namespace PaymentSplitTestFile
 #include "PaymentSplitTest.moc"

@@ -5,13 +5,13 @@
 
 #include <QTest>
 
-namespace {
+namespace ProjectContactsTestFile {
+
 Contact contact(const QString& name, ContactRole role, const QString& jobTitle = {}) {
     Contact c = Contact::create(name, {}, role);
     c.jobTitle = jobTitle;
     return c;
 }
-} // namespace
 
 class ProjectContactsTest : public QObject {
     Q_OBJECT
@@ -22,13 +22,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("jobTitle");
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("job title") << "Ann" << "Art director" << int(ContactRole::billing)
+        QTest::newRow("job title") << "Ann"
+                                   << "Art director" << int(ContactRole::billing)
                                    << QString::fromUtf8("Ann – Art director");
-        QTest::newRow("role word") << "Bob" << "" << int(ContactRole::stakeholder)
+        QTest::newRow("role word") << "Bob"
+                                   << "" << int(ContactRole::stakeholder)
                                    << QString::fromUtf8("Bob – Stakeholder");
-        QTest::newRow("unnamed decision-maker") << "" << "" << int(ContactRole::decisionMaker)
-                                                << QString::fromUtf8("Unnamed contact – Decision-maker");
-        QTest::newRow("primary") << "Cy" << "" << int(ContactRole::primary) << QString::fromUtf8("Cy – Primary");
+        QTest::newRow("unnamed decision-maker")
+            << ""
+            << "" << int(ContactRole::decisionMaker) << QString::fromUtf8("Unnamed contact – Decision-maker");
+        QTest::newRow("primary") << "Cy"
+                                 << "" << int(ContactRole::primary) << QString::fromUtf8("Cy – Primary");
     }
     void choiceTexts() {
         QFETCH(QString, name);
@@ -65,14 +69,22 @@ private Q_SLOTS:
     void emailLinks_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("expected"); // empty: no link
-        QTest::newRow("plain") << "ann@example.com" << "mailto:ann@example.com";
-        QTest::newRow("spaces around") << "  ann@example.com " << "mailto:ann@example.com";
-        QTest::newRow("extra header") << "ann@example.com?bcc=eve@evil.test" << "";
-        QTest::newRow("second recipient") << "ann@example.com,eve@evil.test" << "";
-        QTest::newRow("no at") << "ann.example.com" << "";
-        QTest::newRow("space inside") << "ann @example.com" << "";
-        QTest::newRow("scheme smuggled") << "javascript:alert(1)@x" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "ann@example.com"
+                               << "mailto:ann@example.com";
+        QTest::newRow("spaces around") << "  ann@example.com "
+                                       << "mailto:ann@example.com";
+        QTest::newRow("extra header") << "ann@example.com?bcc=eve@evil.test"
+                                      << "";
+        QTest::newRow("second recipient") << "ann@example.com,eve@evil.test"
+                                          << "";
+        QTest::newRow("no at") << "ann.example.com"
+                               << "";
+        QTest::newRow("space inside") << "ann @example.com"
+                                      << "";
+        QTest::newRow("scheme smuggled") << "javascript:alert(1)@x"
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void emailLinks() {
         QFETCH(QString, address);
@@ -84,11 +96,16 @@ private Q_SLOTS:
     void phoneLinks_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("groups") << "+44 20 7946 0000" << "tel:+442079460000";
-        QTest::newRow("tabs and line breaks") << "020\t7946\n0000" << "tel:02079460000";
-        QTest::newRow("letters") << "call me" << "";
-        QTest::newRow("query") << "123?x=1" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("groups") << "+44 20 7946 0000"
+                                << "tel:+442079460000";
+        QTest::newRow("tabs and line breaks") << "020\t7946\n0000"
+                                              << "tel:02079460000";
+        QTest::newRow("letters") << "call me"
+                                 << "";
+        QTest::newRow("query") << "123?x=1"
+                               << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void phoneLinks() {
         QFETCH(QString, number);
@@ -99,4 +116,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectContactsTest)
+
+} // namespace ProjectContactsTestFile
 #include "ProjectContactsTest.moc"

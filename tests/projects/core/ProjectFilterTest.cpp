@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-namespace {
+namespace ProjectFilterTestFile {
 
 const QDateTime now(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC);
 
@@ -43,8 +43,6 @@ struct Fixture {
     }
 };
 
-} // namespace
-
 class ProjectFilterTest : public QObject {
     Q_OBJECT
 
@@ -64,7 +62,8 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(bool, present);
         QFETCH(int, expected);
-        const auto status = ProjectFilter::statusFromEnvironment(present ? std::optional(value) : std::nullopt);
+        const auto status =
+            ProjectFilter::statusFromEnvironment(present ? std::optional(value) : std::nullopt);
         QCOMPARE(status ? int(*status) : -1, expected);
     }
 
@@ -79,8 +78,8 @@ private Q_SLOTS:
         QTest::newRow("open only") << "" << -1 << false << true
                                    << QStringList{" Brochure", "Website", "Retainer", "Support"};
         QTest::newRow("everything") << "" << -1 << false << false
-                                    << QStringList{"Logo", "Campaign", " Brochure", "Website", "Retainer",
-                                                   "Support"};
+                                    << QStringList{"Logo",    "Campaign", " Brochure",
+                                                   "Website", "Retainer", "Support"};
         QTest::newRow("a status ignores open only")
             << "" << int(ProjectStatus::completed) << false << true << QStringList{"Logo"};
         QTest::newRow("client") << "" << -1 << true << false << QStringList{"Logo", " Brochure", "Website"};
@@ -91,8 +90,8 @@ private Q_SLOTS:
         QTest::newRow("no client, and a gone client with no name")
             << "No client" << -1 << false << false << QStringList{"Campaign", "Retainer", "Support"};
         QTest::newRow("search is not trimmed") << " Logo" << -1 << false << false << QStringList{};
-        QTest::newRow("leading space matches as typed") << " Bro" << -1 << false << false
-                                                        << QStringList{" Brochure"};
+        QTest::newRow("leading space matches as typed")
+            << " Bro" << -1 << false << false << QStringList{" Brochure"};
     }
     void filtersAndOrders() {
         QFETCH(QString, search);
@@ -141,4 +140,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectFilterTest)
+
+} // namespace ProjectFilterTestFile
 #include "ProjectFilterTest.moc"

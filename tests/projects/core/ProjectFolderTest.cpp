@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace ProjectFolderTestFile {
+
 class ProjectFolderTest : public QObject {
     Q_OBJECT
 
@@ -14,13 +16,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("home itself") << "/home/ann" << "/home/ann" << "~";
-        QTest::newRow("under home") << "/home/ann/Work/Site" << "/home/ann" << "~/Work/Site";
-        QTest::newRow("sibling extends the name") << "/home/ann2" << "/home/ann" << "/home/ann2";
-        QTest::newRow("sibling folder below") << "/home/ann2/Work" << "/home/ann" << "/home/ann2/Work";
-        QTest::newRow("other volume") << "/media/ann/Drive/Work" << "/home/ann" << "/media/ann/Drive/Work";
-        QTest::newRow("no home") << "/home/ann/Work" << "" << "/home/ann/Work";
-        QTest::newRow("empty path") << "" << "/home/ann" << "";
+        QTest::newRow("home itself") << "/home/ann"
+                                     << "/home/ann"
+                                     << "~";
+        QTest::newRow("under home") << "/home/ann/Work/Site"
+                                    << "/home/ann"
+                                    << "~/Work/Site";
+        QTest::newRow("sibling extends the name") << "/home/ann2"
+                                                  << "/home/ann"
+                                                  << "/home/ann2";
+        QTest::newRow("sibling folder below") << "/home/ann2/Work"
+                                              << "/home/ann"
+                                              << "/home/ann2/Work";
+        QTest::newRow("other volume") << "/media/ann/Drive/Work"
+                                      << "/home/ann"
+                                      << "/media/ann/Drive/Work";
+        QTest::newRow("no home") << "/home/ann/Work"
+                                 << ""
+                                 << "/home/ann/Work";
+        QTest::newRow("empty path") << ""
+                                    << "/home/ann"
+                                    << "";
     }
     void display() {
         QFETCH(QString, path);
@@ -51,4 +67,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectFolderTest)
+
+} // namespace ProjectFolderTestFile
 #include "ProjectFolderTest.moc"

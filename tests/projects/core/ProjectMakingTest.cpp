@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QTest>
 
-namespace {
+namespace ProjectMakingTestFile {
 
 // The day before the clocks go forward in London (29 March 2026).
 const QDateTime dayBeforeChange(QDate(2026, 3, 28), QTime(10, 30), Qt::UTC);
@@ -22,8 +22,6 @@ void addNumbered(Store& store, int count) {
     for (int i = 0; i < count; ++i)
         ProjectMaking::create(store, ProjectMaking::blank(), std::nullopt);
 }
-
-} // namespace
 
 class ProjectMakingTest : public QObject {
     Q_OBJECT
@@ -54,9 +52,8 @@ private Q_SLOTS:
         Store store{dir.options()};
         addNumbered(store, 3);
         const QUuid client = QUuid::createUuid();
-        const ActionTrace trace = traceAction(store, [&] {
-            ProjectMaking::create(store, ProjectTemplate::all()[index].make(), client);
-        });
+        const ActionTrace trace = traceAction(
+            store, [&] { ProjectMaking::create(store, ProjectTemplate::all()[index].make(), client); });
         QCOMPARE(trace.changes, 1);
         QCOMPARE(trace.undoSteps, 1);
         QVERIFY(trace.undoneWhole);
@@ -78,7 +75,8 @@ private Q_SLOTS:
         QList<QDate> days;
         for (const Milestone& m : p.milestones)
             days << m.dueDate.toLocalTime().date();
-        QCOMPARE(days, (QList<QDate>{start.addDays(7), start.addDays(21), start.addDays(42), start.addDays(56)}));
+        QCOMPARE(days,
+                 (QList<QDate>{start.addDays(7), start.addDays(21), start.addDays(42), start.addDays(56)}));
     }
 
     void createWithoutClient() {
@@ -188,4 +186,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectMakingTest)
+
+} // namespace ProjectMakingTestFile
 #include "ProjectMakingTest.moc"

@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QTest>
 
-namespace {
+namespace ProjectTemplateTestFile {
 
 // Across the start of British summer time, so calendar days and 24-hour steps differ.
 const QDateTime at(QDate(2024, 3, 20), QTime(10, 30, 0), Qt::UTC);
@@ -21,8 +21,6 @@ const ProjectTemplate& named(const QString& name) {
 QDate localDay(const QDateTime& date) {
     return date.toLocalTime().date();
 }
-
-} // namespace
 
 class ProjectTemplateTest : public QObject {
     Q_OBJECT
@@ -168,4 +166,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectTemplateTest)
+
+} // namespace ProjectTemplateTestFile
 #include "ProjectTemplateTest.moc"

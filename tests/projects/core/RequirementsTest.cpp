@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+namespace RequirementsTestFile {
+
 class RequirementsTest : public QObject {
     Q_OBJECT
 
@@ -46,7 +48,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         Project p = Project::create("Site");
-        p.requirements = {Requirement{QUuid::createUuid(), "Copy", RequirementOwner::client, false, std::nullopt}};
+        p.requirements = {
+            Requirement{QUuid::createUuid(), "Copy", RequirementOwner::client, false, std::nullopt}};
         store.update([&](Database& db) { db.projects.append(p); });
         const auto task = Requirements::makeTask(store, p.id, p.requirements[0].id);
         QVERIFY(task);
@@ -60,8 +63,9 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         Project p = Project::create("Site");
-        p.requirements = {Requirement{QUuid::createUuid(), "Copy", RequirementOwner::client, false, std::nullopt},
-                          Requirement{QUuid::createUuid(), "Sitemap", RequirementOwner::team, false, std::nullopt}};
+        p.requirements = {
+            Requirement{QUuid::createUuid(), "Copy", RequirementOwner::client, false, std::nullopt},
+            Requirement{QUuid::createUuid(), "Sitemap", RequirementOwner::team, false, std::nullopt}};
         store.update([&](Database& db) { db.projects.append(p); });
         std::optional<TaskItem> made;
         const ActionTrace trace =
@@ -122,7 +126,8 @@ private Q_SLOTS:
         own.rechargeable = false;
         p.setExpenseList({billed, toRecharge, own});
         p.milestones = {Milestone{QUuid::createUuid(), "m", QDateTime(), false}};
-        QCOMPARE(ProjectTabs::segmentText(ProjectTab::requirements, p, db), QStringLiteral("Requirements (1)"));
+        QCOMPARE(ProjectTabs::segmentText(ProjectTab::requirements, p, db),
+                 QStringLiteral("Requirements (1)"));
         QCOMPARE(ProjectTabs::segmentText(ProjectTab::tasks, p, db), QStringLiteral("Tasks (1)"));
         QCOMPARE(ProjectTabs::segmentText(ProjectTab::expenses, p, db), QStringLiteral("Expenses (1)"));
         QCOMPARE(ProjectTabs::segmentText(ProjectTab::milestones, p, db), QStringLiteral("Milestones"));
@@ -184,8 +189,10 @@ private Q_SLOTS:
         p.milestones.append(first);
         QCOMPARE(MilestoneRules::added(p).dueDate.toLocalTime().date(), QDate(2026, 3, 17));
         // Counts from the last in the list, not the latest; a week across the clock change.
-        const Milestone late{QUuid::createUuid(), "late", QDateTime(QDate(2026, 4, 30), QTime(12, 0), Qt::UTC), false};
-        const Milestone early{QUuid::createUuid(), "early", QDateTime(QDate(2026, 3, 25), QTime(12, 0), Qt::UTC), false};
+        const Milestone late{QUuid::createUuid(), "late",
+                             QDateTime(QDate(2026, 4, 30), QTime(12, 0), Qt::UTC), false};
+        const Milestone early{QUuid::createUuid(), "early",
+                              QDateTime(QDate(2026, 3, 25), QTime(12, 0), Qt::UTC), false};
         const Milestone sameDay{QUuid::createUuid(), "same", early.dueDate, false};
         p.milestones = {late, early, sameDay};
         QCOMPARE(MilestoneRules::added(p).dueDate.toLocalTime().date(), QDate(2026, 4, 1));
@@ -198,4 +205,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RequirementsTest)
+
+} // namespace RequirementsTestFile
 #include "RequirementsTest.moc"

@@ -23,13 +23,13 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace ProjectPageTestFile {
+
 Contact contact(const QString& name, ContactRole role, const QString& email = {}, const QString& phone = {}) {
     Contact c = Contact::create(name, email, role);
     c.phone = phone;
     return c;
 }
-} // namespace
 
 class ProjectPageTest : public QObject {
     Q_OBJECT
@@ -50,7 +50,8 @@ private Q_SLOTS:
         ProjectDetailView page(store, nav, site.id);
         QCOMPARE(page.header()->progressLabel()->text(), QStringLiteral("66% complete"));
         QVERIFY(page.header()->numberLabel()->isVisible() || !page.isVisible());
-        const ActionTrace trace = traceAction(store, [&] { QTest::keyClicks(page.header()->nameField(), " web"); });
+        const ActionTrace trace =
+            traceAction(store, [&] { QTest::keyClicks(page.header()->nameField(), " web"); });
         QCOMPARE(store.db().projects[0].name, QStringLiteral("Site web"));
         QCOMPARE(trace.undoSteps, 1);
         QVERIFY(trace.undoneWhole);
@@ -83,7 +84,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         Client abc = Client::create("ABC");
-        abc.contacts = {contact("A", ContactRole::billing), contact("B", ContactRole::primary, "b@abc.test", "+44 20 1")};
+        abc.contacts = {contact("A", ContactRole::billing),
+                        contact("B", ContactRole::primary, "b@abc.test", "+44 20 1")};
         const Client empty = Client::create("Empty");
         const Project site = Project::create("Site");
         store.update([&](Database& db) {
@@ -182,7 +184,8 @@ private Q_SLOTS:
         QCOMPARE(brief.hoursLogged()->text(), QStringLiteral("12h 30m"));
         QVERIFY(!brief.valueRow()->isHidden());
         store.update([&](Database& db) { db.projects[0].budgetType = BudgetType::nonBillable; });
-        QVERIFY(brief.budgetRow()->isHidden() && brief.hourlyRateRow()->isHidden() && brief.valueRow()->isHidden());
+        QVERIFY(brief.budgetRow()->isHidden() && brief.hourlyRateRow()->isHidden() &&
+                brief.valueRow()->isHidden());
         QCOMPARE(store.db().projects[0].budget, 1200.0);
         store.update([&](Database& db) { db.projects[0].budgetType = BudgetType::retainer; });
         QCOMPARE(brief.budgetRow()->label()->text(), QStringLiteral("Monthly fee"));
@@ -210,4 +213,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectPageTest)
+
+} // namespace ProjectPageTestFile
 #include "ProjectPageTest.moc"

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QTest>
 
+namespace ProjectScreensGalleryTestFile {
+
 // Renders the Projects screen and a project page of the sample studio, each tab, in light and dark
 // for a person to look at (TAMREL_SHOTS_DIR, else a temporary folder).
 class ProjectScreensGalleryTest : public QObject {
@@ -25,8 +27,9 @@ class ProjectScreensGalleryTest : public QObject {
         QCoreApplication::processEvents();
         const QImage shot = widget->grab().toImage();
         QVERIFY(!shot.isNull());
-        const QString folder = qEnvironmentVariableIsEmpty("TAMREL_SHOTS_DIR") ? m_dir.path()
-                                                                               : qEnvironmentVariable("TAMREL_SHOTS_DIR");
+        const QString folder = qEnvironmentVariableIsEmpty("TAMREL_SHOTS_DIR")
+                                   ? m_dir.path()
+                                   : qEnvironmentVariable("TAMREL_SHOTS_DIR");
         QDir().mkpath(folder);
         QVERIFY(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     }
@@ -34,9 +37,7 @@ class ProjectScreensGalleryTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { Themes::install(); }
 
-    void screens_data() {
-        Shots::themeRows();
-    }
+    void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
@@ -85,4 +86,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectScreensGalleryTest)
+
+} // namespace ProjectScreensGalleryTestFile
 #include "ProjectScreensGalleryTest.moc"

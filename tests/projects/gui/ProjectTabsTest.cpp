@@ -1,45 +1,45 @@
 #include "AlertScript.h"
-#include "StoreTesting.h"
 #include "Shots.h"
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "app/core/NavModel.h"
+#include "invoicing/gui/InvoiceTimeSheet.h"
 #include "model/core/Clock.h"
 #include "model/core/StoredFile.h"
 #include "projects/core/ProjectFilesModel.h"
+#include "projects/core/ProjectTaskRows.h"
 #include "projects/core/ProjectTimeModel.h"
 #include "projects/gui/EditableRows.h"
 #include "projects/gui/MilestonesEditor.h"
 #include "projects/gui/PaymentScheduleEditor.h"
 #include "projects/gui/ProjectFilesView.h"
-#include "projects/core/ProjectTaskRows.h"
 #include "projects/gui/ProjectTasksTab.h"
 #include "projects/gui/ProjectTimeView.h"
-#include "invoicing/gui/InvoiceTimeSheet.h"
+#include "projects/gui/RequirementsEditor.h"
+#include "store/core/Store.h"
 #include "tasks/core/TaskListModel.h"
 #include "tasks/gui/TaskContextMenu.h"
 #include "tasks/gui/TaskEditor.h"
 #include "tasks/gui/TaskRowDelegate.h"
-#include "ui/gui/RowListView.h"
-#include "projects/gui/RequirementsEditor.h"
-#include "store/core/Store.h"
 #include "time/gui/TimeTableActions.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/Pill.h"
+#include "ui/gui/RowListView.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDropEvent>
-#include <QMessageBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -47,13 +47,15 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace ProjectTabsTestFile {
+
 const QDateTime now(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 
 // A project file whose stored copy exists, `bytes` long.
 ProjectFile storedFile(const Store& store, const QUuid& projectId, const QString& name, qint64 bytes,
                        const QDateTime& added) {
-    ProjectFile file = ProjectFile::create(name, StoredFile::ownerFolderName(QUuid::createUuid()) + "-" + name, bytes);
+    ProjectFile file =
+        ProjectFile::create(name, StoredFile::ownerFolderName(QUuid::createUuid()) + "-" + name, bytes);
     file.addedAt = added;
     QDir().mkpath(store.filesFolder() + "/" + StoredFile::ownerFolderName(projectId));
     QFile out(*StoredFile::path(store.filesFolder(), projectId, file.storedName));
@@ -61,13 +63,14 @@ ProjectFile storedFile(const Store& store, const QUuid& projectId, const QString
     out.resize(bytes);
     return file;
 }
-} // namespace
 
 class ProjectTabsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)); }
+    void initTestCase() {
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    }
     void init() { Clock::setNow(now); }
     void cleanup() { Clock::setNow(std::nullopt); }
 
@@ -76,13 +79,15 @@ private Q_SLOTS:
         Store store{dir.options()};
         Project site = Project::create("Site");
         site.budget = 1000;
-        site.payments = {ScheduledPayment::create("Deposit", 300, now), ScheduledPayment::create("Final", 700, now.addDays(60))};
+        site.payments = {ScheduledPayment::create("Deposit", 300, now),
+                         ScheduledPayment::create("Final", 700, now.addDays(60))};
         store.update([&](Database& db) { db.projects = {site}; });
         NavModel nav;
         PaymentScheduleEditor editor(store, nav, site.id);
         QWidget* deposit = editor.rows()->row(site.payments[0].id);
         QCOMPARE(deposit->findChild<Pill*>("status")->text(), QStringLiteral("To invoice"));
-        QCOMPARE(editor.rows()->row(site.payments[1].id)->findChild<Pill*>("status")->text(), QStringLiteral("Scheduled"));
+        QCOMPARE(editor.rows()->row(site.payments[1].id)->findChild<Pill*>("status")->text(),
+                 QStringLiteral("Scheduled"));
         editor.createInvoice(site.payments[0].id);
         QCOMPARE(store.db().invoices.size(), 1);
         QCOMPARE(nav.path().last(), Route::invoice(store.db().invoices[0].id));
@@ -116,7 +121,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         Project site = Project::create("Site");
-        site.payments = {ScheduledPayment::create("A", 10, now.addDays(5)), ScheduledPayment::create("B", 20, now.addDays(9))};
+        site.payments = {ScheduledPayment::create("A", 10, now.addDays(5)),
+                         ScheduledPayment::create("B", 20, now.addDays(9))};
         store.update([&](Database& db) { db.projects = {site}; });
         NavModel nav;
         PaymentScheduleEditor editor(store, nav, site.id);
@@ -148,7 +154,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QTest::qWait(50);
         QMimeData data;
-        data.setData("application/x-tamrel-milestone", site.milestones[0].id.toString(QUuid::WithoutBraces).toLatin1());
+        data.setData("application/x-tamrel-milestone",
+                     site.milestones[0].id.toString(QUuid::WithoutBraces).toLatin1());
         const QWidget* last = editor.rows()->row(site.milestones[2].id);
         const QPoint at(10, last->geometry().bottom());
         QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -188,9 +195,14 @@ private Q_SLOTS:
             // Stored order older first; shown newest first.
             db.projects[0].files = {db.projects[0].files[1], db.projects[0].files[0]};
         });
-        QCOMPARE(view.model()->index(0).data(ProjectFilesModel::NameRole).toString(), QStringLiteral("newer.png"));
+        QCOMPARE(view.model()->index(0).data(ProjectFilesModel::NameRole).toString(),
+                 QStringLiteral("newer.png"));
         QVERIFY(view.summary()->text().startsWith(QStringLiteral("2 files")));
-        QVERIFY(view.model()->index(1).data(ProjectFilesModel::DetailRole).toString().startsWith("12 KB \u00B7 added "));
+        QVERIFY(view.model()
+                    ->index(1)
+                    .data(ProjectFilesModel::DetailRole)
+                    .toString()
+                    .startsWith("12 KB \u00B7 added "));
 
         // Removing asks, trashes the copy, and undo brings back no record of a file that is gone.
         store.checkpoint();
@@ -230,7 +242,9 @@ private Q_SLOTS:
         NavModel nav;
         ProjectTimeView view(store, nav, site.id);
         QCOMPARE(view.totals()->text(), QString::fromUtf8("Logged 4h 00m · unbilled 1h 30m"));
-        const auto cell = [&](int row, int column) { return view.model()->index(row, column).data().toString(); };
+        const auto cell = [&](int row, int column) {
+            return view.model()->index(row, column).data().toString();
+        };
         QCOMPARE(cell(0, ProjectTimeModel::note), QStringLiteral("Open"));
         QCOMPARE(cell(1, ProjectTimeModel::note), QStringLiteral("Free"));
         QCOMPARE(cell(2, ProjectTimeModel::billing), QStringLiteral("INV-0042"));
@@ -332,7 +346,8 @@ private Q_SLOTS:
         tab.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tab));
         QVERIFY(!tab.list()->emptyState()->isHidden());
-        QCOMPARE(qobject_cast<EmptyHint*>(tab.list()->emptyState())->text(), QStringLiteral("No tasks on this project yet."));
+        QCOMPARE(qobject_cast<EmptyHint*>(tab.list()->emptyState())->text(),
+                 QStringLiteral("No tasks on this project yet."));
         // "New task" then Cancel adds nothing.
         tab.addButton()->click();
         QVERIFY(tab.editor() && tab.editor()->isNew());
@@ -347,7 +362,8 @@ private Q_SLOTS:
         QCOMPARE(store.db().tasks.size(), 1);
         QCOMPARE(store.db().tasks[0].projectId, std::optional(site.id));
         QCOMPARE(tab.rows()->rowCount(), 1);
-        QCOMPARE(tab.rows()->index(0, 0).data(TaskListProxy::GroupHeaderRole).toString(), QStringLiteral("To do"));
+        QCOMPARE(tab.rows()->index(0, 0).data(TaskListProxy::GroupHeaderRole).toString(),
+                 QStringLiteral("To do"));
         QVERIFY(tab.list()->emptyState()->isHidden());
     }
 
@@ -456,7 +472,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         Project site = Project::create("Site");
-        site.requirements = {Requirement{QUuid::createUuid(), "Copy", RequirementOwner::client, false, std::nullopt}};
+        site.requirements = {
+            Requirement{QUuid::createUuid(), "Copy", RequirementOwner::client, false, std::nullopt}};
         store.update([&](Database& db) { db.projects = {site}; });
         RequirementsEditor editor(store, site.id);
         QVERIFY(!editor.hint(RequirementOwner::team)->isHidden());
@@ -498,4 +515,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectTabsTest)
+
+} // namespace ProjectTabsTestFile
 #include "ProjectTabsTest.moc"

@@ -15,7 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace ProjectsListViewTestFile {
+
 Project project(const QString& name, ProjectStatus status, std::optional<QUuid> clientId = std::nullopt) {
     Project p = Project::create(name, clientId);
     p.status = status;
@@ -28,7 +29,6 @@ QStringList shown(const ProjectListModel* model) {
         names << model->index(row).data(ProjectListModel::NameRole).toString();
     return names;
 }
-} // namespace
 
 class ProjectsListViewTest : public QObject {
     Q_OBJECT
@@ -41,7 +41,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         store.update([](Database& db) {
-            db.projects = {project("Held", ProjectStatus::onHold), project("Busy", ProjectStatus::inProgress)};
+            db.projects = {project("Held", ProjectStatus::onHold),
+                           project("Busy", ProjectStatus::inProgress)};
         });
         NavModel nav;
         ProjectsListView view(store, nav);
@@ -99,7 +100,8 @@ private Q_SLOTS:
             view.deleteProject(site.id);
             QCOMPARE(script.seen().first().text, QStringLiteral("Delete Site?"));
             QCOMPARE(script.seen().first().info,
-                     QStringLiteral("It goes to Recently deleted for 30 days, with its files, so you can restore it."));
+                     QStringLiteral(
+                         "It goes to Recently deleted for 30 days, with its files, so you can restore it."));
         }
         QCOMPARE(view.model()->rowCount(), 1);
         {
@@ -131,12 +133,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!script.seen().isEmpty());
         QCOMPARE(script.seen().first().text, QStringLiteral("Folder not found"));
         QVERIFY(script.seen().first().info.endsWith(
-            QStringLiteral(" isn't available. It may have been moved or renamed, or it's on a drive that isn't connected.")));
+            QStringLiteral(" isn't available. It may have been moved or renamed, or it's on a drive that "
+                           "isn't connected.")));
         QCOMPARE(script.seen().first().buttons.first(), QString::fromUtf8("Choose New Folder…"));
         QVERIFY(nav.path().isEmpty());
         QCOMPARE(store.db().projects[0].localFolder, site.localFolder);
         // A click elsewhere on the row opens the project.
-        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.list()->visualRect(row).topLeft() + QPoint(20, 10));
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {},
+                          view.list()->visualRect(row).topLeft() + QPoint(20, 10));
         QCOMPARE(nav.path(), QList<Route>{Route::project(site.id)});
     }
 
@@ -144,7 +148,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         store.update([](Database& db) {
-            db.projects = {project("Website", ProjectStatus::planned), project("Logo", ProjectStatus::planned)};
+            db.projects = {project("Website", ProjectStatus::planned),
+                           project("Logo", ProjectStatus::planned)};
         });
         NavModel nav;
         ProjectsListView view(store, nav);
@@ -156,4 +161,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ProjectsListViewTest)
+
+} // namespace ProjectsListViewTestFile
 #include "ProjectsListViewTest.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace PaymentSplitTestFile {
+
 // Splitting a budget by a pattern: amounts to the cent, labels and due dates.
 class PaymentSplitTest : public QObject {
     Q_OBJECT
@@ -90,4 +92,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(PaymentSplitTest)
+
+} // namespace PaymentSplitTestFile
 #include "PaymentSplitTest.moc"

@@ -15,14 +15,14 @@
 #include <QFileInfo>
 #include <QTest>
 
-namespace {
+namespace QuoteExporterTestFile {
+
 // A client with contacts in the given order.
 Client clientWith(const QString& name, const QList<Contact>& contacts) {
     Client client = Client::create(name);
     client.contacts = contacts;
     return client;
 }
-} // namespace
 
 // The quote's file name, its private folder and the mail texts.
 class QuoteExporterTest : public QObject {
@@ -201,4 +201,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(QuoteExporterTest)
+
+} // namespace QuoteExporterTestFile
 #include "QuoteExporterTest.moc"

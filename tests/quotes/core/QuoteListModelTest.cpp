@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace QuoteListModelTestFile {
+
 // The quotes list model tells views what changed, and its proxy filters and orders as the screen does.
 class QuoteListModelTest : public QObject {
     Q_OBJECT
@@ -68,4 +70,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(QuoteListModelTest)
+
+} // namespace QuoteListModelTestFile
 #include "QuoteListModelTest.moc"

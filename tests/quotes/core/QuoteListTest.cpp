@@ -8,7 +8,8 @@
 
 #include <QTest>
 
-namespace {
+namespace QuoteListTestFile {
+
 Quote quoteOf(const QString& number, const QDateTime& issued, const QList<double>& lines,
               std::optional<QUuid> clientId = std::nullopt) {
     Quote quote = Quote::create();
@@ -19,7 +20,6 @@ Quote quoteOf(const QString& number, const QDateTime& issued, const QList<double
     quote.clientId = clientId;
     return quote;
 }
-} // namespace
 
 // The Quotes screen's rules: filters, order and the summary line.
 class QuoteListTest : public QObject {
@@ -132,4 +132,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(QuoteListTest)
+
+} // namespace QuoteListTestFile
 #include "QuoteListTest.moc"

@@ -11,7 +11,8 @@
 
 #include <QTest>
 
-namespace {
+namespace QuotesTestFile {
+
 // A quote of the given lines in the store, for client `clientId` when given.
 Quote addQuote(Store& store, const QList<InvoiceLine>& lines, std::optional<QUuid> clientId = std::nullopt) {
     return Quotes::newQuote(store, clientId, std::nullopt, lines);
@@ -20,7 +21,6 @@ Quote addQuote(Store& store, const QList<InvoiceLine>& lines, std::optional<QUui
 InvoiceLine described(const QString& text, double quantity, double price, double rate) {
     return InvoiceLine::create(text, quantity, price, rate);
 }
-} // namespace
 
 // The quote operations: new quotes, invoices and projects made from them, the status menu.
 class QuotesTest : public QObject {
@@ -427,4 +427,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(QuotesTest)
+
+} // namespace QuotesTestFile
 #include "QuotesTest.moc"

@@ -49,7 +49,8 @@
 
 #include <memory>
 
-namespace {
+namespace QuoteScreensTestFile {
+
 QPushButton* lockToggle(const QuoteEditorForm& form) {
     return form.lockBanner()->findChild<QPushButton*>(QStringLiteral("lockToggle"));
 }
@@ -67,7 +68,6 @@ void setDates(Store& store, const QUuid& id, bool sent, bool accepted, bool decl
         quote->declinedAt = declined ? std::optional(now) : std::nullopt;
     });
 }
-} // namespace
 
 // The Quotes screen, the quote page's toolbar and menu, the editor and the project sheet, driven as
 // a user would.
@@ -592,4 +592,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(QuoteScreensTest)
+
+} // namespace QuoteScreensTestFile
 #include "QuoteScreensTest.moc"

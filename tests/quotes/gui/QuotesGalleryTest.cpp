@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace QuotesGalleryTestFile {
+
 // The Quotes screen, a quote's page and the quote-to-project sheet over the sample studio, in
 // light and dark, for a person to look at (Shots::folder()), with what that person would see checked.
 class QuotesGalleryTest : public QObject {
@@ -32,9 +34,7 @@ class QuotesGalleryTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { Themes::install(); }
 
-    void screens_data() {
-        Shots::themeRows();
-    }
+    void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
@@ -78,4 +78,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(QuotesGalleryTest)
+
+} // namespace QuotesGalleryTestFile
 #include "QuotesGalleryTest.moc"

@@ -13,7 +13,8 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace AttachmentsTestFile {
+
 QString makeFile(const QString& folder, const QString& name, qint64 size, const QByteArray& bytes = "data") {
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name;
@@ -24,7 +25,6 @@ QString makeFile(const QString& folder, const QString& name, qint64 size, const 
         file.resize(size); // sparse: no need to write 25 MB
     return path;
 }
-} // namespace
 
 class AttachmentsTest : public QObject {
     Q_OBJECT
@@ -143,8 +143,8 @@ private Q_SLOTS:
         const QList<ProjectFile> files = Lookups::project(store.db(), project.id)->files;
         QCOMPARE(files.size(), 1);
         QCOMPARE(files.first().name, QStringLiteral("brief.pdf"));
-        QCOMPARE(store.lastError(),
-                 std::optional<QString>(QStringLiteral("Only files can be added; skipped: Designs, link.txt, pipe, null")));
+        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
+                                        "Only files can be added; skipped: Designs, link.txt, pipe, null")));
     }
 
     void removingClientFilesLeavesTheListAbsent() {
@@ -224,4 +224,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(AttachmentsTest)
+
+} // namespace AttachmentsTestFile
 #include "AttachmentsTest.moc"

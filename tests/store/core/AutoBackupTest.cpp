@@ -13,7 +13,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace AutoBackupTestFile {
 
 QStringList backupNames(const QString& data) {
     return QDir(data + "/Backups")
@@ -34,8 +34,6 @@ std::optional<AutoBackup::Counts> countLists(const QByteArray& json) {
     return AutoBackup::Counts{int(root["clients"].toArray().size()), int(root["projects"].toArray().size()),
                               int(root["quotes"].toArray().size()), int(root["invoices"].toArray().size())};
 }
-
-} // namespace
 
 class AutoBackupTest : public QObject {
     Q_OBJECT
@@ -138,4 +136,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(AutoBackupTest)
+
+} // namespace AutoBackupTestFile
 #include "AutoBackupTest.moc"

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <zip.h>
 
-namespace {
+namespace BackupFileTestFile {
 
 const QString owner = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000ABCD");
 const QString otherOwner = QStringLiteral("5e6f7a8b-1111-4222-8333-444455556666");
@@ -71,7 +71,7 @@ struct Entry {
     QByteArray data;
     quint32 unixMode = 0; // 0: leave libzip's default attributes
     bool folder = false;
-    bool stored = false; // kept as it is rather than deflated
+    bool stored = false;  // kept as it is rather than deflated
     qint64 declared = -1; // the size the entry claims, when not its own
 };
 
@@ -187,11 +187,11 @@ enum class Source {
     invalidPath,
 };
 
-} // namespace
-
-Q_DECLARE_METATYPE(Source)
-Q_DECLARE_METATYPE(QList<Entry>)
+} // namespace BackupFileTestFile
+Q_DECLARE_METATYPE(BackupFileTestFile::Source)
+Q_DECLARE_METATYPE(QList<BackupFileTestFile::Entry>)
 Q_DECLARE_METATYPE(BackupFile::Limits)
+namespace BackupFileTestFile {
 
 class BackupFileTest : public QObject {
     Q_OBJECT
@@ -542,8 +542,8 @@ private Q_SLOTS:
         const QString zip = work.path() + "/large.zip";
         const QByteArray db(26 * 1024 * 1024, ' ');
         const QByteArray attachment = noise(64 * 1024);
-        makeZip(zip, {{"b/db.json", db, 0, false, true},
-                      {("b/Files/" + owner + "/a.bin").toUtf8(), attachment}});
+        makeZip(zip,
+                {{"b/db.json", db, 0, false, true}, {("b/Files/" + owner + "/a.bin").toUtf8(), attachment}});
         const QString target = work.path() + "/t";
         QVERIFY(QDir().mkpath(target));
         const BackupFile::Outcome unpacked = BackupFile::unpack(zip, target);
@@ -666,4 +666,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(BackupFileTest)
+
+} // namespace BackupFileTestFile
 #include "BackupFileTest.moc"

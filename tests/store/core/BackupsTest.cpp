@@ -16,7 +16,7 @@
 #include <cmath>
 #include <zip.h>
 
-namespace {
+namespace BackupsTestFile {
 
 // Answers the import question from the test and remembers what it was asked.
 class ScriptedQuestion : public ImportQuestion {
@@ -113,8 +113,6 @@ bool runExport(Store& store, const QString& destination) {
 const QString noMissingText = QStringLiteral("This backup has 1 clients, 1 projects and 0 invoices. Your "
                                              "current data will be replaced (a copy is kept in "
                                              "the data folder).");
-
-} // namespace
 
 class BackupsTest : public QObject {
     Q_OBJECT
@@ -333,7 +331,8 @@ private Q_SLOTS:
         const Database before = store.db();
         // The data file goes between the save before the import and its copy.
         const auto onSaved = connect(&store, &Store::saved, this, [&] {
-            QVERIFY(QFile::rename(dir.file(QStringLiteral("db.json")), dir.file(QStringLiteral("moved.json"))));
+            QVERIFY(
+                QFile::rename(dir.file(QStringLiteral("db.json")), dir.file(QStringLiteral("moved.json"))));
         });
         ScriptedQuestion question(true);
         store.setImportQuestion(&question);
@@ -503,4 +502,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(BackupsTest)
+
+} // namespace BackupsTestFile
 #include "BackupsTest.moc"

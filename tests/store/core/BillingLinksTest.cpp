@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+namespace BillingLinksTestFile {
+
 class BillingLinksTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -78,4 +80,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(BillingLinksTest)
+
+} // namespace BillingLinksTestFile
 #include "BillingLinksTest.moc"

@@ -1,11 +1,12 @@
 #include "TestSupport.h"
 
-#include "store/core/BinDisplay.h"
 #include "model/core/Clock.h"
+#include "store/core/BinDisplay.h"
 
 #include <QTest>
 
-namespace {
+namespace BinDisplayTestFile {
+
 QDateTime localAt(int y, int mo, int d, int h, int mi = 0, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toUTC();
 }
@@ -13,7 +14,6 @@ BinItem item(const QString& title, const QDateTime& deletedAt,
              const QString& subtitle = QStringLiteral("Acme"), BinKind kind = BinKind::invoice) {
     return BinItem{QUuid::createUuid(), kind, title, subtitle, deletedAt, QByteArray("{}"), {}};
 }
-} // namespace
 
 class BinDisplayTest : public QObject {
     Q_OBJECT
@@ -27,7 +27,8 @@ private Q_SLOTS:
         const QDateTime deleted = localAt(2026, 3, 4, 17, 5);
         QTest::newRow("binned today")
             << deleted << localAt(2026, 3, 4, 23, 59) << QStringLiteral("30 days left");
-        QTest::newRow("next morning") << deleted << localAt(2026, 3, 5, 0, 1) << QStringLiteral("29 days left");
+        QTest::newRow("next morning")
+            << deleted << localAt(2026, 3, 5, 0, 1) << QStringLiteral("29 days left");
         QTest::newRow("day before expiry")
             << deleted << localAt(2026, 4, 2, 23, 0) << QStringLiteral("1 day left");
         QTest::newRow("expiry day, before the time")
@@ -75,4 +76,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(BinDisplayTest)
+
+} // namespace BinDisplayTestFile
 #include "BinDisplayTest.moc"

@@ -1,15 +1,16 @@
 #include "TestSupport.h"
 
 #include "model/core/Clock.h"
-#include "store/core/BinListModel.h"
 #include "store/core/Bin.h"
+#include "store/core/BinListModel.h"
 #include "store/core/Store.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace BinListModelTestFile {
+
 QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
 }
@@ -58,7 +59,6 @@ struct BinFixture {
         store.checkpoint();
     }
 };
-} // namespace
 
 class BinListModelTest : public QObject {
     Q_OBJECT
@@ -178,4 +178,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(BinListModelTest)
+
+} // namespace BinListModelTestFile
 #include "BinListModelTest.moc"

@@ -16,7 +16,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
+namespace BinTestFile {
+
 struct RecordingVault : LoginVaultAccess {
     QList<QPair<LoginOwner, QUuid>> deleted;
     void deleteLogins(LoginOwner kind, const QUuid& ownerId) override { deleted.append({kind, ownerId}); }
@@ -78,7 +79,6 @@ struct Owners {
                                                                  {LoginOwner::client, client.id}}));
     }
 };
-} // namespace
 
 class BinTest : public QObject {
     Q_OBJECT
@@ -551,4 +551,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(BinTest)
+
+} // namespace BinTestFile
 #include "BinTest.moc"

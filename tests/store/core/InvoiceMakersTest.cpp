@@ -9,7 +9,8 @@
 
 #include <QTest>
 
-namespace {
+namespace InvoiceMakersTestFile {
+
 // A project with one scheduled payment, in the store.
 struct PaymentFixture {
     Project project = Project::create(QStringLiteral("Website"));
@@ -20,7 +21,6 @@ struct PaymentFixture {
         store.update([&](Database& db) { db.projects.append(project); });
     }
 };
-} // namespace
 
 class InvoiceMakersTest : public QObject {
     Q_OBJECT
@@ -325,4 +325,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(InvoiceMakersTest)
+
+} // namespace InvoiceMakersTestFile
 #include "InvoiceMakersTest.moc"

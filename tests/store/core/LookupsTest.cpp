@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace LookupsTestFile {
+
 class LookupsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -75,4 +77,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(LookupsTest)
+
+} // namespace LookupsTestFile
 #include "LookupsTest.moc"

@@ -6,7 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace NumberingTestFile {
+
 Invoice numbered(const QString& number) {
     Invoice invoice = Invoice::create();
     invoice.number = number;
@@ -23,7 +24,6 @@ Project projectAt(const QString& name, const std::optional<QString>& number, con
 QDateTime march(int day) {
     return QDateTime(QDate(2024, 3, day), QTime(9, 0), Qt::UTC);
 }
-} // namespace
 
 class NumberingTest : public QObject {
     Q_OBJECT
@@ -159,4 +159,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(NumberingTest)
+
+} // namespace NumberingTestFile
 #include "NumberingTest.moc"

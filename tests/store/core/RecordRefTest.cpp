@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace RecordRefTestFile {
+
 class RecordRefTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -83,4 +85,6 @@ private:
 };
 
 TAMREL_TEST(RecordRefTest)
+
+} // namespace RecordRefTestFile
 #include "RecordRefTest.moc"

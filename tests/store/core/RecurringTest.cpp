@@ -6,7 +6,8 @@
 
 #include <QTest>
 
-namespace {
+namespace RecurringTestFile {
+
 // Hosting billed monthly to the client, due first on 15 January 2024.
 RecurringInvoice monthlyHosting(const QUuid& clientId) {
     RecurringInvoice monthly = RecurringInvoice::create();
@@ -15,7 +16,6 @@ RecurringInvoice monthlyHosting(const QUuid& clientId) {
     monthly.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 1, 50, 20)};
     return monthly;
 }
-} // namespace
 
 class RecurringTest : public QObject {
     Q_OBJECT
@@ -133,4 +133,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RecurringTest)
+
+} // namespace RecurringTestFile
 #include "RecurringTest.moc"

@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-namespace {
+namespace StoreTestFile {
+
 Database storedWorkspace(const FreshDataDir& dir) {
     return Json::decode<Database>(dir.read(QStringLiteral("db.json")));
 }
@@ -22,7 +23,6 @@ Project unnumberedProject(const QString& name) {
     project.number.reset();
     return project;
 }
-} // namespace
 
 class StoreTest : public QObject {
     Q_OBJECT
@@ -140,9 +140,11 @@ private Q_SLOTS:
         QCOMPARE(store.db().settings.paymentTermsDays, beyond);
 
         const QDateTime issued = localTime(2027, 1, 31);
-        const Invoice invoice = InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {}, issued.toUTC());
+        const Invoice invoice =
+            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {}, issued.toUTC());
         QCOMPARE(invoice.dueDate.toLocalTime().date(), issued.date().addDays(Settings::maxTermsDays));
-        QCOMPARE(invoice.number, QStringLiteral("INV-") + QStringLiteral("1").rightJustified(20, QLatin1Char('0')));
+        QCOMPARE(invoice.number,
+                 QStringLiteral("INV-") + QStringLiteral("1").rightJustified(20, QLatin1Char('0')));
 
         store.saveNow();
         const QByteArray saved = dir.read(QStringLiteral("db.json"));
@@ -350,4 +352,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(StoreTest)
+
+} // namespace StoreTestFile
 #include "StoreTest.moc"

@@ -8,8 +8,8 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(BudgetType)
+namespace TimeLinesTestFile {
 
-namespace {
 // A project with a done task "Logo", finished on 10 March 2024.
 struct LogoProject {
     Project project = Project::create(QStringLiteral("Brand"));
@@ -49,7 +49,6 @@ QStringList texts(const QList<InvoiceLine>& lines) {
         out << line.description;
     return out;
 }
-} // namespace
 
 class TimeLinesTest : public QObject {
     Q_OBJECT
@@ -265,4 +264,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TimeLinesTest)
+
+} // namespace TimeLinesTestFile
 #include "TimeLinesTest.moc"

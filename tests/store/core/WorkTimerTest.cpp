@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace WorkTimerTestFile {
+
 class WorkTimerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -122,4 +124,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(WorkTimerTest)
+
+} // namespace WorkTimerTestFile
 #include "WorkTimerTest.moc"

@@ -19,7 +19,8 @@
 #include <QTest>
 #include <QToolTip>
 
-namespace {
+namespace RecentlyDeletedViewTestFile {
+
 QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
 }
@@ -46,7 +47,6 @@ void click(const RecentlyDeletedView& view, int row, BinRowDelegate::Action acti
     QVERIFY(view.list()->viewport()->rect().contains(shown.rect));
     QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, shown.rect.center());
 }
-} // namespace
 
 class RecentlyDeletedViewTest : public QObject {
     Q_OBJECT
@@ -215,4 +215,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RecentlyDeletedViewTest)
+
+} // namespace RecentlyDeletedViewTestFile
 #include "RecentlyDeletedViewTest.moc"

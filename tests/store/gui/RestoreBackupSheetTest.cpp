@@ -1,8 +1,8 @@
 #include "AlertScript.h"
 #include "TestSupport.h"
 
-#include "store/core/AutoBackupListModel.h"
 #include "model/core/Json.h"
+#include "store/core/AutoBackupListModel.h"
 #include "store/core/Store.h"
 #include "store/gui/AutoBackupRowDelegate.h"
 #include "store/gui/RestoreBackupSheet.h"
@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace RestoreBackupSheetTestFile {
+
 // A data folder whose "Backups" holds only the given copies (the store's own first copy removed).
 void writeCopies(const Store& store, const QList<QPair<QString, QByteArray>>& copies) {
     QDir backups(AutoBackup::makeFolder(store.folder()));
@@ -44,7 +45,6 @@ void clickRestore(RestoreBackupSheet& sheet, const AutoBackup& backup) {
     QCOMPARE(restore.text, QStringLiteral("Restore\u2026"));
     QTest::mouseClick(sheet.list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
 }
-} // namespace
 
 class RestoreBackupSheetTest : public QObject {
     Q_OBJECT
@@ -144,4 +144,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RestoreBackupSheetTest)
+
+} // namespace RestoreBackupSheetTestFile
 #include "RestoreBackupSheetTest.moc"

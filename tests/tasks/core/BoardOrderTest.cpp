@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace BoardOrderTestFile {
+
 using Positions = QHash<QUuid, double>;
 
 // The manual order of the To-do column.
@@ -76,4 +78,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(BoardOrderTest)
+
+} // namespace BoardOrderTestFile
 #include "BoardOrderTest.moc"

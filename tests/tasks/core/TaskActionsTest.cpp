@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace TaskActionsTestFile {
+
 // What the done mark, the Status items and drops on the board do to the stored task.
 class TaskActionsTest : public QObject {
     Q_OBJECT
@@ -130,4 +132,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TaskActionsTest)
+
+} // namespace TaskActionsTestFile
 #include "TaskActionsTest.moc"

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+namespace TaskEditingTestFile {
+
 // The task editor's rules: when Save is offered, the estimate copied into Add time, and what
 // Save writes.
 class TaskEditingTest : public QObject {
@@ -177,4 +179,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TaskEditingTest)
+
+} // namespace TaskEditingTestFile
 #include "TaskEditingTest.moc"

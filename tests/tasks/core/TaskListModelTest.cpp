@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace TaskListModelTestFile {
+
 // The task list model that every task list shows (all tasks, or one project's) and the proxy
 // that narrows and orders it.
 class TaskListModelTest : public QObject {
@@ -102,4 +104,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TaskListModelTest)
+
+} // namespace TaskListModelTestFile
 #include "TaskListModelTest.moc"

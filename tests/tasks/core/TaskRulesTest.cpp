@@ -6,8 +6,11 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(TaskRules::DateGroup)
+
+namespace TaskRulesTestFile {
+
 using TaskRules::DateGroup;
-Q_DECLARE_METATYPE(DateGroup)
 
 // The Tasks screen's order, search and date groups, at a fixed "now" of 10 March 2026, 18:00.
 class TaskRulesTest : public QObject {
@@ -134,4 +137,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TaskRulesTest)
+
+} // namespace TaskRulesTestFile
 #include "TaskRulesTest.moc"

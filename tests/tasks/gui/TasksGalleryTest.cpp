@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QTest>
 
+namespace TasksGalleryTestFile {
+
 // Renders the Tasks screen of the sample studio as a list and as a board, and the task editor,
 // in light and dark for a person to look at (Shots::folder()), and checks what they would see.
 class TasksGalleryTest : public QObject {
@@ -24,9 +26,7 @@ private Q_SLOTS:
     void initTestCase() { Themes::install(); }
     void cleanupTestCase() { QSettings().remove(QStringLiteral("tasksLayout")); }
 
-    void screens_data() {
-        Shots::themeRows();
-    }
+    void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
@@ -80,4 +80,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TasksGalleryTest)
+
+} // namespace TasksGalleryTestFile
 #include "TasksGalleryTest.moc"

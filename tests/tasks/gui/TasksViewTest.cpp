@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace TasksViewTestFile {
+
 // The Tasks screen: its groups and empty states, the layout preference, new tasks, the done mark,
 // the context menu and drops on the board.
 class TasksViewTest : public QObject {
@@ -270,4 +272,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TasksViewTest)
+
+} // namespace TasksViewTestFile
 #include "TasksViewTest.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace ParseHoursTestFile {
+
 class ParseHoursTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -42,4 +44,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ParseHoursTest)
+
+} // namespace ParseHoursTestFile
 #include "ParseHoursTest.moc"

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace TimeEntriesTestFile {
 
 TimeEntry entry(int n, double hours, bool billable = true) {
     TimeEntry e = TimeEntry::create(hours, QStringLiteral("e%1").arg(n), billable, localTime(2026, 3, n));
@@ -42,8 +42,6 @@ QList<QUuid> ids(const QList<TimeEntry>& entries) {
         result << e.id;
     return result;
 }
-
-} // namespace
 
 class TimeEntriesTest : public QObject {
     Q_OBJECT
@@ -126,7 +124,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("keepsTask");
         const QList<QUuid> stayed{testId(1), testId(2), testId(3)};
         const QList<QUuid> left{testId(1), testId(3)};
-        QTest::newRow("same project, own task") << testId(100) << testId(50) << stayed << QList<QUuid>{testId(4)} << true;
+        QTest::newRow("same project, own task")
+            << testId(100) << testId(50) << stayed << QList<QUuid>{testId(4)} << true;
         QTest::newRow("same project, other project's task")
             << testId(100) << testId(51) << stayed << QList<QUuid>{testId(4)} << false;
         QTest::newRow("same project, gone task")
@@ -219,9 +218,12 @@ private Q_SLOTS:
     void lockedAlertTexts() {
         const Database db = workspace();
         QCOMPARE(TimeEntries::lockedMessage(db.invoices.first()), QStringLiteral("This time is on INV-0007"));
-        QVERIFY(TimeEntries::lockedInfo().startsWith(QStringLiteral("To change it, take its line off the invoice")));
+        QVERIFY(TimeEntries::lockedInfo().startsWith(
+            QStringLiteral("To change it, take its line off the invoice")));
     }
 };
 
 TAMREL_TEST(TimeEntriesTest)
+
+} // namespace TimeEntriesTestFile
 #include "TimeEntriesTest.moc"

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-namespace {
+namespace TimeEntryDraftTestFile {
 
 Database workspace() {
     Database db;
@@ -27,8 +27,6 @@ Database workspace() {
     db.settings.meId = testId(7);
     return db;
 }
-
-} // namespace
 
 class TimeEntryDraftTest : public QObject {
     Q_OBJECT
@@ -90,7 +88,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         store.update([&](Database& next) { next = workspace(); });
-        TimeEntryDraft draft = TimeEntryDraft::forEdit(testId(100), store.db().projects.first().timeEntries.first());
+        TimeEntryDraft draft =
+            TimeEntryDraft::forEdit(testId(100), store.db().projects.first().timeEntries.first());
         QCOMPARE(draft.taskChoices(store.db()).size(), 1); // done tasks are offered
         draft.chooseProject(store.db(), testId(101));
         QVERIFY(!draft.entry.taskId);
@@ -128,4 +127,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TimeEntryDraftTest)
+
+} // namespace TimeEntryDraftTestFile
 #include "TimeEntryDraftTest.moc"

@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-namespace {
+namespace TimeLogTestFile {
 
 TimeEntry entry(int n, const QDateTime& date, double hours, bool billable = true) {
     TimeEntry e = TimeEntry::create(hours, QString(), billable, date);
@@ -21,8 +21,6 @@ QList<QUuid> rowIds(const QList<TimeLog::Row>& rows) {
         result << row.id;
     return result;
 }
-
-} // namespace
 
 class TimeLogTest : public QObject {
     Q_OBJECT
@@ -39,7 +37,8 @@ private Q_SLOTS:
     void rangeLabelsAndInitialRange() {
         QFETCH(QVariant, environment);
         QFETCH(int, range);
-        const auto value = environment.isValid() ? std::optional<QString>(environment.toString()) : std::nullopt;
+        const auto value =
+            environment.isValid() ? std::optional<QString>(environment.toString()) : std::nullopt;
         QCOMPARE(int(TimeRanges::initial(value)), range);
         QCOMPARE(TimeRanges::fromRaw(QStringLiteral("This month")), std::optional(TimeRange::month));
         QCOMPARE(TimeRanges::fromRaw(QStringLiteral("this month")), std::nullopt);
@@ -54,9 +53,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("range");
         QTest::addColumn<int>("firstDay");
         QTest::addColumn<QDateTime>("start");
-        QTest::newRow("week from Monday") << int(TimeRange::week) << int(Qt::Monday) << localTime(2026, 3, 9, 0);
-        QTest::newRow("week from Sunday") << int(TimeRange::week) << int(Qt::Sunday) << localTime(2026, 3, 8, 0);
-        QTest::newRow("week from Thursday") << int(TimeRange::week) << int(Qt::Thursday) << localTime(2026, 3, 12, 0);
+        QTest::newRow("week from Monday")
+            << int(TimeRange::week) << int(Qt::Monday) << localTime(2026, 3, 9, 0);
+        QTest::newRow("week from Sunday")
+            << int(TimeRange::week) << int(Qt::Sunday) << localTime(2026, 3, 8, 0);
+        QTest::newRow("week from Thursday")
+            << int(TimeRange::week) << int(Qt::Thursday) << localTime(2026, 3, 12, 0);
         QTest::newRow("month") << int(TimeRange::month) << int(Qt::Monday) << localTime(2026, 3, 1, 0);
         QTest::newRow("all time") << int(TimeRange::all) << int(Qt::Monday) << QDateTime();
     }
@@ -64,7 +66,8 @@ private Q_SLOTS:
         QFETCH(int, range);
         QFETCH(int, firstDay);
         QFETCH(QDateTime, start);
-        const auto got = TimeRanges::start(TimeRange(range), localTime(2026, 3, 12, 15).toUTC(), Qt::DayOfWeek(firstDay));
+        const auto got =
+            TimeRanges::start(TimeRange(range), localTime(2026, 3, 12, 15).toUTC(), Qt::DayOfWeek(firstDay));
         QCOMPARE(got.has_value(), start.isValid());
         if (got)
             QCOMPARE(*got, start);
@@ -75,8 +78,8 @@ private Q_SLOTS:
         Project a = Project::create(QStringLiteral("A"));
         Project b = Project::create(QStringLiteral("B"));
         const QDateTime weekStart = localTime(2026, 3, 9, 0);
-        a.timeEntries = {entry(1, weekStart, 1), entry(2, weekStart.addSecs(-1), 1), entry(3, localTime(2026, 3, 10), 1),
-                         entry(4, localTime(2026, 3, 10), 1)};
+        a.timeEntries = {entry(1, weekStart, 1), entry(2, weekStart.addSecs(-1), 1),
+                         entry(3, localTime(2026, 3, 10), 1), entry(4, localTime(2026, 3, 10), 1)};
         b.timeEntries = {entry(5, localTime(2026, 3, 10), 1), entry(6, localTime(2026, 3, 11), 1)};
         db.projects = {a, b};
         // Exactly at the start is in; a second earlier is not; equal dates keep project, then entry order.
@@ -96,8 +99,8 @@ private Q_SLOTS:
         a.hourlyRate = 80;
         TimeEntry invoiced = entry(3, localTime(2026, 3, 10), 4);
         invoiced.invoiceId = testId(200);
-        a.timeEntries = {entry(1, localTime(2026, 3, 10), 1.5), entry(2, localTime(2026, 3, 10), 2, false), invoiced,
-                         entry(4, localTime(2026, 1, 2), 1)};
+        a.timeEntries = {entry(1, localTime(2026, 3, 10), 1.5), entry(2, localTime(2026, 3, 10), 2, false),
+                         invoiced, entry(4, localTime(2026, 1, 2), 1)};
         Project free = Project::create(QStringLiteral("Free"));
         free.timeEntries = {entry(5, localTime(2026, 3, 10), 10)}; // a rate of 0 adds nothing
         db.projects = {a, free};
@@ -143,4 +146,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TimeLogTest)
+
+} // namespace TimeLogTestFile
 #include "TimeLogTest.moc"

@@ -6,9 +6,10 @@
 
 #include <QTest>
 
-namespace {
+namespace TimerDraftTestFile {
 
-TaskItem task(int n, const QString& title, const std::optional<QUuid>& project, TaskStatus status = TaskStatus::todo) {
+TaskItem task(int n, const QString& title, const std::optional<QUuid>& project,
+              TaskStatus status = TaskStatus::todo) {
     TaskItem t = TaskItem::create(title, project);
     t.id = testId(n);
     t.status = status;
@@ -24,8 +25,8 @@ Database workspace() {
     b.id = testId(101);
     db.projects = {a, b};
     db.tasks = {task(1, QStringLiteral("Beta"), a.id), task(2, QStringLiteral("alpha"), a.id),
-                task(3, QStringLiteral("Archive"), a.id, TaskStatus::done), task(4, QStringLiteral("Alpha"), a.id),
-                task(5, QStringLiteral("Copy"), b.id)};
+                task(3, QStringLiteral("Archive"), a.id, TaskStatus::done),
+                task(4, QStringLiteral("Alpha"), a.id), task(5, QStringLiteral("Copy"), b.id)};
     return db;
 }
 
@@ -36,8 +37,6 @@ QStringList titles(const QList<TaskItem>& tasks) {
     return result;
 }
 
-} // namespace
-
 class TimerDraftTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -46,7 +45,8 @@ private Q_SLOTS:
     void offeredTasks() {
         const Database db = workspace();
         // Done tasks are left out; case-insensitive order; equal titles keep their order.
-        QCOMPARE(titles(TimerDraftRules::offeredTasks(db, testId(100))), QStringList({"alpha", "Alpha", "Beta"}));
+        QCOMPARE(titles(TimerDraftRules::offeredTasks(db, testId(100))),
+                 QStringList({"alpha", "Alpha", "Beta"}));
         QVERIFY(TimerDraftRules::offeredTasks(db, testId(999)).isEmpty());
     }
 
@@ -140,4 +140,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TimerDraftTest)
+
+} // namespace TimerDraftTestFile
 #include "TimerDraftTest.moc"

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QTest>
 
+namespace TimeScreenGalleryTestFile {
+
 // Renders the Time screen over the sample studio, and its sheet, in light and dark for a person
 // to look at (TIME_SHOTS_DIR, else a temporary folder); checks only that the sample studio's time
 // shows and that each renders.
@@ -28,8 +30,9 @@ class TimeScreenGalleryTest : public QObject {
         QCoreApplication::processEvents();
         const QImage shot = widget->grab().toImage();
         QVERIFY(!shot.isNull());
-        const QString folder =
-            qEnvironmentVariableIsEmpty("TIME_SHOTS_DIR") ? m_dir.path() : qEnvironmentVariable("TIME_SHOTS_DIR");
+        const QString folder = qEnvironmentVariableIsEmpty("TIME_SHOTS_DIR")
+                                   ? m_dir.path()
+                                   : qEnvironmentVariable("TIME_SHOTS_DIR");
         QDir().mkpath(folder);
         QVERIFY(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     }
@@ -37,9 +40,7 @@ class TimeScreenGalleryTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { Themes::install(); }
 
-    void screens_data() {
-        Shots::themeRows();
-    }
+    void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
@@ -53,7 +54,8 @@ private Q_SLOTS:
         QVERIFY(view.rows()->rowCount() > 0);
         save(&view, QStringLiteral("time") + suffix);
 
-        view.actions()->edit(view.rows()->index(view.rows()->rowCount() - 1, 0).data(TimeEntriesModel::IdRole).toUuid());
+        view.actions()->edit(
+            view.rows()->index(view.rows()->rowCount() - 1, 0).data(TimeEntriesModel::IdRole).toUuid());
         if (TimeEntrySheet* sheet = view.actions()->sheet()) {
             sheet->show();
             save(sheet, QStringLiteral("time-sheet") + suffix);
@@ -63,4 +65,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TimeScreenGalleryTest)
+
+} // namespace TimeScreenGalleryTestFile
 #include "TimeScreenGalleryTest.moc"

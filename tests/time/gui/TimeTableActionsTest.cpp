@@ -19,16 +19,18 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace TimeTableActionsTestFile {
 
 // Entry 1 (1.3333 h, free) and entry 2 (locked by INV-0042), both this week on project Site.
 Database workspace() {
     Database db;
     Project site = Project::create(QStringLiteral("Site"));
     site.id = testId(100);
-    TimeEntry free = TimeEntry::create(1.3333, QStringLiteral("Free"), true, localTime(2026, 3, 11, 9).toUTC());
+    TimeEntry free =
+        TimeEntry::create(1.3333, QStringLiteral("Free"), true, localTime(2026, 3, 11, 9).toUTC());
     free.id = testId(1);
-    TimeEntry locked = TimeEntry::create(2, QStringLiteral("Billed"), true, localTime(2026, 3, 10, 9).toUTC());
+    TimeEntry locked =
+        TimeEntry::create(2, QStringLiteral("Billed"), true, localTime(2026, 3, 10, 9).toUTC());
     locked.id = testId(2);
     locked.invoiceId = testId(200);
     site.timeEntries = {free, locked};
@@ -66,8 +68,6 @@ struct Fixture {
     const TimeEntry& stored(int i) const { return store.db().projects.at(0).timeEntries.at(i); }
 };
 
-} // namespace
-
 class TimeTableActionsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -92,8 +92,9 @@ private Q_SLOTS:
         QTRY_COMPARE(script.seen().size(), 1);
         QCOMPARE(script.seen()[0].text, QStringLiteral("This time is on INV-0042"));
         QCOMPARE(script.seen()[0].info,
-                 QStringLiteral("To change it, take its line off the invoice first. If the invoice has already been "
-                                "sent, void it instead. The time can then be edited and invoiced again."));
+                 QStringLiteral(
+                     "To change it, take its line off the invoice first. If the invoice has already been "
+                     "sent, void it instead. The time can then be edited and invoiced again."));
         QCOMPARE(script.seen()[0].buttons, QStringList({"Open Invoice", "Cancel"}));
         QCOMPARE(f.nav.path(), opened ? QList<Route>{Route::invoice(testId(200))} : QList<Route>{});
         QVERIFY(!f.view->actions()->sheet());
@@ -109,12 +110,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<QUuid>>("rows");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("one locked row") << QList<QUuid>{testId(2)}
-                                        << QStringList({"Edit\u2026", "Toggle billable", "Delete"}) << false;
-        QTest::newRow("one free row") << QList<QUuid>{testId(1)}
-                                      << QStringList({"Edit\u2026", "Toggle billable", "Delete"}) << true;
-        QTest::newRow("locked and free") << QList<QUuid>{testId(1), testId(2)}
-                                         << QStringList({"Toggle billable", "Delete"}) << true;
+        QTest::newRow("one locked row")
+            << QList<QUuid>{testId(2)} << QStringList({"Edit\u2026", "Toggle billable", "Delete"}) << false;
+        QTest::newRow("one free row")
+            << QList<QUuid>{testId(1)} << QStringList({"Edit\u2026", "Toggle billable", "Delete"}) << true;
+        QTest::newRow("locked and free")
+            << QList<QUuid>{testId(1), testId(2)} << QStringList({"Toggle billable", "Delete"}) << true;
     }
     void menuActsOnFreeTimeOnly() {
         QFETCH(QList<QUuid>, rows);
@@ -216,4 +217,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TimeTableActionsTest)
+
+} // namespace TimeTableActionsTestFile
 #include "TimeTableActionsTest.moc"

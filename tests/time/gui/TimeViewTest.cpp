@@ -19,7 +19,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace TimeViewTestFile {
 
 // Thursday 12 March 2026 at 15:00; the week (Monday first in en_GB) began on the 9th.
 QDateTime now() {
@@ -43,7 +43,8 @@ Database workspace() {
     site.hourlyRate = 50;
     TimeEntry invoiced = entry(2, localTime(2026, 3, 10, 9), 1);
     invoiced.invoiceId = testId(200);
-    site.timeEntries = {entry(1, localTime(2026, 3, 11, 9), 2), invoiced, entry(3, localTime(2026, 2, 20, 9), 3)};
+    site.timeEntries = {entry(1, localTime(2026, 3, 11, 9), 2), invoiced,
+                        entry(3, localTime(2026, 2, 20, 9), 3)};
     Project admin = Project::create(QStringLiteral("Admin"));
     admin.id = testId(101);
     admin.budgetType = BudgetType::nonBillable;
@@ -75,8 +76,6 @@ QStringList figures(const TimeView& view) {
     return {view.totalTile()->value(), view.billableTile()->value(), view.unbilledTile()->value()};
 }
 
-} // namespace
-
 class TimeViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -94,7 +93,8 @@ private Q_SLOTS:
         TimeView view(store, nav);
         view.show();
         QCOMPARE(view.totalTile()->title(), QStringLiteral("Total"));
-        QCOMPARE(figures(view), QStringList({"0h 00m", "0h 00m", Fmt::money(0, store.db().settings.currencyCode)}));
+        QCOMPARE(figures(view),
+                 QStringList({"0h 00m", "0h 00m", Fmt::money(0, store.db().settings.currencyCode)}));
         QCOMPARE(view.rows()->rowCount(), 0);
         QVERIFY(view.startControls()->isVisible());
         QVERIFY(!view.startButton()->isEnabled());
@@ -139,7 +139,8 @@ private Q_SLOTS:
         QCOMPARE(row(view, 1), QStringList({"10 Mar 2026", "Site", "Acme", "Note 2", "1h 00m", "Invoiced"}));
         QCOMPARE(figures(view), shown);
         if (count > 2)
-            QCOMPARE(row(view, 2), QStringList({"2 Mar 2026", "Admin", "No client", "", "1h 30m", "Non-billable"}));
+            QCOMPARE(row(view, 2),
+                     QStringList({"2 Mar 2026", "Admin", "No client", "", "1h 30m", "Non-billable"}));
     }
 
     void tableFollowsTheWorkspace() {
@@ -243,4 +244,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(TimeViewTest)
+
+} // namespace TimeViewTestFile
 #include "TimeViewTest.moc"

@@ -4,11 +4,11 @@
 
 #include <QTest>
 
-namespace {
+namespace DaysSegmentsTestFile {
+
 QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
 }
-} // namespace
 
 class DaysSegmentsTest : public QObject {
     Q_OBJECT
@@ -49,4 +49,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DaysSegmentsTest)
+
+} // namespace DaysSegmentsTestFile
 #include "DaysSegmentsTest.moc"

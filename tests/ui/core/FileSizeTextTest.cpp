@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace FileSizeTextTestFile {
+
 class FileSizeTextTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -47,4 +49,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(FileSizeTextTest)
+
+} // namespace FileSizeTextTestFile
 #include "FileSizeTextTest.moc"

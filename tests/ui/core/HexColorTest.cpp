@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace HexColorTestFile {
+
 class HexColorTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -75,4 +77,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(HexColorTest)
+
+} // namespace HexColorTestFile
 #include "HexColorTest.moc"

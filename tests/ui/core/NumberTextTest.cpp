@@ -8,11 +8,10 @@
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<double>)
+namespace NumberTextTestFile {
 
-namespace {
 const QLocale british(QLocale::English, QLocale::UnitedKingdom);
 const QLocale german(QLocale::German, QLocale::Germany);
-} // namespace
 
 class NumberTextTest : public QObject {
     Q_OBJECT
@@ -109,4 +108,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(NumberTextTest)
+
+} // namespace NumberTextTestFile
 #include "NumberTextTest.moc"

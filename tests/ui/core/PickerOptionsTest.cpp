@@ -1,20 +1,20 @@
 #include "TestSupport.h"
 
-#include "ui/core/PickerOptions.h"
 #include "store/core/Bin.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
+#include "ui/core/PickerOptions.h"
 
 #include <QTest>
 
-namespace {
+namespace PickerOptionsTestFile {
+
 QStringList texts(const QList<PickerOptions::Option>& options) {
     QStringList result;
     for (const auto& option : options)
         result << option.text;
     return result;
 }
-} // namespace
 
 class PickerOptionsTest : public QObject {
     Q_OBJECT
@@ -99,4 +99,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(PickerOptionsTest)
+
+} // namespace PickerOptionsTestFile
 #include "PickerOptionsTest.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace UrlTextTestFile {
+
 class UrlTextTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -47,4 +49,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(UrlTextTest)
+
+} // namespace UrlTextTestFile
 #include "UrlTextTest.moc"

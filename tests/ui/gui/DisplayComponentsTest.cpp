@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace DisplayComponentsTestFile {
+
 class DisplayComponentsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -142,4 +144,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DisplayComponentsTest)
+
+} // namespace DisplayComponentsTestFile
 #include "DisplayComponentsTest.moc"

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+namespace FormTextEditorTestFile {
+
 class FormTextEditorTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -40,4 +42,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(FormTextEditorTest)
+
+} // namespace FormTextEditorTestFile
 #include "FormTextEditorTest.moc"

@@ -30,7 +30,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+namespace GalleryTestFile {
 
 QPalette darkPalette() {
     QPalette p;
@@ -169,8 +169,6 @@ QWidget* formSheet() {
     return form;
 }
 
-} // namespace
-
 class GalleryTest : public QObject {
     Q_OBJECT
 private:
@@ -196,9 +194,7 @@ private Q_SLOTS:
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
 
-    void gallery_data() {
-        Shots::themeRows();
-    }
+    void gallery_data() { Shots::themeRows(); }
     void gallery() {
         QFETCH(bool, dark);
         QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
@@ -211,4 +207,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(GalleryTest)
+
+} // namespace GalleryTestFile
 #include "GalleryTest.moc"

@@ -5,7 +5,8 @@
 #include <QImage>
 #include <QTest>
 
-namespace {
+namespace IconsTestFile {
+
 int paintedPixels(const QPixmap& pixmap) {
     const QImage image = pixmap.toImage();
     int count = 0;
@@ -14,7 +15,6 @@ int paintedPixels(const QPixmap& pixmap) {
             count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
     return count;
 }
-} // namespace
 
 class IconsTest : public QObject {
     Q_OBJECT
@@ -54,4 +54,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(IconsTest)
+
+} // namespace IconsTestFile
 #include "IconsTest.moc"

@@ -15,7 +15,8 @@
 #include <QTest>
 #include <QtEndian>
 
-namespace {
+namespace KitPickersTestFile {
+
 QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
 }
@@ -65,7 +66,6 @@ QByteArray pngOf(int w, int h) {
     image.save(&buffer, "PNG");
     return bytes;
 }
-} // namespace
 
 class KitPickersTest : public QObject {
     Q_OBJECT
@@ -162,4 +162,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(KitPickersTest)
+
+} // namespace KitPickersTestFile
 #include "KitPickersTest.moc"

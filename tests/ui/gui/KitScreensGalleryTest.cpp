@@ -25,7 +25,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+namespace KitScreensGalleryTestFile {
+
 QPalette darkPalette() {
     QPalette p;
     const QColor window(38, 38, 40), base(28, 28, 30), text(235, 235, 240), button(52, 52, 56);
@@ -43,7 +44,6 @@ QPalette darkPalette() {
 QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
 }
-} // namespace
 
 // Renders the kit's screens in light and dark for a person to look at (Shots::folder()) and
 // checks what that person would see in each.
@@ -65,9 +65,7 @@ private Q_SLOTS:
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
 
-    void screens_data() {
-        Shots::themeRows();
-    }
+    void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
@@ -161,7 +159,8 @@ private Q_SLOTS:
                                               QStringLiteral("No project"));
             section->addRow(project->label(), project);
             const QDateTime issue = localAt(2026, 4, 2, 9);
-            auto* days = new DaysPicker(QStringLiteral("Due in"), {7, 14, 30}, issue, localAt(2026, 4, 16, 9));
+            auto* days =
+                new DaysPicker(QStringLiteral("Due in"), {7, 14, 30}, issue, localAt(2026, 4, 16, 9));
             section->addRow(days->label(), days);
             auto* ends =
                 new OptionalDatePicker(QStringLiteral("Ends"), std::nullopt, QStringLiteral("Keeps going"));
@@ -177,4 +176,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(KitScreensGalleryTest)
+
+} // namespace KitScreensGalleryTestFile
 #include "KitScreensGalleryTest.moc"

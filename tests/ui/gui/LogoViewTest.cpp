@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTest>
 
+namespace LogoViewTestFile {
+
 class LogoViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -56,4 +58,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(LogoViewTest)
+
+} // namespace LogoViewTestFile
 #include "LogoViewTest.moc"

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace NumberFieldTestFile {
+
 class NumberFieldTest : public QObject {
     Q_OBJECT
 
@@ -137,4 +139,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(NumberFieldTest)
+
+} // namespace NumberFieldTestFile
 #include "NumberFieldTest.moc"

@@ -8,7 +8,8 @@
 #include <QStringListModel>
 #include <QTest>
 
-namespace {
+namespace RowListViewTestFile {
+
 // Rows with the text on the left, a push button "Open" and a flat button at the right.
 class TwoButtons : public RowDelegate {
 public:
@@ -51,7 +52,6 @@ struct Fixture {
     RowAction button(int row, int id) const { return view.action(model.index(row), id); }
     QImage shot(int row) const { return view.viewport()->grab(view.visualRect(model.index(row))).toImage(); }
 };
-} // namespace
 
 class RowListViewTest : public QObject {
     Q_OBJECT
@@ -126,4 +126,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(RowListViewTest)
+
+} // namespace RowListViewTestFile
 #include "RowListViewTest.moc"

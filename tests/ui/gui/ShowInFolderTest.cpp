@@ -12,7 +12,8 @@
 #include <QTest>
 #include <QUrl>
 
-namespace {
+namespace ShowInFolderTestFile {
+
 // Stands in for the desktop's file manager on a private bus.
 class FakeFileManager : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -39,7 +40,6 @@ public:
 public Q_SLOTS:
     void open(const QUrl& url) { urls << url; }
 };
-} // namespace
 
 class ShowInFolderTest : public QObject {
     Q_OBJECT
@@ -145,4 +145,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ShowInFolderTest)
+
+} // namespace ShowInFolderTestFile
 #include "ShowInFolderTest.moc"

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace UiHelpersTestFile {
+
 class UiHelpersTest : public QObject {
     Q_OBJECT
 public Q_SLOTS:
@@ -138,4 +140,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(UiHelpersTest)
+
+} // namespace UiHelpersTestFile
 #include "UiHelpersTest.moc"

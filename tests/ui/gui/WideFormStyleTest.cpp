@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace WideFormStyleTestFile {
+
 class WideFormStyleTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -82,4 +84,6 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(WideFormStyleTest)
+
+} // namespace WideFormStyleTestFile
 #include "WideFormStyleTest.moc"
