@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# What a cold build of a tree costs: builds it twice from nothing without the compiler cache,
+# file by file and then sixteen sources to a unit as the project builds, and prints the
+# processor time (user + sys) of each. Goal: the build as configured costs at most half the
+# file-by-file build of the same code.
+#
+#   bench/build_cost.sh [tree] [jobs]      (default: this checkout, 4 jobs)
+#
+# Takes minutes: about 25 CPU-minutes file by file. Run it on a quiet machine.
+set -euo pipefail
+
+tree="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
+jobs="${2:-4}"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+cost() { # unity mode -> CPU seconds
+    local dir="$scratch/build-$1"
+    cmake -S "$tree" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD="$1" >/dev/null
+    CCACHE_DISABLE=1 /usr/bin/time -f "%U %S %e" -o "$scratch/time-$1" ninja -C "$dir" -j "$jobs" >"$scratch/log-$1" 2>&1 ||
+        { tail -20 "$scratch/log-$1" >&2; exit 1; }
+    read -r user sys wall <"$scratch/time-$1"
+    echo "  unity build $1: user $user s + sys $sys s, wall $wall s" >&2
+    python3 -c "print($user + $sys)"
+}
+
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg); tree $tree, -j $jobs" >&2
+apart="$(cost OFF)"
+joined="$(cost ON)"
+python3 - "$apart" "$joined" <<'PY'
+import sys
+apart, joined = float(sys.argv[1]), float(sys.argv[2])
+ratio = joined / apart
+print(f"cold build CPU: file by file {apart:.0f} s, sixteen to a unit {joined:.0f} s")
+print(f"GOAL cold build CPU / file-by-file build of the same code: {ratio:.3f} (goal <= 0.5) "
+      + ("met" if ratio <= 0.5 else "NOT MET"))
+PY
