@@ -21,7 +21,8 @@ headers="${HEADERS:-model/core/Activity.h model/core/Database.h store/core/Store
 command="$(python3 - "$build/compile_commands.json" <<'EOF'
 import json, shlex, sys
 for entry in json.load(open(sys.argv[1])):
-    if entry["file"].endswith("src/model/core/Database.cpp"):
+    # Database.cpp, or the unity unit that holds it: every tamrel_core file has the same flags.
+    if entry["file"].endswith("src/model/core/Database.cpp") or "/tamrel_core.dir/Unity/" in entry["file"]:
         words = shlex.split(entry["command"])
         out = []
         skip = False
@@ -29,14 +30,14 @@ for entry in json.load(open(sys.argv[1])):
             if skip:
                 skip = False
                 continue
-            if w in ("-o", "-c"):
+            if w in ("-o", "-c", "-MF", "-MT"):
                 skip = True
                 continue
             out.append(w)
         print(shlex.join(out))
         break
 else:
-    sys.exit("Database.cpp not in the compile commands")
+    sys.exit("no tamrel_core file in the compile commands")
 EOF
 )"
 
