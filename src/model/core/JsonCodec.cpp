@@ -18,7 +18,8 @@ QString DecodeError::message() const {
     return QString::fromStdString(what());
 }
 
-EncodeError::EncodeError(const QString& reason_) : std::runtime_error(reason_.toStdString()), reason(reason_) {}
+EncodeError::EncodeError(const QString& reason_)
+    : std::runtime_error(reason_.toStdString()), reason(reason_) {}
 
 namespace Json {
 
@@ -76,8 +77,9 @@ std::string_view readKey(simdjson::ondemand::field& field) {
 }
 
 void failInvalid(simdjson::error_code error) {
-    throw DecodeError(QString(),
-                      QStringLiteral("the file isn't valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error))));
+    throw DecodeError(
+        QString(),
+        QStringLiteral("the file isn't valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error))));
 }
 
 bool readNull(Value& v, Path&) {
@@ -148,7 +150,8 @@ std::optional<QDateTime> parseDate(std::string_view s) {
         ++pos;
     } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
         int oh, om;
-        if (!digits(s, pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' || !digits(s, pos + 4, 2, om))
+        if (!digits(s, pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' ||
+            !digits(s, pos + 4, 2, om))
             return std::nullopt;
         offsetSeconds = (oh * 3600 + om * 60) * (s[pos] == '-' ? -1 : 1);
         pos += 6;
@@ -175,8 +178,8 @@ QByteArray formatDate(const QDateTime& date) {
     const QDate d = utc.date();
     const QTime t = utc.time();
     char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(),
-                                t.hour(), t.minute(), t.second());
+    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(),
+                                d.day(), t.hour(), t.minute(), t.second());
     return QByteArray(buffer, n);
 }
 
@@ -199,20 +202,31 @@ QByteArray formatUuid(const QUuid& id) {
     return id.toByteArray(QUuid::WithoutBraces).toUpper();
 }
 
+namespace {
+// Reads up to `size` bytes into `into`; fewer when the device ends or fails first.
+qint64 readUpTo(QIODevice& device, char* into, qint64 size) {
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = device.read(into + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+// The largest text the parser can be given with its padding.
+constexpr qint64 largestText =
+    qint64(std::numeric_limits<qsizetype>::max()) - qint64(simdjson::SIMDJSON_PADDING);
+} // namespace
+
 QByteArray readAllForDecoding(QIODevice& device) {
     QByteArray bytes;
     const qint64 size = device.size();
-    if (size > 0 && size < qint64(std::numeric_limits<qsizetype>::max()) - qint64(simdjson::SIMDJSON_PADDING)) {
+    if (size > 0 && size < largestText) {
         bytes.reserve(qsizetype(size) + simdjson::SIMDJSON_PADDING);
         bytes.resize(qsizetype(size));
-        qint64 got = 0;
-        while (got < size) {
-            const qint64 n = device.read(bytes.data() + got, size - got);
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        bytes.resize(qsizetype(got));
+        bytes.resize(qsizetype(readUpTo(device, bytes.data(), size)));
     }
     bytes.append(device.readAll()); // whatever the size didn't promise
     return bytes;
@@ -235,40 +249,32 @@ void DocumentReader::startBytes(const QByteArray& bytes) {
 
 DocumentReader::DocumentReader(QIODevice& device) {
     const qint64 left = device.isSequential() ? -1 : device.size() - device.pos();
-    const qint64 limit = qint64(std::numeric_limits<qsizetype>::max()) - qint64(simdjson::SIMDJSON_PADDING);
     void* pages = MAP_FAILED;
-    if (left > 0 && left < limit) {
+    if (left > 0 && left < largestText) {
         m_pagesSize = size_t(left) + simdjson::SIMDJSON_PADDING;
         pages = mmap(nullptr, m_pagesSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     }
-    if (pages == MAP_FAILED) {
-        // A pipe, an empty file or no address space: read it whole the ordinary way.
-        m_pagesSize = 0;
-        m_bytes = readAllForDecoding(device);
-        startBytes(m_bytes);
-        return;
+    qint64 got = 0;
+    if (pages != MAP_FAILED) {
+        m_pages = static_cast<char*>(pages);
+        got = readUpTo(device, m_pages, left);
+        if (got == left && !device.atEnd()) {
+            // The file grew while it was read: read it the ordinary way instead.
+            munmap(m_pages, m_pagesSize);
+            m_pages = nullptr;
+            device.seek(device.pos() - got);
+        }
     }
-    m_pages = static_cast<char*>(pages);
-    size_t got = 0;
-    while (got < size_t(left)) {
-        const qint64 n = device.read(m_pages + got, left - qint64(got));
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
-    if (got == size_t(left) && !device.atEnd()) {
-        // The file grew while it was read: read it whole the ordinary way instead.
-        munmap(m_pages, m_pagesSize);
-        m_pages = nullptr;
+    if (!m_pages) {
+        // A pipe, an empty file, no address space or a growing file: read it whole.
         m_pagesSize = 0;
-        device.seek(device.pos() - qint64(got));
         m_bytes = readAllForDecoding(device);
         startBytes(m_bytes);
         return;
     }
     // A file cut short while read is parsed as what was read (and fails as a cut-short text).
     try {
-        start(m_pages, got, m_pagesSize);
+        start(m_pages, size_t(got), m_pagesSize);
     } catch (...) {
         munmap(m_pages, m_pagesSize); // no destructor runs for a constructor that throws
         throw;
