@@ -2,6 +2,7 @@
 // and repaint, against one frame (16 ms). Build with `cmake --build <dir> --target benchmarks`, run
 // bench_bin_view [items] [rounds] (5,000 items and 30 rounds unless given).
 #include "model/core/Clock.h"
+#include "invoicing/core/StoreHooks.h"
 
 #include "model/core/Json.h"
 #include "store/core/Bin.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     Clock::setNow(now);
     StoreOptions options;
     options.folder = dir.path();
+    StoreHooks::attach(options);
     Store store{options};
     store.update([&](Database& db) {
         for (int c = 0; c < 50; ++c)

@@ -4,10 +4,10 @@
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
-#include "app/core/NavModel.h"
 #include "invoicing/core/InvoiceListModel.h"
 #include "invoicing/gui/InvoicesListView.h"
 #include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 
 #include <QApplication>

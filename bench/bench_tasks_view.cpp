@@ -3,6 +3,7 @@
 // `cmake --build <dir> --target benchmarks`, run bench_tasks_view [tasks] [rounds] (5,000 tasks
 // and 30 rounds unless given).
 #include "model/core/Clock.h"
+#include "invoicing/core/StoreHooks.h"
 #include "store/core/Store.h"
 #include "support/ScreenTiming.h"
 #include "tasks/core/TaskActions.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     Clock::setNow(now);
     StoreOptions options;
     options.folder = dir.path();
+    StoreHooks::attach(options);
     Store store{options};
     store.update([&](Database& db) {
         for (int p = 0; p < 40; ++p)

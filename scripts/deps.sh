@@ -9,7 +9,7 @@ packages=(
   libbenchmark-dev
   fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils
   xvfb xauth dbus-daemon
-  locales
+  locales python3
 )
 
 SUDO=""

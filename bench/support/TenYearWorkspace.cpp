@@ -1,4 +1,5 @@
 #include "TenYearWorkspace.h"
+#include "invoicing/core/StoreHooks.h"
 
 #include "Measure.h"
 
@@ -49,6 +50,7 @@ void TenYearWorkspace::useDataFolder(const QString& folder) {
 StoreOptions TenYearWorkspace::options() {
     StoreOptions options;
     options.folder = qEnvironmentVariable("BRINDLEPAD_DATA_DIR");
+    StoreHooks::attach(options);
     return options;
 }
 

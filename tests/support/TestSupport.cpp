@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "invoicing/core/StoreHooks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,5 +57,6 @@ QByteArray FreshDataDir::read(const QString& name) const {
 StoreOptions FreshDataDir::options() const {
     StoreOptions options;
     options.folder = path();
+    StoreHooks::attach(options);
     return options;
 }

@@ -2,6 +2,7 @@
 
 #include "diagnostics/core/DemoData.h"
 #include "documents/core/SentDocuments.h"
+#include "invoicing/core/StoreHooks.h"
 #include "settings/core/SetupSheetRules.h"
 #include "store/core/Store.h"
 
@@ -21,6 +22,7 @@ QString AppLaunch::dataFolder() {
 StoreOptions AppLaunch::storeOptions(const QStringList& arguments) {
     StoreOptions options;
     options.folder = dataFolder();
+    StoreHooks::attach(options);
     if (arguments.contains(QStringLiteral("--demo")))
         options.fillNew = DemoData::fill;
     options.upkeepNeeded = [](const Database& db) { return SentDocuments::sentDetailsNeedUpdate(db); };

@@ -1,9 +1,9 @@
 #include "app/gui/ContentView.h"
 
-#include "app/core/NavModel.h"
-#include "app/gui/NewItemTarget.h"
 #include "app/gui/Screens.h"
 #include "app/gui/SidebarView.h"
+#include "nav/core/NavModel.h"
+#include "nav/gui/NewItemTarget.h"
 
 #include "store/core/Store.h"
 

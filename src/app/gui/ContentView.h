@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/NewKind.h"
-#include "app/core/Route.h"
+#include "nav/core/NewKind.h"
+#include "nav/core/Route.h"
 
 #include <QList>
 #include <QPointer>

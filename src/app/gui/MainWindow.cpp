@@ -4,18 +4,18 @@
 #include "app/gui/AppQuit.h"
 #include "app/gui/Appearance.h"
 #include "app/gui/ContentView.h"
-#include "app/core/NavModel.h"
 #include "app/gui/UndoShortcuts.h"
+#include "nav/core/NavModel.h"
 
-#include "app/core/NewKind.h"
+#include "invoicing/core/Recurring.h"
+#include "nav/core/NewKind.h"
 #include "store/core/BackupFile.h"
 #include "store/core/Backups.h"
 #include "store/core/ImportQuestion.h"
-#include "store/core/Recurring.h"
 #include "store/core/Store.h"
+#include "store/gui/RestoreBackupSheet.h"
 #include "ui/gui/BusyCover.h"
 #include "ui/gui/ShowInFolder.h"
-#include "store/gui/RestoreBackupSheet.h"
 #include "ui/gui/Ui.h"
 
 #include <QActionGroup>

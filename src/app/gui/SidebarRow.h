@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/SidebarItem.h"
+#include "nav/core/SidebarItem.h"
 
 #include <QAbstractButton>
 

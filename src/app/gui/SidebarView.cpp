@@ -1,10 +1,10 @@
 #include "app/gui/SidebarView.h"
 
 #include "app/gui/BrandMark.h"
-#include "app/core/NavModel.h"
 #include "app/gui/SidebarRow.h"
 #include "app/gui/ThemeButton.h"
-#include "app/gui/TimerBar.h"
+#include "nav/core/NavModel.h"
+#include "time/gui/TimerBar.h"
 
 #include "store/core/Store.h"
 

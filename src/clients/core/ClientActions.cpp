@@ -1,9 +1,9 @@
 #include "clients/core/ClientActions.h"
 
 #include "clients/core/ClientsFilter.h"
+#include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Store.h"
 #include "ui/core/NumberText.h"
 

@@ -1,6 +1,5 @@
 #include "clients/gui/ClientHeader.h"
 
-#include "app/core/NavModel.h"
 #include "clients/core/ClientActions.h"
 #include "clients/core/ClientFigures.h"
 #include "clients/core/ClientsFilter.h"
@@ -8,6 +7,7 @@
 #include "clients/gui/ClientRowDelegate.h"
 #include "clients/gui/StatMini.h"
 #include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/Icons.h"

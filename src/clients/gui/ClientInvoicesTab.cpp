@@ -1,9 +1,9 @@
 #include "clients/gui/ClientInvoicesTab.h"
 
-#include "app/core/NavModel.h"
 #include "clients/gui/ClientLogList.h"
 #include "invoicing/core/InvoiceListModel.h"
 #include "invoicing/gui/InvoiceRowDelegate.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/RowListView.h"
 

@@ -1,10 +1,10 @@
 #include "clients/gui/ClientNotesView.h"
 
-#include "app/core/NavModel.h"
 #include "clients/core/ClientActions.h"
 #include "clients/gui/ClientLogList.h"
 #include "clients/gui/TextRowDelegate.h"
 #include "clients/gui/TextRowsModel.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"

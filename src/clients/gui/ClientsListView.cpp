@@ -1,16 +1,16 @@
 #include "clients/gui/ClientsListView.h"
 
-#include "app/core/NavModel.h"
 #include "clients/core/ClientActions.h"
 #include "clients/core/ClientsListModel.h"
 #include "clients/gui/ClientPrompts.h"
 #include "clients/gui/ClientRowDelegate.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/AddButton.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/EmptyResults.h"
-#include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/PageTitle.h"
 #include "ui/gui/RowListView.h"
 
@@ -25,53 +25,41 @@
 
 ClientsListView::ClientsListView(Store& store, NavModel& nav, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav) {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(0, 6, 12, 7);
-    bar->setSpacing(10);
-    auto* add = new AddButton(QStringLiteral("New client"), header);
+    auto* add = new AddButton(QStringLiteral("New client"), this);
     connect(add, &QToolButton::clicked, this, &ClientsListView::addClient);
-    m_title = new PageTitle(QStringLiteral("Clients"), add, header);
-    bar->addWidget(m_title, 1);
+    ListScreenFrame frame(this, QStringLiteral("Clients"), add);
+    m_title = frame.title();
 
-    m_search = new QLineEdit(header);
+    m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Search clients or contacts"));
     m_search->setAccessibleName(QStringLiteral("Search clients or contacts"));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumWidth(220);
-    bar->addWidget(m_search);
+    frame.addToBar(m_search);
 
-    bar->addWidget(new QLabel(QStringLiteral("Status"), header));
-    m_status = new QComboBox(header);
+    frame.addCaption(QStringLiteral("Status"));
+    m_status = new QComboBox(this);
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->addItem(QStringLiteral("All statuses"), -1);
     for (ClientStatus status : allCases<ClientStatus>())
         m_status->addItem(caseLabel(status), int(status));
-    bar->addWidget(m_status);
+    frame.addToBar(m_status);
 
-    m_archived = new QToolButton(header);
+    m_archived = new QToolButton(this);
     m_archived->setText(QStringLiteral("Archived"));
     m_archived->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_archived->setCheckable(true);
     m_archived->setToolTip(QStringLiteral("Show archived clients"));
-    bar->addWidget(m_archived);
-    page->addWidget(header);
+    frame.addToBar(m_archived);
 
     m_model = new ClientsListModel(store, this);
     m_proxy = new ClientsProxy(this);
     m_proxy->setSourceModel(m_model);
-    m_list = new RowListView(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setContentMargins(QMargins(16, 8, 16, 8));
+    m_list = frame.addList();
     m_list->setItemDelegate(new ClientRowDelegate(m_list));
     m_list->setModel(m_proxy);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    page->addWidget(m_list, 1);
 
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         m_nav.navigate(Route::client(index.data(ClientsListModel::IdRole).toUuid()));

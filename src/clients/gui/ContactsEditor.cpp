@@ -1,8 +1,8 @@
 #include "clients/gui/ContactsEditor.h"
 
-#include "app/core/NavModel.h"
 #include "clients/core/ClientActions.h"
 #include "clients/core/ClientTab.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/core/PickerOptions.h"
 #include "ui/gui/AddButtonStyle.h"

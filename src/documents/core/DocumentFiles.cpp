@@ -64,6 +64,8 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
+    // A document carries a client's details and money: readable by the user only.
+    file.setPermissions(ownerOnlyFile);
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

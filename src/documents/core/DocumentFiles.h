@@ -21,7 +21,7 @@ QString cleanName(const QString& text);
 // "Invoice " + number + " – " + client + ".pdf", both parts cleaned.
 QString invoiceFileName(const QString& number, const QString& clientName);
 
-// Writes `bytes` over `path` in one piece; the reason when it fails. Empty bytes
+// Writes `bytes` over `path` in one piece, readable by the user only; the reason when it fails. Empty bytes
 // are a failure: no empty PDF is ever left behind.
 std::optional<QString> write(const QString& path, const QByteArray& bytes);
 

@@ -1,8 +1,8 @@
 #include "expenses/core/ExpenseBilling.h"
 
+#include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 

@@ -1,6 +1,5 @@
 #include "expenses/gui/ProjectExpensesView.h"
 
-#include "app/core/NavModel.h"
 #include "expenses/core/ExpenseBilling.h"
 #include "expenses/core/ProjectExpenses.h"
 #include "expenses/core/Suppliers.h"
@@ -9,6 +8,7 @@
 #include "expenses/gui/ProjectExpensesModel.h"
 #include "expenses/gui/ReceiptActions.h"
 #include "model/core/Fmt.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/Divider.h"

@@ -8,9 +8,8 @@
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/EmptyListState.h"
-#include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
-#include "ui/gui/PageTitle.h"
+#include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
 
@@ -21,21 +20,9 @@
 #include <QVBoxLayout>
 
 SuppliersView::SuppliersView(Store& store, QWidget* parent) : QWidget(parent), m_store(store) {
-    setWindowTitle(QStringLiteral("Subcontractors"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(0, 0, 12, 0);
-    bar->addWidget(new PageTitle(QStringLiteral("Subcontractors"), nullptr, header), 1);
-    page->addWidget(header);
-
+    ListScreenFrame frame(this, QStringLiteral("Subcontractors"));
     m_model = new SuppliersModel(store, this);
-    m_list = new RowListView(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setContentMargins(QMargins(16, 8, 16, 8));
+    m_list = frame.addList();
     m_list->setItemDelegate(new SupplierRowDelegate(m_list));
     m_list->setModel(m_model);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
@@ -44,11 +31,10 @@ SuppliersView::SuppliersView(Store& store, QWidget* parent) : QWidget(parent), m
                            QStringLiteral("Save the people and companies you pay to do work, then pick them "
                                           "when you add an expense. Their spending adds up here."));
     m_list->setEmptyState(m_empty);
-    page->addWidget(m_list, 1);
     connect(m_list, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { editSupplier(index.data(SuppliersModel::IdRole).toUuid()); });
 
-    page->addWidget(new Divider(this));
+    frame.column()->addWidget(new Divider(this));
     auto* bottom = new QWidget(this);
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(16, 10, 16, 10);
@@ -64,7 +50,7 @@ SuppliersView::SuppliersView(Store& store, QWidget* parent) : QWidget(parent), m
     m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, &SuppliersView::addSupplier);
     row->addWidget(m_add);
-    page->addWidget(bottom);
+    frame.column()->addWidget(bottom);
 
     connect(&store, &Store::changed, this, &SuppliersView::refreshHint);
     refreshHint();

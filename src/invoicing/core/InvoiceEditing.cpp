@@ -1,9 +1,9 @@
 #include "invoicing/core/InvoiceEditing.h"
 
 #include "invoicing/core/InvoiceList.h"
+#include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Numbering.h"
 #include "store/core/Store.h"
 

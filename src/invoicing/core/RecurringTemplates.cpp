@@ -1,10 +1,10 @@
 #include "invoicing/core/RecurringTemplates.h"
 
+#include "invoicing/core/Recurring.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
 #include "store/core/Lookups.h"
-#include "store/core/Recurring.h"
 #include "store/core/Store.h"
 
 #include <QLocale>

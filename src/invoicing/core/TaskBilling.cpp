@@ -1,11 +1,11 @@
 #include "invoicing/core/TaskBilling.h"
 
+#include "invoicing/core/TaskTime.h"
+#include "invoicing/core/TimeLines.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
 #include "store/core/Store.h"
-#include "store/core/TaskTime.h"
-#include "store/core/TimeLines.h"
 
 #include <algorithm>
 

@@ -1,19 +1,18 @@
 #include "invoicing/gui/FinanceView.h"
 
-#include "app/core/NavModel.h"
 #include "invoicing/gui/AgingView.h"
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/Card.h"
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/FitLabel.h"
-#include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
-#include "ui/gui/PageTitle.h"
+#include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/StatTile.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -107,30 +106,21 @@ QList<double> barValues(QChartView* view, bool topDown) {
 
 FinanceView::FinanceView(Store& store, NavModel& nav, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav) {
-    setWindowTitle(QStringLiteral("Finance"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(8, 6, 12, 7);
-    bar->addWidget(new PageTitle(QStringLiteral("Finance"), nullptr, header), 1);
-    auto* exportButton = new QPushButton(QStringLiteral("Accounting export"), header);
+    ListScreenFrame frame(this, QStringLiteral("Finance"));
+    auto* exportButton = new QPushButton(QStringLiteral("Accounting export"), this);
     exportButton->setToolTip(
         QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
         TaxName::tax(store.db().settings) + QStringLiteral(" summary"));
     Ui::handCursor(exportButton);
     connect(exportButton, &QPushButton::clicked, this, &FinanceView::accountingExportRequested);
     m_export = exportButton;
-    bar->addWidget(exportButton, 0, Qt::AlignVCenter);
-    column->addWidget(header);
+    frame.addToBar(exportButton, Qt::AlignVCenter);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    column->addWidget(m_scroll, 1);
+    frame.setBody(m_scroll);
 
     connect(&store, &Store::changed, this, [this] {
         m_stale = true;

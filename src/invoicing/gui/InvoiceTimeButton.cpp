@@ -1,8 +1,8 @@
 #include "invoicing/gui/InvoiceTimeButton.h"
 
+#include "invoicing/core/InvoiceMakers.h"
 #include "invoicing/core/TaskBilling.h"
 #include "invoicing/gui/InvoiceTimeSheet.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Store.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"

@@ -2,16 +2,15 @@
 
 #include "ui/gui/AddButton.h"
 
-#include "app/core/NavModel.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/core/InvoiceListModel.h"
 #include "invoicing/gui/InvoiceRowDelegate.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/EmptyResults.h"
-#include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
-#include "ui/gui/PageTitle.h"
+#include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
 
@@ -23,71 +22,41 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-} // namespace
-
 InvoicesListView::InvoicesListView(Store& store, NavModel& nav, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav) {
-    setWindowTitle(QStringLiteral("Invoices"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(0, 0, 12, 0);
-    bar->setSpacing(8);
-    m_add = new AddButton(QStringLiteral("New invoice"), header);
+    m_add = new AddButton(QStringLiteral("New invoice"), this);
     connect(m_add, &QToolButton::clicked, this, &InvoicesListView::newInvoice);
-    bar->addWidget(new PageTitle(QStringLiteral("Invoices"), m_add, header), 1);
+    ListScreenFrame frame(this, QStringLiteral("Invoices"), m_add);
 
-    bar->addWidget(caption(QStringLiteral("Status"), header));
-    m_status = new QComboBox(header);
+    frame.addCaption(QStringLiteral("Status"));
+    m_status = new QComboBox(this);
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->addItem(QStringLiteral("All"), -1);
     for (InvoiceStatus status : allCases<InvoiceStatus>())
         m_status->addItem(label(status), int(status));
-    bar->addWidget(m_status);
-    bar->addWidget(caption(QStringLiteral("Client"), header));
+    frame.addToBar(m_status);
+    frame.addCaption(QStringLiteral("Client"));
     m_client = new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("All clients"),
-                                header);
+                                this);
     m_client->setMinimumWidth(160);
-    bar->addWidget(m_client);
-    m_search = new QLineEdit(header);
+    frame.addToBar(m_client);
+    m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Search number, client or line"));
     m_search->setAccessibleName(QStringLiteral("Search"));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumWidth(230);
-    bar->addWidget(m_search);
-    page->addWidget(header);
+    frame.addToBar(m_search);
 
     // The model follows the store itself; the proxy keeps the rows the filters let through.
     m_model = new InvoiceListModel(store, this);
     m_proxy = new InvoiceListProxy(this);
     m_proxy->setSourceModel(m_model);
-    m_list = new RowListView(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setContentMargins(QMargins(16, 8, 16, 8));
+    m_list = frame.addList();
     m_list->setItemDelegate(new InvoiceRowDelegate(true, m_list));
     m_list->setModel(m_proxy);
     m_list->setCursor(Qt::PointingHandCursor);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    page->addWidget(m_list, 1);
-
-    auto* footerBar = new HeaderBar(this);
-    auto* footerRow = new QHBoxLayout(footerBar);
-    footerRow->setContentsMargins(16, 6, 16, 6);
-    m_footer = caption(QString(), footerBar);
-    m_footer->setFont(Theme::font(Theme::TextStyle::caption, font()));
-    m_footer->setForegroundRole(QPalette::PlaceholderText);
-    footerRow->addWidget(m_footer);
-    footerRow->addStretch(1);
-    page->addWidget(footerBar);
+    m_footer = frame.addFooter();
 
     connect(m_status, &QComboBox::activated, this, [this](int index) {
         const int status = m_status->itemData(index).toInt();

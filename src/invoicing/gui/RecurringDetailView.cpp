@@ -1,10 +1,10 @@
 #include "invoicing/gui/RecurringDetailView.h"
 
-#include "app/core/NavModel.h"
 #include "invoicing/core/RecurringTemplates.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/AppLink.h"

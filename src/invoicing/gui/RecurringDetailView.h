@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/core/Recurring.h"
+#include "invoicing/core/Recurring.h"
 
 #include <QUuid>
 #include <QWidget>

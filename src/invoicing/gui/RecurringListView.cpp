@@ -1,17 +1,17 @@
 #include "invoicing/gui/RecurringListView.h"
 
-#include "app/core/NavModel.h"
 #include "invoicing/core/RecurringListModel.h"
 #include "invoicing/core/RecurringTemplates.h"
 #include "invoicing/gui/RecurringRowDelegate.h"
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
+#include "ui/gui/AddButton.h"
 #include "ui/gui/EmptyListState.h"
-#include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
-#include "ui/gui/PageTitle.h"
+#include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -25,35 +25,19 @@
 
 RecurringListView::RecurringListView(Store& store, NavModel& nav, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav) {
-    setWindowTitle(QStringLiteral("Recurring invoices"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(8, 6, 12, 7);
-    auto* add = new QToolButton(header);
-    add->setIcon(QIcon(Icons::tinted(QStringLiteral("plus"), 16, Theme::accent(), devicePixelRatioF())));
-    add->setAutoRaise(true);
-    add->setToolTip(QStringLiteral("New recurring invoice"));
-    add->setAccessibleName(add->toolTip());
-    Ui::handCursor(add);
-    connect(add, &QToolButton::clicked, this, &RecurringListView::addTemplate);
-    m_add = add;
-    bar->addWidget(new PageTitle(QStringLiteral("Recurring invoices"), add, header), 1);
-    auto* createDue = new QPushButton(QStringLiteral("Create due invoices"), header);
+    m_add = new AddButton(QStringLiteral("New recurring invoice"), this);
+    connect(m_add, &QToolButton::clicked, this, &RecurringListView::addTemplate);
+    ListScreenFrame frame(this, QStringLiteral("Recurring invoices"), m_add);
+    auto* createDue = new QPushButton(QStringLiteral("Create due invoices"), this);
     createDue->setToolTip(QStringLiteral("Create any recurring invoices that are due"));
     Ui::handCursor(createDue);
     connect(createDue, &QPushButton::clicked, this, [this] { createDueInvoices(); });
     m_createDue = createDue;
-    bar->addWidget(createDue, 0, Qt::AlignVCenter);
-    column->addWidget(header);
+    frame.addToBar(createDue, Qt::AlignVCenter);
 
     m_model = new RecurringListModel(store, this);
-    m_list = new RowListView(this);
+    m_list = frame.addList();
     m_list->setModel(m_model);
-    m_list->setContentMargins(QMargins(16, 8, 16, 8));
     m_list->setItemDelegate(new RecurringRowDelegate(m_list));
     m_list->setEmptyState(new EmptyListState(
         QStringLiteral("No recurring invoices"), QStringLiteral("arrow.triangle.2.circlepath"),
@@ -73,7 +57,6 @@ RecurringListView::RecurringListView(Store& store, NavModel& nav, QWidget* paren
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(m_list->viewport()->mapToGlobal(point));
     });
-    column->addWidget(m_list, 1);
 }
 
 void RecurringListView::addTemplate() {

@@ -1,9 +1,9 @@
 #include "invoicing/gui/RetainerInvoicing.h"
 
-#include "app/core/NavModel.h"
 #include "invoicing/core/RecurringTemplates.h"
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/FitLabel.h"

@@ -1,7 +1,7 @@
 #include "projects/gui/ProjectContactPicker.h"
 
-#include "app/core/NavModel.h"
 #include "clients/core/ClientTab.h"
+#include "nav/core/NavModel.h"
 #include "projects/core/ProjectContacts.h"
 #include "projects/core/ProjectEdit.h"
 #include "projects/gui/ProjectColors.h"

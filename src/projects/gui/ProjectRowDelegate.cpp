@@ -1,6 +1,6 @@
 #include "projects/gui/ProjectRowDelegate.h"
 
-#include "app/core/NavModel.h"
+#include "nav/core/NavModel.h"
 #include "projects/core/ProjectFolder.h"
 #include "projects/core/ProjectListModel.h"
 #include "projects/core/ProjectWords.h"

@@ -1,25 +1,24 @@
 #include "projects/gui/ProjectsListView.h"
 
-#include "app/core/NavModel.h"
+#include "nav/core/NavModel.h"
 #include "projects/core/ProjectListModel.h"
 #include "projects/core/ProjectMaking.h"
 #include "projects/core/ProjectTemplate.h"
 #include "projects/core/ProjectWords.h"
+#include "projects/gui/ProjectColors.h"
 #include "projects/gui/ProjectRowDelegate.h"
 #include "store/core/Bin.h"
-#include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
+#include "ui/core/EnvironmentValue.h"
 #include "ui/gui/AddMenu.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/EmptyResults.h"
-#include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
-#include "ui/gui/PageTitle.h"
+#include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
-#include "ui/core/EnvironmentValue.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -37,56 +36,45 @@ ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     ProjectFilter initial;
     initial.status = ProjectFilter::statusFromEnvironment(environmentValue("PROJECT_STATUS"));
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(8, 6, 12, 7);
-    bar->setSpacing(8);
-    m_add = new AddMenu(QStringLiteral("New project"), header);
+    m_add = new AddMenu(QStringLiteral("New project"), this);
     m_add->itemsMenu()->addAction(QStringLiteral("Blank project"), this, [this] { create(ProjectMaking::blank()); });
     m_add->itemsMenu()->addSeparator();
     for (const ProjectTemplate& projectTemplate : ProjectTemplate::all())
         m_add->itemsMenu()->addAction(projectTemplate.name, this,
                                       [this, make = projectTemplate.make] { create(make()); });
-    bar->addWidget(new PageTitle(QStringLiteral("Projects"), m_add, header), 1);
+    ListScreenFrame frame(this, QStringLiteral("Projects"), m_add);
 
-    m_openOnly = new QToolButton(header);
+    m_openOnly = new QToolButton(this);
     m_openOnly->setText(QStringLiteral("Open only"));
     m_openOnly->setCheckable(true);
     m_openOnly->setChecked(initial.openOnly);
     m_openOnly->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_openOnly->setIcon(ProjectColors::symbol(QStringLiteral("line.3.horizontal.decrease.circle"), m_openOnly));
-    bar->addWidget(m_openOnly);
+    frame.addToBar(m_openOnly);
 
-    m_status = new QComboBox(header);
+    m_status = new QComboBox(this);
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setToolTip(QStringLiteral("Status"));
     m_status->addItem(QStringLiteral("All statuses"), -1);
     for (ProjectStatus status : allCases<ProjectStatus>())
         m_status->addItem(ProjectWords::status(status), int(status));
     m_status->setCurrentIndex(initial.status ? m_status->findData(int(*initial.status)) : 0);
-    bar->addWidget(m_status);
+    frame.addToBar(m_status);
 
-    m_client = new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("All clients"), header);
+    m_client = new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("All clients"), this);
     m_client->setToolTip(QStringLiteral("Client"));
-    bar->addWidget(m_client);
+    frame.addToBar(m_client);
 
-    m_search = new QLineEdit(header);
+    m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Search projects"));
     m_search->setAccessibleName(QStringLiteral("Search projects"));
     m_search->setClearButtonEnabled(true);
     m_search->setFixedWidth(200);
-    bar->addWidget(m_search);
-    page->addWidget(header);
+    frame.addToBar(m_search);
 
     m_model = new ProjectListModel(store, true, this);
     m_model->setFilter(initial);
-    m_list = new RowListView(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setContentMargins(QMargins(16, 8, 16, 8));
+    m_list = frame.addList();
     ProjectRowDelegate::install(m_list, store, nav);
     m_list->setModel(m_model);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -112,7 +100,6 @@ ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     m_empty->addWidget(new EmptyResults(QStringLiteral("projects"), QStringLiteral("folder"), false,
                                         QStringLiteral("Create one with the + button."), m_empty));
     m_list->setEmptyState(m_empty);
-    page->addWidget(m_list, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, &ProjectsListView::filterEdited);
     connect(m_openOnly, &QToolButton::toggled, this, &ProjectsListView::filterEdited);

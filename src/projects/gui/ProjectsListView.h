@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/gui/NewItemTarget.h"
+#include "nav/gui/NewItemTarget.h"
 #include "model/core/Project.h"
 
 #include <QWidget>

@@ -3,19 +3,18 @@
 #include "quotes/core/QuoteList.h"
 
 #include "documents/core/DocumentDate.h"
+#include "documents/core/DocumentFiles.h"
 #include "documents/core/InvoiceDocument.h"
 #include "documents/core/InvoiceExporter.h"
 #include "documents/core/Placeholders.h"
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
 #include "store/core/Lookups.h"
-#include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -42,41 +41,16 @@ QString fallbackBase() {
     return dir.isValid() ? dir.path() : QString();
 }
 
-std::optional<QString> write(const QByteArray& pdf, const QString& path) {
-    if (pdf.isEmpty())
-        return QStringLiteral("The PDF couldn't be made.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.setPermissions(ownerOnlyFile);
-    if (file.write(pdf) != pdf.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
-}
-
 } // namespace
 
 QByteArray pdfData(const Quote& quote, const Store& store) {
     return InvoiceExporter::render(InvoiceDocument::forQuote(quote, store.db()));
 }
 
-QString fileNamePart(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            c = u'-';
-    return out;
-}
-
 QString fileName(const Quote& quote, const Database& db) {
     const QString client = QuoteList::clientName(quote, db);
-    return QStringLiteral("Quote ") + fileNamePart(quote.number) + QStringLiteral(" \u2013 ") +
-           fileNamePart(client) + QStringLiteral(".pdf");
+    return QStringLiteral("Quote ") + DocumentFiles::cleanName(quote.number) + QStringLiteral(" \u2013 ") +
+           DocumentFiles::cleanName(client) + QStringLiteral(".pdf");
 }
 
 QString folder() {
@@ -102,13 +76,13 @@ std::optional<QString> tempPDF(const Quote& quote, const Store& store) {
     if (dir.isEmpty())
         return std::nullopt;
     const QString path = QDir(dir).filePath(fileName(quote, store.db()));
-    if (write(pdfData(quote, store), path))
+    if (DocumentFiles::write(path, pdfData(quote, store)))
         return std::nullopt;
     return path;
 }
 
 std::optional<QString> writePDF(const Quote& quote, const Store& store, const QString& path) {
-    return write(pdfData(quote, store), path);
+    return DocumentFiles::write(path, pdfData(quote, store));
 }
 
 QString fill(const QString& text, const Quote& quote, const Store& store) {

@@ -20,10 +20,8 @@ namespace QuoteExporter {
 QByteArray pdfData(const Quote& quote, const Store& store);
 
 // "Quote " + number + " – " + client name + ".pdf", the client as last known, else "No client".
-// Number and name are made safe as one file name: "/", "\" and control characters become "-".
+// Number and name are made safe as one file name, as every document's are (DocumentFiles::cleanName).
 QString fileName(const Quote& quote, const Database& db);
-// A text made safe as part of one file name.
-QString fileNamePart(const QString& text);
 
 // The user's own folder for quote PDFs, "VedoveRevuzeQuotes" in the user's runtime folder (a
 // private temporary folder when the system has none), made readable by the user only. Empty

@@ -1,11 +1,11 @@
 #include "quotes/core/Quotes.h"
 
+#include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Clock.h"
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
 #include "projects/core/PaymentSplit.h"
 #include "quotes/core/QuoteList.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Numbering.h"
 #include "store/core/Store.h"

@@ -1,9 +1,9 @@
 #include "quotes/gui/QuoteDetailView.h"
 
-#include "app/core/NavModel.h"
 #include "documents/core/SendCheck.h"
 #include "documents/core/SendFollowUp.h"
 #include "documents/gui/DocumentPreview.h"
+#include "nav/core/NavModel.h"
 #include "quotes/core/QuoteExporter.h"
 #include "quotes/core/QuoteList.h"
 #include "quotes/core/Quotes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/gui/RecordPageView.h"
+#include "nav/gui/RecordPageView.h"
 #include "documents/core/Mailer.h"
 
 #include <QPointer>

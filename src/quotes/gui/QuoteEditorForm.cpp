@@ -1,10 +1,10 @@
 #include "quotes/gui/QuoteEditorForm.h"
 
-#include "app/core/NavModel.h"
 #include "documents/core/SentDocuments.h"
 #include "documents/gui/SentLockBanner.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
+#include "nav/core/NavModel.h"
 #include "quotes/core/Quotes.h"
 #include "store/core/Lookups.h"
 #include "store/core/Numbering.h"

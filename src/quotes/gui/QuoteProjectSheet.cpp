@@ -1,10 +1,10 @@
 #include "quotes/gui/QuoteProjectSheet.h"
 
-#include "app/core/NavModel.h"
 #include "model/core/Clock.h"
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
+#include "nav/core/NavModel.h"
 #include "projects/core/PaymentSplit.h"
 #include "quotes/core/QuoteList.h"
 #include "quotes/core/Quotes.h"

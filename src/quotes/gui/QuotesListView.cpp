@@ -1,6 +1,6 @@
 #include "quotes/gui/QuotesListView.h"
 
-#include "app/core/NavModel.h"
+#include "nav/core/NavModel.h"
 #include "quotes/core/QuoteListModel.h"
 #include "quotes/core/Quotes.h"
 #include "quotes/gui/QuoteRowDelegate.h"
@@ -9,8 +9,7 @@
 #include "ui/gui/AddButton.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/EmptyResults.h"
-#include "ui/gui/HeaderBar.h"
-#include "ui/gui/PageTitle.h"
+#include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -30,53 +29,33 @@ const QString quotesListDeleteEntry = QStringLiteral("Delete draft");
 
 QuotesListView::QuotesListView(Store& store, NavModel& nav, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav) {
-    setWindowTitle(QStringLiteral("Quotes"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(0, 0, 12, 0);
-    bar->setSpacing(8);
     m_add = new AddButton(QStringLiteral("New quote"));
     connect(m_add, &QToolButton::clicked, this, &QuotesListView::newQuote);
-    bar->addWidget(new PageTitle(QStringLiteral("Quotes"), m_add, header));
-    bar->addStretch(1);
-    m_status = new QComboBox(header);
+    ListScreenFrame frame(this, QStringLiteral("Quotes"), m_add);
+    m_status = new QComboBox(this);
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->addItem(QStringLiteral("All"), -1);
     for (QuoteStatus status : allCases<QuoteStatus>())
         m_status->addItem(label(status), int(status));
-    bar->addWidget(m_status);
+    frame.addToBar(m_status);
     m_client = new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("All clients"),
-                                header);
-    bar->addWidget(m_client);
-    m_search = new QLineEdit(header);
+                                this);
+    frame.addToBar(m_client);
+    m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Search number, client or line"));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumWidth(220);
-    bar->addWidget(m_search);
-    page->addWidget(header);
+    frame.addToBar(m_search);
 
     m_model = new QuoteListModel(store, this);
     m_proxy = new QuoteListProxy(this);
     m_proxy->setSourceModel(m_model);
-    m_list = new RowListView(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setContentMargins(QMargins(16, 8, 16, 8));
+    m_list = frame.addList();
     m_list->setItemDelegate(new QuoteRowDelegate(m_list));
     m_list->setModel(m_proxy);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
-    page->addWidget(m_list, 1);
-
-    m_summary = new QLabel(this);
-    m_summary->setTextFormat(Qt::PlainText);
-    m_summary->setFont(Theme::font(Theme::TextStyle::caption, QApplication::font()));
-    m_summary->setForegroundRole(QPalette::PlaceholderText);
-    m_summary->setContentsMargins(16, 6, 16, 6);
-    page->addWidget(m_summary);
+    m_summary = frame.addFooter();
 
     connect(m_status, &QComboBox::activated, this, &QuotesListView::filterChanged);
     connect(m_client, &ClientPicker::selectionEdited, this, &QuotesListView::filterChanged);

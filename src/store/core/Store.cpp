@@ -3,10 +3,7 @@
 #include "model/core/Json.h"
 #include "store/core/AutoBackup.h"
 #include "store/core/BackupJobs.h"
-#include "store/core/Bin.h"
-#include "store/core/Numbering.h"
 #include "store/core/OwnerOnly.h"
-#include "store/core/Recurring.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +66,7 @@ QString Store::filesFolder() const {
 void Store::load(const StoreOptions& options) {
     m_upkeepNeeded = options.upkeepNeeded;
     m_upkeep = options.upkeep;
+    m_onCommit = options.onCommit;
     m_folder = QDir::cleanPath(options.folder);
     makeFolder(m_folder);
     makeFolder(filesFolder());
@@ -113,10 +111,9 @@ void Store::load(const StoreOptions& options) {
         update([](Database& db) { db.settings.brandHex = Settings::defaultBrandHex(); });
     update([](Database& db) { db.fixTaxNamesOnSentDocuments(); });
     runUpkeep();
-    Numbering::numberProjects(*this);
-    Bin::purgeOld(*this, Clock::now());
     autoBackupIfDue(Clock::now());
-    Recurring::generateInvoices(*this, Clock::now());
+    if (options.afterLoad)
+        options.afterLoad(*this);
 
     // Nothing done while loading can be undone.
     m_undoBase.reset();
@@ -137,13 +134,14 @@ void Store::startFresh(const StoreOptions& options) {
 
 void Store::commit(Database next, bool undoable) {
     Database previous = std::exchange(m_db, std::move(next));
-    // The undo base is taken before renumbering, so undo can take back a newly added project.
+    // The undo base is taken before the hook's own work, so undo can take back a newly added
+    // project with the number the hook gave it.
     if (undoable && !m_undoBase) {
         m_undoBase = std::move(previous);
         Q_EMIT historyChanged();
     }
-    if (Numbering::needsProjectNumbers(m_db))
-        Numbering::numberProjects(m_db);
+    if (m_onCommit)
+        m_onCommit(m_db);
     m_saveTimer.start();
     Q_EMIT changed();
 }

@@ -27,9 +27,9 @@ struct SaveResult {
 };
 
 // The one workspace object: it loads and saves the workspace, and every change goes through
-// `update()`, which runs the change hook once (undo base, project numbers, a save 0.6 s after
-// the last change of a burst) and emits `changed()` once. The operations live beside it, in
-// namespaces of functions over the store (Bin, InvoiceMakers, Recurring, WorkTimer, …).
+// `update()`, which runs the change hook once (undo base, the work StoreOptions hands it such as
+// project numbers, a save 0.6 s after the last change of a burst) and emits `changed()` once.
+// The operations are namespaces of functions over the store, each in its subsystem's core.
 class Store : public QObject {
     Q_OBJECT
 public:
@@ -125,6 +125,7 @@ private:
     QString m_folder;
     std::function<bool(const Database&)> m_upkeepNeeded;
     std::function<void(Database&)> m_upkeep;
+    std::function<void(Database&)> m_onCommit;
     // Set when "db.json" exists but couldn't be opened or kept aside: it is never written over.
     bool m_protectExistingFile = false;
     std::optional<QString> m_lastBackupDay;

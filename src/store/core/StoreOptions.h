@@ -5,6 +5,7 @@
 #include <functional>
 
 struct Database;
+class Store;
 
 // What the app hands the store when it starts: where the workspace lives and how a brand-new
 // one is filled.
@@ -19,4 +20,10 @@ struct StoreOptions {
     // loaded workspace and before every save, never as an undo step.
     std::function<bool(const Database&)> upkeepNeeded;
     std::function<void(Database&)> upkeep;
+    // What the change hook does to every workspace a change commits, before it is kept (numbering
+    // new projects). It edits in place and leaves the workspace as it is when nothing is due.
+    std::function<void(Database&)> onCommit;
+    // Work on the loaded workspace once it is read and the day's backup taken (numbering projects,
+    // purging the bin, making due recurring invoices). None of it can be undone.
+    std::function<void(Store&)> afterLoad;
 };

@@ -7,8 +7,7 @@
 #include "store/core/Store.h"
 #include "store/gui/BinRowDelegate.h"
 #include "ui/gui/EmptyListState.h"
-#include "ui/gui/HeaderBar.h"
-#include "ui/gui/PageTitle.h"
+#include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
 #include "ui/gui/Ui.h"
 
@@ -17,32 +16,20 @@
 #include <QVBoxLayout>
 
 RecentlyDeletedView::RecentlyDeletedView(Store& store, QWidget* parent) : QWidget(parent), m_store(store) {
-    setWindowTitle(QStringLiteral("Recently deleted"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(0, 0, 12, 0);
-    bar->addWidget(new PageTitle(QStringLiteral("Recently deleted"), nullptr, header), 1);
-    m_empty = new QPushButton(QStringLiteral("Empty"), header);
+    ListScreenFrame frame(this, QStringLiteral("Recently deleted"));
+    m_empty = new QPushButton(QStringLiteral("Empty"), this);
     connect(m_empty, &QPushButton::clicked, this, &RecentlyDeletedView::emptyBin);
-    bar->addWidget(m_empty);
-    page->addWidget(header);
+    frame.addToBar(m_empty);
 
     // The model follows the store itself and tells the list only the rows that changed.
     m_model = new BinListModel(store, this);
-    m_list = new RowListView(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setContentMargins(QMargins(16, 8, 16, 8));
+    m_list = frame.addList();
     auto* delegate = new BinRowDelegate(m_list);
     m_list->setItemDelegate(delegate);
     m_list->setModel(m_model);
     m_emptyState =
         new EmptyListState(BinDisplay::emptyTitle(), QStringLiteral("trash"), BinDisplay::emptyDescription());
     m_list->setEmptyState(m_emptyState);
-    page->addWidget(m_list, 1);
 
     connect(delegate, &BinRowDelegate::triggered, this, &RecentlyDeletedView::actionTriggered);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &RecentlyDeletedView::rowsChanged);

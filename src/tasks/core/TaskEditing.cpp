@@ -1,9 +1,9 @@
 #include "tasks/core/TaskEditing.h"
 
+#include "invoicing/core/TaskTime.h"
 #include "model/core/Clock.h"
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
-#include "store/core/TaskTime.h"
 #include "time/core/ParseHours.h"
 
 namespace TaskEditing {

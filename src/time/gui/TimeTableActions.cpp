@@ -1,6 +1,6 @@
 #include "time/gui/TimeTableActions.h"
 
-#include "app/core/NavModel.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "time/core/TimeEntries.h"
 #include "time/core/TimeEntryDraft.h"

@@ -1,6 +1,5 @@
 #include "time/gui/TimeView.h"
 
-#include "app/gui/TimerBar.h"
 #include "model/core/Clock.h"
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
@@ -11,7 +10,9 @@
 #include "time/gui/TimeEntriesProxy.h"
 #include "time/gui/TimeTableActions.h"
 #include "time/gui/TimeTableLook.h"
+#include "time/gui/TimerBar.h"
 #include "time/gui/TimerTaskMenu.h"
+#include "ui/core/EnvironmentValue.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
@@ -20,7 +21,6 @@
 #include "ui/gui/StatTile.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
-#include "ui/core/EnvironmentValue.h"
 
 #include <QButtonGroup>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "clients/gui/ClientProjectsTab.h"
+#include "nav/core/NavModel.h"
 #include "projects/core/ProjectListModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/EmptyHint.h"

@@ -1,8 +1,6 @@
 #include "Shots.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
-#include "app/gui/RecordPageView.h"
 #include "app/gui/Screens.h"
 #include "app/gui/Themes.h"
 #include "clients/gui/ClientDetailView.h"
@@ -10,6 +8,8 @@
 #include "invoicing/core/InvoiceListModel.h"
 #include "invoicing/gui/InvoiceRowDelegate.h"
 #include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
+#include "nav/gui/RecordPageView.h"
 #include "store/core/Store.h"
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/RowListView.h"

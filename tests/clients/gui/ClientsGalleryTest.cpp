@@ -2,13 +2,13 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
-#include "app/gui/RecordPageView.h"
 #include "app/gui/Screens.h"
 #include "app/gui/Themes.h"
 #include "clients/gui/ClientDetailView.h"
 #include "clients/gui/ClientsListView.h"
 #include "diagnostics/core/DemoData.h"
+#include "nav/core/NavModel.h"
+#include "nav/gui/RecordPageView.h"
 #include "store/core/Attachments.h"
 #include "store/core/Store.h"
 

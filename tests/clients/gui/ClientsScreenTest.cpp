@@ -1,8 +1,6 @@
 #include "AlertScript.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
-#include "app/gui/RecordPageView.h"
 #include "app/gui/Screens.h"
 #include "clients/core/ClientsListModel.h"
 #include "clients/gui/ActivityView.h"
@@ -14,6 +12,8 @@
 #include "clients/gui/ContactsEditor.h"
 #include "clients/gui/StatMini.h"
 #include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
+#include "nav/gui/RecordPageView.h"
 #include "store/core/Attachments.h"
 #include "store/core/Bin.h"
 #include "store/core/Lookups.h"

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "expenses/core/ExpenseBilling.h"
-#include "store/core/InvoiceMakers.h"
+#include "invoicing/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 

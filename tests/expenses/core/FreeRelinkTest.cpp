@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 
 #include "expenses/core/ExpenseBilling.h"
+#include "invoicing/core/InvoiceMakers.h"
 #include "store/core/BillingLinks.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 

@@ -8,7 +8,7 @@
 #include "expenses/gui/ProjectExpensesModel.h"
 #include "expenses/gui/ProjectExpensesView.h"
 #include "expenses/gui/ReceiptActions.h"
-#include "store/core/InvoiceMakers.h"
+#include "invoicing/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 #include "ui/gui/NumberField.h"

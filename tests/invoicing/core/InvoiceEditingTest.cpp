@@ -2,10 +2,10 @@
 #include "TestSupport.h"
 
 #include "invoicing/core/InvoiceEditing.h"
+#include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Clock.h"
 #include "store/core/BillingLinks.h"
 #include "store/core/Bin.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 

@@ -2,10 +2,10 @@
 #include "TestSupport.h"
 
 #include "invoicing/core/InvoiceLifecycle.h"
+#include "invoicing/core/InvoiceMakers.h"
 #include "invoicing/core/PaymentDraft.h"
 #include "model/core/Clock.h"
 #include "store/core/BillingLinks.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 

@@ -1,8 +1,8 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "invoicing/core/Recurring.h"
 #include "invoicing/core/RecurringTemplates.h"
-#include "store/core/Recurring.h"
 #include "store/core/Store.h"
 
 #include <QTest>

@@ -2,13 +2,13 @@
 #include "TestSupport.h"
 
 #include "invoicing/core/TaskBilling.h"
+#include "invoicing/core/TaskTime.h"
+#include "invoicing/core/TimeLines.h"
 #include "store/core/Store.h"
-#include "store/core/TaskTime.h"
-#include "store/core/TimeLines.h"
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(BudgetType)
+#include "TestMetaTypes.h"
 Q_DECLARE_METATYPE(TimeEntry)
 namespace TaskBillingTestFile {
 

@@ -2,11 +2,11 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
 #include "invoicing/gui/AgingView.h"
 #include "invoicing/gui/FinanceView.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/gui/StatTile.h"
 

@@ -3,9 +3,9 @@
 
 #include "documents/gui/SentLockBanner.h"
 #include "invoicing/core/InvoiceLifecycle.h"
+#include "invoicing/core/InvoiceMakers.h"
 #include "invoicing/gui/InvoiceEditorForm.h"
 #include "model/core/Clock.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 #include "ui/gui/DuplicateNumberWarning.h"

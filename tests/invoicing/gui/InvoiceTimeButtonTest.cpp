@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
-Q_DECLARE_METATYPE(BudgetType)
+#include "TestMetaTypes.h"
 namespace InvoiceTimeButtonTestFile {
 
 // A draft invoice of a project with a done task holding 3 billable hours.

@@ -2,7 +2,6 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
 #include "invoicing/core/InvoiceListModel.h"
@@ -10,6 +9,7 @@
 #include "invoicing/gui/InvoiceEditorForm.h"
 #include "invoicing/gui/InvoicesListView.h"
 #include "invoicing/gui/PaymentSheet.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 
 #include <QApplication>

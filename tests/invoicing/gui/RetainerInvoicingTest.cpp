@@ -1,9 +1,9 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "invoicing/core/RecurringTemplates.h"
 #include "invoicing/gui/RetainerInvoicing.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
 #include "ui/gui/AppLink.h"

@@ -1,10 +1,10 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "clients/core/ClientTab.h"
 #include "expenses/gui/ProjectExpensesView.h"
 #include "invoicing/gui/RetainerInvoicing.h"
+#include "nav/core/NavModel.h"
 #include "projects/core/ProjectTab.h"
 #include "projects/gui/ProjectBriefForm.h"
 #include "projects/gui/ProjectContactPicker.h"

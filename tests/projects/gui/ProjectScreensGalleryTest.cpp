@@ -2,9 +2,9 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
+#include "nav/core/NavModel.h"
 #include "projects/core/ProjectListModel.h"
 #include "projects/core/ProjectTab.h"
 #include "projects/gui/ProjectDetailView.h"

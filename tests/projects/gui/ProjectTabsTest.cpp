@@ -3,10 +3,10 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "invoicing/gui/InvoiceTimeSheet.h"
 #include "model/core/Clock.h"
 #include "model/core/StoredFile.h"
+#include "nav/core/NavModel.h"
 #include "projects/core/ProjectFilesModel.h"
 #include "projects/core/ProjectTaskRows.h"
 #include "projects/core/ProjectTimeModel.h"

@@ -2,11 +2,11 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
 #include "documents/core/SentDocuments.h"
 #include "documents/gui/SentLockBanner.h"
+#include "nav/core/NavModel.h"
 #include "quotes/core/QuoteListModel.h"
 #include "quotes/gui/QuoteDetailView.h"
 #include "quotes/gui/QuoteEditorForm.h"

@@ -1,9 +1,9 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Fmt.h"
 #include "store/core/Bin.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/LoginVaultAccess.h"
 #include "store/core/Lookups.h"
 #include "store/core/Numbering.h"

@@ -1,8 +1,8 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Json.h"
-#include "store/core/InvoiceMakers.h"
 #include "store/core/Store.h"
 
 #include <QDir>

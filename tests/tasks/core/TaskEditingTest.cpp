@@ -1,9 +1,9 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "invoicing/core/TaskTime.h"
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
-#include "store/core/TaskTime.h"
 #include "tasks/core/TaskEditing.h"
 
 #include <QTest>

@@ -2,9 +2,9 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "time/gui/TimeEntriesModel.h"
 #include "time/gui/TimeEntriesProxy.h"

@@ -1,8 +1,8 @@
 #include "AlertScript.h"
 #include "TestSupport.h"
 
-#include "app/core/NavModel.h"
 #include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "time/gui/AddTimeButton.h"
 #include "time/gui/TimeEntriesModel.h"

@@ -1,13 +1,13 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "store/core/InvoiceMakers.h"
+#include "invoicing/core/InvoiceMakers.h"
+#include "invoicing/core/TimeLines.h"
 #include "store/core/Store.h"
-#include "store/core/TimeLines.h"
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(BudgetType)
+#include "TestMetaTypes.h"
 namespace TimeLinesTestFile {
 
 // A project with a done task "Logo", finished on 10 March 2024.

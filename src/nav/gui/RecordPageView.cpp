@@ -1,7 +1,7 @@
-#include "app/gui/RecordPageView.h"
+#include "nav/gui/RecordPageView.h"
 
-#include "app/core/NavModel.h"
-#include "app/gui/MissingView.h"
+#include "nav/core/NavModel.h"
+#include "nav/gui/MissingView.h"
 
 #include "model/core/Database.h"
 #include "store/core/Store.h"

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "app/core/NewKind.h"
-#include "app/core/Route.h"
-#include "app/core/SidebarItem.h"
 #include "model/core/Database.h"
+#include "nav/core/NewKind.h"
+#include "nav/core/Route.h"
+#include "nav/core/SidebarItem.h"
 
 #include <QTest>
 

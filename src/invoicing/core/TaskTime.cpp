@@ -1,4 +1,4 @@
-#include "store/core/TaskTime.h"
+#include "invoicing/core/TaskTime.h"
 
 #include "model/core/Clock.h"
 #include "model/core/Database.h"

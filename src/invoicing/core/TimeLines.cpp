@@ -1,4 +1,4 @@
-#include "store/core/TimeLines.h"
+#include "invoicing/core/TimeLines.h"
 
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"

@@ -1,4 +1,4 @@
-#include "app/core/NewKind.h"
+#include "nav/core/NewKind.h"
 
 QString NewKinds::title(NewKind kind) {
     const QString& raw = rawValue(kind);

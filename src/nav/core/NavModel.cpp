@@ -1,4 +1,4 @@
-#include "app/core/NavModel.h"
+#include "nav/core/NavModel.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "store/core/Recurring.h"
+#include "invoicing/core/Recurring.h"
 #include "store/core/Store.h"
 
 #include <QTest>

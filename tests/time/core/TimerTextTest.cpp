@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "app/core/TimerText.h"
 #include "model/core/Database.h"
 #include "store/core/LongTimer.h"
+#include "time/core/TimerText.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/core/TimerText.h"
+#include "time/core/TimerText.h"
 
 #include "model/core/Database.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/Route.h"
+#include "nav/core/Route.h"
 
 #include <QWidget>
 

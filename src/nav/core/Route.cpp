@@ -1,4 +1,4 @@
-#include "app/core/Route.h"
+#include "nav/core/Route.h"
 
 #include "model/core/Database.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/Route.h"
-#include "app/core/SidebarItem.h"
+#include "nav/core/Route.h"
+#include "nav/core/SidebarItem.h"
 
 #include <QList>
 #include <QObject>

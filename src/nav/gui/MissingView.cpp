@@ -1,4 +1,4 @@
-#include "app/gui/MissingView.h"
+#include "nav/gui/MissingView.h"
 
 MissingView::MissingView(QWidget* parent)
     : ContentUnavailableView(QStringLiteral("Not found"), QStringLiteral("questionmark.folder"),

@@ -1,10 +1,10 @@
-#include "store/core/InvoiceMakers.h"
+#include "invoicing/core/InvoiceMakers.h"
 
+#include "invoicing/core/TimeLines.h"
 #include "store/core/BillingLinks.h"
 #include "store/core/Lookups.h"
 #include "store/core/Numbering.h"
 #include "store/core/Store.h"
-#include "store/core/TimeLines.h"
 
 #include "model/core/TaxName.h"
 

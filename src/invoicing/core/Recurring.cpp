@@ -1,6 +1,6 @@
-#include "store/core/Recurring.h"
+#include "invoicing/core/Recurring.h"
 
-#include "store/core/InvoiceMakers.h"
+#include "invoicing/core/InvoiceMakers.h"
 #include "store/core/Store.h"
 
 #include <QHash>

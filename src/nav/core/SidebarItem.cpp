@@ -1,4 +1,4 @@
-#include "app/core/SidebarItem.h"
+#include "nav/core/SidebarItem.h"
 
 #include "model/core/Clock.h"
 #include "model/core/Database.h"

@@ -1,8 +1,8 @@
-#include "app/gui/TimerBar.h"
+#include "time/gui/TimerBar.h"
 
 #include "store/core/Store.h"
 #include "store/core/WorkTimer.h"
-#include "app/core/TimerText.h"
+#include "time/core/TimerText.h"
 
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/Icons.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/NewKind.h"
+#include "nav/core/NewKind.h"
 
 // A list screen that creates records from the New menu implements this; the content view calls
 // it on the screen shown, 0.25 seconds after the command, and a screen ignores kinds not its own.
