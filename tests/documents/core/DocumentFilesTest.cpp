@@ -110,6 +110,16 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), QByteArray("%PDF-1.4 good"));
     }
 
+    // Invoices and quotes carry a client's details: what is written is the user's alone.
+    void writtenFilesAreOwnerOnly() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.pdf"));
+        QVERIFY(!DocumentFiles::write(path, "%PDF-1.4 x").has_value());
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner |
+                                                   QFile::WriteOwner),
+                 QFile::Permissions());
+    }
+
     void savingReportsFailure() {
         FreshDataDir dir;
         Store store{dir.options()};

@@ -44,6 +44,13 @@ private Q_SLOTS:
         QTest::newRow("line break") << "Q-1\n"
                                     << "Acme"
                                     << "Quote Q-1- \u2013 Acme.pdf";
+        // The same cleaner as invoices: an apostrophe would end the attachment's quoted path.
+        QTest::newRow("apostrophe") << "Q-0002"
+                                    << "Ann's Bakery"
+                                    << "Quote Q-0002 \u2013 Ann\u2019s Bakery.pdf";
+        QTest::newRow("dots alone") << ".."
+                                    << "Acme"
+                                    << "Quote -- \u2013 Acme.pdf";
         QTest::newRow("no client") << "Q-0001"
                                    << ""
                                    << "Quote Q-0001 \u2013 No client.pdf";
