@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/core/RecordEdit.h"
 #include "store/core/Store.h"
 
 #include <QPointer>
@@ -45,13 +46,11 @@ public:
         m_store->update([&](Database& db) { (db.*list)[*index] = value; });
     }
 
-    // Edits a copy of the current record and writes it back.
+    // Edits a copy of the current record and writes it back; an edit that changes nothing
+    // writes nothing.
     template <class F> void edit(F&& change) const {
-        if (!exists())
-            return;
-        T record = get();
-        change(record);
-        set(record);
+        if (m_store)
+            RecordEdit::edit(*m_store, m_list, m_id, std::forward<F>(change));
     }
 
 private:
