@@ -24,6 +24,17 @@ QDateTime DayRules::adding(const QDateTime& date, int days) {
     return moved;
 }
 
+QDateTime DayRules::onDay(const QDateTime& stored, const QDate& day) {
+    if (!day.isValid())
+        return stored;
+    const QTime time = stored.isValid() ? stored.toLocalTime().time() : QTime(12, 0);
+    QDateTime moved(day, time, Qt::LocalTime);
+    // Clocks go forward by an hour at most here; a time in the gap reads as the hour after it.
+    if (!moved.isValid() || moved.date() != day)
+        moved = QDateTime(day, time.addSecs(3600), Qt::LocalTime);
+    return moved.isValid() ? moved.toUTC() : stored;
+}
+
 bool DayRules::isPastDay(const QDateTime& date) {
     if (!date.isValid())
         return false;

@@ -43,6 +43,38 @@ private Q_SLOTS:
 
     void addingToAnInvalidDate() { QVERIFY(!DayRules::adding(QDateTime(), 3).isValid()); }
 
+    void onDay_data() {
+        QTest::addColumn<QDateTime>("stored");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("keeps the time of day")
+            << localTime(2024, 5, 10, 9, 30) << QDate(2024, 6, 2) << localTime(2024, 6, 2, 9, 30);
+        QTest::newRow("no stored date: noon") << QDateTime() << QDate(2024, 6, 2) << localTime(2024, 6, 2, 12, 0);
+        // 00:30 on the 15th here, 23:30 on the 14th in UTC: the local time of day is what stays.
+        QTest::newRow("stored in UTC, a day apart locally")
+            << QDateTime(QDate(2024, 6, 14), QTime(23, 30), Qt::UTC) << QDate(2024, 6, 20)
+            << localTime(2024, 6, 20, 0, 30);
+        QTest::newRow("from summer into winter time")
+            << localTime(2024, 7, 1, 9, 0) << QDate(2024, 12, 1) << localTime(2024, 12, 1, 9, 0);
+        // On 31 March 2024 the clocks here go from 01:00 to 02:00: 01:30 never happens.
+        QTest::newRow("a time the clock skips")
+            << localTime(2024, 3, 30, 1, 30) << QDate(2024, 3, 31) << localTime(2024, 3, 31, 2, 30);
+        QTest::newRow("the hour the clock repeats")
+            << localTime(2024, 10, 26, 1, 30) << QDate(2024, 10, 27) << localTime(2024, 10, 27, 1, 30);
+        QTest::newRow("no day: unchanged")
+            << localTime(2024, 5, 10, 9, 30) << QDate() << localTime(2024, 5, 10, 9, 30);
+    }
+    void onDay() {
+        QFETCH(QDateTime, stored);
+        QFETCH(QDate, day);
+        QFETCH(QDateTime, expected);
+        const QDateTime moved = DayRules::onDay(stored.isValid() ? stored.toUTC() : stored, day);
+        QCOMPARE(moved.timeSpec(), day.isValid() ? Qt::UTC : moved.timeSpec());
+        QCOMPARE(moved.toLocalTime(), expected);
+        if (day.isValid())
+            QCOMPARE(moved.toLocalTime().date(), day);
+    }
+
     void isPastDay_data() {
         QTest::addColumn<QDateTime>("date");
         QTest::addColumn<bool>("past");
