@@ -3,7 +3,7 @@
 #include "clients/core/ClientsFilter.h"
 #include "clients/gui/ClientPrompts.h"
 #include "model/core/TaxName.h"
-#include "store/core/Store.h"
+#include "store/core/RecordEdit.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
@@ -15,13 +15,7 @@
 #include <QLocale>
 
 template <class Edit> void ClientDetailsForm::edit(Edit change) {
-    m_store.update([&](Database& db) {
-        Client* client = db.clients.editById(m_clientId);
-        if (!client)
-            return false;
-        change(*client);
-        return true;
-    });
+    RecordEdit::edit(m_store, &Database::clients, m_clientId, change);
 }
 
 ClientDetailsForm::ClientDetailsForm(Store& store, const QUuid& clientId, QWidget* parent)

@@ -8,7 +8,7 @@
 #include "clients/gui/StatMini.h"
 #include "model/core/Clock.h"
 #include "nav/core/NavModel.h"
-#include "store/core/Store.h"
+#include "store/core/RecordEdit.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/ImagePicker.h"
@@ -65,13 +65,8 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
     m_name->setFont(title);
     m_name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_store.update([&](Database& db) {
-            Client* client = db.clients.editById(m_clientId);
-            if (!client)
-                return false;
-            client->name = text;
-            return true;
-        });
+        RecordEdit::edit(m_store, &Database::clients, m_clientId,
+                         [&](Client& client) { client.name = text; });
     });
     texts->addWidget(m_name);
     auto* pills = new QHBoxLayout;
@@ -156,23 +151,11 @@ void ClientHeader::chooseLogo() {
     const auto picked = ImagePicker::pick(this, 400);
     if (!picked)
         return;
-    m_store.update([&](Database& db) {
-        Client* client = db.clients.editById(m_clientId);
-        if (!client)
-            return false;
-        client->logo = *picked;
-        return true;
-    });
+    RecordEdit::edit(m_store, &Database::clients, m_clientId, [&](Client& client) { client.logo = *picked; });
 }
 
 void ClientHeader::removeLogo() {
-    m_store.update([&](Database& db) {
-        const Client* current = std::as_const(db.clients).byId(m_clientId);
-        if (!current || !current->logo)
-            return false;
-        db.clients.editById(m_clientId)->logo.reset();
-        return true;
-    });
+    RecordEdit::edit(m_store, &Database::clients, m_clientId, [](Client& client) { client.logo.reset(); });
 }
 
 void ClientHeader::newInvoice() {

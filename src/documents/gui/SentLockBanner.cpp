@@ -2,7 +2,7 @@
 
 #include "documents/core/DocumentDate.h"
 #include "documents/core/SentDocuments.h"
-#include "store/core/Store.h"
+#include "store/core/RecordEdit.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
 
@@ -143,25 +143,17 @@ void SentLockBanner::follow() {
         action = [store, kind, id] {
             if (!store)
                 return;
-            store->update([&](Database& changed) {
-                if (kind == DocumentKind::invoice) {
-                    const Invoice* invoice = changed.invoices.byId(id);
-                    const auto fresh = invoice && invoice->sentDetails
-                                           ? invoice->sentDetails->brought(changed)
-                                           : std::nullopt;
-                    if (!fresh)
-                        return false;
-                    changed.invoices.editById(id)->sentDetails = fresh;
-                } else {
-                    const Quote* quote = changed.quotes.byId(id);
-                    const auto fresh =
-                        quote && quote->sentDetails ? quote->sentDetails->brought(changed) : std::nullopt;
-                    if (!fresh)
-                        return false;
-                    changed.quotes.editById(id)->sentDetails = fresh;
-                }
-                return true;
-            });
+            // The details as the workspace has them now; an edit that finds nothing new writes nothing.
+            const Database& current = store->db();
+            const auto bringUp = [&](auto& document) {
+                if (document.sentDetails)
+                    if (const auto fresh = document.sentDetails->brought(current))
+                        document.sentDetails = fresh;
+            };
+            if (kind == DocumentKind::invoice)
+                RecordEdit::edit(*store, &Database::invoices, id, bringUp);
+            else
+                RecordEdit::edit(*store, &Database::quotes, id, bringUp);
         };
     }
     setUseCurrent(action);

@@ -5,6 +5,7 @@
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
 #include "nav/core/NavModel.h"
+#include "store/core/RecordEdit.h"
 #include "store/core/Store.h"
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/AppLink.h"
@@ -45,13 +46,7 @@ void showText(QLineEdit* field, const QString& text) {
 } // namespace
 
 template <class Edit> void RecurringDetailView::edit(Edit&& change) {
-    m_store.update([&](Database& db) {
-        RecurringInvoice* tmpl = db.recurring.editById(m_id);
-        if (!tmpl)
-            return false;
-        change(*tmpl, db);
-        return true;
-    });
+    RecordEdit::edit(m_store, &Database::recurring, m_id, std::forward<Edit>(change));
 }
 
 RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUuid& recurringId,
@@ -70,25 +65,23 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     m_name = new QLineEdit(schedule);
     m_name->setAccessibleName(QStringLiteral("Name (optional)"));
     connect(m_name, &QLineEdit::textEdited, this,
-            [this](const QString& text) { edit([&](RecurringInvoice& r, Database&) { r.name = text; }); });
+            [this](const QString& text) { edit([&](RecurringInvoice& r) { r.name = text; }); });
     schedule->addRow(QStringLiteral("Name (optional)"), m_name);
     m_client =
         new ClientPicker(store, QStringLiteral("Client"), clientId, QStringLiteral("No client"), schedule);
-    connect(m_client, &ClientPicker::selectionEdited, this, [this](const std::optional<QUuid>& id) {
-        edit([&](RecurringInvoice& r, Database&) { r.clientId = id; });
-    });
+    connect(m_client, &ClientPicker::selectionEdited, this,
+            [this](const std::optional<QUuid>& id) { edit([&](RecurringInvoice& r) { r.clientId = id; }); });
     schedule->addRow(m_client->label(), m_client);
     m_project = new ProjectPicker(store, QStringLiteral("Project"), projectId, clientId,
                                   QStringLiteral("No project"), schedule);
-    connect(m_project, &ProjectPicker::selectionEdited, this, [this](const std::optional<QUuid>& id) {
-        edit([&](RecurringInvoice& r, Database&) { r.projectId = id; });
-    });
+    connect(m_project, &ProjectPicker::selectionEdited, this,
+            [this](const std::optional<QUuid>& id) { edit([&](RecurringInvoice& r) { r.projectId = id; }); });
     schedule->addRow(m_project->label(), m_project);
     m_frequency = new QComboBox(schedule);
     for (Frequency frequency : allCases<Frequency>())
         m_frequency->addItem(label(frequency));
     connect(m_frequency, &QComboBox::activated, this, [this](int index) {
-        edit([&](RecurringInvoice& r, Database&) { r.frequency = allCases<Frequency>().value(index); });
+        edit([&](RecurringInvoice& r) { r.frequency = allCases<Frequency>().value(index); });
     });
     schedule->addRow(QStringLiteral("Repeats"), m_frequency);
     m_nextDate = new QDateEdit(schedule);
@@ -97,7 +90,7 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     connect(m_nextDate, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
         if (m_nextDate->signalsBlocked())
             return;
-        edit([&](RecurringInvoice& r, Database&) {
+        edit([&](RecurringInvoice& r) {
             // The picked day keeps the time of day the template had.
             const QDateTime local = r.nextDate.toLocalTime();
             r.nextDate = QDateTime(day, local.isValid() ? local.time() : QTime(9, 0)).toUTC();
@@ -107,19 +100,19 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     m_endDate = new OptionalDatePicker(QStringLiteral("End date"), std::nullopt,
                                        QStringLiteral("Keeps going"), schedule);
     connect(m_endDate, &OptionalDatePicker::dateEdited, this, [this](const std::optional<QDateTime>& date) {
-        edit([&](RecurringInvoice& r, Database&) { r.endDate = date; });
+        edit([&](RecurringInvoice& r) { r.endDate = date; });
     });
     schedule->addRow(m_endDate->label(), m_endDate);
     m_active = new QCheckBox(schedule);
     m_active->setAccessibleName(QStringLiteral("Active"));
     connect(m_active, &QCheckBox::clicked, this,
-            [this](bool on) { edit([&](RecurringInvoice& r, Database&) { r.active = on; }); });
+            [this](bool on) { edit([&](RecurringInvoice& r) { r.active = on; }); });
     schedule->addRow(QStringLiteral("Active"), m_active);
     m_template = new QComboBox(schedule);
     for (InvoiceTemplate look : allCases<InvoiceTemplate>())
         m_template->addItem(capitalised(look));
     connect(m_template, &QComboBox::activated, this, [this](int index) {
-        edit([&](RecurringInvoice& r, Database&) { r.template_ = allCases<InvoiceTemplate>().value(index); });
+        edit([&](RecurringInvoice& r) { r.template_ = allCases<InvoiceTemplate>().value(index); });
     });
     schedule->addRow(QStringLiteral("Template"), m_template);
 
@@ -135,7 +128,8 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     AddButtonStyle::apply(addLine);
     Ui::handCursor(addLine);
     connect(addLine, &QPushButton::clicked, this, [this] {
-        edit([](RecurringInvoice& r, Database& db) { r.lines.append(InvoiceLine::blank(db.settings)); });
+        const InvoiceLine line = InvoiceLine::blank(m_store.db().settings);
+        edit([&](RecurringInvoice& r) { r.lines.append(line); });
     });
     m_addLine = addLine;
     auto* addRow = new QWidget(m_linesSection);
@@ -150,7 +144,7 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     m_notes->setMinimumHeight(50);
     m_notes->setMaximumHeight(110);
     connect(m_notes, &FormTextEditor::textEdited, this,
-            [this](const QString& text) { edit([&](RecurringInvoice& r, Database&) { r.notes = text; }); });
+            [this](const QString& text) { edit([&](RecurringInvoice& r) { r.notes = text; }); });
     notes->addRow(m_notes);
 
     FormSection* created = form->addSection(QStringLiteral("Created so far"));
@@ -224,7 +218,7 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
         for (const InvoiceLine& line : tmpl.lines) {
             const QUuid lineId = line.id;
             auto editLine = [this, lineId](auto change) {
-                edit([&](RecurringInvoice& r, Database&) {
+                edit([&](RecurringInvoice& r) {
                     for (InvoiceLine& l : r.lines)
                         if (l.id == lineId)
                             change(l);
@@ -275,7 +269,7 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
             remove->setAccessibleName(remove->toolTip());
             Ui::handCursor(remove);
             connect(remove, &QToolButton::clicked, this, [this, lineId] {
-                edit([&](RecurringInvoice& r, Database&) {
+                edit([&](RecurringInvoice& r) {
                     r.lines.removeIf([&](const InvoiceLine& l) { return l.id == lineId; });
                 });
             });

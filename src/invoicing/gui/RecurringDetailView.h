@@ -44,7 +44,7 @@ private:
     void refresh();
     void rebuildLines(const RecurringInvoice& tmpl);
     void rebuildCreated();
-    // Writes one edit of the template as one change; nothing when it is gone.
+    // Writes one edit of the template as one change; nothing when it is gone or nothing changed.
     template <class Edit> void edit(Edit&& edit);
 
     Store& m_store;

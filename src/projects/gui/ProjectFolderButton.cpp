@@ -1,5 +1,6 @@
 #include "projects/gui/ProjectFolderButton.h"
 
+#include "projects/core/ProjectEdit.h"
 #include "projects/core/ProjectFolder.h"
 #include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
@@ -110,11 +111,5 @@ std::optional<QString> ProjectFolderButton::choose(QWidget* parent, const std::o
 void ProjectFolderButton::link(Store& store, const QUuid& projectId, const std::optional<QString>& path) {
     if (!path)
         return;
-    store.update([&](Database& db) {
-        Project* project = db.projects.editById(projectId);
-        if (!project)
-            return false;
-        project->localFolder = path;
-        return true;
-    });
+    ProjectEdit::edit(store, projectId, [&](Project& project) { project.localFolder = path; });
 }

@@ -1,10 +1,12 @@
 #include "AlertScript.h"
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "app/gui/Screens.h"
 #include "clients/core/ClientsListModel.h"
 #include "clients/gui/ActivityView.h"
 #include "clients/gui/ClientDetailView.h"
+#include "clients/gui/ClientDetailsForm.h"
 #include "clients/gui/ClientFilesView.h"
 #include "clients/gui/ClientHeader.h"
 #include "clients/gui/ClientNotesView.h"
@@ -230,6 +232,49 @@ private Q_SLOTS:
         header.nameField()->setText(QStringLiteral("Acme Ltd"));
         Q_EMIT header.nameField()->textEdited(QStringLiteral("Acme Ltd"));
         QCOMPARE(store.db().clients[0].name, QStringLiteral("Acme Ltd"));
+    }
+
+    // A field written back as it was (text typed back, a status picked again) adds no change and
+    // no undo step; a real edit is one of each.
+    void fieldEditsWriteOnlyWhatChanges_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("details name kept") << "name"
+                                           << "Acme" << 0;
+        QTest::newRow("details name changed") << "name"
+                                              << "Acme Ltd" << 1;
+        QTest::newRow("status kept") << "status"
+                                     << "Active" << 0;
+        QTest::newRow("status changed") << "status"
+                                        << "Paused" << 1;
+        QTest::newRow("header name kept") << "header"
+                                          << "Acme" << 0;
+        QTest::newRow("header name changed") << "header"
+                                             << "Acme Ltd" << 1;
+    }
+    void fieldEditsWriteOnlyWhatChanges() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, changes);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = named(QStringLiteral("Acme"));
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        ClientDetailsForm form(store, acme.id);
+        ClientHeader header(store, nav, acme.id);
+        const ActionTrace trace = traceAction(store, [&] {
+            if (field == QLatin1String("name"))
+                Q_EMIT form.nameField()->textEdited(value);
+            else if (field == QLatin1String("header"))
+                Q_EMIT header.nameField()->textEdited(value);
+            else
+                Q_EMIT form.statusPicker()->activated(form.statusPicker()->findText(value));
+        });
+        QCOMPARE(trace.changes, changes);
+        QCOMPARE(trace.undoSteps, changes);
+        QCOMPARE(trace.undoneWhole, changes == 1);
     }
 
     void filesTabStates() {

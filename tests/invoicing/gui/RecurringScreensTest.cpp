@@ -100,6 +100,11 @@ private Q_SLOTS:
         QTest::keyClicks(page.nameField(), QStringLiteral("Hosting"));
         QCOMPARE(frame->title(), QStringLiteral("Hosting"));
         QCOMPARE(store.db().recurring.first().name, QStringLiteral("Hosting"));
+        // The same name written back is no edit: no change, no undo step.
+        const ActionTrace same =
+            traceAction(store, [&] { Q_EMIT page.nameField()->textEdited(QStringLiteral("Hosting")); });
+        QCOMPARE(same.changes, 0);
+        QCOMPARE(same.undoSteps, 0);
 
         // The only line removed: no rows, an amount of nothing; a new line takes the default tax.
         page.removeLineButtons().first()->click();
