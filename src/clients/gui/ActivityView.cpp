@@ -4,6 +4,7 @@
 #include "clients/gui/ClientLogList.h"
 #include "clients/gui/TextRowsModel.h"
 #include "model/core/Clock.h"
+#include "model/core/DayRules.h"
 #include "store/core/Store.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/RowListView.h"
@@ -110,7 +111,7 @@ void ActivityView::pickDate() {
     row->addWidget(now);
     column->addLayout(row);
     connect(calendar, &QCalendarWidget::clicked, this,
-            [this](const QDate& day) { setDate(QDateTime(day, m_date.toLocalTime().time()).toUTC()); });
+            [this](const QDate& day) { setDate(DayRules::onDay(m_date, day)); });
     connect(time, &QTimeEdit::timeChanged, this, [this](const QTime& at) {
         const QTime whole(at.hour(), at.minute());
         setDate(QDateTime(m_date.toLocalTime().date(), whole).toUTC());

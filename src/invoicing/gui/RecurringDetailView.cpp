@@ -2,6 +2,7 @@
 
 #include "invoicing/core/RecurringTemplates.h"
 #include "model/core/Database.h"
+#include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
 #include "nav/core/NavModel.h"
@@ -90,11 +91,7 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     connect(m_nextDate, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
         if (m_nextDate->signalsBlocked())
             return;
-        edit([&](RecurringInvoice& r) {
-            // The picked day keeps the time of day the template had.
-            const QDateTime local = r.nextDate.toLocalTime();
-            r.nextDate = QDateTime(day, local.isValid() ? local.time() : QTime(9, 0)).toUTC();
-        });
+        edit([&](RecurringInvoice& r) { r.nextDate = DayRules::onDay(r.nextDate, day); });
     });
     schedule->addRow(QStringLiteral("Next invoice date"), m_nextDate);
     m_endDate = new OptionalDatePicker(QStringLiteral("End date"), std::nullopt,

@@ -179,7 +179,7 @@ QWidget* MilestonesEditor::makeRow(const QUuid& milestoneId) {
     date->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     date->setFixedWidth(130);
     connect(date, &QDateEdit::userDateChanged, this, [editMilestone](const QDate& day) {
-        editMilestone([&](Milestone& m) { m.dueDate = QDateTime(day, m.dueDate.toLocalTime().time()).toUTC(); });
+        editMilestone([&](Milestone& m) { m.dueDate = DayRules::onDay(m.dueDate, day); });
     });
     line->addWidget(date);
     auto* overdue = new QLabel(row);

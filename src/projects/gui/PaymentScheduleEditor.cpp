@@ -2,6 +2,7 @@
 
 #include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Clock.h"
+#include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
 #include "nav/core/NavModel.h"
 #include "projects/core/PaymentSplit.h"
@@ -208,7 +209,7 @@ QWidget* PaymentScheduleEditor::makeRow(const QUuid& paymentId) {
     due->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     due->setFixedWidth(130);
     connect(due, &QDateEdit::userDateChanged, this, [editPayment](const QDate& day) {
-        editPayment([&](ScheduledPayment& p) { p.dueDate = QDateTime(day, p.dueDate.toLocalTime().time()).toUTC(); });
+        editPayment([&](ScheduledPayment& p) { p.dueDate = DayRules::onDay(p.dueDate, day); });
     });
     line->addWidget(due);
     auto* pillBox = new QWidget(row);

@@ -1,8 +1,9 @@
 #include "ui/gui/OptionalDatePicker.h"
 
+#include "model/core/Clock.h"
+#include "model/core/DayRules.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/Theme.h"
-#include "model/core/Clock.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -58,11 +59,12 @@ void OptionalDatePicker::toggled(bool on) {
 void OptionalDatePicker::dayEdited(const QDate& day) {
     if (m_showing || !m_date || !day.isValid())
         return;
-    // A new day at the same local time of day.
-    const QDateTime local = m_date->toLocalTime();
-    const QDateTime moved(day, local.time());
-    if (!moved.isValid() || moved.toLocalTime().date() == local.date())
+    // The picked day at the time of day the date had.
+    if (m_date->toLocalTime().date() == day)
         return;
-    m_date = m_date->timeSpec() == Qt::UTC ? moved.toUTC() : moved;
+    const QDateTime moved = DayRules::onDay(*m_date, day);
+    if (!moved.isValid())
+        return;
+    m_date = moved;
     Q_EMIT dateEdited(m_date);
 }

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +131,31 @@ private Q_SLOTS:
         picker.toggle()->click();
         QCOMPARE(picker.date(), std::optional<QDateTime>(Clock::now()));
         QCOMPARE(edited.size(), 2);
+    }
+
+    // A day picked keeps the date's time of day; a date without one takes noon.
+    void optionalDateMovesToThePickedDay_data() {
+        QTest::addColumn<QDateTime>("stored");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::addColumn<int>("edits");
+        QTest::newRow("keeps the time of day")
+            << localAt(2026, 1, 1, 9, 30) << QDate(2026, 2, 10) << localAt(2026, 2, 10, 9, 30) << 1;
+        QTest::newRow("the same day is no edit")
+            << localAt(2026, 1, 1, 9, 30) << QDate(2026, 1, 1) << localAt(2026, 1, 1, 9, 30) << 0;
+        QTest::newRow("no time of day gives noon")
+            << QDateTime() << QDate(2026, 2, 10) << localAt(2026, 2, 10, 12) << 1;
+    }
+    void optionalDateMovesToThePickedDay() {
+        QFETCH(QDateTime, stored);
+        QFETCH(QDate, day);
+        QFETCH(QDateTime, expected);
+        QFETCH(int, edits);
+        OptionalDatePicker picker(QStringLiteral("Ends"), stored, QStringLiteral("Keeps going"));
+        QSignalSpy edited(&picker, &OptionalDatePicker::dateEdited);
+        picker.dateEdit()->setDate(day);
+        QCOMPARE(edited.size(), edits);
+        QCOMPARE(picker.date()->toUTC(), expected);
     }
 
     void imageSizes_data() {
