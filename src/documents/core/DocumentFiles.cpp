@@ -2,39 +2,19 @@
 #include "store/core/OwnerOnly.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <unistd.h>
-
 namespace DocumentFiles {
-
-namespace {
-
-// A real folder of ours that only we can enter.
-bool isPrivateFolder(const QString& path) {
-    const QFileInfo info(path);
-    return info.isDir() && !info.isSymLink() && info.ownerId() == uint(::getuid()) &&
-           (info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                  QFile::WriteOther | QFile::ExeOther)) == 0;
-}
-
-} // namespace
 
 std::optional<QString> privateFolder(const QString& name) {
     // Qt makes the runtime folder ($XDG_RUNTIME_DIR, else one under /tmp named for the user) and
     // checks that it is ours and private before handing it out.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty() || !isPrivateFolder(base))
+    if (base.isEmpty() || !isOwnPrivateFolder(base))
         return std::nullopt;
     const QString folder = QDir(base).filePath(cleanName(name));
-    if (!QFileInfo::exists(folder) && !QDir().mkdir(folder, ownerOnlyFolder))
-        return std::nullopt;
-    if (!QFileInfo(folder).isSymLink())
-        QFile::setPermissions(folder, ownerOnlyFolder);
-    if (!isPrivateFolder(folder))
+    if (!makeOwnerOnlyFolder(folder, ExistingFolder::mustBeOwn))
         return std::nullopt;
     return folder;
 }

@@ -3,6 +3,7 @@
 #include "model/core/StoredFile.h"
 #include "store/core/Attachments.h"
 #include "store/core/BackupFile.h"
+#include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
 
 #include <QFileInfo>
@@ -17,7 +18,7 @@ std::optional<ProjectFile> ExpenseReceipts::copyReceipt(Store& store, const QStr
         return std::nullopt;
     }
     const QString filesFolder = store.filesFolder();
-    Attachments::makePrivateFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(projectId));
+    makeOwnerOnlyFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(projectId));
 
     const QString name = info.fileName();
     const QString storedName = QStringLiteral("receipt-") + StoredFile::ownerFolderName(QUuid::createUuid()) +

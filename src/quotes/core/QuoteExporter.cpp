@@ -10,6 +10,7 @@
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
 #include "store/core/Lookups.h"
+#include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
 
 #include <QDir>
@@ -59,16 +60,9 @@ QString folder() {
         base = fallbackBase();
     if (base.isEmpty())
         return {};
-    const QString path = base + QStringLiteral("/VedoveRevuzeQuotes");
-    ::mkdir(QFile::encodeName(path).constData(), 0700);
     // Only a real folder of this user's, never a link someone else put there.
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::getuid())
-        return {};
-    if ((info.st_mode & 0077) != 0 && ::chmod(QFile::encodeName(path).constData(), 0700) != 0)
-        return {};
-    return path;
+    const QString path = base + QStringLiteral("/VedoveRevuzeQuotes");
+    return makeOwnerOnlyFolder(path, ExistingFolder::mustBeOwn) ? path : QString();
 }
 
 std::optional<QString> tempPDF(const Quote& quote, const Store& store) {

@@ -12,20 +12,6 @@
 
 namespace {} // namespace
 
-// Creates `path` and any missing parents, each new folder readable by the user only.
-void Attachments::makePrivateFolder(const QString& path) {
-    QStringList missing;
-    for (QString at = QDir::cleanPath(path); !at.isEmpty() && !QFileInfo::exists(at);
-         at = QFileInfo(at).path()) {
-        missing.prepend(at);
-        if (QFileInfo(at).path() == at)
-            break;
-    }
-    for (const QString& folder : missing)
-        if (QDir().mkdir(folder))
-            QFile::setPermissions(folder, ownerOnlyFolder);
-}
-
 void Attachments::trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
                                   const QString& storedName) {
     const auto path = StoredFile::path(filesFolder, ownerId, storedName);
@@ -39,7 +25,7 @@ void Attachments::trashStoredFile(const QString& filesFolder, const QUuid& owner
 QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths, const QUuid& ownerId,
                                           const std::optional<QString>& category) {
     const QString filesFolder = store.filesFolder();
-    makePrivateFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId));
+    makeOwnerOnlyFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId));
 
     QList<ProjectFile> copied;
     QStringList tooLarge;

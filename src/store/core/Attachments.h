@@ -16,8 +16,6 @@ namespace Attachments {
 
 inline constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
 
-// Creates `path` and any missing parents, each new folder readable by the user only.
-void makePrivateFolder(const QString& path);
 // Moves a stored copy to the Trash; a copy that is already gone is no failure worth reporting.
 void trashStoredFile(const QString& filesFolder, const QUuid& ownerId, const QString& storedName);
 

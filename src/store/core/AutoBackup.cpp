@@ -26,8 +26,7 @@ QString AutoBackup::folder(const QString& dataFolder) {
 
 QString AutoBackup::makeFolder(const QString& dataFolder) {
     const QString path = folder(dataFolder);
-    if (!QFileInfo(path).isDir() && QDir().mkpath(path))
-        QFile::setPermissions(path, ownerOnlyFolder);
+    makeOwnerOnlyFolder(path);
     return path;
 }
 

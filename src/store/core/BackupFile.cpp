@@ -45,7 +45,6 @@ const QString moreThanDeclared =
     QStringLiteral("That zip can't be imported safely: an item in it holds more than it declares.");
 
 constexpr qint64 chunkSize = 1024 * 1024;
-constexpr mode_t privateFolderMode = 0700;
 
 BackupFile::Problem problem(const QString& text) {
     return BackupFile::Problem{text};
@@ -80,13 +79,11 @@ bool isRealFolder(const QString& path) {
     return lstatPath(path, info) && S_ISDIR(info.st_mode);
 }
 
-// Makes `path` a folder of mode 0700 unless a real folder is already there.
+// Makes `path` a folder of mode 0700 unless a real folder is already there; a link is refused.
 BackupFile::Outcome makePrivateFolder(const QString& path) {
-    if (isRealFolder(path))
+    if (isRealFolder(path) || makeOwnerOnlyFolder(path, ExistingFolder::mustBeOwn))
         return std::monostate{};
-    if (::mkdir(nativePath(path).constData(), privateFolderMode) != 0)
-        return fileProblem(path, "created", systemError(errno));
-    return std::monostate{};
+    return fileProblem(path, "created", systemError(errno));
 }
 
 // Makes `root`/parts[0]/… as private folders, each part being one path component.
@@ -624,11 +621,8 @@ BackupFile::Outcome BackupFile::addFiles(const QString& from, const QString& to)
     QDir source(from);
     if (!source.exists() || !source.isReadable())
         return fileProblem(from, "read", systemError(source.exists() ? EACCES : ENOENT));
-    if (!isRealFolder(to)) {
-        if (!QDir().mkpath(to))
-            return fileProblem(to, "created", systemError(errno));
-        QFile::setPermissions(to, ownerOnlyFolder);
-    }
+    if (!isRealFolder(to) && !makeOwnerOnlyFolder(to))
+        return fileProblem(to, "created", systemError(errno));
 
     const QStringList owners =
         source.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

@@ -1,8 +1,23 @@
 #pragma once
 
 #include <QFileDevice>
+#include <QString>
 
 // Modes for what the program keeps of the user's: nobody else may read it.
 inline constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 inline constexpr QFileDevice::Permissions ownerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// What makeOwnerOnlyFolder accepts where the folder itself is already there.
+enum class ExistingFolder {
+    asItIs,   // any folder, or a link to one, left as the user has it (a data folder may be a link)
+    mustBeOwn // only a real folder of the user's, never a link; made 0700 if others could enter it
+};
+
+// Makes the folder `path` and every missing parent, each new one readable by the user only (0700,
+// whatever the umask); folders already there above it are left as they are. False, with errno
+// set, when it can't be made or what is there isn't accepted.
+bool makeOwnerOnlyFolder(const QString& path, ExistingFolder existing = ExistingFolder::asItIs);
+
+// Whether `path` is a real folder (not a link) of the user's that nobody else can enter.
+bool isOwnPrivateFolder(const QString& path);

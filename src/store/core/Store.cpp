@@ -19,14 +19,6 @@ QPointer<Store> Store::s_current;
 
 namespace {
 
-// Creates a folder (and its parents) readable by the user only, where it is new.
-void makeFolder(const QString& path) {
-    if (QFileInfo::exists(path))
-        return;
-    if (QDir().mkpath(path))
-        QFile::setPermissions(path, ownerOnlyFolder);
-}
-
 // The account's full name from the password database ("Ann Lee,Room 1,…" → "Ann Lee").
 QString userFullName() {
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_gecos)
@@ -68,8 +60,8 @@ void Store::load(const StoreOptions& options) {
     m_upkeep = options.upkeep;
     m_onCommit = options.onCommit;
     m_folder = QDir::cleanPath(options.folder);
-    makeFolder(m_folder);
-    makeFolder(filesFolder());
+    makeOwnerOnlyFolder(m_folder);
+    makeOwnerOnlyFolder(filesFolder());
 
     QFile file(dbPath());
     if (!file.exists()) {

@@ -59,6 +59,20 @@ private Q_SLOTS:
         QCOMPARE(readFile(data.path() + "/Backups/VedoveRevuze-auto-2026-07-01.json"), QByteArray("second"));
     }
 
+    // The backups folder of a data folder not made yet: both are the user's alone.
+    void theBackupsFolderAndItsParentsArePrivate() {
+        QTemporaryDir root;
+        const mode_t umask = ::umask(022);
+        const QString backups = AutoBackup::makeFolder(root.path() + "/data");
+        ::umask(umask);
+        QCOMPARE(backups, root.path() + "/data/Backups");
+        for (const QString& folder : {root.path() + "/data", backups}) {
+            QVERIFY(QFileInfo(folder).isDir());
+            QCOMPARE(QFileInfo(folder).permissions() & 0x0777,
+                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        }
+    }
+
     void noWorkspaceFileNoCopy() {
         QTemporaryDir data;
         QVERIFY(!AutoBackup::takeDailyCopy(data.path(), at(2026, 3, 4)));

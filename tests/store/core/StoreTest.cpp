@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace StoreTestFile {
 
 Database storedWorkspace(const FreshDataDir& dir) {
@@ -46,6 +48,22 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(dir.file(QStringLiteral("db.json"))).permissions() &
                      (QFile::ReadOther | QFile::ReadGroup),
                  QFileDevice::Permissions());
+    }
+
+    // A data folder made where nothing was: every folder made on the way is the user's alone.
+    void newDataFolderAndItsParentsArePrivate() {
+        FreshDataDir dir;
+        StoreOptions options = dir.options();
+        options.folder = dir.file(QStringLiteral("new/VedoveRevuze"));
+        const mode_t umask = ::umask(022);
+        { Store store{options}; }
+        ::umask(umask);
+        const QFile::Permissions open = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        for (const char* folder : {"new", "new/VedoveRevuze", "new/VedoveRevuze/Files"}) {
+            QVERIFY2(QFileInfo(dir.file(QLatin1String(folder))).isDir(), folder);
+            QVERIFY2((QFileInfo(dir.file(QLatin1String(folder))).permissions() & open) == 0, folder);
+        }
     }
 
     void firstLaunchSavesTheWorkspaceTheOptionsFill() {
