@@ -27,7 +27,6 @@
 
 namespace {
 constexpr int logoSide = 56;
-const QColor overdueRed(0xFF, 0x3B, 0x30);
 } // namespace
 
 ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, QWidget* parent)
@@ -72,8 +71,8 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
     auto* pills = new QHBoxLayout;
     pills->setSpacing(8);
     m_status = new Pill(QString(), QColor(), this);
-    m_archivedPill =
-        new Pill(QStringLiteral("Archived"), ClientRowDelegate::statusColor(ClientStatus::former), this);
+    m_archivedPill = new Pill(QStringLiteral("Archived"),
+                              ClientRowDelegate::statusColor(ClientStatus::former, palette()), this);
     m_website = new AppLink(QString(), this);
     m_website->setFont(Theme::font(Theme::TextStyle::caption, QApplication::font()));
     connect(m_website, &AppLink::clicked, this, [this] { Ui::openURLString(this, m_website->text()); });
@@ -115,8 +114,10 @@ void ClientHeader::tintMenuSymbol() {
 }
 
 void ClientHeader::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         tintMenuSymbol();
+        refresh(); // the pills' and the overdue note's colours
+    }
     QWidget::changeEvent(event);
 }
 
@@ -129,7 +130,7 @@ void ClientHeader::refresh() {
     if (m_name->text() != client->name)
         m_name->setText(client->name);
     m_status->setText(caseLabel(client->status));
-    m_status->setColor(ClientRowDelegate::statusColor(client->status));
+    m_status->setColor(ClientRowDelegate::statusColor(client->status, palette()));
     m_archivedPill->setVisible(client->archived);
     m_website->setText(client->website);
     m_website->setVisible(!client->website.isEmpty());
@@ -142,7 +143,7 @@ void ClientHeader::refresh() {
     m_outstanding->setNote(figures.overdueCount > 0
                                ? std::optional(figures.overdue.text() + QStringLiteral(" overdue"))
                                : std::nullopt,
-                           overdueRed);
+                           Theme::status(StatusColor::red, palette()));
     m_paid->setValue(figures.paidToDate.mainText(), figures.paidToDate.othersText());
     m_paid->setToolTip(figures.paidThisYear.text() + QStringLiteral(" this year"));
 }

@@ -23,22 +23,22 @@ QFont clientRowNameFont(const QStyleOptionViewItem& option) {
 }
 } // namespace
 
-QColor ClientRowDelegate::statusColor(ClientStatus status) {
+QColor ClientRowDelegate::statusColor(ClientStatus status, const QPalette& palette) {
     switch (status) {
     case ClientStatus::onboarding:
-        return {0x00, 0x7A, 0xFF};
+        return Theme::status(StatusColor::blue, palette);
     case ClientStatus::active:
-        return {0x34, 0xC7, 0x59};
+        return Theme::status(StatusColor::green, palette);
     case ClientStatus::paused:
-        return owedColor();
+        return owedColor(palette);
     case ClientStatus::former:
         break;
     }
-    return {0x8E, 0x8E, 0x93};
+    return Theme::status(StatusColor::grey, palette);
 }
 
-QColor ClientRowDelegate::owedColor() {
-    return {0xFF, 0x95, 0x00};
+QColor ClientRowDelegate::owedColor(const QPalette& palette) {
+    return Theme::status(StatusColor::orange, palette);
 }
 
 void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -59,9 +59,10 @@ void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QString status = index.data(ClientsListModel::StatusRole).toString();
     const QSize pillSize = Pill::sizeFor(status);
     int right = row.right() + 1 - pillSize.width();
-    Pill::paint(*painter, centredAt(row, right, pillSize).topLeft(), status,
-                statusColor(ClientStatus(index.data(ClientsListModel::StatusValueRole).toInt())),
-                option.palette);
+    Pill::paint(
+        *painter, centredAt(row, right, pillSize).topLeft(), status,
+        statusColor(ClientStatus(index.data(ClientsListModel::StatusValueRole).toInt()), option.palette),
+        option.palette);
     const QFont caption = captionFont(option);
     const QColor secondary = Theme::secondary(option.palette);
     const auto trailing = [&](const QString& text, const QFont& font, const QColor& color) {
@@ -71,7 +72,7 @@ void ClientRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         right -= clientRowSpacing + width;
         paintLine(painter, QRect(right, row.top(), width, row.height()), text, font, color);
     };
-    trailing(index.data(ClientsListModel::OutstandingRole).toString(), caption, owedColor());
+    trailing(index.data(ClientsListModel::OutstandingRole).toString(), caption, owedColor(option.palette));
     trailing(index.data(ClientsListModel::OpenProjectsRole).toString(), caption, secondary);
 
     const int textsLeft = logo.right() + 1 + clientRowSpacing;

@@ -11,8 +11,8 @@ public:
     using RowDelegate::RowDelegate;
 
     // The colour of a status, as its pill shows it.
-    static QColor statusColor(ClientStatus status);
-    static QColor owedColor();
+    static QColor statusColor(ClientStatus status, const QPalette& palette);
+    static QColor owedColor(const QPalette& palette);
 
     QList<RowAction> actions(const QStyleOptionViewItem&, const QModelIndex&) const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

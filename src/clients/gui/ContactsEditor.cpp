@@ -174,7 +174,7 @@ void ContactsEditor::makeSection(const Contact& contact) {
     shown->call = new QPushButton(QStringLiteral("Call"), buttons);
     auto* remove = new QPushButton(QStringLiteral("Remove"), buttons);
     QPalette danger = remove->palette();
-    danger.setColor(QPalette::ButtonText, QColor(0xFF, 0x3B, 0x30));
+    danger.setColor(QPalette::ButtonText, Theme::status(StatusColor::red, danger));
     remove->setPalette(danger);
     row->addWidget(shown->mail);
     row->addWidget(shown->call);

@@ -4,6 +4,7 @@
 #include "documents/core/DocumentFonts.h"
 #include "model/core/Fmt.h"
 #include "ui/core/HexColor.h"
+#include "ui/core/StatusColors.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -33,9 +34,10 @@ constexpr double bottomPadding = 30;
 const QColor black(0, 0, 0);
 const QColor white(255, 255, 255);
 const QColor secondary(0, 0, 0, 128); // the dimmed label colour of the light appearance
-const QColor systemBlue(0x00, 0x7A, 0xFF);
-const QColor systemRed(0xFF, 0x3B, 0x30);
-const QColor systemGreen(0x34, 0xC7, 0x59);
+// Stamps are printed on white paper: the light values, whatever the screen shows.
+const QColor systemBlue = StatusColors::light(StatusColor::blue);
+const QColor systemRed = StatusColors::light(StatusColor::red);
+const QColor systemGreen = StatusColors::light(StatusColor::green);
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(alpha);

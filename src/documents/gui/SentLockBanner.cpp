@@ -108,10 +108,11 @@ void SentLockBanner::setUseCurrent(std::function<void()> action) {
 }
 
 void SentLockBanner::refresh() {
-    m_icon->setPixmap(m_unlocked ? Icons::tinted(QStringLiteral("lock.open.fill"), 16,
-                                                 QColor(0xFF, 0x95, 0x00), devicePixelRatioF())
-                                 : Icons::tinted(QStringLiteral("lock.fill"), 16, Theme::secondary(palette()),
-                                                 devicePixelRatioF()));
+    m_icon->setPixmap(m_unlocked
+                          ? Icons::tinted(QStringLiteral("lock.open.fill"), 16,
+                                          Theme::status(StatusColor::orange, palette()), devicePixelRatioF())
+                          : Icons::tinted(QStringLiteral("lock.fill"), 16, Theme::secondary(palette()),
+                                          devicePixelRatioF()));
     m_message->setText(message());
     m_toggle->setText(m_unlocked ? QStringLiteral("Lock") : QStringLiteral("Unlock to edit"));
     m_changedRow->setVisible(m_unlocked && bool(m_useCurrent));

@@ -150,7 +150,8 @@ void ExpenseRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     } else {
         const QSize pill = Pill::sizeFor(statusText);
         const QColor colour =
-            status == ProjectExpensesModel::toRecharge ? QColor(0xF5, 0x9E, 0x0B) : QColor(Qt::gray);
+            Theme::status(status == ProjectExpensesModel::toRecharge ? StatusColor::amber : StatusColor::grey,
+                          option.palette);
         if (status == ProjectExpensesModel::notRecharged) {
             Pill::paint(*painter,
                         QRectF(centredAt(laid.status, laid.status.right() + 1 - pill.width(), pill)),

@@ -29,7 +29,6 @@
 
 namespace {
 constexpr int projectExpensesMargin = 16;
-const QColor projectExpensesOrange(0xF5, 0x9E, 0x0B);
 } // namespace
 
 ProjectExpensesView::ProjectExpensesView(Store& store, const QUuid& projectId, NavModel* nav, QWidget* parent)
@@ -123,13 +122,14 @@ void ProjectExpensesView::refresh() {
     const QString currency = db.settings.currencyCode;
 
     // The tiles are made again: their subtitles and tint follow the figures.
-    m_tiles = {
-        new StatTile(QStringLiteral("Spent"), Fmt::money(figures.spent, currency), std::nullopt,
-                     ProjectExpenses::spentSubtitle(db, figures)),
-        new StatTile(QStringLiteral("To recharge"), Fmt::money(figures.toRecharge, currency), std::nullopt,
-                     ProjectExpenses::toRechargeSubtitle(db, figures),
-                     figures.unbilledCount > 0 ? std::optional<QColor>(projectExpensesOrange) : std::nullopt),
-        new StatTile(QStringLiteral("Recharged"), Fmt::money(figures.recharged, currency))};
+    m_tiles = {new StatTile(QStringLiteral("Spent"), Fmt::money(figures.spent, currency), std::nullopt,
+                            ProjectExpenses::spentSubtitle(db, figures)),
+               new StatTile(QStringLiteral("To recharge"), Fmt::money(figures.toRecharge, currency),
+                            std::nullopt, ProjectExpenses::toRechargeSubtitle(db, figures),
+                            figures.unbilledCount > 0
+                                ? std::optional<QColor>(Theme::status(StatusColor::amber, palette()))
+                                : std::nullopt),
+               new StatTile(QStringLiteral("Recharged"), Fmt::money(figures.recharged, currency))};
     QLayout* layout = m_tileHost->layout();
     Ui::clearLayout(layout);
     QList<QWidget*> widgets(m_tiles.begin(), m_tiles.end());

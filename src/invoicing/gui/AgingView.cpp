@@ -5,10 +5,6 @@
 
 #include <QGridLayout>
 
-namespace {
-const QColor red(0xFF, 0x3B, 0x30);
-}
-
 AgingView::AgingView(const QList<Invoice>& invoices, const QString& homeCurrency, const QDateTime& now,
                      QWidget* parent)
     : QWidget(parent), m_buckets(ReceivablesAging::buckets(invoices, homeCurrency, now)) {
@@ -33,7 +29,8 @@ AgingView::AgingView(const QList<Invoice>& invoices, const QString& homeCurrency
         amount->setAlignment(Qt::AlignRight);
         amount->setMinimumWidth(100);
         if (bucket.alarming())
-            amount->setColorRole([](const QPalette&) { return red; });
+            amount->setColorRole(
+                [](const QPalette& palette) { return Theme::status(StatusColor::red, palette); });
         grid->addWidget(amount, row, 3);
         ++row;
     }

@@ -37,7 +37,6 @@
 #include <QValueAxis>
 
 namespace {
-const QColor financeRed(0xFF, 0x3B, 0x30);
 constexpr int revenueRows = 10;
 constexpr int topClientRows = 6;
 
@@ -49,7 +48,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        Theme::paintRounded(painter, rect(), 8, QColor(0xFF, 0xCC, 0x00, 31));
+        Theme::paintRounded(painter, rect(), 8,
+                            Theme::withOpacity(Theme::status(StatusColor::yellow, palette()), 31 / 255.0));
     }
 };
 
@@ -208,7 +208,8 @@ QWidget* FinanceView::makeTiles(QWidget* parent) {
                      FinanceFigures::unpaidText(f.owed.size())),
         new StatTile(QStringLiteral("Overdue"), f.overdueTotals.mainText(), f.overdueTotals.othersText(),
                      FinanceFigures::overdueText(f.overdue.size()),
-                     f.overdue.isEmpty() ? std::nullopt : std::optional<QColor>(financeRed)),
+                     f.overdue.isEmpty() ? std::nullopt
+                                         : std::optional<QColor>(Theme::status(StatusColor::red, palette()))),
         new StatTile(QStringLiteral("Income this month"), f.incomeThisMonth.mainText(),
                      f.incomeThisMonth.othersText()),
         new StatTile(QStringLiteral("Income this year"), f.incomeThisYear.mainText(),

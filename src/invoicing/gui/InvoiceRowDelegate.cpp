@@ -28,15 +28,15 @@ InvoiceRowDelegate::InvoiceRowDelegate(bool showClient, QObject* parent)
 QColor InvoiceRowDelegate::statusColor(InvoiceStatus status, const QPalette& palette) {
     switch (status) {
     case InvoiceStatus::draft:
-        return QColor(0x8E, 0x8E, 0x93);
+        return Theme::status(StatusColor::grey, palette);
     case InvoiceStatus::sent:
-        return QColor(0x0A, 0x84, 0xFF);
+        return Theme::status(StatusColor::blue, palette);
     case InvoiceStatus::partial:
-        return QColor(0x30, 0xB0, 0xC7);
+        return Theme::status(StatusColor::teal, palette);
     case InvoiceStatus::overdue:
-        return QColor(0xFF, 0x3B, 0x30);
+        return Theme::status(StatusColor::red, palette);
     case InvoiceStatus::paid:
-        return QColor(0x34, 0xC7, 0x59);
+        return Theme::status(StatusColor::green, palette);
     case InvoiceStatus::void_:
         break;
     }

@@ -13,8 +13,6 @@ constexpr int recurringRowSpacing = 12;
 constexpr int recurringRowLineGap = 2;
 constexpr int recurringRowPadding = 6;
 constexpr int sidePadding = 8;
-const QColor recurringRowGreen(0x34, 0xC7, 0x59);
-const QColor grey(0x8E, 0x8E, 0x93);
 } // namespace
 
 void RecurringRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -23,7 +21,7 @@ void RecurringRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         option.rect.adjusted(sidePadding, recurringRowPadding, -sidePadding, -recurringRowPadding);
     const bool active = index.data(RecurringListModel::ActiveRole).toBool();
     const QString pillText = active ? QStringLiteral("Active") : QStringLiteral("Paused");
-    const QColor pillColor = active ? recurringRowGreen : grey;
+    const QColor pillColor = Theme::status(active ? StatusColor::green : StatusColor::grey, option.palette);
     const QFont caption = captionFont(option);
     const QFont body = Theme::font(Theme::TextStyle::body, option.font);
     const QString amount = index.data(RecurringListModel::AmountRole).toString();

@@ -3,6 +3,7 @@
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
 #include "time/core/TimeLog.h"
+#include "ui/core/StatusColors.h"
 
 #include <QColor>
 
@@ -61,7 +62,7 @@ QVariant ProjectTimeModel::data(const QModelIndex& index, int role) const {
         return entry.id;
     if (role == Qt::ForegroundRole && index.column() == billing) {
         if (!entry.invoiceId && entry.billable)
-            return QColor(0xFF, 0x95, 0x00); // orange: still to bill
+            return StatusColors::current(StatusColor::orange); // still to bill
         return {};
     }
     if (role != Qt::DisplayRole)

@@ -1,6 +1,7 @@
 #include "projects/gui/PaymentScheduleEditor.h"
 
 #include "invoicing/core/InvoiceMakers.h"
+#include "invoicing/gui/InvoiceRowDelegate.h"
 #include "model/core/Clock.h"
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
@@ -153,7 +154,7 @@ void PaymentScheduleEditor::refresh() {
         const Invoice* invoice = payment.invoiceId ? m_store.db().invoices.byId(*payment.invoiceId) : nullptr;
         if (invoice) {
             pill->setText(::label(invoice->status()));
-            pill->setColor(ProjectColors::invoiceStatus(invoice->status(), palette()));
+            pill->setColor(InvoiceRowDelegate::statusColor(invoice->status(), palette()));
             pill->setToolTip(QString());
         } else if (dueByToday(payment.dueDate)) {
             pill->setText(QStringLiteral("To invoice"));

@@ -4,81 +4,38 @@
 #include "ui/gui/Theme.h"
 
 QColor ProjectColors::grey() {
-    return QColor(0x8E, 0x8E, 0x93);
-}
-QColor ProjectColors::blue() {
-    return QColor(0x0A, 0x84, 0xFF);
+    return StatusColors::current(StatusColor::grey);
 }
 QColor ProjectColors::orange() {
-    return QColor(0xFF, 0x95, 0x00);
-}
-QColor ProjectColors::purple() {
-    return QColor(0xAF, 0x52, 0xDE);
-}
-QColor ProjectColors::green() {
-    return QColor(0x34, 0xC7, 0x59);
+    return StatusColors::current(StatusColor::orange);
 }
 QColor ProjectColors::red() {
-    return QColor(0xFF, 0x3B, 0x30);
-}
-QColor ProjectColors::teal() {
-    return QColor(0x30, 0xB0, 0xC7);
+    return StatusColors::current(StatusColor::red);
 }
 
 QColor ProjectColors::status(ProjectStatus status, const QPalette& palette) {
     switch (status) {
     case ProjectStatus::planned:
-        return grey();
+        return Theme::status(StatusColor::grey, palette);
     case ProjectStatus::inProgress:
-        return blue();
+        return Theme::status(StatusColor::blue, palette);
     case ProjectStatus::onHold:
-        return orange();
+        return Theme::status(StatusColor::orange, palette);
     case ProjectStatus::review:
-        return purple();
+        return Theme::status(StatusColor::purple, palette);
     case ProjectStatus::completed:
-        return green();
+        return Theme::status(StatusColor::green, palette);
     case ProjectStatus::cancelled:
-        return Theme::secondary(palette);
+        break;
     }
-    return grey();
+    return Theme::secondary(palette);
 }
 
-QColor ProjectColors::priority(Priority priority) {
-    return priority == Priority::urgent ? red() : orange();
-}
-
-QColor ProjectColors::taskStatus(TaskStatus status) {
-    switch (status) {
-    case TaskStatus::todo:
-        return grey();
-    case TaskStatus::inProgress:
-        return blue();
-    case TaskStatus::review:
-        return purple();
-    case TaskStatus::done:
-        return green();
-    }
-    return grey();
-}
-
-QColor ProjectColors::invoiceStatus(InvoiceStatus status, const QPalette& palette) {
-    switch (status) {
-    case InvoiceStatus::draft:
-        return grey();
-    case InvoiceStatus::sent:
-        return blue();
-    case InvoiceStatus::partial:
-        return teal();
-    case InvoiceStatus::overdue:
-        return red();
-    case InvoiceStatus::paid:
-        return green();
-    case InvoiceStatus::void_:
-        return Theme::secondary(palette);
-    }
-    return grey();
+QColor ProjectColors::priority(Priority priority, const QPalette& palette) {
+    return Theme::status(priority == Priority::urgent ? StatusColor::red : StatusColor::orange, palette);
 }
 
 QIcon ProjectColors::symbol(const QString& name, const QWidget* widget) {
-    return QIcon(Icons::tinted(name, 16, widget->palette().color(QPalette::ButtonText), widget->devicePixelRatioF()));
+    return QIcon(
+        Icons::tinted(name, 16, widget->palette().color(QPalette::ButtonText), widget->devicePixelRatioF()));
 }

@@ -53,9 +53,10 @@ ProjectRowDelegate::Layout ProjectRowDelegate::layout(const QStyleOptionViewItem
             ? std::optional(index.data(ProjectListModel::FolderPathRole).toString())
             : std::nullopt;
     const ProjectFolder::LinkState state = ProjectFolder::state(path);
-    const QColor colour = state == ProjectFolder::LinkState::none    ? Theme::secondary(option.palette)
-                          : state == ProjectFolder::LinkState::found ? Theme::accent()
-                                                                     : ProjectColors::orange();
+    const QColor colour = state == ProjectFolder::LinkState::none ? Theme::secondary(option.palette)
+                          : state == ProjectFolder::LinkState::found
+                              ? Theme::accent()
+                              : Theme::status(StatusColor::orange, option.palette);
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
     laid.actions = {RowAction::flat(
         folder, centredAt(row, laid.bar.left() - projectRowSpacing - folderSize.width(), folderSize),
@@ -107,7 +108,7 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (priority.isValid()) {
         const QSize size = Pill::sizeFor(priorityText);
         Pill::paint(*painter, QPointF(x, first.center().y() - size.height() / 2.0), priorityText,
-                    ProjectColors::priority(Priority(priority.toInt())), option.palette);
+                    ProjectColors::priority(Priority(priority.toInt()), option.palette), option.palette);
     }
 
     // Second line: client and budget type, then the due text (red when overdue).
@@ -120,7 +121,9 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int dueLeft = second.left() + leadWidth + itemGap;
     paintLine(painter, QRect(dueLeft, second.top(), qMax(0, second.right() + 1 - dueLeft), second.height()),
               due, caption,
-              index.data(ProjectListModel::OverdueRole).toBool() ? ProjectColors::red() : secondary);
+              index.data(ProjectListModel::OverdueRole).toBool()
+                  ? Theme::status(StatusColor::red, option.palette)
+                  : secondary);
 
     // Progress bar and percentage.
     const double progress = index.data(ProjectListModel::ProgressRole).toDouble();

@@ -6,6 +6,7 @@
 #include "projects/gui/EditableRows.h"
 #include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
+#include "tasks/gui/TaskColors.h"
 #include "tasks/gui/TaskEditor.h"
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/FormSection.h"
@@ -167,7 +168,7 @@ void RequirementsEditor::refresh() {
         auto* capsule = row->findChild<QToolButton*>(QStringLiteral("task"));
         capsule->setVisible(task != nullptr);
         if (task) {
-            const QColor colour = ProjectColors::taskStatus(task->status);
+            const QColor colour = TaskColors::status(task->status, palette());
             capsule->setText(ProjectWords::taskStatus(task->status));
             capsule->setStyleSheet(
                 QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 2px 7px; background: %1; "

@@ -4,6 +4,7 @@
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "store/core/Lookups.h"
+#include "ui/core/StatusColors.h"
 
 #include <QLocale>
 
@@ -90,17 +91,17 @@ QString amountText(const Quote& quote, const Database& db) {
 QColor statusColor(QuoteStatus status) {
     switch (status) {
     case QuoteStatus::draft:
-        return QColor(0x8E, 0x8E, 0x93);
+        return StatusColors::current(StatusColor::grey);
     case QuoteStatus::sent:
-        return QColor(0x00, 0x7A, 0xFF);
+        return StatusColors::current(StatusColor::blue);
     case QuoteStatus::accepted:
-        return QColor(0x34, 0xC7, 0x59);
+        return StatusColors::current(StatusColor::green);
     case QuoteStatus::declined:
-        return QColor(0xFF, 0x3B, 0x30);
+        return StatusColors::current(StatusColor::red);
     case QuoteStatus::expired:
-        return QColor(0xFF, 0x95, 0x00);
+        return StatusColors::current(StatusColor::orange);
     case QuoteStatus::invoiced:
-        return QColor(0xAF, 0x52, 0xDE);
+        return StatusColors::current(StatusColor::purple);
     }
     return {};
 }

@@ -74,7 +74,7 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
         m_warning->setWordWrap(true);
         m_warning->setFont(Theme::font(Theme::TextStyle::caption, QApplication::font()));
         QPalette orange = m_warning->palette();
-        orange.setColor(QPalette::WindowText, QColor(0xFF, 0x95, 0x00));
+        orange.setColor(QPalette::WindowText, Theme::status(StatusColor::orange, orange));
         m_warning->setPalette(orange);
         first->addRow(m_warning);
     }

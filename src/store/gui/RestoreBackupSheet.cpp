@@ -19,9 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-const QColor green(0x28, 0xA7, 0x45);
-} // namespace
+namespace {} // namespace
 
 RestoreBackupSheet::RestoreBackupSheet(Store& store, Restore restore, QWidget* parent)
     : QDialog(parent), m_store(store), m_restore(std::move(restore)) {
@@ -45,11 +43,13 @@ RestoreBackupSheet::RestoreBackupSheet(Store& store, Restore restore, QWidget* p
     restoredLine->setContentsMargins(0, 0, 0, 0);
     restoredLine->setSpacing(6);
     auto* check = new QLabel(m_restoredRow);
-    check->setPixmap(
-        SymbolImage::tinted(QStringLiteral("checkmark.circle.fill"), 16, green, devicePixelRatioF()));
+    check->setPixmap(SymbolImage::tinted(QStringLiteral("checkmark.circle.fill"), 16,
+                                         Theme::status(StatusColor::successText, palette()),
+                                         devicePixelRatioF()));
     restoredLine->addWidget(check, 0, Qt::AlignVCenter);
     m_restoredText = new FitLabel(QString(), m_restoredRow);
-    m_restoredText->setColorRole([](const QPalette&) { return green; });
+    m_restoredText->setColorRole(
+        [](const QPalette& palette) { return Theme::status(StatusColor::successText, palette); });
     restoredLine->addWidget(m_restoredText, 1, Qt::AlignVCenter);
     m_restoredRow->hide();
     column->addWidget(m_restoredRow);

@@ -60,7 +60,7 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         right -= width + 8;
     }
     const auto priority = Priority(index.data(TaskListModel::PriorityRole).toInt());
-    if (const auto color = TaskColors::priorityPill(priority)) {
+    if (const auto color = TaskColors::priorityPill(priority, option.palette)) {
         const QString text = TaskRules::priorityLabel(priority);
         const QSize size = Pill::sizeFor(text);
         Pill::paint(*painter,

@@ -193,7 +193,7 @@ void BoardColumn::applyIcons() {
         QPainter painter(&dot);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(TaskColors::status(m_status));
+        painter.setBrush(TaskColors::status(m_status, palette()));
         painter.drawEllipse(QRectF(0, 0, 8, 8));
     }
     m_dot->setPixmap(dot);

@@ -4,49 +4,36 @@
 
 namespace TaskColors {
 
-namespace {
-const QColor gray(0x8E, 0x8E, 0x93);
-const QColor blue(0x0A, 0x84, 0xFF);
-const QColor purple(0xAF, 0x52, 0xDE);
-const QColor green(0x34, 0xC7, 0x59);
-const QColor orange(0xFF, 0x95, 0x00);
-const QColor red(0xFF, 0x3B, 0x30);
-} // namespace
-
-QColor status(TaskStatus status) {
+QColor status(TaskStatus status, const QPalette& palette) {
     switch (status) {
     case TaskStatus::todo:
-        return gray;
+        return Theme::status(StatusColor::grey, palette);
     case TaskStatus::inProgress:
-        return blue;
+        return Theme::status(StatusColor::blue, palette);
     case TaskStatus::review:
-        return purple;
+        return Theme::status(StatusColor::purple, palette);
     case TaskStatus::done:
         break;
     }
-    return green;
+    return Theme::status(StatusColor::green, palette);
 }
 
-std::optional<QColor> statusPill(TaskStatus s) {
+std::optional<QColor> statusPill(TaskStatus s, const QPalette& palette) {
     if (s == TaskStatus::inProgress || s == TaskStatus::review)
-        return status(s);
+        return status(s, palette);
     return std::nullopt;
 }
 
-std::optional<QColor> priorityPill(Priority priority) {
+std::optional<QColor> priorityPill(Priority priority, const QPalette& palette) {
     if (priority == Priority::urgent)
-        return red;
+        return Theme::status(StatusColor::red, palette);
     if (priority == Priority::high)
-        return orange;
+        return Theme::status(StatusColor::orange, palette);
     return std::nullopt;
-}
-
-QColor late() {
-    return red;
 }
 
 QColor due(bool isLate, const QPalette& palette) {
-    return isLate ? red : Theme::secondary(palette);
+    return isLate ? Theme::status(StatusColor::red, palette) : Theme::secondary(palette);
 }
 
 } // namespace TaskColors

@@ -7,15 +7,16 @@
 
 #include <optional>
 
-// The colours tasks are marked with on rows, cards and the board.
+// The colours tasks are marked with on rows, cards and the board, as the palette shows them.
 namespace TaskColors {
 
-QColor status(TaskStatus status); // To do gray, In progress blue, Review purple, Done green
+// To do grey, In progress blue, Review purple, Done green.
+QColor status(TaskStatus status, const QPalette& palette);
 // The status pill of a row: only In progress and Review have one.
-std::optional<QColor> statusPill(TaskStatus status);
+std::optional<QColor> statusPill(TaskStatus status, const QPalette& palette);
 // The priority pill: only High (orange) and Urgent (red) have one.
-std::optional<QColor> priorityPill(Priority priority);
-QColor late(); // a due date before today
+std::optional<QColor> priorityPill(Priority priority, const QPalette& palette);
+// Red for a due date before today, else the secondary colour.
 QColor due(bool late, const QPalette& palette);
 
 } // namespace TaskColors

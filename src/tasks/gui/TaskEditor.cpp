@@ -118,7 +118,7 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setContentsMargins(20, 8, 20, 0);
     QPalette warning = m_problem->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xD7, 0x2C, 0x2C));
+    warning.setColor(QPalette::WindowText, Theme::status(StatusColor::errorText, warning));
     m_problem->setPalette(warning);
     m_problem->hide();
     column->addWidget(m_problem);

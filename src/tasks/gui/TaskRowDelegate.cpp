@@ -30,13 +30,13 @@ struct PillText {
     QColor color;
 };
 
-QList<PillText> pills(const QModelIndex& index) {
+QList<PillText> pills(const QModelIndex& index, const QPalette& palette) {
     QList<PillText> out;
     const auto status = TaskStatus(index.data(TaskListModel::StatusRole).toInt());
-    if (const auto color = TaskColors::statusPill(status))
+    if (const auto color = TaskColors::statusPill(status, palette))
         out.append({TaskRules::statusLabel(status), *color});
     const auto priority = Priority(index.data(TaskListModel::PriorityRole).toInt());
-    if (const auto color = TaskColors::priorityPill(priority))
+    if (const auto color = TaskColors::priorityPill(priority, palette))
         out.append({TaskRules::priorityLabel(priority), *color});
     return out;
 }
@@ -64,8 +64,8 @@ TaskRowDelegate::Layout TaskRowDelegate::layout(const QStyleOptionViewItem& opti
     const bool done = index.data(TaskListModel::DoneRole).toBool();
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
     const QPixmap mark =
-        done ? symbol(QStringLiteral("checkmark.circle.fill"), markSize, TaskColors::status(TaskStatus::done),
-                      ratio)
+        done ? symbol(QStringLiteral("checkmark.circle.fill"), markSize,
+                      TaskColors::status(TaskStatus::done, option.palette), ratio)
              : symbol(QStringLiteral("circle"), markSize, Theme::secondary(option.palette), ratio);
     const QSize markButton = toolButtonSize(option, markSize);
     laid.mark = RowAction::flat(doneMark, centredAt(row, row.left(), markButton), QIcon(mark), markSize,
@@ -80,7 +80,7 @@ TaskRowDelegate::Layout TaskRowDelegate::layout(const QStyleOptionViewItem& opti
         laid.due = centredAt(row, right - size.width(), size);
         right = laid.due.left() - taskRowSpacing;
     }
-    const QList<PillText> shown = pills(index);
+    const QList<PillText> shown = pills(index, option.palette);
     for (int i = int(shown.size()) - 1; i >= 0; --i) {
         const QSize size = Pill::sizeFor(shown[i].text);
         const QRect box = centredAt(row, right - size.width(), size);
@@ -116,7 +116,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     paintLine(painter, titleBox, index.data(TaskListModel::TitleRole).toString(), title,
               done ? secondary : Theme::appText(option.palette));
     paintLine(painter, subtitleBox, index.data(TaskListModel::SubtitleRole).toString(), caption, secondary);
-    const QList<PillText> shown = pills(index);
+    const QList<PillText> shown = pills(index, option.palette);
     for (const auto& [topLeft, i] : laid.pills)
         Pill::paint(*painter, topLeft, shown[i].text, shown[i].color, option.palette);
     if (!laid.due.isEmpty())

@@ -112,7 +112,7 @@ QVariant TimeEntriesModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         if (index.column() == billing) {
             if (TimeLog::billing(r.entry) == TimeLog::Billing::unbilled)
-                return QColor(0xFF, 0x95, 0x00); // orange
+                return Theme::status(StatusColor::orange, QApplication::palette());
             return Theme::secondary(QApplication::palette());
         }
         return {};

@@ -23,7 +23,6 @@ TimerBar::TimerBar(Store& store, QWidget* parent) : QWidget(parent), m_store(sto
     row->setSpacing(8);
 
     m_mark = new QLabel(this);
-    m_mark->setPixmap(Icons::tinted(QStringLiteral("record.circle"), 16, QColor(0xFF, 0x3B, 0x30)));
     row->addWidget(m_mark, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
@@ -89,7 +88,9 @@ void TimerBar::tick() {
 
 void TimerBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Theme::paintRounded(painter, QRectF(rect()), 8, QColor(0xFF, 0x3B, 0x30, int(0.08 * 255)));
+    Theme::paintRounded(
+        painter, QRectF(rect()), 8,
+        Theme::withOpacity(Theme::status(StatusColor::red, palette()), int(0.08 * 255) / 255.0));
 }
 
 void TimerBar::changeEvent(QEvent* event) {
@@ -99,6 +100,8 @@ void TimerBar::changeEvent(QEvent* event) {
 }
 
 void TimerBar::applyColours() {
+    m_mark->setPixmap(
+        Icons::tinted(QStringLiteral("record.circle"), 16, Theme::status(StatusColor::red, palette())));
     m_stop->setIcon(QIcon(Icons::tinted(QStringLiteral("stop.fill"), 14, palette().color(QPalette::WindowText),
                                         devicePixelRatioF())));
 }

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int duplicateNumberWarningSymbolSize = 16;
-const QColor orange(0xFF, 0x95, 0x00);
 } // namespace
 
 DuplicateNumberWarning::DuplicateNumberWarning(const QString& what, const QString& number,
@@ -21,8 +20,9 @@ DuplicateNumberWarning::DuplicateNumberWarning(const QString& what, const QStrin
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     auto* symbol = new QLabel(this);
-    symbol->setPixmap(SymbolImage::tinted(QStringLiteral("exclamationmark.triangle.fill"),
-                                          duplicateNumberWarningSymbolSize, orange, devicePixelRatioF()));
+    symbol->setPixmap(
+        SymbolImage::tinted(QStringLiteral("exclamationmark.triangle.fill"), duplicateNumberWarningSymbolSize,
+                            Theme::status(StatusColor::orange, palette()), devicePixelRatioF()));
     symbol->setFixedSize(duplicateNumberWarningSymbolSize, duplicateNumberWarningSymbolSize);
     row->addWidget(symbol, 0, Qt::AlignVCenter);
     m_text = new FitLabel(message(what, number), this);

@@ -15,7 +15,11 @@ QColor Theme::accent() {
 }
 
 bool Theme::isDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightnessF() < 0.5;
+    return StatusColors::isDark(palette);
+}
+
+QColor Theme::status(StatusColor color, const QPalette& palette) {
+    return StatusColors::of(color, palette);
 }
 
 QColor Theme::appText(const QPalette& palette) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/core/StatusColors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -16,6 +18,9 @@ QColor accent();
 
 // Whether the palette is a dark appearance.
 bool isDark(const QPalette& palette);
+
+// A named status colour as the palette shows it: its dark value on a dark window.
+QColor status(StatusColor color, const QPalette& palette);
 
 // The application's text colour: white in dark, #1F2937 in light.
 QColor appText(const QPalette& palette);

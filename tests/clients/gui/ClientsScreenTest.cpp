@@ -211,6 +211,7 @@ private Q_SLOTS:
         });
         NavModel nav;
         ClientHeader header(store, nav, acme.id);
+        QCOMPARE(header.statusPill()->color(), QColor(0x34, 0xC7, 0x59)); // active: green
         QCOMPARE(header.outstanding()->value(), QStringLiteral("£100.00"));
         QCOMPARE(header.outstanding()->note(), std::optional<QString>(QStringLiteral("£100.00 overdue")));
         QCOMPARE(header.paid()->value(), QStringLiteral("£20.00"));

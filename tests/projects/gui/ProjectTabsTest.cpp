@@ -220,6 +220,29 @@ private Q_SLOTS:
         QCOMPARE(view.model()->rowCount(), 1);
     }
 
+    // Unbilled time reads orange in the Billing column, the brighter orange on a dark window;
+    // other entries keep the table's text colour.
+    void unbilledTimeIsOrange_data() { Shots::themeRows(); }
+    void unbilledTimeIsOrange() {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        Shots::applyTheme(dark);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.timeEntries = {TimeEntry::create(1.5, "Open", true, now),
+                            TimeEntry::create(0.5, "Free", false, now.addDays(-1))};
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        ProjectTimeView view(store, nav, site.id);
+        const auto colour = [&](int row) {
+            return view.model()->index(row, ProjectTimeModel::billing).data(Qt::ForegroundRole);
+        };
+        QCOMPARE(colour(0).value<QColor>(), dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00));
+        QVERIFY(!colour(1).isValid());
+        QApplication::setPalette(before);
+    }
+
     void timeSumsAndLockedEntries() {
         FreshDataDir dir;
         Store store{dir.options()};
