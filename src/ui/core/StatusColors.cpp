@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <array>
+
 namespace {
 
 struct StatusShades {
@@ -10,42 +12,34 @@ struct StatusShades {
     QRgb dark;
 };
 
-StatusShades shades(StatusColor color) {
-    switch (color) {
-    case StatusColor::grey:
-        return {0x8E8E93, 0x8E8E93};
-    case StatusColor::blue:
-        return {0x007AFF, 0x0A84FF};
-    case StatusColor::teal:
-        return {0x30B0C7, 0x40C8E0};
-    case StatusColor::green:
-        return {0x34C759, 0x30D158};
-    case StatusColor::orange:
-        return {0xFF9500, 0xFF9F0A};
-    case StatusColor::amber:
-        return {0xF59E0B, 0xFBBF24};
-    case StatusColor::red:
-        return {0xFF3B30, 0xFF453A};
-    case StatusColor::purple:
-        return {0xAF52DE, 0xBF5AF2};
-    case StatusColor::yellow:
-        return {0xFFCC00, 0xFFD60A};
-    case StatusColor::errorText:
-        return {0xD72C2C, 0xFF6961};
-    case StatusColor::successText:
-        return {0x28A745, 0x30D158};
-    }
-    return {0x8E8E93, 0x8E8E93};
+// In StatusColor's order: the system colours of the light and the dark appearance.
+constexpr std::array<StatusShades, 11> statusShades{{
+    {0x8E8E93, 0x8E8E93}, // grey
+    {0x007AFF, 0x0A84FF}, // blue
+    {0x30B0C7, 0x40C8E0}, // teal
+    {0x34C759, 0x30D158}, // green
+    {0xFF9500, 0xFF9F0A}, // orange
+    {0xF59E0B, 0xFBBF24}, // amber
+    {0xFF3B30, 0xFF453A}, // red
+    {0xAF52DE, 0xBF5AF2}, // purple
+    {0xFFCC00, 0xFFD60A}, // yellow
+    {0xD72C2C, 0xFF6961}, // errorText
+    {0x28A745, 0x30D158}, // successText
+}};
+static_assert(statusShades.size() == std::size_t(StatusColor::successText) + 1);
+
+StatusShades statusShadesOf(StatusColor color) {
+    return statusShades.at(std::size_t(color));
 }
 
 } // namespace
 
 QColor StatusColors::light(StatusColor color) {
-    return QColor(shades(color).light);
+    return QColor(statusShadesOf(color).light);
 }
 
 QColor StatusColors::dark(StatusColor color) {
-    return QColor(shades(color).dark);
+    return QColor(statusShadesOf(color).dark);
 }
 
 bool StatusColors::isDark(const QPalette& palette) {
