@@ -148,30 +148,36 @@ QDateTime monthsBefore(const QDateTime& now, int months) {
     return moved.isValid() ? moved.toUTC() : now;
 }
 
-} // namespace
+// What the sample studio's parts point at: the moment it is made for, the people, the clients and
+// the projects, made once and shared by the sections below.
+struct DemoCast {
+    QDateTime now;
+    std::optional<QUuid> me;
+    TeamMember member;
+    TeamMember freelancer;
+    Client coffee;
+    Client florist;
+    Client dental;
+    Project website;
+    Project brand;
+    Project retainer;
+    TaskItem homepageCopy;
 
-QString DemoData::stockLibraryName() {
-    return QStringLiteral("Pixelcove Images");
+    QDateTime ago(int days) const { return daysFrom(now, -days); }
+    QDateTime ahead(int days) const { return daysFrom(now, days); }
+};
+
+// Two sample people on the team, removed again at the end; the records keep their ids.
+void addDemoPeople(Database& db, DemoCast& cast) {
+    cast.member = TeamMember::create(QStringLiteral("Priya Castellane"), TeamRole::member);
+    cast.member.email = QStringLiteral("priya@quillmere.example");
+    cast.freelancer = TeamMember::create(QStringLiteral("Tomas Brenwick"), TeamRole::freelancer);
+    cast.freelancer.email = QStringLiteral("tomas@brenwick.example");
+    db.team.append(cast.member);
+    db.team.append(cast.freelancer);
 }
 
-void DemoData::fill(Database& db) {
-    const QDateTime now = Clock::now();
-    const auto ago = [&now](int days) { return daysFrom(now, -days); };
-    const auto ahead = [&now](int days) { return daysFrom(now, days); };
-
-    // 1. The user.
-    const std::optional<QUuid> me = db.settings.meId;
-
-    // 2. Two sample people, removed again at the end; the records below keep their ids.
-    TeamMember member = TeamMember::create(QStringLiteral("Priya Castellane"), TeamRole::member);
-    member.email = QStringLiteral("priya@quillmere.example");
-    TeamMember freelancer = TeamMember::create(QStringLiteral("Tomas Brenwick"), TeamRole::freelancer);
-    freelancer.email = QStringLiteral("tomas@brenwick.example");
-    db.team.append(member);
-    db.team.append(freelancer);
-
-    // 3. Business settings.
-    Settings& settings = db.settings;
+void fillDemoSettings(Settings& settings) {
     settings.businessName = QStringLiteral("Quillmere Studio");
     settings.address = QStringLiteral("14 Fernwick Lane\nBrackenford BF1 2QA");
     settings.email = QStringLiteral("hello@quillmere.example");
@@ -181,194 +187,242 @@ void DemoData::fill(Database& db) {
     settings.accountName = settings.businessName + QStringLiteral(" Ltd");
     settings.sortCode = QStringLiteral("00-00-00");
     settings.accountNumber = QStringLiteral("12345678");
+}
 
-    // 4. Clients.
-    Client coffee = client(coffeeShort + QStringLiteral(" Coffee Roasters"),
-                           QStringLiteral("emberlay.example"), QStringLiteral("Food & drink"),
-                           QStringLiteral("3 Kiln Yard\nAshcombe AC4 7RT"), ClientStatus::active, me, now);
-    const QString coffeeContactFirstName = QStringLiteral("Nadia");
-    coffee.contacts = {contact(coffeeContactFirstName + QStringLiteral(" Forsythe"),
-                               QStringLiteral("nadia@emberlay.example"), ContactRole::primary,
-                               QStringLiteral("01632 960123"), QStringLiteral("Marketing lead")),
-                       contact(QStringLiteral("Owen Marsh"), QStringLiteral("accounts@emberlay.example"),
-                               ContactRole::billing)};
-    coffee.notes = {Note{QUuid::createUuid(), ago(3), me,
-                         QStringLiteral("Keen to launch the new site before the spring menu."),
-                         std::nullopt}};
-    coffee.activities = {Activity{QUuid::createUuid(), ago(2), ActivityKind::call,
-                                  QStringLiteral("Kick-off call, agreed sitemap."), me}};
+const QString coffeeContactFirstName = QStringLiteral("Nadia");
 
-    Client florist = client(floristShort + QStringLiteral(" Flowers"), QStringLiteral("petalwick.example"),
-                            QStringLiteral("Retail"), {}, ClientStatus::onboarding, member.id, now);
-    florist.contacts = {contact(QStringLiteral("Isla Tremaine"), QStringLiteral("isla@petalwick.example"),
-                                ContactRole::primary)};
+void makeDemoClients(DemoCast& cast) {
+    const QDateTime& now = cast.now;
+    cast.coffee = client(coffeeShort + QStringLiteral(" Coffee Roasters"), QStringLiteral("emberlay.example"),
+                         QStringLiteral("Food & drink"), QStringLiteral("3 Kiln Yard\nAshcombe AC4 7RT"),
+                         ClientStatus::active, cast.me, now);
+    cast.coffee.contacts = {contact(coffeeContactFirstName + QStringLiteral(" Forsythe"),
+                                    QStringLiteral("nadia@emberlay.example"), ContactRole::primary,
+                                    QStringLiteral("01632 960123"), QStringLiteral("Marketing lead")),
+                            contact(QStringLiteral("Owen Marsh"), QStringLiteral("accounts@emberlay.example"),
+                                    ContactRole::billing)};
+    cast.coffee.notes = {Note{QUuid::createUuid(), cast.ago(3), cast.me,
+                              QStringLiteral("Keen to launch the new site before the spring menu."),
+                              std::nullopt}};
+    cast.coffee.activities = {Activity{QUuid::createUuid(), cast.ago(2), ActivityKind::call,
+                                       QStringLiteral("Kick-off call, agreed sitemap."), cast.me}};
 
-    Client dental = client(dentalShort + QStringLiteral(" Dental Practice"), {}, QStringLiteral("Healthcare"),
-                           {}, ClientStatus::active, me, now);
-    dental.contacts = {contact(QStringLiteral("Dr Helena Voss"),
-                               QStringLiteral("helena@brightmoordental.example"),
-                               ContactRole::decisionMaker)};
-    db.clients = {coffee, florist, dental};
+    cast.florist = client(floristShort + QStringLiteral(" Flowers"), QStringLiteral("petalwick.example"),
+                          QStringLiteral("Retail"), {}, ClientStatus::onboarding, cast.member.id, now);
+    cast.florist.contacts = {contact(QStringLiteral("Isla Tremaine"),
+                                     QStringLiteral("isla@petalwick.example"), ContactRole::primary)};
 
-    // 5. Projects, each from a built-in template.
-    const QList<ProjectTemplate>& templates = ProjectTemplate::all();
-    Project website = templates[0].make();
-    website.name = coffeeShort + QStringLiteral(" website rebuild");
-    website.clientId = coffee.id;
-    website.status = ProjectStatus::inProgress;
-    website.budget = 6000;
-    website.hourlyRate = 75;
-    website.estimatedHours = 80;
-    website.startDate = ago(20);
-    website.dueDate = ahead(30);
-    website.leadId = me;
+    cast.dental = client(dentalShort + QStringLiteral(" Dental Practice"), {}, QStringLiteral("Healthcare"),
+                         {}, ClientStatus::active, cast.me, now);
+    cast.dental.contacts = {contact(QStringLiteral("Dr Helena Voss"),
+                                    QStringLiteral("helena@brightmoordental.example"),
+                                    ContactRole::decisionMaker)};
+}
 
-    Project brand = templates[1].make();
-    brand.name = floristShort + QStringLiteral(" brand identity");
-    brand.clientId = florist.id;
-    brand.status = ProjectStatus::planned;
-    brand.budget = 2400;
-
-    Project retainer = templates[3].make();
-    retainer.name = dentalShort + QStringLiteral(" SEO retainer");
-    retainer.clientId = dental.id;
-    retainer.status = ProjectStatus::inProgress;
-    retainer.budget = 450;
-    retainer.hourlyRate = 60;
-
+// The website rebuild under way: milestones, requirements, links, payments, time and updates.
+void fillDemoWebsite(DemoCast& cast) {
+    Project& website = cast.website;
     const int milestoneOffsets[] = {-12, 4, 18, 30};
     for (qsizetype i = 0; i < 4 && i < website.milestones.size(); ++i)
-        website.milestones[i].dueDate = ahead(milestoneOffsets[i]);
+        website.milestones[i].dueDate = cast.ahead(milestoneOffsets[i]);
     if (!website.milestones.isEmpty())
         website.milestones[0].done = true;
     if (!website.requirements.isEmpty())
         website.requirements[0].done = true;
 
-    const TaskItem homepageCopy = task(QStringLiteral("Homepage copy"), website.id, member.id,
-                                       TaskStatus::inProgress, Priority::medium, std::nullopt, now);
+    cast.homepageCopy = task(QStringLiteral("Homepage copy"), website.id, cast.member.id,
+                             TaskStatus::inProgress, Priority::medium, std::nullopt, cast.now);
     website.requirements.append(Requirement{QUuid::createUuid(), QStringLiteral("Homepage copy"),
-                                            RequirementOwner::client, false, homepageCopy.id});
+                                            RequirementOwner::client, false, cast.homepageCopy.id});
     website.links = {ProjectLink{QUuid::createUuid(), QStringLiteral("Staging"),
                                  QStringLiteral("staging.emberlay.example")}};
-    website.payments = {ScheduledPayment{QUuid::createUuid(), QStringLiteral("Deposit"), 3000, ago(20),
+    website.payments = {ScheduledPayment{QUuid::createUuid(), QStringLiteral("Deposit"), 3000, cast.ago(20),
                                          std::nullopt, std::nullopt},
                         ScheduledPayment{QUuid::createUuid(), QStringLiteral("Final payment"), 3000,
-                                         ahead(30), std::nullopt, std::nullopt}};
-    website.timeEntries = {timeEntry(ago(5), 3.5, QStringLiteral("Homepage design"), me),
-                           timeEntry(ago(1), 2.0, QStringLiteral("Menu page"), member.id)};
+                                         cast.ahead(30), std::nullopt, std::nullopt}};
+    website.timeEntries = {timeEntry(cast.ago(5), 3.5, QStringLiteral("Homepage design"), cast.me),
+                           timeEntry(cast.ago(1), 2.0, QStringLiteral("Menu page"), cast.member.id)};
     website.updates = {
-        ProjectUpdate{QUuid::createUuid(), ago(4), QStringLiteral("Homepage design shared for feedback."), me,
-                      std::nullopt, std::nullopt, std::nullopt},
+        ProjectUpdate{QUuid::createUuid(), cast.ago(4),
+                      QStringLiteral("Homepage design shared for feedback."), cast.me, std::nullopt,
+                      std::nullopt, std::nullopt},
         ProjectUpdate{
-            QUuid::createUuid(), ago(2),
+            QUuid::createUuid(), cast.ago(2),
             coffeeContactFirstName +
                 QStringLiteral(" asked us to swap the hero photo for the new roastery shot and make the "
                                "opening hours bigger on mobile."),
-            member.id, true, std::nullopt, std::nullopt},
-        ProjectUpdate{QUuid::createUuid(), ago(3),
-                      QStringLiteral("Client wants the menu PDF linked from the footer."), me, true, ago(1),
-                      member.id}};
+            cast.member.id, true, std::nullopt, std::nullopt},
+        ProjectUpdate{QUuid::createUuid(), cast.ago(3),
+                      QStringLiteral("Client wants the menu PDF linked from the footer."), cast.me, true,
+                      cast.ago(1), cast.member.id}};
+}
 
-    // 6. Saved suppliers.
-    const Supplier printShop =
-        supplier(QStringLiteral("Copperleaf Print"), QStringLiteral("Gareth Lowe"),
-                 QStringLiteral("orders@copperleaf.example"), QStringLiteral("01632 960456"), {}, now);
-    const Supplier photographer =
-        supplier(QStringLiteral("Mira Castell Photography"), QStringLiteral("Mira Castell"),
-                 QStringLiteral("mira@miracastell.example"), {},
-                 QStringLiteral("Food and interiors. Day rate £450."), now);
-    db.suppliers = {printShop, photographer};
+// Projects, each from a built-in template.
+void makeDemoProjects(DemoCast& cast) {
+    const QList<ProjectTemplate>& templates = ProjectTemplate::all();
+    Project& website = cast.website;
+    website = templates[0].make();
+    website.name = coffeeShort + QStringLiteral(" website rebuild");
+    website.clientId = cast.coffee.id;
+    website.status = ProjectStatus::inProgress;
+    website.budget = 6000;
+    website.hourlyRate = 75;
+    website.estimatedHours = 80;
+    website.startDate = cast.ago(20);
+    website.dueDate = cast.ahead(30);
+    website.leadId = cast.me;
 
-    // 7. Expenses and the studio markup.
+    Project& brand = cast.brand;
+    brand = templates[1].make();
+    brand.name = floristShort + QStringLiteral(" brand identity");
+    brand.clientId = cast.florist.id;
+    brand.status = ProjectStatus::planned;
+    brand.budget = 2400;
+
+    Project& retainer = cast.retainer;
+    retainer = templates[3].make();
+    retainer.name = dentalShort + QStringLiteral(" SEO retainer");
+    retainer.clientId = cast.dental.id;
+    retainer.status = ProjectStatus::inProgress;
+    retainer.budget = 450;
+    retainer.hourlyRate = 60;
+
+    fillDemoWebsite(cast);
+}
+
+// Saved suppliers: a print shop and a photographer.
+QList<Supplier> demoSuppliers(const QDateTime& now) {
+    return {supplier(QStringLiteral("Copperleaf Print"), QStringLiteral("Gareth Lowe"),
+                     QStringLiteral("orders@copperleaf.example"), QStringLiteral("01632 960456"), {}, now),
+            supplier(QStringLiteral("Mira Castell Photography"), QStringLiteral("Mira Castell"),
+                     QStringLiteral("mira@miracastell.example"), {},
+                     QStringLiteral("Food and interiors. Day rate £450."), now)};
+}
+
+// The website's expenses and the brand identity's photo shoot, from the saved suppliers.
+void addDemoExpenses(DemoCast& cast, const Supplier& printShop, const Supplier& photographer) {
     using C = ExpenseCategory;
     using T = ExpenseVATTreatment;
+    const QDateTime& now = cast.now;
+    const std::optional<QUuid>& me = cast.me;
     QList<Expense> websiteExpenses = {
-        expense(ago(12), stockLibraryName(), QStringLiteral("Hero photo licences"), C::stock, 79.99, 16, true,
-                T::chargeVAT, std::nullopt, me, now),
-        expense(ago(9), printShop.name, QStringLiteral("Menu proof prints"), C::printing, 42.50, 8.50, true,
-                T::chargeVAT, 15, me, now),
-        expense(ago(4), QStringLiteral("Namebarn Domains"),
-                QStringLiteral("Domain renewal (") + coffee.name + QLatin1Char(')'), C::hosting, 14.99, 0,
-                true, T::disbursement, std::nullopt, me, now),
-        expense(ago(2), QStringLiteral("Tracklane Rail"), QStringLiteral("Train to client workshop"),
+        expense(cast.ago(12), DemoData::stockLibraryName(), QStringLiteral("Hero photo licences"), C::stock,
+                79.99, 16, true, T::chargeVAT, std::nullopt, me, now),
+        expense(cast.ago(9), printShop.name, QStringLiteral("Menu proof prints"), C::printing, 42.50, 8.50,
+                true, T::chargeVAT, 15, me, now),
+        expense(cast.ago(4), QStringLiteral("Namebarn Domains"),
+                QStringLiteral("Domain renewal (") + cast.coffee.name + QLatin1Char(')'), C::hosting, 14.99,
+                0, true, T::disbursement, std::nullopt, me, now),
+        expense(cast.ago(2), QStringLiteral("Tracklane Rail"), QStringLiteral("Train to client workshop"),
                 C::travel, 36.40, 0, false, T::chargeVAT, std::nullopt, me, now)};
-    Expense shoot = expense(ago(6), photographer.name, QStringLiteral("Café photo shoot (1 day)"),
+    Expense shoot = expense(cast.ago(6), photographer.name, QStringLiteral("Café photo shoot (1 day)"),
                             C::subcontractor, 450, 0, false, T::chargeVAT, std::nullopt, std::nullopt, now);
     shoot.supplierId = photographer.id;
     websiteExpenses[1].supplierId = printShop.id;
-    website.setExpenseList(websiteExpenses);
-    brand.setExpenseList({shoot});
-    db.studio.expenseMarkup = 10;
+    cast.website.setExpenseList(websiteExpenses);
+    cast.brand.setExpenseList({shoot});
+}
 
-    // 8. Tasks.
-    db.tasks = {task(QStringLiteral("Build menu page"), website.id, me, TaskStatus::inProgress,
-                     Priority::high, ahead(2), now),
-                task(QStringLiteral("Chase photography"), website.id, me, TaskStatus::todo, Priority::medium,
-                     ahead(3), now),
-                task(QStringLiteral("Moodboard"), brand.id, freelancer.id, TaskStatus::todo, Priority::medium,
-                     ahead(6), now),
-                task(QStringLiteral("Monthly SEO report"), retainer.id, member.id, TaskStatus::review,
-                     Priority::medium, ahead(1), now),
-                task(QStringLiteral("Renew software licences"), std::nullopt, me, TaskStatus::todo,
-                     Priority::low, std::nullopt, now),
-                homepageCopy};
+QList<TaskItem> demoTasks(const DemoCast& cast) {
+    const std::optional<QUuid>& me = cast.me;
+    return {task(QStringLiteral("Build menu page"), cast.website.id, me, TaskStatus::inProgress,
+                 Priority::high, cast.ahead(2), cast.now),
+            task(QStringLiteral("Chase photography"), cast.website.id, me, TaskStatus::todo, Priority::medium,
+                 cast.ahead(3), cast.now),
+            task(QStringLiteral("Moodboard"), cast.brand.id, cast.freelancer.id, TaskStatus::todo,
+                 Priority::medium, cast.ahead(6), cast.now),
+            task(QStringLiteral("Monthly SEO report"), cast.retainer.id, cast.member.id, TaskStatus::review,
+                 Priority::medium, cast.ahead(1), cast.now),
+            task(QStringLiteral("Renew software licences"), std::nullopt, me, TaskStatus::todo, Priority::low,
+                 std::nullopt, cast.now),
+            cast.homepageCopy};
+}
 
-    // 9. Invoices; the deposit invoice and the scheduled deposit point at each other.
-    Invoice deposit = invoice(
-        QStringLiteral("INV-0001"), coffee.id, website.id, ago(20), ago(6), ago(20), InvoiceTemplate::classic,
-        {line(website.name + QStringLiteral(": Deposit"), 1, 3000, 20)}, {payment(ago(8), 3600)});
-    deposit.scheduledPaymentId = website.payments[0].id;
-    website.payments[0].invoiceId = deposit.id;
-    db.invoices = {invoice(QStringLiteral("INV-0000"), dental.id, std::nullopt, ago(100), ago(86), ago(100),
-                           InvoiceTemplate::classic, {line(QStringLiteral("Website audit"), 1, 1200, 20)},
-                           {payment(ago(90), 1440)}),
-                   deposit,
-                   invoice(QStringLiteral("INV-0002"), dental.id, retainer.id, ago(19), ago(5), ago(19),
-                           InvoiceTemplate::modern,
-                           {line(QStringLiteral("SEO retainer, ") + previousMonthName(now), 1, 450, 20)}, {}),
-                   invoice(QStringLiteral("INV-0003"), florist.id, std::nullopt, now, ahead(14), std::nullopt,
-                           InvoiceTemplate::bold,
-                           {line(QStringLiteral("Brand discovery workshop"), 1, 600, 20),
-                            line(QStringLiteral("Travel"), 1, 45, 0)},
-                           {})};
-    settings.nextInvoiceNumber = 4;
-    db.projects = {website, brand, retainer};
+// Paid, part of a schedule, overdue and draft invoices; the deposit invoice and the scheduled
+// deposit point at each other.
+QList<Invoice> demoInvoices(DemoCast& cast) {
+    Invoice deposit = invoice(QStringLiteral("INV-0001"), cast.coffee.id, cast.website.id, cast.ago(20),
+                              cast.ago(6), cast.ago(20), InvoiceTemplate::classic,
+                              {line(cast.website.name + QStringLiteral(": Deposit"), 1, 3000, 20)},
+                              {payment(cast.ago(8), 3600)});
+    deposit.scheduledPaymentId = cast.website.payments[0].id;
+    cast.website.payments[0].invoiceId = deposit.id;
+    return {invoice(QStringLiteral("INV-0000"), cast.dental.id, std::nullopt, cast.ago(100), cast.ago(86),
+                    cast.ago(100), InvoiceTemplate::classic,
+                    {line(QStringLiteral("Website audit"), 1, 1200, 20)}, {payment(cast.ago(90), 1440)}),
+            deposit,
+            invoice(QStringLiteral("INV-0002"), cast.dental.id, cast.retainer.id, cast.ago(19), cast.ago(5),
+                    cast.ago(19), InvoiceTemplate::modern,
+                    {line(QStringLiteral("SEO retainer, ") + previousMonthName(cast.now), 1, 450, 20)}, {}),
+            invoice(QStringLiteral("INV-0003"), cast.florist.id, std::nullopt, cast.now, cast.ahead(14),
+                    std::nullopt, InvoiceTemplate::bold,
+                    {line(QStringLiteral("Brand discovery workshop"), 1, 600, 20),
+                     line(QStringLiteral("Travel"), 1, 45, 0)},
+                    {})};
+}
 
-    // 10. Quotes.
-    const QDateTime acceptedIssue = ago(26);
-    db.quotes = {quote(QStringLiteral("Q-0001"), coffee.id, website.id, acceptedIssue,
-                       daysFrom(acceptedIssue, 30), acceptedIssue, ago(21),
-                       {line(QStringLiteral("Website design and build, 8 pages"), 1, 5200, 20),
-                        line(QStringLiteral("Online shop set-up"), 1, 800, 20)}),
-                 quote(QStringLiteral("Q-0002"), florist.id, brand.id, ago(3), ahead(27), ago(3),
-                       std::nullopt,
-                       {line(QStringLiteral("Brand identity: logo, colours and type"), 1, 1800, 20),
-                        line(QStringLiteral("Brand guidelines document"), 1, 600, 20)},
-                       QStringLiteral("Includes two rounds of changes. Printing isn't included.")),
-                 quote(QStringLiteral("Q-0003"), dental.id, std::nullopt, now, ahead(30), std::nullopt,
-                       std::nullopt, {line(QStringLiteral("Patient booking page"), 12, 75, 20)})};
-    db.quoteSettings.nextNumber = 4;
+// An accepted, a sent and a draft quote.
+QList<Quote> demoQuotes(const DemoCast& cast) {
+    const QDateTime acceptedIssue = cast.ago(26);
+    return {quote(QStringLiteral("Q-0001"), cast.coffee.id, cast.website.id, acceptedIssue,
+                  daysFrom(acceptedIssue, 30), acceptedIssue, cast.ago(21),
+                  {line(QStringLiteral("Website design and build, 8 pages"), 1, 5200, 20),
+                   line(QStringLiteral("Online shop set-up"), 1, 800, 20)}),
+            quote(QStringLiteral("Q-0002"), cast.florist.id, cast.brand.id, cast.ago(3), cast.ahead(27),
+                  cast.ago(3), std::nullopt,
+                  {line(QStringLiteral("Brand identity: logo, colours and type"), 1, 1800, 20),
+                   line(QStringLiteral("Brand guidelines document"), 1, 600, 20)},
+                  QStringLiteral("Includes two rounds of changes. Printing isn't included.")),
+            quote(QStringLiteral("Q-0003"), cast.dental.id, std::nullopt, cast.now, cast.ahead(30),
+                  std::nullopt, std::nullopt, {line(QStringLiteral("Patient booking page"), 12, 75, 20)})};
+}
 
-    // 11. The richer history, on request.
-    if (qEnvironmentVariableIsSet("DEMO_RICH"))
-        enrich(db, me, member, freelancer);
-
-    // 12. Recurring invoice.
+// The retainer's monthly invoice.
+RecurringInvoice demoRecurring(const DemoCast& cast) {
     RecurringInvoice monthly;
     monthly.id = QUuid::createUuid();
-    monthly.name = retainer.name;
-    monthly.clientId = dental.id;
-    monthly.projectId = retainer.id;
+    monthly.name = cast.retainer.name;
+    monthly.clientId = cast.dental.id;
+    monthly.projectId = cast.retainer.id;
     monthly.lines = {line(QStringLiteral("SEO retainer"), 1, 450, 20)};
     monthly.template_ = InvoiceTemplate::classic;
     monthly.frequency = Frequency::monthly;
-    monthly.nextDate = ahead(9);
+    monthly.nextDate = cast.ahead(9);
     monthly.active = true;
     monthly.autoOpenEmail = false;
-    db.recurring = {monthly};
+    return monthly;
+}
 
-    // 13. Only the user stays on the team.
-    db.team.removeIf([&me](const TeamMember& m) { return std::optional<QUuid>(m.id) != me; });
+} // namespace
+
+QString DemoData::stockLibraryName() {
+    return QStringLiteral("Pixelcove Images");
+}
+
+void DemoData::fill(Database& db) {
+    DemoCast cast;
+    cast.now = Clock::now();
+    cast.me = db.settings.meId;
+    addDemoPeople(db, cast);
+    fillDemoSettings(db.settings);
+    makeDemoClients(cast);
+    db.clients = {cast.coffee, cast.florist, cast.dental};
+    makeDemoProjects(cast);
+    db.suppliers = demoSuppliers(cast.now);
+    addDemoExpenses(cast, db.suppliers[0], db.suppliers[1]);
+    db.studio.expenseMarkup = 10;
+    db.tasks = demoTasks(cast);
+    db.invoices = demoInvoices(cast);
+    db.settings.nextInvoiceNumber = 4;
+    db.projects = {cast.website, cast.brand, cast.retainer};
+    db.quotes = demoQuotes(cast);
+    db.quoteSettings.nextNumber = 4;
+    // The richer history, on request.
+    if (qEnvironmentVariableIsSet("DEMO_RICH"))
+        enrich(db, cast.me, cast.member, cast.freelancer);
+    db.recurring = {demoRecurring(cast)};
+    // Only the user stays on the team.
+    db.team.removeIf([&cast](const TeamMember& m) { return std::optional<QUuid>(m.id) != cast.me; });
 }
 
 void DemoData::enrich(Database& db, std::optional<QUuid> meId, const TeamMember& member,
