@@ -134,6 +134,17 @@ Quote quote(const QString& number, std::optional<QUuid> clientId, std::optional<
     return q;
 }
 
+// A project from the built-in template at `templateIndex`, for a client.
+Project demoProject(int templateIndex, const QString& name, const QUuid& clientId, ProjectStatus status,
+                    double budget) {
+    Project p = ProjectTemplate::all()[templateIndex].make();
+    p.name = name;
+    p.clientId = clientId;
+    p.status = status;
+    p.budget = budget;
+    return p;
+}
+
 // The full month name of the month before the current one, in the user's locale.
 QString previousMonthName(const QDateTime& now) {
     const int day = now.toLocalTime().date().day();
@@ -259,34 +270,18 @@ void fillDemoWebsite(DemoCast& cast) {
 
 // Projects, each from a built-in template.
 void makeDemoProjects(DemoCast& cast) {
-    const QList<ProjectTemplate>& templates = ProjectTemplate::all();
-    Project& website = cast.website;
-    website = templates[0].make();
-    website.name = coffeeShort + QStringLiteral(" website rebuild");
-    website.clientId = cast.coffee.id;
-    website.status = ProjectStatus::inProgress;
-    website.budget = 6000;
-    website.hourlyRate = 75;
-    website.estimatedHours = 80;
-    website.startDate = cast.ago(20);
-    website.dueDate = cast.ahead(30);
-    website.leadId = cast.me;
-
-    Project& brand = cast.brand;
-    brand = templates[1].make();
-    brand.name = floristShort + QStringLiteral(" brand identity");
-    brand.clientId = cast.florist.id;
-    brand.status = ProjectStatus::planned;
-    brand.budget = 2400;
-
-    Project& retainer = cast.retainer;
-    retainer = templates[3].make();
-    retainer.name = dentalShort + QStringLiteral(" SEO retainer");
-    retainer.clientId = cast.dental.id;
-    retainer.status = ProjectStatus::inProgress;
-    retainer.budget = 450;
-    retainer.hourlyRate = 60;
-
+    cast.website = demoProject(0, coffeeShort + QStringLiteral(" website rebuild"), cast.coffee.id,
+                               ProjectStatus::inProgress, 6000);
+    cast.website.hourlyRate = 75;
+    cast.website.estimatedHours = 80;
+    cast.website.startDate = cast.ago(20);
+    cast.website.dueDate = cast.ahead(30);
+    cast.website.leadId = cast.me;
+    cast.brand = demoProject(1, floristShort + QStringLiteral(" brand identity"), cast.florist.id,
+                             ProjectStatus::planned, 2400);
+    cast.retainer = demoProject(3, dentalShort + QStringLiteral(" SEO retainer"), cast.dental.id,
+                                ProjectStatus::inProgress, 450);
+    cast.retainer.hourlyRate = 60;
     fillDemoWebsite(cast);
 }
 
@@ -524,19 +519,12 @@ void DemoData::enrich(Database& db, std::optional<QUuid> meId, const TeamMember&
     }
 
     // 7. Two more projects.
-    const QList<ProjectTemplate>& templates = ProjectTemplate::all();
-    Project ordering = templates[0].make();
-    ordering.name = bakeryShort + QStringLiteral(" online ordering");
-    ordering.clientId = bakery.id;
-    ordering.status = ProjectStatus::inProgress;
-    ordering.budget = 4200;
+    Project ordering = demoProject(0, bakeryShort + QStringLiteral(" online ordering"), bakery.id,
+                                   ProjectStatus::inProgress, 4200);
     ordering.dueDate = ahead(21);
     ordering.leadId = meId;
-    Project refresh = templates[1].make();
-    refresh.name = yogaShort + QStringLiteral(" brand refresh");
-    refresh.clientId = yoga.id;
-    refresh.status = ProjectStatus::review;
-    refresh.budget = 1800;
+    Project refresh =
+        demoProject(1, yogaShort + QStringLiteral(" brand refresh"), yoga.id, ProjectStatus::review, 1800);
     refresh.dueDate = ahead(9);
     db.projects.append(ordering);
     db.projects.append(refresh);
