@@ -18,7 +18,7 @@ class ClientInvoicesTab : public QWidget {
 public:
     ClientInvoicesTab(Store& store, NavModel& nav, const QUuid& clientId, QWidget* parent = nullptr);
 
-    InvoiceListProxy* rows() const { return m_proxy; }
+    InvoiceListProxy* proxy() const { return m_proxy; }
     RowListView* list() const { return m_list; }
     void open(const QModelIndex& index);
 

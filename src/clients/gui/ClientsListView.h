@@ -30,7 +30,7 @@ public:
     QComboBox* statusPicker() const { return m_status; }
     QToolButton* archivedToggle() const { return m_archived; }
     RowListView* list() const { return m_list; }
-    ClientsProxy* rows() const { return m_proxy; }
+    ClientsProxy* proxy() const { return m_proxy; }
     PageTitle* pageTitle() const { return m_title; }
     EmptyResults* emptyState() const { return m_empty; }
     // What the context menu of a row does.

@@ -87,11 +87,12 @@ InvoicesListView::InvoicesListView(Store& store, NavModel& nav, QWidget* parent)
 
 void InvoicesListView::refreshShown() {
     m_footer->setText(m_proxy->footer(m_store.db().settings).text());
-    const bool filtered = !m_store.db().invoices.isEmpty();
-    if (m_emptyFiltered != filtered) {
-        m_emptyFiltered = filtered;
-        m_list->setEmptyState(new EmptyResults(InvoiceList::emptyWhat(), QStringLiteral("doc.text"), filtered,
-                                               InvoiceList::emptyText()));
+    // With invoices in the workspace, an empty list means the filters hide them all.
+    const bool hasInvoices = !m_store.db().invoices.isEmpty();
+    if (m_emptyStateForInvoices != hasInvoices) {
+        m_emptyStateForInvoices = hasInvoices;
+        m_list->setEmptyState(new EmptyResults(InvoiceList::emptyWhat(), QStringLiteral("doc.text"),
+                                               hasInvoices, InvoiceList::emptyText()));
     }
 }
 

@@ -39,7 +39,7 @@ public:
     QLineEdit* searchField() const { return m_search; }
     RowListView* list() const { return m_list; }
     InvoiceListModel* model() const { return m_model; }
-    InvoiceListProxy* rows() const { return m_proxy; }
+    InvoiceListProxy* proxy() const { return m_proxy; }
     QString footerText() const;
 
 private:
@@ -56,5 +56,6 @@ private:
     InvoiceListProxy* m_proxy = nullptr;
     RowListView* m_list = nullptr;
     QLabel* m_footer = nullptr;
-    std::optional<bool> m_emptyFiltered;
+    // Whether the empty state shown is the one for a workspace with invoices; none shown yet.
+    std::optional<bool> m_emptyStateForInvoices;
 };

@@ -55,10 +55,10 @@ TasksView::TasksView(Store& store, QWidget* parent)
     page->addWidget(makeHeader());
 
     m_pages = new QStackedWidget(this);
-    m_rows = new TaskListProxy(this);
-    m_rows->setGrouped(true);
-    m_rows->setShowDone(false);
-    m_rows->setSourceModel(m_tasks);
+    m_listProxy = new TaskListProxy(this);
+    m_listProxy->setGrouped(true);
+    m_listProxy->setShowDone(false);
+    m_listProxy->setSourceModel(m_tasks);
     m_list = new RowListView(m_pages);
     // Rows that open a group carry its header, so rows differ in height.
     m_list->setUniformItemSizes(false);
@@ -68,7 +68,7 @@ TasksView::TasksView(Store& store, QWidget* parent)
     m_delegate = new TaskRowDelegate(m_list);
     m_delegate->setTrailingInset(16);
     m_list->setItemDelegate(m_delegate);
-    m_list->setModel(m_rows);
+    m_list->setModel(m_listProxy);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QListView::clicked, this, &TasksView::rowClicked);
     connect(m_tasks, &TaskListModel::namesChanged, m_list->viewport(), qOverload<>(&QWidget::update));
@@ -84,10 +84,10 @@ TasksView::TasksView(Store& store, QWidget* parent)
     page->addWidget(m_pages, 1);
 
     // Date groups follow the clock: a change after midnight regroups.
-    connect(&store, &Store::changed, this, [this] { m_rows->setNow(Clock::now()); });
-    connect(m_rows, &QAbstractItemModel::rowsInserted, this, &TasksView::refreshEmptyState);
-    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, &TasksView::refreshEmptyState);
-    connect(m_rows, &QAbstractItemModel::modelReset, this, &TasksView::refreshEmptyState);
+    connect(&store, &Store::changed, this, [this] { m_listProxy->setNow(Clock::now()); });
+    connect(m_listProxy, &QAbstractItemModel::rowsInserted, this, &TasksView::refreshEmptyState);
+    connect(m_listProxy, &QAbstractItemModel::rowsRemoved, this, &TasksView::refreshEmptyState);
+    connect(m_listProxy, &QAbstractItemModel::modelReset, this, &TasksView::refreshEmptyState);
 
     setLayout(m_layout);
     applyFilter();
@@ -164,7 +164,7 @@ void TasksView::setLayout(TaskLayout layout) {
 void TasksView::setProjectFilter(const std::optional<QUuid>& project) {
     if (m_project->selection() != project)
         m_project->setSelection(project);
-    m_rows->setProjectFilter(project);
+    m_listProxy->setProjectFilter(project);
     applyFilter();
 }
 
@@ -177,13 +177,13 @@ void TasksView::setSearch(const QString& search) {
 void TasksView::setShowDone(bool show) {
     if (m_showDone->isChecked() != show)
         m_showDone->setChecked(show);
-    m_rows->setShowDone(show);
+    m_listProxy->setShowDone(show);
     refreshEmptyState();
 }
 
 void TasksView::applyFilter() {
-    m_rows->setProjectFilter(m_project->selection());
-    m_rows->setSearch(m_search->text());
+    m_listProxy->setProjectFilter(m_project->selection());
+    m_listProxy->setSearch(m_search->text());
     m_board->setFilter(m_project->selection(), m_search->text());
     refreshEmptyState();
 }
@@ -196,7 +196,7 @@ QWidget* TasksView::emptyState() const {
 void TasksView::refreshEmptyState() {
     // Shown only while no open task is listed and done ones are hidden; with "Show done" on an
     // empty list says nothing.
-    const Empty wanted = m_rows->showDone()           ? Empty::none
+    const Empty wanted = m_listProxy->showDone()      ? Empty::none
                          : m_search->text().isEmpty() ? Empty::allClear
                                                       : Empty::noMatch;
     if (wanted == m_empty)
@@ -215,7 +215,7 @@ void TasksView::rowClicked(const QModelIndex& index) {
     // A click on a group's header opens nothing.
     if (TaskRowDelegate::onHeader(m_list, index, m_list->viewport()->mapFromGlobal(QCursor::pos())))
         return;
-    edit(m_rows->task(index.row()));
+    edit(m_listProxy->task(index.row()));
 }
 
 void TasksView::showMenu(const QPoint& pos) {
@@ -223,7 +223,7 @@ void TasksView::showMenu(const QPoint& pos) {
     if (!index.isValid())
         return;
     auto* menu = new TaskContextMenu(
-        m_store, m_rows->task(index.row()), [this](const TaskItem& task) { edit(task); }, this);
+        m_store, m_listProxy->task(index.row()), [this](const TaskItem& task) { edit(task); }, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(m_list->viewport()->mapToGlobal(pos));
 }

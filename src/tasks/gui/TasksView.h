@@ -52,7 +52,7 @@ public:
     ProjectPicker* projectPicker() const { return m_project; }
     QToolButton* showDoneToggle() const { return m_showDone; }
     RowListView* list() const { return m_list; }
-    TaskListProxy* listRows() const { return m_rows; }
+    TaskListProxy* listProxy() const { return m_listProxy; }
     TaskRowDelegate* rowDelegate() const { return m_delegate; }
     TaskBoard* board() const { return m_board; }
     TaskEditor* editor() const { return m_editor; }
@@ -80,7 +80,7 @@ private:
     QToolButton* m_showDone = nullptr;
     QStackedWidget* m_pages = nullptr;
     RowListView* m_list = nullptr;
-    TaskListProxy* m_rows = nullptr;
+    TaskListProxy* m_listProxy = nullptr;
     TaskRowDelegate* m_delegate = nullptr;
     TaskBoard* m_board = nullptr;
     QPointer<TaskEditor> m_editor;

@@ -40,7 +40,7 @@ public:
     StatTile* unbilledTile() const { return m_unbilled; }
     QTableView* table() const { return m_table; }
     TimeEntriesModel* entries() const { return m_model; }
-    TimeEntriesProxy* rows() const { return m_proxy; }
+    TimeEntriesProxy* proxy() const { return m_proxy; }
     TimeTableActions* actions() const { return m_actions; }
     AddTimeButton* addButton() const { return m_add; }
     QList<QAbstractButton*> rangeSegments() const;

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(store.db().clients.size(), 1);
         QVERIFY(!store.db().clients[0].archived);
         QCOMPARE(nav.path(), QList<Route>{Route::client(store.db().clients[0].id)});
-        QCOMPARE(view.rows()->rowCount(), 0);
+        QCOMPARE(view.proxy()->rowCount(), 0);
         view.runNewItem(NewKind::client);
         QCOMPARE(store.db().clients.size(), 2);
     }
@@ -93,7 +93,7 @@ private Q_SLOTS:
             AlertScript alerts({QStringLiteral("Archive")});
             view.toggleArchived(acme.id);
             QVERIFY(store.db().clients[0].archived);
-            QCOMPARE(view.rows()->rowCount(), 0);
+            QCOMPARE(view.proxy()->rowCount(), 0);
         }
         view.toggleArchived(acme.id); // unarchiving asks nothing
         QVERIFY(!store.db().clients[0].archived);

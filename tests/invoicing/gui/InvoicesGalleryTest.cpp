@@ -42,7 +42,7 @@ private Q_SLOTS:
         NavModel nav;
 
         InvoicesListView list(store, nav);
-        QVERIFY(list.rows()->rowCount() > 0);
+        QVERIFY(list.proxy()->rowCount() > 0);
         shoot(&list, QStringLiteral("invoices") + suffix, QSize(1100, 640), dark, QStringLiteral("Invoices"));
 
         // A paid invoice shows its payments and the lock; an overdue one the whole toolbar.

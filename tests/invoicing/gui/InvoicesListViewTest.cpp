@@ -80,14 +80,14 @@ private Q_SLOTS:
         const Invoice made = store.db().invoices.first();
         QCOMPARE(made.clientId, std::optional<QUuid>(client.id));
         QCOMPARE(nav.path(), QList<Route>{Route::invoice(made.id)});
-        QCOMPARE(view.rows()->rowCount(), 1);
+        QCOMPARE(view.proxy()->rowCount(), 1);
 
         nav.setPath({});
         view.clientPicker()->setCurrentIndex(0);
         Q_EMIT view.clientPicker()->activated(0);
         view.runNewItem(NewKind::invoice);
         QVERIFY(!store.db().invoices.last().clientId);
-        QCOMPARE(view.rows()->rowCount(), 2);
+        QCOMPARE(view.proxy()->rowCount(), 2);
     }
 
     void theContextMenuPerStatus() {
@@ -109,7 +109,7 @@ private Q_SLOTS:
         draftMenu->actions().last()->trigger();
         QVERIFY(!store.db().invoices.containsId(draft.id));
         QCOMPARE(store.db().bin.size(), 1);
-        QCOMPARE(view.rows()->rowCount(), 1);
+        QCOMPARE(view.proxy()->rowCount(), 1);
 
         // Duplicating opens the copy, a draft.
         sentMenu->actions().first()->trigger();
@@ -135,18 +135,18 @@ private Q_SLOTS:
         const int sentIndex = view.statusPicker()->findText(QStringLiteral("Sent"));
         view.statusPicker()->setCurrentIndex(sentIndex);
         Q_EMIT view.statusPicker()->activated(sentIndex);
-        QCOMPARE(view.rows()->rowCount(), 1);
+        QCOMPARE(view.proxy()->rowCount(), 1);
         QCOMPARE(view.footerText(),
                  QStringLiteral("1 invoice \u00B7 \u00A330.00 invoiced \u00B7 \u00A330.00 outstanding"));
         // Marked as a draft again, it leaves the "Sent" list at once.
         InvoiceLifecycle::markDraft(store, sent.id);
-        QCOMPARE(view.rows()->rowCount(), 0);
+        QCOMPARE(view.proxy()->rowCount(), 0);
 
         view.statusPicker()->setCurrentIndex(0);
         Q_EMIT view.statusPicker()->activated(0);
         QTest::keyClicks(view.searchField(), QStringLiteral("HOST"));
-        QCOMPARE(view.rows()->rowCount(), 1);
-        QCOMPARE(view.rows()->index(0, 0).data(InvoiceListModel::IdRole).toUuid(), sent.id);
+        QCOMPARE(view.proxy()->rowCount(), 1);
+        QCOMPARE(view.proxy()->index(0, 0).data(InvoiceListModel::IdRole).toUuid(), sent.id);
     }
 };
 

@@ -44,7 +44,7 @@ private Q_SLOTS:
 
         view.setLayout(TaskLayout::list);
         view.setShowDone(true);
-        QVERIFY(view.listRows()->rowCount() > 0);
+        QVERIFY(view.listProxy()->rowCount() > 0);
         Shots::look(&view, QStringLiteral("tasks-list") + suffix, dark, QStringLiteral("Tasks"));
 
         view.setLayout(TaskLayout::board);

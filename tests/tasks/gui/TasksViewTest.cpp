@@ -46,7 +46,7 @@ class TasksViewTest : public QObject {
 
     static QStringList headers(TasksView& view) {
         QStringList out;
-        TaskListProxy* rows = view.listRows();
+        TaskListProxy* rows = view.listProxy();
         for (int r = 0; r < rows->rowCount(); ++r)
             if (rows->index(r, 0).data(TaskListProxy::GroupStartRole).toBool())
                 out.append(rows->index(r, 0).data(TaskListProxy::GroupHeaderRole).toString());
@@ -174,7 +174,7 @@ private Q_SLOTS:
         view.resize(900, 500);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QModelIndex row = view.listRows()->index(0, 0);
+        const QModelIndex row = view.listProxy()->index(0, 0);
         const RowAction mark = view.list()->action(row, TaskRowDelegate::doneMark);
         QVERIFY(!mark.isNull());
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());

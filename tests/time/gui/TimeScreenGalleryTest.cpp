@@ -51,11 +51,11 @@ private Q_SLOTS:
         view.resize(1100, 720);
         view.show();
         view.rangeSegments()[2]->click(); // all time: the sample studio's time is older than this week
-        QVERIFY(view.rows()->rowCount() > 0);
+        QVERIFY(view.proxy()->rowCount() > 0);
         save(&view, QStringLiteral("time") + suffix);
 
         view.actions()->edit(
-            view.rows()->index(view.rows()->rowCount() - 1, 0).data(TimeEntriesModel::IdRole).toUuid());
+            view.proxy()->index(view.proxy()->rowCount() - 1, 0).data(TimeEntriesModel::IdRole).toUuid());
         if (TimeEntrySheet* sheet = view.actions()->sheet()) {
             sheet->show();
             save(sheet, QStringLiteral("time-sheet") + suffix);

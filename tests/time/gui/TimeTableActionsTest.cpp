@@ -46,9 +46,9 @@ Database workspace() {
 }
 
 QRect cell(const TimeView& view, const QUuid& id, int column) {
-    for (int r = 0; r < view.rows()->rowCount(); ++r)
-        if (view.rows()->index(r, 0).data(TimeEntriesModel::IdRole).toUuid() == id)
-            return view.table()->visualRect(view.rows()->index(r, column));
+    for (int r = 0; r < view.proxy()->rowCount(); ++r)
+        if (view.proxy()->index(r, 0).data(TimeEntriesModel::IdRole).toUuid() == id)
+            return view.table()->visualRect(view.proxy()->index(r, column));
     return {};
 }
 
@@ -142,7 +142,7 @@ private Q_SLOTS:
         remove->trigger();
         QCOMPARE(f.store.db().projects.at(0).timeEntries.size(), 1);
         QCOMPARE(f.stored(0).id, testId(2));
-        QCOMPARE(f.view->rows()->rowCount(), 1);
+        QCOMPARE(f.view->proxy()->rowCount(), 1);
         f.store.undo();
         QCOMPARE(f.store.db().projects.at(0).timeEntries.size(), 2);
     }
@@ -212,7 +212,7 @@ private Q_SLOTS:
         sheet->confirmButton()->click();
         QCOMPARE(f.store.db().projects.at(1).timeEntries.size(), 1);
         QCOMPARE(f.store.db().projects.at(1).timeEntries.first().hours, 1.0);
-        QCOMPARE(f.view->rows()->rowCount(), 3);
+        QCOMPARE(f.view->proxy()->rowCount(), 3);
     }
 };
 

@@ -68,7 +68,7 @@ Database workspace() {
 QStringList row(const TimeView& view, int r) {
     QStringList texts;
     for (int c = 0; c < TimeEntriesModel::edit; ++c)
-        texts << view.rows()->index(r, c).data().toString();
+        texts << view.proxy()->index(r, c).data().toString();
     return texts;
 }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(view.totalTile()->title(), QStringLiteral("Total"));
         QCOMPARE(figures(view),
                  QStringList({"0h 00m", "0h 00m", Fmt::money(0, store.db().settings.currencyCode)}));
-        QCOMPARE(view.rows()->rowCount(), 0);
+        QCOMPARE(view.proxy()->rowCount(), 0);
         QVERIFY(view.startControls()->isVisible());
         QVERIFY(!view.startButton()->isEnabled());
         QVERIFY(!view.taskMenu()->isVisible());
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(view.noteField()->placeholderText(), QStringLiteral("What are you working on?"));
         QStringList titles;
         for (int c = 0; c < TimeEntriesModel::columnCount_; ++c)
-            titles << view.rows()->headerData(c, Qt::Horizontal).toString();
+            titles << view.proxy()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles, QStringList({"Date", "Project", "Client", "Note", "Hours", "Billing", ""}));
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(labels, QStringList({"This week", "This month", "All time"}));
         view.rangeSegments()[segment]->click();
         QVERIFY(view.rangeSegments()[segment]->isChecked());
-        QCOMPARE(view.rows()->rowCount(), count);
+        QCOMPARE(view.proxy()->rowCount(), count);
         QCOMPARE(row(view, 0), firstRow);
         QCOMPARE(row(view, 1), QStringList({"10 Mar 2026", "Site", "Acme", "Note 2", "1h 00m", "Invoiced"}));
         QCOMPARE(figures(view), shown);
@@ -150,12 +150,12 @@ private Q_SLOTS:
         NavModel nav;
         TimeView view(store, nav);
         view.show();
-        QCOMPARE(view.rows()->rowCount(), 2);
+        QCOMPARE(view.proxy()->rowCount(), 2);
         store.update([](Database& db) {
             db.projects[0].timeEntries.append(entry(9, localTime(2026, 3, 12, 10), 0.25));
             db.projects[0].name = QStringLiteral("Website");
         });
-        QCOMPARE(view.rows()->rowCount(), 3);
+        QCOMPARE(view.proxy()->rowCount(), 3);
         QCOMPARE(row(view, 0)[1], QStringLiteral("Website"));
         QCOMPARE(row(view, 0)[0], QStringLiteral("12 Mar 2026"));
         QCOMPARE(view.totalTile()->value(), QStringLiteral("3h 15m"));
