@@ -46,7 +46,7 @@ QLabel* plainValue(QWidget* parent) {
     return label;
 }
 
-QPushButton* actionButton(const QString& title, QWidget* parent) {
+QPushButton* dataButton(const QString& title, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
     Ui::handCursor(button);
     return button;
@@ -180,7 +180,7 @@ void SettingsView::addData() {
                               backups);
     kept->setColorRole(&Theme::secondary);
     row->addWidget(kept, 0, Qt::AlignVCenter);
-    QPushButton* restore = actionButton(QStringLiteral("Restore…"), backups);
+    QPushButton* restore = dataButton(QStringLiteral("Restore…"), backups);
     connect(restore, &QPushButton::clicked, this, [this] { m_store.setShowRestore(true); });
     row->addWidget(restore, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -198,11 +198,11 @@ QWidget* SettingsView::makeDataButtons() {
     auto* buttons = new QWidget;
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
-    QPushButton* reveal = actionButton(QStringLiteral("Show in Folder"), buttons);
+    QPushButton* reveal = dataButton(QStringLiteral("Show in Folder"), buttons);
     connect(reveal, &QPushButton::clicked, this, [this] { showInFolder(m_store.dbPath()); });
-    QPushButton* exportButton = actionButton(QStringLiteral("Export backup…"), buttons);
+    QPushButton* exportButton = dataButton(QStringLiteral("Export backup…"), buttons);
     connect(exportButton, &QPushButton::clicked, this, [this] { BackupPanels::exportBackup(m_store, this); });
-    QPushButton* importButton = actionButton(QStringLiteral("Import backup…"), buttons);
+    QPushButton* importButton = dataButton(QStringLiteral("Import backup…"), buttons);
     connect(importButton, &QPushButton::clicked, this, [this] { BackupPanels::importBackup(m_store, this); });
     for (QPushButton* button : {reveal, exportButton, importButton})
         row->addWidget(button, 0, Qt::AlignVCenter);
