@@ -10,6 +10,7 @@
 #include "invoicing/gui/InvoicesListView.h"
 #include "clients/gui/ClientDetailView.h"
 #include "clients/gui/ClientsListView.h"
+#include "dashboard/gui/DashboardView.h"
 #include "quotes/gui/QuoteDetailView.h"
 #include "quotes/gui/QuotesListView.h"
 #include "expenses/gui/SuppliersView.h"
@@ -20,6 +21,8 @@
 #include "time/gui/TimeView.h"
 
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
+    if (item == SidebarItem::dashboard)
+        return new DashboardView(store, nav, parent);
     if (item == SidebarItem::bin)
         return new RecentlyDeletedView(store, parent);
     if (item == SidebarItem::finance)

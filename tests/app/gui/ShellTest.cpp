@@ -12,6 +12,7 @@
 #include "app/gui/ThemeButton.h"
 #include "app/gui/Themes.h"
 #include "app/gui/TimerBar.h"
+#include "dashboard/gui/DashboardView.h"
 #include "store/core/Bin.h"
 #include "store/core/InvoiceMakers.h"
 #include "store/core/RecordRef.h"
@@ -139,6 +140,12 @@ private Q_SLOTS:
         QCOMPARE(missing->title(), QStringLiteral("Not found"));
         QCOMPARE(missing->description(), QStringLiteral("This item may have been deleted."));
         QCOMPARE(missing->systemImage(), QStringLiteral("questionmark.folder"));
+
+        // The Overview is the root of its item and of no selection at all.
+        nav.setSelection(SidebarItem::dashboard);
+        QVERIFY(qobject_cast<DashboardView*>(content->rootScreen()));
+        nav.setSelection(std::nullopt);
+        QVERIFY(qobject_cast<DashboardView*>(content->rootScreen()));
     }
 
     void routeTextToABinnedRecordOpensTheListOnly() {
