@@ -6,6 +6,7 @@
 
 #include "clients/gui/ClientDetailView.h"
 #include "clients/gui/ClientsListView.h"
+#include "dashboard/gui/DashboardView.h"
 #include "expenses/gui/SuppliersView.h"
 #include "invoicing/gui/FinanceView.h"
 #include "invoicing/gui/InvoiceDetailView.h"
@@ -33,6 +34,8 @@ QWidget* screensSettingsView(Store& store, QWidget* parent) {
 } // namespace
 
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
+    if (item == SidebarItem::dashboard)
+        return new DashboardView(store, nav, parent);
     if (item == SidebarItem::bin)
         return new RecentlyDeletedView(store, parent);
     if (item == SidebarItem::finance)

@@ -15,10 +15,9 @@
 #include "ui/gui/ColorWell.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormSection.h"
-#include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/LeadingFooter.h"
-#include "ui/gui/PageTitle.h"
+#include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
@@ -71,13 +70,10 @@ QStringList fontLabels() {
 
 SettingsView::SettingsView(Store& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_rows(new SettingsRows(store, this)) {
-    setWindowTitle(QStringLiteral("Settings"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(makeHeader());
+    ListScreenFrame frame(this, QStringLiteral("Settings"));
+    frame.addToBar(makeSetupButton(), Qt::AlignVCenter);
     m_form = new WideFormStyle(this);
-    column->addWidget(m_form, 1);
+    frame.setBody(m_form);
 
     addBusiness();
     addAppearance();
@@ -97,12 +93,8 @@ SettingsView::SettingsView(Store& store, QWidget* parent)
     Ui::clearsAutoFocus(this);
 }
 
-QWidget* SettingsView::makeHeader() {
-    auto* header = new HeaderBar(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(8, 6, 12, 7);
-    bar->addWidget(new PageTitle(QStringLiteral("Settings"), nullptr, header), 1);
-    auto* setup = new QToolButton(header);
+QWidget* SettingsView::makeSetupButton() {
+    auto* setup = new QToolButton(this);
     setup->setText(QStringLiteral("Run setup again"));
     setup->setIcon(Icons::icon(QStringLiteral("wand.and.stars")));
     setup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -110,9 +102,8 @@ QWidget* SettingsView::makeHeader() {
         QStringLiteral("Go through the first-run setup: business, currency and tax, bank details"));
     Ui::handCursor(setup);
     connect(setup, &QAbstractButton::clicked, this, &SettingsView::setupRequested);
-    bar->addWidget(setup, 0, Qt::AlignVCenter);
     m_setup = setup;
-    return header;
+    return setup;
 }
 
 void SettingsView::addBusiness() {

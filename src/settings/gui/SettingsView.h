@@ -38,7 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* makeHeader();
+    QWidget* makeSetupButton();
     void addBusiness();
     void addAppearance();
     void addBranding();

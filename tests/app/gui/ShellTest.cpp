@@ -10,6 +10,7 @@
 #include "app/gui/ThemeButton.h"
 #include "app/gui/ThemePicker.h"
 #include "app/gui/Themes.h"
+#include "dashboard/gui/DashboardView.h"
 #include "invoicing/core/InvoiceMakers.h"
 #include "nav/core/NavModel.h"
 #include "nav/gui/RecordPageView.h"
@@ -141,6 +142,12 @@ private Q_SLOTS:
         QCOMPARE(missing->title(), QStringLiteral("Not found"));
         QCOMPARE(missing->description(), QStringLiteral("This item may have been deleted."));
         QCOMPARE(missing->systemImage(), QStringLiteral("questionmark.folder"));
+
+        // The Overview is the root of its item and of no selection at all.
+        nav.setSelection(SidebarItem::dashboard);
+        QVERIFY(qobject_cast<DashboardView*>(content->rootScreen()));
+        nav.setSelection(std::nullopt);
+        QVERIFY(qobject_cast<DashboardView*>(content->rootScreen()));
     }
 
     void routeTextToABinnedRecordOpensTheListOnly() {
