@@ -8,13 +8,13 @@
 #include "app/gui/UndoShortcuts.h"
 
 #include "app/core/NewKind.h"
-#include "store/core/BackupFile.h"
 #include "store/core/Backups.h"
 #include "store/core/ImportQuestion.h"
 #include "store/core/Recurring.h"
 #include "store/core/Store.h"
 #include "ui/gui/BusyCover.h"
 #include "ui/gui/ShowInFolder.h"
+#include "store/gui/BackupPanels.h"
 #include "store/gui/RestoreBackupSheet.h"
 #include "ui/gui/Ui.h"
 
@@ -22,10 +22,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QMenuBar>
 
@@ -161,9 +159,9 @@ void MainWindow::buildMenus() {
     connect(save, &QAction::triggered, this, [this] { m_store.saveNow(); });
     data->addSeparator();
     connect(addCommand(data, QStringLiteral("exportBackup"), QStringLiteral("Export Backup…")), &QAction::triggered,
-            this, &MainWindow::exportBackup);
+            this, [this] { BackupPanels::exportBackup(m_store, this); });
     connect(addCommand(data, QStringLiteral("importBackup"), QStringLiteral("Import Backup…")), &QAction::triggered,
-            this, &MainWindow::importBackup);
+            this, [this] { BackupPanels::importBackup(m_store, this); });
     QAction* restore = addCommand(data, QStringLiteral("restoreBackup"),
                                   QStringLiteral("Restore from Automatic Backup…"));
     connect(restore, &QAction::triggered, this, [this] { m_store.setShowRestore(true); });
@@ -182,31 +180,6 @@ void MainWindow::buildMenus() {
 void MainWindow::refreshHistory() {
     command(QStringLiteral("undo"))->setEnabled(m_store.canUndo());
     command(QStringLiteral("redo"))->setEnabled(m_store.canRedo());
-}
-
-void MainWindow::exportBackup() {
-    m_store.saveNow();
-    // The panel's title carries the note about passwords, which never go into a backup.
-    QFileDialog panel(this,
-                      QStringLiteral("The backup includes your records and files. Saved passwords stay in this "
-                                     "computer's keyring."),
-                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
-                          BackupFile::suggestedFileName(Clock::now()),
-                      QStringLiteral("Zip archive (*.zip)"));
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setDefaultSuffix(QStringLiteral("zip"));
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-        return;
-    Backups::exportBackup(m_store, panel.selectedFiles().first());
-}
-
-void MainWindow::importBackup() {
-    QFileDialog panel(this, QStringLiteral("Choose a Tamrel Studio backup"), QString(),
-                      QStringLiteral("Tamrel Studio backups (*.zip *.json)"));
-    panel.setFileMode(QFileDialog::ExistingFile);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-        return;
-    Backups::importBackup(m_store, panel.selectedFiles().first());
 }
 
 void MainWindow::refreshAppearanceChecks() {
