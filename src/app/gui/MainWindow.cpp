@@ -16,6 +16,7 @@
 #include "ui/gui/ShowInFolder.h"
 #include "store/gui/BackupPanels.h"
 #include "store/gui/RestoreBackupSheet.h"
+#include "settings/gui/FirstRunSetupSheet.h"
 #include "ui/gui/Ui.h"
 
 #include <QActionGroup>
@@ -63,6 +64,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
         return new RestoreBackupSheet(
             s, [&s](const AutoBackup& backup) { return Backups::restore(s, backup); }, parent);
     };
+    m_setupFactory = [](Store& s, QWidget* parent) -> QDialog* { return new FirstRunSetupSheet(s, parent); };
     m_importQuestion = std::make_unique<ImportAlert>(this);
     m_store.setImportQuestion(m_importQuestion.get());
 

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "settings/core/SetupSheetState.h"
+
+#include <QDialog>
+
+class FormField;
+class FormSection;
+class FormTextEditor;
+class FitLabel;
+class NumberField;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Stepper;
+class Store;
+
+// The first-run setup: the details every invoice needs, written to the workspace as they are
+// typed. Both buttons, and closing the sheet any other way, mark the set-up as done; the window
+// clears Store::showSetup when it closes.
+class FirstRunSetupSheet : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int side = 720;
+
+    explicit FirstRunSetupSheet(Store& store, QWidget* parent = nullptr);
+
+    const SetupSheet::State& state() const { return m_state; }
+
+    QLabel* heading() const { return m_heading; }
+    QLineEdit* businessNameField() const { return m_businessName; }
+    QLineEdit* myNameField() const { return m_myName; }
+    QLineEdit* emailField() const { return m_email; }
+    FormTextEditor* addressField() const { return m_address; }
+    QPushButton* removeLogoButton() const { return m_removeLogo; }
+    QPushButton* chooseLogoButton() const { return m_chooseLogo; }
+    QComboBox* currencyPicker() const { return m_currency; }
+    QCheckBox* registeredSwitch() const { return m_registered; }
+    QLineEdit* taxNameField() const { return m_taxName; }
+    NumberField* rateField() const { return m_rate; }
+    FormField* taxNumberRow() const { return m_taxNumberRow; }
+    QLineEdit* taxNumberField() const { return m_taxNumber; }
+    FormField* branchRow() const { return m_branchRow; }
+    QLineEdit* branchField() const { return m_branch; }
+    QLineEdit* accountNumberField() const { return m_accountNumber; }
+    Stepper* termsStepper() const { return m_terms; }
+    QString taxFooterText() const;
+    QPushButton* laterButton() const { return m_later; }
+    QPushButton* startButton() const { return m_start; }
+
+    void done(int result) override;
+
+private:
+    QWidget* makeHeader();
+    void makeBusinessSection(FormSection* section);
+    void makeTaxSection(FormSection* section);
+    void makePaymentSection(FormSection* section);
+    QWidget* makeButtons();
+    QWidget* makeLogoRow();
+    void refresh();
+
+    Store& m_store;
+    SetupSheet::State m_state;
+    QLabel* m_heading = nullptr;
+    QLineEdit* m_businessName = nullptr;
+    QLineEdit* m_myName = nullptr;
+    QLineEdit* m_email = nullptr;
+    FormTextEditor* m_address = nullptr;
+    QLabel* m_logo = nullptr;
+    QPushButton* m_removeLogo = nullptr;
+    QPushButton* m_chooseLogo = nullptr;
+    QComboBox* m_currency = nullptr;
+    QCheckBox* m_registered = nullptr;
+    FormSection* m_taxSection = nullptr;
+    FormField* m_taxNameRow = nullptr;
+    QLineEdit* m_taxName = nullptr;
+    FormField* m_rateRow = nullptr;
+    NumberField* m_rate = nullptr;
+    FormField* m_taxNumberRow = nullptr;
+    QLineEdit* m_taxNumber = nullptr;
+    FitLabel* m_taxFooter = nullptr;
+    FormSection* m_paymentSection = nullptr;
+    QLineEdit* m_bankName = nullptr;
+    QLineEdit* m_accountName = nullptr;
+    FormField* m_branchRow = nullptr;
+    QLineEdit* m_branch = nullptr;
+    QLineEdit* m_accountNumber = nullptr;
+    Stepper* m_terms = nullptr;
+    QPushButton* m_later = nullptr;
+    QPushButton* m_start = nullptr;
+};
