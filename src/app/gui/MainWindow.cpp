@@ -16,17 +16,20 @@
 #include "ui/gui/ShowInFolder.h"
 #include "store/gui/BackupPanels.h"
 #include "store/gui/RestoreBackupSheet.h"
+#include "settings/core/TamrelTeams.h"
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "ui/gui/Ui.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QUrl>
 
 namespace {
 // "Replace all current data?" with "Replace" first and "Cancel"; true only for "Replace".
@@ -176,7 +179,8 @@ void MainWindow::buildMenus() {
                                 QKeySequence(Qt::Key_F1));
     connect(guide, &QAction::triggered, this, [this] { Ui::openURLString(this, AppLinks::help); });
     QAction* teams = addCommand(help, QStringLiteral("teams"), QStringLiteral("Tamrel for teams…"));
-    connect(teams, &QAction::triggered, this, [this] { Ui::openURLString(this, AppLinks::teams); });
+    connect(teams, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(QLatin1String(TamrelTeams::url))); });
 }
 
 void MainWindow::refreshHistory() {

@@ -6,6 +6,7 @@
 #include "app/gui/SidebarView.h"
 #include "app/gui/Themes.h"
 #include "settings/gui/FirstRunSetupSheet.h"
+#include "settings/gui/TeamsCard.h"
 #include "store/core/Store.h"
 
 #include <QPushButton>
@@ -61,6 +62,14 @@ private Q_SLOTS:
         QVERIFY(sheet->startButton()->isEnabled());
         QTest::mouseClick(sheet->startButton(), Qt::LeftButton);
         QVERIFY(!store.showSetup());
+    }
+
+    // The card about team use sits in the sidebar's footer.
+    void theTeamsCardIsInTheSidebar() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        MainWindow window(store);
+        QVERIFY(window.content()->sidebar()->findChild<TeamsCard*>());
     }
 };
 
