@@ -2,6 +2,7 @@
 
 #include "app/gui/RecordPageView.h"
 #include "app/gui/SectionPlaceholderView.h"
+#include "app/gui/ThemePicker.h"
 
 #include "invoicing/gui/FinanceView.h"
 #include "invoicing/gui/RecurringDetailView.h"
@@ -15,9 +16,21 @@
 #include "expenses/gui/SuppliersView.h"
 #include "projects/gui/ProjectDetailView.h"
 #include "projects/gui/ProjectsListView.h"
+#include "settings/gui/SettingsView.h"
+#include "store/core/Store.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "tasks/gui/TasksView.h"
 #include "time/gui/TimeView.h"
+
+namespace {
+QWidget* screensSettingsView(Store& store, QWidget* parent) {
+    auto* view = new SettingsView(store, parent);
+    view->setThemePicker(new ThemePicker);
+    // The window presents the setup sheet while the flag is set (and clears it when it has none).
+    QObject::connect(view, &SettingsView::setupRequested, &store, [&store] { store.setShowSetup(true); });
+    return view;
+}
+} // namespace
 
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
     if (item == SidebarItem::bin)
@@ -40,6 +53,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new TimeView(store, nav, parent);
     if (item == SidebarItem::suppliers)
         return new SuppliersView(store, parent);
+    if (item == SidebarItem::settings)
+        return screensSettingsView(store, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 

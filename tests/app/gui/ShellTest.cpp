@@ -10,8 +10,10 @@
 #include "app/gui/SidebarRow.h"
 #include "app/gui/SidebarView.h"
 #include "app/gui/ThemeButton.h"
+#include "app/gui/ThemePicker.h"
 #include "app/gui/Themes.h"
 #include "app/gui/TimerBar.h"
+#include "settings/gui/SettingsView.h"
 #include "store/core/Bin.h"
 #include "store/core/InvoiceMakers.h"
 #include "store/core/RecordRef.h"
@@ -309,6 +311,38 @@ private Q_SLOTS:
         QVERIFY(made && made->isVisible());
         made->reject();
         QVERIFY(!m_store->showRestore());
+    }
+
+    // The Settings screen's theme choice follows the shared appearance, and "Run setup again"
+    // asks the window for the setup sheet.
+    void settingsScreen() {
+        m_window->show();
+        m_window->nav().setSelection(SidebarItem::settings);
+        auto* view = qobject_cast<SettingsView*>(m_window->content()->rootScreen());
+        QVERIFY(view);
+        auto* theme = view->findChild<ThemePicker*>();
+        QVERIFY(theme);
+        QCOMPARE(theme->segments().size(), 3);
+        QCOMPARE(theme->segments()[2]->text(), QStringLiteral("Dark"));
+        QCOMPARE(theme->currentIndex(), 0);
+        theme->segments()[2]->click();
+        QCOMPARE(Appearance::shared().stored(), QStringLiteral("dark"));
+        QVERIFY(Theme::isDark(QApplication::palette()));
+        m_window->command(QStringLiteral("appearance.light"))->trigger();
+        QCOMPARE(theme->currentIndex(), 1);
+        Appearance::shared().setStored(QStringLiteral("Dark"));
+        QCOMPARE(theme->currentIndex(), -1);
+
+        // No setup sheet plugged in: the flag drops back.
+        view->setupButton()->click();
+        QVERIFY(!m_store->showSetup());
+        QPointer<QDialog> made;
+        m_window->setSetupSheet([&](Store&, QWidget* parent) { return made = new QDialog(parent); });
+        view->setupButton()->click();
+        QVERIFY(m_store->showSetup());
+        QVERIFY(made && made->isVisible());
+        made->reject();
+        QVERIFY(!m_store->showSetup());
     }
 
     void activationGeneratesRecurringInvoices() {
