@@ -13,6 +13,7 @@
 #include "app/gui/ThemePicker.h"
 #include "app/gui/Themes.h"
 #include "app/gui/TimerBar.h"
+#include "settings/gui/FirstRunSetupSheet.h"
 #include "settings/gui/SettingsView.h"
 #include "store/core/Bin.h"
 #include "store/core/InvoiceMakers.h"
@@ -333,9 +334,14 @@ private Q_SLOTS:
         Appearance::shared().setStored(QStringLiteral("Dark"));
         QCOMPARE(theme->currentIndex(), -1);
 
-        // No setup sheet plugged in: the flag drops back.
+        // The first-run setup sheet opens over the window; closing it clears the flag.
         view->setupButton()->click();
+        QVERIFY(m_store->showSetup());
+        auto* setup = m_window->findChild<FirstRunSetupSheet*>();
+        QVERIFY(setup && setup->isVisible());
+        setup->laterButton()->click();
         QVERIFY(!m_store->showSetup());
+        QTRY_VERIFY(!m_window->findChild<FirstRunSetupSheet*>()); // deleted once closed
         QPointer<QDialog> made;
         m_window->setSetupSheet([&](Store&, QWidget* parent) { return made = new QDialog(parent); });
         view->setupButton()->click();
