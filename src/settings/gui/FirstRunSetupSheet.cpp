@@ -2,17 +2,16 @@
 
 #include "model/core/Database.h"
 #include "settings/core/BusinessFields.h"
-#include "settings/core/SettingChoices.h"
 #include "settings/core/SettingSteppers.h"
 #include "settings/core/SettingsEdit.h"
+#include "settings/gui/LogoRow.h"
+#include "settings/gui/SettingsRows.h"
 #include "store/core/Store.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
-#include "ui/gui/ImagePicker.h"
-#include "ui/gui/LeadingFooter.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/Stepper.h"
 #include "ui/gui/Theme.h"
@@ -21,37 +20,35 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-using SettingsText = QString Settings::*;
+using SettingsEdit::field;
 
-// A line field that writes one text field of the settings as the user types.
-QLineEdit* settingsLine(Store& store, SettingsText member, const QString& prompt, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setPlaceholderText(prompt);
-    const auto bound = SettingsEdit::field(&Database::settings, member);
-    QObject::connect(field, &QLineEdit::textEdited, field,
-                     [&store, bound](const QString& text) { bound.write(store, text); });
-    return field;
-}
-
-// Shows an outside change in a line field unless the user is typing in it.
+// Shows the workspace's text in a field unless the user is typing there: the two name fields
+// read differently from what they store ("My Agency" reads empty), so equal text is no guide.
 void showSetupText(QLineEdit* field, const QString& text) {
     if (field->text() != text && !field->hasFocus())
         field->setText(text);
 }
 
+// The stored tax name as typed; an emptied field stores none.
+SettingsEdit::Field<QString> setupTaxNameField() {
+    const auto stored = field(&Database::settings, &Settings::taxName);
+    return {[](const Database& db) { return BusinessFields::taxNameText(db.settings); },
+            [stored](Store& store, const QString& text) {
+                return stored.write(store, BusinessFields::taxNameFromText(text));
+            }};
+}
+
 } // namespace
 
 FirstRunSetupSheet::FirstRunSetupSheet(Store& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_state(store.db().settings) {
+    : QDialog(parent), m_store(store), m_state(store.db().settings), m_rows(new SettingsRows(store, this)) {
     setWindowTitle(QStringLiteral("Welcome to Tamrel Studio"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(side, side);
@@ -97,7 +94,7 @@ QWidget* FirstRunSetupSheet::makeHeader() {
 void FirstRunSetupSheet::makeBusinessSection(FormSection* section) {
     m_businessName = new QLineEdit(this);
     m_businessName->setPlaceholderText(QStringLiteral("e.g. Lumen & Lark Studio"));
-    const auto businessName = SettingsEdit::field(&Database::settings, &Settings::businessName);
+    const auto businessName = field(&Database::settings, &Settings::businessName);
     connect(m_businessName, &QLineEdit::textEdited, this,
             [this, businessName](const QString& text) { businessName.write(m_store, text); });
     section->addRow(QStringLiteral("Business name"), m_businessName);
@@ -108,112 +105,63 @@ void FirstRunSetupSheet::makeBusinessSection(FormSection* section) {
             [this](const QString& text) { SetupSheet::setMyName(m_store, text); });
     section->addRow(QStringLiteral("Your name"), m_myName);
 
-    m_email = settingsLine(m_store, &Settings::email, QStringLiteral("Where clients reply to"), this);
-    section->addRow(QStringLiteral("Email"), m_email);
-
-    m_address = new FormTextEditor(QString(), Qt::AlignLeft, this);
-    m_address->setMinimumHeight(50);
-    m_address->setMaximumHeight(80);
+    m_email = m_rows->text(section, QStringLiteral("Email"), field(&Database::settings, &Settings::email));
+    m_email->setPlaceholderText(QStringLiteral("Where clients reply to"));
+    m_address = m_rows->editor(section, QStringLiteral("Address"),
+                               field(&Database::settings, &Settings::address), 50);
     m_address->setFont(Theme::font(Theme::TextStyle::body, font()));
-    const auto address = SettingsEdit::field(&Database::settings, &Settings::address);
-    connect(m_address, &FormTextEditor::textEdited, this,
-            [this, address](const QString& text) { address.write(m_store, text); });
-    section->addRow(QStringLiteral("Address"), m_address);
 
-    section->addRow(QStringLiteral("Logo"), makeLogoRow());
-}
-
-QWidget* FirstRunSetupSheet::makeLogoRow() {
-    auto* row = new QWidget(this);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    line->addStretch(1);
-    m_logo = new QLabel(row);
-    line->addWidget(m_logo, 0, Qt::AlignVCenter);
-    const auto logo = SettingsEdit::field(&Database::settings, &Settings::logo);
-    m_removeLogo = new QPushButton(QStringLiteral("Remove"), row);
-    m_removeLogo->setAutoDefault(false);
-    connect(m_removeLogo, &QPushButton::clicked, this, [this, logo] { logo.write(m_store, std::nullopt); });
-    line->addWidget(m_removeLogo);
-    m_chooseLogo = new QPushButton(QStringLiteral("Choose\u2026"), row);
-    m_chooseLogo->setAutoDefault(false);
-    connect(m_chooseLogo, &QPushButton::clicked, this, [this, logo] {
-        // A cancelled chooser, or a file that is no image, changes nothing.
-        if (const std::optional<QByteArray> png = ImagePicker::pick(this, SettingChoices::logoMaxSide))
-            logo.write(m_store, png);
-    });
-    line->addWidget(m_chooseLogo);
-    return row;
+    m_logo = new LogoRow(m_store, 32, this);
+    section->addRow(QStringLiteral("Logo"), m_logo);
+    m_rows->follow([logo = m_logo](const Database& db) { logo->showLogo(db.settings.logo); });
 }
 
 void FirstRunSetupSheet::makeTaxSection(FormSection* section) {
-    m_currency = new QComboBox(this);
-    for (const SetupSheet::Currency& currency : SetupSheet::currencies())
-        m_currency->addItem(SetupSheet::choiceLabel(currency), currency.code);
-    connect(m_currency, &QComboBox::activated, this,
-            [this](int index) { m_state.chooseCurrency(m_store, m_currency->itemData(index).toString()); });
-    section->addRow(QStringLiteral("Currency"), m_currency);
+    QStringList labels;
+    QStringList codes;
+    for (const SetupSheet::Currency& currency : SetupSheet::currencies()) {
+        labels << SetupSheet::choiceLabel(currency);
+        codes << currency.code;
+    }
+    // A code not offered (typed elsewhere, or imported) shows no choice.
+    m_currency =
+        m_rows->picker(section, QStringLiteral("Currency"), labels,
+                       {[codes](const Database& db) { return int(codes.indexOf(db.settings.currencyCode)); },
+                        [this, codes](Store& store, int index) {
+                            return index >= 0 && m_state.chooseCurrency(store, codes.value(index));
+                        }});
 
     m_registered = new QCheckBox(this);
     connect(m_registered, &QCheckBox::clicked, this, [this](bool on) {
         m_state.setRegistered(m_store, on);
-        refresh(); // the rows follow the switch even when the workspace did not change
+        showTax(m_store.db()); // the rows follow the switch even when the workspace did not change
     });
     section->addRow(m_registered);
 
-    m_taxName = new QLineEdit(this);
-    m_taxName->setMaximumWidth(220);
-    connect(m_taxName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        SettingsEdit::field(&Database::settings, &Settings::taxName)
-            .write(m_store, BusinessFields::taxNameFromText(text));
-    });
-    // The narrow field starts where the other fields do.
-    auto* taxNameBox = new QWidget(this);
-    auto* taxNameLine = new QHBoxLayout(taxNameBox);
-    taxNameLine->setContentsMargins(0, 0, 0, 0);
-    taxNameLine->addWidget(m_taxName);
-    taxNameLine->addStretch(1);
-    m_taxNameRow = new FormField(QStringLiteral("Tax name"), taxNameBox);
-    section->addRow(m_taxNameRow);
-
-    m_rateRow = FormField::number(QStringLiteral("Default tax rate (%)"));
-    m_rate = m_rateRow->numberField();
-    connect(m_rate, &NumberField::valueEdited, this,
-            [this](double rate) { m_state.typeRate(m_store, rate); });
-    section->addRow(m_rateRow);
-
-    m_taxNumber =
-        settingsLine(m_store, &Settings::vatNumber, QStringLiteral("Printed on your invoices"), this);
-    m_taxNumberRow = new FormField(QString(), m_taxNumber);
-    section->addRow(m_taxNumberRow);
-
+    m_taxName = m_rows->text(section, QStringLiteral("Tax name"), setupTaxNameField(), 220);
+    m_rate = m_rows->number(section, QStringLiteral("Default tax rate (%)"),
+                            {[](const Database& db) { return db.settings.defaultVAT; },
+                             [this](Store& store, double rate) { return m_state.typeRate(store, rate); }});
+    m_taxNumber = m_rows->text(section, QString(), field(&Database::settings, &Settings::vatNumber));
+    m_taxNumber->setPlaceholderText(QStringLiteral("Printed on your invoices"));
     m_taxFooter = section->setFooter(QString())->findChild<FitLabel*>();
+    m_rows->follow([this](const Database& db) { showTax(db); });
 }
 
 void FirstRunSetupSheet::makePaymentSection(FormSection* section) {
-    m_bankName = settingsLine(m_store, &Settings::bankName, QString(), this);
-    section->addRow(QStringLiteral("Bank name"), m_bankName);
-    m_accountName = settingsLine(m_store, &Settings::accountName, QString(), this);
-    section->addRow(QStringLiteral("Account name"), m_accountName);
-    m_branch = settingsLine(m_store, &Settings::sortCode, QString(), this);
-    m_branchRow = new FormField(QString(), m_branch);
-    section->addRow(m_branchRow);
-    m_accountNumber = settingsLine(m_store, &Settings::accountNumber, QString(), this);
-    section->addRow(QStringLiteral("Account number"), m_accountNumber);
-
-    m_terms = new Stepper(this);
-    connect(m_terms, &Stepper::stepped, this, [this](bool up) {
-        SettingsEdit::edit(m_store, &Database::settings, [up](Settings& settings) {
-            if (const auto days =
-                    SettingSteppers::stepped(settings.paymentTermsDays, up, SettingSteppers::paymentTerms))
-                settings.paymentTermsDays = *days;
-        });
-    });
-    section->addRow(m_terms);
+    m_rows->text(section, QStringLiteral("Bank name"), field(&Database::settings, &Settings::bankName));
+    m_rows->text(section, QStringLiteral("Account name"), field(&Database::settings, &Settings::accountName));
+    m_branch = m_rows->text(section, QString(), field(&Database::settings, &Settings::sortCode));
+    m_accountNumber = m_rows->text(section, QStringLiteral("Account number"),
+                                   field(&Database::settings, &Settings::accountNumber));
+    m_terms = m_rows->stepper(
+        section,
+        [](const Database& db) { return SettingSteppers::paymentTermsLabel(db.settings.paymentTermsDays); },
+        field(&Database::settings, &Settings::paymentTermsDays), SettingSteppers::paymentTerms);
     section->setFooter(
         QStringLiteral("Printed on every invoice so clients know how to pay. IBAN, SWIFT and an "
                        "online payment link are in Settings."));
+    m_rows->follow([this](const Database& db) { showBank(db); });
 }
 
 QWidget* FirstRunSetupSheet::makeButtons() {
@@ -232,54 +180,42 @@ QWidget* FirstRunSetupSheet::makeButtons() {
     return row;
 }
 
-void FirstRunSetupSheet::refresh() {
-    const Database& db = m_store.db();
+void FirstRunSetupSheet::showTax(const Database& db) {
     const Settings& settings = db.settings;
-    showSetupText(m_businessName, SetupSheet::businessNameText(settings));
-    showSetupText(m_myName, SetupSheet::myName(db));
-    showSetupText(m_email, settings.email);
-    m_address->setText(settings.address);
-
-    const QImage logo = settings.logo ? QImage::fromData(*settings.logo) : QImage();
-    if (!logo.isNull()) {
-        const qreal ratio = devicePixelRatioF();
-        QPixmap shown = QPixmap::fromImage(logo.scaledToHeight(qRound(32 * ratio), Qt::SmoothTransformation));
-        shown.setDevicePixelRatio(ratio);
-        m_logo->setPixmap(shown);
-    }
-    m_logo->setVisible(!logo.isNull());
-    m_removeLogo->setVisible(!logo.isNull());
-
-    // A code not offered (one typed elsewhere, or imported) shows no choice.
-    m_currency->setCurrentIndex(m_currency->findData(settings.currencyCode));
     const bool registered = m_state.registered();
     m_registered->setText(SetupSheet::registrationLabel(settings));
     m_registered->setChecked(registered);
-    m_taxSection->setRowVisible(m_taxNameRow, registered);
-    m_taxSection->setRowVisible(m_rateRow, registered);
-    m_taxSection->setRowVisible(m_taxNumberRow, registered);
-    showSetupText(m_taxName, BusinessFields::taxNameText(settings));
+    for (QWidget* field : {static_cast<QWidget*>(m_taxName), static_cast<QWidget*>(m_rate),
+                           static_cast<QWidget*>(m_taxNumber)})
+        m_taxSection->setRowVisible(SettingsRows::rowOf(field), registered);
     m_taxName->setPlaceholderText(BusinessFields::taxNamePlaceholder(settings));
-    m_rate->setValue(settings.defaultVAT);
-    m_taxNumberRow->label()->setText(BusinessFields::taxNumberLabel(settings));
-    showSetupText(m_taxNumber, settings.vatNumber);
+    SettingsRows::setLabel(m_taxNumber, BusinessFields::taxNumberLabel(settings));
     m_taxFooter->setText(SetupSheet::taxFooter(settings, registered));
+}
 
-    showSetupText(m_bankName, settings.bankName);
-    showSetupText(m_accountName, settings.accountName);
-    const BusinessFields::BranchRow branch = BusinessFields::branchRow(settings);
-    m_paymentSection->setRowVisible(m_branchRow, branch.usual);
-    m_branchRow->label()->setText(branch.label);
+void FirstRunSetupSheet::showBank(const Database& db) {
+    // Left out where the currency has no branch codes (NZD), whatever is stored.
+    const BusinessFields::BranchRow branch = BusinessFields::branchRow(db.settings);
+    m_paymentSection->setRowVisible(SettingsRows::rowOf(m_branch), branch.usual);
+    SettingsRows::setLabel(m_branch, branch.label);
     m_branch->setPlaceholderText(branch.placeholder);
-    showSetupText(m_branch, settings.sortCode);
-    showSetupText(m_accountNumber, settings.accountNumber);
-    m_accountNumber->setPlaceholderText(BusinessFields::accountNumberPlaceholder(settings));
-    m_terms->setText(SettingSteppers::paymentTermsLabel(settings.paymentTermsDays));
-    m_terms->setStepsEnabled(
-        SettingSteppers::stepped(settings.paymentTermsDays, false, SettingSteppers::paymentTerms).has_value(),
-        SettingSteppers::stepped(settings.paymentTermsDays, true, SettingSteppers::paymentTerms).has_value());
+    m_accountNumber->setPlaceholderText(BusinessFields::accountNumberPlaceholder(db.settings));
+}
 
-    m_start->setEnabled(SetupSheet::canStart(settings));
+void FirstRunSetupSheet::refresh() {
+    const Database& db = m_store.db();
+    m_rows->refresh();
+    showSetupText(m_businessName, SetupSheet::businessNameText(db.settings));
+    showSetupText(m_myName, SetupSheet::myName(db));
+    m_start->setEnabled(SetupSheet::canStart(db.settings));
+}
+
+FormField* FirstRunSetupSheet::taxNumberRow() const {
+    return SettingsRows::rowOf(m_taxNumber);
+}
+
+FormField* FirstRunSetupSheet::branchRow() const {
+    return SettingsRows::rowOf(m_branch);
 }
 
 QString FirstRunSetupSheet::taxFooterText() const {

@@ -4,16 +4,20 @@
 
 #include <QDialog>
 
+struct Database;
+class FitLabel;
 class FormField;
 class FormSection;
 class FormTextEditor;
-class FitLabel;
+class LogoRow;
 class NumberField;
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SettingsRows;
 class Stepper;
 class Store;
 
@@ -34,15 +38,14 @@ public:
     QLineEdit* myNameField() const { return m_myName; }
     QLineEdit* emailField() const { return m_email; }
     FormTextEditor* addressField() const { return m_address; }
-    QPushButton* removeLogoButton() const { return m_removeLogo; }
-    QPushButton* chooseLogoButton() const { return m_chooseLogo; }
+    LogoRow* logoRow() const { return m_logo; }
     QComboBox* currencyPicker() const { return m_currency; }
     QCheckBox* registeredSwitch() const { return m_registered; }
     QLineEdit* taxNameField() const { return m_taxName; }
     NumberField* rateField() const { return m_rate; }
-    FormField* taxNumberRow() const { return m_taxNumberRow; }
+    FormField* taxNumberRow() const;
     QLineEdit* taxNumberField() const { return m_taxNumber; }
-    FormField* branchRow() const { return m_branchRow; }
+    FormField* branchRow() const;
     QLineEdit* branchField() const { return m_branch; }
     QLineEdit* accountNumberField() const { return m_accountNumber; }
     Stepper* termsStepper() const { return m_terms; }
@@ -58,33 +61,28 @@ private:
     void makeTaxSection(FormSection* section);
     void makePaymentSection(FormSection* section);
     QWidget* makeButtons();
-    QWidget* makeLogoRow();
+    // The rows that follow the switch and the currency, shown again after any change.
+    void showTax(const Database& db);
+    void showBank(const Database& db);
     void refresh();
 
     Store& m_store;
     SetupSheet::State m_state;
+    SettingsRows* m_rows;
     QLabel* m_heading = nullptr;
     QLineEdit* m_businessName = nullptr;
     QLineEdit* m_myName = nullptr;
     QLineEdit* m_email = nullptr;
     FormTextEditor* m_address = nullptr;
-    QLabel* m_logo = nullptr;
-    QPushButton* m_removeLogo = nullptr;
-    QPushButton* m_chooseLogo = nullptr;
+    LogoRow* m_logo = nullptr;
     QComboBox* m_currency = nullptr;
     QCheckBox* m_registered = nullptr;
     FormSection* m_taxSection = nullptr;
-    FormField* m_taxNameRow = nullptr;
     QLineEdit* m_taxName = nullptr;
-    FormField* m_rateRow = nullptr;
     NumberField* m_rate = nullptr;
-    FormField* m_taxNumberRow = nullptr;
     QLineEdit* m_taxNumber = nullptr;
     FitLabel* m_taxFooter = nullptr;
     FormSection* m_paymentSection = nullptr;
-    QLineEdit* m_bankName = nullptr;
-    QLineEdit* m_accountName = nullptr;
-    FormField* m_branchRow = nullptr;
     QLineEdit* m_branch = nullptr;
     QLineEdit* m_accountNumber = nullptr;
     Stepper* m_terms = nullptr;

@@ -4,6 +4,7 @@
 
 #include "app/gui/Themes.h"
 #include "settings/gui/FirstRunSetupSheet.h"
+#include "settings/gui/LogoRow.h"
 #include "store/core/Store.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/NumberField.h"
@@ -38,7 +39,7 @@ struct NewWorkspace {
 
 // Picks a currency as the user does: the picker's choice for the code.
 void pickCurrency(FirstRunSetupSheet& sheet, const QString& code) {
-    const int index = sheet.currencyPicker()->findData(code);
+    const int index = sheet.currencyPicker()->findText(code + QStringLiteral(" \u2013 "), Qt::MatchStartsWith);
     QVERIFY(index >= 0);
     sheet.currencyPicker()->setCurrentIndex(index);
     Q_EMIT sheet.currencyPicker()->activated(index);
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(!sheet.registeredSwitch()->isChecked());
         QVERIFY(!sheet.rateField()->isVisibleTo(&sheet));
         QCOMPARE(sheet.termsStepper()->text(), QStringLiteral("Payment terms: 14 days"));
-        QVERIFY(!sheet.removeLogoButton()->isVisibleTo(&sheet));
+        QVERIFY(!sheet.logoRow()->removeButton()->isVisibleTo(&sheet));
 
         QCOMPARE(sheet.startButton()->text(), QStringLiteral("Start using Tamrel Studio"));
         QVERIFY(sheet.startButton()->isDefault());
@@ -287,7 +288,7 @@ private Q_SLOTS:
         FirstRunSetupSheet sheet(workspace.store);
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        QVERIFY(sheet.removeLogoButton()->isVisible());
+        QVERIFY(sheet.logoRow()->removeButton()->isVisible());
         Shots::look(&sheet, QStringLiteral("setup-sheet") + suffix, dark,
                     QStringLiteral("Welcome to Tamrel Studio"));
         sheet.registeredSwitch()->click();
