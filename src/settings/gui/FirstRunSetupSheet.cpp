@@ -170,12 +170,12 @@ QWidget* FirstRunSetupSheet::makeButtons() {
     buttons->setContentsMargins(16, 16, 16, 16);
     m_later = new QPushButton(QStringLiteral("Set up later"), row);
     m_later->setAutoDefault(false);
-    connect(m_later, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_later, &QPushButton::clicked, this, &FirstRunSetupSheet::finish);
     buttons->addWidget(m_later);
     buttons->addStretch(1);
     m_start = new QPushButton(QStringLiteral("Start using Tamrel Studio"), row);
     m_start->setDefault(true);
-    connect(m_start, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_start, &QPushButton::clicked, this, &FirstRunSetupSheet::finish);
     buttons->addWidget(m_start);
     return row;
 }
@@ -222,9 +222,7 @@ QString FirstRunSetupSheet::taxFooterText() const {
     return m_taxFooter->text();
 }
 
-void FirstRunSetupSheet::done(int result) {
-    // However the sheet closes (either button, Escape, the window's close button), the set-up
-    // is done: a blank name becomes the default one again.
+void FirstRunSetupSheet::finish() {
     SetupSheet::finish(m_store);
-    QDialog::done(result);
+    accept();
 }

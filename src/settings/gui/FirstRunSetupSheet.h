@@ -22,8 +22,8 @@ class Stepper;
 class Store;
 
 // The first-run setup: the details every invoice needs, written to the workspace as they are
-// typed. Both buttons, and closing the sheet any other way, mark the set-up as done; the window
-// clears Store::showSetup when it closes.
+// typed. Both buttons mark the set-up as done and close it; the window clears Store::showSetup
+// when it closes.
 class FirstRunSetupSheet : public QDialog {
     Q_OBJECT
 public:
@@ -53,8 +53,6 @@ public:
     QPushButton* laterButton() const { return m_later; }
     QPushButton* startButton() const { return m_start; }
 
-    void done(int result) override;
-
 private:
     QWidget* makeHeader();
     void makeBusinessSection(FormSection* section);
@@ -65,6 +63,9 @@ private:
     void showTax(const Database& db);
     void showBank(const Database& db);
     void refresh();
+    // Both buttons: the set-up is done (a blank name becomes the default one again), then close.
+    // Closing any other way (Escape, quitting) leaves it to be done, so the sheet comes back.
+    void finish();
 
     Store& m_store;
     SetupSheet::State m_state;

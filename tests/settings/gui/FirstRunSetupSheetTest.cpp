@@ -39,7 +39,8 @@ struct NewWorkspace {
 
 // Picks a currency as the user does: the picker's choice for the code.
 void pickCurrency(FirstRunSetupSheet& sheet, const QString& code) {
-    const int index = sheet.currencyPicker()->findText(code + QStringLiteral(" \u2013 "), Qt::MatchStartsWith);
+    const int index =
+        sheet.currencyPicker()->findText(code + QStringLiteral(" \u2013 "), Qt::MatchStartsWith);
     QVERIFY(index >= 0);
     sheet.currencyPicker()->setCurrentIndex(index);
     Q_EMIT sheet.currencyPicker()->activated(index);
@@ -139,6 +140,18 @@ private Q_SLOTS:
         QVERIFY(!sheet.isVisible());
         QCOMPARE(workspace.settings().businessName, QStringLiteral("My Agency"));
         QCOMPARE(workspace.settings().setupDone, std::optional<bool>(true));
+    }
+
+    // Closed without a button (Escape, quitting): nothing is marked, so the sheet comes back.
+    void closedWithoutAButton() {
+        NewWorkspace workspace;
+        FirstRunSetupSheet sheet(workspace.store);
+        showActive(sheet);
+        retype(sheet.businessNameField(), QStringLiteral("Lumen Studio"));
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(workspace.settings().businessName, QStringLiteral("Lumen Studio"));
+        QCOMPARE(workspace.settings().setupDone, std::optional<bool>());
     }
 
     // Without Settings.meId the name field stays empty and typing into it renames no one.
