@@ -9,6 +9,8 @@
 
 #include "invoicing/core/Recurring.h"
 #include "nav/core/NewKind.h"
+#include "settings/core/TamrelTeams.h"
+#include "settings/gui/FirstRunSetupSheet.h"
 #include "store/core/Backups.h"
 #include "store/core/ImportQuestion.h"
 #include "store/core/Store.h"
@@ -21,11 +23,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QUrl>
 
 namespace {
 // "Replace all current data?" with "Replace" first and "Cancel"; true only for "Replace".
@@ -63,6 +67,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
         return new RestoreBackupSheet(
             s, [&s](const AutoBackup& backup) { return Backups::restore(s, backup); }, parent);
     };
+    m_setupFactory = [](Store& s, QWidget* parent) -> QDialog* { return new FirstRunSetupSheet(s, parent); };
     m_importQuestion = std::make_unique<ImportAlert>(this);
     m_store.setImportQuestion(m_importQuestion.get());
 
@@ -174,7 +179,8 @@ void MainWindow::buildMenus() {
                                 QKeySequence(Qt::Key_F1));
     connect(guide, &QAction::triggered, this, [this] { Ui::openURLString(this, AppLinks::help); });
     QAction* teams = addCommand(help, QStringLiteral("teams"), QStringLiteral("Tamrel for teams…"));
-    connect(teams, &QAction::triggered, this, [this] { Ui::openURLString(this, AppLinks::teams); });
+    connect(teams, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(QLatin1String(TamrelTeams::url))); });
 }
 
 void MainWindow::refreshHistory() {

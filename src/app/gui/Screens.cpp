@@ -17,6 +17,7 @@
 #include "projects/gui/ProjectsListView.h"
 #include "quotes/gui/QuoteDetailView.h"
 #include "quotes/gui/QuotesListView.h"
+#include "settings/gui/FirstStepsCard.h"
 #include "settings/gui/SettingsView.h"
 #include "store/core/Store.h"
 #include "store/gui/RecentlyDeletedView.h"
@@ -34,8 +35,11 @@ QWidget* screensSettingsView(Store& store, QWidget* parent) {
 } // namespace
 
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
-    if (item == SidebarItem::dashboard)
-        return new DashboardView(store, nav, parent);
+    if (item == SidebarItem::dashboard) {
+        auto* view = new DashboardView(store, nav, parent);
+        view->setFirstStepsCard(new FirstStepsCard(store, nav));
+        return view;
+    }
     if (item == SidebarItem::bin)
         return new RecentlyDeletedView(store, parent);
     if (item == SidebarItem::finance)

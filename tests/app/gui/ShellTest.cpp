@@ -14,6 +14,7 @@
 #include "invoicing/core/InvoiceMakers.h"
 #include "nav/core/NavModel.h"
 #include "nav/gui/RecordPageView.h"
+#include "settings/gui/FirstRunSetupSheet.h"
 #include "settings/gui/SettingsView.h"
 #include "store/core/Bin.h"
 #include "store/core/RecordRef.h"
@@ -340,9 +341,14 @@ private Q_SLOTS:
         Appearance::shared().setStored(QStringLiteral("Dark"));
         QCOMPARE(theme->currentIndex(), -1);
 
-        // No setup sheet plugged in: the flag drops back.
+        // The first-run setup sheet opens over the window; closing it clears the flag.
         view->setupButton()->click();
+        QVERIFY(m_store->showSetup());
+        auto* setup = m_window->findChild<FirstRunSetupSheet*>();
+        QVERIFY(setup && setup->isVisible());
+        setup->laterButton()->click();
         QVERIFY(!m_store->showSetup());
+        QTRY_VERIFY(!m_window->findChild<FirstRunSetupSheet*>()); // deleted once closed
         QPointer<QDialog> made;
         m_window->setSetupSheet([&](Store&, QWidget* parent) { return made = new QDialog(parent); });
         view->setupButton()->click();
