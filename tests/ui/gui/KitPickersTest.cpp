@@ -17,10 +17,6 @@
 
 namespace KitPickersTestFile {
 
-QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
-}
-
 quint32 crc32(const QByteArray& data) {
     quint32 crc = 0xFFFFFFFFu;
     for (char c : data) {
@@ -73,8 +69,8 @@ private Q_SLOTS:
     void cleanup() { Clock::setNow(std::nullopt); }
 
     void daysPickerSegments() {
-        const QDateTime issue = localAt(2026, 3, 4, 15, 30);
-        DaysPicker picker(QStringLiteral("Terms"), {7, 14, 30, 14}, issue, localAt(2026, 3, 14, 9));
+        const QDateTime issue = localTime(2026, 3, 4, 15, 30).toUTC();
+        DaysPicker picker(QStringLiteral("Terms"), {7, 14, 30, 14}, issue, localTime(2026, 3, 14, 9).toUTC());
         QStringList labels;
         for (QAbstractButton* segment : picker.segments())
             labels << segment->text();
@@ -93,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(checked, 1);
 
         // A change from outside selects the matching segment without reporting.
-        picker.setTo(localAt(2026, 3, 11, 1));
+        picker.setTo(localTime(2026, 3, 11, 1).toUTC());
         QCOMPARE(picker.selectedDays(), 7);
         QCOMPARE(edited.size(), 1);
     }
@@ -121,8 +117,8 @@ private Q_SLOTS:
     }
 
     void optionalDateStartsAgainFromNow() {
-        Clock::setNow(localAt(2026, 3, 4, 10));
-        OptionalDatePicker picker(QStringLiteral("Ends"), localAt(2026, 1, 1, 9),
+        Clock::setNow(localTime(2026, 3, 4, 10));
+        OptionalDatePicker picker(QStringLiteral("Ends"), localTime(2026, 1, 1, 9).toUTC(),
                                   QStringLiteral("Keeps going"));
         QSignalSpy edited(&picker, &OptionalDatePicker::dateEdited);
         picker.toggle()->click();

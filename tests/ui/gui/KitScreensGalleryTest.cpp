@@ -41,9 +41,6 @@ QPalette darkPalette() {
     p.setColor(QPalette::HighlightedText, Qt::white);
     return p;
 }
-QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
-}
 
 // Renders the kit's screens in light and dark for a person to look at (Shots::folder()) and
 // checks what that person would see in each.
@@ -71,7 +68,7 @@ private Q_SLOTS:
         QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         FreshDataDir dir;
-        Clock::setNow(localAt(2026, 3, 4, 17, 5));
+        Clock::setNow(localTime(2026, 3, 4, 17, 5));
         Store store{dir.options()};
         Client acme = Client::create(QStringLiteral("Acme Studio"));
         Client old = Client::create(QStringLiteral("Old Co"));
@@ -91,10 +88,10 @@ private Q_SLOTS:
             db.recurring = {recurring};
         });
         Bin::binInvoice(store, invoice.id);
-        Clock::setNow(localAt(2026, 3, 20, 9));
+        Clock::setNow(localTime(2026, 3, 20, 9));
         Bin::binTask(store, task.id);
         Bin::binRecurring(store, recurring.id);
-        Clock::setNow(localAt(2026, 4, 2, 12));
+        Clock::setNow(localTime(2026, 4, 2, 12));
 
         {
             RecentlyDeletedView view(store);
@@ -158,9 +155,9 @@ private Q_SLOTS:
             auto* project = new ProjectPicker(store, QStringLiteral("Project"), site.id, acme.id,
                                               QStringLiteral("No project"));
             section->addRow(project->label(), project);
-            const QDateTime issue = localAt(2026, 4, 2, 9);
-            auto* days =
-                new DaysPicker(QStringLiteral("Due in"), {7, 14, 30}, issue, localAt(2026, 4, 16, 9));
+            const QDateTime issue = localTime(2026, 4, 2, 9).toUTC();
+            auto* days = new DaysPicker(QStringLiteral("Due in"), {7, 14, 30}, issue,
+                                        localTime(2026, 4, 16, 9).toUTC());
             section->addRow(days->label(), days);
             auto* ends =
                 new OptionalDatePicker(QStringLiteral("Ends"), std::nullopt, QStringLiteral("Keeps going"));
