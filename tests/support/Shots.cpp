@@ -131,6 +131,15 @@ void Shots::look(QWidget* widget, const QString& name, bool dark, const QString&
              qPrintable(name + QStringLiteral(": ") + heading));
 }
 
+void Shots::showAndLook(QWidget* widget, const QSize& size, const QString& name, bool dark,
+                        const QString& heading, const QStringList& mayBeCut, QImage* shot) {
+    widget->resize(size);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QCoreApplication::processEvents();
+    look(widget, name, dark, heading, mayBeCut, shot);
+}
+
 QWidget* Shots::findText(QWidget* root, const QString& text) {
     for (QWidget* widget : root->findChildren<QWidget*>())
         if (widget->isVisibleTo(root) && textOf(widget) == text)
