@@ -3,6 +3,7 @@
 #include "app/gui/Themes.h"
 #include "ui/gui/FitLabel.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
@@ -62,7 +63,7 @@ QString textOf(QWidget* widget) {
         return fit->text();
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->text();
-    if (auto* button = qobject_cast<QPushButton*>(widget))
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->text();
     return {};
 }
