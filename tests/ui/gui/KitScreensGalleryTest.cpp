@@ -15,7 +15,6 @@
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"
-#include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QApplication>
@@ -27,32 +26,13 @@
 
 namespace KitScreensGalleryTestFile {
 
-QPalette darkPalette() {
-    QPalette p;
-    const QColor window(38, 38, 40), base(28, 28, 30), text(235, 235, 240), button(52, 52, 56);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, button);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Highlight, Theme::accent());
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return p;
-}
-
 // Renders the kit's screens in light and dark for a person to look at (Shots::folder()) and
 // checks what that person would see in each.
 class KitScreensGalleryTest : public QObject {
     Q_OBJECT
 
-    void shoot(QWidget* widget, const QString& name, const QSize& size, bool dark, const QString& heading,
-               QImage* shot = nullptr) {
-        widget->resize(size);
-        widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(widget));
-        Shots::look(widget, name, dark, heading, {}, shot);
+    void shoot(QWidget* widget, const QString& name, const QSize& size, bool dark, const QString& heading) {
+        Shots::showAndLook(widget, size, name, dark, heading);
         widget->hide();
     }
 
@@ -65,8 +45,7 @@ private Q_SLOTS:
     void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
-        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        const QString suffix = Shots::applyTheme(dark);
         FreshDataDir dir;
         Clock::setNow(localTime(2026, 3, 4, 17, 5));
         Store store{dir.options()};
