@@ -30,6 +30,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+QString makeFile(const QString& folder, const QString& name, qint64 size, const QByteArray& bytes) {
+    const QString path = folder + QLatin1Char('/') + name;
+    writeFile(path, bytes);
+    if (size >= 0 && !QFile::resize(path, size))
+        QTest::qFail(qPrintable(QStringLiteral("can't size ") + path), __FILE__, __LINE__);
+    return path;
+}
+
 QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

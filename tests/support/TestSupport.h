@@ -28,6 +28,10 @@ QDate localDay(const QDateTime& date);
 
 // Writes a file, making its folder; a write that fails fails the test.
 void writeFile(const QString& path, const QByteArray& bytes);
+// Writes `bytes` as `name` in `folder` and, when `size` is given, sets the file to that many bytes
+// (sparse: a 25 MB limit needs no 25 MB written). Gives the file's path.
+QString makeFile(const QString& folder, const QString& name, qint64 size = -1,
+                 const QByteArray& bytes = "data");
 // A file's bytes, or "<unreadable>".
 QByteArray readFile(const QString& path);
 

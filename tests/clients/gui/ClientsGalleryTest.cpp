@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,11 +96,9 @@ private Q_SLOTS:
             QCOMPARE(list.list()->model()->rowCount(), 2);
         }
         QTemporaryDir sources;
-        QFile brief(sources.filePath(QStringLiteral("Brand brief.pdf")));
-        QVERIFY(brief.open(QIODevice::WriteOnly));
-        brief.write(QByteArray(48000, 'x'));
-        brief.close();
-        Attachments::addClientFiles(store, studio.coffee.id, {brief.fileName()}, QStringLiteral("Brief"));
+        Attachments::addClientFiles(store, studio.coffee.id,
+                                    {makeFile(sources.path(), QStringLiteral("Brand brief.pdf"), 48000)},
+                                    QStringLiteral("Brief"));
         // The dental practice owes an overdue invoice: the header says how much of it is late.
         {
             std::unique_ptr<QWidget> page(

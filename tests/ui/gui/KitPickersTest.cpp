@@ -46,13 +46,6 @@ QByteArray claimedPng(quint32 width, quint32 height) {
     return png;
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return file.fileName();
-}
-
 QByteArray pngOf(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -144,15 +137,16 @@ private Q_SLOTS:
 
     void imageFilesAreFittedOrRefused() {
         QTemporaryDir dir;
-        const auto fitted = ImagePicker::fromFile(writeFile(dir, "big.png", pngOf(1600, 1200)), 800);
+        const auto fitted =
+            ImagePicker::fromFile(makeFile(dir.path(), "big.png", -1, pngOf(1600, 1200)), 800);
         QVERIFY(fitted);
         const QImage image = QImage::fromData(*fitted, "PNG");
         QCOMPARE(image.size(), QSize(800, 600));
         QVERIFY(image.hasAlphaChannel());
 
         // Refused from the header alone: the claimed 7500 × 7000 is never decoded.
-        QVERIFY(!ImagePicker::fromFile(writeFile(dir, "bomb.png", claimedPng(7500, 7000)), 800));
-        QVERIFY(!ImagePicker::fromFile(writeFile(dir, "junk.png", "not an image"), 800));
+        QVERIFY(!ImagePicker::fromFile(makeFile(dir.path(), "bomb.png", -1, claimedPng(7500, 7000)), 800));
+        QVERIFY(!ImagePicker::fromFile(makeFile(dir.path(), "junk.png", -1, "not an image"), 800));
         QVERIFY(!ImagePicker::fromFile(dir.filePath("missing.png"), 800));
     }
 };
