@@ -17,10 +17,6 @@
 
 namespace KitPickersTestFile {
 
-QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
-}
-
 quint32 crc32(const QByteArray& data) {
     quint32 crc = 0xFFFFFFFFu;
     for (char c : data) {
@@ -50,13 +46,6 @@ QByteArray claimedPng(quint32 width, quint32 height) {
     return png;
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return file.fileName();
-}
-
 QByteArray pngOf(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -73,8 +62,8 @@ private Q_SLOTS:
     void cleanup() { Clock::setNow(std::nullopt); }
 
     void daysPickerSegments() {
-        const QDateTime issue = localAt(2026, 3, 4, 15, 30);
-        DaysPicker picker(QStringLiteral("Terms"), {7, 14, 30, 14}, issue, localAt(2026, 3, 14, 9));
+        const QDateTime issue = localTime(2026, 3, 4, 15, 30).toUTC();
+        DaysPicker picker(QStringLiteral("Terms"), {7, 14, 30, 14}, issue, localTime(2026, 3, 14, 9).toUTC());
         QStringList labels;
         for (QAbstractButton* segment : picker.segments())
             labels << segment->text();
@@ -93,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(checked, 1);
 
         // A change from outside selects the matching segment without reporting.
-        picker.setTo(localAt(2026, 3, 11, 1));
+        picker.setTo(localTime(2026, 3, 11, 1).toUTC());
         QCOMPARE(picker.selectedDays(), 7);
         QCOMPARE(edited.size(), 1);
     }
@@ -121,8 +110,8 @@ private Q_SLOTS:
     }
 
     void optionalDateStartsAgainFromNow() {
-        Clock::setNow(localAt(2026, 3, 4, 10));
-        OptionalDatePicker picker(QStringLiteral("Ends"), localAt(2026, 1, 1, 9),
+        Clock::setNow(localTime(2026, 3, 4, 10));
+        OptionalDatePicker picker(QStringLiteral("Ends"), localTime(2026, 1, 1, 9).toUTC(),
                                   QStringLiteral("Keeps going"));
         QSignalSpy edited(&picker, &OptionalDatePicker::dateEdited);
         picker.toggle()->click();
@@ -148,15 +137,16 @@ private Q_SLOTS:
 
     void imageFilesAreFittedOrRefused() {
         QTemporaryDir dir;
-        const auto fitted = ImagePicker::fromFile(writeFile(dir, "big.png", pngOf(1600, 1200)), 800);
+        const auto fitted =
+            ImagePicker::fromFile(makeFile(dir.path(), "big.png", -1, pngOf(1600, 1200)), 800);
         QVERIFY(fitted);
         const QImage image = QImage::fromData(*fitted, "PNG");
         QCOMPARE(image.size(), QSize(800, 600));
         QVERIFY(image.hasAlphaChannel());
 
         // Refused from the header alone: the claimed 7500 × 7000 is never decoded.
-        QVERIFY(!ImagePicker::fromFile(writeFile(dir, "bomb.png", claimedPng(7500, 7000)), 800));
-        QVERIFY(!ImagePicker::fromFile(writeFile(dir, "junk.png", "not an image"), 800));
+        QVERIFY(!ImagePicker::fromFile(makeFile(dir.path(), "bomb.png", -1, claimedPng(7500, 7000)), 800));
+        QVERIFY(!ImagePicker::fromFile(makeFile(dir.path(), "junk.png", -1, "not an image"), 800));
         QVERIFY(!ImagePicker::fromFile(dir.filePath("missing.png"), 800));
     }
 };
