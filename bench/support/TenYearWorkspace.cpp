@@ -43,6 +43,34 @@ void TenYearWorkspace::fill(Database& db) {
     }
 }
 
+void TenYearWorkspace::addWork(Database& db) {
+    const QDateTime start = QDateTime(QDate(2016, 1, 1), QTime(17, 0), Qt::UTC);
+    const TaskStatus statuses[] = {TaskStatus::todo, TaskStatus::inProgress, TaskStatus::review,
+                                   TaskStatus::done};
+    for (qsizetype p = 0; p < db.projects.size(); ++p) {
+        Project& project = db.projects[p];
+        project.dueDate = start.addDays((p * 4) % 4015);
+        for (int m = 0; m < 5; ++m)
+            project.milestones.append(Milestone{QUuid::createUuid(),
+                                                QStringLiteral("Milestone %1").arg(m + 1),
+                                                start.addDays((p * 4 + m * 9) % 4015), m % 2 == 0});
+        for (int r = 0; r < 6; ++r)
+            project.requirements.append(
+                Requirement{QUuid::createUuid(), QStringLiteral("Requirement %1").arg(r + 1),
+                            r % 2 ? RequirementOwner::team : RequirementOwner::client, r >= 3, std::nullopt});
+        for (int t = 0; t < 30; ++t) {
+            const int i = int(p) * 30 + t;
+            TaskItem task = TaskItem::create(QStringLiteral("Task %1").arg(i), project.id);
+            task.status = statuses[i % 4];
+            if (i % 6)
+                task.dueDate = start.addDays((i * 7) % 4015);
+            if (task.status == TaskStatus::done)
+                task.completedAt = task.dueDate.value_or(start);
+            db.tasks.append(task);
+        }
+    }
+}
+
 void TenYearWorkspace::useDataFolder(const QString& folder) {
     qputenv("BRINDLEPAD_DATA_DIR", folder.toUtf8());
 }

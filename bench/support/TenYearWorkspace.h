@@ -10,6 +10,11 @@ struct Database;
 // entries), 5,000 invoices of four lines and one payment.
 namespace TenYearWorkspace {
 void fill(Database& db);
+// The work beside it, for benchmarks of what reads tasks and project plans: 30,000 tasks (30 a
+// project: a quarter done, a sixth undated, the rest due over the ten years and the year after),
+// 5 milestones and 6 requirements a project (half of each done; requirements half the client's),
+// and every project given a due date across the same years. Projects stay open, as fill makes them.
+void addWork(Database& db);
 // Points the store at `folder` (through BRINDLEPAD_DATA_DIR).
 void useDataFolder(const QString& folder);
 // The store options for the folder named by useDataFolder.

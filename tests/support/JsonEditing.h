@@ -3,6 +3,8 @@
 // Test helper: change one value of a JSON document by its path ("lines[0].unitPrice", or
 // "lines/0/unitPrice"), to show how a record reads when a key is missing or holds something else.
 
+#include "model/core/Json.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +22,8 @@ inline QJsonValue edit(QJsonValue value, QStringList steps, const std::optional<
     const QString step = steps.takeFirst();
     if (step.startsWith(QLatin1Char('[')) || value.isArray()) {
         QJsonArray array = value.toArray();
-        const int index = step.startsWith(QLatin1Char('[')) ? step.mid(1, step.size() - 2).toInt() : step.toInt();
+        const int index =
+            step.startsWith(QLatin1Char('[')) ? step.mid(1, step.size() - 2).toInt() : step.toInt();
         if (steps.isEmpty()) {
             if (replacement)
                 array[index] = *replacement;
@@ -57,6 +60,16 @@ inline QByteArray edited(const QByteArray& json, const QString& path,
 
 inline QJsonObject object(const QByteArray& json) {
     return QJsonDocument::fromJson(json).object();
+}
+
+// Where reading `json` as a T fails: the path its DecodeError names, or "(read)" when it reads.
+template <class T> QString failurePath(const QByteArray& json) {
+    try {
+        Json::decode<T>(json);
+    } catch (const DecodeError& e) {
+        return e.path;
+    }
+    return QStringLiteral("(read)");
 }
 
 } // namespace JsonEditing

@@ -3,6 +3,7 @@
 #include "app/gui/Themes.h"
 #include "ui/gui/FitLabel.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
@@ -62,7 +63,7 @@ QString textOf(QWidget* widget) {
         return fit->text();
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->text();
-    if (auto* button = qobject_cast<QPushButton*>(widget))
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->text();
     return {};
 }
@@ -129,6 +130,15 @@ void Shots::look(QWidget* widget, const QString& name, bool dark, const QString&
     QVERIFY2(title, qPrintable(name + QStringLiteral(": no ") + heading));
     QVERIFY2(contrast(taken, widget, title, background) > 150,
              qPrintable(name + QStringLiteral(": ") + heading));
+}
+
+void Shots::showAndLook(QWidget* widget, const QSize& size, const QString& name, bool dark,
+                        const QString& heading, const QStringList& mayBeCut, QImage* shot) {
+    widget->resize(size);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QCoreApplication::processEvents();
+    look(widget, name, dark, heading, mayBeCut, shot);
 }
 
 QWidget* Shots::findText(QWidget* root, const QString& text) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -46,5 +47,9 @@ QStringList textsNotShownWhole(QWidget* root);
 // when given, for more checks.
 void look(QWidget* widget, const QString& name, bool dark, const QString& heading,
           const QStringList& mayBeCut = {}, QImage* shot = nullptr);
+
+// Shows `widget` at `size`, waits until it is on screen and laid out, then looks at it as above.
+void showAndLook(QWidget* widget, const QSize& size, const QString& name, bool dark, const QString& heading,
+                 const QStringList& mayBeCut = {}, QImage* shot = nullptr);
 
 } // namespace Shots

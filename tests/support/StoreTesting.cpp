@@ -2,10 +2,20 @@
 
 #include "diagnostics/core/DemoData.h"
 #include "model/core/Database.h"
+#include "model/core/Json.h"
+#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+Database storedWorkspace(const FreshDataDir& dir) {
+    return Json::decode<Database>(dir.read(QStringLiteral("db.json")));
+}
+
+Invoice storedInvoice(const Store& store, const QUuid& id) {
+    return Lookups::invoice(store.db(), id).value_or(Invoice());
+}
 
 ActionTrace traceAction(Store& store, const std::function<void()>& action) {
     store.checkpoint();

@@ -14,6 +14,11 @@ struct SampleStudio {
     Store store{dir.options()};
 };
 
+// The workspace as saved in `dir`'s db.json.
+Database storedWorkspace(const FreshDataDir& dir);
+// The invoice `id` as the store holds it now; a blank one once it has gone.
+Invoice storedInvoice(const Store& store, const QUuid& id);
+
 // What one user action did to a store: the changed() signals it sent, the undo steps it left,
 // and whether one undo brought back the workspace from before it.
 struct ActionTrace {

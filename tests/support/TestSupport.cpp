@@ -11,8 +11,16 @@ QUuid testId(int n) {
     return QUuid(QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
 }
 
+std::optional<QUuid> testIdOrNone(int n) {
+    return n ? std::optional<QUuid>(testId(n)) : std::nullopt;
+}
+
 QDateTime localTime(int y, int m, int d, int h, int min, int s) {
     return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
+}
+
+QDate localDay(const QDateTime& date) {
+    return date.toLocalTime().date();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -20,6 +28,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString makeFile(const QString& folder, const QString& name, qint64 size, const QByteArray& bytes) {
+    const QString path = folder + QLatin1Char('/') + name;
+    writeFile(path, bytes);
+    if (size >= 0 && !QFile::resize(path, size))
+        QTest::qFail(qPrintable(QStringLiteral("can't size ") + path), __FILE__, __LINE__);
+    return path;
 }
 
 QByteArray readFile(const QString& path) {

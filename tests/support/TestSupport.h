@@ -4,9 +4,11 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QUuid>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <optional>
 
 // Every Qt Test class of a folder registers itself here; the shared main runs them all.
 using TestFactory = QObject* (*)();
@@ -17,11 +19,19 @@ bool registerTest(const char* name, TestFactory factory);
 
 // A fixed id for test record n (written with lower-case letters, so reading them is tested too).
 QUuid testId(int n);
+// testId(n), or none for 0: a table's way of saying "no link".
+std::optional<QUuid> testIdOrNone(int n);
 // A local date and time, as the user's calendar shows it.
 QDateTime localTime(int y, int m, int d, int h = 12, int min = 0, int s = 0);
+// The day `date` falls on in the user's calendar.
+QDate localDay(const QDateTime& date);
 
 // Writes a file, making its folder; a write that fails fails the test.
 void writeFile(const QString& path, const QByteArray& bytes);
+// Writes `bytes` as `name` in `folder` and, when `size` is given, sets the file to that many bytes
+// (sparse: a 25 MB limit needs no 25 MB written). Gives the file's path.
+QString makeFile(const QString& folder, const QString& name, qint64 size = -1,
+                 const QByteArray& bytes = "data");
 // A file's bytes, or "<unreadable>".
 QByteArray readFile(const QString& path);
 

@@ -2,10 +2,9 @@
 
 #include <QString>
 
-// Web pages the Help menu opens.
+// The help pages the Help menu opens (the page about team use is TamrelTeams::url).
 namespace AppLinks {
 
 inline const QString help = QStringLiteral("https://tamrel.studio/help");
-inline const QString teams = QStringLiteral("https://tamrel.studio/teams");
 
 } // namespace AppLinks

@@ -8,9 +8,12 @@
 #include "app/gui/MainWindow.h"
 #include "app/gui/Themes.h"
 
+#include "model/core/Clock.h"
+#include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -48,8 +51,12 @@ int Application::run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tamrel Studio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tamrel Studio"));
 
-    // The first-launch date, the update controller and the notification delegate are set up
-    // here, in this order, once their services exist. There is no update command on Linux.
+    // The first-launch date first, so the card about team use can show on this very launch. The
+    // notification delegate follows here once it exists; there is no update command on Linux.
+    {
+        QSettings settings;
+        TamrelTeams::recordFirstLaunch(settings, Clock::now());
+    }
     ClickLog::start();
     CursorReport::schedule();
 

@@ -9,10 +9,12 @@
 
 #include "invoicing/core/Recurring.h"
 #include "nav/core/NewKind.h"
-#include "store/core/BackupFile.h"
+#include "settings/core/TamrelTeams.h"
+#include "settings/gui/FirstRunSetupSheet.h"
 #include "store/core/Backups.h"
 #include "store/core/ImportQuestion.h"
 #include "store/core/Store.h"
+#include "store/gui/BackupPanels.h"
 #include "store/gui/RestoreBackupSheet.h"
 #include "ui/gui/BusyCover.h"
 #include "ui/gui/ShowInFolder.h"
@@ -21,13 +23,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QUrl>
 
 namespace {
 // "Replace all current data?" with "Replace" first and "Cancel"; true only for "Replace".
@@ -65,6 +67,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
         return new RestoreBackupSheet(
             s, [&s](const AutoBackup& backup) { return Backups::restore(s, backup); }, parent);
     };
+    m_setupFactory = [](Store& s, QWidget* parent) -> QDialog* { return new FirstRunSetupSheet(s, parent); };
     m_importQuestion = std::make_unique<ImportAlert>(this);
     m_store.setImportQuestion(m_importQuestion.get());
 
@@ -161,9 +164,9 @@ void MainWindow::buildMenus() {
     connect(save, &QAction::triggered, this, [this] { m_store.saveNow(); });
     data->addSeparator();
     connect(addCommand(data, QStringLiteral("exportBackup"), QStringLiteral("Export Backup…")), &QAction::triggered,
-            this, &MainWindow::exportBackup);
+            this, [this] { BackupPanels::exportBackup(m_store, this); });
     connect(addCommand(data, QStringLiteral("importBackup"), QStringLiteral("Import Backup…")), &QAction::triggered,
-            this, &MainWindow::importBackup);
+            this, [this] { BackupPanels::importBackup(m_store, this); });
     QAction* restore = addCommand(data, QStringLiteral("restoreBackup"),
                                   QStringLiteral("Restore from Automatic Backup…"));
     connect(restore, &QAction::triggered, this, [this] { m_store.setShowRestore(true); });
@@ -176,37 +179,13 @@ void MainWindow::buildMenus() {
                                 QKeySequence(Qt::Key_F1));
     connect(guide, &QAction::triggered, this, [this] { Ui::openURLString(this, AppLinks::help); });
     QAction* teams = addCommand(help, QStringLiteral("teams"), QStringLiteral("Tamrel for teams…"));
-    connect(teams, &QAction::triggered, this, [this] { Ui::openURLString(this, AppLinks::teams); });
+    connect(teams, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(QLatin1String(TamrelTeams::url))); });
 }
 
 void MainWindow::refreshHistory() {
     command(QStringLiteral("undo"))->setEnabled(m_store.canUndo());
     command(QStringLiteral("redo"))->setEnabled(m_store.canRedo());
-}
-
-void MainWindow::exportBackup() {
-    m_store.saveNow();
-    // The panel's title carries the note about passwords, which never go into a backup.
-    QFileDialog panel(this,
-                      QStringLiteral("The backup includes your records and files. Saved passwords stay in this "
-                                     "computer's keyring."),
-                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
-                          BackupFile::suggestedFileName(Clock::now()),
-                      QStringLiteral("Zip archive (*.zip)"));
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setDefaultSuffix(QStringLiteral("zip"));
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-        return;
-    Backups::exportBackup(m_store, panel.selectedFiles().first());
-}
-
-void MainWindow::importBackup() {
-    QFileDialog panel(this, QStringLiteral("Choose a Tamrel Studio backup"), QString(),
-                      QStringLiteral("Tamrel Studio backups (*.zip *.json)"));
-    panel.setFileMode(QFileDialog::ExistingFile);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-        return;
-    Backups::importBackup(m_store, panel.selectedFiles().first());
 }
 
 void MainWindow::refreshAppearanceChecks() {

@@ -49,8 +49,6 @@ protected:
 private:
     void buildMenus();
     void refreshHistory();
-    void exportBackup();
-    void importBackup();
     void refreshAppearanceChecks();
     void presentSheet(bool wanted, const SheetFactory& factory, QPointer<QDialog>& shown,
                       const std::function<void(bool)>& setFlag);

@@ -1,10 +1,12 @@
 #include "app/gui/Screens.h"
 
 #include "app/gui/SectionPlaceholderView.h"
+#include "app/gui/ThemePicker.h"
 #include "nav/gui/RecordPageView.h"
 
 #include "clients/gui/ClientDetailView.h"
 #include "clients/gui/ClientsListView.h"
+#include "dashboard/gui/DashboardView.h"
 #include "expenses/gui/SuppliersView.h"
 #include "invoicing/gui/FinanceView.h"
 #include "invoicing/gui/InvoiceDetailView.h"
@@ -15,11 +17,29 @@
 #include "projects/gui/ProjectsListView.h"
 #include "quotes/gui/QuoteDetailView.h"
 #include "quotes/gui/QuotesListView.h"
+#include "settings/gui/FirstStepsCard.h"
+#include "settings/gui/SettingsView.h"
+#include "store/core/Store.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "tasks/gui/TasksView.h"
 #include "time/gui/TimeView.h"
 
+namespace {
+QWidget* screensSettingsView(Store& store, QWidget* parent) {
+    auto* view = new SettingsView(store, parent);
+    view->setThemePicker(new ThemePicker);
+    // The window presents the setup sheet while the flag is set (and clears it when it has none).
+    QObject::connect(view, &SettingsView::setupRequested, &store, [&store] { store.setShowSetup(true); });
+    return view;
+}
+} // namespace
+
 QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* parent) {
+    if (item == SidebarItem::dashboard) {
+        auto* view = new DashboardView(store, nav, parent);
+        view->setFirstStepsCard(new FirstStepsCard(store, nav));
+        return view;
+    }
     if (item == SidebarItem::bin)
         return new RecentlyDeletedView(store, parent);
     if (item == SidebarItem::finance)
@@ -40,6 +60,8 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new TimeView(store, nav, parent);
     if (item == SidebarItem::suppliers)
         return new SuppliersView(store, parent);
+    if (item == SidebarItem::settings)
+        return screensSettingsView(store, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 

@@ -6,6 +6,7 @@
 #include "nav/core/NavModel.h"
 #include "time/gui/TimerBar.h"
 
+#include "settings/gui/TeamsCard.h"
 #include "store/core/Store.h"
 
 #include "ui/gui/Icons.h"
@@ -94,7 +95,7 @@ SidebarView::SidebarView(Store& store, NavModel& nav, QWidget* parent)
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(10, 10, 10, 10);
     footer->setSpacing(8);
-    // The card about team use goes first here once it exists.
+    footer->addWidget(new TeamsCard(this));
     m_timerBar = new TimerBar(store, this);
     footer->addWidget(m_timerBar);
     footer->addWidget(new ThemeButton(this), 0, Qt::AlignLeft);

@@ -116,11 +116,7 @@ FinanceView::FinanceView(Store& store, NavModel& nav, QWidget* parent)
     m_export = exportButton;
     frame.addToBar(exportButton, Qt::AlignVCenter);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frame.setBody(m_scroll);
+    m_scroll = frame.addScrollArea();
 
     connect(&store, &Store::changed, this, [this] {
         m_stale = true;

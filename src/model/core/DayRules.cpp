@@ -36,7 +36,11 @@ QDateTime DayRules::onDay(const QDateTime& stored, const QDate& day) {
 }
 
 bool DayRules::isPastDay(const QDateTime& date) {
+    return isPastDay(date, Clock::now());
+}
+
+bool DayRules::isPastDay(const QDateTime& date, const QDateTime& now) {
     if (!date.isValid())
         return false;
-    return date.toLocalTime().date() < Clock::now().toLocalTime().date();
+    return date.toLocalTime().date() < now.toLocalTime().date();
 }

@@ -17,5 +17,7 @@ QDateTime onDay(const QDateTime& stored, const QDate& day);
 
 // Whether the date's local day lies before today's (Clock::now()); any time today is not past.
 bool isPastDay(const QDateTime& date);
+// The same with today taken from `now`.
+bool isPastDay(const QDateTime& date, const QDateTime& now);
 
 } // namespace DayRules

@@ -26,7 +26,10 @@ void ProjectListModel::refresh() {
 QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Project& project = record(index.row());
+    return roleData(m_store.db(), record(index.row()), role, m_showClient);
+}
+
+QVariant ProjectListModel::roleData(const Database& db, const Project& project, int role, bool showClient) {
     switch (role) {
     case IdRole:
         return project.id;
@@ -42,8 +45,8 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const {
             return int(project.priority);
         return {};
     case LeadRole: {
-        const QString client = m_showClient ? Lookups::clientName(m_store.db(), project.clientId) + QLatin1Char(' ')
-                                            : QString();
+        const QString client =
+            showClient ? Lookups::clientName(db, project.clientId) + QLatin1Char(' ') : QString();
         return client + QStringLiteral("\u00B7 ") + ProjectWords::budgetType(project.budgetType);
     }
     case DueRole:

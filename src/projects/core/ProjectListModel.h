@@ -34,6 +34,8 @@ public:
     bool showsClient() const { return m_showClient; }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A role of a project's row, for other lists that show projects with the project row.
+    static QVariant roleData(const Database& db, const Project& project, int role, bool showClient);
     int rowOf(const QUuid& id) const { return int(records().indexOfId(id)); }
 
 private:

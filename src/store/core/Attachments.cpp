@@ -143,8 +143,12 @@ void Attachments::removeClientFile(Store& store, const QUuid& clientId, const QU
 }
 
 qint64 Attachments::storageUsed(const Store& store) {
+    return storageUsed(store.filesFolder());
+}
+
+qint64 Attachments::storageUsed(const QString& filesFolder) {
     qint64 total = 0;
-    QDirIterator it(store.filesFolder(),
+    QDirIterator it(filesFolder,
                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {

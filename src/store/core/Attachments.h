@@ -37,5 +37,7 @@ void removeFile(Store& store, const QUuid& projectId, const QUuid& fileId);
 void removeClientFile(Store& store, const QUuid& clientId, const QUuid& fileId);
 // Bytes of every stored copy.
 qint64 storageUsed(const Store& store);
+// The same for a files folder, read on any thread.
+qint64 storageUsed(const QString& filesFolder);
 
 } // namespace Attachments

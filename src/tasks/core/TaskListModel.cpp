@@ -56,7 +56,10 @@ void TaskListModel::refresh() {
 QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const TaskItem& task = record(index.row());
+    return roleData(m_store.db(), record(index.row()), role, m_showProject);
+}
+
+QVariant TaskListModel::roleData(const Database& db, const TaskItem& task, int role, bool showProject) {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -65,9 +68,9 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     case IdRole:
         return task.id;
     case SubtitleRole:
-        return TaskRules::subtitle(m_store.db(), task, m_showProject);
+        return TaskRules::subtitle(db, task, showProject);
     case ProjectLineRole:
-        return TaskRules::projectLine(m_store.db(), task);
+        return TaskRules::projectLine(db, task);
     case StatusRole:
         return int(task.status);
     case PriorityRole:

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+struct Database;
 class Store;
 
 // The workspace's tasks as a list, in stored order: all of them, or one project's. It follows
@@ -40,6 +41,8 @@ public:
     void setShowProject(bool show);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A role of a task's row, for other lists that show tasks with the task row.
+    static QVariant roleData(const Database& db, const TaskItem& task, int role, bool showProject);
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // A dragged task carries its id as plain text.
     QStringList mimeTypes() const override;

@@ -144,6 +144,8 @@ const QHash<QString, QStringList>& table() {
          {QStringLiteral("security-medium-symbolic"), QStringLiteral("changes-prevent-symbolic"), QStringLiteral("security-medium")}},
         {QStringLiteral("list.bullet.clipboard"),
          {QStringLiteral("view-list-bullet-symbolic"), QStringLiteral("edit-paste-symbolic"), QStringLiteral("edit-paste")}},
+        {QStringLiteral("wand.and.stars"),
+         {QStringLiteral("tools-wizard-symbolic"), QStringLiteral("tools-wizard")}},
         {QStringLiteral("paintpalette"),
          {QStringLiteral("applications-graphics-symbolic"), QStringLiteral("color-select-symbolic"), QStringLiteral("applications-graphics")}},
     };

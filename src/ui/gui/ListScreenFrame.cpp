@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 ListScreenFrame::ListScreenFrame(QWidget* screen, const QString& title, QWidget* addControl)
@@ -49,6 +50,15 @@ RowListView* ListScreenFrame::addList() {
     list->setContentMargins(QMargins(16, 8, 16, 8));
     setBody(list);
     return list;
+}
+
+QScrollArea* ListScreenFrame::addScrollArea() {
+    auto* scroll = new QScrollArea(m_screen);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setBody(scroll);
+    return scroll;
 }
 
 QLabel* ListScreenFrame::addFooter() {

@@ -6,6 +6,7 @@ class HeaderBar;
 class PageTitle;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 class RowListView;
 class QWidget;
@@ -31,6 +32,8 @@ public:
     void setBody(QWidget* body);
     // The same for a list of rows, edge to edge with its rows 16 pixels in.
     RowListView* addList();
+    // The same for a page that scrolls up and down: edge to edge, never sideways.
+    QScrollArea* addScrollArea();
     // A footer bar under the body with one caption line; returns its label.
     QLabel* addFooter();
 

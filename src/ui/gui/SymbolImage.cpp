@@ -5,11 +5,23 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <optional>
+
 namespace {
+
+// "1.circle", "2.circle", …: a numeral in a circle; the number itself, or none.
+std::optional<int> circledNumber(const QString& symbol) {
+    if (!symbol.endsWith(QLatin1String(".circle")))
+        return std::nullopt;
+    bool ok = false;
+    const int number = symbol.chopped(7).toInt(&ok);
+    return ok && number >= 0 && number <= 50 ? std::optional<int>(number) : std::nullopt;
+}
 
 bool drawn(const QString& symbol) {
     return symbol == QLatin1String("exclamationmark.triangle.fill") ||
-           symbol == QLatin1String("checkmark.circle.fill") || symbol == QLatin1String("circle");
+           symbol == QLatin1String("checkmark.circle.fill") || symbol == QLatin1String("circle") ||
+           circledNumber(symbol).has_value();
 }
 
 bool inTable(const QString& symbol) {
@@ -17,16 +29,24 @@ bool inTable(const QString& symbol) {
 }
 
 // The filled warning triangle and check circle: a coloured shape with a white mark; the plain
-// circle: an outline (the themes' radio icons draw a dot inside).
+// circle: an outline (the themes' radio icons draw a dot inside), with a numeral for "2.circle".
 void paintDrawn(QPainter& painter, const QString& symbol, double side, const QColor& color) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double m = side * 0.06;
-    if (symbol == QLatin1String("circle")) {
+    const std::optional<int> number = circledNumber(symbol);
+    if (symbol == QLatin1String("circle") || number) {
         const double stroke = side * 0.08;
         painter.setPen(QPen(color, stroke));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(
             QRectF(m + stroke / 2, m + stroke / 2, side - 2 * m - stroke, side - 2 * m - stroke));
+        if (number) {
+            QFont numeral = painter.font();
+            numeral.setPixelSize(qMax(1, int(side * (*number < 10 ? 0.56 : 0.44))));
+            numeral.setWeight(QFont::DemiBold);
+            painter.setFont(numeral);
+            painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QString::number(*number));
+        }
         return;
     }
     QPen mark(Qt::white, side * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

@@ -1,3 +1,4 @@
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "model/core/Json.h"
@@ -9,10 +10,6 @@
 #include <QTest>
 
 namespace AppLaunchTestFile {
-
-Database storedWorkspace(const FreshDataDir& dir) {
-    return Json::decode<Database>(dir.read(QStringLiteral("db.json")));
-}
 
 class AppLaunchTest : public QObject {
     Q_OBJECT

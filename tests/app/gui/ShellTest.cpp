@@ -8,10 +8,14 @@
 #include "app/gui/SidebarRow.h"
 #include "app/gui/SidebarView.h"
 #include "app/gui/ThemeButton.h"
+#include "app/gui/ThemePicker.h"
 #include "app/gui/Themes.h"
+#include "dashboard/gui/DashboardView.h"
 #include "invoicing/core/InvoiceMakers.h"
 #include "nav/core/NavModel.h"
 #include "nav/gui/RecordPageView.h"
+#include "settings/gui/FirstRunSetupSheet.h"
+#include "settings/gui/SettingsView.h"
 #include "store/core/Bin.h"
 #include "store/core/RecordRef.h"
 #include "store/core/Store.h"
@@ -139,6 +143,12 @@ private Q_SLOTS:
         QCOMPARE(missing->title(), QStringLiteral("Not found"));
         QCOMPARE(missing->description(), QStringLiteral("This item may have been deleted."));
         QCOMPARE(missing->systemImage(), QStringLiteral("questionmark.folder"));
+
+        // The Overview is the root of its item and of no selection at all.
+        nav.setSelection(SidebarItem::dashboard);
+        QVERIFY(qobject_cast<DashboardView*>(content->rootScreen()));
+        nav.setSelection(std::nullopt);
+        QVERIFY(qobject_cast<DashboardView*>(content->rootScreen()));
     }
 
     void routeTextToABinnedRecordOpensTheListOnly() {
@@ -309,6 +319,43 @@ private Q_SLOTS:
         QVERIFY(made && made->isVisible());
         made->reject();
         QVERIFY(!m_store->showRestore());
+    }
+
+    // The Settings screen's theme choice follows the shared appearance, and "Run setup again"
+    // asks the window for the setup sheet.
+    void settingsScreen() {
+        m_window->show();
+        m_window->nav().setSelection(SidebarItem::settings);
+        auto* view = qobject_cast<SettingsView*>(m_window->content()->rootScreen());
+        QVERIFY(view);
+        auto* theme = view->findChild<ThemePicker*>();
+        QVERIFY(theme);
+        QCOMPARE(theme->segments().size(), 3);
+        QCOMPARE(theme->segments()[2]->text(), QStringLiteral("Dark"));
+        QCOMPARE(theme->currentIndex(), 0);
+        theme->segments()[2]->click();
+        QCOMPARE(Appearance::shared().stored(), QStringLiteral("dark"));
+        QVERIFY(Theme::isDark(QApplication::palette()));
+        m_window->command(QStringLiteral("appearance.light"))->trigger();
+        QCOMPARE(theme->currentIndex(), 1);
+        Appearance::shared().setStored(QStringLiteral("Dark"));
+        QCOMPARE(theme->currentIndex(), -1);
+
+        // The first-run setup sheet opens over the window; closing it clears the flag.
+        view->setupButton()->click();
+        QVERIFY(m_store->showSetup());
+        auto* setup = m_window->findChild<FirstRunSetupSheet*>();
+        QVERIFY(setup && setup->isVisible());
+        setup->laterButton()->click();
+        QVERIFY(!m_store->showSetup());
+        QTRY_VERIFY(!m_window->findChild<FirstRunSetupSheet*>()); // deleted once closed
+        QPointer<QDialog> made;
+        m_window->setSetupSheet([&](Store&, QWidget* parent) { return made = new QDialog(parent); });
+        view->setupButton()->click();
+        QVERIFY(m_store->showSetup());
+        QVERIFY(made && made->isVisible());
+        made->reject();
+        QVERIFY(!m_store->showSetup());
     }
 
     void activationGeneratesRecurringInvoices() {

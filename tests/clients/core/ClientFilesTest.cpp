@@ -18,16 +18,6 @@
 
 namespace ClientFilesTestFile {
 
-QString makeFile(const QString& folder, const QString& name, qint64 size) {
-    const QString path = folder + QLatin1Char('/') + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write("data");
-    file.resize(size); // sparse: no need to write 25 MB
-    return path;
-}
-
 ProjectFile file(const QString& name, const std::optional<QString>& category, int minute) {
     ProjectFile made = ProjectFile::create(name, QStringLiteral("X-") + name, 1000);
     made.category = category;

@@ -187,12 +187,9 @@ private Q_SLOTS:
         auto* view = qobject_cast<ClientDetailView*>(static_cast<RecordPageView*>(page.get())->content());
         QVERIFY(view);
         view->setTab(ClientTab::invoices);
-        page->resize(1000, 560);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QCoreApplication::processEvents();
-        Shots::look(page.get(), QStringLiteral("client-invoices-tab") + (dark ? "-dark" : "-light"), dark,
-                    acme.name);
+        Shots::showAndLook(page.get(), {1000, 560},
+                           QStringLiteral("client-invoices-tab") + (dark ? "-dark" : "-light"), dark,
+                           acme.name);
     }
 };
 

@@ -21,10 +21,6 @@ Database freshWorkspace() {
     return db;
 }
 
-QDate localDay(const QDateTime& date) {
-    return date.toLocalTime().date();
-}
-
 const Invoice& invoiceNumbered(const Database& db, const QString& number) {
     const auto it = std::find_if(db.invoices.cbegin(), db.invoices.cend(),
                                  [&](const Invoice& i) { return i.number == number; });

@@ -11,10 +11,6 @@ namespace SentDocumentsTestFile {
 
 // Clients: 1 Acme, 2 Beta (live), 3 Binned Ltd (in the bin), 4 gone for good.
 // Projects: 5 P-0007 Website, 6 Shop (live), 7 purged for good.
-std::optional<QUuid> idFor(int n) {
-    return n ? std::optional<QUuid>(testId(n)) : std::nullopt;
-}
-
 Database workspace() {
     Database db;
     db.settings.businessName = QStringLiteral("Studio Nine");
@@ -40,17 +36,17 @@ Database workspace() {
 // Details as they were frozen earlier, with texts that no live record has.
 SentDetails frozen(int client, int project) {
     SentDetails details;
-    details.clientId = idFor(client);
+    details.clientId = testIdOrNone(client);
     details.client = SentDetails::Party{QStringLiteral("Frozen client"), {}, {}, {}, {}};
-    details.projectId = idFor(project);
+    details.projectId = testIdOrNone(project);
     details.project = SentDetails::Job{QStringLiteral("Frozen job"), QStringLiteral("P-0001")};
     details.businessName = QStringLiteral("Old Studio");
     return details;
 }
 
 template <class Document> void setUp(Document& document, int client, int project, int stored) {
-    document.clientId = idFor(client);
-    document.projectId = idFor(project);
+    document.clientId = testIdOrNone(client);
+    document.projectId = testIdOrNone(project);
     if (stored >= 0)
         document.sentDetails = frozen(stored / 10, stored % 10);
 }
@@ -182,9 +178,9 @@ private Q_SLOTS:
         QCOMPARE(details.has_value(), snapshot);
         if (!snapshot)
             return;
-        QCOMPARE(details->clientId, idFor(client));
+        QCOMPARE(details->clientId, testIdOrNone(client));
         QCOMPARE(details->client ? details->client->name : QString(), clientName);
-        QCOMPARE(details->projectId, idFor(projectId));
+        QCOMPARE(details->projectId, testIdOrNone(projectId));
         QCOMPARE(details->project ? details->project->name : QString(), projectName);
         QCOMPARE(details->businessName, business);
     }

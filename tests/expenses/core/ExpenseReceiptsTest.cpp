@@ -18,18 +18,6 @@
 
 namespace ExpenseReceiptsTestFile {
 
-QString makeFile(const QString& folder, const QString& name, qint64 size) {
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("can't write %s", qPrintable(path));
-    file.write("receipt");
-    if (size >= 0)
-        file.resize(size); // sparse: no need to write 25 MB
-    return path;
-}
-
 struct Receipts {
     FreshDataDir dir;
     QTemporaryDir outside;
@@ -52,7 +40,8 @@ struct Receipts {
         return Suppliers::expense(store.db(), project.id, expense.id)->receipt;
     }
     ProjectFile copy(const QString& name) {
-        const auto file = ExpenseReceipts::copyReceipt(store, makeFile(outside.path(), name, -1), project.id);
+        const auto file =
+            ExpenseReceipts::copyReceipt(store, makeFile(outside.path(), name, -1, "receipt"), project.id);
         if (!file)
             qFatal("copy failed");
         return *file;
@@ -108,7 +97,7 @@ private Q_SLOTS:
             QDir().mkpath(path);
         } else if (kind == QLatin1String("link")) {
             path = base + QStringLiteral("/link.pdf");
-            QFile::link(makeFile(base, QStringLiteral("target.pdf"), -1), path);
+            QFile::link(makeFile(base, QStringLiteral("target.pdf"), -1, "receipt"), path);
         } else if (kind == QLatin1String("fifo")) {
             path = base + QStringLiteral("/pipe.pdf");
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -117,7 +106,7 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("missing")) {
             path = base + QStringLiteral("/gone.pdf");
         } else {
-            path = makeFile(base, QStringLiteral("scan.pdf"), kind.toLongLong());
+            path = makeFile(base, QStringLiteral("scan.pdf"), kind.toLongLong(), "receipt");
         }
         const auto file = ExpenseReceipts::copyReceipt(r.store, path, r.project.id);
         QCOMPARE(file.has_value(), error.isEmpty());

@@ -6,17 +6,11 @@
 #include "invoicing/core/PaymentDraft.h"
 #include "model/core/Clock.h"
 #include "store/core/BillingLinks.h"
-#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
 #include <QTest>
 
 namespace InvoiceLifecycleTestFile {
-
-Invoice stored(const Store& store, const QUuid& id) {
-    const std::optional<Invoice> found = Lookups::invoice(store.db(), id);
-    return found.value_or(Invoice());
-}
 
 class InvoiceLifecycleTest : public QObject {
     Q_OBJECT
@@ -47,7 +41,7 @@ private Q_SLOTS:
         QVERIFY(!made.currencyCode && !made.taxName && !made.sentAt);
 
         const QUuid none = InvoiceLifecycle::newInvoice(store, std::nullopt);
-        QVERIFY(!stored(store, none).clientId);
+        QVERIFY(!storedInvoice(store, none).clientId);
     }
 
     void aDuplicateIsAFreshDraftInTheSameCurrency() {
@@ -75,7 +69,7 @@ private Q_SLOTS:
             s->payments = {InvoicePayment::create(192, PaymentMethod::card)};
             s->recurringId = testId(7);
         });
-        source = stored(store, source.id);
+        source = storedInvoice(store, source.id);
 
         std::optional<QUuid> copyId;
         const ActionTrace trace =
@@ -83,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(trace.changes, 1);
         QVERIFY(trace.undoneWhole);
         QVERIFY(copyId);
-        const Invoice copy = stored(store, *copyId);
+        const Invoice copy = storedInvoice(store, *copyId);
         QCOMPARE(copy.currencyCode, std::optional<QString>(QStringLiteral("EUR")));
         QCOMPARE(copy.status(), InvoiceStatus::draft);
         QVERIFY(copy.number != source.number);
@@ -102,10 +96,10 @@ private Q_SLOTS:
         QVERIFY(!copy.lines.first().sources);
         // The source still bills its time.
         QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId, std::optional<QUuid>(source.id));
-        QCOMPARE(stored(store, source.id), source);
+        QCOMPARE(storedInvoice(store, source.id), source);
 
         store.update([&](Database& db) { db.invoices.editById(source.id)->lines.clear(); });
-        const Invoice blank = stored(store, *InvoiceLifecycle::duplicate(store, source.id));
+        const Invoice blank = storedInvoice(store, *InvoiceLifecycle::duplicate(store, source.id));
         QCOMPARE(blank.lines.size(), 1);
         QVERIFY(blank.lines.first().description.isEmpty());
         QVERIFY(!InvoiceLifecycle::duplicate(store, testId(99)));
@@ -116,12 +110,12 @@ private Q_SLOTS:
         Store store{dir.options()};
         const Invoice invoice = InvoiceMakers::newInvoice(
             store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 250, 16)});
-        QCOMPARE(stored(store, invoice.id).status(), InvoiceStatus::draft);
+        QCOMPARE(storedInvoice(store, invoice.id).status(), InvoiceStatus::draft);
         const ActionTrace trace =
             traceAction(store, [&] { InvoiceLifecycle::markFullyPaid(store, invoice.id); });
         QCOMPARE(trace.changes, 1);
         QVERIFY(trace.undoneWhole);
-        const Invoice paid = stored(store, invoice.id);
+        const Invoice paid = storedInvoice(store, invoice.id);
         QCOMPARE(paid.payments.size(), 1);
         QCOMPARE(paid.payments.first().amount, 290.0);
         QCOMPARE(paid.payments.first().method, PaymentMethod::bankTransfer);
@@ -142,8 +136,8 @@ private Q_SLOTS:
             db.invoices.editById(invoice.id)->payments = {InvoicePayment::create(30, PaymentMethod::cash)};
         });
         InvoiceLifecycle::markFullyPaid(store, invoice.id);
-        QCOMPARE(stored(store, invoice.id).sentAt, std::optional<QDateTime>(sent));
-        QCOMPARE(stored(store, invoice.id).payments.last().amount, 70.0);
+        QCOMPARE(storedInvoice(store, invoice.id).sentAt, std::optional<QDateTime>(sent));
+        QCOMPARE(storedInvoice(store, invoice.id).payments.last().amount, 70.0);
     }
 
     void voidAndRestoreFreeAndRelinkWhatWasBilled() {
@@ -169,8 +163,8 @@ private Q_SLOTS:
         QVERIFY(!now.timeEntries[0].invoiceId && !now.timeEntries[1].invoiceId);
         QVERIFY(!now.expenseList().first().invoiceId);
         QVERIFY(!now.payments.first().invoiceId);
-        QCOMPARE(stored(store, invoice.id).status(), InvoiceStatus::void_);
-        QCOMPARE(stored(store, invoice.id).freedOnVoid->size(), 4);
+        QCOMPARE(storedInvoice(store, invoice.id).status(), InvoiceStatus::void_);
+        QCOMPARE(storedInvoice(store, invoice.id).freedOnVoid->size(), 4);
 
         // Billed again elsewhere meanwhile: that one stays with the other invoice.
         const Invoice other = InvoiceMakers::newInvoice(store, std::nullopt, project.id, {});
@@ -181,8 +175,8 @@ private Q_SLOTS:
         QCOMPARE(now.timeEntries[1].invoiceId, std::optional<QUuid>(other.id));
         QCOMPARE(now.expenseList().first().invoiceId, std::optional<QUuid>(invoice.id));
         QCOMPARE(now.payments.first().invoiceId, std::optional<QUuid>(invoice.id));
-        QVERIFY(!stored(store, invoice.id).voided);
-        QVERIFY(!stored(store, invoice.id).freedOnVoid);
+        QVERIFY(!storedInvoice(store, invoice.id).voided);
+        QVERIFY(!storedInvoice(store, invoice.id).freedOnVoid);
     }
 
     void deletingADraftBinsItAndFreesItsTime() {
@@ -205,10 +199,10 @@ private Q_SLOTS:
         Store store{dir.options()};
         const Invoice invoice = InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {});
         InvoiceLifecycle::markSent(store, invoice.id);
-        QCOMPARE(stored(store, invoice.id).sentAt, std::optional<QDateTime>(Clock::now()));
+        QCOMPARE(storedInvoice(store, invoice.id).sentAt, std::optional<QDateTime>(Clock::now()));
         InvoiceLifecycle::markDraft(store, invoice.id);
-        QVERIFY(!stored(store, invoice.id).sentAt);
-        QCOMPARE(stored(store, invoice.id).status(), InvoiceStatus::draft);
+        QVERIFY(!storedInvoice(store, invoice.id).sentAt);
+        QCOMPARE(storedInvoice(store, invoice.id).status(), InvoiceStatus::draft);
     }
 
     void paymentsAddAndGo() {
@@ -220,17 +214,17 @@ private Q_SLOTS:
         InvoicePayment past = InvoicePayment::create(40, PaymentMethod::cheque, QStringLiteral("Part"),
                                                      localTime(2026, 3, 2, 10).toUTC());
         QVERIFY(InvoiceLifecycle::recordPayment(store, invoice.id, past));
-        QCOMPARE(stored(store, invoice.id).sentAt, std::optional<QDateTime>(past.date));
+        QCOMPARE(storedInvoice(store, invoice.id).sentAt, std::optional<QDateTime>(past.date));
         // A later one leaves the sent date alone, and more than the balance is accepted.
         QVERIFY(InvoiceLifecycle::recordPayment(store, invoice.id,
                                                 InvoicePayment::create(500, PaymentMethod::card)));
-        QCOMPARE(stored(store, invoice.id).sentAt, std::optional<QDateTime>(past.date));
-        QCOMPARE(stored(store, invoice.id).balance(), 0.0);
-        QCOMPARE(stored(store, invoice.id).status(), InvoiceStatus::paid);
+        QCOMPARE(storedInvoice(store, invoice.id).sentAt, std::optional<QDateTime>(past.date));
+        QCOMPARE(storedInvoice(store, invoice.id).balance(), 0.0);
+        QCOMPARE(storedInvoice(store, invoice.id).status(), InvoiceStatus::paid);
 
         InvoiceLifecycle::removePayment(store, invoice.id, past.id);
-        QCOMPARE(stored(store, invoice.id).payments.size(), 1);
-        QCOMPARE(stored(store, invoice.id).payments.first().amount, 500.0);
+        QCOMPARE(storedInvoice(store, invoice.id).payments.size(), 1);
+        QCOMPARE(storedInvoice(store, invoice.id).payments.first().amount, 500.0);
     }
 
     void aPaymentForAnInvoiceThatWentIsReported() {
@@ -238,7 +232,7 @@ private Q_SLOTS:
         Store store{dir.options()};
         const Invoice invoice = InvoiceMakers::newInvoice(
             store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
-        const PaymentDraft draft = PaymentDraft::forInvoice(stored(store, invoice.id));
+        const PaymentDraft draft = PaymentDraft::forInvoice(storedInvoice(store, invoice.id));
         store.undo(); // the invoice goes while the sheet is open
         QVERIFY(!store.db().invoices.containsId(invoice.id));
         const int before = int(store.undoStack().size());

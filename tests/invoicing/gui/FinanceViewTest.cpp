@@ -52,10 +52,8 @@ private Q_SLOTS:
         QVERIFY(!view.revenueChart());
         QVERIFY(view.exportButton()->toolTip().endsWith(QStringLiteral("or a VAT summary")));
         Themes::apply(AppTheme::light);
-        view.resize(1100, 900);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        Shots::look(&view, QStringLiteral("finance-empty-light"), false, QStringLiteral("Finance"));
+        Shots::showAndLook(&view, {1100, 900}, QStringLiteral("finance-empty-light"), false,
+                           QStringLiteral("Finance"));
         QVERIFY(Shots::findText(&view, QStringLiteral("No payments recorded this year yet.")));
         QVERIFY(Shots::findText(&view, QStringLiteral("Nothing yet.")));
     }
@@ -129,11 +127,9 @@ private Q_SLOTS:
         Store& store = studio.store;
         NavModel nav;
         FinanceView view(store, nav);
-        view.resize(1100, 1300);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        Shots::look(&view, dark ? QStringLiteral("finance-dark") : QStringLiteral("finance-light"), dark,
-                    QStringLiteral("Finance"));
+        Shots::showAndLook(&view, {1100, 1300},
+                           dark ? QStringLiteral("finance-dark") : QStringLiteral("finance-light"), dark,
+                           QStringLiteral("Finance"));
         QVERIFY(!view.incomeBars().isEmpty());
         // The same number of overdue invoices in the tile and in the aging card's late rows.
         const auto* aging = view.findChild<AgingView*>();

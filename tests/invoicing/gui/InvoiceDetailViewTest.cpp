@@ -14,7 +14,6 @@
 #include "model/core/Clock.h"
 #include "nav/core/NavModel.h"
 #include "store/core/BillingLinks.h"
-#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/Pill.h"
@@ -27,17 +26,13 @@ namespace InvoiceDetailViewTestFile {
 
 using More = InvoiceToolbar::More;
 
-Invoice stored(const Store& store, const QUuid& id) {
-    return Lookups::invoice(store.db(), id).value_or(Invoice());
-}
-
 // A £290 invoice numbered INV-0007.
 Invoice makeInvoice(Store& store) {
     Invoice invoice = InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
                                                 {InvoiceLine::create(QStringLiteral("Logo"), 1, 250, 16)});
     store.update(
         [&](Database& db) { db.invoices.editById(invoice.id)->number = QStringLiteral("INV-0007"); });
-    return stored(store, invoice.id);
+    return storedInvoice(store, invoice.id);
 }
 
 class InvoiceDetailViewTest : public QObject {
@@ -122,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QCOMPARE(script.seen()[0].text, QStringLiteral("Check INV-0007 before you send it"));
         QVERIFY(script.seen()[0].buttons.contains(QStringLiteral("Email Anyway")));
-        QVERIFY(!stored(store, invoice.id).sentAt);
+        QVERIFY(!storedInvoice(store, invoice.id).sentAt);
     }
 
     void thePreviewAndTheLockFollowTheInvoice() {
@@ -179,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(button && button->applies() && !button->isHidden());
         QCOMPARE(button->text(), QStringLiteral("Add completed task time (1 task, 3h 00m)"));
         button->click();
-        QCOMPARE(stored(store, draft.id).lines.first().unitPrice, 60.0);
+        QCOMPARE(storedInvoice(store, draft.id).lines.first().unitPrice, 60.0);
         QVERIFY(button->isHidden());
     }
 
@@ -211,7 +206,7 @@ private Q_SLOTS:
                  QStringLiteral("It stays on record but no longer counts as owed. Its time "
                                 "and expenses can be billed again."));
         QCOMPARE(script.seen()[0].buttons, (QStringList{"Void", "Cancel"}));
-        QCOMPARE(stored(store, invoice.id).voided, voided);
+        QCOMPARE(storedInvoice(store, invoice.id).voided, voided);
         QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId.has_value(), !voided);
         if (!voided)
             return;
@@ -221,7 +216,7 @@ private Q_SLOTS:
 
         // Restoring asks nothing and links the time back.
         page.run(More::restoreInvoice);
-        QVERIFY(!stored(store, invoice.id).voided);
+        QVERIFY(!storedInvoice(store, invoice.id).voided);
         QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId, std::optional<QUuid>(invoice.id));
     }
 
@@ -245,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QCOMPARE(script.seen()[0].text, QStringLiteral("Mark INV-0007 as a draft again?"));
         QVERIFY(script.seen()[0].info.contains(QStringLiteral("differ from the copy your client has")));
-        QCOMPARE(stored(store, invoice.id).sentAt.has_value(), stillSent);
+        QCOMPARE(storedInvoice(store, invoice.id).sentAt.has_value(), stillSent);
     }
 
     void deletingADraftAsksAndClosesThePage() {
@@ -312,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->balanceBefore(), QStringLiteral("\u20AC290.00")); // typing doesn't change it
         sheet->recordButton()->click();
         QTRY_VERIFY(!page.paymentSheet());
-        const Invoice paid = stored(store, invoice.id);
+        const Invoice paid = storedInvoice(store, invoice.id);
         QCOMPARE(paid.payments.size(), 1);
         QCOMPARE(paid.payments.first().amount, 100.0);
         QCOMPARE(paid.sentAt, std::optional<QDateTime>(paid.payments.first().date));

@@ -6,7 +6,6 @@
 #include "invoicing/core/InvoiceMakers.h"
 #include "invoicing/gui/InvoiceEditorForm.h"
 #include "model/core/Clock.h"
-#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 #include "ui/gui/DuplicateNumberWarning.h"
 
@@ -21,9 +20,6 @@
 
 namespace InvoiceEditorFormTestFile {
 
-Invoice stored(const Store& store, const QUuid& id) {
-    return Lookups::invoice(store.db(), id).value_or(Invoice());
-}
 QPushButton* lockToggle(const InvoiceEditorForm& form) {
     return form.lockBanner()->findChild<QPushButton*>(QStringLiteral("lockToggle"));
 }
@@ -60,7 +56,7 @@ private Q_SLOTS:
         // Removing both priced lines leaves the blank one, which can't go.
         removeButtonOf(form.lineRows()[0])->click();
         removeButtonOf(form.lineRows()[0])->click();
-        QCOMPARE(stored(store, invoice.id).lines.size(), 1);
+        QCOMPARE(storedInvoice(store, invoice.id).lines.size(), 1);
         QCOMPARE(form.lineRows().size(), 1);
         QVERIFY(!removeButtonOf(form.lineRows()[0])->isEnabled());
         QCOMPARE(form.footerText(),
@@ -78,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         InvoiceLifecycle::markSent(store, invoice.id);
         QCOMPARE(changes.size(), 1); // only the one change made here
-        QCOMPARE(stored(store, invoice.id).issueDate, invoice.issueDate);
+        QCOMPARE(storedInvoice(store, invoice.id).issueDate, invoice.issueDate);
     }
 
     void aSentInvoiceIsLockedButItsPaymentsGo() {
@@ -101,7 +97,7 @@ private Q_SLOTS:
         QToolButton* remove = removeButtonOf(form.paymentRows()[0]);
         QVERIFY(remove && remove->isEnabled() && remove->isEnabledTo(&form));
         remove->click();
-        QVERIFY(stored(store, invoice.id).payments.isEmpty());
+        QVERIFY(storedInvoice(store, invoice.id).payments.isEmpty());
         QCOMPARE(form.balanceText(), QStringLiteral("\u00A3100.00"));
 
         lockToggle(form)->click();
@@ -137,7 +133,7 @@ private Q_SLOTS:
         QDropEvent drop(QPointF(below), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(host, &drop);
         QStringList order;
-        for (const InvoiceLine& line : stored(store, invoice.id).lines)
+        for (const InvoiceLine& line : storedInvoice(store, invoice.id).lines)
             order << line.description;
         QCOMPARE(order, (QStringList{"B", "C", "A"}));
         QCOMPARE(form.lineRows().size(), 3);
@@ -153,11 +149,11 @@ private Q_SLOTS:
         QVERIFY(!form.duplicateWarning());
         form.numberField()->clear();
         QTest::keyClicks(form.numberField(), QStringLiteral(" inv-0001"));
-        QCOMPARE(stored(store, second.id).number, QStringLiteral(" inv-0001"));
+        QCOMPARE(storedInvoice(store, second.id).number, QStringLiteral(" inv-0001"));
         QVERIFY(form.duplicateWarning());
         QCOMPARE(form.duplicateWarning()->useButton()->text(), QStringLiteral("Use INV-0003"));
         form.duplicateWarning()->useButton()->click();
-        QCOMPARE(stored(store, second.id).number, QStringLiteral("INV-0003"));
+        QCOMPARE(storedInvoice(store, second.id).number, QStringLiteral("INV-0003"));
         QCOMPARE(store.db().settings.nextInvoiceNumber, 4);
         QTRY_VERIFY(!form.duplicateWarning());
     }

@@ -1,16 +1,15 @@
 #include "Shots.h"
-#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "app/gui/Themes.h"
-#include "diagnostics/core/DemoData.h"
-#include "invoicing/core/InvoiceListModel.h"
 #include "invoicing/gui/InvoiceDetailView.h"
 #include "invoicing/gui/InvoiceEditorForm.h"
 #include "invoicing/gui/InvoicesListView.h"
 #include "invoicing/gui/PaymentSheet.h"
+#include "model/core/Clock.h"
 #include "nav/core/NavModel.h"
 #include "store/core/Store.h"
+#include "ui/gui/RowListView.h"
 
 #include <QApplication>
 #include <QTest>
@@ -18,53 +17,79 @@
 
 namespace InvoicesGalleryTestFile {
 
-// The Invoices screen, an invoice page and the payment sheet over the sample studio, in light and
-// dark, for a person to look at (Shots::folder()), checked as a person would see them.
+Invoice invoice(const QString& number, const QUuid& client, double net, const QDateTime& issued, bool sent) {
+    Invoice made = Invoice::create();
+    made.number = number;
+    made.clientId = client;
+    made.lines = {InvoiceLine::create(QStringLiteral("Design"), 1, net, 20)};
+    made.issueDate = issued.toUTC();
+    made.dueDate = issued.addDays(14).toUTC();
+    if (sent)
+        made.sentAt = made.issueDate;
+    return made;
+}
+
+// On 4 March 2026 Acme has three invoices: INV-0001, £1,200 paid in full; INV-0002, £480 due on
+// 3 February and unpaid; INV-0003, a £300 draft.
+struct Studio {
+    FreshDataDir dir;
+    Store store{dir.options()};
+    Client acme = Client::create(QStringLiteral("Acme Ltd"));
+    Invoice paid = invoice(QStringLiteral("INV-0001"), acme.id, 1000, localTime(2026, 2, 2), true);
+    Invoice overdue = invoice(QStringLiteral("INV-0002"), acme.id, 400, localTime(2026, 1, 20), true);
+    Invoice draft = invoice(QStringLiteral("INV-0003"), acme.id, 250, localTime(2026, 3, 3), false);
+
+    Studio() {
+        paid.payments = {
+            InvoicePayment::create(1200, PaymentMethod::bankTransfer, {}, localTime(2026, 2, 12))};
+        store.update([&](Database& db) {
+            db.clients = {acme};
+            db.invoices = {paid, overdue, draft};
+        });
+    }
+};
+
+// The Invoices screen, an invoice page and the payment sheet, in light and dark, for a person to
+// look at (Shots::folder()), checked as a person would see them.
 class InvoicesGalleryTest : public QObject {
     Q_OBJECT
-
-    void shoot(QWidget* widget, const QString& name, const QSize& size, bool dark, const QString& heading) {
-        widget->resize(size);
-        widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(widget));
-        Shots::look(widget, name, dark, heading);
-    }
-
 private Q_SLOTS:
     void initTestCase() { Themes::install(); }
+    void init() { Clock::setNow(localTime(2026, 3, 4, 10)); }
+    void cleanup() { Clock::setNow(std::nullopt); }
 
     void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
-        SampleStudio studio;
+        Studio studio;
         Store& store = studio.store;
         NavModel nav;
 
         InvoicesListView list(store, nav);
-        QVERIFY(list.proxy()->rowCount() > 0);
-        shoot(&list, QStringLiteral("invoices") + suffix, QSize(1100, 640), dark, QStringLiteral("Invoices"));
+        Shots::showAndLook(&list, {1100, 640}, QStringLiteral("invoices") + suffix, dark,
+                           QStringLiteral("Invoices"));
+        QCOMPARE(list.list()->model()->rowCount(), 3);
+        QVERIFY(Shots::findText(
+            &list,
+            QStringLiteral("3 invoices \u00B7 \u00A31,980.00 invoiced \u00B7 \u00A3480.00 outstanding")));
 
         // A paid invoice shows its payments and the lock; an overdue one the whole toolbar.
-        QUuid paid, overdue;
-        for (const Invoice& invoice : store.db().invoices) {
-            if (invoice.status() == InvoiceStatus::paid)
-                paid = invoice.id;
-            if (invoice.status() == InvoiceStatus::overdue)
-                overdue = invoice.id;
-        }
-        QVERIFY(!paid.isNull() && !overdue.isNull());
-        InvoiceDetailView late(store, nav, overdue);
+        InvoiceDetailView late(store, nav, studio.overdue.id);
         QVERIFY(!late.recordPaymentButton()->isHidden());
-        shoot(&late, QStringLiteral("invoice-page-overdue") + suffix, QSize(1180, 800), dark, late.title());
-        const QUuid shown = paid;
-        InvoiceDetailView page(store, nav, shown);
-        shoot(&page, QStringLiteral("invoice-page") + suffix, QSize(1180, 900), dark, page.title());
+        Shots::showAndLook(&late, {1180, 800}, QStringLiteral("invoice-page-overdue") + suffix, dark,
+                           QStringLiteral("Invoice INV-0002"));
+        InvoiceDetailView page(store, nav, studio.paid.id);
+        QVERIFY(page.recordPaymentButton()->isHidden());
+        Shots::showAndLook(&page, {1180, 900}, QStringLiteral("invoice-page") + suffix, dark,
+                           QStringLiteral("Invoice INV-0001"));
         page.editor()->setUnlocked(true);
-        shoot(&page, QStringLiteral("invoice-page-unlocked") + suffix, QSize(1180, 900), dark, page.title());
+        Shots::showAndLook(&page, {1180, 900}, QStringLiteral("invoice-page-unlocked") + suffix, dark,
+                           QStringLiteral("Invoice INV-0001"));
 
-        PaymentSheet sheet(store, shown);
-        shoot(&sheet, QStringLiteral("payment-sheet") + suffix, QSize(520, 420), dark, sheet.windowTitle());
+        PaymentSheet sheet(store, studio.paid.id);
+        Shots::showAndLook(&sheet, {520, 420}, QStringLiteral("payment-sheet") + suffix, dark,
+                           QStringLiteral("Record a payment for INV-0001"));
     }
 };
 

@@ -138,18 +138,14 @@ private Q_SLOTS:
         Recurring::generateInvoices(store, Clock::now());
         NavModel nav;
         RecurringListView list(store, nav);
-        list.resize(1000, 500);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
         QVERIFY(list.model()->rowCount() > 0);
-        Shots::look(&list, QStringLiteral("recurring") + suffix, dark, QStringLiteral("Recurring invoices"));
+        Shots::showAndLook(&list, {1000, 500}, QStringLiteral("recurring") + suffix, dark,
+                           QStringLiteral("Recurring invoices"));
 
         const QUuid id = list.model()->index(0).data(RecurringListModel::IdRole).toUuid();
         const auto page = pageFor(store, nav, id);
-        page->resize(1000, 1100);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        Shots::look(page.get(), QStringLiteral("recurring-page") + suffix, dark, page->title());
+        Shots::showAndLook(page.get(), {1000, 1100}, QStringLiteral("recurring-page") + suffix, dark,
+                           page->title());
     }
 };
 

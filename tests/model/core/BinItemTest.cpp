@@ -61,12 +61,7 @@ private Q_SLOTS:
         const QByteArray json =
             JsonEditing::edited(Json::encodeCompact(sampleItem()), path,
                                 value.isUndefined() ? std::nullopt : std::optional<QJsonValue>(value));
-        try {
-            Json::decode<BinItem>(json);
-            QFAIL("read a bin item that should fail");
-        } catch (const DecodeError& e) {
-            QCOMPARE(e.path, path);
-        }
+        QCOMPARE(JsonEditing::failurePath<BinItem>(json), path);
     }
 
     void emptyLinksRead() {

@@ -121,12 +121,7 @@ private Q_SLOTS:
         if (!replacement.isEmpty())
             value = QJsonDocument::fromJson("[" + replacement + "]").array().at(0);
         const QByteArray json = JsonEditing::edited(Json::encode(fullClient()), edit, value);
-        try {
-            Json::decode<Client>(json);
-            QFAIL("read a client that should be unreadable");
-        } catch (const DecodeError& e) {
-            QCOMPARE(e.path, path);
-        }
+        QCOMPARE(JsonEditing::failurePath<Client>(json), path);
     }
 
     void optionalKeysMayBeMissingOrNull() {

@@ -49,15 +49,6 @@ Supplier fullSupplier() {
                     at};
 }
 
-template <class T> QString failurePath(const QByteArray& json) {
-    try {
-        Json::decode<T>(json);
-    } catch (const DecodeError& e) {
-        return e.path;
-    }
-    return QStringLiteral("(read)");
-}
-
 class ExpenseRecordsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -134,10 +125,12 @@ private Q_SLOTS:
         if (!replacement.isEmpty())
             value = QJsonDocument::fromJson("[" + replacement + "]").array().at(0);
         if (supplier)
-            QCOMPARE(failurePath<Supplier>(JsonEditing::edited(Json::encode(fullSupplier()), edit, value)),
+            QCOMPARE(JsonEditing::failurePath<Supplier>(
+                         JsonEditing::edited(Json::encode(fullSupplier()), edit, value)),
                      path);
         else
-            QCOMPARE(failurePath<Expense>(JsonEditing::edited(Json::encode(fullExpense()), edit, value)),
+            QCOMPARE(JsonEditing::failurePath<Expense>(
+                         JsonEditing::edited(Json::encode(fullExpense()), edit, value)),
                      path);
     }
 

@@ -126,12 +126,7 @@ private Q_SLOTS:
         const QByteArray json = JsonEditing::edited(
             Json::encodeCompact(fullInvoice()), path,
             replacement.isUndefined() ? std::nullopt : std::optional<QJsonValue>(replacement));
-        try {
-            Json::decode<Invoice>(json);
-            QFAIL("read an invoice that should fail");
-        } catch (const DecodeError& e) {
-            QCOMPARE(e.path, failsAt);
-        }
+        QCOMPARE(JsonEditing::failurePath<Invoice>(json), failsAt);
     }
 
     void lowerCaseIdsReadAndWriteUpperCase() {

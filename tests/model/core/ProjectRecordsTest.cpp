@@ -82,15 +82,6 @@ TaskItem fullTask() {
     return t;
 }
 
-template <class T> QString failurePath(const QByteArray& json) {
-    try {
-        Json::decode<T>(json);
-    } catch (const DecodeError& e) {
-        return e.path;
-    }
-    return QStringLiteral("(read)");
-}
-
 class ProjectRecordsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -158,9 +149,12 @@ private Q_SLOTS:
         if (!replacement.isEmpty())
             value = QJsonDocument::fromJson("[" + replacement + "]").array().at(0);
         if (task)
-            QCOMPARE(failurePath<TaskItem>(JsonEditing::edited(Json::encode(fullTask()), edit, value)), path);
+            QCOMPARE(JsonEditing::failurePath<TaskItem>(
+                         JsonEditing::edited(Json::encode(fullTask()), edit, value)),
+                     path);
         else
-            QCOMPARE(failurePath<Project>(JsonEditing::edited(Json::encode(fullProject()), edit, value)),
+            QCOMPARE(JsonEditing::failurePath<Project>(
+                         JsonEditing::edited(Json::encode(fullProject()), edit, value)),
                      path);
     }
 

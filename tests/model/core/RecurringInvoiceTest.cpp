@@ -81,12 +81,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QJsonValue, value);
         const QByteArray json = JsonEditing::edited(Json::encodeCompact(fullTemplate()), path, value);
-        try {
-            Json::decode<RecurringInvoice>(json);
-            QFAIL("read a template that should fail");
-        } catch (const DecodeError& e) {
-            QCOMPARE(e.path, path);
-        }
+        QCOMPARE(JsonEditing::failurePath<RecurringInvoice>(json), path);
     }
 
     void createGivesARunningTemplate() {

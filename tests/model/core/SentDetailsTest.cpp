@@ -44,10 +44,6 @@ Database workspace() {
     return db;
 }
 
-std::optional<QUuid> idFor(int n) {
-    return n ? std::optional<QUuid>(testId(n)) : std::nullopt;
-}
-
 class SentDetailsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -94,10 +90,11 @@ private Q_SLOTS:
         QFETCH(int, project);
         QFETCH(QString, clientName);
         QFETCH(QString, projectName);
-        const SentDetails details = SentDetails::take(idFor(client), idFor(project), workspace());
+        const SentDetails details =
+            SentDetails::take(testIdOrNone(client), testIdOrNone(project), workspace());
         // The ids given are recorded whether or not anything was found.
-        QCOMPARE(details.clientId, idFor(client));
-        QCOMPARE(details.projectId, idFor(project));
+        QCOMPARE(details.clientId, testIdOrNone(client));
+        QCOMPARE(details.projectId, testIdOrNone(project));
         QCOMPARE(details.client ? details.client->name : QString(), clientName);
         QCOMPARE(details.project ? details.project->name : QString(), projectName);
     }

@@ -53,12 +53,7 @@ private Q_SLOTS:
     void presentKeysMustBeRight() {
         QFETCH(QByteArray, studio);
         QFETCH(QString, path);
-        try {
-            Json::decode<Database>("{\"studio\":" + studio + "}");
-            QFAIL("read studio settings that should be unreadable");
-        } catch (const DecodeError& e) {
-            QCOMPARE(e.path, path);
-        }
+        QCOMPARE(JsonEditing::failurePath<Database>("{\"studio\":" + studio + "}"), path);
     }
 
     void writing() {

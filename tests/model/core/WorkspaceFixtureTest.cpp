@@ -1,3 +1,4 @@
+#include "JsonEditing.h"
 #include "TestSupport.h"
 
 #include "model/core/Database.h"
@@ -159,12 +160,7 @@ private Q_SLOTS:
     void aBadValueDeepInsideNamesItsPath() {
         QByteArray bytes = fixture();
         bytes.replace("\"unitPrice\": 450", "\"unitPrice\": \"450\"");
-        try {
-            Json::decode<Database>(bytes);
-            QFAIL("read a workspace with a bad line");
-        } catch (const DecodeError& error) {
-            QCOMPARE(error.path, QStringLiteral("invoices[0].lines[1].unitPrice"));
-        }
+        QCOMPARE(JsonEditing::failurePath<Database>(bytes), QStringLiteral("invoices[0].lines[1].unitPrice"));
     }
 };
 

@@ -18,10 +18,6 @@ const ProjectTemplate& named(const QString& name) {
     qFatal("no template named %s", qPrintable(name));
 }
 
-QDate localDay(const QDateTime& date) {
-    return date.toLocalTime().date();
-}
-
 class ProjectTemplateTest : public QObject {
     Q_OBJECT
 

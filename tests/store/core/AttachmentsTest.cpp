@@ -15,17 +15,6 @@
 
 namespace AttachmentsTestFile {
 
-QString makeFile(const QString& folder, const QString& name, qint64 size, const QByteArray& bytes = "data") {
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name;
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    if (size >= 0)
-        file.resize(size); // sparse: no need to write 25 MB
-    return path;
-}
-
 class AttachmentsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -96,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(Attachments::storageUsed(store), qint64(strlen("first") + strlen("second")));
 
         // Unknown owners get nothing copied.
-        Attachments::addFiles(store, QUuid::createUuid(), {makeFile(a.path(), QStringLiteral("x.txt"), -1)});
+        Attachments::addFiles(store, QUuid::createUuid(), {makeFile(a.path(), QStringLiteral("x.txt"))});
         QCOMPARE(QDir(store.filesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     }
 
@@ -107,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(Attachments::storageUsed(store), qint64(0));
         Client client = Client::create(QStringLiteral("Acme"));
         store.update([&](Database& db) { db.clients = {client}; });
-        const QString good = makeFile(sources.path(), QStringLiteral("good.txt"), -1);
+        const QString good = makeFile(sources.path(), QStringLiteral("good.txt"));
         const QString big =
             makeFile(sources.path(), QStringLiteral("huge.mov"), Attachments::maxFileBytes + 1);
         Attachments::addClientFiles(store, client.id,
@@ -131,10 +120,10 @@ private Q_SLOTS:
         Store store{dir.options()};
         Project project = Project::create(QStringLiteral("Site"));
         store.update([&](Database& db) { db.projects = {project}; });
-        const QString good = makeFile(sources.path(), QStringLiteral("brief.pdf"), -1);
+        const QString good = makeFile(sources.path(), QStringLiteral("brief.pdf"));
         const QString folder = sources.filePath(QStringLiteral("Designs"));
         QVERIFY(QDir().mkpath(folder));
-        const QString secret = makeFile(outside.path(), QStringLiteral("secret.txt"), -1);
+        const QString secret = makeFile(outside.path(), QStringLiteral("secret.txt"));
         const QString link = sources.filePath(QStringLiteral("link.txt"));
         QVERIFY(QFile::link(secret, link));
         const QString fifo = sources.filePath(QStringLiteral("pipe"));
@@ -153,8 +142,8 @@ private Q_SLOTS:
         Store store{dir.options()};
         Client client = Client::create(QStringLiteral("Acme"));
         store.update([&](Database& db) { db.clients = {client}; });
-        Attachments::addClientFiles(store, client.id,
-                                    {makeFile(sources.path(), QStringLiteral("logo.png"), -1)}, std::nullopt);
+        Attachments::addClientFiles(store, client.id, {makeFile(sources.path(), QStringLiteral("logo.png"))},
+                                    std::nullopt);
         const ProjectFile file = Lookups::client(store.db(), client.id)->fileList().first();
         const QString stored = *Attachments::fileUrl(store, client.id, file);
         QVERIFY(QFileInfo::exists(stored));
@@ -209,8 +198,8 @@ private Q_SLOTS:
         Store store{dir.options()};
         Client client = Client::create(QStringLiteral("Ann"));
         store.update([&](Database& db) { db.clients = {client}; });
-        Attachments::addClientFiles(store, client.id,
-                                    {makeFile(sources.path(), QStringLiteral("logo.png"), -1)}, std::nullopt);
+        Attachments::addClientFiles(store, client.id, {makeFile(sources.path(), QStringLiteral("logo.png"))},
+                                    std::nullopt);
         store.checkpoint();
         store.update([&](Database& db) { db.clients[0].name = QStringLiteral("Ann Lee"); });
         store.checkpoint();

@@ -1,3 +1,4 @@
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "model/core/Json.h"
@@ -144,7 +145,7 @@ private Q_SLOTS:
             QCOMPARE(busy.size(), 2); // "Making the backup…", then cleared
             exported = store.db();
             // The archive was made from the saved workspace, not the file from before the change.
-            QCOMPARE(Json::decode<Database>(dir.read(QStringLiteral("db.json"))), exported);
+            QCOMPARE(storedWorkspace(dir), exported);
         }
 
         FreshDataDir dir;
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(question.messages, QStringList{QStringLiteral("Replace all current data?")});
         QCOMPARE(question.texts, QStringList{noMissingText});
         QCOMPARE(store.db(), exported);
-        QCOMPARE(Json::decode<Database>(dir.read(QStringLiteral("db.json"))), exported);
+        QCOMPARE(storedWorkspace(dir), exported);
         QCOMPARE(readFile(attachmentPath(store.filesFolder(), owner, QStringLiteral("A-brief.txt"))),
                  QByteArray("brief"));
         QCOMPARE(readFile(attachmentPath(store.filesFolder(), owner, QStringLiteral("B-logo.png"))),
@@ -465,7 +466,7 @@ private Q_SLOTS:
         QVERIFY(!store.lastError());
         QCOMPARE(store.db().clients, source.db.clients);
         QCOMPARE(store.db().projects, source.db.projects);
-        QCOMPARE(Json::decode<Database>(dir.read(QStringLiteral("db.json"))).clients, source.db.clients);
+        QCOMPARE(storedWorkspace(dir).clients, source.db.clients);
         const QString kept = QStringLiteral("Backups/VedoveRevuze-before-restore-2026-03-04T17.05.09.json");
         QCOMPARE(Json::decode<Database>(dir.read(kept)), current);
 

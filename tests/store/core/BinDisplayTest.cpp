@@ -7,9 +7,6 @@
 
 namespace BinDisplayTestFile {
 
-QDateTime localAt(int y, int mo, int d, int h, int mi = 0, int s = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toUTC();
-}
 BinItem item(const QString& title, const QDateTime& deletedAt,
              const QString& subtitle = QStringLiteral("Acme"), BinKind kind = BinKind::invoice) {
     return BinItem{QUuid::createUuid(), kind, title, subtitle, deletedAt, QByteArray("{}"), {}};
@@ -24,18 +21,20 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("deleted");
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("text");
-        const QDateTime deleted = localAt(2026, 3, 4, 17, 5);
+        const QDateTime deleted = localTime(2026, 3, 4, 17, 5).toUTC();
         QTest::newRow("binned today")
-            << deleted << localAt(2026, 3, 4, 23, 59) << QStringLiteral("30 days left");
+            << deleted << localTime(2026, 3, 4, 23, 59).toUTC() << QStringLiteral("30 days left");
         QTest::newRow("next morning")
-            << deleted << localAt(2026, 3, 5, 0, 1) << QStringLiteral("29 days left");
+            << deleted << localTime(2026, 3, 5, 0, 1).toUTC() << QStringLiteral("29 days left");
         QTest::newRow("day before expiry")
-            << deleted << localAt(2026, 4, 2, 23, 0) << QStringLiteral("1 day left");
+            << deleted << localTime(2026, 4, 2, 23, 0).toUTC() << QStringLiteral("1 day left");
         QTest::newRow("expiry day, before the time")
-            << deleted << localAt(2026, 4, 3, 8) << QStringLiteral("Goes today");
-        QTest::newRow("past expiry") << deleted << localAt(2026, 4, 9, 8) << QStringLiteral("Goes today");
+            << deleted << localTime(2026, 4, 3, 8).toUTC() << QStringLiteral("Goes today");
+        QTest::newRow("past expiry") << deleted << localTime(2026, 4, 9, 8).toUTC()
+                                     << QStringLiteral("Goes today");
         QTest::newRow("late evening deletion")
-            << localAt(2026, 3, 4, 23, 59) << localAt(2026, 3, 5, 0, 0) << QStringLiteral("29 days left");
+            << localTime(2026, 3, 4, 23, 59).toUTC() << localTime(2026, 3, 5, 0, 0).toUTC()
+            << QStringLiteral("29 days left");
     }
     void daysLeft() {
         QFETCH(QDateTime, deleted);
@@ -46,7 +45,7 @@ private Q_SLOTS:
     }
 
     void newestFirstWithTiesInBinOrder() {
-        const QDateTime t = localAt(2026, 3, 4, 10);
+        const QDateTime t = localTime(2026, 3, 4, 10).toUTC();
         const QList<BinItem> bin{item(QStringLiteral("a"), t), item(QStringLiteral("b"), t.addSecs(60)),
                                  item(QStringLiteral("c"), t), item(QStringLiteral("d"), t.addSecs(-60))};
         QStringList order;
@@ -56,7 +55,7 @@ private Q_SLOTS:
     }
 
     void detailLineLeavesOutEmptyParts() {
-        const QDateTime t = localAt(2026, 3, 4, 17, 5);
+        const QDateTime t = localTime(2026, 3, 4, 17, 5).toUTC();
         const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
         QCOMPARE(BinDisplay::detailLine(
                      item(QStringLiteral("P-0003 Website"), t, QStringLiteral("Acme"), BinKind::project), gb),

@@ -11,10 +11,6 @@
 
 namespace BinListModelTestFile {
 
-QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
-}
-
 QStringList column(const BinListModel& model, int role) {
     QStringList out;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -52,10 +48,10 @@ struct BinFixture {
             db.tasks = tasks;
         });
         for (int i = 0; i < 3; ++i) {
-            Clock::setNow(localAt(2026, 3, 4 + i, 10));
+            Clock::setNow(localTime(2026, 3, 4 + i, 10));
             Bin::binTask(store, tasks[i].id);
         }
-        Clock::setNow(localAt(2026, 3, 10, 9));
+        Clock::setNow(localTime(2026, 3, 10, 9));
         store.checkpoint();
     }
 };
@@ -83,9 +79,9 @@ private Q_SLOTS:
     void daysLeftFollowTheClock_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("a week on") << localAt(2026, 3, 10, 9)
+        QTest::newRow("a week on") << localTime(2026, 3, 10, 9).toUTC()
                                    << QStringList({"26 days left", "25 days left", "24 days left"});
-        QTest::newRow("last days") << localAt(2026, 4, 3, 23)
+        QTest::newRow("last days") << localTime(2026, 4, 3, 23).toUTC()
                                    << QStringList({"2 days left", "1 day left", "Goes today"});
     }
     void daysLeftFollowTheClock() {

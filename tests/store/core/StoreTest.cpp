@@ -16,10 +16,6 @@
 
 namespace StoreTestFile {
 
-Database storedWorkspace(const FreshDataDir& dir) {
-    return Json::decode<Database>(dir.read(QStringLiteral("db.json")));
-}
-
 Project unnumberedProject(const QString& name) {
     Project project = Project::create(name);
     project.number.reset();

@@ -21,9 +21,6 @@
 
 namespace RecentlyDeletedViewTestFile {
 
-QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
-}
 // What the list shows, read through the view's own model.
 int rowCount(const RecentlyDeletedView& view) {
     return view.list()->model()->rowCount();
@@ -89,7 +86,7 @@ private Q_SLOTS:
 
     void rowsShowNewestFirstWithDaysLeft() {
         FreshDataDir dir;
-        Clock::setNow(localAt(2026, 3, 4, 17, 5));
+        Clock::setNow(localTime(2026, 3, 4, 17, 5));
         Store store{dir.options()};
         Client acme = Client::create(QStringLiteral("Acme <b>Ltd</b>"));
         TaskItem task = TaskItem::create(QStringLiteral("Logo"));
@@ -98,9 +95,9 @@ private Q_SLOTS:
             db.tasks = {task};
         });
         Bin::binClient(store, acme.id);
-        Clock::setNow(localAt(2026, 3, 20, 9));
+        Clock::setNow(localTime(2026, 3, 20, 9));
         Bin::binTask(store, task.id);
-        Clock::setNow(localAt(2026, 4, 2, 12));
+        Clock::setNow(localTime(2026, 4, 2, 12));
         RecentlyDeletedView view(store);
         view.show();
         QCOMPARE(titles(view), QStringList({"Logo", "Acme <b>Ltd</b>"}));
@@ -194,9 +191,9 @@ private Q_SLOTS:
         Store store{dir.options()};
         TaskItem task = TaskItem::create(QStringLiteral("Logo"));
         store.update([&](Database& db) { db.tasks = {task}; });
-        Clock::setNow(localAt(2026, 3, 4, 10));
+        Clock::setNow(localTime(2026, 3, 4, 10));
         Bin::binTask(store, task.id);
-        Clock::setNow(localAt(2026, 3, 4, 11));
+        Clock::setNow(localTime(2026, 3, 4, 11));
         BinItem broken = BinItem::create(BinKind::client, QStringLiteral("Broken"), QString(), "not json");
         store.update([&](Database& db) { db.bin.append(broken); });
         RecentlyDeletedView view(store);

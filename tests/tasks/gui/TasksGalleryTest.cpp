@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/gui/Themes.h"
-#include "diagnostics/core/DemoData.h"
+#include "model/core/Clock.h"
 #include "store/core/Store.h"
 #include "tasks/core/TaskListProxy.h"
 #include "tasks/gui/BoardColumn.h"
@@ -17,39 +17,68 @@
 
 namespace TasksGalleryTestFile {
 
-// Renders the Tasks screen of the sample studio as a list and as a board, and the task editor,
-// in light and dark for a person to look at (Shots::folder()), and checks what they would see.
+TaskItem task(const QString& title, const QUuid& project, TaskStatus status, Priority priority) {
+    TaskItem made = TaskItem::create(title, project);
+    made.status = status;
+    made.priority = priority;
+    if (status == TaskStatus::done)
+        made.completedAt = localTime(2026, 3, 2).toUTC();
+    return made;
+}
+
+// On 4 March 2026 the Website project has a task in each column: the logo to do (high, due
+// 6 March, 3 hours estimated), wireframes under way, the menus in review and a done invoice.
+struct Studio {
+    FreshDataDir dir;
+    Store store{dir.options()};
+    Project website = Project::create(QStringLiteral("Website"));
+    TaskItem logo = task(QStringLiteral("Draft the logo"), website.id, TaskStatus::todo, Priority::high);
+
+    Studio() {
+        logo.dueDate = localTime(2026, 3, 6).toUTC();
+        logo.estimateHours = 3;
+        store.update([&](Database& db) {
+            db.projects = {website};
+            db.tasks = {
+                logo,
+                task(QStringLiteral("Wireframes"), website.id, TaskStatus::inProgress, Priority::medium),
+                task(QStringLiteral("Print the menus"), website.id, TaskStatus::review, Priority::low),
+                task(QStringLiteral("Send the invoice"), website.id, TaskStatus::done, Priority::medium)};
+        });
+    }
+};
+
+// Renders the Tasks screen as a list and as a board, and the task editor, in light and dark for a
+// person to look at (Shots::folder()), and checks what they would see.
 class TasksGalleryTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { Themes::install(); }
     void cleanupTestCase() { QSettings().remove(QStringLiteral("tasksLayout")); }
+    void init() { Clock::setNow(localTime(2026, 3, 4, 10)); }
+    void cleanup() { Clock::setNow(std::nullopt); }
 
     void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
         const QString suffix = Shots::applyTheme(dark);
-        FreshDataDir dir;
-        Store store{dir.options()};
-        // The richer sample history has done tasks too.
-        qputenv("DEMO_RICH", "1");
-        store.update([](Database& db) { DemoData::fill(db); });
-        qunsetenv("DEMO_RICH");
+        Studio studio;
+        Store& store = studio.store;
 
         TasksView view(store);
-        view.resize(1180, 720);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-
         view.setLayout(TaskLayout::list);
         view.setShowDone(true);
-        QVERIFY(view.listProxy()->rowCount() > 0);
-        Shots::look(&view, QStringLiteral("tasks-list") + suffix, dark, QStringLiteral("Tasks"));
+        QCOMPARE(view.listProxy()->rowCount(), 4);
+        Shots::showAndLook(&view, {1180, 720}, QStringLiteral("tasks-list") + suffix, dark,
+                           QStringLiteral("Tasks"));
 
         view.setLayout(TaskLayout::board);
-        QVERIFY(view.board()->column(TaskStatus::todo)->proxy()->rowCount() > 0);
+        QCOMPARE(view.board()->column(TaskStatus::todo)->proxy()->rowCount(), 1);
         Shots::look(&view, QStringLiteral("tasks-board") + suffix, dark, QStringLiteral("Tasks"));
+        for (TaskStatus status :
+             {TaskStatus::todo, TaskStatus::inProgress, TaskStatus::review, TaskStatus::done})
+            QCOMPARE(view.board()->column(status)->countLabel()->text(), QStringLiteral("1"));
 
         view.setLayout(TaskLayout::list);
         view.setShowDone(false);
@@ -57,10 +86,11 @@ private Q_SLOTS:
         Shots::look(&view, QStringLiteral("tasks-nomatch") + suffix, dark,
                     QStringLiteral("No matching tasks"));
 
-        TaskEditor editor(store, store.db().tasks[0]);
+        TaskEditor editor(store, studio.logo);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         Shots::look(&editor, QStringLiteral("task-editor") + suffix, dark, QStringLiteral("Title"));
+        QCOMPARE(editor.titleField()->text(), QStringLiteral("Draft the logo"));
         editor.hide();
 
         TaskEditor fresh(store, TaskItem::create());
@@ -76,6 +106,8 @@ private Q_SLOTS:
         fresh.save();
         QVERIFY(fresh.problemLabel()->isVisible());
         Shots::look(&fresh, QStringLiteral("task-editor-problem") + suffix, dark, QStringLiteral("Title"));
+        QCOMPARE(fresh.problemLabel()->text(),
+                 QStringLiteral("The time under Add time needs a project. Choose one, or clear Add time."));
     }
 };
 

@@ -1,9 +1,9 @@
 #include "Shots.h"
 #include "TestSupport.h"
 
+#include "app/gui/Themes.h"
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/AppLink.h"
-#include "ui/gui/BoxFieldStyle.h"
 #include "ui/gui/Card.h"
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/EmptyListState.h"
@@ -26,32 +26,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace GalleryTestFile {
-
-QPalette darkPalette() {
-    QPalette p;
-    const QColor window(38, 38, 40), base(28, 28, 30), text(235, 235, 240), button(52, 52, 56);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, button);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Highlight, Theme::accent());
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, QColor(140, 140, 146));
-    p.setColor(QPalette::Light, QColor(70, 70, 74));
-    p.setColor(QPalette::Mid, QColor(60, 60, 64));
-    p.setColor(QPalette::Dark, QColor(20, 20, 22));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, QColor(120, 120, 126));
-    return p;
-}
 
 QByteArray sampleLogo() {
     QImage image(120, 60, QImage::Format_ARGB32);
@@ -177,17 +157,14 @@ private:
     // Shows `widget` at `size`, saves its picture and checks what a person sees (Shots::look).
     void render(QWidget* widget, const QString& name, const QSize& size, bool dark, const QString& heading) {
         std::unique_ptr<QWidget> owner(widget);
-        widget->resize(size);
-        widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        Shots::showAndLook(widget, size, name, dark, heading);
         QCOMPARE(widget->size(), size);
-        Shots::look(widget, name, dark, heading);
     }
 
 private Q_SLOTS:
     void initTestCase() {
         m_previousStyle = QApplication::style()->name();
-        QApplication::setStyle(new BoxFieldStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        Themes::install();
     }
     void cleanupTestCase() {
         QApplication::setStyle(QStyleFactory::create(m_previousStyle));
@@ -197,11 +174,10 @@ private Q_SLOTS:
     void gallery_data() { Shots::themeRows(); }
     void gallery() {
         QFETCH(bool, dark);
-        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
-        const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        render(displaySheet(), QStringLiteral("display-%1").arg(suffix), QSize(1000, 760), dark,
+        const QString suffix = Shots::applyTheme(dark);
+        render(displaySheet(), QStringLiteral("display") + suffix, QSize(1000, 760), dark,
                QStringLiteral("No files yet"));
-        render(formSheet(), QStringLiteral("form-%1").arg(suffix), QSize(760, 720), dark,
+        render(formSheet(), QStringLiteral("form") + suffix, QSize(760, 720), dark,
                QStringLiteral("Business"));
     }
 };

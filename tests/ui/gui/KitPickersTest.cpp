@@ -18,10 +18,6 @@
 
 namespace KitPickersTestFile {
 
-QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
-}
-
 quint32 crc32(const QByteArray& data) {
     quint32 crc = 0xFFFFFFFFu;
     for (char c : data) {
@@ -51,13 +47,6 @@ QByteArray claimedPng(quint32 width, quint32 height) {
     return png;
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return file.fileName();
-}
-
 QByteArray pngOf(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -74,8 +63,8 @@ private Q_SLOTS:
     void cleanup() { Clock::setNow(std::nullopt); }
 
     void daysPickerSegments() {
-        const QDateTime issue = localAt(2026, 3, 4, 15, 30);
-        DaysPicker picker(QStringLiteral("Terms"), {7, 14, 30, 14}, issue, localAt(2026, 3, 14, 9));
+        const QDateTime issue = localTime(2026, 3, 4, 15, 30).toUTC();
+        DaysPicker picker(QStringLiteral("Terms"), {7, 14, 30, 14}, issue, localTime(2026, 3, 14, 9).toUTC());
         QStringList labels;
         for (QAbstractButton* segment : picker.segments())
             labels << segment->text();
@@ -94,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(checked, 1);
 
         // A change from outside selects the matching segment without reporting.
-        picker.setTo(localAt(2026, 3, 11, 1));
+        picker.setTo(localTime(2026, 3, 11, 1).toUTC());
         QCOMPARE(picker.selectedDays(), 7);
         QCOMPARE(edited.size(), 1);
     }
@@ -122,8 +111,8 @@ private Q_SLOTS:
     }
 
     void optionalDateStartsAgainFromNow() {
-        Clock::setNow(localAt(2026, 3, 4, 10));
-        OptionalDatePicker picker(QStringLiteral("Ends"), localAt(2026, 1, 1, 9),
+        Clock::setNow(localTime(2026, 3, 4, 10));
+        OptionalDatePicker picker(QStringLiteral("Ends"), localTime(2026, 1, 1, 9).toUTC(),
                                   QStringLiteral("Keeps going"));
         QSignalSpy edited(&picker, &OptionalDatePicker::dateEdited);
         picker.toggle()->click();
@@ -139,12 +128,12 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QDateTime>("expected");
         QTest::addColumn<int>("edits");
-        QTest::newRow("keeps the time of day")
-            << localAt(2026, 1, 1, 9, 30) << QDate(2026, 2, 10) << localAt(2026, 2, 10, 9, 30) << 1;
-        QTest::newRow("the same day is no edit")
-            << localAt(2026, 1, 1, 9, 30) << QDate(2026, 1, 1) << localAt(2026, 1, 1, 9, 30) << 0;
+        QTest::newRow("keeps the time of day") << localTime(2026, 1, 1, 9, 30).toUTC() << QDate(2026, 2, 10)
+                                               << localTime(2026, 2, 10, 9, 30).toUTC() << 1;
+        QTest::newRow("the same day is no edit") << localTime(2026, 1, 1, 9, 30).toUTC() << QDate(2026, 1, 1)
+                                                 << localTime(2026, 1, 1, 9, 30).toUTC() << 0;
         QTest::newRow("no time of day gives noon")
-            << QDateTime() << QDate(2026, 2, 10) << localAt(2026, 2, 10, 12) << 1;
+            << QDateTime() << QDate(2026, 2, 10) << localTime(2026, 2, 10, 12).toUTC() << 1;
     }
     void optionalDateMovesToThePickedDay() {
         QFETCH(QDateTime, stored);
@@ -174,15 +163,16 @@ private Q_SLOTS:
 
     void imageFilesAreFittedOrRefused() {
         QTemporaryDir dir;
-        const auto fitted = ImagePicker::fromFile(writeFile(dir, "big.png", pngOf(1600, 1200)), 800);
+        const auto fitted =
+            ImagePicker::fromFile(makeFile(dir.path(), "big.png", -1, pngOf(1600, 1200)), 800);
         QVERIFY(fitted);
         const QImage image = QImage::fromData(*fitted, "PNG");
         QCOMPARE(image.size(), QSize(800, 600));
         QVERIFY(image.hasAlphaChannel());
 
         // Refused from the header alone: the claimed 7500 × 7000 is never decoded.
-        QVERIFY(!ImagePicker::fromFile(writeFile(dir, "bomb.png", claimedPng(7500, 7000)), 800));
-        QVERIFY(!ImagePicker::fromFile(writeFile(dir, "junk.png", "not an image"), 800));
+        QVERIFY(!ImagePicker::fromFile(makeFile(dir.path(), "bomb.png", -1, claimedPng(7500, 7000)), 800));
+        QVERIFY(!ImagePicker::fromFile(makeFile(dir.path(), "junk.png", -1, "not an image"), 800));
         QVERIFY(!ImagePicker::fromFile(dir.filePath("missing.png"), 800));
     }
 };

@@ -15,7 +15,6 @@
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"
-#include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QApplication>
@@ -27,35 +26,13 @@
 
 namespace KitScreensGalleryTestFile {
 
-QPalette darkPalette() {
-    QPalette p;
-    const QColor window(38, 38, 40), base(28, 28, 30), text(235, 235, 240), button(52, 52, 56);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, button);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Highlight, Theme::accent());
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return p;
-}
-QDateTime localAt(int y, int mo, int d, int h, int mi = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
-}
-
 // Renders the kit's screens in light and dark for a person to look at (Shots::folder()) and
 // checks what that person would see in each.
 class KitScreensGalleryTest : public QObject {
     Q_OBJECT
 
-    void shoot(QWidget* widget, const QString& name, const QSize& size, bool dark, const QString& heading,
-               QImage* shot = nullptr) {
-        widget->resize(size);
-        widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(widget));
-        Shots::look(widget, name, dark, heading, {}, shot);
+    void shoot(QWidget* widget, const QString& name, const QSize& size, bool dark, const QString& heading) {
+        Shots::showAndLook(widget, size, name, dark, heading);
         widget->hide();
     }
 
@@ -68,10 +45,9 @@ private Q_SLOTS:
     void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
-        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        const QString suffix = Shots::applyTheme(dark);
         FreshDataDir dir;
-        Clock::setNow(localAt(2026, 3, 4, 17, 5));
+        Clock::setNow(localTime(2026, 3, 4, 17, 5));
         Store store{dir.options()};
         Client acme = Client::create(QStringLiteral("Acme Studio"));
         Client old = Client::create(QStringLiteral("Old Co"));
@@ -91,10 +67,10 @@ private Q_SLOTS:
             db.recurring = {recurring};
         });
         Bin::binInvoice(store, invoice.id);
-        Clock::setNow(localAt(2026, 3, 20, 9));
+        Clock::setNow(localTime(2026, 3, 20, 9));
         Bin::binTask(store, task.id);
         Bin::binRecurring(store, recurring.id);
-        Clock::setNow(localAt(2026, 4, 2, 12));
+        Clock::setNow(localTime(2026, 4, 2, 12));
 
         {
             RecentlyDeletedView view(store);
@@ -158,9 +134,9 @@ private Q_SLOTS:
             auto* project = new ProjectPicker(store, QStringLiteral("Project"), site.id, acme.id,
                                               QStringLiteral("No project"));
             section->addRow(project->label(), project);
-            const QDateTime issue = localAt(2026, 4, 2, 9);
-            auto* days =
-                new DaysPicker(QStringLiteral("Due in"), {7, 14, 30}, issue, localAt(2026, 4, 16, 9));
+            const QDateTime issue = localTime(2026, 4, 2, 9).toUTC();
+            auto* days = new DaysPicker(QStringLiteral("Due in"), {7, 14, 30}, issue,
+                                        localTime(2026, 4, 16, 9).toUTC());
             section->addRow(days->label(), days);
             auto* ends =
                 new OptionalDatePicker(QStringLiteral("Ends"), std::nullopt, QStringLiteral("Keeps going"));

@@ -1,0 +1,13 @@
+#pragma once
+
+class SettingsRows;
+class WideFormStyle;
+
+// The studio-wide sections of the settings: "Projects" (project numbering, the rounding of timer
+// entries, the default markup on expenses), followed by the calendar and reminder sections once
+// those services exist.
+namespace StudioSettingsSections {
+
+void add(SettingsRows& rows, WideFormStyle* form);
+
+} // namespace StudioSettingsSections

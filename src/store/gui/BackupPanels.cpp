@@ -1,0 +1,35 @@
+#include "store/gui/BackupPanels.h"
+
+#include "model/core/Clock.h"
+#include "store/core/BackupFile.h"
+#include "store/core/Backups.h"
+#include "store/core/Store.h"
+
+#include <QFileDialog>
+#include <QStandardPaths>
+
+void BackupPanels::exportBackup(Store& store, QWidget* parent) {
+    store.saveNow();
+    // The panel's title carries the note about passwords, which never go into a backup.
+    QFileDialog panel(
+        parent,
+        QStringLiteral("The backup includes your records and files. Saved passwords stay in this "
+                       "computer's keyring."),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
+            BackupFile::suggestedFileName(Clock::now()),
+        QStringLiteral("Zip archive (*.zip)"));
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setDefaultSuffix(QStringLiteral("zip"));
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return;
+    Backups::exportBackup(store, panel.selectedFiles().first());
+}
+
+void BackupPanels::importBackup(Store& store, QWidget* parent) {
+    QFileDialog panel(parent, QStringLiteral("Choose a Tamrel Studio backup"), QString(),
+                      QStringLiteral("Tamrel Studio backups (*.zip *.json)"));
+    panel.setFileMode(QFileDialog::ExistingFile);
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return;
+    Backups::importBackup(store, panel.selectedFiles().first());
+}
