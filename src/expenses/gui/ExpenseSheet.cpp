@@ -8,6 +8,7 @@
 #include "ui/gui/FormSection.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/NumberField.h"
+#include "ui/gui/SheetButtons.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -174,18 +175,10 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
     receipt->addRow(m_receiptRow);
     column->addWidget(form, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 12, 20, 16);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &ExpenseSheet::reject);
-    buttons->addWidget(cancel);
-    m_confirm = new QPushButton(m_draft.confirmTitle(db), this);
-    m_confirm->setDefault(true);
+    auto* buttons = new SheetButtons(this, m_draft.confirmTitle(db));
+    m_confirm = buttons->confirmButton();
     connect(m_confirm, &QPushButton::clicked, this, &ExpenseSheet::save);
-    buttons->addWidget(m_confirm);
-    column->addLayout(buttons);
+    column->addWidget(buttons);
 
     m_category->setCurrentIndex(m_category->findData(int(working.category)));
     refresh();

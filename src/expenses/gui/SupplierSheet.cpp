@@ -9,6 +9,7 @@
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
+#include "ui/gui/SheetButtons.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
@@ -69,24 +70,15 @@ SupplierSheet::SupplierSheet(Store& store, const Supplier& supplier, QWidget* pa
     }
     column->addWidget(form, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 12, 20, 16);
+    auto* buttons =
+        new SheetButtons(this, m_new ? QStringLiteral("Add subcontractor") : QStringLiteral("Save"));
     if (!m_new) {
-        m_delete = new QPushButton(QStringLiteral("Delete\u2026"), this);
-        m_delete->setAutoDefault(false);
+        m_delete = buttons->addLeading(QStringLiteral("Delete\u2026"));
         connect(m_delete, &QPushButton::clicked, this, &SupplierSheet::remove);
-        buttons->addWidget(m_delete);
     }
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    m_confirm = new QPushButton(m_new ? QStringLiteral("Add subcontractor") : QStringLiteral("Save"), this);
-    m_confirm->setDefault(true);
+    m_confirm = buttons->confirmButton();
     connect(m_confirm, &QPushButton::clicked, this, &SupplierSheet::save);
-    buttons->addWidget(m_confirm);
-    column->addLayout(buttons);
+    column->addWidget(buttons);
     m_confirm->setEnabled(!blankName(m_supplier.name));
     connect(m_name, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_confirm->setEnabled(!blankName(text)); });

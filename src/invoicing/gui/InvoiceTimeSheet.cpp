@@ -8,9 +8,9 @@
 #include "ui/gui/FormSection.h"
 #include "ui/gui/LeadingFooter.h"
 #include "ui/gui/NumberField.h"
+#include "ui/gui/SheetButtons.h"
 #include "ui/gui/WideFormStyle.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,27 +52,18 @@ InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, double 
     m_section->setFooter(texts.explanation);
     column->addWidget(form, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 12, 20, 16);
-    m_charge = new QPushButton(texts.chargeButton, this);
-    m_free = new QPushButton(texts.freeButton, this);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // Return lists the time at no charge on an agreed price, and saves the rate otherwise.
+    auto* buttons = new SheetButtons(this, agreed ? texts.freeButton : texts.chargeButton);
+    QPushButton* first = buttons->addLeading(agreed ? texts.chargeButton : texts.freeButton);
+    QPushButton* last = buttons->confirmButton();
+    m_charge = agreed ? first : last;
+    m_free = agreed ? last : first;
+    m_cancel = buttons->cancelButton();
     if (!agreed)
         m_free->setToolTip(QStringLiteral("Lists the work on the invoice without charging for it"));
-    // Return lists the time at no charge on an agreed price, and saves the rate otherwise.
-    QPushButton* first = agreed ? m_charge : m_free;
-    QPushButton* last = agreed ? m_free : m_charge;
-    for (QPushButton* button : {m_charge, m_free, m_cancel})
-        button->setAutoDefault(false);
-    last->setDefault(true);
-    buttons->addWidget(first);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(last);
-    column->addLayout(buttons);
+    column->addWidget(buttons);
     connect(m_charge, &QPushButton::clicked, this, [this] { answerWith(true); });
     connect(m_free, &QPushButton::clicked, this, [this] { answerWith(false); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     rateEdited(m_rate);
     resize(560, sizeHint().height());
 }

@@ -5,11 +5,11 @@
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/NumberField.h"
+#include "ui/gui/SheetButtons.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,17 +65,11 @@ PaymentSheet::PaymentSheet(Store& store, const QUuid& invoiceId, QWidget* parent
     form->setMinimumHeight(330);
     column->addWidget(form, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 12, 16, 16);
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(m_cancel);
-    m_record = new QPushButton(QStringLiteral("Record payment"), this);
-    m_record->setDefault(true);
+    auto* buttons = new SheetButtons(this, QStringLiteral("Record payment"));
+    m_cancel = buttons->cancelButton();
+    m_record = buttons->confirmButton();
     connect(m_record, &QPushButton::clicked, this, &PaymentSheet::record);
-    buttons->addWidget(m_record);
-    column->addLayout(buttons);
+    column->addWidget(buttons);
 
     connect(&store, &Store::changed, this, &PaymentSheet::refresh);
     refresh();

@@ -11,6 +11,7 @@
 #include "store/core/Store.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/OptionalDatePicker.h"
+#include "ui/gui/SheetButtons.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -52,6 +53,8 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
     const QString currency = quote.currency(settings);
 
     auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto* form = new WideFormStyle(this);
     column->addWidget(form, 1);
 
@@ -136,17 +139,11 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
         connect(m_due, &OptionalDatePicker::dateEdited, this, &QuoteProjectSheet::refreshPreview);
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    m_create = new QPushButton(QStringLiteral("Create project"), this);
-    m_create->setDefault(true);
+    auto* buttons = new SheetButtons(this, QStringLiteral("Create project"));
+    m_create = buttons->confirmButton();
     m_create->setEnabled(quote.subtotal() > 0);
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
-    buttons->addWidget(m_create);
-    column->addLayout(buttons);
+    column->addWidget(buttons);
     resize(680, 620);
     refreshPreview();
 }

@@ -12,11 +12,11 @@
 #include "ui/gui/NumberField.h"
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/ProjectPicker.h"
+#include "ui/gui/SheetButtons.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,27 +123,18 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     m_problem->hide();
     column->addWidget(m_problem);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 12, 20, 16);
+    auto* buttons = new SheetButtons(this, m_isNew ? QStringLiteral("Add task") : QStringLiteral("Save"));
     if (!m_isNew) {
-        m_delete = new QPushButton(QStringLiteral("Delete"), this);
-        m_delete->setAutoDefault(false);
+        m_delete = buttons->addLeading(QStringLiteral("Delete"));
         connect(m_delete, &QPushButton::clicked, this, [this] {
             Bin::binTask(m_store, m_task.id);
             accept();
         });
-        buttons->addWidget(m_delete);
     }
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(m_cancel);
-    m_save = new QPushButton(m_isNew ? QStringLiteral("Add task") : QStringLiteral("Save"), this);
-    m_save->setDefault(true);
+    m_cancel = buttons->cancelButton();
+    m_save = buttons->confirmButton();
     connect(m_save, &QPushButton::clicked, this, &TaskEditor::save);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
+    column->addWidget(buttons);
 
     refresh();
     resize(sheetWidth, 780);

@@ -3,12 +3,12 @@
 #include "store/core/Store.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/ProjectPicker.h"
+#include "ui/gui/SheetButtons.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,24 +70,15 @@ TimeEntrySheet::TimeEntrySheet(Store& store, const TimeEntryDraft& draft, QWidge
     connect(m_billable, &QCheckBox::toggled, this, [this](bool on) { m_draft.entry.billable = on; });
     column->addWidget(form, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 12, 20, 16);
+    auto* buttons = new SheetButtons(this, m_draft.confirmTitle());
     if (m_draft.isEditing()) {
-        m_delete = new QPushButton(QStringLiteral("Delete"), this);
-        m_delete->setAutoDefault(false);
+        m_delete = buttons->addLeading(QStringLiteral("Delete"));
         connect(m_delete, &QPushButton::clicked, this, &TimeEntrySheet::remove);
-        buttons->addWidget(m_delete);
     }
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(m_cancel);
-    m_confirm = new QPushButton(m_draft.confirmTitle(), this);
-    m_confirm->setDefault(true);
+    m_cancel = buttons->cancelButton();
+    m_confirm = buttons->confirmButton();
     connect(m_confirm, &QPushButton::clicked, this, &TimeEntrySheet::confirm);
-    buttons->addWidget(m_confirm);
-    column->addLayout(buttons);
+    column->addWidget(buttons);
 
     fillTasks();
     updateConfirm();
