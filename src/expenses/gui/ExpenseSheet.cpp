@@ -8,13 +8,13 @@
 #include "ui/gui/FormSection.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/NumberField.h"
+#include "ui/gui/SegmentedPicker.h"
 #include "ui/gui/SheetButtons.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include "model/core/TaxName.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -118,25 +117,15 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
     QVBoxLayout* charge = nullptr;
     m_chargeRows = rowGroup(rechargeGroup, &charge);
     recharging->addWidget(m_chargeRows);
-    auto* segments = new QWidget(m_chargeRows);
-    auto* segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(0);
-    auto* group = new QButtonGroup(segments);
-    for (ExpenseVATTreatment treatment : allCases<ExpenseVATTreatment>()) {
-        auto* segment = new QToolButton(segments);
-        segment->setText(ExpenseDraft::treatmentText(db, treatment));
-        segment->setCheckable(true);
-        segment->setChecked(working.treatment == treatment);
-        group->addButton(segment, int(treatment));
-        segmentRow->addWidget(segment);
-        m_segments.append(segment);
-    }
-    segmentRow->addStretch(1);
-    m_treatmentRow = new FormField(ExpenseDraft::treatmentTitle(db), segments, m_chargeRows);
+    QStringList treatments;
+    for (ExpenseVATTreatment treatment : allCases<ExpenseVATTreatment>())
+        treatments << ExpenseDraft::treatmentText(db, treatment);
+    m_treatment = new SegmentedPicker(treatments, m_chargeRows);
+    m_treatment->setCurrentIndex(int(allCases<ExpenseVATTreatment>().indexOf(working.treatment)));
+    m_treatmentRow = new FormField(ExpenseDraft::treatmentTitle(db), m_treatment, m_chargeRows);
     charge->addWidget(m_treatmentRow);
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
-        m_draft.expense().treatment = ExpenseVATTreatment(id);
+    connect(m_treatment, &SegmentedPicker::chosen, this, [this](int index) {
+        m_draft.expense().treatment = allCases<ExpenseVATTreatment>().at(index);
         refresh();
     });
 
@@ -187,7 +176,7 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
 }
 
 QList<QAbstractButton*> ExpenseSheet::treatmentSegments() const {
-    return m_segments;
+    return m_treatment->segments();
 }
 
 void ExpenseSheet::refresh() {

@@ -13,6 +13,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SegmentedPicker;
 class Store;
 class SupplierField;
 
@@ -64,7 +65,7 @@ private:
     QCheckBox* m_recharge;
     QWidget* m_chargeRows;
     QWidget* m_treatmentRow;
-    QList<QAbstractButton*> m_segments;
+    SegmentedPicker* m_treatment;
     QWidget* m_markupRow;
     QCheckBox* m_ownMarkup;
     NumberField* m_markup;

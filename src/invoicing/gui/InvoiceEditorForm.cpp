@@ -1,6 +1,7 @@
 #include "invoicing/gui/InvoiceEditorForm.h"
 
 #include "documents/gui/SentLockBanner.h"
+#include "documents/gui/TemplatePicker.h"
 #include "invoicing/core/InvoiceEditing.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/core/InvoiceList.h"
@@ -26,7 +27,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDateEdit>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -324,26 +324,11 @@ void InvoiceEditorForm::build() {
         InvoiceEditing::edit(m_store, m_id, [&](Invoice& i) { i.dueDate = due; });
     });
     m_invoiceSection->addRow(m_terms->label(), m_terms);
-    auto* segments = new QWidget;
-    segments->setAccessibleName(QStringLiteral("Template"));
-    auto* segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(0);
-    m_template = new QButtonGroup(segments);
-    for (InvoiceTemplate kind : allCases<InvoiceTemplate>()) {
-        QString name = rawValue(kind);
-        name[0] = name[0].toUpper();
-        auto* segment = new QToolButton(segments);
-        segment->setText(name);
-        segment->setCheckable(true);
-        m_template->addButton(segment, int(kind));
-        segmentRow->addWidget(segment);
-    }
-    segmentRow->addStretch(1);
-    connect(m_template, &QButtonGroup::idClicked, this, [this](int id) {
-        InvoiceEditing::edit(m_store, m_id, [&](Invoice& i) { i.template_ = InvoiceTemplate(id); });
+    m_template = new TemplatePicker(shown.template_);
+    connect(m_template, &TemplatePicker::templateChosen, this, [this](InvoiceTemplate look) {
+        InvoiceEditing::edit(m_store, m_id, [&](Invoice& i) { i.template_ = look; });
     });
-    m_invoiceSection->addRow(QStringLiteral("Template"), segments);
+    m_invoiceSection->addRow(QStringLiteral("Template"), m_template);
 
     m_linesSection = addSection(QStringLiteral("Lines"));
     auto* host = new LinesHost(nullptr);
@@ -442,8 +427,7 @@ void InvoiceEditorForm::refresh() {
     m_terms->setChoices(InvoiceEditing::termsChoices(settings));
     m_terms->setFrom(invoice.issueDate);
     m_terms->setTo(invoice.dueDate);
-    if (QAbstractButton* segment = m_template->button(int(invoice.template_)))
-        segment->setChecked(true);
+    m_template->setTemplate(invoice.template_);
 
     refreshLines(invoice);
     m_footer->setText(InvoiceEditing::footerText(invoice, settings));

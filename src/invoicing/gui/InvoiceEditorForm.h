@@ -15,8 +15,8 @@ class FitLabel;
 class FormTextEditor;
 class ProjectPicker;
 class SentLockBanner;
+class TemplatePicker;
 class QAbstractButton;
-class QButtonGroup;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -86,7 +86,7 @@ private:
     QDateEdit* m_issue = nullptr;
     QDateEdit* m_due = nullptr;
     DaysPicker* m_terms = nullptr;
-    QButtonGroup* m_template = nullptr;
+    TemplatePicker* m_template = nullptr;
 
     FormSection* m_linesSection = nullptr;
     QVBoxLayout* m_lines = nullptr;

@@ -2,6 +2,7 @@
 
 #include "documents/core/SentDocuments.h"
 #include "documents/gui/SentLockBanner.h"
+#include "documents/gui/TemplatePicker.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "nav/core/NavModel.h"
@@ -24,7 +25,6 @@
 #include "ui/gui/WideFormStyle.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDateEdit>
 #include <QDrag>
 #include <QHBoxLayout>
@@ -218,7 +218,6 @@ void QuoteEditorForm::rebuild() {
     m_rebuilt.clear();
     m_lockable.clear();
     m_lines.clear();
-    m_templates.clear();
     m_history.clear();
     m_invoiceLink = nullptr;
     m_warning = nullptr;
@@ -267,24 +266,10 @@ void QuoteEditorForm::rebuild() {
     connect(m_validFor, &DaysPicker::toEdited, this,
             [this](const QDateTime& to) { edit([&](Quote& q) { q.validUntil = to; }); });
     main->addRow(m_validFor->label(), m_validFor);
-    auto* templates = new QWidget;
-    auto* templateRow = new QHBoxLayout(templates);
-    templateRow->setContentsMargins(0, 0, 0, 0);
-    templateRow->setSpacing(0);
-    auto* group = new QButtonGroup(templates);
-    for (InvoiceTemplate look : allCases<InvoiceTemplate>()) {
-        QString title = rawValue(look);
-        title[0] = title[0].toUpper();
-        auto* button = new QPushButton(title, templates);
-        button->setCheckable(true);
-        group->addButton(button, int(look));
-        templateRow->addWidget(button);
-        m_templates.append(button);
-    }
-    templateRow->addStretch(1);
-    connect(group, &QButtonGroup::idClicked, this,
-            [this](int id) { edit([&](Quote& q) { q.template_ = InvoiceTemplate(id); }); });
-    main->addRow(QStringLiteral("Template"), templates);
+    m_template = new TemplatePicker(quote.template_);
+    connect(m_template, &TemplatePicker::templateChosen, this,
+            [this](InvoiceTemplate look) { edit([&](Quote& q) { q.template_ = look; }); });
+    main->addRow(QStringLiteral("Template"), m_template);
     main->setEnabled(!isLocked);
     m_lockable.append(main);
 
@@ -448,8 +433,7 @@ void QuoteEditorForm::showValues(const Quote& quote) {
     m_valid->setDate(quote.validUntil.toLocalTime().date());
     m_validFor->setFrom(quote.issueDate);
     m_validFor->setTo(quote.validUntil);
-    for (QAbstractButton* button : std::as_const(m_templates))
-        button->setChecked(button->text().toLower() == rawValue(quote.template_));
+    m_template->setTemplate(quote.template_);
 
     const QString symbol = Fmt::symbol(quote.currency(settings));
     const QString tax = quote.tax(settings) + QStringLiteral(" %");

@@ -18,6 +18,7 @@ class QLineEdit;
 class QToolButton;
 class SentLockBanner;
 class Store;
+class TemplatePicker;
 class WideFormStyle;
 struct Quote;
 
@@ -103,7 +104,7 @@ private:
     QDateEdit* m_issue = nullptr;
     QDateEdit* m_valid = nullptr;
     DaysPicker* m_validFor = nullptr;
-    QList<QAbstractButton*> m_templates;
+    TemplatePicker* m_template = nullptr;
     QList<LineRow> m_lines;
     QAbstractButton* m_addLine = nullptr;
     QLabel* m_totals = nullptr;

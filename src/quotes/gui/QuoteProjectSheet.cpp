@@ -11,12 +11,12 @@
 #include "store/core/Store.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/OptionalDatePicker.h"
+#include "ui/gui/SegmentedPicker.h"
 #include "ui/gui/SheetButtons.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -107,24 +107,14 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
                            "The invoice is linked to the project."));
     } else {
         m_schedule = form->addSection(QStringLiteral("Payment schedule"));
-        auto* segments = new QWidget;
-        auto* segmentRow = new QHBoxLayout(segments);
-        segmentRow->setContentsMargins(0, 0, 0, 0);
-        segmentRow->setSpacing(0);
-        auto* group = new QButtonGroup(segments);
-        for (const QString& pattern : PaymentSplit::patterns()) {
-            auto* button = new QPushButton(pattern == u"100" ? QStringLiteral("In full") : pattern, segments);
-            button->setCheckable(true);
-            button->setChecked(pattern == m_pattern);
-            button->setProperty("pattern", pattern);
-            button->setMinimumWidth(button->sizeHint().width() + 12);
-            group->addButton(button);
-            segmentRow->addWidget(button);
-        }
-        segmentRow->addStretch(1);
-        connect(group, &QButtonGroup::buttonClicked, this,
-                [this](QAbstractButton* button) { setPattern(button->property("pattern").toString()); });
-        m_schedule->addRow(QStringLiteral("Payments"), segments);
+        QStringList titles;
+        for (const QString& pattern : PaymentSplit::patterns())
+            titles << (pattern == u"100" ? QStringLiteral("In full") : pattern);
+        m_patterns = new SegmentedPicker(titles);
+        m_patterns->setCurrentIndex(int(PaymentSplit::patterns().indexOf(m_pattern)));
+        connect(m_patterns, &SegmentedPicker::chosen, this,
+                [this](int index) { setPattern(PaymentSplit::patterns().at(index)); });
+        m_schedule->addRow(QStringLiteral("Payments"), m_patterns);
         m_previewHolder = new QWidget;
         m_previewLayout = new QVBoxLayout(m_previewHolder);
         m_previewLayout->setContentsMargins(0, 0, 0, 0);
@@ -150,6 +140,8 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
 
 void QuoteProjectSheet::setPattern(const QString& pattern) {
     m_pattern = pattern;
+    if (m_patterns)
+        m_patterns->setCurrentIndex(int(PaymentSplit::patterns().indexOf(pattern)));
     refreshPreview();
 }
 

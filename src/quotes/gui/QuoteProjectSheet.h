@@ -11,13 +11,13 @@
 class FormSection;
 class NavModel;
 class OptionalDatePicker;
-class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class SegmentedPicker;
 class Store;
 
 // Turns a quote into a project: the name, the dates and the payment pattern, a preview of the
@@ -54,6 +54,7 @@ private:
     OptionalDatePicker* m_due;
     QLabel* m_warning = nullptr;
     FormSection* m_schedule = nullptr;
+    SegmentedPicker* m_patterns = nullptr;
     QWidget* m_previewHolder = nullptr;
     QVBoxLayout* m_previewLayout = nullptr;
     QCheckBox* m_deposit = nullptr;
