@@ -6,9 +6,9 @@
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "nav/core/NavModel.h"
+#include "quotes/core/QuoteEditing.h"
 #include "quotes/core/Quotes.h"
 #include "store/core/Lookups.h"
-#include "store/core/Numbering.h"
 #include "store/core/Store.h"
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/AppLink.h"
@@ -89,7 +89,7 @@ QuoteEditorForm::QuoteEditorForm(Store& store, NavModel& nav, const QUuid& quote
 
 bool QuoteEditorForm::locked() const {
     const Quote* quote = m_store.db().quotes.byId(m_id);
-    return quote && SentDocuments::hasGone(*quote) && !m_unlocked;
+    return quote && QuoteEditing::isLocked(*quote, m_unlocked);
 }
 
 void QuoteEditorForm::setUnlocked(bool unlocked) {
@@ -100,7 +100,7 @@ void QuoteEditorForm::setUnlocked(bool unlocked) {
     rebuild();
 }
 
-QString QuoteEditorForm::shape() const {
+QString QuoteEditorForm::fingerprint() const {
     const Quote* quote = m_store.db().quotes.byId(m_id);
     if (!quote)
         return {};
@@ -120,42 +120,29 @@ void QuoteEditorForm::refresh() {
     const Quote* quote = m_store.db().quotes.byId(m_id);
     if (!quote)
         return;
-    if (shape() != m_shape)
+    if (fingerprint() != m_fingerprint)
         return rebuild();
     showValues(*quote);
 }
 
 void QuoteEditorForm::edit(const std::function<void(Quote&)>& change) {
-    m_store.update([&](Database& db) {
-        Quote* quote = db.quotes.editById(m_id);
-        if (!quote)
-            return false;
-        change(*quote);
-        return true;
-    });
+    QuoteEditing::edit(m_store, m_id, change);
 }
 
 void QuoteEditorForm::editLine(const QUuid& lineId, const std::function<void(InvoiceLine&)>& change) {
-    edit([&](Quote& quote) {
-        for (InvoiceLine& line : quote.lines)
-            if (line.id == lineId)
-                change(line);
-    });
+    QuoteEditing::editLine(m_store, m_id, lineId, change);
 }
 
 void QuoteEditorForm::addLine() {
-    const InvoiceLine blank = InvoiceLine::blank(m_store.db().settings);
-    edit([&](Quote& quote) { quote.lines.append(blank); });
+    QuoteEditing::addLine(m_store, m_id);
 }
 
 void QuoteEditorForm::removeLine(const QUuid& lineId) {
-    edit([&](Quote& quote) {
-        quote.lines.removeIf([&](const InvoiceLine& line) { return line.id == lineId; });
-    });
+    QuoteEditing::removeLine(m_store, m_id, lineId);
 }
 
 void QuoteEditorForm::moveLines(const QList<int>& offsets, int destination) {
-    edit([&](Quote& quote) { quote.lines = Quotes::movedLines(quote.lines, offsets, destination); });
+    QuoteEditing::moveLines(m_store, m_id, offsets, destination);
 }
 
 bool QuoteEditorForm::eventFilter(QObject* watched, QEvent* event) {
@@ -338,7 +325,7 @@ void QuoteEditorForm::rebuild() {
         m_invoiceLink = link;
     }
 
-    m_shape = shape();
+    m_fingerprint = fingerprint();
     showValues(quote);
     // Shown now, not at the next turn of the event loop, in a form already on screen.
     for (FormSection* section : std::as_const(m_rebuilt))
@@ -456,8 +443,9 @@ void QuoteEditorForm::showValues(const Quote& quote) {
 }
 
 void QuoteEditorForm::showWarning(const Quote& quote) {
-    const bool duplicate = Numbering::isDuplicate(m_store.db(), quote);
-    const QString next = duplicate ? Numbering::nextQuoteNumber(m_store.db()) : QString();
+    const std::optional<QString> offer = QuoteEditing::duplicateNumberOffer(m_store.db(), quote);
+    const bool duplicate = offer.has_value();
+    const QString next = offer.value_or(QString());
     if (m_warning && duplicate && m_warning->property("shows").toString() == quote.number + u'|' + next)
         return;
     if (m_warning) {
@@ -469,16 +457,8 @@ void QuoteEditorForm::showWarning(const Quote& quote) {
     m_warningHolder->setVisible(duplicate);
     if (!duplicate)
         return;
-    auto* warning = new DuplicateNumberWarning(QStringLiteral("quote"), quote.number, next, [this] {
-        // Taking the number and writing it are one step, undone together.
-        m_store.update([this](Database& db) {
-            Quote* q = db.quotes.editById(m_id);
-            if (!q)
-                return false;
-            q->number = Numbering::takeQuoteNumber(db);
-            return true;
-        });
-    });
+    auto* warning = new DuplicateNumberWarning(QStringLiteral("quote"), quote.number, next,
+                                               [this] { QuoteEditing::takeNextNumber(m_store, m_id); });
     warning->setProperty("shows", quote.number + u'|' + next);
     m_warningHolder->layout()->addWidget(warning);
     m_warning = warning;

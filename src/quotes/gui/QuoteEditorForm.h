@@ -75,7 +75,9 @@ private:
 
     void rebuild();
     void refresh();
-    QString shape() const;
+    // What the sections' rows are made from (the lines, the lock, the history rows, the invoice
+    // link, the currency and tax word, the validity choices): a rebuild when it changes.
+    QString fingerprint() const;
     void showValues(const Quote& quote);
     void showWarning(const Quote& quote);
     // Edits the live quote as one change; nothing once it is gone.
@@ -87,13 +89,13 @@ private:
     NavModel& m_nav;
     QUuid m_id;
     bool m_unlocked = false;
-    QString m_shape;
+    QString m_fingerprint;
 
     WideFormStyle* m_form = nullptr;
     // Made once: its buttons must outlive the rebuilds their own clicks cause.
     FormSection* m_lockSection = nullptr;
     SentLockBanner* m_lockBanner = nullptr;
-    // The sections rebuilt when the quote's shape changes.
+    // The sections rebuilt when the quote's fingerprint changes.
     QList<FormSection*> m_rebuilt;
     QList<QWidget*> m_lockable;
     QLineEdit* m_number = nullptr;
