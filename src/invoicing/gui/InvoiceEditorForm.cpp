@@ -1,5 +1,6 @@
 #include "invoicing/gui/InvoiceEditorForm.h"
 
+#include "documents/gui/DocumentLinesEditor.h"
 #include "documents/gui/SentLockBanner.h"
 #include "documents/gui/TemplatePicker.h"
 #include "invoicing/core/InvoiceEditing.h"
@@ -10,7 +11,6 @@
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
-#include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/DaysPicker.h"
 #include "ui/gui/DuplicateNumberWarning.h"
@@ -20,30 +20,20 @@
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/Icons.h"
-#include "ui/gui/NumberField.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QDateEdit>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-const QString lineMime = QStringLiteral("application/x-tamrel-invoice-line");
-
 QLabel* plain(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -78,170 +68,6 @@ QDateTime onDay(const QDate& day, const QDateTime& before) {
     const QDateTime moved(day, before.isValid() ? before.toLocalTime().time() : QTime(12, 0), Qt::LocalTime);
     return moved.isValid() ? moved.toUTC() : before;
 }
-
-// The grip a line is dragged by.
-class LineGrip : public QLabel {
-public:
-    LineGrip(const QUuid& lineId, QWidget* parent)
-        : QLabel(QStringLiteral("\u2261"), parent), m_lineId(lineId) {
-        setToolTip(QStringLiteral("Drag to reorder"));
-        setCursor(Qt::OpenHandCursor);
-        setForegroundRole(QPalette::PlaceholderText);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { m_press = event->position().toPoint(); }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (!(event->buttons() & Qt::LeftButton) ||
-            (event->position().toPoint() - m_press).manhattanLength() < QApplication::startDragDistance())
-            return;
-        auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
-        data->setData(lineMime, m_lineId.toByteArray());
-        drag->setMimeData(data);
-        drag->setPixmap(parentWidget()->grab());
-        drag->exec(Qt::MoveAction);
-    }
-
-private:
-    QUuid m_lineId;
-    QPoint m_press;
-};
-
-// The rows of the lines, which take a dragged line and tell where it was dropped.
-class LinesHost : public QWidget {
-public:
-    std::function<void(const QUuid&, int)> moved;
-
-    explicit LinesHost(QWidget* parent) : QWidget(parent) { setAcceptDrops(true); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override {
-        if (event->mimeData()->hasFormat(lineMime))
-            event->acceptProposedAction();
-    }
-    void dragMoveEvent(QDragMoveEvent* event) override {
-        if (event->mimeData()->hasFormat(lineMime))
-            event->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* event) override {
-        const QUuid id(QString::fromLatin1(event->mimeData()->data(lineMime)));
-        const int y = event->position().toPoint().y();
-        int to = 0;
-        for (QWidget* row : findChildren<QWidget*>(QStringLiteral("invoiceLine"), Qt::FindDirectChildrenOnly))
-            if (row->isVisible() && y > row->geometry().center().y())
-                ++to;
-        event->acceptProposedAction();
-        if (moved)
-            moved(id, to);
-    }
-};
-
-// One line of the invoice: its text over quantity × price at a rate, and its amount.
-class LineRow : public QWidget {
-public:
-    LineRow(Store& store, const QUuid& invoiceId, const QUuid& lineId, QWidget* parent)
-        : QWidget(parent), m_store(store), m_invoiceId(invoiceId), m_lineId(lineId) {
-        setObjectName(QStringLiteral("invoiceLine"));
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 2, 0, 2);
-        column->setSpacing(6);
-
-        auto* top = new QHBoxLayout;
-        top->setSpacing(8);
-        top->addWidget(new LineGrip(lineId, this), 0, Qt::AlignTop);
-        m_text = new FormTextEditor(QString(), Qt::AlignLeft, this);
-        m_text->setPlaceholderText(QStringLiteral("Description"));
-        m_text->setAccessibleName(QStringLiteral("Description"));
-        m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        // Grows downwards with its text.
-        connect(m_text->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                [this] { fitText(); });
-        connect(m_text, &FormTextEditor::textEdited, this, [this](const QString& text) {
-            editLine([&](InvoiceLine& line) { line.description = text; });
-        });
-        top->addWidget(m_text, 1);
-        m_remove = removeButton(this);
-        connect(m_remove, &QToolButton::clicked, this,
-                [this] { InvoiceEditing::removeLine(m_store, m_invoiceId, m_lineId); });
-        top->addWidget(m_remove, 0, Qt::AlignTop);
-        column->addLayout(top);
-
-        auto* numbers = new QHBoxLayout;
-        numbers->setSpacing(6);
-        numbers->addSpacing(16);
-        m_quantity = new NumberField(QStringLiteral("Qty"), QStringLiteral("Qty"), this);
-        m_quantity->setFixedWidth(60);
-        m_quantity->setAlignment(Qt::AlignRight);
-        connect(m_quantity, &NumberField::valueEdited, this,
-                [this](double value) { editLine([&](InvoiceLine& line) { line.quantity = value; }); });
-        numbers->addWidget(m_quantity);
-        numbers->addWidget(plain(QStringLiteral("\u00D7"), this));
-        m_symbol = secondaryLabel(QString(), this);
-        numbers->addWidget(m_symbol);
-        m_price = new NumberField(QStringLiteral("Price"), QStringLiteral("Price"), this);
-        m_price->setFixedWidth(90);
-        m_price->setAlignment(Qt::AlignRight);
-        connect(m_price, &NumberField::valueEdited, this,
-                [this](double value) { editLine([&](InvoiceLine& line) { line.unitPrice = value; }); });
-        numbers->addWidget(m_price);
-        m_taxName = plain(QString(), this);
-        numbers->addWidget(m_taxName);
-        m_rate = new NumberField(QStringLiteral("Tax rate"), QStringLiteral("%"), this);
-        m_rate->setFixedWidth(50);
-        m_rate->setAlignment(Qt::AlignRight);
-        connect(m_rate, &NumberField::valueEdited, this,
-                [this](double value) { editLine([&](InvoiceLine& line) { line.vatRate = value; }); });
-        numbers->addWidget(m_rate);
-        numbers->addStretch(1);
-        m_amount = plain(QString(), this);
-        numbers->addWidget(m_amount);
-        column->addLayout(numbers);
-    }
-
-    void show(const Invoice& invoice, const InvoiceLine& line, const Settings& settings) {
-        m_text->setText(line.description);
-        m_quantity->setValue(line.quantity);
-        m_price->setValue(line.unitPrice);
-        m_rate->setValue(line.vatRate);
-        const QString currency = invoice.currency(settings);
-        m_symbol->setText(Fmt::symbol(currency));
-        m_taxName->setText(invoice.tax(settings) + QStringLiteral(" %"));
-        m_amount->setText(InvoiceEditing::lineAmountText(line, currency));
-        m_remove->setEnabled(InvoiceEditing::canRemoveLine(invoice, line));
-        m_remove->setToolTip(InvoiceEditing::removeLineTip(line));
-        m_remove->setAccessibleName(m_remove->toolTip());
-        fitText();
-    }
-
-private:
-    void fitText() {
-        const int lines = int(m_text->document()->size().height());
-        const int height = qMax(1, lines) * m_text->fontMetrics().lineSpacing() +
-                           2 * int(m_text->document()->documentMargin()) + 2 * m_text->frameWidth();
-        m_text->setFixedHeight(qMax(height, m_text->fontMetrics().lineSpacing() + 12));
-    }
-    void editLine(const std::function<void(InvoiceLine&)>& change) {
-        InvoiceEditing::edit(m_store, m_invoiceId, [&](Invoice& invoice) {
-            for (InvoiceLine& line : invoice.lines)
-                if (line.id == m_lineId)
-                    change(line);
-        });
-    }
-
-    Store& m_store;
-    QUuid m_invoiceId;
-    QUuid m_lineId;
-    FormTextEditor* m_text;
-    QToolButton* m_remove;
-    NumberField* m_quantity;
-    QLabel* m_symbol;
-    NumberField* m_price;
-    QLabel* m_taxName;
-    NumberField* m_rate;
-    QLabel* m_amount;
-};
 
 // The hairline just added above the section's last row, to hide along with that row.
 QWidget* lastDivider(FormSection* section) {
@@ -331,30 +157,25 @@ void InvoiceEditorForm::build() {
     m_invoiceSection->addRow(QStringLiteral("Template"), m_template);
 
     m_linesSection = addSection(QStringLiteral("Lines"));
-    auto* host = new LinesHost(nullptr);
-    host->moved = [this](const QUuid& lineId, int to) {
-        InvoiceEditing::moveLine(m_store, m_id, lineId, to);
+    DocumentLinesEditor::Edits edits;
+    edits.line = [this](const QUuid& lineId, const std::function<void(InvoiceLine&)>& change) {
+        InvoiceEditing::edit(m_store, m_id, [&](Invoice& invoice) {
+            for (InvoiceLine& line : invoice.lines)
+                if (line.id == lineId)
+                    change(line);
+        });
     };
-    m_lines = new QVBoxLayout(host);
-    m_lines->setContentsMargins(0, 0, 0, 0);
-    m_lines->setSpacing(12);
-    m_linesSection->addRow(host);
-    auto* controls = new QWidget;
-    auto* controlRow = new QHBoxLayout(controls);
-    controlRow->setContentsMargins(0, 0, 0, 0);
-    m_addLine = new QPushButton(QStringLiteral("Add line"), controls);
-    m_addLine->setIcon(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())));
-    AddButtonStyle::apply(m_addLine);
-    connect(m_addLine, &QPushButton::clicked, this, [this] { InvoiceEditing::addLine(m_store, m_id); });
-    controlRow->addWidget(m_addLine);
-    controlRow->addStretch(1);
-    m_completedTimeArea = new QWidget(controls);
+    edits.add = [this] { InvoiceEditing::addLine(m_store, m_id); };
+    edits.remove = [this](const QUuid& lineId) { InvoiceEditing::removeLine(m_store, m_id, lineId); };
+    edits.move = [this](const QUuid& lineId, int to) { InvoiceEditing::moveLine(m_store, m_id, lineId, to); };
+    m_lines = new DocumentLinesEditor(std::move(edits));
+    m_linesSection->addRow(m_lines);
+    m_completedTimeArea = new QWidget;
     m_completedTimeArea->setObjectName(QStringLiteral("completedTimeArea"));
     auto* timeArea = new QHBoxLayout(m_completedTimeArea);
     timeArea->setContentsMargins(0, 0, 0, 0);
     timeArea->addWidget(new InvoiceTimeButton(m_store, m_id, m_completedTimeArea));
-    controlRow->addWidget(m_completedTimeArea);
-    m_linesSection->addRow(controls);
+    m_linesSection->addRow(m_lines->makeControls(m_completedTimeArea));
     m_footer = new FitLabel;
     m_footer->setTextStyle(Theme::TextStyle::callout, QFont::Medium);
     m_footer->setAlignment(Qt::AlignRight);
@@ -459,25 +280,13 @@ void InvoiceEditorForm::refreshWarning(const Invoice& invoice) {
 }
 
 void InvoiceEditorForm::refreshLines(const Invoice& invoice) {
-    QList<QUuid> ids;
+    const QString currency = invoice.currency(m_store.db().settings);
+    QList<DocumentLinesEditor::Shown> shown;
     for (const InvoiceLine& line : invoice.lines)
-        ids << line.id;
-    if (ids != m_lineIds) {
-        // Lines came, went or moved: the rows are made again (a handful, never a long list).
-        // Removed later, as a row's own button may be what led here.
-        for (QWidget* row : lineRows()) {
-            row->hide();
-            row->setObjectName(QString());
-            m_lines->removeWidget(row);
-            row->deleteLater();
-        }
-        for (const QUuid& id : ids)
-            m_lines->addWidget(new LineRow(m_store, m_id, id, m_lines->parentWidget()));
-        m_lineIds = ids;
-    }
-    const QList<QWidget*> rows = lineRows();
-    for (qsizetype i = 0; i < rows.size() && i < invoice.lines.size(); ++i)
-        static_cast<LineRow*>(rows[i])->show(invoice, invoice.lines[i], m_store.db().settings);
+        shown << DocumentLinesEditor::Shown{line, InvoiceEditing::lineAmountText(line, currency),
+                                            InvoiceEditing::canRemoveLine(invoice, line),
+                                            InvoiceEditing::removeLineTip(line)};
+    m_lines->setLines(shown, Fmt::symbol(currency), invoice.tax(m_store.db().settings));
 }
 
 void InvoiceEditorForm::refreshPayments(const Invoice& invoice) {
@@ -529,8 +338,11 @@ void InvoiceEditorForm::applyLock() {
 }
 
 QList<QWidget*> InvoiceEditorForm::lineRows() const {
-    return m_lines->parentWidget()->findChildren<QWidget*>(QStringLiteral("invoiceLine"),
-                                                           Qt::FindDirectChildrenOnly);
+    return m_lines->rows();
+}
+
+QPushButton* InvoiceEditorForm::addLineButton() const {
+    return m_lines->addButton();
 }
 
 QList<QWidget*> InvoiceEditorForm::paymentRows() const {

@@ -11,6 +11,7 @@
 
 class ClientPicker;
 class DaysPicker;
+class DocumentLinesEditor;
 class FitLabel;
 class FormTextEditor;
 class ProjectPicker;
@@ -50,7 +51,7 @@ public:
     FormSection* linesSection() const { return m_linesSection; }
     FormSection* notesSection() const { return m_notesSection; }
     QList<QWidget*> lineRows() const;
-    QPushButton* addLineButton() const { return m_addLine; }
+    QPushButton* addLineButton() const;
     // Where the completed-task-time button goes, at the trailing edge of the lines' controls.
     QWidget* completedTimeArea() const { return m_completedTimeArea; }
     QString footerText() const;
@@ -89,9 +90,7 @@ private:
     TemplatePicker* m_template = nullptr;
 
     FormSection* m_linesSection = nullptr;
-    QVBoxLayout* m_lines = nullptr;
-    QList<QUuid> m_lineIds;
-    QPushButton* m_addLine = nullptr;
+    DocumentLinesEditor* m_lines = nullptr;
     QWidget* m_completedTimeArea = nullptr;
     FitLabel* m_footer = nullptr;
 

@@ -1,6 +1,7 @@
 #include "quotes/gui/QuoteEditorForm.h"
 
 #include "documents/core/SentDocuments.h"
+#include "documents/gui/DocumentLinesEditor.h"
 #include "documents/gui/SentLockBanner.h"
 #include "documents/gui/TemplatePicker.h"
 #include "model/core/Database.h"
@@ -10,38 +11,27 @@
 #include "quotes/core/Quotes.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
-#include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/DaysPicker.h"
 #include "ui/gui/DuplicateNumberWarning.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
-#include "ui/gui/Icons.h"
-#include "ui/gui/NumberField.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/Theme.h"
-#include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-const char* const handleProperty = "quoteLineHandle";
-const char* const entryProperty = "quoteLineEntry";
-const char* const quoteEditorFormLineMime = "application/x-tamrel-quote-line";
-
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -145,51 +135,6 @@ void QuoteEditorForm::moveLines(const QList<int>& offsets, int destination) {
     QuoteEditing::moveLines(m_store, m_id, offsets, destination);
 }
 
-bool QuoteEditorForm::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    const QVariant handle = watched->property(handleProperty);
-    if (handle.isValid() && widget && !locked()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_dragStart = static_cast<QMouseEvent*>(event)->position().toPoint();
-            return false;
-        }
-        if (event->type() == QEvent::MouseMove &&
-            (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton) &&
-            (static_cast<QMouseEvent*>(event)->position().toPoint() - m_dragStart).manhattanLength() >=
-                QApplication::startDragDistance()) {
-            auto* drag = new QDrag(widget);
-            auto* data = new QMimeData;
-            data->setData(QString::fromLatin1(quoteEditorFormLineMime), QByteArray::number(handle.toInt()));
-            drag->setMimeData(data);
-            drag->exec(Qt::MoveAction);
-            return true;
-        }
-    }
-    const QVariant entry = watched->property(entryProperty);
-    if (entry.isValid() && widget) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* drag = static_cast<QDropEvent*>(event);
-            if (drag->mimeData()->hasFormat(QString::fromLatin1(quoteEditorFormLineMime))) {
-                drag->acceptProposedAction();
-                return true;
-            }
-        } else if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (!drop->mimeData()->hasFormat(QString::fromLatin1(quoteEditorFormLineMime)))
-                return false;
-            const int from = drop->mimeData()->data(QString::fromLatin1(quoteEditorFormLineMime)).toInt();
-            const int over = entry.toInt();
-            // The upper half of a line drops before it, the lower half after it.
-            const int destination = drop->position().y() < widget->height() / 2 ? over : over + 1;
-            drop->acceptProposedAction();
-            QMetaObject::invokeMethod(
-                this, [this, from, destination] { moveLines({from}, destination); }, Qt::QueuedConnection);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void QuoteEditorForm::rebuild() {
     const Quote* found = m_store.db().quotes.byId(m_id);
     if (!found)
@@ -204,7 +149,6 @@ void QuoteEditorForm::rebuild() {
     }
     m_rebuilt.clear();
     m_lockable.clear();
-    m_lines.clear();
     m_history.clear();
     m_invoiceLink = nullptr;
     m_warning = nullptr;
@@ -263,20 +207,18 @@ void QuoteEditorForm::rebuild() {
     // 3. Lines.
     FormSection* lines = m_form->addSection(QStringLiteral("Lines"));
     m_rebuilt.append(lines);
-    for (const InvoiceLine& line : quote.lines)
-        lines->addRow(makeLineRow(line, nullptr));
-    auto* add = new QPushButton(QStringLiteral("Add line"));
-    add->setIcon(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())));
-    AddButtonStyle::apply(add);
-    Ui::handCursor(add);
-    connect(add, &QPushButton::clicked, this, &QuoteEditorForm::addLine);
-    auto* addRow = new QWidget;
-    auto* addLayout = new QHBoxLayout(addRow);
-    addLayout->setContentsMargins(0, 8, 0, 8);
-    addLayout->addWidget(add);
-    addLayout->addStretch(1);
-    lines->addRow(addRow);
-    m_addLine = add;
+    DocumentLinesEditor::Edits edits;
+    edits.line = [this](const QUuid& lineId, const std::function<void(InvoiceLine&)>& change) {
+        editLine(lineId, change);
+    };
+    edits.add = [this] { addLine(); };
+    edits.remove = [this](const QUuid& lineId) { removeLine(lineId); };
+    edits.move = [this](const QUuid& lineId, int to) { QuoteEditing::moveLine(m_store, m_id, lineId, to); };
+    m_lines = new DocumentLinesEditor(std::move(edits));
+    // Its rows are there before it joins the section, which sizes it then.
+    showLines(quote);
+    lines->addRow(m_lines);
+    lines->addRow(m_lines->makeControls());
     auto* footer = new QWidget;
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(2, 0, 2, 0);
@@ -333,78 +275,6 @@ void QuoteEditorForm::rebuild() {
     m_form->verticalScrollBar()->setValue(scroll);
 }
 
-QWidget* QuoteEditorForm::makeLineRow(const InvoiceLine& line, QWidget* parent) {
-    const QUuid lineId = line.id;
-    auto* entry = new QWidget(parent);
-    auto* rows = new QVBoxLayout(entry);
-    rows->setContentsMargins(0, 6, 0, 6);
-    rows->setSpacing(6);
-
-    LineRow row{lineId, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    const int index = int(m_lines.size());
-    entry->setProperty(entryProperty, index);
-    entry->setAcceptDrops(true);
-    entry->installEventFilter(this);
-    auto* first = new QHBoxLayout;
-    // Dragged by this grip to another place among the lines.
-    auto* grip = plainLabel(QStringLiteral("\u2261"), entry);
-    grip->setToolTip(QStringLiteral("Drag to reorder"));
-    grip->setCursor(Qt::OpenHandCursor);
-    grip->setForegroundRole(QPalette::PlaceholderText);
-    grip->setProperty(handleProperty, index);
-    grip->installEventFilter(this);
-    first->addWidget(grip, 0, Qt::AlignTop);
-    row.description = new FormTextEditor(line.description, Qt::AlignLeft, entry);
-    row.description->setPlaceholderText(QStringLiteral("Description"));
-    row.description->setFixedHeight(row.description->fontMetrics().lineSpacing() * 2 + 14);
-    connect(row.description, &FormTextEditor::textEdited, this, [this, lineId](const QString& text) {
-        editLine(lineId, [&](InvoiceLine& l) { l.description = text; });
-    });
-    first->addWidget(row.description, 1);
-    row.remove = new QToolButton(entry);
-    row.remove->setText(QStringLiteral("\u2212"));
-    row.remove->setToolTip(QStringLiteral("Remove line"));
-    row.remove->setAccessibleName(QStringLiteral("Remove line"));
-    row.remove->setAutoRaise(true);
-    Ui::handCursor(row.remove);
-    connect(row.remove, &QToolButton::clicked, this, [this, lineId] { removeLine(lineId); });
-    first->addWidget(row.remove, 0, Qt::AlignTop);
-    rows->addLayout(first);
-
-    auto* second = new QHBoxLayout;
-    second->setSpacing(6);
-    auto numberField = [&](const QString& title, const QString& prompt, int width) {
-        auto* field = new NumberField(title, prompt, entry);
-        field->setFixedWidth(width);
-        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return field;
-    };
-    row.quantity = numberField(QStringLiteral("Qty"), QStringLiteral("Qty"), 60);
-    row.price = numberField(QStringLiteral("Price"), QStringLiteral("Price"), 90);
-    row.rate = numberField(QStringLiteral("Tax rate"), QStringLiteral("%"), 50);
-    connect(row.quantity, &NumberField::valueEdited, this,
-            [this, lineId](double v) { editLine(lineId, [&](InvoiceLine& l) { l.quantity = v; }); });
-    connect(row.price, &NumberField::valueEdited, this,
-            [this, lineId](double v) { editLine(lineId, [&](InvoiceLine& l) { l.unitPrice = v; }); });
-    connect(row.rate, &NumberField::valueEdited, this,
-            [this, lineId](double v) { editLine(lineId, [&](InvoiceLine& l) { l.vatRate = v; }); });
-    row.symbol = plainLabel(QString(), entry);
-    row.symbol->setForegroundRole(QPalette::PlaceholderText);
-    row.taxLabel = plainLabel(QString(), entry);
-    row.amount = plainLabel(QString(), entry);
-    second->addWidget(row.quantity);
-    second->addWidget(plainLabel(QStringLiteral("\u00D7"), entry));
-    second->addWidget(row.symbol);
-    second->addWidget(row.price);
-    second->addWidget(row.taxLabel);
-    second->addWidget(row.rate);
-    second->addStretch(1);
-    second->addWidget(row.amount);
-    rows->addLayout(second);
-    m_lines.append(row);
-    return entry;
-}
-
 void QuoteEditorForm::showValues(const Quote& quote) {
     const Database& db = m_store.db();
     const Settings& settings = db.settings;
@@ -422,24 +292,19 @@ void QuoteEditorForm::showValues(const Quote& quote) {
     m_validFor->setTo(quote.validUntil);
     m_template->setTemplate(quote.template_);
 
-    const QString symbol = Fmt::symbol(quote.currency(settings));
-    const QString tax = quote.tax(settings) + QStringLiteral(" %");
-    for (const LineRow& row : std::as_const(m_lines)) {
-        const auto line = std::find_if(quote.lines.begin(), quote.lines.end(),
-                                       [&](const InvoiceLine& l) { return l.id == row.id; });
-        if (line == quote.lines.end())
-            continue;
-        row.description->setText(line->description);
-        row.quantity->setValue(line->quantity);
-        row.price->setValue(line->unitPrice);
-        row.rate->setValue(line->vatRate);
-        row.symbol->setText(symbol);
-        row.taxLabel->setText(tax);
-        row.amount->setText(Quotes::lineAmount(*line, quote, settings));
-        row.remove->setEnabled(quote.lines.size() >= 2);
-    }
+    showLines(quote);
     m_totals->setText(Quotes::totalsLine(quote, settings));
     m_notes->setText(quote.notes);
+}
+
+void QuoteEditorForm::showLines(const Quote& quote) {
+    const Settings& settings = m_store.db().settings;
+    QList<DocumentLinesEditor::Shown> shown;
+    for (const InvoiceLine& line : quote.lines)
+        shown << DocumentLinesEditor::Shown{line, Quotes::lineAmount(line, quote, settings),
+                                            QuoteEditing::canRemoveLine(quote),
+                                            QuoteEditing::removeLineTip()};
+    m_lines->setLines(shown, Fmt::symbol(quote.currency(settings)), quote.tax(settings));
 }
 
 void QuoteEditorForm::showWarning(const Quote& quote) {
@@ -466,18 +331,21 @@ void QuoteEditorForm::showWarning(const Quote& quote) {
 
 QList<QToolButton*> QuoteEditorForm::removeButtons() const {
     QList<QToolButton*> out;
-    for (const LineRow& row : m_lines)
-        out << row.remove;
+    for (int i = 0; i < m_lines->rows().size(); ++i)
+        out << m_lines->removeButton(i);
     return out;
 }
 
 QList<NumberField*> QuoteEditorForm::lineFields(int line) const {
-    const LineRow& row = m_lines.at(line);
-    return {row.quantity, row.price, row.rate};
+    return m_lines->numberFields(line);
 }
 
 FormTextEditor* QuoteEditorForm::lineDescription(int line) const {
-    return m_lines.at(line).description;
+    return m_lines->description(line);
+}
+
+QAbstractButton* QuoteEditorForm::addLineButton() const {
+    return m_lines->addButton();
 }
 
 QString QuoteEditorForm::totalsText() const {

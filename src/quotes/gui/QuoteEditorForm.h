@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DaysPicker;
+class DocumentLinesEditor;
 class FormSection;
 class FormTextEditor;
 class NavModel;
@@ -40,7 +41,7 @@ public:
     QList<QWidget*> lockedSections() const { return m_lockable; }
     FormSection* lockSection() const { return m_lockSection; }
     SentLockBanner* lockBanner() const { return m_lockBanner; }
-    QAbstractButton* addLineButton() const { return m_addLine; }
+    QAbstractButton* addLineButton() const;
     QList<QToolButton*> removeButtons() const;
     QList<NumberField*> lineFields(int line) const; // quantity, price, rate
     FormTextEditor* lineDescription(int line) const;
@@ -57,33 +58,18 @@ public:
     // Moves the lines at `offsets` as a block to before the line at `destination`, as a drop does.
     void moveLines(const QList<int>& offsets, int destination);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    struct LineRow {
-        QUuid id;
-        FormTextEditor* description;
-        QToolButton* remove;
-        NumberField* quantity;
-        NumberField* price;
-        NumberField* rate;
-        QLabel* symbol;
-        QLabel* taxLabel;
-        QLabel* amount;
-    };
-
     void rebuild();
     void refresh();
     // What the sections' rows are made from (the lines, the lock, the history rows, the invoice
     // link, the currency and tax word, the validity choices): a rebuild when it changes.
     QString fingerprint() const;
     void showValues(const Quote& quote);
+    void showLines(const Quote& quote);
     void showWarning(const Quote& quote);
     // Edits the live quote as one change; nothing once it is gone.
     void edit(const std::function<void(Quote&)>& change);
     void editLine(const QUuid& lineId, const std::function<void(struct InvoiceLine&)>& change);
-    QWidget* makeLineRow(const struct InvoiceLine& line, QWidget* parent);
 
     Store& m_store;
     NavModel& m_nav;
@@ -107,11 +93,9 @@ private:
     QDateEdit* m_valid = nullptr;
     DaysPicker* m_validFor = nullptr;
     TemplatePicker* m_template = nullptr;
-    QList<LineRow> m_lines;
-    QAbstractButton* m_addLine = nullptr;
+    DocumentLinesEditor* m_lines = nullptr;
     QLabel* m_totals = nullptr;
     FormTextEditor* m_notes = nullptr;
     QList<QPair<QString, QLabel*>> m_history;
     QAbstractButton* m_invoiceLink = nullptr;
-    QPoint m_dragStart;
 };

@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QWidget* host = form.lineRows().first()->parentWidget();
         QMimeData data;
-        data.setData(QStringLiteral("application/x-tamrel-invoice-line"),
+        data.setData(QStringLiteral("application/x-tamrel-document-line"),
                      invoice.lines.first().id.toByteArray());
         const QPoint below(10, form.lineRows().last()->geometry().bottom() - 2);
         QDragEnterEvent enter(below, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);

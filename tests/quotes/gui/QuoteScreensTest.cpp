@@ -307,6 +307,21 @@ private Q_SLOTS:
         QVERIFY(form.totalsText().endsWith(QStringLiteral("Total \u00A312.00")));
     }
 
+    void openingTheEditorChangesNothing() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Quote quote = addQuote(store, {2, 100, 20, 1, 50, 0});
+        QSignalSpy changes(&store, &Store::changed);
+        QuoteEditorForm form(store, nav, quote.id);
+        form.resize(700, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setUnlocked(true);
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(*Quotes::quote(store.db(), quote.id), quote);
+    }
+
     void droppedLineMoves() {
         FreshDataDir dir;
         Store store{dir.options()};
