@@ -1,5 +1,6 @@
 #include "expenses/gui/SupplierSheet.h"
 
+#include "expenses/core/SupplierDraft.h"
 #include "expenses/core/Suppliers.h"
 #include "expenses/gui/ReceiptButton.h"
 #include "model/core/Fmt.h"
@@ -20,21 +21,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-bool blankName(const QString& name) {
-    for (const QChar c : name)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    return true;
-}
-} // namespace
-
 SupplierSheet::SupplierSheet(Store& store, const Supplier& supplier, QWidget* parent)
-    : QDialog(parent), m_store(store), m_supplier(supplier) {
+    : QDialog(parent), m_store(store), m_draft{supplier} {
     m_new = isNew();
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(m_new ? QStringLiteral("New subcontractor") : QStringLiteral("Subcontractor"));
+    setWindowTitle(SupplierDraft::title(m_new));
     setFixedWidth(620);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -48,13 +40,13 @@ SupplierSheet::SupplierSheet(Store& store, const Supplier& supplier, QWidget* pa
     addLine(details, QStringLiteral("Email"), &Supplier::email);
     addLine(details, QStringLiteral("Phone"), &Supplier::phone);
     addLine(details, QStringLiteral("Website"), &Supplier::website);
-    m_notes = new FormTextEditor(m_supplier.notes, Qt::AlignLeft, details);
+    m_notes = new FormTextEditor(m_draft.supplier.notes, Qt::AlignLeft, details);
     m_notes->setMinimumHeight(60);
     m_notes->setMaximumHeight(120);
     m_notes->setAccessibleName(QStringLiteral("Notes"));
     details->addRow(QStringLiteral("Notes"), m_notes);
     connect(m_notes, &FormTextEditor::textEdited, this,
-            [this](const QString& text) { m_supplier.notes = text; });
+            [this](const QString& text) { m_draft.supplier.notes = text; });
 
     if (!m_new) {
         m_spending = form->addSection(QStringLiteral("Spending and invoices"));
@@ -70,8 +62,7 @@ SupplierSheet::SupplierSheet(Store& store, const Supplier& supplier, QWidget* pa
     }
     column->addWidget(form, 1);
 
-    auto* buttons =
-        new SheetButtons(this, m_new ? QStringLiteral("Add subcontractor") : QStringLiteral("Save"));
+    auto* buttons = new SheetButtons(this, SupplierDraft::confirmTitle(m_new));
     if (!m_new) {
         m_delete = buttons->addLeading(QStringLiteral("Delete\u2026"));
         connect(m_delete, &QPushButton::clicked, this, &SupplierSheet::remove);
@@ -79,30 +70,29 @@ SupplierSheet::SupplierSheet(Store& store, const Supplier& supplier, QWidget* pa
     m_confirm = buttons->confirmButton();
     connect(m_confirm, &QPushButton::clicked, this, &SupplierSheet::save);
     column->addWidget(buttons);
-    m_confirm->setEnabled(!blankName(m_supplier.name));
-    connect(m_name, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_confirm->setEnabled(!blankName(text)); });
+    m_confirm->setEnabled(m_draft.canSave());
+    connect(m_name, &QLineEdit::textEdited, this, [this] { m_confirm->setEnabled(m_draft.canSave()); });
     resize(620, m_new ? 520 : 680);
 }
 
 bool SupplierSheet::isNew() const {
-    return !Suppliers::supplier(m_store.db(), m_supplier.id);
+    return m_draft.isNew(m_store.db());
 }
 
 QLineEdit* SupplierSheet::addLine(FormSection* section, const QString& title, QString Supplier::*field,
                                   const QString& placeholder) {
-    auto* line = new QLineEdit(m_supplier.*field, section);
+    auto* line = new QLineEdit(m_draft.supplier.*field, section);
     line->setPlaceholderText(placeholder);
     line->setAccessibleName(title);
     section->addRow(title, line);
     connect(line, &QLineEdit::textEdited, this,
-            [this, field](const QString& text) { m_supplier.*field = text; });
+            [this, field](const QString& text) { m_draft.supplier.*field = text; });
     return line;
 }
 
 void SupplierSheet::refreshExpenses() {
     const Database& db = m_store.db();
-    const QList<Suppliers::SupplierExpense> rows = Suppliers::sheetExpenses(db, m_supplier);
+    const QList<Suppliers::SupplierExpense> rows = Suppliers::sheetExpenses(db, m_draft.supplier);
     auto* layout = static_cast<QVBoxLayout*>(m_rows->layout());
     Ui::clearLayout(layout);
     m_showAllLink = nullptr;
@@ -140,22 +130,20 @@ void SupplierSheet::refreshExpenses() {
         });
         layout->addWidget(m_showAllLink, 0, Qt::AlignLeft);
     }
-    m_spending->setFooter(Suppliers::sheetFooter(db, m_supplier, rows));
+    m_spending->setFooter(Suppliers::sheetFooter(db, m_draft.supplier, rows));
     Ui::contentsChanged(m_rows);
 }
 
 void SupplierSheet::save() {
-    if (blankName(m_supplier.name))
-        return;
-    Suppliers::save(m_store, m_supplier);
-    accept();
+    if (m_draft.save(m_store))
+        accept();
 }
 
 void SupplierSheet::remove() {
-    if (!Ui::confirm(this, QStringLiteral("Delete ") + m_supplier.name + QStringLiteral("?"),
+    if (!Ui::confirm(this, QStringLiteral("Delete ") + m_draft.supplier.name + QStringLiteral("?"),
                      QStringLiteral("Their expenses stay on your projects, with the name kept."),
                      QStringLiteral("Delete")))
         return;
-    Suppliers::remove(m_store, m_supplier.id);
+    Suppliers::remove(m_store, m_draft.supplier.id);
     accept();
 }

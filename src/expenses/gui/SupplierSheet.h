@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/core/Supplier.h"
+#include "expenses/core/SupplierDraft.h"
 
 #include <QDialog>
 
@@ -19,7 +19,7 @@ class SupplierSheet : public QDialog {
 public:
     SupplierSheet(Store& store, const Supplier& supplier, QWidget* parent = nullptr);
 
-    const Supplier& supplier() const { return m_supplier; }
+    const Supplier& supplier() const { return m_draft.supplier; }
     bool isNew() const;
     QLineEdit* nameField() const { return m_name; }
     QPushButton* confirmButton() const { return m_confirm; }
@@ -37,7 +37,7 @@ private:
     void remove();
 
     Store& m_store;
-    Supplier m_supplier;
+    SupplierDraft m_draft;
     bool m_new;
     bool m_showAll = false;
     int m_shownRows = 0;
