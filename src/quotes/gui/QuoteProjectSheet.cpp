@@ -1,13 +1,9 @@
 #include "quotes/gui/QuoteProjectSheet.h"
 
-#include "model/core/Clock.h"
-#include "model/core/DayRules.h"
-#include "model/core/Fmt.h"
-#include "model/core/TaxName.h"
 #include "nav/core/NavModel.h"
 #include "projects/core/PaymentSplit.h"
 #include "quotes/core/QuoteList.h"
-#include "quotes/core/Quotes.h"
+#include "quotes/core/QuoteProjectDraft.h"
 #include "store/core/Store.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/OptionalDatePicker.h"
@@ -22,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -37,20 +32,15 @@ QLabel* valueLabel(const QString& text) {
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
-
-QString shortDay(const QDateTime& date) {
-    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
-}
 } // namespace
 
 QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& quote, QWidget* parent)
-    : QDialog(parent), m_store(store), m_nav(nav), m_quote(quote) {
+    : QDialog(parent), m_store(store), m_nav(nav), m_draft(QuoteProjectDraft::forQuote(store.db(), quote)) {
     setWindowTitle(QStringLiteral("Create project"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(680);
     const Database& db = store.db();
     const Settings& settings = db.settings;
-    const QString currency = quote.currency(settings);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -58,21 +48,14 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
     auto* form = new WideFormStyle(this);
     column->addWidget(form, 1);
 
-    FormSection* first =
-        form->addSection(QStringLiteral("Turn quote ") + quote.number + QStringLiteral(" into a project"));
-    m_name = new QLineEdit(Quotes::proposedProjectName(db, quote));
+    FormSection* first = form->addSection(m_draft.heading());
+    m_name = new QLineEdit(m_draft.name);
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) { m_draft.name = text; });
     first->addRow(QStringLiteral("Project name"), m_name);
     first->addRow(QStringLiteral("Client"), valueLabel(QuoteList::clientName(quote, db)));
-    const QString budgetTitle = quote.vatTotal() != 0 ? QStringLiteral("Budget (quote excluding ") +
-                                                            TaxName::taxWord(settings) + QLatin1Char(')')
-                                                      : QStringLiteral("Budget");
-    first->addRow(budgetTitle, valueLabel(Fmt::money(quote.subtotal(), currency)));
-    if (currency != settings.currencyCode) {
-        m_warning = new QLabel(
-            QStringLiteral("This quote is in ") + currency +
-            QStringLiteral(", but projects use the currency in Settings (") + settings.currencyCode +
-            QStringLiteral("). The amounts aren't converted, so change the budget and payments "
-                           "afterwards."));
+    first->addRow(m_draft.budgetTitle(settings), valueLabel(m_draft.budgetText(settings)));
+    if (const std::optional<QString> warning = m_draft.currencyWarning(settings)) {
+        m_warning = new QLabel(*warning);
         m_warning->setTextFormat(Qt::PlainText);
         m_warning->setWordWrap(true);
         m_warning->setFont(Theme::font(Theme::TextStyle::caption, QApplication::font()));
@@ -81,8 +64,7 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
         m_warning->setPalette(orange);
         first->addRow(m_warning);
     }
-    const QDateTime now = Clock::now();
-    m_start = new QDateEdit(now.toLocalTime().date());
+    m_start = new QDateEdit(m_draft.start);
     m_start->setCalendarPopup(true);
     m_start->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     auto* startRow = new QWidget;
@@ -91,16 +73,20 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
     startLayout->addWidget(m_start);
     startLayout->addStretch(1);
     first->addRow(QStringLiteral("Start"), startRow);
-    m_due = new OptionalDatePicker(QStringLiteral("Due date"), DayRules::adding(now, 42),
-                                   QStringLiteral("Ongoing"));
+    m_due = new OptionalDatePicker(QStringLiteral("Due date"), m_draft.due, QStringLiteral("Ongoing"));
     first->addRow(m_due->label(), m_due);
+    connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate& day) {
+        m_draft.start = day;
+        refreshPreview();
+    });
+    connect(m_due, &OptionalDatePicker::dateEdited, this, [this](const std::optional<QDateTime>& due) {
+        m_draft.due = due;
+        refreshPreview();
+    });
 
-    const Invoice* live = Quotes::liveInvoice(db, quote);
-    if (live) {
+    if (const std::optional<QString> invoice = m_draft.invoiceText(db)) {
         FormSection* payment = form->addSection(QStringLiteral("Payment"));
-        const QString invoiceCurrency = live->currency(settings);
-        m_invoiceRow = valueLabel(live->number + QStringLiteral(" \u00B7 ") +
-                                  Fmt::money(live->total(), invoiceCurrency));
+        m_invoiceRow = valueLabel(*invoice);
         payment->addRow(QStringLiteral("Invoice"), m_invoiceRow);
         payment->setFooter(
             QStringLiteral("You've already invoiced this quote in full, so no deposit invoice is needed. "
@@ -109,9 +95,9 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
         m_schedule = form->addSection(QStringLiteral("Payment schedule"));
         QStringList titles;
         for (const QString& pattern : PaymentSplit::patterns())
-            titles << (pattern == u"100" ? QStringLiteral("In full") : pattern);
+            titles << PaymentSplit::presetTitle(pattern);
         m_patterns = new SegmentedPicker(titles);
-        m_patterns->setCurrentIndex(int(PaymentSplit::patterns().indexOf(m_pattern)));
+        m_patterns->setCurrentIndex(int(PaymentSplit::patterns().indexOf(m_draft.pattern)));
         connect(m_patterns, &SegmentedPicker::chosen, this,
                 [this](int index) { setPattern(PaymentSplit::patterns().at(index)); });
         m_schedule->addRow(QStringLiteral("Payments"), m_patterns);
@@ -121,17 +107,16 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
         m_previewLayout->setSpacing(0);
         m_schedule->addRow(m_previewHolder);
         m_deposit = new QCheckBox;
-        m_deposit->setChecked(true);
+        m_deposit->setChecked(m_draft.depositInvoice);
+        connect(m_deposit, &QCheckBox::toggled, this, [this](bool on) { m_draft.depositInvoice = on; });
         m_schedule->addRow(m_deposit);
         m_schedule->setFooter(QStringLiteral("The quote is marked accepted. You can change the schedule "
                                              "later on the project's Payments tab."));
-        connect(m_start, &QDateEdit::dateChanged, this, &QuoteProjectSheet::refreshPreview);
-        connect(m_due, &OptionalDatePicker::dateEdited, this, &QuoteProjectSheet::refreshPreview);
     }
 
     auto* buttons = new SheetButtons(this, QStringLiteral("Create project"));
     m_create = buttons->confirmButton();
-    m_create->setEnabled(quote.subtotal() > 0);
+    m_create->setEnabled(m_draft.canCreate());
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
     column->addWidget(buttons);
     resize(680, 620);
@@ -139,7 +124,7 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
 }
 
 void QuoteProjectSheet::setPattern(const QString& pattern) {
-    m_pattern = pattern;
+    m_draft.pattern = pattern;
     if (m_patterns)
         m_patterns->setCurrentIndex(int(PaymentSplit::patterns().indexOf(pattern)));
     refreshPreview();
@@ -152,29 +137,20 @@ void QuoteProjectSheet::refreshPreview() {
         delete item->widget();
         delete item;
     }
-    const Settings& settings = m_store.db().settings;
-    const QString currency = m_quote.currency(settings);
-    const QDateTime start =
-        QDateTime(m_start->date(), Clock::now().toLocalTime().time(), Qt::LocalTime).toUTC();
-    const auto payments = PaymentSplit::schedule(m_quote.subtotal(), m_pattern, start, m_due->date());
-    for (const ScheduledPayment& payment : payments) {
+    for (const auto& [label, amount] : m_draft.preview(m_store.db().settings)) {
         auto* row = new QWidget(m_previewHolder);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 6, 0, 6);
-        auto* title = new QLabel(payment.label, row);
+        auto* title = new QLabel(label, row);
         title->setTextFormat(Qt::PlainText);
-        QLabel* value = valueLabel(Fmt::money(payment.amount, currency) + QStringLiteral(" \u00B7 ") +
-                                   shortDay(payment.dueDate));
+        QLabel* value = valueLabel(amount);
         value->setParent(row);
         line->addWidget(title);
         line->addStretch(1);
         line->addWidget(value);
         m_previewLayout->addWidget(row);
     }
-    m_deposit->setText(
-        QStringLiteral("Create the ") +
-        (payments.size() == 1 ? QStringLiteral("invoice") : QStringLiteral("deposit invoice")) +
-        QStringLiteral(" now (as a draft)"));
+    m_deposit->setText(m_draft.depositTitle());
 }
 
 QStringList QuoteProjectSheet::previewRows() const {
@@ -190,11 +166,7 @@ QStringList QuoteProjectSheet::previewRows() const {
 }
 
 std::optional<Project> QuoteProjectSheet::create() {
-    const QString name = m_name->text().isEmpty() ? QStringLiteral("New project") : m_name->text();
-    const QDateTime start =
-        QDateTime(m_start->date(), Clock::now().toLocalTime().time(), Qt::LocalTime).toUTC();
-    const auto project = Quotes::projectFromQuote(m_store, m_quote.id, name, start, m_due->date(), m_pattern,
-                                                  m_deposit ? m_deposit->isChecked() : false);
+    const auto project = m_draft.create(m_store);
     accept();
     if (project) {
         QPointer<NavModel> nav = &m_nav;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "model/core/Project.h"
-#include "model/core/Quote.h"
+#include "quotes/core/QuoteProjectDraft.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -30,7 +29,7 @@ public:
     QLineEdit* nameField() const { return m_name; }
     QDateEdit* startEdit() const { return m_start; }
     OptionalDatePicker* dueEdit() const { return m_due; }
-    QString pattern() const { return m_pattern; }
+    QString pattern() const { return m_draft.pattern; }
     void setPattern(const QString& pattern);
     QCheckBox* depositToggle() const { return m_deposit; }
     QPushButton* createButton() const { return m_create; }
@@ -47,8 +46,7 @@ private:
 
     Store& m_store;
     NavModel& m_nav;
-    Quote m_quote;
-    QString m_pattern = QStringLiteral("50/50");
+    QuoteProjectDraft m_draft;
     QLineEdit* m_name;
     QDateEdit* m_start;
     OptionalDatePicker* m_due;
