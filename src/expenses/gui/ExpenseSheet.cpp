@@ -13,6 +13,7 @@
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
+#include "model/core/DayRules.h"
 #include "model/core/TaxName.h"
 
 #include <QCheckBox>
@@ -55,8 +56,7 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
     m_date->setAccessibleName(QStringLiteral("Date"));
     main->addRow(QStringLiteral("Date"), m_date);
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& day) {
-        const QTime time = m_draft.expense().date.toLocalTime().time();
-        m_draft.expense().date = QDateTime(day, time, Qt::LocalTime).toUTC();
+        m_draft.expense().date = DayRules::onDay(m_draft.expense().date, day);
     });
 
     m_description = new QLineEdit(working.description, main);

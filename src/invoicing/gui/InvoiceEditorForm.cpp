@@ -9,6 +9,7 @@
 #include "invoicing/gui/InvoiceTimeButton.h"
 #include "invoicing/gui/InvoiceTimeSheet.h"
 #include "model/core/Database.h"
+#include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
 #include "ui/gui/ClientPicker.h"
@@ -61,12 +62,6 @@ QDateEdit* dateField(QWidget* parent) {
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     return edit;
-}
-
-// The date picked with the time of day the stored date had.
-QDateTime onDay(const QDate& day, const QDateTime& before) {
-    const QDateTime moved(day, before.isValid() ? before.toLocalTime().time() : QTime(12, 0), Qt::LocalTime);
-    return moved.isValid() ? moved.toUTC() : before;
 }
 
 // The hairline just added above the section's last row, to hide along with that row.
@@ -136,12 +131,13 @@ void InvoiceEditorForm::build() {
     m_invoiceSection->addRow(m_project->label(), m_project);
     m_issue = dateField(nullptr);
     connect(m_issue, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
-        InvoiceEditing::edit(m_store, m_id, [&](Invoice& i) { i.issueDate = onDay(day, i.issueDate); });
+        InvoiceEditing::edit(m_store, m_id,
+                             [&](Invoice& i) { i.issueDate = DayRules::onDay(i.issueDate, day); });
     });
     m_invoiceSection->addRow(QStringLiteral("Issue date"), m_issue);
     m_due = dateField(nullptr);
     connect(m_due, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
-        InvoiceEditing::edit(m_store, m_id, [&](Invoice& i) { i.dueDate = onDay(day, i.dueDate); });
+        InvoiceEditing::edit(m_store, m_id, [&](Invoice& i) { i.dueDate = DayRules::onDay(i.dueDate, day); });
     });
     m_invoiceSection->addRow(QStringLiteral("Due date"), m_due);
     m_terms = new DaysPicker(QStringLiteral("Terms"), InvoiceEditing::termsChoices(db.settings),

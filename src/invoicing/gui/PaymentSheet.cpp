@@ -1,6 +1,7 @@
 #include "invoicing/gui/PaymentSheet.h"
 
 #include "model/core/Database.h"
+#include "model/core/DayRules.h"
 #include "store/core/Store.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
@@ -42,11 +43,8 @@ PaymentSheet::PaymentSheet(Store& store, const QUuid& invoiceId, QWidget* parent
     m_date = new QDateEdit(m_draft.payment.date.toLocalTime().date());
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-    connect(m_date, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
-        const QDateTime moved(day, m_draft.payment.date.toLocalTime().time(), Qt::LocalTime);
-        if (moved.isValid())
-            m_draft.payment.date = moved.toUTC();
-    });
+    connect(m_date, &QDateEdit::userDateChanged, this,
+            [this](const QDate& day) { m_draft.payment.date = DayRules::onDay(m_draft.payment.date, day); });
     section->addRow(QStringLiteral("Date received"), m_date);
     m_method = new QComboBox;
     for (PaymentMethod method : allCases<PaymentMethod>())

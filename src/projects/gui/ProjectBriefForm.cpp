@@ -1,5 +1,6 @@
 #include "projects/gui/ProjectBriefForm.h"
 
+#include "model/core/DayRules.h"
 #include "projects/core/ProjectEdit.h"
 #include "projects/core/ProjectFigures.h"
 #include "projects/core/ProjectFolder.h"
@@ -168,10 +169,7 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
     m_start->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     dates->addRow(QStringLiteral("Start date"), m_start);
     connect(m_start, &QDateEdit::userDateChanged, this, [edit](const QDate& day) {
-        edit([&](Project& p) {
-            const QTime time = p.startDate.isValid() ? p.startDate.toLocalTime().time() : QTime(9, 0);
-            p.startDate = QDateTime(day, time).toUTC();
-        });
+        edit([&](Project& p) { p.startDate = DayRules::onDay(p.startDate, day); });
     });
     m_due = new OptionalDatePicker(QStringLiteral("Due date"), std::nullopt, QStringLiteral("Ongoing (no end date)"));
     dates->addRow(m_due->label(), m_due);

@@ -5,6 +5,7 @@
 #include "documents/gui/SentLockBanner.h"
 #include "documents/gui/TemplatePicker.h"
 #include "model/core/Database.h"
+#include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
 #include "nav/core/NavModel.h"
 #include "quotes/core/QuoteEditing.h"
@@ -36,12 +37,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// The local day picked, at the time of day the date had.
-QDateTime onDay(const QDateTime& before, const QDate& day) {
-    const QTime time = before.isValid() ? before.toLocalTime().time() : QTime(12, 0);
-    return QDateTime(day, time, Qt::LocalTime).toUTC();
 }
 
 QDateEdit* dateEdit(QWidget* parent) {
@@ -185,12 +180,14 @@ void QuoteEditorForm::rebuild() {
             [this](const std::optional<QUuid>& id) { edit([&](Quote& q) { q.projectId = id; }); });
     main->addRow(m_project->label(), m_project);
     m_issue = dateEdit(nullptr);
-    connect(m_issue, &QDateEdit::userDateChanged, this,
-            [this](const QDate& day) { edit([&](Quote& q) { q.issueDate = onDay(q.issueDate, day); }); });
+    connect(m_issue, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
+        edit([&](Quote& q) { q.issueDate = DayRules::onDay(q.issueDate, day); });
+    });
     main->addRow(QStringLiteral("Issue date"), leading(m_issue));
     m_valid = dateEdit(nullptr);
-    connect(m_valid, &QDateEdit::userDateChanged, this,
-            [this](const QDate& day) { edit([&](Quote& q) { q.validUntil = onDay(q.validUntil, day); }); });
+    connect(m_valid, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
+        edit([&](Quote& q) { q.validUntil = DayRules::onDay(q.validUntil, day); });
+    });
     main->addRow(QStringLiteral("Valid until"), leading(m_valid));
     m_validFor = new DaysPicker(QStringLiteral("Valid for"), Quotes::validityChoices(db.quoteSettings),
                                 quote.issueDate, quote.validUntil);

@@ -1,5 +1,6 @@
 #include "time/gui/TimeEntrySheet.h"
 
+#include "model/core/DayRules.h"
 #include "store/core/Store.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/ProjectPicker.h"
@@ -44,11 +45,8 @@ TimeEntrySheet::TimeEntrySheet(Store& store, const TimeEntryDraft& draft, QWidge
     m_date->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     m_date->setAccessibleName(QStringLiteral("Date"));
     section->addRow(QStringLiteral("Date"), m_date);
-    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& day) {
-        // The day changes; the time of day stays.
-        const QTime time = m_draft.entry.date.toLocalTime().time();
-        m_draft.entry.date = QDateTime(day, time, Qt::LocalTime).toUTC();
-    });
+    connect(m_date, &QDateEdit::dateChanged, this,
+            [this](const QDate& day) { m_draft.entry.date = DayRules::onDay(m_draft.entry.date, day); });
 
     const QString hoursTitle = QStringLiteral("Hours (e.g. 1.5 or 1:30)");
     m_hours = new QLineEdit(m_draft.hoursText, section);
