@@ -135,7 +135,6 @@ void QuoteEditorForm::rebuild() {
     if (!found)
         return;
     const Quote quote = *found;
-    const Database& db = m_store.db();
     const int scroll = m_form->verticalScrollBar()->value();
     // A rebuild may come from a click on a button in these sections: they go once that click is over.
     for (FormSection* section : std::as_const(m_rebuilt)) {
@@ -147,63 +146,80 @@ void QuoteEditorForm::rebuild() {
     m_history.clear();
     m_invoiceLink = nullptr;
     m_warning = nullptr;
-    const bool isLocked = locked();
 
-    // 1. The lock banner, while the quote has gone out; it follows the quote itself.
+    // The lock banner shows while the quote has gone out; it follows the quote itself.
     m_lockSection->setVisible(SentDocuments::hasGone(quote));
+    const bool isLocked = locked();
+    for (FormSection* section : {makeQuoteSection(quote), makeLinesSection(quote), makeNotesSection(quote)}) {
+        section->setEnabled(!isLocked);
+        m_lockable.append(section);
+        m_rebuilt.append(section);
+    }
+    m_rebuilt.append(makeHistorySection(quote));
 
-    // 2. The quote.
-    FormSection* main = m_form->addSection(QStringLiteral("Quote"));
-    m_rebuilt.append(main);
-    m_number = new QLineEdit(quote.number);
-    connect(m_number, &QLineEdit::textEdited, this,
-            [this](const QString& text) { edit([&](Quote& q) { q.number = text; }); });
-    // The duplicate-number warning sits under the number, so no empty row shows without it.
-    auto* numberBox = new QWidget;
-    auto* numberColumn = new QVBoxLayout(numberBox);
-    numberColumn->setContentsMargins(0, 0, 0, 0);
-    numberColumn->setSpacing(4);
-    numberColumn->addWidget(m_number);
-    m_warningHolder = new QWidget(numberBox);
-    auto* holderLayout = new QVBoxLayout(m_warningHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    numberColumn->addWidget(m_warningHolder);
-    main->addRow(QStringLiteral("Number"), numberBox);
+    m_fingerprint = fingerprint();
+    showValues(quote);
+    // Shown now, not at the next turn of the event loop, in a form already on screen.
+    for (FormSection* section : std::as_const(m_rebuilt))
+        section->show();
+    m_form->verticalScrollBar()->setValue(scroll);
+}
+
+FormSection* QuoteEditorForm::makeQuoteSection(const Quote& quote) {
+    FormSection* section = m_form->addSection(QStringLiteral("Quote"));
+    section->addRow(QStringLiteral("Number"), makeNumberBox(quote));
     m_client =
         new ClientPicker(m_store, QStringLiteral("Client"), quote.clientId, QStringLiteral("No client"));
     connect(m_client, &ClientPicker::selectionEdited, this,
             [this](const std::optional<QUuid>& id) { edit([&](Quote& q) { q.clientId = id; }); });
-    main->addRow(m_client->label(), m_client);
+    section->addRow(m_client->label(), m_client);
     m_project = new ProjectPicker(m_store, QStringLiteral("Project"), quote.projectId, quote.clientId,
                                   QStringLiteral("No project"));
     connect(m_project, &ProjectPicker::selectionEdited, this,
             [this](const std::optional<QUuid>& id) { edit([&](Quote& q) { q.projectId = id; }); });
-    main->addRow(m_project->label(), m_project);
+    section->addRow(m_project->label(), m_project);
     m_issue = dateEdit(nullptr);
     connect(m_issue, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
         edit([&](Quote& q) { q.issueDate = DayRules::onDay(q.issueDate, day); });
     });
-    main->addRow(QStringLiteral("Issue date"), leading(m_issue));
+    section->addRow(QStringLiteral("Issue date"), leading(m_issue));
     m_valid = dateEdit(nullptr);
     connect(m_valid, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
         edit([&](Quote& q) { q.validUntil = DayRules::onDay(q.validUntil, day); });
     });
-    main->addRow(QStringLiteral("Valid until"), leading(m_valid));
-    m_validFor = new DaysPicker(QStringLiteral("Valid for"), Quotes::validityChoices(db.quoteSettings),
-                                quote.issueDate, quote.validUntil);
+    section->addRow(QStringLiteral("Valid until"), leading(m_valid));
+    m_validFor =
+        new DaysPicker(QStringLiteral("Valid for"), Quotes::validityChoices(m_store.db().quoteSettings),
+                       quote.issueDate, quote.validUntil);
     connect(m_validFor, &DaysPicker::toEdited, this,
             [this](const QDateTime& to) { edit([&](Quote& q) { q.validUntil = to; }); });
-    main->addRow(m_validFor->label(), m_validFor);
+    section->addRow(m_validFor->label(), m_validFor);
     m_template = new TemplatePicker(quote.template_);
     connect(m_template, &TemplatePicker::templateChosen, this,
             [this](InvoiceTemplate look) { edit([&](Quote& q) { q.template_ = look; }); });
-    main->addRow(QStringLiteral("Template"), m_template);
-    main->setEnabled(!isLocked);
-    m_lockable.append(main);
+    section->addRow(QStringLiteral("Template"), m_template);
+    return section;
+}
 
-    // 3. Lines.
-    FormSection* lines = m_form->addSection(QStringLiteral("Lines"));
-    m_rebuilt.append(lines);
+QWidget* QuoteEditorForm::makeNumberBox(const Quote& quote) {
+    m_number = new QLineEdit(quote.number);
+    connect(m_number, &QLineEdit::textEdited, this,
+            [this](const QString& text) { edit([&](Quote& q) { q.number = text; }); });
+    // The duplicate-number warning sits under the number, so no empty row shows without it.
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(m_number);
+    m_warningHolder = new QWidget(box);
+    auto* holderLayout = new QVBoxLayout(m_warningHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_warningHolder);
+    return box;
+}
+
+FormSection* QuoteEditorForm::makeLinesSection(const Quote& quote) {
+    FormSection* section = m_form->addSection(QStringLiteral("Lines"));
     DocumentLinesEditor::Edits edits;
     edits.line = [this](const QUuid& lineId, const std::function<void(InvoiceLine&)>& change) {
         editLine(lineId, change);
@@ -214,8 +230,8 @@ void QuoteEditorForm::rebuild() {
     m_lines = new DocumentLinesEditor(std::move(edits));
     // Its rows are there before it joins the section, which sizes it then.
     showLines(quote);
-    lines->addRow(m_lines);
-    lines->addRow(m_lines->makeControls());
+    section->addRow(m_lines);
+    section->addRow(m_lines->makeControls());
     auto* footer = new QWidget;
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(2, 0, 2, 0);
@@ -225,32 +241,30 @@ void QuoteEditorForm::rebuild() {
     totalsFont.setWeight(QFont::Medium);
     m_totals->setFont(totalsFont);
     footerRow->addWidget(m_totals);
-    lines->setFooter(footer);
-    lines->setEnabled(!isLocked);
-    m_lockable.append(lines);
+    section->setFooter(footer);
+    return section;
+}
 
-    // 4. Notes.
-    FormSection* notes = m_form->addSection(QStringLiteral("Notes on quote"));
-    m_rebuilt.append(notes);
+FormSection* QuoteEditorForm::makeNotesSection(const Quote& quote) {
+    FormSection* section = m_form->addSection(QStringLiteral("Notes on quote"));
     m_notes = new FormTextEditor(quote.notes);
     m_notes->setMinimumHeight(60);
     m_notes->setMaximumHeight(120);
     connect(m_notes, &FormTextEditor::textEdited, this,
             [this](const QString& text) { edit([&](Quote& q) { q.notes = text; }); });
-    notes->addRow(m_notes);
-    notes->setEnabled(!isLocked);
-    m_lockable.append(notes);
+    section->addRow(m_notes);
+    return section;
+}
 
-    // 5. History.
-    FormSection* history = m_form->addSection(QStringLiteral("History"));
-    m_rebuilt.append(history);
+FormSection* QuoteEditorForm::makeHistorySection(const Quote& quote) {
+    FormSection* section = m_form->addSection(QStringLiteral("History"));
     for (const auto& [title, value] : Quotes::history(quote)) {
         QLabel* shown = plainLabel(value, nullptr);
         shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        history->addRow(title, shown);
+        section->addRow(title, shown);
         m_history.append({title, shown});
     }
-    if (const auto invoice = Lookups::invoice(db, quote.invoiceId)) {
+    if (const auto invoice = Lookups::invoice(m_store.db(), quote.invoiceId)) {
         auto* link = new AppLink(invoice->number);
         const QUuid invoiceId = invoice->id;
         connect(link, &AppLink::clicked, this,
@@ -260,16 +274,10 @@ void QuoteEditorForm::rebuild() {
         row->setContentsMargins(0, 0, 0, 0);
         row->addStretch(1);
         row->addWidget(link);
-        history->addRow(QStringLiteral("Invoice"), holder);
+        section->addRow(QStringLiteral("Invoice"), holder);
         m_invoiceLink = link;
     }
-
-    m_fingerprint = fingerprint();
-    showValues(quote);
-    // Shown now, not at the next turn of the event loop, in a form already on screen.
-    for (FormSection* section : std::as_const(m_rebuilt))
-        section->show();
-    m_form->verticalScrollBar()->setValue(scroll);
+    return section;
 }
 
 void QuoteEditorForm::showValues(const Quote& quote) {

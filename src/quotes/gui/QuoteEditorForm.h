@@ -59,7 +59,13 @@ public:
     void moveLines(const QList<int>& offsets, int destination);
 
 private:
+    // Makes the sections again from the quote as it is now.
     void rebuild();
+    FormSection* makeQuoteSection(const Quote& quote);
+    QWidget* makeNumberBox(const Quote& quote);
+    FormSection* makeLinesSection(const Quote& quote);
+    FormSection* makeNotesSection(const Quote& quote);
+    FormSection* makeHistorySection(const Quote& quote);
     void refresh();
     // What the sections' rows are made from (the lines, the lock, the history rows, the invoice
     // link, the currency and tax word, the validity choices): a rebuild when it changes.
