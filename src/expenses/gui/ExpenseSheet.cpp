@@ -39,7 +39,6 @@ QWidget* rowGroup(QWidget* parent, QVBoxLayout** rows) {
 ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& expense, QWidget* parent)
     : QDialog(parent), m_store(store), m_draft(projectId, expense) {
     const Database& db = store.db();
-    Expense& working = m_draft.expense();
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_draft.header(db));
@@ -48,8 +47,26 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* form = new WideFormStyle(this);
+    makeExpenseSection(form);
+    makeChargingSection(form);
+    makeReceiptSection(form);
+    column->addWidget(form, 1);
 
-    FormSection* main = form->addSection(m_draft.header(db));
+    auto* buttons = new SheetButtons(this, m_draft.confirmTitle(db));
+    m_confirm = buttons->confirmButton();
+    connect(m_confirm, &QPushButton::clicked, this, &ExpenseSheet::save);
+    column->addWidget(buttons);
+
+    m_category->setCurrentIndex(m_category->findData(int(m_draft.expense().category)));
+    refresh();
+    refreshReceipt();
+    resize(680, 760);
+}
+
+// Date, description, supplier, category and what it cost.
+void ExpenseSheet::makeExpenseSection(WideFormStyle* form) {
+    Expense& working = m_draft.expense();
+    FormSection* main = form->addSection(m_draft.header(m_store.db()));
     m_date = new QDateEdit(working.date.toLocalTime().date(), main);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("d MMM yyyy"));
@@ -68,7 +85,7 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
         refresh();
     });
 
-    m_supplier = new SupplierField(store, working, main);
+    m_supplier = new SupplierField(m_store, working, main);
     main->addRow(m_supplier);
 
     m_category = new QComboBox(main);
@@ -81,19 +98,25 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
     });
     connect(m_supplier, &SupplierField::edited, this, [this] { refresh(); });
 
+    main->addRow(makeCostRows(main));
+}
+
+// The cost and, where the studio reclaims it, the tax paid: one form row, so the tax row comes
+// and goes without leaving a divider.
+QWidget* ExpenseSheet::makeCostRows(QWidget* parent) {
+    const Database& db = m_store.db();
     QVBoxLayout* money = nullptr;
-    m_costRow = rowGroup(main, &money);
+    m_costRow = rowGroup(parent, &money);
     FormField* cost = FormField::number(ExpenseDraft::costTitle(db), QString(), m_costRow);
     m_cost = cost->numberField();
-    m_cost->setValue(working.cost);
+    m_cost->setValue(m_draft.expense().cost);
     money->addWidget(cost);
     FormField* taxPaid =
         FormField::number(TaxName::tax(db.settings) + QStringLiteral(" paid"), QString(), m_costRow);
     m_taxPaidRow = taxPaid;
     m_taxPaid = taxPaid->numberField();
-    m_taxPaid->setValue(working.vatPaid);
+    m_taxPaid->setValue(m_draft.expense().vatPaid);
     money->addWidget(taxPaid);
-    main->addRow(m_costRow);
     connect(m_cost, &NumberField::valueEdited, this, [this](double value) {
         m_draft.expense().cost = value;
         refresh();
@@ -102,12 +125,17 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
         m_draft.expense().vatPaid = value;
         refresh();
     });
+    return m_costRow;
+}
 
+// Whether the client is recharged and, when so, how: the tax treatment, the markup and the
+// amount charged.
+void ExpenseSheet::makeChargingSection(WideFormStyle* form) {
     m_charging = form->addSection(QStringLiteral("Charging the client"));
     QVBoxLayout* recharging = nullptr;
     QWidget* rechargeGroup = rowGroup(m_charging, &recharging);
     m_recharge = new QCheckBox(QStringLiteral("Recharge to the client"), rechargeGroup);
-    m_recharge->setChecked(working.rechargeable);
+    m_recharge->setChecked(m_draft.expense().rechargeable);
     recharging->addWidget(m_recharge);
     connect(m_recharge, &QCheckBox::toggled, this, [this](bool on) {
         m_draft.expense().rechargeable = on;
@@ -117,19 +145,32 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
     QVBoxLayout* charge = nullptr;
     m_chargeRows = rowGroup(rechargeGroup, &charge);
     recharging->addWidget(m_chargeRows);
+    charge->addWidget(makeTreatmentRow(m_chargeRows));
+    charge->addWidget(makeMarkupRow(m_chargeRows));
+    m_preview = new QLabel(m_chargeRows);
+    m_preview->setTextFormat(Qt::PlainText);
+    m_preview->setAccessibleName(QStringLiteral("Client is charged"));
+    charge->addWidget(new FormField(QStringLiteral("Client is charged"), m_preview, m_chargeRows));
+    m_charging->addRow(rechargeGroup);
+}
+
+QWidget* ExpenseSheet::makeTreatmentRow(QWidget* parent) {
+    const Database& db = m_store.db();
     QStringList treatments;
     for (ExpenseVATTreatment treatment : allCases<ExpenseVATTreatment>())
         treatments << ExpenseDraft::treatmentText(db, treatment);
-    m_treatment = new SegmentedPicker(treatments, m_chargeRows);
-    m_treatment->setCurrentIndex(int(allCases<ExpenseVATTreatment>().indexOf(working.treatment)));
-    m_treatmentRow = new FormField(ExpenseDraft::treatmentTitle(db), m_treatment, m_chargeRows);
-    charge->addWidget(m_treatmentRow);
+    m_treatment = new SegmentedPicker(treatments, parent);
+    m_treatment->setCurrentIndex(int(allCases<ExpenseVATTreatment>().indexOf(m_draft.expense().treatment)));
+    m_treatmentRow = new FormField(ExpenseDraft::treatmentTitle(db), m_treatment, parent);
     connect(m_treatment, &SegmentedPicker::chosen, this, [this](int index) {
         m_draft.expense().treatment = allCases<ExpenseVATTreatment>().at(index);
         refresh();
     });
+    return m_treatmentRow;
+}
 
-    m_markupRow = new QWidget(m_chargeRows);
+QWidget* ExpenseSheet::makeMarkupRow(QWidget* parent) {
+    m_markupRow = new QWidget(parent);
     auto* markupLine = new QHBoxLayout(m_markupRow);
     markupLine->setContentsMargins(0, 0, 0, 0);
     m_ownMarkup = new QCheckBox(QStringLiteral("Own markup for this expense"), m_markupRow);
@@ -138,9 +179,8 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
     markupLine->addStretch(1);
     m_markup = new NumberField(QStringLiteral("Markup %"), QString(), m_markupRow);
     m_markup->setFixedWidth(90);
-    m_markup->setValue(working.markupPercent.value_or(0));
+    m_markup->setValue(m_draft.expense().markupPercent.value_or(0));
     markupLine->addWidget(m_markup);
-    charge->addWidget(m_markupRow);
     connect(m_ownMarkup, &QCheckBox::toggled, this, [this](bool on) {
         m_draft.setOwnMarkup(m_store.db(), on);
         m_markup->setValue(m_draft.expense().markupPercent.value_or(0));
@@ -150,29 +190,15 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
         m_draft.expense().markupPercent = value;
         refresh();
     });
+    return m_markupRow;
+}
 
-    m_preview = new QLabel(m_chargeRows);
-    m_preview->setTextFormat(Qt::PlainText);
-    m_preview->setAccessibleName(QStringLiteral("Client is charged"));
-    charge->addWidget(new FormField(QStringLiteral("Client is charged"), m_preview, m_chargeRows));
-    m_charging->addRow(rechargeGroup);
-
+void ExpenseSheet::makeReceiptSection(WideFormStyle* form) {
     FormSection* receipt = form->addSection(QStringLiteral("Receipt or invoice"));
     m_receiptRow = new QWidget(receipt);
     new QHBoxLayout(m_receiptRow);
     m_receiptRow->layout()->setContentsMargins(0, 0, 0, 0);
     receipt->addRow(m_receiptRow);
-    column->addWidget(form, 1);
-
-    auto* buttons = new SheetButtons(this, m_draft.confirmTitle(db));
-    m_confirm = buttons->confirmButton();
-    connect(m_confirm, &QPushButton::clicked, this, &ExpenseSheet::save);
-    column->addWidget(buttons);
-
-    m_category->setCurrentIndex(m_category->findData(int(working.category)));
-    refresh();
-    refreshReceipt();
-    resize(680, 760);
 }
 
 QList<QAbstractButton*> ExpenseSheet::treatmentSegments() const {

@@ -16,6 +16,7 @@ class QPushButton;
 class SegmentedPicker;
 class Store;
 class SupplierField;
+class WideFormStyle;
 
 // Records a new expense on a project or changes one not yet invoiced. Works on a copy; only the
 // confirm button writes the workspace. Receipts attached and dropped during the edit go to the
@@ -45,7 +46,12 @@ public:
     void reject() override;
 
 private:
-    QWidget* makeReceiptRow(QWidget* parent);
+    void makeExpenseSection(WideFormStyle* form);
+    QWidget* makeCostRows(QWidget* parent);
+    void makeChargingSection(WideFormStyle* form);
+    QWidget* makeTreatmentRow(QWidget* parent);
+    QWidget* makeMarkupRow(QWidget* parent);
+    void makeReceiptSection(WideFormStyle* form);
     void refresh();
     void refreshReceipt();
     void attach();
