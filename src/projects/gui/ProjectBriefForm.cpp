@@ -1,14 +1,14 @@
 #include "projects/gui/ProjectBriefForm.h"
 
+#include "invoicing/gui/RetainerInvoicing.h"
 #include "model/core/DayRules.h"
+#include "projects/core/ProjectContacts.h"
 #include "projects/core/ProjectEdit.h"
 #include "projects/core/ProjectFigures.h"
 #include "projects/core/ProjectFolder.h"
-#include "projects/core/ProjectContacts.h"
 #include "projects/core/ProjectWords.h"
 #include "projects/gui/EditableRows.h"
 #include "projects/gui/ProjectColors.h"
-#include "invoicing/gui/RetainerInvoicing.h"
 #include "projects/gui/ProjectContactPicker.h"
 #include "projects/gui/ProjectFolderButton.h"
 #include "store/core/Store.h"
@@ -63,31 +63,48 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
     column->setContentsMargins(0, 0, 0, 0);
     m_form = new WideFormStyle(this);
     column->addWidget(m_form);
-    const auto edit = [this](auto change) { ProjectEdit::edit(m_store, m_projectId, change); };
+    makeOverviewSection();
+    makeFolderSection();
+    makeDatesSection();
+    makeBudgetSection();
+    makeLinksSection();
+    connect(&store, &Store::changed, this, &ProjectBriefForm::refresh);
+    refresh();
+}
 
-    // Overview
+bool ProjectBriefForm::edit(const std::function<void(Project&)>& change) {
+    return ProjectEdit::edit(m_store, m_projectId, change);
+}
+
+// Client and contact, description, goals and services.
+void ProjectBriefForm::makeOverviewSection() {
     FormSection* overview = m_form->addSection(QStringLiteral("Overview"));
-    m_client = new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("No client"));
+    m_client = new ClientPicker(m_store, QStringLiteral("Client"), std::nullopt, QStringLiteral("No client"));
     overview->addRow(QStringLiteral("Client"), m_client);
-    connect(m_client, &ClientPicker::selectionEdited, this, [this, edit](const std::optional<QUuid>& id) {
+    connect(m_client, &ClientPicker::selectionEdited, this, [this](const std::optional<QUuid>& id) {
         // The contact follows the client in the same step, so one undo takes both back.
         edit([&](Project& p) {
             p.clientId = id;
             p.contactId = ProjectContacts::afterClientChange(m_store.db(), id, p.contactId);
         });
     });
-    m_contact = new ProjectContactPicker(store, nav, projectId);
+    m_contact = new ProjectContactPicker(m_store, m_nav, m_projectId);
     m_contactRow = overview->addRow(QStringLiteral("Client contact"), m_contact);
     m_summary = new FormTextEditor;
     m_summary->setFixedHeight(84);
     overview->addRow(QStringLiteral("Description"), m_summary);
     connect(m_summary, &FormTextEditor::textEdited, this,
-            [edit](const QString& text) { edit([&](Project& p) { p.summary = text; }); });
+            [this](const QString& text) { edit([&](Project& p) { p.summary = text; }); });
     m_goals = new FormTextEditor;
     m_goals->setFixedHeight(60);
     overview->addRow(QStringLiteral("Goals"), m_goals);
     connect(m_goals, &FormTextEditor::textEdited, this,
-            [edit](const QString& text) { edit([&](Project& p) { p.goals = text; }); });
+            [this](const QString& text) { edit([&](Project& p) { p.goals = text; }); });
+    overview->addRow(QStringLiteral("Services"), makeServices());
+}
+
+// The chips of the services listed, over the field that adds one.
+QWidget* ProjectBriefForm::makeServices() {
     auto* services = new QWidget;
     auto* servicesColumn = new QVBoxLayout(services);
     servicesColumn->setContentsMargins(0, 0, 0, 0);
@@ -109,9 +126,11 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
             [this](const QString& text) { m_addService->setEnabled(!text.isEmpty()); });
     connect(m_newService, &QLineEdit::returnPressed, this, &ProjectBriefForm::addService);
     connect(m_addService, &QPushButton::clicked, this, &ProjectBriefForm::addService);
-    overview->addRow(QStringLiteral("Services"), services);
+    return services;
+}
 
-    // Project folder
+// The folder linked, with its actions, or the button that links one.
+void ProjectBriefForm::makeFolderSection() {
     FormSection* folder = m_form->addSection(QStringLiteral("Project folder"));
     m_folderLinked = new QWidget;
     auto* linkedColumn = new QVBoxLayout(m_folderLinked);
@@ -120,8 +139,8 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
     pathLine->addWidget(new QLabel(QStringLiteral("Folder"), m_folderLinked));
     pathLine->addStretch(1);
     m_folderWarning = new QLabel(m_folderLinked);
-    m_folderWarning->setPixmap(Icons::tinted(QStringLiteral("exclamationmark.triangle"), 14, ProjectColors::orange(),
-                                            devicePixelRatioF()));
+    m_folderWarning->setPixmap(Icons::tinted(QStringLiteral("exclamationmark.triangle"), 14,
+                                             ProjectColors::orange(), devicePixelRatioF()));
     m_folderWarning->setToolTip(QStringLiteral("Folder not found"));
     pathLine->addWidget(m_folderWarning);
     m_folderText = new QLabel(m_folderLinked);
@@ -130,17 +149,18 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
     pathLine->addWidget(m_folderText);
     linkedColumn->addLayout(pathLine);
     auto* actions = new QHBoxLayout;
-    actions->addWidget(new ProjectFolderButton(store, projectId, false, m_folderLinked));
+    actions->addWidget(new ProjectFolderButton(m_store, m_projectId, false, m_folderLinked));
     auto* change = new QPushButton(QStringLiteral("Change\u2026"), m_folderLinked);
     connect(change, &QPushButton::clicked, this, [this] {
         const Project* project = m_store.db().projects.byId(m_projectId);
         if (project)
-            ProjectFolderButton::link(m_store, m_projectId, ProjectFolderButton::choose(this, project->localFolder));
+            ProjectFolderButton::link(m_store, m_projectId,
+                                      ProjectFolderButton::choose(this, project->localFolder));
     });
     actions->addWidget(change);
     actions->addStretch(1);
     auto* remove = new QPushButton(QStringLiteral("Remove link"), m_folderLinked);
-    connect(remove, &QPushButton::clicked, this, [edit] { edit([](Project& p) { p.localFolder.reset(); }); });
+    connect(remove, &QPushButton::clicked, this, [this] { edit([](Project& p) { p.localFolder.reset(); }); });
     actions->addWidget(remove);
     linkedColumn->addLayout(actions);
     folder->addRow(m_folderLinked);
@@ -158,56 +178,61 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
     noneLine->addWidget(chooseFolder);
     folder->addRow(m_folderNone);
     folder->setFooter(QStringLiteral(
-        "Link the folder where this project's files live. The folder button on the project and in the projects "
-        "list opens it in the file manager. It can be on this computer, an external drive or a synced folder "
-        "(Dropbox, Nextcloud, Google Drive)."));
+        "Link the folder where this project's files live. The folder button on the project and in the "
+        "projects list opens it in the file manager. It can be on this computer, an external drive or a "
+        "synced folder (Dropbox, Nextcloud, Google Drive)."));
+}
 
-    // Dates
+void ProjectBriefForm::makeDatesSection() {
     FormSection* dates = m_form->addSection(QStringLiteral("Dates"));
     m_start = new QDateEdit;
     m_start->setCalendarPopup(true);
     m_start->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     dates->addRow(QStringLiteral("Start date"), m_start);
-    connect(m_start, &QDateEdit::userDateChanged, this, [edit](const QDate& day) {
+    connect(m_start, &QDateEdit::userDateChanged, this, [this](const QDate& day) {
         edit([&](Project& p) { p.startDate = DayRules::onDay(p.startDate, day); });
     });
-    m_due = new OptionalDatePicker(QStringLiteral("Due date"), std::nullopt, QStringLiteral("Ongoing (no end date)"));
+    m_due = new OptionalDatePicker(QStringLiteral("Due date"), std::nullopt,
+                                   QStringLiteral("Ongoing (no end date)"));
     dates->addRow(m_due->label(), m_due);
     connect(m_due, &OptionalDatePicker::dateEdited, this,
-            [edit](const std::optional<QDateTime>& date) { edit([&](Project& p) { p.dueDate = date; }); });
+            [this](const std::optional<QDateTime>& date) { edit([&](Project& p) { p.dueDate = date; }); });
+}
 
-    // Budget
+// The budget type, the amounts that go with it and the live read-outs.
+void ProjectBriefForm::makeBudgetSection() {
     FormSection* budget = m_form->addSection(QStringLiteral("Budget"));
     m_budgetType = new QComboBox;
     for (BudgetType type : allCases<BudgetType>())
         m_budgetType->addItem(ProjectWords::budgetType(type), int(type));
     budget->addRow(QStringLiteral("Budget type"), m_budgetType);
-    connect(m_budgetType, &QComboBox::activated, this, [this, edit](int index) {
+    connect(m_budgetType, &QComboBox::activated, this, [this](int index) {
         const auto type = BudgetType(m_budgetType->itemData(index).toInt());
         edit([&](Project& p) { p.budgetType = type; });
     });
     m_budgetRow = FormField::number(QStringLiteral("Budget"));
     budget->addRow(m_budgetRow);
     connect(m_budgetRow->numberField(), &NumberField::valueEdited, this,
-            [edit](double value) { edit([&](Project& p) { p.budget = value; }); });
-    m_retainer = new RetainerInvoicing(store, nav, projectId);
+            [this](double value) { edit([&](Project& p) { p.budget = value; }); });
+    m_retainer = new RetainerInvoicing(m_store, m_nav, m_projectId);
     budget->addRow(m_retainer);
     m_rateRow = FormField::number(QStringLiteral("Hourly rate"));
     budget->addRow(m_rateRow);
     connect(m_rateRow->numberField(), &NumberField::valueEdited, this,
-            [edit](double value) { edit([&](Project& p) { p.hourlyRate = value; }); });
-    FormField* estimate = FormField::number(QStringLiteral("Estimated hours"));
-    budget->addRow(estimate);
-    connect(estimate->numberField(), &NumberField::valueEdited, this,
-            [edit](double value) { edit([&](Project& p) { p.estimatedHours = value; }); });
+            [this](double value) { edit([&](Project& p) { p.hourlyRate = value; }); });
+    m_estimateRow = FormField::number(QStringLiteral("Estimated hours"));
+    budget->addRow(m_estimateRow);
+    connect(m_estimateRow->numberField(), &NumberField::valueEdited, this,
+            [this](double value) { edit([&](Project& p) { p.estimatedHours = value; }); });
     m_hours = valueLabel(this);
     budget->addRow(QStringLiteral("Hours logged"), m_hours);
     m_value = valueLabel(this);
     m_valueRow = budget->addRow(QStringLiteral("Value of time logged"), m_value);
     m_invoiced = valueLabel(this);
     budget->addRow(QStringLiteral("Invoiced so far"), m_invoiced);
+}
 
-    // Useful links
+void ProjectBriefForm::makeLinksSection() {
     FormSection* links = m_form->addSection(QStringLiteral("Useful links"));
     m_links = new EditableRows([this](const QUuid& id) { return makeLinkRow(id); });
     m_links->layout()->setContentsMargins(0, 6, 0, 6);
@@ -217,20 +242,15 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
     addLink->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addLink->setIcon(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())));
     AddButtonStyle::apply(addLink);
-    connect(addLink, &QToolButton::clicked, this, [edit] {
+    connect(addLink, &QToolButton::clicked, this, [this] {
         edit([](Project& p) { p.links.append(ProjectLink{QUuid::createUuid(), QString(), QString()}); });
     });
     auto* addRow = new QWidget;
-    auto* addLine2 = new QHBoxLayout(addRow);
-    addLine2->setContentsMargins(0, 0, 0, 6);
-    addLine2->addWidget(addLink);
-    addLine2->addStretch(1);
+    auto* addLine = new QHBoxLayout(addRow);
+    addLine->setContentsMargins(0, 0, 0, 6);
+    addLine->addWidget(addLink);
+    addLine->addStretch(1);
     links->addRow(addRow);
-
-    // The form's own storage of the estimate row, read on refresh.
-    estimate->setObjectName(QStringLiteral("estimateRow"));
-    connect(&store, &Store::changed, this, &ProjectBriefForm::refresh);
-    refresh();
 }
 
 QList<QString> ProjectBriefForm::chips() const {
@@ -242,7 +262,7 @@ void ProjectBriefForm::addService() {
     const Project* project = m_store.db().projects.byId(m_projectId);
     if (service.isEmpty() || !project || project->services.contains(service))
         return;
-    ProjectEdit::edit(m_store, m_projectId, [&](Project& p) { p.services.append(service); });
+    edit([&](Project& p) { p.services.append(service); });
     m_newService->clear();
 }
 
@@ -273,7 +293,7 @@ void ProjectBriefForm::refresh() {
                                                                              : QStringLiteral("Budget"));
     setNumber(m_budgetRow, project.budget);
     setNumber(m_rateRow, project.hourlyRate);
-    setNumber(findChild<FormField*>(QStringLiteral("estimateRow")), project.estimatedHours);
+    setNumber(m_estimateRow, project.estimatedHours);
     m_hours->setText(ProjectFigures::hoursLoggedText(project));
     const std::optional<QString> value = ProjectFigures::valueOfTimeText(project, db.settings.currencyCode);
     m_valueRow->setVisible(value.has_value());
@@ -297,12 +317,12 @@ void ProjectBriefForm::refreshServices(const QList<QString>& services) {
         chip->setText(service + QStringLiteral("  \u2715"));
         chip->setToolTip(QStringLiteral("Remove ") + service);
         chip->setFont(Theme::font(Theme::TextStyle::caption, font()));
-        chip->setStyleSheet(QStringLiteral("QToolButton { border-radius: 9px; padding: 3px 8px; background: %1; }")
-                                .arg(Theme::withOpacity(Theme::accent(), 0.12).name(QColor::HexArgb)));
+        chip->setStyleSheet(
+            QStringLiteral("QToolButton { border-radius: 9px; padding: 3px 8px; background: %1; }")
+                .arg(Theme::withOpacity(Theme::accent(), 0.12).name(QColor::HexArgb)));
         Ui::handCursor(chip);
-        connect(chip, &QToolButton::clicked, this, [this, service] {
-            ProjectEdit::edit(m_store, m_projectId, [&](Project& p) { p.services.removeAll(service); });
-        });
+        connect(chip, &QToolButton::clicked, this,
+                [this, service] { edit([&](Project& p) { p.services.removeAll(service); }); });
         m_chipsRow->addWidget(chip);
     }
 }
@@ -346,7 +366,7 @@ QWidget* ProjectBriefForm::makeLinkRow(const QUuid& linkId) {
     url->setObjectName(QStringLiteral("url"));
     url->setPlaceholderText(QStringLiteral("URL"));
     const auto editLink = [this, linkId](auto change) {
-        ProjectEdit::edit(m_store, m_projectId, [&](Project& p) {
+        edit([&](Project& p) {
             for (ProjectLink& link : p.links)
                 if (link.id == linkId)
                     change(link);
@@ -360,8 +380,7 @@ QWidget* ProjectBriefForm::makeLinkRow(const QUuid& linkId) {
     connect(open, &QToolButton::clicked, this, [this, url] { Ui::openURLString(this, url->text()); });
     auto* remove = flatIcon(QStringLiteral("minus.circle"), QStringLiteral("Remove link"), row);
     connect(remove, &QToolButton::clicked, this, [this, linkId] {
-        ProjectEdit::edit(m_store, m_projectId,
-                          [&](Project& p) { p.links.removeIf([&](const ProjectLink& l) { return l.id == linkId; }); });
+        edit([&](Project& p) { p.links.removeIf([&](const ProjectLink& l) { return l.id == linkId; }); });
     });
     line->addWidget(title);
     line->addWidget(url, 1);

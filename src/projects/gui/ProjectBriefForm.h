@@ -4,6 +4,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
+
 class ClientPicker;
 class EditableRows;
 class FormField;
@@ -22,6 +24,7 @@ class QVBoxLayout;
 class RetainerInvoicing;
 class Store;
 class WideFormStyle;
+struct Project;
 
 // The Brief tab: client and contact, description, goals and services, the project folder, dates,
 // budget with its live read-outs, and useful links. Every control writes to the workspace at once.
@@ -47,6 +50,14 @@ public:
     QLabel* folderText() const { return m_folderText; }
 
 private:
+    void makeOverviewSection();
+    QWidget* makeServices();
+    void makeFolderSection();
+    void makeDatesSection();
+    void makeBudgetSection();
+    void makeLinksSection();
+    // One change of the project, none when it changes nothing (ProjectEdit).
+    bool edit(const std::function<void(Project&)>& change);
     void refresh();
     void refreshServices(const QList<QString>& services);
     void refreshFolder(const std::optional<QString>& folder);
@@ -76,6 +87,7 @@ private:
     QComboBox* m_budgetType;
     FormField* m_budgetRow;
     FormField* m_rateRow;
+    FormField* m_estimateRow;
     RetainerInvoicing* m_retainer;
     QLabel* m_hours;
     FormField* m_valueRow;
