@@ -17,7 +17,8 @@ bool SupplierDraft::hasName(const QString& name) {
 bool SupplierDraft::save(Store& store) const {
     if (!canSave())
         return false;
-    Suppliers::save(store, supplier);
+    if (Suppliers::supplier(store.db(), supplier.id) != supplier)
+        Suppliers::save(store, supplier);
     return true;
 }
 

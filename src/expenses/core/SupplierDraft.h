@@ -16,7 +16,8 @@ struct SupplierDraft {
     // A name of more than spaces and tabs; the name is saved as typed.
     static bool hasName(const QString& name);
     bool canSave() const { return hasName(supplier.name); }
-    // Saves it (see Suppliers::save) as one change; nothing without a name.
+    // Saves it (see Suppliers::save) as one change; false, and nothing written, without a name.
+    // Saved as it was, it writes nothing either.
     bool save(Store& store) const;
 
     // "New subcontractor" / "Subcontractor"

@@ -38,6 +38,22 @@ private Q_SLOTS:
         QCOMPARE(store.db().suppliers.first().name, name);
         QVERIFY(!draft.isNew(store.db()));
     }
+
+    // Opened and saved as it was: no change, no undo step. Renamed: one.
+    void savingAsItWasWritesNothing() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Supplier blue = Supplier::create(QStringLiteral("Blue Door"));
+        store.update([&](Database& db) { db.suppliers = {blue}; });
+        SupplierDraft draft{blue};
+        ActionTrace trace = traceAction(store, [&] { QVERIFY(draft.save(store)); });
+        QCOMPARE(trace.changes, 0);
+        QCOMPARE(trace.undoSteps, 0);
+        draft.supplier.name = QStringLiteral("Blue Door Studio");
+        trace = traceAction(store, [&] { QVERIFY(draft.save(store)); });
+        QCOMPARE(trace.changes, 1);
+        QCOMPARE(store.db().suppliers.first().name, QStringLiteral("Blue Door Studio"));
+    }
 };
 
 TAMREL_TEST(SupplierDraftTest)
