@@ -64,27 +64,13 @@ QDateEdit* dateField(QWidget* parent) {
     return edit;
 }
 
-// The hairline just added above the section's last row, to hide along with that row.
-QWidget* lastDivider(FormSection* section) {
-    const QList<QWidget*> dividers =
-        section->card()->findChildren<QWidget*>(QStringLiteral("formDivider"), Qt::FindDirectChildrenOnly);
-    return dividers.isEmpty() ? nullptr : dividers.last();
-}
-
-// Shows or hides a row of a section with the hairline above it.
-void showRow(QWidget* row, QWidget* divider, bool shown) {
-    row->setVisible(shown);
-    if (divider)
-        divider->setVisible(shown);
-}
-
 // A labelled value of a form row.
-QLabel* valueRow(FormSection* section, const QString& title, QWidget** row = nullptr) {
+QLabel* valueRow(FormSection* section, const QString& title, FormField** row = nullptr) {
     auto* value = plain(QString(), nullptr);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FormField* field = section->addRow(title, value);
     if (row)
-        *row = field->parentWidget();
+        *row = field;
     return value;
 }
 } // namespace
@@ -116,7 +102,6 @@ void InvoiceEditorForm::build() {
     new QVBoxLayout(m_warningHolder);
     m_warningHolder->layout()->setContentsMargins(0, 0, 0, 0);
     m_invoiceSection->addRow(m_warningHolder);
-    m_warningDivider = lastDivider(m_invoiceSection);
     m_client =
         new ClientPicker(m_store, QStringLiteral("Client"), shown.clientId, QStringLiteral("No client"));
     connect(m_client, &ClientPicker::selectionEdited, this, [this](const std::optional<QUuid>& id) {
@@ -195,10 +180,9 @@ void InvoiceEditorForm::build() {
     payments->addRow(paymentsHost);
     m_balance = valueRow(payments, QStringLiteral("Balance due"));
 
-    FormSection* history = addSection(QStringLiteral("History"));
-    m_sent = valueRow(history, QStringLiteral("Sent"));
-    m_lastReminder = valueRow(history, QStringLiteral("Last reminder"), &m_lastReminderRow);
-    m_lastReminderDivider = lastDivider(history);
+    m_historySection = addSection(QStringLiteral("History"));
+    m_sent = valueRow(m_historySection, QStringLiteral("Sent"));
+    m_lastReminder = valueRow(m_historySection, QStringLiteral("Last reminder"), &m_lastReminderRow);
 }
 
 void InvoiceEditorForm::setUnlocked(bool unlocked) {
@@ -253,7 +237,7 @@ void InvoiceEditorForm::refresh() {
     m_balance->setText(Fmt::money(invoice.balance(), invoice.currency(settings)));
     m_sent->setText(InvoiceEditing::sentText(invoice));
     const std::optional<QString> reminded = InvoiceEditing::lastReminderText(invoice);
-    showRow(m_lastReminderRow, m_lastReminderDivider, reminded.has_value());
+    m_historySection->setRowVisible(m_lastReminderRow, reminded.has_value());
     m_lastReminder->setText(reminded.value_or(QString()));
     applyLock();
 }
@@ -261,7 +245,7 @@ void InvoiceEditorForm::refresh() {
 void InvoiceEditorForm::refreshWarning(const Invoice& invoice) {
     const std::optional<QString> next = InvoiceEditing::duplicateNumberOffer(m_store.db(), invoice);
     const QString key = next ? invoice.number + QLatin1Char('\n') + *next : QString();
-    showRow(m_warningHolder->parentWidget(), m_warningDivider, next.has_value());
+    m_invoiceSection->setRowVisible(m_warningHolder, next.has_value());
     if (key == m_warningFor)
         return;
     m_warningFor = key;
@@ -352,6 +336,10 @@ QString InvoiceEditorForm::footerText() const {
 
 QString InvoiceEditorForm::balanceText() const {
     return m_balance->text();
+}
+
+bool InvoiceEditorForm::showsLastReminder() const {
+    return !m_lastReminderRow->isHidden();
 }
 
 QString InvoiceEditorForm::sentText() const {

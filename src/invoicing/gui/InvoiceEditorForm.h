@@ -10,6 +10,7 @@
 #include <QUuid>
 
 class ClientPicker;
+class FormField;
 class DaysPicker;
 class DocumentLinesEditor;
 class FitLabel;
@@ -59,7 +60,7 @@ public:
     QString balanceText() const;
     QString sentText() const;
     QLabel* lastReminderLabel() const { return m_lastReminder; }
-    bool showsLastReminder() const { return !m_lastReminderRow->isHidden(); }
+    bool showsLastReminder() const;
 
 private:
     void build();
@@ -79,7 +80,6 @@ private:
     FormSection* m_invoiceSection = nullptr;
     QLineEdit* m_number = nullptr;
     QWidget* m_warningHolder = nullptr;
-    QWidget* m_warningDivider = nullptr;
     QPointer<DuplicateNumberWarning> m_warning;
     QString m_warningFor;
     ClientPicker* m_client = nullptr;
@@ -102,7 +102,7 @@ private:
     QLabel* m_balance = nullptr;
 
     QLabel* m_sent = nullptr;
-    QWidget* m_lastReminderRow = nullptr;
-    QWidget* m_lastReminderDivider = nullptr;
+    FormSection* m_historySection = nullptr;
+    FormField* m_lastReminderRow = nullptr;
     QLabel* m_lastReminder = nullptr;
 };

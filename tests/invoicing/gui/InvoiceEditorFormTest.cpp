@@ -7,7 +7,9 @@
 #include "invoicing/gui/InvoiceEditorForm.h"
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
+#include "ui/gui/ClientPicker.h"
 #include "ui/gui/DuplicateNumberWarning.h"
+#include "ui/gui/ProjectPicker.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -137,6 +139,31 @@ private Q_SLOTS:
             order << line.description;
         QCOMPARE(order, (QStringList{"B", "C", "A"}));
         QCOMPARE(form.lineRows().size(), 3);
+    }
+
+    // The warning under the number and the last reminder take their space only while shown.
+    void hiddenRowsLeaveNoGap() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {});
+        const Invoice second = InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt, {});
+        InvoiceEditorForm form(store, second.id);
+        form.resize(600, 1400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto top = [&](QWidget* widget) { return widget->mapTo(&form, QPoint(0, 0)).y(); };
+        QWidget* client = form.clientPicker();
+        QWidget* project = form.projectPicker();
+        const int rowStep = top(project) - top(client);
+        QTRY_COMPARE(top(client) - top(form.numberField()), rowStep);
+
+        form.numberField()->clear();
+        QTest::keyClicks(form.numberField(), QStringLiteral("INV-0001"));
+        QVERIFY(form.duplicateWarning());
+        QTRY_VERIFY(top(client) - top(form.numberField()) > rowStep);
+        form.duplicateWarning()->useButton()->click();
+        QTRY_COMPARE(top(client) - top(form.numberField()), rowStep);
+        QVERIFY(!form.showsLastReminder());
     }
 
     void aRepeatedNumberIsWarnedAbout() {
