@@ -106,6 +106,9 @@ void ExpenseDraft::save(Store& store) const {
         const auto at = std::find_if(expenses.begin(), expenses.end(),
                                      [&](const Expense& e) { return e.id == m_expense.id; });
         if (at != expenses.end()) {
+            // Saved as it was: nothing to write, so no empty undo step.
+            if (*at == m_expense)
+                return false;
             oldReceipt = at->receipt;
             *at = m_expense;
         } else {

@@ -82,11 +82,11 @@ void QuotesListView::filterChanged() {
 
 void QuotesListView::refresh() {
     m_summary->setText(QuoteList::summary(m_proxy->shown(), m_store.db()));
-    const int filtered = m_store.db().quotes.isEmpty() ? 0 : 1;
-    if (filtered != m_emptyFiltered) {
-        m_emptyFiltered = filtered;
+    const int hasQuotes = m_store.db().quotes.isEmpty() ? 0 : 1;
+    if (hasQuotes != m_emptyState) {
+        m_emptyState = hasQuotes;
         m_list->setEmptyState(new EmptyResults(QuoteList::emptyWhat(), QuoteList::emptySymbol(),
-                                               filtered == 1, QuoteList::emptyHint()));
+                                               hasQuotes == 1, QuoteList::emptyHint()));
     }
 }
 

@@ -36,7 +36,7 @@ public:
     ClientPicker* clientPicker() const { return m_client; }
     QLineEdit* searchField() const { return m_search; }
     RowListView* list() const { return m_list; }
-    QuoteListProxy* rows() const { return m_proxy; }
+    QuoteListProxy* proxy() const { return m_proxy; }
     QLabel* summary() const { return m_summary; }
     // The context menu's entries for a row ("Duplicate", "Delete draft").
     QStringList menuEntries(const QUuid& quoteId) const;
@@ -57,5 +57,5 @@ private:
     QuoteListProxy* m_proxy;
     RowListView* m_list;
     QLabel* m_summary;
-    int m_emptyFiltered = -1; // which empty state is shown: -1 none yet, 0 "yet", 1 "matching"
+    int m_emptyState = -1; // which empty state is shown: -1 none yet, 0 "yet", 1 "matching"
 };

@@ -75,12 +75,17 @@ std::optional<TaskItem> save(Store& store, TaskItem task, const QString& addHour
     }
     const double hours = parseHours(addHours);
     store.update([&](Database& db) {
-        if (TaskItem* stored = db.tasks.editById(task.id))
-            *stored = task;
+        const TaskItem* current = std::as_const(db.tasks).byId(task.id);
+        // Saved as it was, with no time to log: nothing to write, so no empty undo step.
+        if (current && *current == task && hours <= 0)
+            return false;
+        if (current)
+            *db.tasks.editById(task.id) = task;
         else
             db.tasks.append(task);
         if (hours > 0)
             TaskTime::logTime(db, task.id, hours, trimmed(note), std::nullopt, billable);
+        return true;
     });
     return task;
 }

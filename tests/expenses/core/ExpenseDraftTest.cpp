@@ -184,6 +184,12 @@ private Q_SLOTS:
         ExpenseDraft(s.project.id, fresh).save(s.store);
         QCOMPARE(s.store.db().projects.first().expenseList().last().id, fresh.id);
 
+        // Opened and saved unchanged: nothing written, no empty undo step.
+        ExpenseDraft unchanged(s.project.id, s.stored().value());
+        const ActionTrace untouched = traceAction(s.store, [&] { unchanged.save(s.store); });
+        QCOMPARE(untouched.changes, 0);
+        QCOMPARE(untouched.undoSteps, 0);
+
         // A project gone meanwhile: nothing written.
         s.store.update([&](Database& db) { db.projects.clear(); });
         ExpenseDraft(s.project.id, fresh).save(s.store);

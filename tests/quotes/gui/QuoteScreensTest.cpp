@@ -92,27 +92,27 @@ private Q_SLOTS:
         const Quote plain = addQuote(store, {1, 100, 0});
         const Quote sent = addQuote(store, {1, 200, 0}, acme.id);
         setDates(store, sent.id, true, false, false);
-        QCOMPARE(view.rows()->rowCount(), 2);
+        QCOMPARE(view.proxy()->rowCount(), 2);
         QVERIFY(view.summary()->text().startsWith(QStringLiteral("2 quotes \u00B7 \u00A3200.00 awaiting")));
 
         // The client filter hides quotes without a client; a new quote takes the filtered client.
         view.clientPicker()->setCurrentIndex(view.clientPicker()->findText(QStringLiteral("Acme")));
         Q_EMIT view.clientPicker()->activated(view.clientPicker()->currentIndex());
-        QCOMPARE(view.rows()->rowCount(), 1);
+        QCOMPARE(view.proxy()->rowCount(), 1);
         view.newQuote();
         const Quote made = store.db().quotes.last();
         QCOMPARE(made.clientId, acme.id);
         QCOMPARE(nav.path().last(), Route::quote(made.id));
 
         view.searchField()->setText(QStringLiteral("zzz"));
-        QCOMPARE(view.rows()->rowCount(), 0);
+        QCOMPARE(view.proxy()->rowCount(), 0);
         empty = qobject_cast<EmptyResults*>(view.list()->emptyState());
         QCOMPARE(EmptyResults::title(QStringLiteral("quotes"), true), QStringLiteral("No matching quotes"));
         QVERIFY(empty);
         view.searchField()->clear();
         view.statusPicker()->setCurrentIndex(view.statusPicker()->findText(QStringLiteral("Sent")));
         Q_EMIT view.statusPicker()->activated(view.statusPicker()->currentIndex());
-        QCOMPARE(view.rows()->rowCount(), 1);
+        QCOMPARE(view.proxy()->rowCount(), 1);
 
         // Drafts can be deleted from the list, at once; others cannot.
         QCOMPARE(view.menuEntries(plain.id),

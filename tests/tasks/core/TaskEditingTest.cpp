@@ -125,11 +125,16 @@ private Q_SLOTS:
         QVERIFY(!entries[0].billable);
         QCOMPARE(TaskTime::loggedHours(store.db(), t.id), 1.5);
 
-        // Saved again while done: the date stays; moved back to In progress: cleared.
+        // Saved again while done: the date stays, and with nothing changed nothing is written.
         Clock::setNow(m_now.addDays(1));
         TaskItem again = *saved;
-        QCOMPARE(TaskEditing::save(store, again, QString(), QString(), true)->completedAt,
-                 std::optional(m_now));
+        const ActionTrace unchanged = traceAction(store, [&] {
+            QCOMPARE(TaskEditing::save(store, again, QString(), QString(), true)->completedAt,
+                     std::optional(m_now));
+        });
+        QCOMPARE(unchanged.changes, 0);
+        QCOMPARE(unchanged.undoSteps, 0);
+        // Moved back to In progress: cleared.
         again.status = TaskStatus::inProgress;
         QVERIFY(!TaskEditing::save(store, again, QString(), QString(), true)->completedAt);
         QVERIFY(!store.db().tasks[0].completedAt);
