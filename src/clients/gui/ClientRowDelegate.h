@@ -14,7 +14,6 @@ public:
     static QColor statusColor(ClientStatus status, const QPalette& palette);
     static QColor owedColor(const QPalette& palette);
 
-    QList<RowAction> actions(const QStyleOptionViewItem&, const QModelIndex&) const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

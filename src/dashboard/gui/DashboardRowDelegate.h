@@ -15,7 +15,6 @@ public:
 
     Kind kind() const { return m_kind; }
 
-    QList<RowAction> actions(const QStyleOptionViewItem&, const QModelIndex&) const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

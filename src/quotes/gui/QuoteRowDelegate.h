@@ -9,7 +9,6 @@ class QuoteRowDelegate : public RowDelegate {
 public:
     using RowDelegate::RowDelegate;
 
-    QList<RowAction> actions(const QStyleOptionViewItem&, const QModelIndex&) const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

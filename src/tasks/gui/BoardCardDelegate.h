@@ -22,7 +22,6 @@ public:
     // The card itself within its row.
     static QRect cardRect(const QRect& row);
 
-    QList<RowAction> actions(const QStyleOptionViewItem&, const QModelIndex&) const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -249,3 +249,7 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
+
+QList<RowAction> RowDelegate::actions(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {};
+}

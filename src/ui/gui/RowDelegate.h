@@ -33,8 +33,9 @@ class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The row's buttons when the row lies in option.rect.
-    virtual QList<RowAction> actions(const QStyleOptionViewItem& option, const QModelIndex& index) const = 0;
+    // The row's buttons when the row lies in option.rect; none unless the row has some (a row that
+    // is a button as a whole has none).
+    virtual QList<RowAction> actions(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     // What a QPushButton showing `text` and a QToolButton showing an icon of `iconSize` ask for.
     static QSize pushButtonSize(const QStyleOptionViewItem& option, const QString& text);
