@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 // Every Qt Test class of a folder registers itself here; the shared main runs them all.
@@ -54,3 +56,11 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_previous;
 };
+
+// One text per item, in order, as a test compares a list: `textsOf(invoices, &Invoice::number)`.
+template <class List, class Member> QStringList textsOf(const List& items, Member member) {
+    QStringList out;
+    for (const auto& item : items)
+        out << std::invoke(member, item);
+    return out;
+}

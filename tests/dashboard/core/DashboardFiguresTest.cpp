@@ -61,34 +61,6 @@ Database workspace() {
     return db;
 }
 
-QStringList titles(const RecordList<TaskItem>& tasks) {
-    QStringList out;
-    for (const TaskItem& task : tasks)
-        out << task.title;
-    return out;
-}
-
-QStringList numbers(const RecordList<Invoice>& invoices) {
-    QStringList out;
-    for (const Invoice& invoice : invoices)
-        out << invoice.number;
-    return out;
-}
-
-QStringList labels(const QList<DeadlineEntry>& entries) {
-    QStringList out;
-    for (const DeadlineEntry& entry : entries)
-        out << entry.label;
-    return out;
-}
-
-QStringList names(const RecordList<Project>& projects) {
-    QStringList out;
-    for (const Project& project : projects)
-        out << project.name;
-    return out;
-}
-
 class DashboardFiguresTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -179,7 +151,8 @@ private Q_SLOTS:
         QCOMPARE(f.openProjects.size(), open ? 1 : 0);
         QCOMPARE(f.tiles()[2].value, open ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(f.projectsInProgress.size(), inProgress ? 1 : 0);
-        QCOMPARE(labels(f.deadlines), open ? (QStringList{"Site due", "Site: Launch"}) : QStringList());
+        QCOMPARE(textsOf(f.deadlines, &DeadlineEntry::label),
+                 open ? (QStringList{"Site due", "Site: Launch"}) : QStringList());
         QCOMPARE(f.waitingCount, open ? 1 : 0);
     }
 
@@ -223,7 +196,7 @@ private Q_SLOTS:
         inReview.projectId = QUuid::createUuid(); // a project that is gone
         db.tasks.append(inReview);
         db.tasks.append(taskOf(QStringLiteral("also 3rd"), localTime(2025, 6, 3)));
-        QCOMPARE(titles(DashboardFigures::compute(db, now).unfinishedTasks),
+        QCOMPARE(textsOf(DashboardFigures::compute(db, now).unfinishedTasks, &TaskItem::title),
                  (QStringList{"due 1st", "due 3rd", "also 3rd", "undated A", "undated B"}));
     }
 
@@ -237,7 +210,7 @@ private Q_SLOTS:
         db.projects.append(site);
         db.projects.append(projectOf(QStringLiteral("Undated"), ProjectStatus::planned));
         const DashboardFigures f = DashboardFigures::compute(db, now);
-        QCOMPARE(labels(f.deadlines), (QStringList{"Site: Launch", "Site due"}));
+        QCOMPARE(textsOf(f.deadlines, &DeadlineEntry::label), (QStringList{"Site: Launch", "Site due"}));
         QCOMPARE(f.deadlines[0].projectId, site.id);
 
         const QList<DashboardRow> rows = DashboardRows::deadlines(f, now);
@@ -370,7 +343,7 @@ private Q_SLOTS:
         db.invoices[2].payments = {
             InvoicePayment::create(60, PaymentMethod::bankTransfer, {}, localTime(2025, 6, 12))};
         const DashboardFigures f = DashboardFigures::compute(db, now);
-        QCOMPARE(numbers(f.overdueInvoices),
+        QCOMPARE(textsOf(f.overdueInvoices, &Invoice::number),
                  (QStringList{"INV-4", "INV-1", "INV-6", "INV-5", "INV-3", "INV-0", "INV-2"}));
         const DashboardTile owed = f.tiles()[4];
         QCOMPARE(owed.value, QStringLiteral("£650.00"));
@@ -444,7 +417,7 @@ private Q_SLOTS:
         db.projects = RecordList<Project>({teamOnly, waiting, finished, noClient});
         const DashboardFigures f = DashboardFigures::compute(db, now);
         QCOMPARE(f.waitingCount, 4);
-        QCOMPARE(names(f.waitingProjects), (QStringList{"Site", "Logo"}));
+        QCOMPARE(textsOf(f.waitingProjects, &Project::name), (QStringList{"Site", "Logo"}));
         const QList<DashboardRow> rows = DashboardRows::waiting(db, f);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].lead, QStringLiteral("Site"));
