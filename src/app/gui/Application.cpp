@@ -8,6 +8,7 @@
 #include "app/gui/MainWindow.h"
 #include "app/gui/Themes.h"
 
+#include "diagnostics/core/DiagnosticLines.h"
 #include "model/core/Clock.h"
 #include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
@@ -90,5 +91,6 @@ int Application::run(int argc, char** argv) {
 
     window.show();
     const int status = app.exec();
-    return status != 0 ? status : (finalSaveFailed ? 1 : 0);
+    // A diagnostic that reported a failed check makes the run fail too, so scripts need not read lines.
+    return status != 0 ? status : ((finalSaveFailed || DiagnosticLines::anyFailed()) ? 1 : 0);
 }

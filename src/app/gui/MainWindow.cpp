@@ -7,6 +7,8 @@
 #include "app/gui/UndoShortcuts.h"
 #include "nav/core/NavModel.h"
 
+#include "diagnostics/core/LaunchSwitches.h"
+#include "diagnostics/gui/LaunchRunner.h"
 #include "invoicing/core/Recurring.h"
 #include "nav/core/NewKind.h"
 #include "settings/core/TamrelTeams.h"
@@ -25,10 +27,11 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProcessEnvironment>
+#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -37,7 +40,8 @@ class ImportAlert : public ImportQuestion {
 public:
     explicit ImportAlert(QWidget* window) : m_window(window) {}
     bool confirmImport(const QString& message, const QString& informativeText) override {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamrel Studio"), message, QMessageBox::NoButton, m_window);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamrel Studio"), message, QMessageBox::NoButton,
+                        m_window);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(informativeText);
         QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
@@ -57,6 +61,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
     setWindowTitle(QStringLiteral("Tamrel Studio"));
     resize(1280, 800);
     setMinimumSize(1180, 640);
+    qApp->installEventFilter(this);
 
     m_content = new ContentView(store, *m_nav, this);
     setCentralWidget(m_content);
@@ -118,7 +123,8 @@ void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     for (NewKind kind : allCases<NewKind>()) {
         const QString name = QStringLiteral("new") + NewKinds::title(kind).mid(4);
-        QAction* action = addCommand(file, name, NewKinds::title(kind) + QChar(0x2026), NewKinds::shortcut(kind));
+        QAction* action =
+            addCommand(file, name, NewKinds::title(kind) + QChar(0x2026), NewKinds::shortcut(kind));
         connect(action, &QAction::triggered, this, [this, kind] { m_content->newItem(kind); });
     }
     file->addSeparator();
@@ -128,7 +134,8 @@ void MainWindow::buildMenus() {
     connect(quit, &QAction::triggered, this, [] { AppQuit::now(); });
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    QAction* undo = addCommand(edit, QStringLiteral("undo"), QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* undo =
+        addCommand(edit, QStringLiteral("undo"), QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction* redo = addCommand(edit, QStringLiteral("redo"), QStringLiteral("Redo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(undo, &QAction::triggered, this, [this] { m_store.undo(); });
@@ -148,12 +155,13 @@ void MainWindow::buildMenus() {
     // Not exclusive: an unknown stored text checks none of the three.
     m_appearance->setExclusive(false);
     for (AppTheme theme : allCases<AppTheme>()) {
-        QAction* action = addCommand(appearance, QStringLiteral("appearance.") + rawValue(theme),
-                                     AppThemes::label(theme));
+        QAction* action =
+            addCommand(appearance, QStringLiteral("appearance.") + rawValue(theme), AppThemes::label(theme));
         action->setCheckable(true);
         action->setData(rawValue(theme));
         m_appearance->addAction(action);
-        connect(action, &QAction::triggered, this, [theme] { Appearance::shared().setStored(rawValue(theme)); });
+        connect(action, &QAction::triggered, this,
+                [theme] { Appearance::shared().setStored(rawValue(theme)); });
     }
     connect(&Appearance::shared(), &Appearance::changed, this, &MainWindow::refreshAppearanceChecks);
     refreshAppearanceChecks();
@@ -163,12 +171,12 @@ void MainWindow::buildMenus() {
                                QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] { m_store.saveNow(); });
     data->addSeparator();
-    connect(addCommand(data, QStringLiteral("exportBackup"), QStringLiteral("Export Backup…")), &QAction::triggered,
-            this, [this] { BackupPanels::exportBackup(m_store, this); });
-    connect(addCommand(data, QStringLiteral("importBackup"), QStringLiteral("Import Backup…")), &QAction::triggered,
-            this, [this] { BackupPanels::importBackup(m_store, this); });
-    QAction* restore = addCommand(data, QStringLiteral("restoreBackup"),
-                                  QStringLiteral("Restore from Automatic Backup…"));
+    connect(addCommand(data, QStringLiteral("exportBackup"), QStringLiteral("Export Backup…")),
+            &QAction::triggered, this, [this] { BackupPanels::exportBackup(m_store, this); });
+    connect(addCommand(data, QStringLiteral("importBackup"), QStringLiteral("Import Backup…")),
+            &QAction::triggered, this, [this] { BackupPanels::importBackup(m_store, this); });
+    QAction* restore =
+        addCommand(data, QStringLiteral("restoreBackup"), QStringLiteral("Restore from Automatic Backup…"));
     connect(restore, &QAction::triggered, this, [this] { m_store.setShowRestore(true); });
     data->addSeparator();
     QAction* folder = addCommand(data, QStringLiteral("showDataFolder"), QStringLiteral("Show Data Folder"));
@@ -240,6 +248,26 @@ void MainWindow::showEvent(QShowEvent* event) {
     // The reminders start rule and the first calendar sync run here once those services exist.
     if (m_store.showSetup())
         presentSheet(true, m_setupFactory, m_setupSheet, [this](bool on) { m_store.setShowSetup(on); });
+    // From the event loop, so a diagnostic that ends the run can end it.
+    QTimer::singleShot(0, this, &MainWindow::runLaunchSwitches);
+}
+
+void MainWindow::runLaunchSwitches() {
+    const LaunchContext context{
+        m_store, *m_nav, this, DiagnosticLines::standardError(), [] { AppQuit::now(); }, {}, {}, {}};
+    LaunchRunner::run(
+        LaunchSwitches::plan(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment()),
+        context);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A window-modal sheet blocks the window's own shortcuts; the action added to the sheet
+    // answers Ctrl+Q there (adding it twice keeps one).
+    if (event->type() == QEvent::Show)
+        if (auto* dialog = qobject_cast<QDialog*>(watched))
+            if (QAction* quit = command(QStringLiteral("quit")))
+                dialog->addAction(quit);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
