@@ -75,11 +75,8 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     documents->setContentsMargins(0, 0, 0, 0);
     documents->setSpacing(8);
     QHash<QString, QAction*> actions;
-    // The report goes with the options last chosen for its project.
-    const InvoiceExporter::ReportPdf report = [&store](const Project& project) {
-        return ProjectReport::tempPDF(project, store.db(), ProjectReport::savedOptions(project.id));
-    };
-    for (QAction* action : DocumentActions::invoiceActions(this, store, invoiceId, report))
+    for (QAction* action :
+         DocumentActions::invoiceActions(this, store, invoiceId, ProjectReport::invoiceAttachment(store)))
         actions.insert(action->objectName(), action);
     // The toolbar's own names and order: Save PDF, Open PDF, Send reminder, the e-mail control.
     const struct {

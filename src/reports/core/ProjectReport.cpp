@@ -111,6 +111,10 @@ void save(const ReportOptions& options, const QUuid& projectId, QSettings& setti
     settings.setValue(ReportOptions::key(projectId), options.toMap());
 }
 
+InvoiceExporter::ReportPdf invoiceAttachment(const Store& store) {
+    return [&store](const Project& project) { return tempPDF(project, store.db(), savedOptions(project.id)); };
+}
+
 std::optional<QString> clientEmail(const Project& project, const Database& db) {
     const auto client = Lookups::client(db, project.clientId);
     if (!client)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/core/InvoiceExporter.h"
 #include "documents/core/MailMessage.h"
 #include "reports/core/ProjectReportPage.h"
 #include "reports/core/ReportOptions.h"
@@ -43,6 +44,10 @@ bool savePDF(const Project& project, Store& store, const ReportOptions& options,
 ReportOptions savedOptions(const QUuid& projectId, QSettings& settings);
 ReportOptions savedOptions(const QUuid& projectId);
 void save(const ReportOptions& options, const QUuid& projectId, QSettings& settings);
+
+// The report an invoice e-mail attaches: the project's, with the options last stored for it,
+// written as tempPDF() does, reading the store's workspace when the e-mail is made.
+InvoiceExporter::ReportPdf invoiceAttachment(const Store& store);
 
 // Where the report goes: the first primary contact with an address, else the billing contact's
 // address; none without a client.

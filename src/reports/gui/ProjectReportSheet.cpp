@@ -16,6 +16,7 @@
 #include "ui/gui/WideFormStyle.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -162,20 +163,31 @@ QWidget* ProjectReportSheet::makeButtons() {
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(m_close);
     layout->addStretch(1);
-    const QColor text = palette().color(QPalette::ButtonText);
-    m_save = new QPushButton(QIcon(Icons::tinted(QStringLiteral("arrow.down.doc"), 16, text, devicePixelRatioF())),
-                             QStringLiteral("Save PDF…"), row);
+    m_save = new QPushButton(QStringLiteral("Save PDF…"), row);
     m_save->setObjectName(QStringLiteral("savePDF"));
     m_save->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &ProjectReportSheet::save);
     layout->addWidget(m_save);
-    m_email = new QPushButton(QIcon(Icons::icon(QStringLiteral("paperplane"))), QStringLiteral("Email to client"),
-                              row);
+    m_email = new QPushButton(QStringLiteral("Email to client"), row);
     m_email->setObjectName(QStringLiteral("emailToClient"));
     m_email->setDefault(true);
     connect(m_email, &QPushButton::clicked, this, &ProjectReportSheet::email);
     layout->addWidget(m_email);
+    applyIcons();
     return row;
+}
+
+void ProjectReportSheet::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && m_save)
+        applyIcons();
+    QDialog::changeEvent(event);
+}
+
+void ProjectReportSheet::applyIcons() {
+    // Symbols in the text colour, so they read in dark as in light.
+    const QColor text = palette().color(QPalette::ButtonText);
+    m_save->setIcon(QIcon(Icons::tinted(QStringLiteral("arrow.down.doc"), 16, text, devicePixelRatioF())));
+    m_email->setIcon(QIcon(Icons::tinted(QStringLiteral("paperplane"), 16, text, devicePixelRatioF())));
 }
 
 bool ProjectReportSheet::showsMissing() const {

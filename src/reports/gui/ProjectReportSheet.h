@@ -35,6 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* makeOptions();
@@ -44,6 +45,7 @@ private:
     void change(const ReportOptions& options);
     void showOptions();
     void refresh();
+    void applyIcons();
 
     Store& m_store;
     QUuid m_projectId;

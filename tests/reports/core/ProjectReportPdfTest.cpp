@@ -6,6 +6,7 @@
 #include "store/core/Store.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QFileInfo>
 #include <QTest>
 #include <QTextLayout>
@@ -196,6 +197,37 @@ private Q_SLOTS:
         ReportFixture f;
         QCOMPARE(ProjectReport::tempPDF(f.site, f.workspace(), {}), std::nullopt);
         QVERIFY(QFileInfo(runtime.folder()).isFile());
+    }
+
+    // The invoice e-mail attaches the project's report made with the options stored for it.
+    void invoiceEmailAttachesTheReport() {
+        RuntimeDir runtime;
+        FreshDataDir dir;
+        Store store{dir.options()};
+        ReportFixture f;
+        f.site.requirements = {{QUuid::createUuid(), QStringLiteral("Brand guide"), RequirementOwner::client, false, {}}};
+        Invoice invoice = Invoice::create();
+        invoice.number = QStringLiteral("INV-0042");
+        invoice.clientId = f.acme.id;
+        invoice.projectId = f.site.id;
+        const Database db = f.workspace();
+        store.update([&](Database& d) {
+            d = db;
+            d.invoices = {invoice};
+        });
+        ReportOptions options;
+        options.requirements = true;
+        QSettings settings;
+        ProjectReport::save(options, f.site.id, settings);
+        settings.sync();
+
+        const auto mail = InvoiceExporter::prepareEmail(invoice, store, false, ProjectReport::invoiceAttachment(store));
+        settings.remove(ReportOptions::key(f.site.id));
+        QVERIFY(mail);
+        QCOMPARE(mail->attachments.size(), 2);
+        QCOMPARE(QFileInfo(mail->attachments[1]).fileName(), QStringLiteral("Project report – Site.pdf"));
+        QVERIFY(PdfReading(readFile(mail->attachments[1])).text().contains(QStringLiteral("Brand guide")));
+        QVERIFY(mail->body.contains(QStringLiteral("I've also attached a project report")));
     }
 
     void savingWhereNothingCanBeWritten() {
