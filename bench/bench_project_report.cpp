@@ -35,8 +35,9 @@ Database largeProject(Project& out) {
     for (int i = 0; i < 700; ++i) {
         TaskItem task = TaskItem::create(
             i % 3 ? QStringLiteral("Task %1: page templates").arg(i)
-                  : QStringLiteral("Task %1: checkout flow with address lookup, saved cards and the order summary "
-                                   "email")
+                  : QStringLiteral(
+                        "Task %1: checkout flow with address lookup, saved cards and the order summary "
+                        "email")
                         .arg(i),
             site.id);
         task.createdAt = site.startDate.addDays(i / 3);
@@ -49,7 +50,8 @@ Database largeProject(Project& out) {
         tasks << task;
     }
     for (int i = 0; i < 5000; ++i) {
-        TimeEntry entry = TimeEntry::create(0.25 + (i % 8) * 0.25, QString(), true, site.startDate.addDays(i / 15));
+        TimeEntry entry =
+            TimeEntry::create(0.25 + (i % 8) * 0.25, QString(), true, site.startDate.addDays(i / 15));
         if (i % 10)
             entry.taskId = tasks[i % 700].id;
         site.timeEntries << entry;

@@ -112,7 +112,8 @@ void save(const ReportOptions& options, const QUuid& projectId, QSettings& setti
 }
 
 InvoiceExporter::ReportPdf invoiceAttachment(const Store& store) {
-    return [&store](const Project& project) { return tempPDF(project, store.db(), savedOptions(project.id)); };
+    return
+        [&store](const Project& project) { return tempPDF(project, store.db(), savedOptions(project.id)); };
 }
 
 std::optional<QString> clientEmail(const Project& project, const Database& db) {
@@ -150,7 +151,8 @@ MailMessage message(const Project& project, const Database& db, const QString& a
 }
 
 QString noRecipientMessage() {
-    return QStringLiteral("This client has no contact email, so your e-mail program opened without a recipient.");
+    return QStringLiteral(
+        "This client has no contact email, so your e-mail program opened without a recipient.");
 }
 
 QString noPdfMessage() {

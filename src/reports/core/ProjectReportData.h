@@ -23,7 +23,7 @@ struct ProjectReportData {
     struct TaskLine {
         QString title;
         std::optional<QDateTime> date; // completedAt
-        double hours = 0;               // every entry logged on the task
+        double hours = 0;              // every entry logged on the task
     };
     // One unfinished task with its status label.
     struct OpenTask {
@@ -32,7 +32,19 @@ struct ProjectReportData {
     };
     // One row of the report, drawn one under the other.
     struct Row {
-        enum class Kind { heading, text, task, other, milestone, requirement, open, stats, taskHeader, total, gap };
+        enum class Kind {
+            heading,
+            text,
+            task,
+            other,
+            milestone,
+            requirement,
+            open,
+            stats,
+            taskHeader,
+            total,
+            gap
+        };
         Kind kind = Kind::gap;
         QString text;            // heading, text
         TaskLine task;           // task
@@ -63,7 +75,7 @@ struct ProjectReportData {
     std::optional<Client> client;
     Settings settings;
     ReportOptions options;
-    QList<TaskLine> done; // by completion date, else creation date; ties keep the stored order
+    QList<TaskLine> done;  // by completion date, else creation date; ties keep the stored order
     double otherHours = 0; // entries without a task or on a task that isn't finished
     QList<OpenTask> open;  // in stored order
     double totalHours = 0;

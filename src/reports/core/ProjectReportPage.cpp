@@ -111,8 +111,8 @@ private:
     void draw(const SetText& t, double x, double y, const QColor& color) {
         out.append({Item::Kind::text, QRectF(x, y, t.width, t.height), color, t.layout, {}});
     }
-    double put(const QString& s, const Face& face, double x, double y, double width, const QColor& color = black,
-               Qt::Alignment a = Qt::AlignLeft) {
+    double put(const QString& s, const Face& face, double x, double y, double width,
+               const QColor& color = black, Qt::Alignment a = Qt::AlignLeft) {
         const SetText t = text(s, face, width, a);
         draw(t, x, y, color);
         return t.height;
@@ -242,12 +242,13 @@ double Builder::stats(double y) {
         QString caption;
     };
     QList<Tile> tiles{{Fmt::hours(d.totalHours), QStringLiteral("Total time")},
-                      {QString::number(d.done.size()), d.done.size() == 1 ? QStringLiteral("Task completed")
-                                                                          : QStringLiteral("Tasks completed")}};
+                      {QString::number(d.done.size()), d.done.size() == 1
+                                                           ? QStringLiteral("Task completed")
+                                                           : QStringLiteral("Tasks completed")}};
     const QList<Milestone>& milestones = d.project.milestones;
     if (!milestones.isEmpty()) {
-        const auto reached = std::count_if(milestones.begin(), milestones.end(),
-                                           [](const Milestone& m) { return m.done; });
+        const auto reached =
+            std::count_if(milestones.begin(), milestones.end(), [](const Milestone& m) { return m.done; });
         tiles << Tile{QStringLiteral("%1 of %2").arg(reached).arg(milestones.size()),
                       QStringLiteral("Milestones reached")};
     }
@@ -281,7 +282,8 @@ double Builder::task(const Row& row, double y) {
     if (hours) {
         height = std::max(height, put(date, f.body, dateX, top, dateColumn));
         const QString time = row.task.hours > 0 ? Fmt::hours(row.task.hours) : QStringLiteral("\u2014");
-        height = std::max(height, put(time, f.body, right - timeColumn, top, timeColumn, black, Qt::AlignRight));
+        height =
+            std::max(height, put(time, f.body, right - timeColumn, top, timeColumn, black, Qt::AlignRight));
     } else {
         height = std::max(height, put(date, f.body, dateX, top, dateColumn, secondary, Qt::AlignRight));
     }

@@ -41,7 +41,6 @@ struct ProjectReportPage {
     // The estimated pages checked against measured heights: rows that don't fit move on to the
     // next page (a heading with the row after it), a text row taller than a page is split between
     // its lines, and the last page leaves room for the business footer. Rows only ever move later.
-    static QList<ProjectReportData::Page> fit(const ProjectReportData& data,
-                                              const QList<ProjectReportData::Page>& estimated,
-                                              TextSetter& setter);
+    static QList<ProjectReportData::Page>
+    fit(const ProjectReportData& data, const QList<ProjectReportData::Page>& estimated, TextSetter& setter);
 };

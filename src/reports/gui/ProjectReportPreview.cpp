@@ -43,7 +43,8 @@ void ProjectReportPreview::paintEvent(QPaintEvent* event) {
             for (int ring = 8; ring >= 1; --ring) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(QColor(0, 0, 0, int(0.18 * 255 / 8)));
-                painter.drawRoundedRect(frame.translated(0, 2).adjusted(-ring, -ring, ring, ring), ring, ring);
+                painter.drawRoundedRect(frame.translated(0, 2).adjusted(-ring, -ring, ring, ring), ring,
+                                        ring);
             }
             painter.save();
             painter.translate(frame.topLeft());

@@ -40,8 +40,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        QPainter(viewport()).fillRect(viewport()->rect(),
-                                      Theme::withOpacity(Theme::secondary(palette()), 0.08));
+        QPainter(viewport())
+            .fillRect(viewport()->rect(), Theme::withOpacity(Theme::secondary(palette()), 0.08));
         QScrollArea::paintEvent(event);
     }
 };
@@ -138,9 +138,10 @@ QWidget* ProjectReportSheet::makeOptions() {
         });
 
     FormSection* about = form->addSection();
-    auto* text = new QLabel(QStringLiteral("Every finished task on the project is listed, including archived ones. "
-                                           "Time comes from the project's Time tab. The report shows hours only, "
-                                           "no rates or prices."));
+    auto* text =
+        new QLabel(QStringLiteral("Every finished task on the project is listed, including archived ones. "
+                                  "Time comes from the project's Time tab. The report shows hours only, "
+                                  "no rates or prices."));
     text->setObjectName(QStringLiteral("reportNote"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
@@ -218,8 +219,9 @@ void ProjectReportSheet::writeRequestedPdf() {
     if (environmentValue("REPORT_ALL")) {
         copy.requirements = true;
         copy.openTasks = true;
-        copy.intro = QStringLiteral("Thank you for working with us on the new website. Here's a summary of the "
-                                    "time spent and everything we did.");
+        copy.intro =
+            QStringLiteral("Thank you for working with us on the new website. Here's a summary of the "
+                           "time spent and everything we did.");
     }
     // A file asked for from outside: its failure is not the user's to hear about.
     DocumentFiles::write(*target, ProjectReport::pdfData(*project, m_store.db(), copy));

@@ -29,15 +29,33 @@ QList<Row> rowsOf(const QString& pattern) {
     int n = 0;
     for (QChar c : pattern) {
         switch (c.unicode()) {
-        case 'S': out << Row::of(Kind::stats); break;
-        case 'H': out << Row::heading(QStringLiteral("Heading")); break;
-        case 'h': out << Row::of(Kind::taskHeader); break;
-        case 't': out << taskRow(QStringLiteral("Task %1").arg(++n)); break;
-        case 'o': out << Row::of(Kind::other); break;
-        case 'T': out << Row::of(Kind::total); break;
-        case 'g': out << Row::of(Kind::gap); break;
-        case 'x': out << Row::paragraph(QStringList(53, QStringLiteral("line")).join(QLatin1Char('\n'))); break;
-        case 'n': out << Row::paragraph(QString(150, QLatin1Char('a'))); break;
+        case 'S':
+            out << Row::of(Kind::stats);
+            break;
+        case 'H':
+            out << Row::heading(QStringLiteral("Heading"));
+            break;
+        case 'h':
+            out << Row::of(Kind::taskHeader);
+            break;
+        case 't':
+            out << taskRow(QStringLiteral("Task %1").arg(++n));
+            break;
+        case 'o':
+            out << Row::of(Kind::other);
+            break;
+        case 'T':
+            out << Row::of(Kind::total);
+            break;
+        case 'g':
+            out << Row::of(Kind::gap);
+            break;
+        case 'x':
+            out << Row::paragraph(QStringList(53, QStringLiteral("line")).join(QLatin1Char('\n')));
+            break;
+        case 'n':
+            out << Row::paragraph(QString(150, QLatin1Char('a')));
+            break;
         }
     }
     return out;
@@ -50,15 +68,33 @@ QString pagesOf(const QList<ProjectReportData::Page>& pages) {
         QString letters;
         for (const Row& row : page) {
             switch (row.kind) {
-            case Kind::stats: letters += u'S'; break;
-            case Kind::heading: letters += u'H'; break;
-            case Kind::taskHeader: letters += u'h'; break;
-            case Kind::task: letters += u't'; break;
-            case Kind::other: letters += u'o'; break;
-            case Kind::total: letters += u'T'; break;
-            case Kind::gap: letters += u'g'; break;
-            case Kind::text: letters += row.text.size() == 150 ? u'n' : u'x'; break;
-            default: letters += u'?'; break;
+            case Kind::stats:
+                letters += u'S';
+                break;
+            case Kind::heading:
+                letters += u'H';
+                break;
+            case Kind::taskHeader:
+                letters += u'h';
+                break;
+            case Kind::task:
+                letters += u't';
+                break;
+            case Kind::other:
+                letters += u'o';
+                break;
+            case Kind::total:
+                letters += u'T';
+                break;
+            case Kind::gap:
+                letters += u'g';
+                break;
+            case Kind::text:
+                letters += row.text.size() == 150 ? u'n' : u'x';
+                break;
+            default:
+                letters += u'?';
+                break;
             }
         }
         out << letters;
@@ -82,10 +118,10 @@ private Q_SLOTS:
         QTest::newRow("title of 50") << QString(50, u'x') << 265.0 << 1 << 20.0;
         QTest::newRow("title of 51") << QString(51, u'x') << 265.0 << 2 << 33.0;
         QTest::newRow("CR LF is one character") << QStringLiteral("a\r\nb") << 515.0 << 1 << 19.0;
-        QTest::newRow("97 with CR LF in them") << (QString(95, u'x') + QStringLiteral("\r\n")) << 515.0 << 1
-                                               << 19.0;
-        QTest::newRow("accented letters as one") << QString(97, u'e').replace(0, 1, QStringLiteral("e\u0301"))
-                                                 << 515.0 << 1 << 19.0;
+        QTest::newRow("97 with CR LF in them")
+            << (QString(95, u'x') + QStringLiteral("\r\n")) << 515.0 << 1 << 19.0;
+        QTest::newRow("accented letters as one")
+            << QString(97, u'e').replace(0, 1, QStringLiteral("e\u0301")) << 515.0 << 1 << 19.0;
         QTest::newRow("width under 5.3") << QStringLiteral("abc") << 2.0 << 3 << 0.0;
     }
     void lineEstimate() {
@@ -104,21 +140,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("pages");
         // The note (32), gap, stats, heading, header, then tasks 1–19 reach 534; task 20 would make 554.
-        QTest::newRow("worked example") << QStringLiteral("ngSHh") + QString(20, u't') + QStringLiteral("oT")
-                                        << QStringLiteral("ngSHh") + QString(19, u't') + QStringLiteral("|toT");
+        QTest::newRow("worked example")
+            << QStringLiteral("ngSHh") + QString(20, u't') + QStringLiteral("oT")
+            << QStringLiteral("ngSHh") + QString(19, u't') + QStringLiteral("|toT");
         // 27 tasks of 20 points are exactly 540.
         QTest::newRow("exactly the first budget stays") << QString(27, u't') << QString(27, u't');
-        QTest::newRow("one point over moves") << QString(27, u't') + QStringLiteral("g")
-                                              << QString(27, u't') + QStringLiteral("|g");
-        QTest::newRow("later pages take 680") << QString(27 + 34 + 1, u't')
-                                              << QString(27, u't') + u'|' + QString(34, u't') + QStringLiteral("|t");
+        QTest::newRow("one point over moves")
+            << QString(27, u't') + QStringLiteral("g") << QString(27, u't') + QStringLiteral("|g");
+        QTest::newRow("later pages take 680")
+            << QString(27 + 34 + 1, u't')
+            << QString(27, u't') + u'|' + QString(34, u't') + QStringLiteral("|t");
         // 25 tasks (500) leave 40: a heading fits alone but not with the stats after it.
         QTest::newRow("a heading moves with its next row")
             << QString(25, u't') + QStringLiteral("HS") << QString(25, u't') + QStringLiteral("|HS");
         QTest::newRow("a last heading is measured alone")
             << QString(25, u't') + QStringLiteral("H") << QString(25, u't') + QStringLiteral("H");
-        QTest::newRow("a 700-point row alone") << QStringLiteral("tx") + QStringLiteral("t")
-                                               << QStringLiteral("t|x|t");
+        QTest::newRow("a 700-point row alone")
+            << QStringLiteral("tx") + QStringLiteral("t") << QStringLiteral("t|x|t");
         QTest::newRow("no rows") << QString() << QString();
     }
     void paginate() {
@@ -149,15 +187,18 @@ private Q_SLOTS:
             << Setup([](ReportFixture&, ReportOptions& o) { o.intro = QStringLiteral(" \n\t\r\n "); })
             << head + QStringList{QStringLiteral("text No tasks have been completed yet.")};
         QTest::newRow("a note keeps its inner blank lines")
-            << Setup([](ReportFixture&, ReportOptions& o) { o.intro = QStringLiteral("\n\n Hello\n\nthere \n"); })
+            << Setup([](ReportFixture&, ReportOptions& o) {
+                   o.intro = QStringLiteral("\n\n Hello\n\nthere \n");
+               })
             << QStringList{"text Hello\n\nthere", "gap"} + head +
                    QStringList{QStringLiteral("text No tasks have been completed yet.")};
-        QTest::newRow("time on an open task is other time; done, the task's") << Setup([](ReportFixture& f,
-                                                                                           ReportOptions&) {
-            f.log(1.5, f.task("Design", TaskStatus::done, localTime(2024, 4, 2)));
-            f.log(2, f.task("Build", TaskStatus::inProgress));
-            f.task("Copy", TaskStatus::done, localTime(2024, 4, 3));
-        }) << head + QStringList{"taskHeader", "task Design 1.5", "task Copy 0", "other 2", "total"};
+        QTest::newRow("time on an open task is other time; done, the task's")
+            << Setup([](ReportFixture& f, ReportOptions&) {
+                   f.log(1.5, f.task("Design", TaskStatus::done, localTime(2024, 4, 2)));
+                   f.log(2, f.task("Build", TaskStatus::inProgress));
+                   f.task("Copy", TaskStatus::done, localTime(2024, 4, 3));
+               })
+            << head + QStringList{"taskHeader", "task Design 1.5", "task Copy 0", "other 2", "total"};
         QTest::newRow("done by completion, else creation; ties keep order")
             << Setup([](ReportFixture& f, ReportOptions& o) {
                    o.taskHours = false;
@@ -172,14 +213,20 @@ private Q_SLOTS:
                    o.requirements = true;
                    const QUuid done = f.task("Logo", TaskStatus::done, localTime(2024, 4, 1));
                    const QUuid open = f.task("Copy", TaskStatus::review);
-                   f.site.requirements = {{QUuid::createUuid(), "Ticked", RequirementOwner::client, true, {}},
-                                          {QUuid::createUuid(), "Logo files", RequirementOwner::client, false, done},
-                                          {QUuid::createUuid(), "Texts", RequirementOwner::team, false, open},
-                                          {QUuid::createUuid(), "Gone", RequirementOwner::team, false, testId(99)}};
+                   f.site.requirements = {
+                       {QUuid::createUuid(), "Ticked", RequirementOwner::client, true, {}},
+                       {QUuid::createUuid(), "Logo files", RequirementOwner::client, false, done},
+                       {QUuid::createUuid(), "Texts", RequirementOwner::team, false, open},
+                       {QUuid::createUuid(), "Gone", RequirementOwner::team, false, testId(99)}};
                })
-            << head + QStringList{"taskHeader",         "task Logo 0",     "total",
-                                  "heading Requirements", "requirement Ticked done", "requirement Logo files done",
-                                  "requirement Texts",  "requirement Gone"};
+            << head + QStringList{"taskHeader",
+                                  "task Logo 0",
+                                  "total",
+                                  "heading Requirements",
+                                  "requirement Ticked done",
+                                  "requirement Logo files done",
+                                  "requirement Texts",
+                                  "requirement Gone"};
         QTest::newRow("milestones by due date, open tasks with their status")
             << Setup([](ReportFixture& f, ReportOptions& o) {
                    o.openTasks = true;
@@ -236,10 +283,8 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("to");
         const QDateTime now = localTime(2024, 6, 30);
         QTest::newRow("no time: from the start to now")
-            << false << Setup([](ReportFixture&, ReportOptions&) {}) << localTime(2024, 3, 1)
-            << now;
-        QTest::newRow("time before the start date") << false << Setup([](ReportFixture& f,
-                                                                                              ReportOptions&) {
+            << false << Setup([](ReportFixture&, ReportOptions&) {}) << localTime(2024, 3, 1) << now;
+        QTest::newRow("time before the start date") << false << Setup([](ReportFixture& f, ReportOptions&) {
             f.log(1, std::nullopt, localTime(2024, 2, 10));
         }) << localTime(2024, 2, 10) << now;
         QTest::newRow("completed: ends at its last work")
@@ -249,8 +294,7 @@ private Q_SLOTS:
                })
             << localTime(2024, 3, 1) << localTime(2024, 5, 3);
         QTest::newRow("completed with nothing logged: now")
-            << true << Setup([](ReportFixture&, ReportOptions&) {}) << localTime(2024, 3, 1)
-            << now;
+            << true << Setup([](ReportFixture&, ReportOptions&) {}) << localTime(2024, 3, 1) << now;
     }
     void period() {
         QFETCH(bool, completed);
@@ -272,7 +316,6 @@ private:
 };
 
 } // namespace ProjectReportDataTestFile
-
 
 using ProjectReportDataTestFile::ProjectReportDataTest;
 TAMREL_TEST(ProjectReportDataTest)

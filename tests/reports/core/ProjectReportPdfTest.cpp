@@ -6,8 +6,8 @@
 #include "store/core/Store.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTest>
 #include <QTextLayout>
 
@@ -55,18 +55,35 @@ private Q_SLOTS:
         QCOMPARE(pdf.info(QStringLiteral("Creator")), QStringLiteral("Tamrel Studio"));
         QCOMPARE(pdf.info(QStringLiteral("Title")), QString());
         const QString first = pdf.text(1);
-        for (const char* expected :
-             {"Studio Nine", "PROJECT REPORT", "PREPARED FOR", "Acme Ltd", "Ann Lee", "FROM",
-              "hello@studionine.test", "REPORT DATE", "30 June 2024", "PERIOD", "1 Mar 2024 – 30 Jun 2024",
-              "Total time", "22h", "Tasks completed", "Tasks carried out", "TASK", "COMPLETED", "TIME",
-              "Task 1 ", "19 Apr 2024", "Task 19", "Page 1 of 2"})
+        for (const char* expected : {"Studio Nine",
+                                     "PROJECT REPORT",
+                                     "PREPARED FOR",
+                                     "Acme Ltd",
+                                     "Ann Lee",
+                                     "FROM",
+                                     "hello@studionine.test",
+                                     "REPORT DATE",
+                                     "30 June 2024",
+                                     "PERIOD",
+                                     "1 Mar 2024 – 30 Jun 2024",
+                                     "Total time",
+                                     "22h",
+                                     "Tasks completed",
+                                     "Tasks carried out",
+                                     "TASK",
+                                     "COMPLETED",
+                                     "TIME",
+                                     "Task 1 ",
+                                     "19 Apr 2024",
+                                     "Task 19",
+                                     "Page 1 of 2"})
             QVERIFY2(first.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!first.contains(QStringLiteral("Task 20")));
         QVERIFY(!first.contains(QStringLiteral("Sunday"))); // no weekday in the report date
         const QString second = pdf.text(2);
-        for (const char* expected : {"Project report · Site (continued)", "Task 20", "20 Apr 2024",
-                                     "Other project work (planning, meetings, admin)", "2h", "Total time 22h",
-                                     "Page 2 of 2"})
+        for (const char* expected :
+             {"Project report · Site (continued)", "Task 20", "20 Apr 2024",
+              "Other project work (planning, meetings, admin)", "2h", "Total time 22h", "Page 2 of 2"})
             QVERIFY2(second.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!second.contains(QStringLiteral("PREPARED FOR")));
     }
@@ -76,8 +93,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("reached");
         QTest::addColumn<int>("milestones");
         QTest::addColumn<QString>("tiles");
-        QTest::newRow("none done, no milestones") << 0 << 0 << 0 << QStringLiteral("0h 00m | Total time | 0 | Tasks completed");
-        QTest::newRow("one task completed") << 1 << 0 << 0 << QStringLiteral("0h 00m | Total time | 1 | Task completed");
+        QTest::newRow("none done, no milestones")
+            << 0 << 0 << 0 << QStringLiteral("0h 00m | Total time | 0 | Tasks completed");
+        QTest::newRow("one task completed")
+            << 1 << 0 << 0 << QStringLiteral("0h 00m | Total time | 1 | Task completed");
         QTest::newRow("two of five milestones")
             << 2 << 2 << 5
             << QStringLiteral("0h 00m | Total time | 2 | Tasks completed | 2 of 5 | Milestones reached");
@@ -144,8 +163,9 @@ private Q_SLOTS:
             note << QStringLiteral("Line %1 of the note").arg(i);
         options.intro = note.join(u'\n');
         for (int i = 1; i <= 40; ++i)
-            f.task(QString(120, u'w').replace(0, 8, QStringLiteral("Task %1 ").arg(i, 2, 10, QLatin1Char('0'))),
-                   TaskStatus::done, localTime(2024, 4, 1));
+            f.task(
+                QString(120, u'w').replace(0, 8, QStringLiteral("Task %1 ").arg(i, 2, 10, QLatin1Char('0'))),
+                TaskStatus::done, localTime(2024, 4, 1));
         const Database& db = f.workspace();
         const ProjectReportData data = ProjectReportData::make(f.site, db, options);
         const QList<ProjectReportPage> pages = ProjectReport::pages(f.site, db, options);
@@ -160,9 +180,11 @@ private Q_SLOTS:
                     noteParts << row.text;
                 tasks += row.kind == Kind::task;
             }
-            const double room = ProjectReportPage::rowsBottom(data, page.pageNumber == page.pageCount, setter) -
-                                ProjectReportPage::rowsTop(data, page.pageNumber, setter);
-            QVERIFY2(used <= room, qPrintable(QStringLiteral("page %1: %2 > %3").arg(page.pageNumber).arg(used).arg(room)));
+            const double room =
+                ProjectReportPage::rowsBottom(data, page.pageNumber == page.pageCount, setter) -
+                ProjectReportPage::rowsTop(data, page.pageNumber, setter);
+            QVERIFY2(used <= room,
+                     qPrintable(QStringLiteral("page %1: %2 > %3").arg(page.pageNumber).arg(used).arg(room)));
         }
         QCOMPARE(noteParts.size(), 2); // the note, split once
         QCOMPARE(noteParts.join(u'\n'), options.intro);
@@ -180,7 +202,8 @@ private Q_SLOTS:
         f.site.name = QStringLiteral("Site/App");
         const auto path = ProjectReport::tempPDF(f.site, f.workspace(), {});
         QVERIFY(path);
-        QCOMPARE(*path, QDir(runtime.folder()).filePath(QStringLiteral("Project report \u2013 Site-App.pdf")));
+        QCOMPARE(*path,
+                 QDir(runtime.folder()).filePath(QStringLiteral("Project report \u2013 Site-App.pdf")));
         QCOMPARE(QFileInfo(*path).permissions() & 0x0077, QFileDevice::Permissions());
         QCOMPARE(PdfReading(readFile(*path)).pages(), 1);
         // A second report replaces the first.
@@ -205,7 +228,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         ReportFixture f;
-        f.site.requirements = {{QUuid::createUuid(), QStringLiteral("Brand guide"), RequirementOwner::client, false, {}}};
+        f.site.requirements = {
+            {QUuid::createUuid(), QStringLiteral("Brand guide"), RequirementOwner::client, false, {}}};
         Invoice invoice = Invoice::create();
         invoice.number = QStringLiteral("INV-0042");
         invoice.clientId = f.acme.id;
@@ -221,7 +245,8 @@ private Q_SLOTS:
         ProjectReport::save(options, f.site.id, settings);
         settings.sync();
 
-        const auto mail = InvoiceExporter::prepareEmail(invoice, store, false, ProjectReport::invoiceAttachment(store));
+        const auto mail =
+            InvoiceExporter::prepareEmail(invoice, store, false, ProjectReport::invoiceAttachment(store));
         settings.remove(ReportOptions::key(f.site.id));
         QVERIFY(mail);
         QCOMPARE(mail->attachments.size(), 2);
@@ -237,7 +262,8 @@ private Q_SLOTS:
         const QString path = dir.file(QStringLiteral("missing/folder/report.pdf"));
         QVERIFY(!ProjectReport::savePDF(f.site, store, {}, path));
         QVERIFY(store.lastError());
-        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't save the PDF: ")), qPrintable(*store.lastError()));
+        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't save the PDF: ")),
+                 qPrintable(*store.lastError()));
         QVERIFY(!QFileInfo::exists(path));
     }
 };

@@ -30,8 +30,7 @@ struct ReportFixture {
 
     // A task of the project; done tasks are completed on `completed` (none: no date).
     QUuid task(const QString& title, TaskStatus status = TaskStatus::done,
-               std::optional<QDateTime> completed = std::nullopt,
-               QDateTime created = localTime(2024, 3, 2)) {
+               std::optional<QDateTime> completed = std::nullopt, QDateTime created = localTime(2024, 3, 2)) {
         TaskItem t = TaskItem::create(title, site.id);
         t.status = status;
         t.completedAt = completed;
@@ -39,7 +38,8 @@ struct ReportFixture {
         tasks << t;
         return t.id;
     }
-    void log(double hours, std::optional<QUuid> taskId = std::nullopt, QDateTime date = localTime(2024, 4, 1)) {
+    void log(double hours, std::optional<QUuid> taskId = std::nullopt,
+             QDateTime date = localTime(2024, 4, 1)) {
         TimeEntry entry = TimeEntry::create(hours, QString(), true, date);
         entry.taskId = taskId;
         site.timeEntries << entry;
@@ -71,7 +71,8 @@ inline QString rowText(const ProjectReportData::Row& row) {
     case Kind::milestone:
         return QStringLiteral("milestone ") + row.milestone.title;
     case Kind::requirement:
-        return QStringLiteral("requirement ") + row.requirement.text + (row.done ? QStringLiteral(" done") : QString());
+        return QStringLiteral("requirement ") + row.requirement.text +
+               (row.done ? QStringLiteral(" done") : QString());
     case Kind::open:
         return QStringLiteral("open %1 (%2)").arg(row.open.title, row.open.status);
     case Kind::stats:

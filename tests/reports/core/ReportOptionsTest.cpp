@@ -61,11 +61,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("requirements");
         QTest::newRow("not a map") << QVariant(QStringLiteral("requirements")) << QString() << true << false;
         QTest::newRow("taskHours as text reads true, the rest honoured")
-            << QVariant(QVariantMap{{"taskHours", QStringLiteral("false")}, {"requirements", true}, {"intro", "Hi"}})
+            << QVariant(QVariantMap{
+                   {"taskHours", QStringLiteral("false")}, {"requirements", true}, {"intro", "Hi"}})
             << QStringLiteral("Hi") << true << true;
         QTest::newRow("a note that isn't text, a number for a flag")
-            << QVariant(QVariantMap{{"intro", 42}, {"requirements", 1}, {"taskHours", false}}) << QString() << false
-            << false;
+            << QVariant(QVariantMap{{"intro", 42}, {"requirements", 1}, {"taskHours", false}}) << QString()
+            << false << false;
         QTest::newRow("missing and unknown entries")
             << QVariant(QVariantMap{{"colour", "red"}, {"requirements", true}}) << QString() << true << true;
     }
@@ -86,9 +87,12 @@ private Q_SLOTS:
     void fileName_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("a slash") << QStringLiteral("Site/Shop") << QStringLiteral("Project report – Site-Shop.pdf");
-        QTest::newRow("plain") << QStringLiteral("Website 2.0") << QStringLiteral("Project report – Website 2.0.pdf");
-        QTest::newRow("no other folder") << QStringLiteral("../..") << QStringLiteral("Project report – ..-...pdf");
+        QTest::newRow("a slash") << QStringLiteral("Site/Shop")
+                                 << QStringLiteral("Project report – Site-Shop.pdf");
+        QTest::newRow("plain") << QStringLiteral("Website 2.0")
+                               << QStringLiteral("Project report – Website 2.0.pdf");
+        QTest::newRow("no other folder")
+            << QStringLiteral("../..") << QStringLiteral("Project report – ..-...pdf");
     }
     void fileName() {
         QFETCH(QString, name);
@@ -103,14 +107,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("to");
         QTest::addColumn<QString>("greeting");
         QTest::newRow("primary with an address")
-            << QStringList{"Ann Lee", "ann@acme.test", "primary", "Bob Hart", "bob@acme.test", "billing"} << true
-            << QStringList{"ann@acme.test"} << QStringLiteral("Hi Ann,");
+            << QStringList{"Ann Lee", "ann@acme.test", "primary", "Bob Hart", "bob@acme.test", "billing"}
+            << true << QStringList{"ann@acme.test"} << QStringLiteral("Hi Ann,");
         QTest::newRow("primary without one: billing addressed, primary greeted")
             << QStringList{"Ann Lee", "", "primary", "Bob Hart", "bob@acme.test", "billing"} << true
             << QStringList{"bob@acme.test"} << QStringLiteral("Hi Ann,");
         QTest::newRow("no contacts") << QStringList() << true << QStringList() << QStringLiteral("Hi there,");
-        QTest::newRow("no client") << QStringList{"Ann Lee", "ann@acme.test", "primary"} << false << QStringList()
-                                   << QStringLiteral("Hi there,");
+        QTest::newRow("no client") << QStringList{"Ann Lee", "ann@acme.test", "primary"} << false
+                                   << QStringList() << QStringLiteral("Hi there,");
         QTest::newRow("only a decision maker")
             << QStringList{"  Cleo  Park", "cleo@acme.test", "decisionMaker"} << true
             << QStringList{"cleo@acme.test"} << QStringLiteral("Hi Cleo,");
@@ -123,7 +127,8 @@ private Q_SLOTS:
         ReportFixture f;
         f.acme.contacts.clear();
         for (qsizetype i = 0; i + 2 < contacts.size(); i += 3)
-            f.acme.contacts << Contact::create(contacts[i], contacts[i + 1], *fromRaw<ContactRole>(contacts[i + 2]));
+            f.acme.contacts << Contact::create(contacts[i], contacts[i + 1],
+                                               *fromRaw<ContactRole>(contacts[i + 2]));
         if (!client)
             f.site.clientId.reset();
         const MailMessage mail = ProjectReport::message(f.site, f.workspace(), QStringLiteral("/tmp/r.pdf"));
@@ -136,14 +141,16 @@ private Q_SLOTS:
     void emailBody_data() {
         QTest::addColumn<QString>("me");
         QTest::addColumn<QString>("body");
-        QTest::newRow("signed by me") << QStringLiteral("Sam Rivers")
-                                      << QStringLiteral("Hi Ann,\n\nPlease find attached a report for Site, showing the "
-                                                        "time spent and the tasks we carried out.\n\nMany thanks,\n"
-                                                        "Sam Rivers\nStudio Nine");
-        QTest::newRow("no team member") << QString()
-                                        << QStringLiteral("Hi Ann,\n\nPlease find attached a report for Site, showing "
-                                                          "the time spent and the tasks we carried out.\n\nMany "
-                                                          "thanks,\n\nStudio Nine");
+        QTest::newRow("signed by me")
+            << QStringLiteral("Sam Rivers")
+            << QStringLiteral("Hi Ann,\n\nPlease find attached a report for Site, showing the "
+                              "time spent and the tasks we carried out.\n\nMany thanks,\n"
+                              "Sam Rivers\nStudio Nine");
+        QTest::newRow("no team member")
+            << QString()
+            << QStringLiteral("Hi Ann,\n\nPlease find attached a report for Site, showing "
+                              "the time spent and the tasks we carried out.\n\nMany "
+                              "thanks,\n\nStudio Nine");
     }
     void emailBody() {
         QFETCH(QString, me);

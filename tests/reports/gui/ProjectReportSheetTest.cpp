@@ -32,7 +32,8 @@ struct SheetFixture {
         site.clientId = acme.id;
         site.startDate = localTime(2024, 3, 1);
         site.milestones = {{QUuid::createUuid(), QStringLiteral("Launch"), localTime(2024, 9, 1), false}};
-        site.requirements = {{QUuid::createUuid(), QStringLiteral("Brand guide"), RequirementOwner::client, false, {}}};
+        site.requirements = {
+            {QUuid::createUuid(), QStringLiteral("Brand guide"), RequirementOwner::client, false, {}}};
         TaskItem done = TaskItem::create(QStringLiteral("Wireframes"), site.id);
         done.status = TaskStatus::done;
         done.completedAt = localTime(2024, 4, 2);
@@ -123,7 +124,8 @@ private Q_SLOTS:
         again.show();
         QVERIFY(QTest::qWaitForWindowExposed(&again));
         QVERIFY(again.findChild<QCheckBox*>(QStringLiteral("requirements"))->isChecked());
-        QCOMPARE(again.findChild<FormTextEditor*>(QStringLiteral("openingNote"))->text(), QStringLiteral("Thanks"));
+        QCOMPARE(again.findChild<FormTextEditor*>(QStringLiteral("openingNote"))->text(),
+                 QStringLiteral("Thanks"));
         // The sheet never changes the workspace.
         QVERIFY(f.store.db().projects[0] == before.projects[0]);
         QVERIFY(!f.store.canUndo());
@@ -156,7 +158,8 @@ private Q_SLOTS:
         QTest::newRow("to Ann") << true << QStringLiteral("ann@acme.test") << QString();
         QTest::newRow("no address")
             << false << QString()
-            << QStringLiteral("This client has no contact email, so your e-mail program opened without a recipient.");
+            << QStringLiteral(
+                   "This client has no contact email, so your e-mail program opened without a recipient.");
     }
     void emailToClient() {
         QFETCH(bool, withAddress);
@@ -171,7 +174,8 @@ private Q_SLOTS:
         sheet.setDesktop(desktop.desktop());
         QVERIFY(sheet.email());
         QCOMPARE(desktop.mail.mails, 1);
-        QCOMPARE(desktop.mail.value(QStringLiteral("--subject")), QStringLiteral("Project report: Site/Shop"));
+        QCOMPARE(desktop.mail.value(QStringLiteral("--subject")),
+                 QStringLiteral("Project report: Site/Shop"));
         QCOMPARE(desktop.mail.value(QStringLiteral("--attach")),
                  QDir(runtime.folder()).filePath(QStringLiteral("Project report \u2013 Site-Shop.pdf")));
         QCOMPARE(desktop.mail.arguments.last() == to, !to.isEmpty());
