@@ -595,6 +595,17 @@ PageDrawing PageDrawing::layout(const InvoiceDocument& document, const DocumentP
     return drawing;
 }
 
+PageDrawing PageDrawing::of(QList<Item> items) {
+    PageDrawing drawing;
+    drawing.m_items = std::move(items);
+    drawing.m_height = height;
+    return drawing;
+}
+
+const QPaintDevice* PageDrawing::textDevice() {
+    return layoutDevice();
+}
+
 void PageDrawing::paint(QPainter& painter) const {
     painter.save();
     const QRectF frame(0, 0, width, height);
