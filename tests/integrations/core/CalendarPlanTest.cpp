@@ -80,10 +80,6 @@ QStringList keys(const QList<CalendarItem>& items) {
     return textsOf(items, &CalendarItem::key);
 }
 
-} // namespace CalendarPlanTestFile
-
-using namespace CalendarPlanTestFile;
-
 class CalendarPlanTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -181,4 +177,7 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(CalendarPlanTest)
+
+} // namespace CalendarPlanTestFile
+
 #include "CalendarPlanTest.moc"

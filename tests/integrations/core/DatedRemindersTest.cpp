@@ -32,10 +32,6 @@ Database studio(const QDateTime& next, const QList<QDateTime>& payments = {}) {
     return db;
 }
 
-} // namespace DatedRemindersTestFile
-
-using namespace DatedRemindersTestFile;
-
 class DatedRemindersTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -146,4 +142,7 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(DatedRemindersTest)
+
+} // namespace DatedRemindersTestFile
+
 #include "DatedRemindersTest.moc"

@@ -81,10 +81,6 @@ Database workspace(const QStringList& parts) {
     return db;
 }
 
-} // namespace ReminderNotesTestFile
-
-using namespace ReminderNotesTestFile;
-
 class ReminderNotesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -197,4 +193,7 @@ private Q_SLOTS:
 };
 
 TAMREL_TEST(ReminderNotesTest)
+
+} // namespace ReminderNotesTestFile
+
 #include "ReminderNotesTest.moc"
