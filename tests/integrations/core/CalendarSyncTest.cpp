@@ -205,11 +205,13 @@ private Q_SLOTS:
         f.addProject(2, localTime(2027, 1, 15));
         f.addProject(2, localTime(2027, 1, 20));
         f.sync.syncNow(f.store);
-        f.sync.syncNow(f.store);
         const QList<CalendarEvent> events = f.calendars->stored.value(f.id());
         QCOMPARE(events.size(), 1);
         QCOMPARE(events[0].day, QDate(2027, 1, 15));
         QCOMPARE(events[0].url, siteKey);
+        f.sync.syncNow(f.store);
+        QCOMPARE(f.calendars->stored.value(f.id()), events);
+        QCOMPARE(f.calendars->commits, 1);
     }
 
     // A changeable calendar of that title is taken over; a remembered one comes first.
