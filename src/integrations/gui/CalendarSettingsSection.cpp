@@ -52,7 +52,7 @@ QWidget* CalendarSettingsSection::makeStatusRow() {
     m_status = new FitLabel(QString(), row);
     m_status->setTextStyle(Theme::TextStyle::caption);
     m_status->setColorRole(&Theme::secondary);
-    layout->addWidget(m_status, 1);
+    layout->addWidget(m_status, 1, Qt::AlignVCenter);
     m_update = new QPushButton(QStringLiteral("Update now"), row);
     Ui::handCursor(m_update);
     layout->addWidget(m_update);
