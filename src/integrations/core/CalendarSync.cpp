@@ -5,6 +5,7 @@
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -47,6 +48,7 @@ using namespace CalendarSyncFile;
 
 CalendarSync::CalendarSync(std::unique_ptr<CalendarStore> calendars, QSettings& settings, QObject* parent)
     : QObject(parent), m_calendars(std::move(calendars)), m_settings(settings) {
+    m_worker.setMaxThreadCount(1);
     m_pending.setSingleShot(true);
     m_pending.setInterval(syncDelayMs);
     connect(&m_pending, &QTimer::timeout, this, [this] {
@@ -55,16 +57,17 @@ CalendarSync::CalendarSync(std::unique_ptr<CalendarStore> calendars, QSettings& 
     });
 }
 
-CalendarSync::~CalendarSync() = default;
+CalendarSync::~CalendarSync() {
+    m_worker.waitForDone();
+}
 
 CalendarSync& CalendarSync::shared() {
     static QSettings settings;
-    static CalendarSync* sync =
-        new CalendarSync(std::make_unique<IcsCalendarStore>([] {
-                             Store* store = Store::current();
-                             return store ? IcsCalendarStore::pathIn(store->folder()) : QString();
-                         }),
-                         settings);
+    // The data folder is the live store's, the same for the life of the process.
+    static CalendarSync* sync = new CalendarSync(
+        std::make_unique<IcsCalendarStore>(
+            Store::current() ? IcsCalendarStore::pathIn(Store::current()->folder()) : QString()),
+        settings);
     return *sync;
 }
 
@@ -114,46 +117,40 @@ bool CalendarSync::requestAccess() {
     return m_calendars->hasAccess();
 }
 
-std::optional<QString> CalendarSync::calendar() {
-    const QString remembered = calendarId();
-    if (!remembered.isEmpty() && m_calendars->hasCalendar(remembered))
-        return remembered;
-    std::optional<QString> id = m_calendars->calendarTitled(QLatin1String(title));
+CalendarSync::Outcome CalendarSync::run(CalendarStore& calendars, const Database& db,
+                                        const QString& remembered, CalendarTasks tasks, bool invoices) {
+    Outcome outcome;
+    if (!calendars.hasAccess()) {
+        outcome.result = Outcome::noAccess;
+        return outcome;
+    }
+    std::optional<QString> id;
+    if (!remembered.isEmpty() && calendars.hasCalendar(remembered))
+        id = remembered;
     if (!id)
-        id = m_calendars->createCalendar(QLatin1String(title));
-    if (id)
-        m_settings.setValue(QLatin1String(calendarIdKey), *id);
-    return id;
-}
-
-void CalendarSync::syncNow(Store& store) {
-    if (!enabled())
-        return;
-    if (!m_calendars->hasAccess()) {
-        setStatus(QStringLiteral(
-            "Tamrel Studio doesn't have access to the calendar. Allow it in your desktop's settings."));
-        return;
-    }
-    const std::optional<QString> id = calendar();
+        id = calendars.calendarTitled(QLatin1String(title));
+    if (!id)
+        id = calendars.createCalendar(QLatin1String(title));
     if (!id) {
-        setStatus(QStringLiteral("The Tamrel Studio calendar couldn't be created."));
-        return;
+        outcome.result = Outcome::noCalendar;
+        return outcome;
     }
-    const Database& db = store.db();
-    const QList<CalendarItem> plan =
-        CalendarPlan::items(db, db.settings.meId, CalendarPlan::tasksFromText(tasksSetting()), invoices());
+    outcome.calendarId = *id;
+
+    const QList<CalendarItem> plan = CalendarPlan::items(db, db.settings.meId, tasks, invoices);
+    outcome.dates = plan.size();
     QHash<QString, CalendarItem> byKey;
     for (const CalendarItem& item : plan)
         if (!byKey.contains(item.key))
             byKey.insert(item.key, item);
 
-    // Every event of the file, whatever its date, so an item far off is matched, not made again.
+    // Every event of the calendar, whatever its date, so an item far off is matched, not made again.
     int changes = 0;
     QSet<QString> seen;
-    for (const CalendarEvent& event : m_calendars->events(*id)) {
+    for (const CalendarEvent& event : calendars.events(*id)) {
         const QString key = event.url ? keyOf(*event.url) : QString();
         if (!event.url || !byKey.contains(key) || seen.contains(key)) {
-            m_calendars->removeEvent(*id, event.id);
+            calendars.removeEvent(*id, event.id);
             ++changes;
             continue;
         }
@@ -161,7 +158,7 @@ void CalendarSync::syncNow(Store& store) {
         const CalendarItem& item = byKey[key];
         if (matches(event, item))
             continue;
-        m_calendars->saveEvent(*id, filled(event, item));
+        calendars.saveEvent(*id, filled(event, item));
         ++changes;
     }
     // One event per key: a key the plan holds twice is made once.
@@ -169,22 +166,72 @@ void CalendarSync::syncNow(Store& store) {
         if (seen.contains(item.key))
             continue;
         seen.insert(item.key);
-        m_calendars->saveEvent(*id, filled(CalendarEvent(), item));
+        calendars.saveEvent(*id, filled(CalendarEvent(), item));
         ++changes;
     }
     if (changes > 0)
-        m_calendars->commit();
+        calendars.commit();
+    return outcome;
+}
 
-    const qsizetype count = plan.size();
-    setStatus(QString::number(count) + (count == 1 ? QStringLiteral(" date") : QStringLiteral(" dates")) +
-              QStringLiteral(" in the “Tamrel Studio” calendar · updated ") +
-              QLocale().toString(Clock::now().toLocalTime().time(), QLocale::ShortFormat));
+void CalendarSync::syncNow(Store& store) {
+    if (!enabled())
+        return;
+    // The workspace as it is now (its records are shared, not copied) goes to the sync's thread;
+    // what it finds comes back here.
+    const Database db = store.db();
+    const QString remembered = calendarId();
+    const CalendarTasks tasks = CalendarPlan::tasksFromText(tasksSetting());
+    const bool withInvoices = invoices();
+    const int generation = m_generation;
+    CalendarStore* calendars = m_calendars.get();
+    ++m_running;
+    m_worker.start([this, calendars, db, remembered, tasks, withInvoices, generation] {
+        const Outcome outcome = run(*calendars, db, remembered, tasks, withInvoices);
+        QMetaObject::invokeMethod(
+            this, [this, outcome, generation] { finish(outcome, generation); }, Qt::QueuedConnection);
+    });
+}
+
+void CalendarSync::finish(const Outcome& outcome, int generation) {
+    --m_running;
+    // The calendar was removed since this sync started: what it found is no longer so.
+    if (generation == m_generation) {
+        if (outcome.calendarId)
+            m_settings.setValue(QLatin1String(calendarIdKey), *outcome.calendarId);
+        switch (outcome.result) {
+        case Outcome::noAccess:
+            setStatus(QStringLiteral(
+                "Tamrel Studio doesn't have access to the calendar. Allow it in your desktop's settings."));
+            break;
+        case Outcome::noCalendar:
+            setStatus(QStringLiteral("The Tamrel Studio calendar couldn't be created."));
+            break;
+        case Outcome::synced:
+            setStatus(QString::number(outcome.dates) +
+                      (outcome.dates == 1 ? QStringLiteral(" date") : QStringLiteral(" dates")) +
+                      QStringLiteral(" in the “Tamrel Studio” calendar · updated ") +
+                      QLocale().toString(Clock::now().toLocalTime().time(), QLocale::ShortFormat));
+            break;
+        }
+    }
+    Q_EMIT synced();
+}
+
+void CalendarSync::waitForWork() {
+    m_worker.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void CalendarSync::removeCalendar() {
     const QString id = calendarId();
-    if (!id.isEmpty() && m_calendars->hasCalendar(id))
-        m_calendars->removeCalendar(id);
+    ++m_generation;
     m_settings.setValue(QLatin1String(calendarIdKey), QString());
     setStatus(QString());
+    // After any sync still running, on the same thread.
+    CalendarStore* calendars = m_calendars.get();
+    m_worker.start([calendars, id] {
+        if (!id.isEmpty() && calendars->hasCalendar(id))
+            calendars->removeCalendar(id);
+    });
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -13,6 +14,7 @@
 class CalendarStore;
 class QSettings;
 class Store;
+struct Database;
 
 // Mirrors the workspace's dates one way into the program's own calendar: one all-day event per
 // plan item, matched by the key in its URL. Nothing is read back: events the user adds there
@@ -48,17 +50,31 @@ public:
     // One sync 3 s after the last call, while the calendar is on.
     void scheduleSync(Store& store);
     const QTimer& pendingSync() const { return m_pending; }
-    // One whole sync now; nothing at all while the calendar is off.
+    // One whole sync, started now on the sync's own thread (the workspace as it is now); nothing
+    // at all while the calendar is off. `synced` tells when it has ended.
     void syncNow(Store& store);
+    bool syncing() const { return m_running > 0; }
+    // Waits for the syncs and removals started so far and takes in what they found.
+    void waitForWork();
     bool requestAccess();
     // Deletes the program's calendar and forgets it.
     void removeCalendar();
 
 Q_SIGNALS:
     void statusChanged();
+    void synced();
 
 private:
-    std::optional<QString> calendar();
+    // What one sync found.
+    struct Outcome {
+        enum Result { synced, noAccess, noCalendar } result = synced;
+        std::optional<QString> calendarId; // the calendar it used, found or made
+        qsizetype dates = 0;
+    };
+    // The sync itself, on the sync's thread: nothing here touches the settings or the object.
+    static Outcome run(CalendarStore& calendars, const Database& db, const QString& remembered,
+                       CalendarTasks tasks, bool invoices);
+    void finish(const Outcome& outcome, int generation);
     void setStatus(const QString& status);
 
     std::unique_ptr<CalendarStore> m_calendars;
@@ -66,4 +82,8 @@ private:
     QString m_status;
     QTimer m_pending;
     QPointer<Store> m_store;
+    int m_running = 0;
+    int m_generation = 0; // moves on with each removal of the calendar
+    // One thread, so syncs and removals run one after another in the order they were asked.
+    QThreadPool m_worker;
 };

@@ -91,7 +91,7 @@ void setDay(icalcomponent* event, icalproperty_kind kind, const std::optional<QD
 
 using namespace IcsCalendarStoreFile;
 
-IcsCalendarStore::IcsCalendarStore(std::function<QString()> path) : m_path(std::move(path)) {}
+IcsCalendarStore::IcsCalendarStore(const QString& path) : m_path(path) {}
 
 IcsCalendarStore::~IcsCalendarStore() {
     drop();

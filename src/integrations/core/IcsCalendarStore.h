@@ -4,8 +4,6 @@
 
 #include <QHash>
 
-#include <functional>
-
 struct icalcomponent_impl;
 
 // The program's calendar as one iCalendar file, which the user adds once to a calendar app. The
@@ -13,8 +11,7 @@ struct icalcomponent_impl;
 // at `path()` is ever read, written or removed, whatever identifier is asked for.
 class IcsCalendarStore : public CalendarStore {
 public:
-    // `path` gives the file's path when asked (it follows the data folder).
-    explicit IcsCalendarStore(std::function<QString()> path);
+    explicit IcsCalendarStore(const QString& path);
     ~IcsCalendarStore() override;
     IcsCalendarStore(const IcsCalendarStore&) = delete;
     IcsCalendarStore& operator=(const IcsCalendarStore&) = delete;
@@ -22,7 +19,7 @@ public:
     // "Calendar/tamrel-studio.ics" in the data folder.
     static QString pathIn(const QString& dataFolder);
 
-    QString path() const { return m_path(); }
+    QString path() const { return m_path; }
 
     bool hasAccess() const override { return true; }
     bool hasCalendar(const QString& id) const override;
@@ -38,7 +35,7 @@ private:
     bool isOwn(const QString& id) const;
     void drop();
 
-    std::function<QString()> m_path;
+    QString m_path;
     icalcomponent_impl* m_calendar = nullptr; // the file as read by events(), with the edits since
     QString m_loadedPath;
     QHash<QString, icalcomponent_impl*> m_byId;

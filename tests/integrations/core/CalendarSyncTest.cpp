@@ -110,6 +110,12 @@ struct Fixture {
     }
     ~Fixture() { Clock::setNow(std::nullopt); }
 
+    // One whole sync, waited for.
+    void syncNow() {
+        sync.syncNow(store);
+        sync.waitForWork();
+    }
+
     // An open project "Site" due on `due`, with the given id.
     void addProject(int n, const QDateTime& due) {
         store.update([&](Database& db) {
@@ -128,7 +134,7 @@ private Q_SLOTS:
     void offTouchesNothing() {
         Fixture f(false);
         f.addProject(2, localTime(2027, 1, 15));
-        f.sync.syncNow(f.store);
+        f.syncNow();
         f.sync.scheduleSync(f.store);
         QVERIFY(!f.sync.pendingSync().isActive());
         QCOMPARE(f.calendars->created, 0);
@@ -149,7 +155,7 @@ private Q_SLOTS:
         Fixture f;
         for (int n = 0; n < projects; ++n)
             f.addProject(n + 2, localTime(2027, 1, 15));
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.sync.status(), status);
         QCOMPARE(f.calendars->stored.value(f.id()).size(), projects);
     }
@@ -164,7 +170,7 @@ private Q_SLOTS:
                                     dayEvent("kept", siteKey, "Due: P-0001 Site"),
                                     dayEvent("other", "vedoverevuze://calendar/task-X", "Old"),
                                     dayEvent("twin", siteKey, "Due: P-0001 Site")});
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.id(), QStringLiteral("cal"));
         QCOMPARE(textsOf(f.calendars->stored.value("cal"), &CalendarEvent::id), QStringList{"kept"});
         QCOMPARE(f.calendars->saves, 0);
@@ -176,16 +182,16 @@ private Q_SLOTS:
     void changesRewriteTheSameEvent() {
         Fixture f;
         f.addProject(2, localTime(2027, 1, 15));
-        f.sync.syncNow(f.store);
+        f.syncNow();
         const QString first = f.calendars->stored.value(f.id()).value(0).id;
         QCOMPARE(f.calendars->commits, 1);
 
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.calendars->commits, 1);
         QCOMPARE(f.calendars->saves, 1);
 
         f.store.update([](Database& db) { db.projects[0].dueDate = localTime(2027, 2, 3, 9); });
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QList<CalendarEvent> events = f.calendars->stored.value(f.id());
         QCOMPARE(events.size(), 1);
         QCOMPARE(events[0].id, first);
@@ -195,7 +201,7 @@ private Q_SLOTS:
 
         // Edited in the calendar app: put back.
         f.calendars->stored[f.id()][0].title = QStringLiteral("Mine now");
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.calendars->titlesIn(f.id()), QStringList{"Due: P-0001 Site"});
     }
 
@@ -204,12 +210,12 @@ private Q_SLOTS:
         Fixture f;
         f.addProject(2, localTime(2027, 1, 15));
         f.addProject(2, localTime(2027, 1, 20));
-        f.sync.syncNow(f.store);
+        f.syncNow();
         const QList<CalendarEvent> events = f.calendars->stored.value(f.id());
         QCOMPARE(events.size(), 1);
         QCOMPARE(events[0].day, QDate(2027, 1, 15));
         QCOMPARE(events[0].url, siteKey);
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.calendars->stored.value(f.id()), events);
         QCOMPARE(f.calendars->commits, 1);
     }
@@ -219,15 +225,16 @@ private Q_SLOTS:
         Fixture f;
         f.calendars->titles = {{"locked", "Tamrel Studio"}, {"open", "Tamrel Studio"}, {"work", "Work"}};
         f.calendars->readOnly = {"locked"};
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.id(), QStringLiteral("open"));
         QCOMPARE(f.calendars->created, 0);
 
         f.settings.setValue(QStringLiteral("calendarId"), QStringLiteral("work"));
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.id(), QStringLiteral("work"));
 
         f.sync.removeCalendar();
+        f.sync.waitForWork();
         QVERIFY(!f.calendars->titles.contains("work"));
         QCOMPARE(f.id(), QString());
         QCOMPARE(f.sync.status(), QString());
@@ -236,10 +243,10 @@ private Q_SLOTS:
     void failuresGoToTheStatus() {
         Fixture f;
         f.calendars->canCreate = false;
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.sync.status(), QStringLiteral("The Tamrel Studio calendar couldn't be created."));
         f.calendars->access = false;
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(
             f.sync.status(),
             QStringLiteral(
@@ -261,11 +268,11 @@ private Q_SLOTS:
             task.dueDate = localTime(2026, 12, 21);
             db.tasks.append(task);
         });
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.calendars->titlesIn(f.id()), (QStringList{"Task: Photos", "Invoice INV-1 due – "}));
         f.sync.setInvoices(false);
         f.sync.setTasksSetting(QStringLiteral("None"));
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.calendars->titlesIn(f.id()), QStringList());
     }
 

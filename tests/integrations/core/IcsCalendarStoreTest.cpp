@@ -20,7 +20,7 @@ struct Fixture {
     QTemporaryDir settingsDir;
     QSettings settings{settingsDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     QString path = IcsCalendarStore::pathIn(dir.path());
-    CalendarSync sync{std::make_unique<IcsCalendarStore>([this] { return path; }), settings};
+    CalendarSync sync{std::make_unique<IcsCalendarStore>(path), settings};
 
     Fixture() {
         Clock::setNow(localTime(2026, 12, 17, 14, 5));
@@ -35,6 +35,12 @@ struct Fixture {
     }
     ~Fixture() { Clock::setNow(std::nullopt); }
 
+    // One whole sync, waited for.
+    void syncNow() {
+        sync.syncNow(store);
+        sync.waitForWork();
+    }
+
     QString text() const { return QString::fromUtf8(readFile(path)).remove(u'\r'); }
     int events() const { return text().count(QStringLiteral("BEGIN:VEVENT")); }
 };
@@ -48,7 +54,7 @@ private Q_SLOTS:
     // One all-day event in a calendar file only the user can read, named for calendar apps.
     void writesTheCalendarFile() {
         Fixture f;
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.sync.calendarId(), f.path);
         const QString text = f.text();
         for (const char* line : {"X-WR-CALNAME:Tamrel Studio", "VERSION:2.0", "SUMMARY:Due: P-0004 Site",
@@ -65,7 +71,7 @@ private Q_SLOTS:
     // A sync that changes nothing leaves the file as it was, not even rewritten.
     void unchangedSyncLeavesTheFile() {
         Fixture f;
-        f.sync.syncNow(f.store);
+        f.syncNow();
         const QByteArray before = readFile(f.path);
         const QDateTime old = localTime(2020, 1, 1);
         {
@@ -73,7 +79,7 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
         }
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(QFileInfo(f.path).lastModified(), old);
         QCOMPARE(readFile(f.path), before);
     }
@@ -81,13 +87,13 @@ private Q_SLOTS:
     // Read back at every sync: an event added by hand goes, an edited one is put back.
     void handEditsUndone() {
         Fixture f;
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QString text = f.text();
         text.replace(QStringLiteral("SUMMARY:Due: P-0004 Site"), QStringLiteral("SUMMARY:Moved by me"));
         text.replace(QStringLiteral("END:VCALENDAR"),
                      QLatin1String(handAdded) + QStringLiteral("END:VCALENDAR"));
         writeFile(f.path, text.toUtf8());
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.events(), 1);
         QVERIFY(f.text().contains(QStringLiteral("SUMMARY:Due: P-0004 Site\n")));
         QVERIFY(!f.text().contains(QStringLiteral("Dentist")));
@@ -97,8 +103,8 @@ private Q_SLOTS:
     void farDatesMadeOnce() {
         Fixture f;
         f.store.update([](Database& db) { db.projects[0].dueDate = localTime(2040, 6, 1); });
-        f.sync.syncNow(f.store);
-        f.sync.syncNow(f.store);
+        f.syncNow();
+        f.syncNow();
         QCOMPARE(f.events(), 1);
         QVERIFY(f.text().contains(QStringLiteral("DTSTART;VALUE=DATE:20400601\n")));
     }
@@ -106,12 +112,13 @@ private Q_SLOTS:
     // Removing deletes the file and forgets it; the next sync makes a new one.
     void removeDeletesTheFile() {
         Fixture f;
-        f.sync.syncNow(f.store);
+        f.syncNow();
         f.sync.removeCalendar();
+        f.sync.waitForWork();
         QVERIFY(!QFile::exists(f.path));
         QCOMPARE(f.sync.calendarId(), QString());
         QCOMPARE(f.sync.status(), QString());
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.events(), 1);
     }
 
@@ -121,10 +128,11 @@ private Q_SLOTS:
         const QString other = f.dir.file(QStringLiteral("other.ics"));
         writeFile(other, "keep me");
         f.settings.setValue(QStringLiteral("calendarId"), other);
-        f.sync.syncNow(f.store);
+        f.syncNow();
         QCOMPARE(f.sync.calendarId(), f.path);
         f.settings.setValue(QStringLiteral("calendarId"), other);
         f.sync.removeCalendar();
+        f.sync.waitForWork();
         QCOMPARE(readFile(other), QByteArray("keep me"));
     }
 };

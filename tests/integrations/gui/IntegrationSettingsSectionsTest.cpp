@@ -32,7 +32,7 @@ struct Sections {
     QTemporaryDir settingsDir;
     QSettings settings{settingsDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     QString path = IcsCalendarStore::pathIn(dir.path());
-    CalendarSync sync{std::make_unique<IcsCalendarStore>([this] { return path; }), settings};
+    CalendarSync sync{std::make_unique<IcsCalendarStore>(path), settings};
     Reminders reminders{settings, false};
     WideFormStyle form;
     CalendarSettingsSection calendar{&form, store, sync};
@@ -97,6 +97,7 @@ private Q_SLOTS:
     void turningOnFillsTheCalendar() {
         Sections s;
         s.calendar.enabledToggle()->click();
+        s.sync.waitForWork();
         QVERIFY(s.sync.enabled());
         QCOMPARE(s.rowsShown(), (QStringList{"Task due dates", "Invoice due dates", "Update now"}));
         QVERIFY(s.calendar.tasksToggle()->isChecked());
@@ -107,6 +108,7 @@ private Q_SLOTS:
 
         // Invoice dates off: gone from the file at once.
         s.calendar.invoicesToggle()->click();
+        s.sync.waitForWork();
         QVERIFY(!s.file().contains(QStringLiteral("INV-0012")));
         QCOMPARE(s.calendar.statusLabel()->text(),
                  QStringLiteral("1 date in the “Tamrel Studio” calendar · updated 14:05"));
@@ -116,9 +118,12 @@ private Q_SLOTS:
     void taskDatesStoreTheirChoice() {
         Sections s;
         s.calendar.enabledToggle()->click();
+        s.sync.waitForWork();
         s.calendar.tasksToggle()->click();
+        s.sync.waitForWork();
         QCOMPARE(s.settings.value("calendarTasks").toString(), QStringLiteral("None"));
         s.calendar.tasksToggle()->click();
+        s.sync.waitForWork();
         QCOMPARE(s.settings.value("calendarTasks").toString(), QStringLiteral("Everyone's"));
     }
 
@@ -126,9 +131,11 @@ private Q_SLOTS:
     void turningOffAsksBeforeRemoving() {
         Sections s;
         s.calendar.enabledToggle()->click();
+        s.sync.waitForWork();
         {
             AlertScript alerts({"Cancel"});
             s.calendar.enabledToggle()->click();
+            s.sync.waitForWork();
             QVERIFY(alerts.finished());
             QCOMPARE(alerts.seen().value(0).text,
                      QStringLiteral("Remove the Tamrel Studio calendar from this computer?"));
@@ -141,8 +148,11 @@ private Q_SLOTS:
         QCOMPARE(s.rowsShown(), QStringList());
 
         s.calendar.enabledToggle()->click();
+
+        s.sync.waitForWork();
         AlertScript alerts({"Remove"});
         s.calendar.enabledToggle()->click();
+        s.sync.waitForWork();
         QVERIFY(alerts.finished());
         QVERIFY(!QFile::exists(s.path));
         QCOMPARE(s.sync.calendarId(), QString());
@@ -165,6 +175,7 @@ private Q_SLOTS:
         const QString suffix = Shots::applyTheme(dark);
         Sections s;
         s.calendar.enabledToggle()->click();
+        s.sync.waitForWork();
         Shots::look(&s.form, QStringLiteral("calendar-sections") + suffix, dark, QStringLiteral("Calendar"));
     }
 };
