@@ -38,12 +38,7 @@ Reminders::Reminders(QSettings& settings, bool logOnly, QObject* parent)
         if (m_store)
             rebuild(*m_store);
     });
-    connect(&m_tick, &QTimer::timeout, this, [this] {
-        if (!m_store)
-            return;
-        Recurring::generateInvoices(*m_store, Clock::now());
-        check(*m_store);
-    });
+    connect(&m_tick, &QTimer::timeout, this, &Reminders::tick);
     connect(&m_datedTimer, &QTimer::timeout, this, [this] { deliverDue(m_dated); });
 }
 
@@ -107,6 +102,13 @@ void Reminders::start(Store& store) {
     if (!m_logOnly && enabled())
         deliverDue(dueToday(store.db(), Clock::now()));
     m_tick.start();
+}
+
+void Reminders::tick() {
+    if (!m_store)
+        return;
+    Recurring::generateInvoices(*m_store, Clock::now());
+    check(*m_store);
 }
 
 void Reminders::check(Store& store) {

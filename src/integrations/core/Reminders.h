@@ -75,6 +75,8 @@ public:
 
     void start(Store& store);
     void check(Store& store);
+    // The half-hourly work once started: due recurring drafts are made, then check().
+    void tick();
     void schedule(Store& store);
     void post(const QString& id, const Note& note);
     void replaceDated(const QList<Dated>& items);

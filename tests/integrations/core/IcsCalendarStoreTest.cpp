@@ -41,6 +41,14 @@ struct Fixture {
         sync.waitForWork();
     }
 
+    // Dates the file back, so any later write shows.
+    void ageFile() const {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(localTime(2020, 1, 1), QFileDevice::FileModificationTime));
+    }
+    bool untouched() const { return QFileInfo(path).lastModified() == localTime(2020, 1, 1); }
+
     QString text() const { return QString::fromUtf8(readFile(path)).remove(u'\r'); }
     int events() const { return text().count(QStringLiteral("BEGIN:VEVENT")); }
 };
@@ -73,15 +81,24 @@ private Q_SLOTS:
         Fixture f;
         f.syncNow();
         const QByteArray before = readFile(f.path);
-        const QDateTime old = localTime(2020, 1, 1);
-        {
-            QFile file(f.path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
-        }
+        f.ageFile();
         f.syncNow();
-        QCOMPARE(QFileInfo(f.path).lastModified(), old);
+        QVERIFY(f.untouched());
         QCOMPARE(readFile(f.path), before);
+    }
+
+    // Commas, semicolons, backslashes and line breaks are escaped in the file and read back as they
+    // were, so such a title doesn't rewrite its event at every sync.
+    void textsRoundTrip() {
+        Fixture f;
+        f.store.update(
+            [](Database& db) { db.projects[0].name = QStringLiteral("Shop, café; 50\\50\nphase 2"); });
+        f.syncNow();
+        QVERIFY(
+            f.text().contains(QStringLiteral("SUMMARY:Due: P-0004 Shop\\, café\\; 50\\\\50\\nphase 2\n")));
+        f.ageFile();
+        f.syncNow();
+        QVERIFY(f.untouched());
     }
 
     // Read back at every sync: an event added by hand goes, an edited one is put back.

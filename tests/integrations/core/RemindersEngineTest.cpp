@@ -128,6 +128,21 @@ private Q_SLOTS:
         QCOMPARE(f.centre.posted.size(), 1);
     }
 
+    // The half-hourly tick makes the due draft and announces it at once, and only then.
+    void tickAnnouncesItsDraft() {
+        EngineFixture f;
+        f.settings.setValue(QStringLiteral("remindersLastDay"), 1797465600.0);
+        f.addRetainer(localTime(2026, 12, 17, 8));
+        f.reminders->start(f.store);
+        f.centre.posted.clear();
+        f.reminders->tick();
+        QCOMPARE(f.store.db().invoices.size(), 1);
+        QCOMPARE(f.centre.posted.size(), 1);
+        QVERIFY(f.centre.posted[0].contains(QStringLiteral("|Recurring invoice ready to check|invoice:")));
+        f.reminders->tick();
+        QCOMPARE(f.centre.posted.size(), 1);
+    }
+
     // Drafts counted in the day's summary are not announced again on their own.
     void draftsInTheSummaryAreNotAnnounced() {
         EngineFixture f;
