@@ -44,8 +44,6 @@ QString taskNotes(const Database& db, const TaskItem& task) {
 } // namespace CalendarPlanFile
 } // namespace
 
-using namespace CalendarPlanFile;
-
 QString CalendarPlan::tasksText(CalendarTasks tasks) {
     switch (tasks) {
     case CalendarTasks::none:
@@ -70,12 +68,13 @@ QList<CalendarItem> CalendarPlan::items(const Database& db, const std::optional<
                                         bool invoices) {
     QList<CalendarItem> out;
     for (const Project& project : db.projects)
-        addProject(out, db, project);
+        CalendarPlanFile::addProject(out, db, project);
     if (tasks != CalendarTasks::none)
         for (const TaskItem& task : db.tasks)
             if (task.status != TaskStatus::done && task.dueDate)
                 out.append({QStringLiteral("task-") + upperId(task.id), QStringLiteral("Task: ") + task.title,
-                            startOfLocalDay(*task.dueDate), taskNotes(db, task)});
+                            CalendarPlanFile::startOfLocalDay(*task.dueDate),
+                            CalendarPlanFile::taskNotes(db, task)});
     if (invoices)
         for (const Invoice& invoice : db.invoices) {
             const double balance = invoice.balance();
@@ -85,7 +84,7 @@ QList<CalendarItem> CalendarPlan::items(const Database& db, const std::optional<
                 {QStringLiteral("invoice-") + upperId(invoice.id),
                  QStringLiteral("Invoice ") + invoice.number + QStringLiteral(" due – ") +
                      db.knownClientName(invoice.clientId).value_or(QString()),
-                 startOfLocalDay(invoice.dueDate),
+                 CalendarPlanFile::startOfLocalDay(invoice.dueDate),
                  QStringLiteral("Balance ") + Fmt::money(balance, invoice.currency(db.settings)) + u'.'});
         }
     return out;

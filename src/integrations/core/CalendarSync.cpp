@@ -44,8 +44,6 @@ bool matches(const CalendarEvent& event, const CalendarItem& item) {
 } // namespace CalendarSyncFile
 } // namespace
 
-using namespace CalendarSyncFile;
-
 CalendarSync::CalendarSync(std::unique_ptr<CalendarStore> calendars, QSettings& settings, QObject* parent)
     : QObject(parent), m_calendars(std::move(calendars)), m_settings(settings) {
     m_worker.setMaxThreadCount(1);
@@ -148,7 +146,7 @@ CalendarSync::Outcome CalendarSync::run(CalendarStore& calendars, const Database
     int changes = 0;
     QSet<QString> seen;
     for (const CalendarEvent& event : calendars.events(*id)) {
-        const QString key = event.url ? keyOf(*event.url) : QString();
+        const QString key = event.url ? CalendarSyncFile::keyOf(*event.url) : QString();
         if (!event.url || !byKey.contains(key) || seen.contains(key)) {
             calendars.removeEvent(*id, event.id);
             ++changes;
@@ -156,9 +154,9 @@ CalendarSync::Outcome CalendarSync::run(CalendarStore& calendars, const Database
         }
         seen.insert(key);
         const CalendarItem& item = byKey[key];
-        if (matches(event, item))
+        if (CalendarSyncFile::matches(event, item))
             continue;
-        calendars.saveEvent(*id, filled(event, item));
+        calendars.saveEvent(*id, CalendarSyncFile::filled(event, item));
         ++changes;
     }
     // One event per key: a key the plan holds twice is made once.
@@ -166,7 +164,7 @@ CalendarSync::Outcome CalendarSync::run(CalendarStore& calendars, const Database
         if (seen.contains(item.key))
             continue;
         seen.insert(item.key);
-        calendars.saveEvent(*id, filled(CalendarEvent(), item));
+        calendars.saveEvent(*id, CalendarSyncFile::filled(CalendarEvent(), item));
         ++changes;
     }
     if (changes > 0)

@@ -69,14 +69,12 @@ template <class Keep> QList<Reminders::Dated> candidates(const Database& db, con
 } // namespace DatedRemindersFile
 } // namespace
 
-using namespace DatedRemindersFile;
-
 QList<Reminders::Dated> Reminders::datedItems(const Database& db, const QDateTime& now) {
     QDateTime horizon = DayRules::adding(now, horizonDays);
     if (!horizon.isValid())
         horizon = now;
-    QList<Dated> out =
-        candidates(db, [&](const QDateTime& delivery) { return delivery > now && delivery < horizon; });
+    QList<Dated> out = DatedRemindersFile::candidates(
+        db, [&](const QDateTime& delivery) { return delivery > now && delivery < horizon; });
     if (out.size() > maxDated)
         out.resize(maxDated);
     return out;
@@ -84,7 +82,7 @@ QList<Reminders::Dated> Reminders::datedItems(const Database& db, const QDateTim
 
 QList<Reminders::Dated> Reminders::dueToday(const Database& db, const QDateTime& now) {
     const QDate today = now.toLocalTime().date();
-    return candidates(db, [&](const QDateTime& delivery) {
+    return DatedRemindersFile::candidates(db, [&](const QDateTime& delivery) {
         return delivery <= now && delivery.toLocalTime().date() == today;
     });
 }

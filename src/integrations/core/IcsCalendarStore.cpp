@@ -89,8 +89,6 @@ void setDay(icalcomponent* event, icalproperty_kind kind, const std::optional<QD
 } // namespace IcsCalendarStoreFile
 } // namespace
 
-using namespace IcsCalendarStoreFile;
-
 IcsCalendarStore::IcsCalendarStore(const QString& path) : m_path(path) {}
 
 IcsCalendarStore::~IcsCalendarStore() {
@@ -119,10 +117,10 @@ bool IcsCalendarStore::hasCalendar(const QString& id) const {
 
 std::optional<QString> IcsCalendarStore::calendarTitled(const QString& title) const {
     const QString own = path();
-    icalcomponent* calendar = readCalendar(own);
+    icalcomponent* calendar = IcsCalendarStoreFile::readCalendar(own);
     if (!calendar)
         return std::nullopt;
-    const bool matches = calendarName(calendar) == title && QFileInfo(own).isWritable();
+    const bool matches = IcsCalendarStoreFile::calendarName(calendar) == title && QFileInfo(own).isWritable();
     icalcomponent_free(calendar);
     return matches ? std::optional<QString>(own) : std::nullopt;
 }
@@ -134,9 +132,9 @@ std::optional<QString> IcsCalendarStore::createCalendar(const QString& title) {
     icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Tamrel Studio//Calendar//EN"));
     icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
     icalproperty* name = icalproperty_new_x(title.toUtf8().constData());
-    icalproperty_set_x_name(name, calendarNameProperty);
+    icalproperty_set_x_name(name, IcsCalendarStoreFile::calendarNameProperty);
     icalcomponent_add_property(calendar, name);
-    const bool ok = writeCalendar(own, calendar);
+    const bool ok = IcsCalendarStoreFile::writeCalendar(own, calendar);
     icalcomponent_free(calendar);
     return ok ? std::optional<QString>(own) : std::nullopt;
 }
@@ -153,7 +151,7 @@ QList<CalendarEvent> IcsCalendarStore::events(const QString& calendarId) {
     QList<CalendarEvent> out;
     if (!isOwn(calendarId))
         return out;
-    m_calendar = readCalendar(calendarId);
+    m_calendar = IcsCalendarStoreFile::readCalendar(calendarId);
     m_loadedPath = calendarId;
     if (!m_calendar)
         return out;
@@ -169,10 +167,12 @@ QList<CalendarEvent> IcsCalendarStore::events(const QString& calendarId) {
         m_byId.insert(id, event);
         icalproperty* url = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY);
         icalproperty* end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
-        out.append({id, url ? text(icalproperty_get_url(url)) : std::nullopt,
-                    text(icalcomponent_get_summary(event)), text(icalcomponent_get_description(event)),
-                    dayOf(icalcomponent_get_dtstart(event)),
-                    end ? std::optional<QDate>(dayOf(icalproperty_get_dtend(end))) : std::nullopt});
+        out.append({id, url ? IcsCalendarStoreFile::text(icalproperty_get_url(url)) : std::nullopt,
+                    IcsCalendarStoreFile::text(icalcomponent_get_summary(event)),
+                    IcsCalendarStoreFile::text(icalcomponent_get_description(event)),
+                    IcsCalendarStoreFile::dayOf(icalcomponent_get_dtstart(event)),
+                    end ? std::optional<QDate>(IcsCalendarStoreFile::dayOf(icalproperty_get_dtend(end)))
+                        : std::nullopt});
     }
     return out;
 }
@@ -181,7 +181,7 @@ bool IcsCalendarStore::saveEvent(const QString& calendarId, const CalendarEvent&
     if (!isOwn(calendarId) || calendarId != m_loadedPath)
         return false;
     if (!m_calendar)
-        m_calendar = readCalendar(calendarId);
+        m_calendar = IcsCalendarStoreFile::readCalendar(calendarId);
     if (!m_calendar)
         return false;
     icalcomponent* stored = m_byId.value(event.id);
@@ -192,12 +192,13 @@ bool IcsCalendarStore::saveEvent(const QString& calendarId, const CalendarEvent&
         icalcomponent_add_component(m_calendar, stored);
         m_byId.insert(id, stored);
     }
-    setText(stored, ICAL_SUMMARY_PROPERTY, event.title, icalproperty_new_summary);
-    setText(stored, ICAL_DESCRIPTION_PROPERTY, event.notes, icalproperty_new_description);
-    setText(stored, ICAL_URL_PROPERTY, event.url, icalproperty_new_url);
-    setDay(stored, ICAL_DTSTART_PROPERTY, event.day, icalproperty_new_dtstart);
-    setDay(stored, ICAL_DTEND_PROPERTY, event.end, icalproperty_new_dtend);
-    removeAll(stored, ICAL_DTSTAMP_PROPERTY);
+    IcsCalendarStoreFile::setText(stored, ICAL_SUMMARY_PROPERTY, event.title, icalproperty_new_summary);
+    IcsCalendarStoreFile::setText(stored, ICAL_DESCRIPTION_PROPERTY, event.notes,
+                                  icalproperty_new_description);
+    IcsCalendarStoreFile::setText(stored, ICAL_URL_PROPERTY, event.url, icalproperty_new_url);
+    IcsCalendarStoreFile::setDay(stored, ICAL_DTSTART_PROPERTY, event.day, icalproperty_new_dtstart);
+    IcsCalendarStoreFile::setDay(stored, ICAL_DTEND_PROPERTY, event.end, icalproperty_new_dtend);
+    IcsCalendarStoreFile::removeAll(stored, ICAL_DTSTAMP_PROPERTY);
     icalcomponent_add_property(
         stored, icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
     m_dirty = true;
@@ -219,7 +220,7 @@ bool IcsCalendarStore::removeEvent(const QString& calendarId, const QString& eve
 bool IcsCalendarStore::commit() {
     if (!m_dirty || !m_calendar)
         return true;
-    if (!isOwn(m_loadedPath) || !writeCalendar(m_loadedPath, m_calendar))
+    if (!isOwn(m_loadedPath) || !IcsCalendarStoreFile::writeCalendar(m_loadedPath, m_calendar))
         return false;
     m_dirty = false;
     return true;

@@ -73,8 +73,6 @@ QDateTime limitAfter(const QDateTime& startOfToday, int days, const QDateTime& e
 } // namespace ReminderNotesFile
 } // namespace
 
-using namespace ReminderNotesFile;
-
 QString Reminders::plural(qint64 count, const QString& word) {
     return QString::number(count) + u' ' + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
@@ -112,8 +110,8 @@ std::optional<Reminders::Note> Reminders::summary(const Database& db, const std:
                                                   const QDateTime& today) {
     const QDateTime start = today.toLocalTime().date().startOfDay();
     const QDateTime end = start.addSecs(86400);
-    const QDateTime weekLimit = limitAfter(start, 7, end);
-    const QDateTime quoteLimit = limitAfter(start, 3, end);
+    const QDateTime weekLimit = ReminderNotesFile::limitAfter(start, 7, end);
+    const QDateTime quoteLimit = ReminderNotesFile::limitAfter(start, 3, end);
     const QString currency = db.settings.currencyCode;
 
     QList<TaskItem> tasks;
@@ -130,15 +128,15 @@ std::optional<Reminders::Note> Reminders::summary(const Database& db, const std:
             needingDetails.append(recurring);
     QList<Quote> quotes;
     for (const Quote& quote : db.quotes)
-        if (quoteStandsAsSent(quote, today) && quote.validUntil < quoteLimit)
+        if (ReminderNotesFile::quoteStandsAsSent(quote, today) && quote.validUntil < quoteLimit)
             quotes.append(quote);
 
-    QList<Group> groups;
-    addGroup(
+    QList<ReminderNotesFile::Group> groups;
+    ReminderNotesFile::addGroup(
         groups, tasks, QStringLiteral("task"), QStringLiteral(" due"),
         [](const TaskItem&) { return QStringLiteral("tasks"); }, QStringLiteral("tasks"), 3,
         [](const TaskItem& task) { return task.title; });
-    addGroup(
+    ReminderNotesFile::addGroup(
         groups, overdue, QStringLiteral("overdue invoice"), QString(),
         [](const Invoice& invoice) { return QStringLiteral("invoice:") + upperId(invoice.id); },
         QStringLiteral("invoices"), 2,
@@ -146,14 +144,14 @@ std::optional<Reminders::Note> Reminders::summary(const Database& db, const std:
             return invoice.number + QStringLiteral(" (") +
                    Fmt::money(invoice.balance(), invoice.currency(db.settings)) + u')';
         });
-    addGroup(
+    ReminderNotesFile::addGroup(
         groups, recurringDrafts(db), QStringLiteral("recurring invoice"), QStringLiteral(" to check"),
         [](const Invoice& invoice) { return QStringLiteral("invoice:") + upperId(invoice.id); },
         QStringLiteral("invoices"), 2,
         [&db](const Invoice& invoice) {
-            return invoice.number + QStringLiteral(" for ") + clientOrNone(db, invoice);
+            return invoice.number + QStringLiteral(" for ") + ReminderNotesFile::clientOrNone(db, invoice);
         });
-    addGroup(
+    ReminderNotesFile::addGroup(
         groups, needingDetails, QStringLiteral("recurring invoice"), QStringLiteral(" needing details"),
         [](const RecurringInvoice& recurring) {
             return QStringLiteral("recurring:") + upperId(recurring.id);
@@ -162,7 +160,7 @@ std::optional<Reminders::Note> Reminders::summary(const Database& db, const std:
         [](const RecurringInvoice& recurring) {
             return recurring.name.isEmpty() ? QStringLiteral("An unnamed recurring invoice") : recurring.name;
         });
-    addGroup(
+    ReminderNotesFile::addGroup(
         groups, paymentsDue(db, end), QStringLiteral("part payment"), QStringLiteral(" to invoice"),
         [](const std::pair<Project, ScheduledPayment>& due) {
             return QStringLiteral("project:") + upperId(due.first.id);
@@ -173,7 +171,7 @@ std::optional<Reminders::Note> Reminders::summary(const Database& db, const std:
             return label + QStringLiteral(" for ") + due.first.name + QStringLiteral(" (") +
                    Fmt::money(due.second.amount, currency) + u')';
         });
-    addGroup(
+    ReminderNotesFile::addGroup(
         groups, quotes, QStringLiteral("quote"), QStringLiteral(" about to expire"),
         [](const Quote& quote) { return QStringLiteral("quote:") + upperId(quote.id); },
         QStringLiteral("quotes"), 2,
@@ -181,16 +179,20 @@ std::optional<Reminders::Note> Reminders::summary(const Database& db, const std:
             return quote.number + QStringLiteral(" (until ") +
                    DocumentDate::abbreviatedDate(quote.validUntil) + u')';
         });
-    addGroup(
-        groups, deadlinesBefore(db, weekLimit), QStringLiteral("deadline"), QStringLiteral(" this week"),
-        [](const Deadline& deadline) { return QStringLiteral("project:") + upperId(deadline.projectId); },
-        QStringLiteral("dashboard"), 2, [](const Deadline& deadline) { return deadline.name; });
+    ReminderNotesFile::addGroup(
+        groups, ReminderNotesFile::deadlinesBefore(db, weekLimit), QStringLiteral("deadline"),
+        QStringLiteral(" this week"),
+        [](const ReminderNotesFile::Deadline& deadline) {
+            return QStringLiteral("project:") + upperId(deadline.projectId);
+        },
+        QStringLiteral("dashboard"), 2,
+        [](const ReminderNotesFile::Deadline& deadline) { return deadline.name; });
 
     if (groups.isEmpty())
         return std::nullopt;
     QStringList phrases;
     QStringList names;
-    for (const Group& group : groups) {
+    for (const ReminderNotesFile::Group& group : groups) {
         phrases << group.phrase;
         names << group.names;
     }
@@ -206,8 +208,8 @@ std::optional<Reminders::Note> Reminders::draftsNote(const QList<Invoice>& draft
     if (drafts.size() == 1) {
         const Invoice& draft = drafts.first();
         return Note{QStringLiteral("Recurring invoice ready to check"),
-                    draft.number + QStringLiteral(" for ") + clientOrNone(db, draft) + QStringLiteral(" (") +
-                        Fmt::money(draft.total(), draft.currency(db.settings)) +
+                    draft.number + QStringLiteral(" for ") + ReminderNotesFile::clientOrNone(db, draft) +
+                        QStringLiteral(" (") + Fmt::money(draft.total(), draft.currency(db.settings)) +
                         QStringLiteral("). Check it, then send it."),
                     QStringLiteral("invoice:") + upperId(draft.id)};
     }

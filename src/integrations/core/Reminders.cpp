@@ -26,10 +26,8 @@ QString stampOf(const QString& id) {
 } // namespace RemindersFile
 } // namespace
 
-using namespace RemindersFile;
-
 Reminders::Reminders(QSettings& settings, bool logOnly, QObject* parent)
-    : QObject(parent), m_settings(settings), m_logOnly(logOnly), m_log(writeToStandardError) {
+    : QObject(parent), m_settings(settings), m_logOnly(logOnly), m_log(RemindersFile::writeToStandardError) {
     m_tick.setInterval(tickMs);
     m_scheduleWork.setSingleShot(true);
     m_scheduleWork.setInterval(scheduleDelayMs);
@@ -202,7 +200,7 @@ void Reminders::deliverDue(const QList<Dated>& items) {
     const QString todayStamp = today.toString(QStringLiteral("yyyyMMdd"));
     QStringList shown;
     for (const QString& id : delivered())
-        if (stampOf(id) >= todayStamp)
+        if (RemindersFile::stampOf(id) >= todayStamp)
             shown << id;
     for (const Dated& item : items) {
         if (item.date > now || item.date.toLocalTime().date() != today || shown.contains(item.id))

@@ -15,13 +15,13 @@ const QString interface = QStringLiteral("org.freedesktop.Notifications");
 } // namespace FreedesktopNotificationsFile
 } // namespace
 
-using namespace FreedesktopNotificationsFile;
-
 FreedesktopNotifications::FreedesktopNotifications(const QDBusConnection& bus, QObject* parent)
     : NotificationCentre(parent), m_bus(bus) {
-    m_bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
+    m_bus.connect(FreedesktopNotificationsFile::service, FreedesktopNotificationsFile::path,
+                  FreedesktopNotificationsFile::interface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
-    m_bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
+    m_bus.connect(FreedesktopNotificationsFile::service, FreedesktopNotificationsFile::path,
+                  FreedesktopNotificationsFile::interface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onClosed(uint, uint)));
 }
 
@@ -48,8 +48,9 @@ void FreedesktopNotifications::askCapabilities() {
     if (m_markup == Markup::asking)
         return;
     m_markup = Markup::asking;
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        FreedesktopNotificationsFile::service, FreedesktopNotificationsFile::path,
+        FreedesktopNotificationsFile::interface, QStringLiteral("GetCapabilities"));
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
@@ -65,7 +66,9 @@ void FreedesktopNotifications::askCapabilities() {
 }
 
 void FreedesktopNotifications::send(const ReminderNote& note) {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        FreedesktopNotificationsFile::service, FreedesktopNotificationsFile::path,
+        FreedesktopNotificationsFile::interface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     call << QStringLiteral("Tamrel Studio") << uint(0) << QString() << note.title
