@@ -9,6 +9,8 @@
 
 #include "diagnostics/core/LaunchSwitches.h"
 #include "diagnostics/gui/LaunchRunner.h"
+#include "integrations/core/CalendarSync.h"
+#include "integrations/core/Reminders.h"
 #include "invoicing/core/Recurring.h"
 #include "nav/core/NewKind.h"
 #include "settings/core/TamrelTeams.h"
@@ -33,6 +35,8 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 // "Replace all current data?" with "Replace" first and "Cancel"; true only for "Replace".
@@ -95,8 +99,21 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
         if (state == Qt::ApplicationActive)
             becameActive();
     });
-    connect(&m_store, &Store::changed, this, [] {
-        // Calendar sync and reminder rebuilds are scheduled here once those services exist.
+    connect(&m_store, &Store::changed, this, [this] {
+        CalendarSync::shared().scheduleSync(m_store);
+        Reminders::shared().schedule(m_store);
+    });
+    // A clicked notification brings the window forward and opens what it names.
+    Reminders& reminders = Reminders::shared();
+    connect(&reminders, &Reminders::raiseRequested, this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
+    connect(&reminders, &Reminders::pendingRouteChanged, this, [this] {
+        if (const std::optional<QString> route = Reminders::shared().takePendingRoute())
+            m_nav->openRoute(*route, m_store.db());
     });
 }
 
@@ -236,7 +253,7 @@ void MainWindow::presentSheet(bool wanted, const SheetFactory& factory, QPointer
 
 void MainWindow::becameActive() {
     Recurring::generateInvoices(m_store, Clock::now());
-    // The daily reminder check follows here once it exists.
+    Reminders::shared().check(m_store);
     m_followUps.ask(m_store);
 }
 
@@ -245,7 +262,13 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // The reminders start rule and the first calendar sync run here once those services exist.
+    CalendarSync::shared().syncNow(m_store);
+    // A diagnostic switch keeps the reminders from starting, unless they only write to the log.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const bool diagnostic = std::any_of(arguments.begin(), arguments.end(),
+                                        [](const QString& argument) { return argument.startsWith(u"--"); });
+    if (!diagnostic || Reminders::shared().logOnly())
+        Reminders::shared().start(m_store);
     if (m_store.showSetup())
         presentSheet(true, m_setupFactory, m_setupSheet, [this](bool on) { m_store.setShowSetup(on); });
     // From the event loop, so a diagnostic that ends the run can end it.
