@@ -17,6 +17,8 @@
 #include "projects/gui/ProjectsListView.h"
 #include "quotes/gui/QuoteDetailView.h"
 #include "quotes/gui/QuotesListView.h"
+#include "reports/gui/ReportsView.h"
+#include "reports/gui/TimesheetView.h"
 #include "settings/gui/FirstStepsCard.h"
 #include "settings/gui/SettingsView.h"
 #include "store/core/Store.h"
@@ -62,6 +64,10 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new SuppliersView(store, parent);
     if (item == SidebarItem::settings)
         return screensSettingsView(store, parent);
+    if (item == SidebarItem::reports)
+        return new ReportsView(store, parent);
+    if (item == SidebarItem::timesheets)
+        return new TimesheetView(store, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 

@@ -1,26 +1,14 @@
 #include "LocaleScope.h"
+#include "ScriptedSavePanel.h"
 #include "TestSupport.h"
 
 #include "reports/core/CSV.h"
-#include "reports/core/SavePanel.h"
 #include "store/core/Store.h"
 
 #include <QDir>
 #include <QTest>
 
 namespace CsvTestFile {
-
-// Answers the save panel from the test and remembers what it was asked and shown.
-struct ScriptedPanel : SavePanel {
-    std::optional<QString> answer;
-    QStringList suggested;
-    QStringList revealed;
-    std::optional<QString> chooseFile(const QString& suggestedName) override {
-        suggested << suggestedName;
-        return answer;
-    }
-    void reveal(const QString& path) override { revealed << path; }
-};
 
 class CsvTest : public QObject {
     Q_OBJECT
@@ -81,7 +69,7 @@ private Q_SLOTS:
         Store store(dir.options());
         const QString path = dir.file(QStringLiteral("out.csv"));
         writeFile(path, QByteArray(5000, 'x'));
-        ScriptedPanel panel;
+        ScriptedSavePanel panel;
         panel.answer = path;
         QVERIFY(CSV::save(store, panel, QStringLiteral("Café,1\r\n"), QStringLiteral("Report-Projects.csv")));
         QCOMPARE(readFile(path), QByteArray("Caf\xc3\xa9,1\r\n"));
@@ -93,7 +81,7 @@ private Q_SLOTS:
     void cancelledWritesAndRevealsNothing() {
         FreshDataDir dir;
         Store store(dir.options());
-        ScriptedPanel panel;
+        ScriptedSavePanel panel;
         const QStringList before = QDir(dir.path()).entryList(QDir::Files);
         QVERIFY(!CSV::save(store, panel, QStringLiteral("A\r\n"), QStringLiteral("a.csv")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
@@ -105,7 +93,7 @@ private Q_SLOTS:
     void failedWriteIsReportedNotRevealed() {
         FreshDataDir dir;
         Store store(dir.options());
-        ScriptedPanel panel;
+        ScriptedSavePanel panel;
         panel.answer = dir.file(QStringLiteral("gone/folder/a.csv"));
         QVERIFY(!CSV::save(store, panel, QStringLiteral("A\r\n"), QStringLiteral("a.csv")));
         QVERIFY(panel.revealed.isEmpty());

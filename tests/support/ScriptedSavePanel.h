@@ -1,0 +1,18 @@
+#pragma once
+
+#include "reports/core/SavePanel.h"
+
+#include <QStringList>
+
+// Answers an export's save dialog from the test and remembers what it suggested and showed.
+struct ScriptedSavePanel : SavePanel {
+    std::optional<QString> answer; // nothing: cancelled
+    QStringList suggested;
+    QStringList revealed;
+
+    std::optional<QString> chooseFile(const QString& suggestedName) override {
+        suggested << suggestedName;
+        return answer;
+    }
+    void reveal(const QString& path) override { revealed << path; }
+};
