@@ -3,6 +3,7 @@
 #include "reports/core/SavePanel.h"
 #include "store/core/Store.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 #include <charconv>
@@ -77,4 +78,36 @@ bool CSV::save(Store& store, SavePanel& panel, const QString& text, const QStrin
     }
     panel.reveal(*path);
     return true;
+}
+
+QStringList CSV::saveParts(Store& store, SavePanel& panel, const QStringList& texts, const QString& base) {
+    const QString n = QString::number(texts.size());
+    const std::optional<QString> folder = panel.chooseFolder(
+        QStringLiteral("The import limit means this export is split into ") + n + QStringLiteral(" files."),
+        QStringLiteral("Save ") + n + QStringLiteral(" Files Here"));
+    if (!folder || folder->isEmpty())
+        return {};
+    QStringList written, failed;
+    QString reason;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString name = base + QStringLiteral("-part") + QString::number(i + 1) + QStringLiteral(".csv");
+        const QString path = QDir(*folder).filePath(name);
+        if (const std::optional<QString> problem = write(texts[i], path)) {
+            failed << name;
+            if (reason.isEmpty())
+                reason = *problem;
+        } else {
+            written << path;
+        }
+    }
+    if (!failed.isEmpty()) {
+        QString names = failed.constLast();
+        if (failed.size() > 1)
+            names = QStringList(failed.mid(0, failed.size() - 1)).join(QStringLiteral(", ")) +
+                    QStringLiteral(" and ") + failed.constLast();
+        store.setLastError(QStringLiteral("Couldn't save ") + names + QStringLiteral(": ") + reason);
+    }
+    if (!written.isEmpty())
+        panel.revealAll(written);
+    return written;
 }

@@ -28,4 +28,9 @@ std::optional<QString> write(const QString& text, const QString& path);
 // a failed write is one sentence in the store's lastError and reveals nothing. True once written.
 bool save(Store& store, SavePanel& panel, const QString& text, const QString& suggestedName);
 
+// Several texts into one folder the panel asks for, as `base` + "-part" + n + ".csv" from 1. A
+// file that can't be written doesn't stop the others; the ones not written are named in one
+// sentence in lastError, and only the written ones are revealed. The paths written.
+QStringList saveParts(Store& store, SavePanel& panel, const QStringList& texts, const QString& base);
+
 } // namespace CSV

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,4 +14,9 @@ public:
     virtual std::optional<QString> chooseFile(const QString& suggestedName) = 0;
     // Shows the file selected in its folder.
     virtual void reveal(const QString& path) = 0;
+    // A folder for several files: `message` says why, `acceptLabel` is the confirm button
+    // ("Save 3 Files Here"). Nothing when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& message, const QString& acceptLabel) = 0;
+    // Shows the files, all in one folder, selected.
+    virtual void revealAll(const QStringList& paths) = 0;
 };

@@ -22,3 +22,19 @@ std::optional<QString> CsvSavePanel::chooseFile(const QString& suggestedName) {
 void CsvSavePanel::reveal(const QString& path) {
     showInFolder(path);
 }
+
+std::optional<QString> CsvSavePanel::chooseFolder(const QString& message, const QString& acceptLabel) {
+    QFileDialog dialog(m_parent, message);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, acceptLabel);
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void CsvSavePanel::revealAll(const QStringList& paths) {
+    showInFolder(paths);
+}
