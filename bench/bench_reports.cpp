@@ -5,6 +5,7 @@
 //   Goal: each under 100 ms (median), so the screens can follow every change of the workspace.
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
+#include "support/TimedGoal.h"
 
 #include "model/core/Database.h"
 #include "reports/core/Reports.h"
@@ -39,18 +40,8 @@ void addExpensesAndEuros(Database& db) {
         db.invoices[i].currencyCode = QStringLiteral("EUR");
 }
 
-bool timed(const char* what, const std::function<qsizetype()>& drawing) {
-    std::vector<double> wall;
-    qsizetype size = 0;
-    for (int i = 0; i < rounds; ++i) {
-        Measure::Stopwatch watch;
-        size += drawing();
-        wall.push_back(watch.wallMs());
-    }
-    const double ms = Measure::median(wall);
-    std::printf("%-34s median %7.2f ms (goal < %.0f ms) %s  [%lld]\n", what, ms, goalMs,
-                ms < goalMs ? "ok" : "SLOW", qlonglong(size / rounds));
-    return ms < goalMs;
+bool timed(const char* what, const std::function<qsizetype()>& work) {
+    return timedAgainstGoal(what, rounds, goalMs, work);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "model/core/TaxName.h"
 #include "reports/core/CSV.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -25,21 +26,12 @@ double exportPaid(const Invoice& invoice) {
     return paid;
 }
 
-const Project* exportProject(const Database& db, const Invoice& invoice) {
-    return invoice.projectId ? db.projects.byId(*invoice.projectId) : nullptr;
-}
-
-QString exportClientName(const Database& db, const Invoice& invoice, const QString& none) {
-    const std::optional<Client> client = AccountingExport::client(db, invoice);
-    return client ? client->name : none;
-}
-
 // Up to four decimals where two would lose something, else the usual form.
 QString exportPrecise(double value, bool wholeAsInteger) {
-    const QString two = CSV::fixed(value, 2);
     const QString four = CSV::fixed(value, 4);
-    if (four == two + QStringLiteral("00"))
-        return wholeAsInteger ? AccountingExport::number(value) : two;
+    if (four.endsWith(QStringLiteral("00")))
+        return wholeAsInteger && four.endsWith(QStringLiteral(".0000")) ? AccountingExport::number(value)
+                                                                        : four.chopped(2);
     QString trimmed = four;
     while (trimmed.endsWith(u'0'))
         trimmed.chop(1);
@@ -68,22 +60,98 @@ QStringList exportAddressLines(const QString& address) {
     return lines;
 }
 
-int exportTermDays(const Invoice& invoice) {
-    const qint64 days = invoice.issueDate.toLocalTime().date().daysTo(invoice.dueDate.toLocalTime().date());
-    return int(days);
-}
-
 QString exportCurrency(const Database& db, const Invoice& invoice) {
     return invoice.currency(db.settings);
-}
-
-QString exportTax(const Database& db, const Invoice& invoice) {
-    return invoice.tax(db.settings);
 }
 
 double exportCents(double value) {
     return std::round(value * 100) / 100;
 }
+
+// Local days of many instants. QDateTime::toLocalTime asks the C library each time, which costs
+// more than the rest of a row; the offset at each UTC midnight is asked once, and a UTC day whose
+// two midnights share an offset has it all day (no zone changes its clock twice in a day).
+class ExportLocalDays {
+public:
+    QDate of(const QDateTime& date) {
+        const qint64 secs = date.toSecsSinceEpoch();
+        const qint64 day = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
+        const int offset = offsetAt(day);
+        if (offset != offsetAt(day + 1))
+            return date.toLocalTime().date();
+        return QDateTime::fromSecsSinceEpoch(secs + offset, Qt::UTC).date();
+    }
+
+private:
+    int offsetAt(qint64 utcDay) {
+        auto found = m_offsets.constFind(utcDay);
+        if (found == m_offsets.constEnd())
+            found = m_offsets.insert(
+                utcDay, QDateTime::fromSecsSinceEpoch(utcDay * 86400, Qt::UTC).toLocalTime().offsetFromUtc());
+        return *found;
+    }
+    QHash<qint64, int> m_offsets;
+};
+
+// What every row of one invoice repeats, worked out once per invoice with the workspace's clients
+// and projects indexed once per file (a file of 5,000 invoices looks each up thousands of times).
+class ExportInvoiceFacts {
+public:
+    explicit ExportInvoiceFacts(const Database& db)
+        : m_db(db), m_monthFirst(AccountingExport::monthFirst(db.settings)) {
+        for (const Client& client : db.clients)
+            if (!m_clients.contains(client.id))
+                m_clients.insert(client.id, &client);
+        for (const Project& project : db.projects)
+            if (!m_projects.contains(project.id))
+                m_projects.insert(project.id, &project);
+    }
+
+    struct Facts {
+        std::optional<Client> client;
+        const Project* project = nullptr;
+        QString issued;
+        QString due;
+        QString currency;
+        QString tax;
+        QString memo;
+        int termDays = 0;
+    };
+
+    Facts of(const Invoice& invoice) {
+        Facts f;
+        if (invoice.clientId)
+            if (const Client* live = m_clients.value(*invoice.clientId))
+                f.client = *live;
+        if (!f.client && invoice.sentDetails)
+            f.client = invoice.sentDetails->printedClient();
+        f.project = invoice.projectId ? m_projects.value(*invoice.projectId) : nullptr;
+        const QDate issued = localDay(invoice.issueDate);
+        const QDate due = localDay(invoice.dueDate);
+        f.issued = AccountingExport::exportDay(issued, m_monthFirst);
+        f.due = AccountingExport::exportDay(due, m_monthFirst);
+        f.termDays = int(issued.daysTo(due));
+        f.currency = invoice.currency(m_db.settings);
+        f.tax = invoice.tax(m_db.settings);
+        QStringList parts;
+        if (f.project && f.project->number)
+            parts << QStringLiteral("Job ref ") + *f.project->number + u'.';
+        if (!invoice.notes.isEmpty())
+            parts << invoice.notes;
+        f.memo = parts.join(u' ');
+        return f;
+    }
+    QString clientName(const Facts& f, const QString& none) const { return f.client ? f.client->name : none; }
+    bool monthFirst() const { return m_monthFirst; }
+    QDate localDay(const QDateTime& date) { return m_days.of(date); }
+
+private:
+    const Database& m_db;
+    bool m_monthFirst;
+    ExportLocalDays m_days;
+    QHash<QUuid, const Client*> m_clients;
+    QHash<QUuid, const Project*> m_projects;
+};
 } // namespace
 
 QList<ExportFormat> ExportFormats::allCases() {
@@ -163,13 +231,7 @@ QString AccountingExport::exportDate(const QDateTime& date, bool monthFirst) {
 }
 
 QString AccountingExport::memo(const Database& db, const Invoice& invoice) {
-    QStringList parts;
-    if (const Project* project = exportProject(db, invoice); project && project->number)
-        parts << QStringLiteral("Job ref ") + *project->number + u'.';
-    if (!invoice.notes.isEmpty())
-        parts << invoice.notes;
-    parts.removeAll(QString());
-    return parts.join(u' ');
+    return ExportInvoiceFacts(db).of(invoice).memo;
 }
 
 QString AccountingExport::xeroTaxType(double rate, const QString& tax, const QString& currency) {
@@ -208,22 +270,23 @@ QString AccountingExport::xero(const Database& db, const QList<Invoice>& invoice
         "InventoryItemCode", "*Description",    "*Quantity",      "*UnitAmount",    "Discount",
         "*AccountCode",      "*TaxType",        "TaxAmount",      "TrackingName1",  "TrackingOption1",
         "TrackingName2",     "TrackingOption2", "Currency",       "BrandingTheme"};
-    const bool mf = monthFirst(db.settings);
+    ExportInvoiceFacts facts(db);
     QList<QStringList> rows;
     for (const Invoice& invoice : invoices) {
-        const std::optional<Client> client = AccountingExport::client(db, invoice);
-        const std::optional<Contact> contact = client ? client->billingContact() : std::nullopt;
-        const QStringList address = exportAddressLines(client ? client->address : QString());
+        const ExportInvoiceFacts::Facts f = facts.of(invoice);
+        const std::optional<Contact> contact = f.client ? f.client->billingContact() : std::nullopt;
+        const QStringList address = exportAddressLines(f.client ? f.client->address : QString());
         QStringList reference;
-        if (const Project* project = exportProject(db, invoice)) {
-            reference << project->number.value_or(QString()) << project->name;
+        if (f.project) {
+            reference << f.project->number.value_or(QString()) << f.project->name;
             reference.removeAll(QString());
         }
-        const QString currency = exportCurrency(db, invoice);
-        const QString tax = exportTax(db, invoice);
+        const QString name = facts.clientName(f, exportUnknownClient);
+        const QString email = contact ? contact->email : QString();
+        const QString referenceText = reference.join(QStringLiteral(" \u2013 "));
         for (const InvoiceLine& line : invoice.lines) {
-            rows << QStringList{client ? client->name : exportUnknownClient,
-                                contact ? contact->email : QString(),
+            rows << QStringList{name,
+                                email,
                                 address[0],
                                 address[1],
                                 address[2],
@@ -233,9 +296,9 @@ QString AccountingExport::xero(const Database& db, const QList<Invoice>& invoice
                                 {},
                                 {},
                                 invoice.number,
-                                reference.join(QStringLiteral(" \u2013 ")),
-                                exportDate(invoice.issueDate, mf),
-                                exportDate(invoice.dueDate, mf),
+                                referenceText,
+                                f.issued,
+                                f.due,
                                 {},
                                 {},
                                 line.description.isEmpty() ? QStringLiteral("Services") : line.description,
@@ -243,13 +306,13 @@ QString AccountingExport::xero(const Database& db, const QList<Invoice>& invoice
                                 price(line.unitPrice),
                                 {},
                                 db.studio.xeroAccountCode,
-                                xeroTaxType(line.vatRate, tax, currency),
+                                xeroTaxType(line.vatRate, f.tax, f.currency),
                                 CSV::fixed(line.quantity * line.unitPrice * line.vatRate / 100),
                                 {},
                                 {},
                                 {},
                                 {},
-                                currency,
+                                f.currency,
                                 {}};
         }
     }
@@ -271,29 +334,28 @@ QString AccountingExport::quickbooks(const Database& db, const QList<Invoice>& i
                              "ItemTaxCode",
                              "ItemTaxAmount",
                              "Currency"};
-    const bool mf = monthFirst(db.settings);
+    ExportInvoiceFacts facts(db);
     QList<QStringList> rows;
     for (const Invoice& invoice : invoices) {
-        const QString customer = exportClientName(db, invoice, exportUnknownClient);
-        const QString terms = QStringLiteral("Net ") + QString::number(exportTermDays(invoice));
-        const QString memo = AccountingExport::memo(db, invoice);
-        const QString tax = exportTax(db, invoice);
+        const ExportInvoiceFacts::Facts f = facts.of(invoice);
+        const QString customer = facts.clientName(f, exportUnknownClient);
+        const QString terms = QStringLiteral("Net ") + QString::number(f.termDays);
         for (const InvoiceLine& line : invoice.lines) {
             const double net = line.quantity * line.unitPrice;
             rows << QStringList{invoice.number,
                                 customer,
-                                exportDate(invoice.issueDate, mf),
-                                exportDate(invoice.dueDate, mf),
+                                f.issued,
+                                f.due,
                                 terms,
-                                memo,
+                                f.memo,
                                 QStringLiteral("Sales"),
                                 line.description,
                                 quantity(line.quantity),
                                 price(line.unitPrice),
                                 CSV::fixed(net),
-                                number(line.vatRate) + QStringLiteral("% ") + tax,
+                                number(line.vatRate) + QStringLiteral("% ") + f.tax,
                                 CSV::fixed(net * line.vatRate / 100),
-                                exportCurrency(db, invoice)};
+                                f.currency};
         }
     }
     return CSV::make(header, rows);
@@ -303,17 +365,18 @@ QString AccountingExport::freeagent(const Database& db, const QList<Invoice>& in
     const QStringList header{"mark_as",  "contact",       "dated_on", "reference",   "payment_terms_in_days",
                              "currency", "po_reference",  "comments", "description", "quantity",
                              "price",    "sales_tax_rate"};
-    const bool mf = monthFirst(db.settings);
+    ExportInvoiceFacts facts(db);
     QList<QStringList> rows;
     for (const Invoice& invoice : invoices) {
+        const ExportInvoiceFacts::Facts f = facts.of(invoice);
         const QStringList first{QStringLiteral("Sent"),
-                                exportClientName(db, invoice, exportUnknownClient),
-                                exportDate(invoice.issueDate, mf),
+                                facts.clientName(f, exportUnknownClient),
+                                f.issued,
                                 invoice.number,
-                                QString::number(exportTermDays(invoice)),
-                                exportCurrency(db, invoice),
+                                QString::number(f.termDays),
+                                f.currency,
                                 QString(),
-                                memo(db, invoice)};
+                                f.memo};
         for (qsizetype i = 0; i < invoice.lines.size(); ++i) {
             const InvoiceLine& line = invoice.lines[i];
             QStringList row = i == 0 ? first : QStringList(first.size(), QString());
@@ -326,7 +389,7 @@ QString AccountingExport::freeagent(const Database& db, const QList<Invoice>& in
 }
 
 QString AccountingExport::payments(const Database& db, const QDateTime& from, const QDateTime& to) {
-    const bool mf = monthFirst(db.settings);
+    ExportInvoiceFacts facts(db);
     struct Row {
         QDateTime date;
         QStringList fields;
@@ -335,19 +398,22 @@ QString AccountingExport::payments(const Database& db, const QDateTime& from, co
     for (const Invoice& invoice : db.invoices) {
         if (invoice.voided)
             continue;
-        const Project* project = exportProject(db, invoice);
+        std::optional<ExportInvoiceFacts::Facts> f;
         for (const InvoicePayment& payment : invoice.payments) {
             if (!(from <= payment.date && payment.date < to))
                 continue;
+            if (!f)
+                f = facts.of(invoice);
             found.append({payment.date,
-                          {exportDate(payment.date, mf), invoice.number,
-                           project ? project->number.value_or(QString()) : QString(),
-                           exportClientName(db, invoice, QString()), CSV::fixed(payment.amount),
-                           label(payment.method), payment.note, exportCurrency(db, invoice)}});
+                          {exportDay(facts.localDay(payment.date), facts.monthFirst()), invoice.number,
+                           f->project ? f->project->number.value_or(QString()) : QString(),
+                           facts.clientName(*f, QString()), CSV::fixed(payment.amount), label(payment.method),
+                           payment.note, f->currency}});
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const Row& a, const Row& b) { return a.date < b.date; });
     QList<QStringList> rows;
+    rows.reserve(found.size());
     for (const Row& row : found)
         rows << row.fields;
     return CSV::make({"Date", "Invoice", "Job", "Client", "Amount", "Method", "Note", "Currency"}, rows);

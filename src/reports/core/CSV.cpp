@@ -36,6 +36,8 @@ void csvAppendRecord(QString& out, const QStringList& fields) {
 
 QString CSV::make(const QStringList& header, const QList<QStringList>& rows) {
     QString out;
+    // Room for the usual field, so a file of 20,000 rows isn't copied as it grows.
+    out.reserve((rows.size() + 1) * (header.size() + 1) * 8);
     csvAppendRecord(out, header);
     for (const QStringList& row : rows)
         csvAppendRecord(out, row);

@@ -244,6 +244,21 @@ private Q_SLOTS:
                  readFile(fixturePath("reports/payments.csv")));
     }
 
+    // Dates in the files are the user's local days, also just after midnight far from UTC.
+    void filesUseTheLocalDay() {
+        const ZoneScope auckland("Pacific/Auckland");
+        Database db;
+        Invoice invoice = made({"INV-1", localTime(2025, 3, 1, 0, 30)});
+        invoice.dueDate = localTime(2025, 3, 31, 23, 30);
+        invoice.payments = {InvoicePayment::create(10, PaymentMethod::cash, {}, localTime(2025, 3, 2, 0, 15))};
+        db.invoices = {invoice};
+        const QString quickbooks = AccountingExport::quickbooks(db, {invoice});
+        QVERIFY2(quickbooks.contains(QStringLiteral("INV-1,Unknown client,01/03/2025,31/03/2025,Net 30,")),
+                 qPrintable(quickbooks));
+        QVERIFY(AccountingExport::payments(db, midnight(2025, 3, 1), midnight(2025, 4, 1))
+                    .contains(QStringLiteral("\r\n02/03/2025,INV-1,")));
+    }
+
     void emptyFilesAreTheirHeaders() {
         const Database db;
         QCOMPARE(
