@@ -16,9 +16,13 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 const QString documentLineName = QStringLiteral("documentLine");
@@ -144,10 +148,22 @@ private:
         return field;
     }
     void fitText() {
-        const int lines = int(description->document()->size().height());
-        const int height = qMax(1, lines) * description->fontMetrics().lineSpacing() +
-                           2 * int(description->document()->documentMargin()) + 2 * description->frameWidth();
+        if (m_fitting)
+            return;
+        m_fitting = true;
+        // Every paragraph laid out at the box's width, also those below its present bottom
+        // (the editor lays out only what it shows), so the box can grow to show them.
+        QTextDocument* document = description->document();
+        auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+        qreal text = 0;
+        for (QTextBlock block = document->begin(); layout && block.isValid(); block = block.next()) {
+            layout->ensureBlockLayout(block);
+            text += layout->blockBoundingRect(block).height();
+        }
+        const int height =
+            int(std::ceil(text)) + 2 * int(document->documentMargin()) + 2 * description->frameWidth();
         description->setFixedHeight(qMax(height, description->fontMetrics().lineSpacing() + 12));
+        m_fitting = false;
     }
     void editLine(const std::function<void(InvoiceLine&)>& change) { m_edits.line(m_lineId, change); }
 
@@ -156,6 +172,7 @@ private:
     QLabel* m_symbol;
     QLabel* m_taxWord;
     QLabel* m_amount;
+    bool m_fitting = false;
 };
 
 DocumentLineRow* rowAt(const DocumentLinesEditor& editor, int row) {

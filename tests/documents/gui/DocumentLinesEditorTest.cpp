@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -113,6 +114,41 @@ private Q_SLOTS:
         QCOMPARE(editor.description(2)->toPlainText(), QStringLiteral("A"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
+    }
+
+    // A description shows whole: its box grows with the text, for new lines and wrapped ones,
+    // and shrinks again.
+    void descriptionGrowsWithItsText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines"); // at least
+        QTest::newRow("one line") << "Design" << 1;
+        QTest::newRow("four lines") << "Brand workshop\nLogo concepts\nFinal files\nPrinted guidelines" << 4;
+        QTest::newRow("one long paragraph")
+            << "Three rounds of logo concepts with a written rationale for each, the chosen mark drawn in "
+               "colour and in black and white, and final files for print and screen in every size asked for"
+            << 3;
+    }
+    void descriptionGrowsWithItsText() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        Document document{{InvoiceLine::create(QStringLiteral("Design"), 1, 10, 20)}, {}};
+        DocumentLinesEditor editor(document.edits());
+        editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
+        editor.resize(440, 500);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        FormTextEditor* box = editor.description(0);
+        const int oneLine = box->height();
+        document.lines[0].description = text;
+        editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
+        QCoreApplication::processEvents();
+        QVERIFY2(box->height() >= oneLine + (lines - 1) * box->fontMetrics().lineSpacing(),
+                 qPrintable(QStringLiteral("%1 px for %2 lines").arg(box->height()).arg(lines)));
+        QCOMPARE(box->verticalScrollBar()->maximum(), 0); // nothing out of view
+        document.lines[0].description = QStringLiteral("Design");
+        editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
+        QCoreApplication::processEvents();
+        QCOMPARE(box->height(), oneLine);
     }
 
     void aDropMovesTheLine_data() {
