@@ -7,7 +7,6 @@
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -16,9 +15,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPlainTextDocumentLayout>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,8 +77,7 @@ public:
         description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         description->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         // Grows downwards with its text.
-        connect(description->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
-                this, [this] { fitText(); });
+        connect(description, &QPlainTextEdit::textChanged, this, [this] { fitText(); });
         connect(description, &FormTextEditor::textEdited, this, [this](const QString& text) {
             editLine([&](InvoiceLine& line) { line.description = text; });
         });
@@ -133,6 +131,15 @@ public:
 
     FormTextEditor* description;
     QToolButton* remove;
+
+protected:
+    // A narrower box wraps into more lines: fit it again (its layout has given it its width).
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        fitText();
+    }
+
+public:
     NumberField* quantity;
     NumberField* price;
     NumberField* rate;
@@ -147,23 +154,26 @@ private:
                 [this, set](double value) { editLine([&](InvoiceLine& line) { set(line, value); }); });
         return field;
     }
+    // As tall as the text wrapped at the box's own width: worked out here, as the editor lays
+    // out only what it shows, and only once it is shown at its size.
     void fitText() {
-        if (m_fitting)
-            return;
-        m_fitting = true;
-        // Every paragraph laid out at the box's width, also those below its present bottom
-        // (the editor lays out only what it shows), so the box can grow to show them.
-        QTextDocument* document = description->document();
-        auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+        const QTextDocument* document = description->document();
+        const qreal margin = document->documentMargin();
+        // The editor keeps a pixel for the cursor at the end of a line.
+        const qreal width = description->width() - 2 * description->frameWidth() - 2 * margin - 1;
         qreal text = 0;
-        for (QTextBlock block = document->begin(); layout && block.isValid(); block = block.next()) {
-            layout->ensureBlockLayout(block);
-            text += layout->blockBoundingRect(block).height();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QTextLayout layout(block.text(), description->font());
+            layout.setTextOption(document->defaultTextOption());
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(qMax(1.0, width));
+                text += line.height();
+            }
+            layout.endLayout();
         }
-        const int height =
-            int(std::ceil(text)) + 2 * int(document->documentMargin()) + 2 * description->frameWidth();
+        const int height = int(std::ceil(text + 2 * margin)) + 2 * description->frameWidth();
         description->setFixedHeight(qMax(height, description->fontMetrics().lineSpacing() + 12));
-        m_fitting = false;
     }
     void editLine(const std::function<void(InvoiceLine&)>& change) { m_edits.line(m_lineId, change); }
 
@@ -172,7 +182,6 @@ private:
     QLabel* m_symbol;
     QLabel* m_taxWord;
     QLabel* m_amount;
-    bool m_fitting = false;
 };
 
 DocumentLineRow* rowAt(const DocumentLinesEditor& editor, int row) {

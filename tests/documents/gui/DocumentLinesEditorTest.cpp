@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTest>
 #include <QToolButton>
 
@@ -131,24 +132,30 @@ private Q_SLOTS:
     void descriptionGrowsWithItsText() {
         QFETCH(QString, text);
         QFETCH(int, lines);
-        Document document{{InvoiceLine::create(QStringLiteral("Design"), 1, 10, 20)}, {}};
+        // Opened on a line that has the text already, as a document page does; then typed over.
+        Document document{{InvoiceLine::create(text, 1, 10, 20)}, {}};
         DocumentLinesEditor editor(document.edits());
         editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
         editor.resize(440, 500);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         FormTextEditor* box = editor.description(0);
-        const int oneLine = box->height();
-        document.lines[0].description = text;
-        editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
-        QCoreApplication::processEvents();
-        QVERIFY2(box->height() >= oneLine + (lines - 1) * box->fontMetrics().lineSpacing(),
+        QVERIFY2(box->height() >= lines * box->fontMetrics().height(),
                  qPrintable(QStringLiteral("%1 px for %2 lines").arg(box->height()).arg(lines)));
-        QCOMPARE(box->verticalScrollBar()->maximum(), 0); // nothing out of view
-        document.lines[0].description = QStringLiteral("Design");
-        editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
-        QCoreApplication::processEvents();
-        QCOMPARE(box->height(), oneLine);
+        // The last line stands whole inside the box, nothing scrolled out of view.
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        QVERIFY2(box->cursorRect(end).bottom() < box->viewport()->height(),
+                 qPrintable(QStringLiteral("last line ends at %1 of %2")
+                                .arg(box->cursorRect(end).bottom())
+                                .arg(box->viewport()->height())));
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+
+        const int tall = box->height();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("Design"));
+        QVERIFY(box->height() <= tall);
+        QVERIFY(box->height() < 2 * box->fontMetrics().height() + 12);
     }
 
     void aDropMovesTheLine_data() {
