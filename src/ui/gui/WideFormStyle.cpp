@@ -34,8 +34,8 @@ void WideFormStyle::setMinimumFormWidth(int width) {
 }
 
 QSize WideFormStyle::minimumSizeHint() const {
-    const int rows = m_content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() +
-                     2 * frameWidth();
+    const int rows =
+        m_content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
     return {qMax(m_minimumFormWidth, rows), QScrollArea::minimumSizeHint().height()};
 }
 

@@ -136,8 +136,10 @@ private Q_SLOTS:
             int most = 0;
             for (int y = 0; y < box.height(); ++y)
                 for (int x = 0; x < box.width(); ++x)
-                    most = qMax(most, qAbs(Shots::lightness(shot.pixelColor(origin.x() + x, origin.y() + y)) - base));
-            QVERIFY2(most > 70, qPrintable(index.data().toString() + QStringLiteral(": ") + QString::number(most)));
+                    most = qMax(
+                        most, qAbs(Shots::lightness(shot.pixelColor(origin.x() + x, origin.y() + y)) - base));
+            QVERIFY2(most > 70,
+                     qPrintable(index.data().toString() + QStringLiteral(": ") + QString::number(most)));
         }
 
         tab.edit(studio.drawings.id); // recharged, with VAT paid
