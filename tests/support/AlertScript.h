@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
+
 // Answers the alerts a test's code puts up, in order: each alert gets the next button title
 // from the script and its texts are noted.
 class AlertScript : public QObject {
@@ -22,6 +24,8 @@ public:
         QString text;
         QString info;
         QStringList buttons;
+        // The buttons as they stand on screen, left to right.
+        QStringList shownOrder;
     };
     const QList<Seen>& seen() const { return m_seen; }
     bool finished() const { return m_answers.isEmpty(); }
@@ -32,13 +36,19 @@ private:
         if (!box || !box->isVisible() || box == m_last || m_answers.isEmpty())
             return;
         m_last = box;
-        Seen seen{box->text(), box->informativeText(), {}};
+        Seen seen{box->text(), box->informativeText(), {}, {}};
         QAbstractButton* chosen = nullptr;
         for (QAbstractButton* button : box->buttons()) {
             seen.buttons << button->text();
             if (button->text() == m_answers.first())
                 chosen = button;
         }
+        QList<QAbstractButton*> placed = box->buttons();
+        std::sort(placed.begin(), placed.end(), [](QAbstractButton* a, QAbstractButton* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        for (QAbstractButton* button : placed)
+            seen.shownOrder << button->text();
         m_seen.append(seen);
         m_answers.removeFirst();
         if (chosen)

@@ -489,11 +489,13 @@ double PageBuilder::paymentDetails(double y) {
             const QString branch = code == u"AUD"   ? QStringLiteral("BSB")
                                    : code == u"NZD" ? QStringLiteral("Bank and branch")
                                                     : QStringLiteral("Sort code");
+            // Empty details are left out; the reference is printed even without a number.
+            const QString reference = QStringLiteral("Reference: ");
             auto column = [&](double cx, const QList<std::pair<QString, QString>>& lines) {
                 Stack c{stack.y, 2};
                 c.first = true;
                 for (const auto& [name, value] : lines)
-                    if (!value.isEmpty())
+                    if (!value.isEmpty() || name == reference)
                         c.y += put(name + value, f.body, cx, c.next(), columnWidth);
                 return c.y;
             };
@@ -503,10 +505,9 @@ double PageBuilder::paymentDetails(double y) {
                                            {QStringLiteral("Account name: "), s.accountName},
                                            {branch + QStringLiteral(": "), s.sortCode},
                                            {QStringLiteral("Account number: "), s.accountNumber}});
-            const double right =
-                column(x + columnWidth + 24, {{QStringLiteral("IBAN: "), s.iban},
-                                              {QStringLiteral("SWIFT/BIC: "), s.swift},
-                                              {QStringLiteral("Reference: "), d.invoice.number}});
+            const double right = column(x + columnWidth + 24, {{QStringLiteral("IBAN: "), s.iban},
+                                                               {QStringLiteral("SWIFT/BIC: "), s.swift},
+                                                               {reference, d.invoice.number}});
             stack.y = std::max(left, right);
         }
         if (!s.paymentLink.isEmpty())

@@ -124,7 +124,7 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     auto* split = new QSplitter(Qt::Horizontal, m_stack);
     split->setChildrenCollapsible(false);
     m_editor = new InvoiceEditorForm(store, invoiceId, split);
-    m_editor->setMinimumWidth(420);
+    m_editor->setMinimumFormWidth(420);
     split->addWidget(m_editor);
     m_preview = new PreviewPane(split);
     auto* previewLayout = new QVBoxLayout(m_preview);
