@@ -9,6 +9,10 @@
 #include "app/gui/Themes.h"
 
 #include "model/core/Clock.h"
+#include "security/core/AdminLock.h"
+#include "security/core/LockTriggers.h"
+#include "security/core/SensitiveClipboard.h"
+#include "security/gui/AdminLockAlerts.h"
 #include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
 
@@ -62,6 +66,16 @@ int Application::run(int argc, char** argv) {
 
     Themes::install();
     Appearance::shared().apply();
+
+    // The admin lock asks through alerts and locks on sleep and screen locks from the moment a
+    // screen first needs it; a password copied before quitting leaves the clipboard at quit.
+    static AdminLockAlerts lockAlerts;
+    AdminLock::whenShared([](AdminLock& lock) {
+        lock.setDialogs(lockAlerts);
+        QObject::connect(LockTriggers::onSystemBuses(&lock), &LockTriggers::lockRequested, &lock,
+                         &AdminLock::lock);
+    });
+    SensitiveClipboard::shared();
 
     // The one workspace, owned for the life of the process.
     const QStringList arguments = QApplication::arguments();
