@@ -11,6 +11,8 @@
 #include "model/core/Clock.h"
 #include "security/core/AdminLock.h"
 #include "security/core/LockTriggers.h"
+#include "security/core/LoginVault.h"
+#include "security/core/LoginVaultPurge.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockAlerts.h"
 #include "settings/core/TamrelTeams.h"
@@ -74,12 +76,21 @@ int Application::run(int argc, char** argv) {
         lock.setDialogs(lockAlerts);
         QObject::connect(LockTriggers::onSystemBuses(&lock), &LockTriggers::lockRequested, &lock,
                          &AdminLock::lock);
+        // Saved passwords read while unlocked leave memory when the lock closes.
+        QObject::connect(&lock, &AdminLock::changed, &lock, [&lock] {
+            if (!lock.isUnlocked()) {
+                LoginVault::clients().dropPasswords();
+                LoginVault::projects().dropPasswords();
+            }
+        });
     });
     SensitiveClipboard::shared();
 
     // The one workspace, owned for the life of the process.
     const QStringList arguments = QApplication::arguments();
     Store store(AppLaunch::storeOptions(arguments));
+    LoginVaultPurge loginsPurge;
+    store.setLoginVault(&loginsPurge);
     AppLaunch::loaded(store, arguments);
     MainWindow window(store);
 

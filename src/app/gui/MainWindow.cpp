@@ -9,6 +9,8 @@
 
 #include "invoicing/core/Recurring.h"
 #include "nav/core/NewKind.h"
+#include "security/core/LegacyPasswords.h"
+#include "security/core/LoginVault.h"
 #include "settings/core/TamrelTeams.h"
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "store/core/Backups.h"
@@ -237,6 +239,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // Passwords an older version kept in the workspace move to the keyring (the vault self-test
+    // moves them itself).
+    if (!QCoreApplication::arguments().contains(QStringLiteral("--vault-test")))
+        LegacyPasswords::shared().migrate(m_store, LoginVault::clients());
     // The reminders start rule and the first calendar sync run here once those services exist.
     if (m_store.showSetup())
         presentSheet(true, m_setupFactory, m_setupSheet, [this](bool on) { m_store.setShowSetup(on); });

@@ -9,6 +9,10 @@ namespace Vault {
 // environment (an empty value included), else the built-in name. Read anew on every call.
 QString service();
 
+// Why a vault operation failed: the keyring refused or failed it (or, for the older encrypted
+// form, no key is there), or a value in the older encrypted form can't be read.
+enum class Failure { noKey, badData };
+
 inline constexpr const char* defaultService = "studio.tamrel.vault";
 inline constexpr const char* serviceVariable = "BRINDLEPAD_KEYCHAIN_SERVICE";
 
