@@ -142,7 +142,8 @@ QWidget* CredentialEditor::row(const QString& caption, QWidget* content) {
     label->setColorRole(&Theme::secondary);
     label->setFixedWidth(80);
     layout->addWidget(label, 0, Qt::AlignVCenter);
-    layout->addWidget(content, 1);
+    // The link keeps to the leading edge, like the fields above it.
+    layout->addWidget(content, 1, content == m_link ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment());
     return line;
 }
 

@@ -161,6 +161,7 @@ void LoginsView::rebuild() {
                                             OwnerLogins::removable(m_store.db(), m_kind, m_owner, login.id));
         connect(editor, &CredentialEditor::removeRequested, this, &LoginsView::remove);
         list->addWidget(editor);
+        editor->show(); // now, not once the layout gets round to it
         m_editors << editor;
         m_shownIds << login.id;
     }
