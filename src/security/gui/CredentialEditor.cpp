@@ -178,7 +178,9 @@ void CredentialEditor::showCredential(const Credential& credential) {
 }
 
 void CredentialEditor::showPasswordFromVault() {
-    if (m_pending)
+    // A row typed into (or open for typing) keeps its text: a placeholder there could be edited
+    // and saved as the password.
+    if (m_pending || m_password->isAddingNew())
         return;
     m_password->setUnavailable(m_vault.isDenied(m_owner));
     if (m_lock.isUnlocked())

@@ -25,6 +25,8 @@ public:
 
     bool isMasked() const;
     bool isRevealed() const;
+    // The row was first shown empty and stays open for typing.
+    bool isAddingNew() const { return m_addingNew; }
     FitLabel* dots() const { return m_dots; }
     QLineEdit* field() const { return m_field; }
     QAbstractButton* unlockButton() const { return m_unlock; }

@@ -104,6 +104,23 @@ private Q_SLOTS:
         QCOMPARE(fixture.scripted.keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme"));
     }
 
+    void aNewLoginsPasswordStaysAsTypedAcrossALock() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        auto view = fixture.show(LoginOwner::client);
+        LockedPasswordField* field = view->editors().first()->passwordField();
+        QTest::keyClicks(field->field(), QStringLiteral("abc"));
+        Q_EMIT field->field()->editingFinished();
+        fixture.scripted.lock.lock();
+        fixture.clients.dropPasswords();
+        QTest::keyClicks(field->field(), QStringLiteral("def"));
+        Q_EMIT field->field()->editingFinished();
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
+                 QStringLiteral("abcdef"));
+    }
+
     void aRefusedItemShowsTheNoticeUntilTriedAgain() {
         Fixture fixture;
         fixture.scripted.keyring.refuseReads = true;
