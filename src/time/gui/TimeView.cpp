@@ -224,6 +224,8 @@ void TimeView::refreshTimerBand() {
         m_project->setSelection(m_draft.projectId);
     if (m_note->text() != m_draft.note)
         m_note->setText(m_draft.note);
+    // "Log time" starts on the project chosen here.
+    m_add->setProjectId(m_draft.projectId);
     m_taskMenu->setVisible(m_draft.projectId.has_value());
     if (m_draft.projectId)
         m_taskMenu->setProjectId(*m_draft.projectId);
