@@ -18,6 +18,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QTimeZone>
 #include <QFocusEvent>
 #include <QLineEdit>
