@@ -11,6 +11,7 @@
 #include "model/core/Clock.h"
 #include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
+#include "ui/gui/WheelGuard.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -61,6 +62,7 @@ int Application::run(int argc, char** argv) {
     CursorReport::schedule();
 
     Themes::install();
+    WheelGuard::install();
     Appearance::shared().apply();
 
     // The one workspace, owned for the life of the process.
