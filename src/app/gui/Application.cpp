@@ -11,6 +11,7 @@
 #include "model/core/Clock.h"
 #include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
+#include "ui/gui/PlainToolTips.h"
 #include "ui/gui/WheelGuard.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int Application::run(int argc, char** argv) {
 
     Themes::install();
     WheelGuard::install();
+    PlainToolTips::install();
     Appearance::shared().apply();
 
     // The one workspace, owned for the life of the process.

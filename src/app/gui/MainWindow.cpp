@@ -40,6 +40,7 @@ public:
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamrel Studio"), message, QMessageBox::NoButton, m_window);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(informativeText);
+        Ui::plainTexts(box);
         QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(replace);

@@ -1,4 +1,5 @@
 #include "documents/gui/FollowUpAlerts.h"
+#include "ui/gui/Ui.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,6 +33,7 @@ FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QS
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setInformativeText(info);
+    Ui::plainTexts(box);
     QPushButton* sent = box.addButton(yes, QMessageBox::AcceptRole);
     QPushButton* notSent = box.addButton(QStringLiteral("Not Sent"), QMessageBox::DestructiveRole);
     box.addButton(QStringLiteral("Ask Me Later"), QMessageBox::RejectRole);

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <cmath>
@@ -242,7 +243,10 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
     if (event->type() == QEvent::ToolTip && view) {
         for (const RowAction& action : actions(option, index)) {
             if (!action.toolTip.isEmpty() && action.rect.contains(event->pos())) {
-                QToolTip::showText(event->globalPos(), action.toolTip, view->viewport(), action.rect);
+                // A button's help may name the row's record: plain text, never markup.
+                QToolTip::showText(event->globalPos(),
+                                   Qt::convertFromPlainText(action.toolTip, Qt::WhiteSpaceNormal),
+                                   view->viewport(), action.rect);
                 return true;
             }
         }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+// Tooltips show their text as plain text: many are built from what the user typed (a folder
+// path, a contact's name or address, a note), and Qt would read "<b>" in them as markup. Covers
+// every widget's toolTip() and the tooltips a list's model gives.
+class PlainToolTips : public QObject {
+    Q_OBJECT
+public:
+    // One for the whole application, made on the first call.
+    static void install();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};
