@@ -6,12 +6,9 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-namespace {
-// The text as rich text that shows it exactly as typed.
-QString plainTipText(const QString& text) {
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+QString PlainToolTips::asTyped(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
-} // namespace
 
 void PlainToolTips::install() {
     static PlainToolTips* filter = nullptr;
@@ -27,7 +24,7 @@ bool PlainToolTips::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
     auto* help = static_cast<QHelpEvent*>(event);
     if (!widget->toolTip().isEmpty()) {
-        QToolTip::showText(help->globalPos(), plainTipText(widget->toolTip()), widget, QRect(),
+        QToolTip::showText(help->globalPos(), asTyped(widget->toolTip()), widget, QRect(),
                            widget->toolTipDuration());
         return true;
     }
@@ -39,6 +36,6 @@ bool PlainToolTips::eventFilter(QObject* watched, QEvent* event) {
     const QString tip = index.data(Qt::ToolTipRole).toString();
     if (tip.isEmpty())
         return false;
-    QToolTip::showText(help->globalPos(), plainTipText(tip), widget, view->visualRect(index));
+    QToolTip::showText(help->globalPos(), asTyped(tip), widget, view->visualRect(index));
     return true;
 }

@@ -10,6 +10,9 @@ class PlainToolTips : public QObject {
 public:
     // One for the whole application, made on the first call.
     static void install();
+    // The tooltip text to hand to QToolTip so it shows exactly as typed: unchanged when Qt
+    // wouldn't take it for markup, else escaped rich text.
+    static QString asTyped(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "ui/gui/RowDelegate.h"
 
+#include "ui/gui/PlainToolTips.h"
 #include "ui/gui/SymbolImage.h"
 #include "ui/gui/Theme.h"
 
@@ -9,7 +10,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextDocument>
 #include <QToolTip>
 
 #include <cmath>
@@ -244,9 +244,8 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
         for (const RowAction& action : actions(option, index)) {
             if (!action.toolTip.isEmpty() && action.rect.contains(event->pos())) {
                 // A button's help may name the row's record: plain text, never markup.
-                QToolTip::showText(event->globalPos(),
-                                   Qt::convertFromPlainText(action.toolTip, Qt::WhiteSpaceNormal),
-                                   view->viewport(), action.rect);
+                QToolTip::showText(event->globalPos(), PlainToolTips::asTyped(action.toolTip), view->viewport(),
+                                   action.rect);
                 return true;
             }
         }
