@@ -244,8 +244,8 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
         for (const RowAction& action : actions(option, index)) {
             if (!action.toolTip.isEmpty() && action.rect.contains(event->pos())) {
                 // A button's help may name the row's record: plain text, never markup.
-                QToolTip::showText(event->globalPos(), PlainToolTips::asTyped(action.toolTip), view->viewport(),
-                                   action.rect);
+                QToolTip::showText(event->globalPos(), PlainToolTips::asTyped(action.toolTip),
+                                   view->viewport(), action.rect);
                 return true;
             }
         }

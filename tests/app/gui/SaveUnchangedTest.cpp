@@ -19,7 +19,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
-#include <QTimeZone>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,7 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
-
+#include <QTimeZone>
 
 namespace SaveUnchangedTestFile {
 

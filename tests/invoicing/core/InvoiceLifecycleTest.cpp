@@ -88,8 +88,7 @@ private Q_SLOTS:
         QCOMPARE(copy.projectId, source.projectId);
         QCOMPARE(copy.notes, QStringLiteral("Thanks"));
         QCOMPARE(copy.template_, InvoiceTemplate::minimal);
-        QVERIFY(!copy.sentAt && !copy.recurringId && !copy.sentDetails &&
-                copy.payments.isEmpty());
+        QVERIFY(!copy.sentAt && !copy.recurringId && !copy.sentDetails && copy.payments.isEmpty());
         QCOMPARE(copy.lines.size(), 1);
         QVERIFY(copy.lines.first().id != source.lines.first().id);
         QCOMPARE(copy.lines.first().description, QStringLiteral("Time"));
