@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
+
 // Answers the alerts a test's code puts up, in order: each alert gets the next button title
 // from the script and its texts are noted.
 class AlertScript : public QObject {
@@ -23,6 +25,8 @@ public:
         QString text;
         QString info;
         QStringList buttons;
+        // The buttons as they stand on screen, left to right.
+        QStringList shownOrder;
         bool plain = true; // every label of the alert shows its text as plain text
     };
     const QList<Seen>& seen() const { return m_seen; }
@@ -34,7 +38,7 @@ private:
         if (!box || !box->isVisible() || box == m_last || m_answers.isEmpty())
             return;
         m_last = box;
-        Seen seen{box->text(), box->informativeText(), {}};
+        Seen seen{box->text(), box->informativeText(), {}, {}};
         for (QLabel* label : box->findChildren<QLabel*>())
             if (!label->text().isEmpty() && label->textFormat() != Qt::PlainText)
                 seen.plain = false;
@@ -44,6 +48,12 @@ private:
             if (button->text() == m_answers.first())
                 chosen = button;
         }
+        QList<QAbstractButton*> placed = box->buttons();
+        std::sort(placed.begin(), placed.end(), [](QAbstractButton* a, QAbstractButton* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        for (QAbstractButton* button : placed)
+            seen.shownOrder << button->text();
         m_seen.append(seen);
         m_answers.removeFirst();
         if (chosen)

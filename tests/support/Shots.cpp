@@ -4,9 +4,13 @@
 #include "ui/gui/FitLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +161,21 @@ QStringList Shots::textsNotShownWhole(QWidget* root) {
             found << textOf(widget) + QStringLiteral(": ") + reason;
     }
     return found;
+}
+
+QStringList Shots::cutAtRightEdge(QWidget* root, QWidget* visible) {
+    QStringList cut;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        const bool field = qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                           qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QPlainTextEdit*>(widget);
+        if (!widget->isVisibleTo(root) || (!field && textOf(widget).isEmpty()))
+            continue;
+        const int right = widget->mapTo(visible, QPoint(widget->width(), 0)).x();
+        if (right > visible->width() + 1)
+            cut << (textOf(widget).isEmpty() ? widget->accessibleName() : textOf(widget)) +
+                       QStringLiteral(" (%1 px past)").arg(right - visible->width());
+    }
+    return cut;
 }
 
 void Shots::themeRows() {

@@ -41,6 +41,10 @@ QWidget* findText(QWidget* root, const QString& text);
 // as "text: why".
 QStringList textsNotShownWhole(QWidget* root);
 
+// The fields and texts under `root` that run past the right edge of `visible` (a scroll area's
+// viewport, say): cut there, a person can't read them. Each as its text or accessible name.
+QStringList cutAtRightEdge(QWidget* root, QWidget* visible);
+
 // Saves a picture of `widget` as `name` and checks what a person sees in it: the theme's shade
 // (`dark` or light) in its bottom-right corner, every text whole but those meant to be cut
 // (`mayBeCut`), and `heading` standing out from that background. The picture goes to `shot`

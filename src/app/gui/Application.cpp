@@ -8,6 +8,9 @@
 #include "app/gui/MainWindow.h"
 #include "app/gui/Themes.h"
 
+#include "diagnostics/core/DiagnosticLines.h"
+#include "integrations/core/Reminders.h"
+#include "integrations/gui/FreedesktopNotifications.h"
 #include "model/core/Clock.h"
 #include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
@@ -15,6 +18,7 @@
 #include "ui/gui/WheelGuard.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QSettings>
 #include <QSocketNotifier>
 
@@ -53,12 +57,18 @@ int Application::run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tamrel Studio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tamrel Studio"));
 
-    // The first-launch date first, so the card about team use can show on this very launch. The
-    // notification delegate follows here once it exists; there is no update command on Linux.
+    // The first-launch date first, so the card about team use can show on this very launch; then
+    // the notification service. There is no update command on Linux.
     {
         QSettings settings;
         TamrelTeams::recordFirstLaunch(settings, Clock::now());
     }
+    Reminders::shared().installDelegate(new FreedesktopNotifications(QDBusConnection::sessionBus(), &app));
+    // Timers don't run while the computer sleeps: a 9:00 reminder slept through comes on waking.
+    QDBusConnection::systemBus().connect(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+        &Reminders::shared(), SLOT(sleepChanged(bool)));
     ClickLog::start();
     CursorReport::schedule();
 
@@ -94,5 +104,6 @@ int Application::run(int argc, char** argv) {
 
     window.show();
     const int status = app.exec();
-    return status != 0 ? status : (finalSaveFailed ? 1 : 0);
+    // A diagnostic that reported a failed check makes the run fail too, so scripts need not read lines.
+    return status != 0 ? status : ((finalSaveFailed || DiagnosticLines::anyFailed()) ? 1 : 0);
 }

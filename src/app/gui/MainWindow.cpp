@@ -7,6 +7,10 @@
 #include "app/gui/UndoShortcuts.h"
 #include "nav/core/NavModel.h"
 
+#include "diagnostics/core/LaunchSwitches.h"
+#include "diagnostics/gui/LaunchRunner.h"
+#include "integrations/core/CalendarSync.h"
+#include "integrations/core/Reminders.h"
 #include "invoicing/core/Recurring.h"
 #include "nav/core/NewKind.h"
 #include "settings/core/TamrelTeams.h"
@@ -25,11 +29,14 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProcessEnvironment>
+#include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 // "Replace all current data?" with "Replace" first and "Cancel"; true only for "Replace".
@@ -37,7 +44,8 @@ class ImportAlert : public ImportQuestion {
 public:
     explicit ImportAlert(QWidget* window) : m_window(window) {}
     bool confirmImport(const QString& message, const QString& informativeText) override {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamrel Studio"), message, QMessageBox::NoButton, m_window);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamrel Studio"), message, QMessageBox::NoButton,
+                        m_window);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(informativeText);
         Ui::plainTexts(box);
@@ -58,6 +66,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
     setWindowTitle(QStringLiteral("Tamrel Studio"));
     resize(1280, 800);
     setMinimumSize(1180, 640);
+    qApp->installEventFilter(this);
 
     m_content = new ContentView(store, *m_nav, this);
     setCentralWidget(m_content);
@@ -91,8 +100,21 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
         if (state == Qt::ApplicationActive)
             becameActive();
     });
-    connect(&m_store, &Store::changed, this, [] {
-        // Calendar sync and reminder rebuilds are scheduled here once those services exist.
+    connect(&m_store, &Store::changed, this, [this] {
+        CalendarSync::shared().scheduleSync(m_store);
+        Reminders::shared().schedule(m_store);
+    });
+    // A clicked notification brings the window forward and opens what it names.
+    Reminders& reminders = Reminders::shared();
+    connect(&reminders, &Reminders::raiseRequested, this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
+    connect(&reminders, &Reminders::pendingRouteChanged, this, [this] {
+        if (const std::optional<QString> route = Reminders::shared().takePendingRoute())
+            m_nav->openRoute(*route, m_store.db());
     });
 }
 
@@ -119,7 +141,8 @@ void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     for (NewKind kind : allCases<NewKind>()) {
         const QString name = QStringLiteral("new") + NewKinds::title(kind).mid(4);
-        QAction* action = addCommand(file, name, NewKinds::title(kind) + QChar(0x2026), NewKinds::shortcut(kind));
+        QAction* action =
+            addCommand(file, name, NewKinds::title(kind) + QChar(0x2026), NewKinds::shortcut(kind));
         connect(action, &QAction::triggered, this, [this, kind] { m_content->newItem(kind); });
     }
     file->addSeparator();
@@ -129,7 +152,8 @@ void MainWindow::buildMenus() {
     connect(quit, &QAction::triggered, this, [] { AppQuit::now(); });
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    QAction* undo = addCommand(edit, QStringLiteral("undo"), QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* undo =
+        addCommand(edit, QStringLiteral("undo"), QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction* redo = addCommand(edit, QStringLiteral("redo"), QStringLiteral("Redo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(undo, &QAction::triggered, this, [this] { m_store.undo(); });
@@ -149,12 +173,13 @@ void MainWindow::buildMenus() {
     // Not exclusive: an unknown stored text checks none of the three.
     m_appearance->setExclusive(false);
     for (AppTheme theme : allCases<AppTheme>()) {
-        QAction* action = addCommand(appearance, QStringLiteral("appearance.") + rawValue(theme),
-                                     AppThemes::label(theme));
+        QAction* action =
+            addCommand(appearance, QStringLiteral("appearance.") + rawValue(theme), AppThemes::label(theme));
         action->setCheckable(true);
         action->setData(rawValue(theme));
         m_appearance->addAction(action);
-        connect(action, &QAction::triggered, this, [theme] { Appearance::shared().setStored(rawValue(theme)); });
+        connect(action, &QAction::triggered, this,
+                [theme] { Appearance::shared().setStored(rawValue(theme)); });
     }
     connect(&Appearance::shared(), &Appearance::changed, this, &MainWindow::refreshAppearanceChecks);
     refreshAppearanceChecks();
@@ -164,12 +189,12 @@ void MainWindow::buildMenus() {
                                QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] { m_store.saveNow(); });
     data->addSeparator();
-    connect(addCommand(data, QStringLiteral("exportBackup"), QStringLiteral("Export Backup…")), &QAction::triggered,
-            this, [this] { BackupPanels::exportBackup(m_store, this); });
-    connect(addCommand(data, QStringLiteral("importBackup"), QStringLiteral("Import Backup…")), &QAction::triggered,
-            this, [this] { BackupPanels::importBackup(m_store, this); });
-    QAction* restore = addCommand(data, QStringLiteral("restoreBackup"),
-                                  QStringLiteral("Restore from Automatic Backup…"));
+    connect(addCommand(data, QStringLiteral("exportBackup"), QStringLiteral("Export Backup…")),
+            &QAction::triggered, this, [this] { BackupPanels::exportBackup(m_store, this); });
+    connect(addCommand(data, QStringLiteral("importBackup"), QStringLiteral("Import Backup…")),
+            &QAction::triggered, this, [this] { BackupPanels::importBackup(m_store, this); });
+    QAction* restore =
+        addCommand(data, QStringLiteral("restoreBackup"), QStringLiteral("Restore from Automatic Backup…"));
     connect(restore, &QAction::triggered, this, [this] { m_store.setShowRestore(true); });
     data->addSeparator();
     QAction* folder = addCommand(data, QStringLiteral("showDataFolder"), QStringLiteral("Show Data Folder"));
@@ -229,7 +254,7 @@ void MainWindow::presentSheet(bool wanted, const SheetFactory& factory, QPointer
 
 void MainWindow::becameActive() {
     Recurring::generateInvoices(m_store, Clock::now());
-    // The daily reminder check follows here once it exists.
+    Reminders::shared().check(m_store);
     m_followUps.ask(m_store);
 }
 
@@ -238,9 +263,35 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // The reminders start rule and the first calendar sync run here once those services exist.
+    CalendarSync::shared().syncNow(m_store);
+    // A diagnostic switch keeps the reminders from starting, unless they only write to the log.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const bool diagnostic = std::any_of(arguments.begin(), arguments.end(),
+                                        [](const QString& argument) { return argument.startsWith(u"--"); });
+    if (!diagnostic || Reminders::shared().logOnly())
+        Reminders::shared().start(m_store);
     if (m_store.showSetup())
         presentSheet(true, m_setupFactory, m_setupSheet, [this](bool on) { m_store.setShowSetup(on); });
+    // From the event loop, so a diagnostic that ends the run can end it.
+    QTimer::singleShot(0, this, &MainWindow::runLaunchSwitches);
+}
+
+void MainWindow::runLaunchSwitches() {
+    const LaunchContext context{
+        m_store, *m_nav, this, DiagnosticLines::standardError(), [] { AppQuit::now(); }, {}, {}, {}};
+    LaunchRunner::run(
+        LaunchSwitches::plan(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment()),
+        context);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A window-modal sheet blocks the window's own shortcuts; the action added to the sheet
+    // answers Ctrl+Q there (adding it twice keeps one).
+    if (event->type() == QEvent::Show)
+        if (auto* dialog = qobject_cast<QDialog*>(watched))
+            if (QAction* quit = command(QStringLiteral("quit")))
+                dialog->addAction(quit);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -44,10 +44,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Gives every dialog the Quit command, so Ctrl+Q quits while a sheet is open too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
+    // The command-line diagnostics, once, as the window first shows.
+    void runLaunchSwitches();
     void refreshHistory();
     void refreshAppearanceChecks();
     void presentSheet(bool wanted, const SheetFactory& factory, QPointer<QDialog>& shown,

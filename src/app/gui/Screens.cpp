@@ -17,6 +17,9 @@
 #include "projects/gui/ProjectsListView.h"
 #include "quotes/gui/QuoteDetailView.h"
 #include "quotes/gui/QuotesListView.h"
+#include "reports/gui/AccountingExportSheet.h"
+#include "reports/gui/ReportsView.h"
+#include "reports/gui/TimesheetView.h"
 #include "settings/gui/FirstStepsCard.h"
 #include "settings/gui/SettingsView.h"
 #include "store/core/Store.h"
@@ -25,6 +28,17 @@
 #include "time/gui/TimeView.h"
 
 namespace {
+// The Finance screen's "Accounting export" opens a new export sheet each time.
+QWidget* screensFinanceView(Store& store, NavModel& nav, QWidget* parent) {
+    auto* view = new FinanceView(store, nav, parent);
+    QObject::connect(view, &FinanceView::accountingExportRequested, view, [&store, view] {
+        auto* sheet = new AccountingExportSheet(store, view);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
+    return view;
+}
+
 QWidget* screensSettingsView(Store& store, QWidget* parent) {
     auto* view = new SettingsView(store, parent);
     view->setThemePicker(new ThemePicker);
@@ -43,7 +57,7 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
     if (item == SidebarItem::bin)
         return new RecentlyDeletedView(store, parent);
     if (item == SidebarItem::finance)
-        return new FinanceView(store, nav, parent);
+        return screensFinanceView(store, nav, parent);
     if (item == SidebarItem::recurring)
         return new RecurringListView(store, nav, parent);
     if (item == SidebarItem::invoices)
@@ -62,6 +76,10 @@ QWidget* Screens::root(SidebarItem item, Store& store, NavModel& nav, QWidget* p
         return new SuppliersView(store, parent);
     if (item == SidebarItem::settings)
         return screensSettingsView(store, parent);
+    if (item == SidebarItem::reports)
+        return new ReportsView(store, parent);
+    if (item == SidebarItem::timesheets)
+        return new TimesheetView(store, parent);
     return new SectionPlaceholderView(SidebarItems::title(item), parent);
 }
 

@@ -76,7 +76,7 @@ SidebarView::SidebarView(Store& store, NavModel& nav, QWidget* parent)
         for (SidebarItem item : section.items) {
             auto* row = new SidebarRow(item, list);
             m_rows.insert(item, row);
-            connect(row, &QAbstractButton::clicked, this, [this, item] { m_nav.setSelection(item); });
+            connect(row, &QAbstractButton::clicked, this, [this, item] { m_nav.choose(item); });
             rows->addWidget(row);
         }
     }
@@ -104,6 +104,7 @@ SidebarView::SidebarView(Store& store, NavModel& nav, QWidget* parent)
     column->addLayout(footer);
 
     connect(&m_nav, &NavModel::selectionChanged, this, &SidebarView::refreshSelection);
+    connect(&m_nav, &NavModel::pathChanged, this, &SidebarView::refreshSelection);
     connect(&m_store, &Store::changed, this, &SidebarView::refreshBadges);
     refreshSelection();
     refreshBadges();
@@ -114,7 +115,7 @@ QSize SidebarView::sizeHint() const {
 }
 
 void SidebarView::refreshSelection() {
-    const SidebarItem shown = m_nav.shownItem();
+    const SidebarItem shown = m_nav.shownSection();
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
         it.value()->setSelected(it.key() == shown);
 }

@@ -119,20 +119,6 @@ std::optional<QUrl> ClientActions::mailUrl(const QString& email) {
     return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;
 }
 
-std::optional<QUrl> ClientActions::phoneUrl(const QString& phone) {
-    QString number;
-    for (const QChar c : phone)
-        if (!c.isSpace())
-            number.append(c);
-    static const QRegularExpression digits(QStringLiteral("^\\+?[0-9]+$"));
-    if (!digits.match(number).hasMatch())
-        return std::nullopt;
-    QUrl url;
-    url.setScheme(QStringLiteral("tel"));
-    url.setPath(number);
-    return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;
-}
-
 QList<Note> ClientActions::sortedNotes(const QList<Note>& notes) {
     return newestFirst(notes);
 }

@@ -39,10 +39,6 @@ void editContact(Store& store, const QUuid& clientId, const Contact& contact);
 QList<Project> projectsOfContact(const Database& db, const QUuid& contactId);
 // "mailto:" with the address when it is one address (trimmed of spaces and tabs); else nothing.
 std::optional<QUrl> mailUrl(const QString& email);
-// "tel:" with the number's digits and a leading "+", white space left out; nothing when the text
-// holds anything else or no digit.
-std::optional<QUrl> phoneUrl(const QString& phone);
-
 // Notes, newest first (equal dates in the order they were added).
 QList<Note> sortedNotes(const QList<Note>& notes);
 // Whether a draft holds more than spaces, tabs and line breaks.

@@ -1,7 +1,7 @@
 #include "clients/gui/ClientDetailsForm.h"
 
+#include "clients/core/ClientActions.h"
 #include "clients/core/ClientsFilter.h"
-#include "clients/gui/ClientPrompts.h"
 #include "model/core/TaxName.h"
 #include "store/core/RecordEdit.h"
 #include "ui/gui/FormField.h"
@@ -51,10 +51,8 @@ ClientDetailsForm::ClientDetailsForm(Store& store, const QUuid& clientId, QWidge
     });
     m_archived = new QCheckBox;
     relationship->addRow(QStringLiteral("Archived"), m_archived);
-    connect(m_archived, &QCheckBox::clicked, this, [this](bool on) {
-        if (!ClientPrompts::setArchived(this, m_store, m_clientId, on))
-            refresh();
-    });
+    connect(m_archived, &QCheckBox::clicked, this,
+            [this](bool on) { ClientActions::setArchived(m_store, m_clientId, on); });
     m_since = new QLabel;
     m_since->setTextFormat(Qt::PlainText);
     relationship->addRow(QStringLiteral("Client since"), m_since);

@@ -3,7 +3,6 @@
 #include "clients/core/ClientActions.h"
 #include "clients/core/ClientFigures.h"
 #include "clients/core/ClientsFilter.h"
-#include "clients/gui/ClientPrompts.h"
 #include "clients/gui/ClientRowDelegate.h"
 #include "clients/gui/StatMini.h"
 #include "model/core/Clock.h"
@@ -171,5 +170,5 @@ void ClientHeader::newProject() {
 
 void ClientHeader::toggleArchived() {
     if (const Client* client = m_store.db().clients.byId(m_clientId))
-        ClientPrompts::setArchived(this, m_store, m_clientId, !client->archived);
+        ClientActions::setArchived(m_store, m_clientId, !client->archived);
 }

@@ -1,24 +1,8 @@
 #include "clients/gui/ClientPrompts.h"
 
-#include "clients/core/ClientActions.h"
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
 #include "ui/gui/Ui.h"
-
-bool ClientPrompts::setArchived(QWidget* parent, Store& store, const QUuid& clientId, bool archived) {
-    const Client* client = store.db().clients.byId(clientId);
-    if (!client)
-        return false;
-    if (archived && !client->archived &&
-        !Ui::confirm(
-            parent, QStringLiteral("Archive ") + client->name + QStringLiteral("?"),
-            QStringLiteral("Archived clients leave the Clients list and the client pickers. Press Archived "
-                           "on the Clients screen to see them, and unarchive them at any time."),
-            QStringLiteral("Archive")))
-        return false;
-    ClientActions::setArchived(store, clientId, archived);
-    return true;
-}
 
 bool ClientPrompts::binClient(QWidget* parent, Store& store, const QUuid& clientId) {
     const Client* client = store.db().clients.byId(clientId);

@@ -5,11 +5,9 @@
 class QWidget;
 class Store;
 
-// The questions asked before a client leaves the lists; each acts only when confirmed.
+// The question asked before a client is deleted; archiving, which is undone as easily, asks none.
 namespace ClientPrompts {
 
-// Archives after asking; unarchives at once. False when the user said no.
-bool setArchived(QWidget* parent, Store& store, const QUuid& clientId, bool archived);
 // Moves the client to Recently deleted after asking.
 bool binClient(QWidget* parent, Store& store, const QUuid& clientId);
 

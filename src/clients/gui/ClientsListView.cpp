@@ -132,7 +132,7 @@ void ClientsListView::showMenu(const QPoint& at) {
 
 void ClientsListView::toggleArchived(const QUuid& clientId) {
     if (const Client* client = m_store.db().clients.byId(clientId))
-        ClientPrompts::setArchived(this, m_store, clientId, !client->archived);
+        ClientActions::setArchived(m_store, clientId, !client->archived);
 }
 
 void ClientsListView::deleteClient(const QUuid& clientId) {

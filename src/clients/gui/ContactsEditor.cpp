@@ -5,6 +5,7 @@
 #include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "ui/core/PickerOptions.h"
+#include "ui/core/UrlText.h"
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/FitLabel.h"
@@ -194,7 +195,7 @@ void ContactsEditor::makeSection(const Contact& contact) {
         if (const Client* client = m_store.db().clients.byId(m_clientId))
             for (const Contact& c : client->contacts)
                 if (c.id == id)
-                    if (const auto url = ClientActions::phoneUrl(c.phone))
+                    if (const auto url = UrlText::phone(c.phone))
                         QDesktopServices::openUrl(*url);
     });
     connect(remove, &QPushButton::clicked, this,

@@ -8,8 +8,4 @@ class CardRowList : public RowListView {
     Q_OBJECT
 public:
     explicit CardRowList(QWidget* parent = nullptr);
-
-    void setModel(QAbstractItemModel* model) override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 };

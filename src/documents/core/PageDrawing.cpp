@@ -489,11 +489,13 @@ double PageBuilder::paymentDetails(double y) {
             const QString branch = code == u"AUD"   ? QStringLiteral("BSB")
                                    : code == u"NZD" ? QStringLiteral("Bank and branch")
                                                     : QStringLiteral("Sort code");
+            // Empty details are left out; the reference is printed even without a number.
+            const QString reference = QStringLiteral("Reference: ");
             auto column = [&](double cx, const QList<std::pair<QString, QString>>& lines) {
                 Stack c{stack.y, 2};
                 c.first = true;
                 for (const auto& [name, value] : lines)
-                    if (!value.isEmpty())
+                    if (!value.isEmpty() || name == reference)
                         c.y += put(name + value, f.body, cx, c.next(), columnWidth);
                 return c.y;
             };
@@ -503,10 +505,9 @@ double PageBuilder::paymentDetails(double y) {
                                            {QStringLiteral("Account name: "), s.accountName},
                                            {branch + QStringLiteral(": "), s.sortCode},
                                            {QStringLiteral("Account number: "), s.accountNumber}});
-            const double right =
-                column(x + columnWidth + 24, {{QStringLiteral("IBAN: "), s.iban},
-                                              {QStringLiteral("SWIFT/BIC: "), s.swift},
-                                              {QStringLiteral("Reference: "), d.invoice.number}});
+            const double right = column(x + columnWidth + 24, {{QStringLiteral("IBAN: "), s.iban},
+                                                               {QStringLiteral("SWIFT/BIC: "), s.swift},
+                                                               {reference, d.invoice.number}});
             stack.y = std::max(left, right);
         }
         if (!s.paymentLink.isEmpty())
@@ -593,6 +594,17 @@ PageDrawing PageDrawing::layout(const InvoiceDocument& document, const DocumentP
     PageDrawing drawing;
     PageBuilder(document, page, setter, limit, drawing).build();
     return drawing;
+}
+
+PageDrawing PageDrawing::of(QList<Item> items) {
+    PageDrawing drawing;
+    drawing.m_items = std::move(items);
+    drawing.m_height = height;
+    return drawing;
+}
+
+const QPaintDevice* PageDrawing::textDevice() {
+    return layoutDevice();
 }
 
 void PageDrawing::paint(QPainter& painter) const {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+class QPaintDevice;
 class QPainter;
 class QTextLayout;
 
@@ -75,6 +76,11 @@ public:
         QImage image;
     };
     const QList<Item>& items() const { return m_items; }
+
+    // A page drawn from items laid out elsewhere (the project report), painted as above.
+    static PageDrawing of(QList<Item> items);
+    // The 72-dpi device texts are laid out and measured on.
+    static const QPaintDevice* textDevice();
 
 private:
     friend class PageBuilder;

@@ -7,7 +7,6 @@
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -17,8 +16,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 const QString documentLineName = QStringLiteral("documentLine");
@@ -74,8 +77,7 @@ public:
         description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         description->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         // Grows downwards with its text.
-        connect(description->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
-                this, [this] { fitText(); });
+        connect(description, &QPlainTextEdit::textChanged, this, [this] { fitText(); });
         connect(description, &FormTextEditor::textEdited, this, [this](const QString& text) {
             editLine([&](InvoiceLine& line) { line.description = text; });
         });
@@ -129,6 +131,15 @@ public:
 
     FormTextEditor* description;
     QToolButton* remove;
+
+protected:
+    // A narrower box wraps into more lines: fit it again (its layout has given it its width).
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        fitText();
+    }
+
+public:
     NumberField* quantity;
     NumberField* price;
     NumberField* rate;
@@ -143,10 +154,25 @@ private:
                 [this, set](double value) { editLine([&](InvoiceLine& line) { set(line, value); }); });
         return field;
     }
+    // As tall as the text wrapped at the box's own width: worked out here, as the editor lays
+    // out only what it shows, and only once it is shown at its size.
     void fitText() {
-        const int lines = int(description->document()->size().height());
-        const int height = qMax(1, lines) * description->fontMetrics().lineSpacing() +
-                           2 * int(description->document()->documentMargin()) + 2 * description->frameWidth();
+        const QTextDocument* document = description->document();
+        const qreal margin = document->documentMargin();
+        // The editor keeps a pixel for the cursor at the end of a line.
+        const qreal width = description->width() - 2 * description->frameWidth() - 2 * margin - 1;
+        qreal text = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QTextLayout layout(block.text(), description->font());
+            layout.setTextOption(document->defaultTextOption());
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(qMax(1.0, width));
+                text += line.height();
+            }
+            layout.endLayout();
+        }
+        const int height = int(std::ceil(text + 2 * margin)) + 2 * description->frameWidth();
         description->setFixedHeight(qMax(height, description->fontMetrics().lineSpacing() + 12));
     }
     void editLine(const std::function<void(InvoiceLine&)>& change) { m_edits.line(m_lineId, change); }

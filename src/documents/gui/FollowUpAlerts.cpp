@@ -34,10 +34,13 @@ FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QS
     box.setText(message);
     box.setInformativeText(info);
     Ui::plainTexts(box);
-    QPushButton* sent = box.addButton(yes, QMessageBox::AcceptRole);
-    QPushButton* notSent = box.addButton(QStringLiteral("Not Sent"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Ask Me Later"), QMessageBox::RejectRole);
+    // One role for all three, so they stand in this order whatever the desktop's button layout;
+    // Escape asks again later.
+    QPushButton* sent = box.addButton(yes, QMessageBox::ActionRole);
+    QPushButton* notSent = box.addButton(QStringLiteral("Not Sent"), QMessageBox::ActionRole);
+    QPushButton* later = box.addButton(QStringLiteral("Ask Me Later"), QMessageBox::ActionRole);
     box.setDefaultButton(sent);
+    box.setEscapeButton(later);
     box.exec();
     if (box.clickedButton() == sent)
         return Answer::sent;

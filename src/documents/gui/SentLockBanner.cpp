@@ -6,6 +6,7 @@
 #include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -45,16 +46,15 @@ SentLockBanner::SentLockBanner(const QString& what, const std::optional<QDateTim
     row(first, m_icon, m_message, m_toggle);
     column->addWidget(first);
 
-    auto* changedIcon = new QLabel(m_changedRow);
-    changedIcon->setPixmap(Icons::tinted(QStringLiteral("person.text.rectangle"), 16,
-                                         Theme::secondary(palette()), devicePixelRatioF()));
+    m_changedIcon = new QLabel(m_changedRow);
     auto* changed = sentence(m_changedRow);
     changed->setText(changedText(what));
     auto* useCurrent = new QPushButton(QStringLiteral("Use current details"), m_changedRow);
     useCurrent->setObjectName(QStringLiteral("useCurrentDetails"));
-    row(m_changedRow, changedIcon, changed, useCurrent);
+    row(m_changedRow, m_changedIcon, changed, useCurrent);
     column->addWidget(m_changedRow);
 
+    m_icon->setObjectName(QStringLiteral("lockSymbol"));
     m_toggle->setObjectName(QStringLiteral("lockToggle"));
     connect(m_toggle, &QPushButton::clicked, this, [this] { setUnlocked(!m_unlocked); });
     connect(useCurrent, &QPushButton::clicked, this, [this] {
@@ -107,7 +107,16 @@ void SentLockBanner::setUseCurrent(std::function<void()> action) {
     refresh();
 }
 
+void SentLockBanner::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The symbols are tinted for one palette: a theme switch tints them again.
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
 void SentLockBanner::refresh() {
+    m_changedIcon->setPixmap(Icons::tinted(QStringLiteral("person.text.rectangle"), 16,
+                                           Theme::secondary(palette()), devicePixelRatioF()));
     m_icon->setPixmap(m_unlocked
                           ? Icons::tinted(QStringLiteral("lock.open.fill"), 16,
                                           Theme::status(StatusColor::orange, palette()), devicePixelRatioF())

@@ -38,6 +38,9 @@ public:
 Q_SIGNALS:
     void unlockedChanged(bool unlocked);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
     void follow();
@@ -50,6 +53,7 @@ private:
     DocumentKind m_kind = DocumentKind::invoice;
     QUuid m_id;
     QLabel* m_icon;
+    QLabel* m_changedIcon;
     QLabel* m_message;
     QPushButton* m_toggle;
     QWidget* m_changedRow;

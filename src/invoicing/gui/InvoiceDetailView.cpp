@@ -8,6 +8,7 @@
 #include "invoicing/gui/PaymentSheet.h"
 #include "nav/core/NavModel.h"
 #include "nav/gui/RecordPageView.h"
+#include "reports/core/ProjectReport.h"
 #include "store/core/Store.h"
 #include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
@@ -74,7 +75,8 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     documents->setContentsMargins(0, 0, 0, 0);
     documents->setSpacing(8);
     QHash<QString, QAction*> actions;
-    for (QAction* action : DocumentActions::invoiceActions(this, store, invoiceId))
+    for (QAction* action :
+         DocumentActions::invoiceActions(this, store, invoiceId, ProjectReport::invoiceAttachment(store)))
         actions.insert(action->objectName(), action);
     // The toolbar's own names and order: Save PDF, Open PDF, Send reminder, the e-mail control.
     const struct {
@@ -100,6 +102,12 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
         documents->addWidget(button);
         m_documentButtons.insert(action->objectName(), button);
     }
+    m_emailMenu = new QMenu(this);
+    m_emailMenu->setObjectName(QStringLiteral("emailMenu"));
+    connect(m_emailMenu->addAction(QStringLiteral("Email invoice")), &QAction::triggered,
+            actions.value(QStringLiteral("emailInvoice")), &QAction::trigger);
+    connect(m_emailMenu->addAction(QStringLiteral("Email invoice with project report")), &QAction::triggered,
+            actions.value(QStringLiteral("emailInvoiceWithReport")), &QAction::trigger);
     row->addWidget(m_documentActions);
     m_recordPayment =
         toolbarButton(QStringLiteral("Record payment"), QStringLiteral("sterlingsign.circle"), header);
@@ -116,7 +124,7 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     auto* split = new QSplitter(Qt::Horizontal, m_stack);
     split->setChildrenCollapsible(false);
     m_editor = new InvoiceEditorForm(store, invoiceId, split);
-    m_editor->setMinimumWidth(420);
+    m_editor->setMinimumFormWidth(420);
     split->addWidget(m_editor);
     m_preview = new PreviewPane(split);
     auto* previewLayout = new QVBoxLayout(m_preview);
@@ -183,6 +191,13 @@ void InvoiceDetailView::refresh() {
     if (QToolButton* email = m_documentButtons.value(QStringLiteral("emailInvoice"))) {
         email->setVisible(m_toolbar.email);
         email->setText(m_toolbar.emailTitle);
+        const bool menu = m_toolbar.emailWithReport;
+        if (menu != (email->menu() != nullptr)) {
+            email->setMenu(menu ? m_emailMenu : nullptr);
+            email->setPopupMode(menu ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+            email->setToolTip(menu ? QStringLiteral("Email the invoice, with or without the project report")
+                                   : QString());
+        }
     }
     rebuildMore();
 }

@@ -46,6 +46,7 @@ public:
     QWidget* previewArea() const { return m_preview; }
     QToolButton* recordPaymentButton() const { return m_recordPayment; }
     QToolButton* moreButton() const { return m_more; }
+    QMenu* emailMenu() const { return m_emailMenu; }
     // The "More" menu's items as shown now (dividers as empty texts).
     QStringList moreItems() const;
     // Runs a "More" item as choosing it does.
@@ -73,6 +74,7 @@ private:
     QToolButton* m_recordPayment = nullptr;
     QToolButton* m_more = nullptr;
     QMenu* m_moreMenu = nullptr;
+    QMenu* m_emailMenu = nullptr; // with a project: the invoice alone, or with the project report
     InvoiceEditorForm* m_editor = nullptr;
     QWidget* m_preview = nullptr;
     QPointer<PaymentSheet> m_sheet;

@@ -1,6 +1,8 @@
 #include "invoicing/gui/RecurringDetailView.h"
 
+#include "invoicing/core/InvoiceListModel.h"
 #include "invoicing/core/RecurringTemplates.h"
+#include "invoicing/gui/InvoiceRowDelegate.h"
 #include "model/core/Database.h"
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
@@ -9,7 +11,7 @@
 #include "store/core/RecordEdit.h"
 #include "store/core/Store.h"
 #include "ui/gui/AddButtonStyle.h"
-#include "ui/gui/AppLink.h"
+#include "ui/gui/BoxFieldStyle.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/FormSection.h"
@@ -18,6 +20,7 @@
 #include "ui/gui/NumberField.h"
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/ProjectPicker.h"
+#include "ui/gui/RowListView.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
@@ -37,6 +40,76 @@ template <class E> QString capitalised(E value) {
     QString text = rawValue(value);
     text[0] = text[0].toUpper();
     return text;
+}
+
+// The invoices made from one template, newest issue first; a tie keeps the stored order.
+class MadeFromTemplateProxy : public InvoiceListProxy {
+public:
+    MadeFromTemplateProxy(const QUuid& recurringId, QObject* parent)
+        : InvoiceListProxy(parent), m_recurringId(recurringId) {
+        setDynamicSortFilter(true);
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex&) const override {
+        return model().record(sourceRow).recurringId == m_recurringId;
+    }
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const Invoice& a = model().record(left.row());
+        const Invoice& b = model().record(right.row());
+        if (a.issueDate != b.issueDate)
+            return a.issueDate > b.issueDate;
+        const RecordList<Invoice>& stored = model().store().db().invoices;
+        return stored.indexOfId(a.id) < stored.indexOfId(b.id);
+    }
+
+private:
+    const InvoiceListModel& model() const { return *static_cast<const InvoiceListModel*>(sourceModel()); }
+
+    QUuid m_recurringId;
+};
+
+// The widths of a line's number fields, shared with the captions over them.
+constexpr int quantityWidth = 50;
+constexpr int priceWidth = 90;
+constexpr int taxWidth = 50;
+
+// Lays out one row of the lines: the description takes the rest of the width, the numbers
+// their columns' widths, so captions laid out the same stand over their fields.
+void layOutLine(QWidget* row, QWidget* description, QWidget* quantity, QLabel* symbol, QWidget* price,
+                QWidget* tax, QWidget* remove) {
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(description, 1);
+    quantity->setFixedWidth(quantityWidth);
+    layout->addWidget(quantity);
+    symbol->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(symbol);
+    price->setFixedWidth(priceWidth);
+    layout->addWidget(price);
+    tax->setFixedWidth(taxWidth);
+    layout->addWidget(tax);
+    layout->addWidget(remove);
+}
+
+QToolButton* removeLineButton(QWidget* row) {
+    auto* remove = new QToolButton(row);
+    remove->setAutoRaise(true);
+    remove->setIcon(QIcon(Icons::tinted(QStringLiteral("minus.circle"), 16, Theme::secondary(row->palette()),
+                                        row->devicePixelRatioF())));
+    remove->setToolTip(QStringLiteral("Remove line"));
+    remove->setAccessibleName(remove->toolTip());
+    Ui::handCursor(remove);
+    return remove;
+}
+
+// Holds its place in the row without showing.
+void keepPlace(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+    widget->hide();
 }
 
 // Shows an outside change in a line field unless the user is typing in it.
@@ -114,11 +187,19 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     schedule->addRow(QStringLiteral("Template"), m_template);
 
     m_linesSection = form->addSection(QStringLiteral("Lines"));
-    m_lines = new QWidget(m_linesSection);
+    auto* linesBox = new QWidget(m_linesSection);
+    auto* linesColumn = new QVBoxLayout(linesBox);
+    linesColumn->setContentsMargins(0, 0, 0, 0);
+    linesColumn->setSpacing(2);
+    // The fields' own titles go once their numbers are typed: captions over the columns say them.
+    m_lineCaptions = makeLineCaptions(linesBox);
+    linesColumn->addWidget(m_lineCaptions);
+    m_lines = new QWidget(linesBox);
     m_lineRows = new QVBoxLayout(m_lines);
     m_lineRows->setContentsMargins(0, 0, 0, 0);
     m_lineRows->setSpacing(6);
-    m_linesSection->addRow(m_lines);
+    linesColumn->addWidget(m_lines);
+    m_linesSection->addRow(linesBox);
     auto* addLine =
         new QPushButton(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())),
                         QStringLiteral("Add line"), m_linesSection);
@@ -145,10 +226,21 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     notes->addRow(m_notes);
 
     FormSection* created = form->addSection(QStringLiteral("Created so far"));
-    m_created = new QWidget(created);
-    m_createdRows = new QVBoxLayout(m_created);
-    m_createdRows->setContentsMargins(0, 0, 0, 0);
-    m_createdRows->setSpacing(6);
+    m_createdModel = new InvoiceListModel(store, this);
+    m_createdProxy = new MadeFromTemplateProxy(recurringId, this);
+    m_createdProxy->setSourceModel(m_createdModel);
+    m_createdProxy->sort(0);
+    m_created = new RowListView(created);
+    m_created->setObjectName(QStringLiteral("createdSoFar"));
+    m_created->setFrameShape(QFrame::NoFrame);
+    m_created->setFitsRows(true);
+    m_created->setItemDelegate(new InvoiceRowDelegate(false, m_created));
+    m_created->setEmptyState(new EmptyHint(QStringLiteral("None yet.")));
+    m_created->setModel(m_createdProxy);
+    m_created->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(m_created, &QListView::clicked, this, [this](const QModelIndex& index) {
+        m_nav.navigate(Route::invoice(index.data(InvoiceListModel::IdRole).toUuid()));
+    });
     created->addRow(m_created);
 
     connect(&store, &Store::changed, this, &RecurringDetailView::refresh);
@@ -161,7 +253,10 @@ QString RecurringDetailView::footerText() const {
 }
 
 QStringList RecurringDetailView::createdSoFar() const {
-    return m_createdTexts;
+    QStringList numbers;
+    for (int row = 0; row < m_createdProxy->rowCount(); ++row)
+        numbers << m_createdProxy->index(row, 0).data(InvoiceListModel::NumberRole).toString();
+    return numbers.isEmpty() ? QStringList{QStringLiteral("None yet.")} : numbers;
 }
 
 int RecurringDetailView::lineRows() const {
@@ -195,7 +290,31 @@ void RecurringDetailView::refresh() {
     m_notes->setText(tmpl.notes);
     rebuildLines(tmpl);
     m_linesSection->setFooter(RecurringTemplates::eachInvoiceText(db, tmpl));
-    rebuildCreated();
+}
+
+QWidget* RecurringDetailView::makeLineCaptions(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto caption = [row](const QString& text, Qt::Alignment alignment) {
+        auto* label = new QLabel(text, row);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(Theme::font(Theme::TextStyle::caption, label->font()));
+        label->setForegroundRole(QPalette::PlaceholderText);
+        label->setAlignment(alignment | Qt::AlignBottom);
+        // Over a field's text, not its border.
+        label->setContentsMargins(BoxFieldStyle::paddingX, 0, BoxFieldStyle::paddingX, 0);
+        return label;
+    };
+    auto* symbol = new QLabel(row);
+    symbol->setObjectName(QStringLiteral("symbol"));
+    keepPlace(symbol);
+    QToolButton* remove = removeLineButton(row);
+    keepPlace(remove);
+    QLabel* tax = caption(QString(), Qt::AlignRight);
+    tax->setObjectName(QStringLiteral("taxCaption"));
+    layOutLine(row, caption(QStringLiteral("Description"), Qt::AlignLeft),
+               caption(QStringLiteral("Qty"), Qt::AlignRight), symbol,
+               caption(QStringLiteral("Price"), Qt::AlignRight), tax, remove);
+    return row;
 }
 
 void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
@@ -203,6 +322,11 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
     for (const InvoiceLine& line : tmpl.lines)
         ids << line.id;
     const Settings& settings = m_store.db().settings;
+    const QString symbolText = Fmt::symbol(settings.currencyCode);
+    const QString taxTitle = TaxName::tax(settings) + QStringLiteral(" %");
+    m_lineCaptions->setVisible(!ids.isEmpty());
+    m_lineCaptions->findChild<QLabel*>(QStringLiteral("symbol"))->setText(symbolText);
+    m_lineCaptions->findChild<QLabel*>(QStringLiteral("taxCaption"))->setText(taxTitle);
     if (ids != m_shownLineIds) {
         // Lines came or went: the rows are made again (typing stays in the field that has it only
         // when the set of lines is the same, which is every keystroke).
@@ -223,54 +347,35 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
             };
             auto* row = new QWidget(m_lines);
             row->setObjectName(lineId.toString());
-            auto* layout = new QHBoxLayout(row);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(6);
             auto* description = new QLineEdit(row);
             description->setObjectName(QStringLiteral("description"));
             description->setPlaceholderText(QStringLiteral("Description"));
             connect(description, &QLineEdit::textEdited, this, [editLine](const QString& text) {
                 editLine([&](InvoiceLine& l) { l.description = text; });
             });
-            layout->addWidget(description, 1);
-            auto* quantity = new NumberField(QStringLiteral("Qty"), QStringLiteral("Qty"), row);
-            quantity->setObjectName(QStringLiteral("quantity"));
-            quantity->setAlignment(Qt::AlignRight);
-            quantity->setFixedWidth(50);
-            connect(quantity, &NumberField::valueEdited, this,
-                    [editLine](double value) { editLine([&](InvoiceLine& l) { l.quantity = value; }); });
-            layout->addWidget(quantity);
-            auto* symbol = new QLabel(Fmt::symbol(settings.currencyCode), row);
-            symbol->setForegroundRole(QPalette::PlaceholderText);
-            layout->addWidget(symbol);
-            auto* price = new NumberField(QStringLiteral("Price"), QStringLiteral("Price"), row);
-            price->setObjectName(QStringLiteral("price"));
-            price->setAlignment(Qt::AlignRight);
-            price->setFixedWidth(90);
-            connect(price, &NumberField::valueEdited, this,
-                    [editLine](double value) { editLine([&](InvoiceLine& l) { l.unitPrice = value; }); });
-            layout->addWidget(price);
-            const QString taxTitle = TaxName::tax(settings) + QStringLiteral(" %");
-            auto* vat = new NumberField(taxTitle, taxTitle, row);
-            vat->setObjectName(QStringLiteral("vat"));
-            vat->setAlignment(Qt::AlignRight);
-            vat->setFixedWidth(50);
-            connect(vat, &NumberField::valueEdited, this,
-                    [editLine](double value) { editLine([&](InvoiceLine& l) { l.vatRate = value; }); });
-            layout->addWidget(vat);
-            auto* remove = new QToolButton(row);
-            remove->setAutoRaise(true);
-            remove->setIcon(QIcon(Icons::tinted(QStringLiteral("xmark.circle.fill"), 16,
-                                                Theme::secondary(palette()), devicePixelRatioF())));
-            remove->setToolTip(QStringLiteral("Remove line"));
-            remove->setAccessibleName(remove->toolTip());
-            Ui::handCursor(remove);
+            auto number = [&](const QString& title, const QString& name, void (*set)(InvoiceLine&, double)) {
+                auto* field = new NumberField(title, title, row);
+                field->setObjectName(name);
+                field->setAlignment(Qt::AlignRight);
+                connect(field, &NumberField::valueEdited, this,
+                        [editLine, set](double value) { editLine([&](InvoiceLine& l) { set(l, value); }); });
+                return field;
+            };
+            QToolButton* remove = removeLineButton(row);
             connect(remove, &QToolButton::clicked, this, [this, lineId] {
                 edit([&](RecurringInvoice& r) {
                     r.lines.removeIf([&](const InvoiceLine& l) { return l.id == lineId; });
                 });
             });
-            layout->addWidget(remove);
+            layOutLine(row, description,
+                       number(QStringLiteral("Qty"), QStringLiteral("quantity"),
+                              [](InvoiceLine& l, double value) { l.quantity = value; }),
+                       new QLabel(symbolText, row),
+                       number(QStringLiteral("Price"), QStringLiteral("price"),
+                              [](InvoiceLine& l, double value) { l.unitPrice = value; }),
+                       number(taxTitle, QStringLiteral("vat"),
+                              [](InvoiceLine& l, double value) { l.vatRate = value; }),
+                       remove);
             m_lineRows->addWidget(row);
         }
     }
@@ -282,40 +387,5 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
         row->findChild<NumberField*>(QStringLiteral("quantity"))->setValue(line.quantity);
         row->findChild<NumberField*>(QStringLiteral("price"))->setValue(line.unitPrice);
         row->findChild<NumberField*>(QStringLiteral("vat"))->setValue(line.vatRate);
-    }
-}
-
-void RecurringDetailView::rebuildCreated() {
-    while (QLayoutItem* item = m_createdRows->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-    m_createdTexts.clear();
-    const Database& db = m_store.db();
-    const QList<Invoice> made = RecurringTemplates::createdSoFar(db, m_id);
-    if (made.isEmpty()) {
-        m_createdTexts << QStringLiteral("None yet.");
-        m_createdRows->addWidget(new EmptyHint(QStringLiteral("None yet."), m_created));
-        return;
-    }
-    for (const Invoice& invoice : made) {
-        auto* row = new QWidget(m_created);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* link = new AppLink(invoice.number, row);
-        const QUuid id = invoice.id;
-        connect(link, &AppLink::clicked, this, [this, id] { m_nav.navigate(Route::invoice(id)); });
-        layout->addWidget(link);
-        auto* date = new QLabel(RecurringTemplates::dateText(invoice.issueDate), row);
-        date->setForegroundRole(QPalette::PlaceholderText);
-        layout->addWidget(date);
-        layout->addStretch(1);
-        auto* status = new QLabel(label(invoice.status()), row);
-        layout->addWidget(status);
-        auto* total = new QLabel(Fmt::money(invoice.total(), invoice.currency(db.settings)), row);
-        layout->addWidget(total);
-        m_createdRows->addWidget(row);
-        m_createdTexts << invoice.number;
     }
 }

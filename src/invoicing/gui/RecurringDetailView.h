@@ -9,6 +9,8 @@ class ClientPicker;
 class QAbstractButton;
 class FormSection;
 class FormTextEditor;
+class InvoiceListModel;
+class InvoiceListProxy;
 class NavModel;
 class OptionalDatePicker;
 class ProjectPicker;
@@ -18,6 +20,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
+class RowListView;
 class Store;
 struct RecurringInvoice;
 
@@ -39,11 +42,13 @@ public:
     QAbstractButton* addLineButton() const { return m_addLine; }
     QList<QAbstractButton*> removeLineButtons() const;
     QWidget* linesBox() const { return m_lines; }
+    QWidget* lineCaptions() const { return m_lineCaptions; }
+    RowListView* createdList() const { return m_created; }
 
 private:
     void refresh();
+    QWidget* makeLineCaptions(QWidget* parent);
     void rebuildLines(const RecurringInvoice& tmpl);
-    void rebuildCreated();
     // Writes one edit of the template as one change; nothing when it is gone or nothing changed.
     template <class Edit> void edit(Edit&& edit);
 
@@ -61,12 +66,13 @@ private:
     QCheckBox* m_active = nullptr;
     QComboBox* m_template = nullptr;
     FormSection* m_linesSection = nullptr;
+    QWidget* m_lineCaptions = nullptr;
     QWidget* m_lines = nullptr;
     QVBoxLayout* m_lineRows = nullptr;
     QList<QUuid> m_shownLineIds;
     QAbstractButton* m_addLine = nullptr;
     FormTextEditor* m_notes = nullptr;
-    QWidget* m_created = nullptr;
-    QVBoxLayout* m_createdRows = nullptr;
-    QStringList m_createdTexts;
+    InvoiceListModel* m_createdModel = nullptr;
+    InvoiceListProxy* m_createdProxy = nullptr;
+    RowListView* m_created = nullptr;
 };

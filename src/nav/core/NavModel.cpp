@@ -12,6 +12,17 @@ void NavModel::setSelection(std::optional<SidebarItem> item) {
     setPath({});
 }
 
+SidebarItem NavModel::shownSection() const {
+    return m_path.isEmpty() ? shownItem() : Routes::section(m_path.last().kind);
+}
+
+void NavModel::choose(SidebarItem item) {
+    if (item == m_selection)
+        setPath({});
+    else
+        setSelection(item);
+}
+
 void NavModel::setPath(const QList<Route>& path) {
     if (path == m_path)
         return;

@@ -22,6 +22,10 @@ public:
     SidebarItem shownItem() const { return m_selection.value_or(SidebarItem::dashboard); }
     // Choosing another screen empties the path.
     void setSelection(std::optional<SidebarItem> item);
+    // The section of the page on screen: the top record page's, else the selected screen.
+    SidebarItem shownSection() const;
+    // A click on a sidebar row: its screen, or back to its list when it is already selected.
+    void choose(SidebarItem item);
 
     const QList<Route>& path() const { return m_path; }
     void setPath(const QList<Route>& path);

@@ -44,17 +44,3 @@ std::optional<QUrl> ProjectContacts::emailUrl(const QString& address) {
         return std::nullopt;
     return url;
 }
-
-std::optional<QUrl> ProjectContacts::phoneUrl(const QString& number) {
-    QString digits = number;
-    digits.remove(QRegularExpression(QStringLiteral("\\s")));
-    static const QRegularExpression dialable(QStringLiteral("^\\+?[0-9().\\-]*[0-9][0-9().\\-]*$"));
-    if (!dialable.match(digits).hasMatch())
-        return std::nullopt;
-    QUrl url;
-    url.setScheme(QStringLiteral("tel"));
-    url.setPath(digits);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
-}

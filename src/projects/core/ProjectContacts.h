@@ -27,7 +27,5 @@ std::optional<QUuid> afterClientChange(const Database& db, const std::optional<Q
 // "mailto:" for a checked address (one "@", no spaces, commas or "?"); nothing otherwise, so a
 // stored text can never add headers or more recipients to the link.
 std::optional<QUrl> emailUrl(const QString& address);
-// "tel:" with every whitespace removed; nothing when no digit is left or it holds other marks.
-std::optional<QUrl> phoneUrl(const QString& number);
 
 } // namespace ProjectContacts

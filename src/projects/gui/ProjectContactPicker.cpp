@@ -6,6 +6,7 @@
 #include "projects/core/ProjectEdit.h"
 #include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
+#include "ui/core/UrlText.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Ui.h"
 
@@ -76,7 +77,7 @@ ProjectContactPicker::ProjectContactPicker(Store& store, NavModel& nav, const QU
     connect(m_call, &QToolButton::clicked, this, [this] {
         const Project* project = m_store.db().projects.byId(m_projectId);
         const auto contact = project ? chosenContact(m_store.db(), *project) : std::nullopt;
-        if (const auto url = contact ? ProjectContacts::phoneUrl(contact->phone) : std::nullopt)
+        if (const auto url = contact ? UrlText::phone(contact->phone) : std::nullopt)
             QDesktopServices::openUrl(*url);
     });
     refresh();

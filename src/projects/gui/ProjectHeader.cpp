@@ -7,9 +7,11 @@
 #include "projects/gui/ProjectColors.h"
 #include "projects/gui/ProjectContactPicker.h"
 #include "projects/gui/ProjectFolderButton.h"
+#include "reports/gui/ProjectReportSheet.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 #include "store/core/WorkTimer.h"
+#include "ui/core/EnvironmentValue.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
@@ -129,8 +131,7 @@ ProjectHeader::ProjectHeader(Store& store, NavModel& nav, const QUuid& projectId
     row->addLayout(progress);
 
     m_report = actionButton(QStringLiteral("Report"), QStringLiteral("doc.richtext"), this);
-    // The project report comes with the reports; until then the button is there but can't be used.
-    m_report->setEnabled(false);
+    connect(m_report, &QToolButton::clicked, this, &ProjectHeader::openReport);
     m_report->setToolTip(
         QStringLiteral("Make a project report for the client: time spent and the tasks carried out"));
     row->addWidget(m_report);
@@ -178,6 +179,27 @@ void ProjectHeader::refresh() {
     const bool running = m_store.db().timer && m_store.db().timer->projectId == m_projectId;
     m_timer->setText(running ? QStringLiteral("Stop timer") : QStringLiteral("Start timer"));
     m_timer->setIcon(ProjectColors::symbol(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), m_timer));
+}
+
+void ProjectHeader::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (environmentValue("SHOW_REPORT"))
+        openReport();
+}
+
+ProjectReportSheet* ProjectHeader::reportSheet() const {
+    return m_reportSheet;
+}
+
+void ProjectHeader::openReport() {
+    if (m_reportSheet)
+        return;
+    m_reportSheet = new ProjectReportSheet(m_store, m_projectId, this);
+    m_reportSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_reportSheet->open();
 }
 
 void ProjectHeader::timerPressed() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
 class AppLink;
 class NavModel;
 class ProjectFolderButton;
+class ProjectReportSheet;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -31,9 +33,15 @@ public:
     QLabel* dueLabel() const { return m_due; }
     QToolButton* reportButton() const { return m_report; }
     QToolButton* timerButton() const { return m_timer; }
+    // The report sheet while it is open.
+    ProjectReportSheet* reportSheet() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
+    void openReport();
     void timerPressed();
 
     Store& m_store;
@@ -53,4 +61,6 @@ private:
     QToolButton* m_report;
     ProjectFolderButton* m_folder;
     QToolButton* m_timer;
+    QPointer<ProjectReportSheet> m_reportSheet;
+    bool m_shown = false;
 };

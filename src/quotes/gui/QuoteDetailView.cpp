@@ -78,7 +78,7 @@ QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quote
     auto* split = new QSplitter(Qt::Horizontal);
     split->setChildrenCollapsible(false);
     m_editor = new QuoteEditorForm(store, nav, quoteId, split);
-    m_editor->setMinimumWidth(420);
+    m_editor->setMinimumFormWidth(420);
     split->addWidget(m_editor);
     m_preview = new DocumentPreview(store, DocumentKind::quote, quoteId, split);
     m_preview->setMinimumWidth(320);

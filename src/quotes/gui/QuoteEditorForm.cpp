@@ -58,6 +58,10 @@ QWidget* leading(QWidget* field) {
 }
 } // namespace
 
+void QuoteEditorForm::setMinimumFormWidth(int width) {
+    m_form->setMinimumFormWidth(width);
+}
+
 QuoteEditorForm::QuoteEditorForm(Store& store, NavModel& nav, const QUuid& quoteId, QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav), m_id(quoteId) {
     auto* column = new QVBoxLayout(this);

@@ -31,6 +31,9 @@ class QuoteEditorForm : public QWidget {
 public:
     QuoteEditorForm(Store& store, NavModel& nav, const QUuid& quoteId, QWidget* parent = nullptr);
 
+    // See WideFormStyle::setMinimumFormWidth.
+    void setMinimumFormWidth(int width);
+
     bool locked() const;
     bool unlocked() const { return m_unlocked; }
     void setUnlocked(bool unlocked);

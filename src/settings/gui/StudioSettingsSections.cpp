@@ -1,5 +1,9 @@
 #include "settings/gui/StudioSettingsSections.h"
 
+#include "integrations/core/CalendarSync.h"
+#include "integrations/core/Reminders.h"
+#include "integrations/gui/CalendarSettingsSection.h"
+#include "integrations/gui/ReminderSettingsSection.h"
 #include "settings/core/SettingChoices.h"
 #include "settings/gui/SettingsRows.h"
 #include "ui/gui/FormSection.h"
@@ -34,5 +38,6 @@ void StudioSettingsSections::add(SettingsRows& rows, WideFormStyle* form) {
                                       "time you type in yourself is kept as "
                                       "entered. The markup is added to rechargeable expenses (not "
                                       "disbursements) when they're put on an invoice."));
-    // The calendar and reminder sections follow here once those services exist.
+    new CalendarSettingsSection(form, rows.store(), CalendarSync::shared());
+    new ReminderSettingsSection(form, rows.store(), Reminders::shared());
 }

@@ -126,7 +126,9 @@ private:
 BoardColumn::BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, TaskStatus status,
                          QWidget* parent)
     : QWidget(parent), m_store(store), m_board(board), m_status(status) {
-    setFixedWidth(width);
+    setMinimumWidth(minimumWidth);
+    setMaximumWidth(width);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAcceptDrops(true);
     setAccessibleName(TaskRules::statusLabel(status));
     auto* column = new QVBoxLayout(this);

@@ -18,7 +18,10 @@ class TaskListProxy;
 class BoardColumn : public QWidget {
     Q_OBJECT
 public:
+    // 270 pixels wide where there is room; narrower, down to `minimumWidth`, so that the four
+    // columns fit the window's first size before the board scrolls.
     static constexpr int width = 270;
+    static constexpr int minimumWidth = 220;
 
     BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, TaskStatus status,
                 QWidget* parent = nullptr);
@@ -29,6 +32,8 @@ public:
     BoardCardDelegate* delegate() const { return m_delegate; }
     QLabel* countLabel() const { return m_count; }
     QLabel* orderHint() const { return m_orderHint; }
+
+    QSize sizeHint() const override { return {width, QWidget::sizeHint().height()}; }
 
     // What a drop of `text` does here: on the card with `before` (To do only) or on the column.
     void drop(const QString& text, const std::optional<QUuid>& before);

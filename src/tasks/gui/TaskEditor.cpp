@@ -39,7 +39,8 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     column->setSpacing(0);
 
     auto* form = new WideFormStyle(this);
-    FormSection* details = form->addSection();
+    // The sheet's own title heads it, as on the other sheets.
+    FormSection* details = form->addSection(windowTitle());
     m_title = new QLineEdit(m_task.title, details);
     details->addRow(QStringLiteral("Title"), m_title);
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -39,3 +39,15 @@ bool UrlText::opensWithoutAsking(const QUrl& url) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
            scheme == QLatin1String("mailto");
 }
+
+std::optional<QUrl> UrlText::phone(const QString& number) {
+    QString dialled = number;
+    dialled.remove(QRegularExpression(QStringLiteral("\\s")));
+    static const QRegularExpression dialable(QStringLiteral("^\\+?[0-9().\\-]*[0-9][0-9().\\-]*$"));
+    if (!dialable.match(dialled).hasMatch())
+        return std::nullopt;
+    QUrl url;
+    url.setScheme(QStringLiteral("tel"));
+    url.setPath(dialled);
+    return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;
+}

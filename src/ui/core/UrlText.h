@@ -13,6 +13,11 @@ namespace UrlText {
 // "mailto:" does); nothing when the text is empty or not a valid URL.
 std::optional<QUrl> address(const QString& text);
 
+// The "tel:" link for a phone number as typed: every white space left out; digits with the
+// marks people write between them (brackets, dots, dashes) and one leading "+"; nothing for any
+// other text or one without a digit.
+std::optional<QUrl> phone(const QString& number);
+
 // Whether the link may be opened without asking first: web and e-mail links only.
 bool opensWithoutAsking(const QUrl& url);
 

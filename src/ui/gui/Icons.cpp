@@ -17,6 +17,8 @@ namespace {
 
 const QHash<QString, QStringList>& table() {
     // Symbol name → freedesktop icon names, best first ("-symbolic" ones draw like symbols).
+    // Symbols no theme draws alike ("minus.circle": themes give a bare dash) keep their own
+    // drawing and are left out.
     static const QHash<QString, QStringList> names = {
         {QStringLiteral("doc.text"),
          {QStringLiteral("x-office-document-symbolic"), QStringLiteral("x-office-document")}},
@@ -43,6 +45,11 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("stopwatch"),
          {QStringLiteral("chronometer-symbolic"), QStringLiteral("preferences-system-time-symbolic"),
           QStringLiteral("chronometer"), QStringLiteral("preferences-system-time")}},
+        {QStringLiteral("chevron.left"), {QStringLiteral("go-previous-symbolic"), QStringLiteral("go-previous")}},
+        {QStringLiteral("chevron.right"), {QStringLiteral("go-next-symbolic"), QStringLiteral("go-next")}},
+        {QStringLiteral("square.and.arrow.up"),
+         {QStringLiteral("document-export-symbolic"), QStringLiteral("document-send-symbolic"),
+          QStringLiteral("document-export")}},
         {QStringLiteral("calendar.day.timeline.left"),
          {QStringLiteral("view-calendar-day-symbolic"), QStringLiteral("x-office-calendar-symbolic"),
           QStringLiteral("view-calendar-day"), QStringLiteral("x-office-calendar")}},
@@ -125,7 +132,6 @@ const QHash<QString, QStringList>& table() {
          {QStringLiteral("view-filter-symbolic"), QStringLiteral("filter-symbolic"), QStringLiteral("view-filter")}},
         {QStringLiteral("person.crop.rectangle"),
          {QStringLiteral("avatar-default-symbolic"), QStringLiteral("avatar-default")}},
-        {QStringLiteral("minus.circle"), {QStringLiteral("list-remove-symbolic"), QStringLiteral("list-remove")}},
         {QStringLiteral("ellipsis.circle"),
          {QStringLiteral("view-more-horizontal-symbolic"), QStringLiteral("view-more-symbolic")}},
         {QStringLiteral("sterlingsign.circle"),

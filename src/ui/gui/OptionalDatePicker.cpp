@@ -24,7 +24,8 @@ OptionalDatePicker::OptionalDatePicker(const QString& label, const std::optional
     row->addWidget(m_none, 1);
     m_dateEdit = new QDateEdit(this);
     m_dateEdit->setCalendarPopup(true);
-    m_dateEdit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    // As every other date on screen reads: "16 Jan 2027".
+    m_dateEdit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     m_dateEdit->setAccessibleName(label);
     row->addWidget(m_dateEdit);
     row->addStretch(1);

@@ -46,6 +46,32 @@ void RowListView::setEmptyState(QWidget* state) {
 void RowListView::updateEmptyState() {
     if (m_emptyState)
         m_emptyState->setVisible(!model() || model()->rowCount(rootIndex()) == 0);
+    if (m_fitsRows)
+        updateGeometry();
+}
+
+void RowListView::setFitsRows(bool fits) {
+    m_fitsRows = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    updateGeometry();
+}
+
+QSize RowListView::sizeHint() const {
+    if (!m_fitsRows)
+        return QListView::sizeHint();
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    int height = 0;
+    for (int row = 0; row < rows; ++row)
+        height += sizeHintForRow(row);
+    if (rows == 0 && m_emptyState)
+        height = m_emptyState->sizeHint().height();
+    const QMargins margins = viewportMargins();
+    return {QListView::sizeHint().width(), height + margins.top() + margins.bottom() + 2 * frameWidth()};
+}
+
+QSize RowListView::minimumSizeHint() const {
+    return m_fitsRows ? QSize(0, sizeHint().height()) : QListView::minimumSizeHint();
 }
 
 void RowListView::resizeEvent(QResizeEvent* event) {

@@ -24,6 +24,12 @@ public:
     // The delegate's button `id` on the row as laid out now; null when there is none.
     RowAction action(const QModelIndex& index, int id) const;
 
+    // As tall as its rows (or its empty state), never scrolling itself: a list inside a page
+    // that scrolls.
+    void setFitsRows(bool fits);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -31,5 +37,6 @@ private:
     void updateEmptyState();
 
     QPointer<QWidget> m_emptyState;
+    bool m_fitsRows = false;
     QList<QMetaObject::Connection> m_modelConnections;
 };

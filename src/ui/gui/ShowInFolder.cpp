@@ -25,12 +25,22 @@ QStringList ShowInFolder::itemUris(const QString& filePath) {
 }
 
 void ShowInFolder::show(const QString& filePath, const QDBusConnection& bus) {
+    show(QStringList{filePath}, bus);
+}
+
+void ShowInFolder::show(const QStringList& filePaths, const QDBusConnection& bus) {
+    if (filePaths.isEmpty())
+        return;
+    const QString filePath = filePaths.constFirst();
     if (!bus.isConnected()) {
         openFolder(filePath);
         return;
     }
+    QStringList uris;
+    for (const QString& file : filePaths)
+        uris << itemUris(file);
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("ShowItems"));
-    call << itemUris(filePath) << QString();
+    call << uris << QString();
     // Asynchronous: a slow or hung file manager never freezes the window.
     auto* watcher =
         new QDBusPendingCallWatcher(bus.asyncCall(call, answerTimeoutMs), QCoreApplication::instance());
@@ -43,4 +53,8 @@ void ShowInFolder::show(const QString& filePath, const QDBusConnection& bus) {
 
 void showInFolder(const QString& filePath) {
     ShowInFolder::show(filePath, QDBusConnection::sessionBus());
+}
+
+void showInFolder(const QStringList& filePaths) {
+    ShowInFolder::show(filePaths, QDBusConnection::sessionBus());
 }

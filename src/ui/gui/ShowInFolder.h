@@ -15,8 +15,11 @@ QStringList itemUris(const QString& filePath);
 // Asks the file manager on `bus` without waiting for it; the folder is opened instead when `bus`
 // isn't connected, no file manager is registered or it answers with an error.
 void show(const QString& filePath, const QDBusConnection& bus);
+// The same for several files of one folder, all selected.
+void show(const QStringList& filePaths, const QDBusConnection& bus);
 
 } // namespace ShowInFolder
 
 // ShowInFolder::show on the session bus.
 void showInFolder(const QString& filePath);
+void showInFolder(const QStringList& filePaths);

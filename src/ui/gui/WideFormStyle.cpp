@@ -2,6 +2,7 @@
 
 #include "ui/gui/FormSection.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 WideFormStyle::WideFormStyle(QWidget* parent) : QScrollArea(parent) {
@@ -25,6 +26,17 @@ FormSection* WideFormStyle::addSection(const QString& header) {
     auto* section = new FormSection(header, m_content);
     m_column->insertWidget(m_column->count() - 1, section);
     return section;
+}
+
+void WideFormStyle::setMinimumFormWidth(int width) {
+    m_minimumFormWidth = width;
+    updateGeometry();
+}
+
+QSize WideFormStyle::minimumSizeHint() const {
+    const int rows =
+        m_content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    return {qMax(m_minimumFormWidth, rows), QScrollArea::minimumSizeHint().height()};
 }
 
 QList<FormSection*> WideFormStyle::sections() const {

@@ -16,6 +16,11 @@ public:
     FormSection* addSection(const QString& header = {});
     QList<FormSection*> sections() const;
 
+    // At least `width` wide beside a splitter's divider, and never narrower than its rows need:
+    // a field cut at the edge can't be read.
+    void setMinimumFormWidth(int width);
+    QSize minimumSizeHint() const override;
+
     // Whether the widget sits inside such a form (controls lay themselves out as labelled rows
     // there).
     static bool inAppForm(const QWidget* widget);
@@ -23,4 +28,5 @@ public:
 private:
     QWidget* m_content;
     QVBoxLayout* m_column;
+    int m_minimumFormWidth = 0;
 };

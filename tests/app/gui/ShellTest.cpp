@@ -151,6 +151,45 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<DashboardView*>(content->rootScreen()));
     }
 
+    // The sidebar shows the section of the page on screen; its row leads back to that list.
+    void sidebarFollowsThePageOnScreen() {
+        ContentView* content = m_window->content();
+        SidebarView* sidebar = content->sidebar();
+        NavModel& nav = m_window->nav();
+        const Invoice invoice = InvoiceMakers::newInvoice(*m_store, std::nullopt, std::nullopt, {});
+        const auto selectedRows = [&] {
+            QList<SidebarItem> rows;
+            for (SidebarItem item : allCases<SidebarItem>())
+                if (sidebar->row(item)->selected())
+                    rows << item;
+            return rows;
+        };
+
+        // From a quote's page to the invoice made from it: Invoices is the section shown.
+        sidebar->row(SidebarItem::quotes)->click();
+        nav.navigate(Route::quote(QUuid::createUuid()));
+        QCOMPARE(selectedRows(), QList<SidebarItem>{SidebarItem::quotes});
+        nav.navigate(Route::invoice(invoice.id));
+        QCOMPARE(selectedRows(), QList<SidebarItem>{SidebarItem::invoices});
+        nav.pop();
+        QCOMPARE(selectedRows(), QList<SidebarItem>{SidebarItem::quotes});
+
+        // The row of the screen under the pages goes back to its list.
+        sidebar->row(SidebarItem::quotes)->click();
+        QCOMPARE(nav.selection(), SidebarItem::quotes);
+        QVERIFY(nav.path().isEmpty());
+        QCOMPARE(content->currentPage(), content->rootScreen());
+        QCOMPARE(content->rootScreen()->windowTitle(), QStringLiteral("Quotes"));
+
+        // The row of a page's own section opens that list.
+        nav.navigate(Route::invoice(invoice.id));
+        sidebar->row(SidebarItem::invoices)->click();
+        QCOMPARE(nav.selection(), SidebarItem::invoices);
+        QVERIFY(nav.path().isEmpty());
+        QCOMPARE(content->rootScreen()->windowTitle(), QStringLiteral("Invoices"));
+        QCOMPARE(selectedRows(), QList<SidebarItem>{SidebarItem::invoices});
+    }
+
     void routeTextToABinnedRecordOpensTheListOnly() {
         NavModel& nav = m_window->nav();
         const Invoice kept = InvoiceMakers::newInvoice(*m_store, std::nullopt, std::nullopt, {});

@@ -142,28 +142,6 @@ private Q_SLOTS:
             QCOMPARE(url->scheme(), QStringLiteral("mailto"));
     }
 
-    void phoneLinks_data() {
-        QTest::addColumn<QString>("phone");
-        QTest::addColumn<QString>("url");
-        QTest::newRow("groups") << "01632 960123"
-                                << "tel:01632960123";
-        QTest::newRow("plus kept, all white space gone") << "+44 1632\t960\n123"
-                                                         << "tel:+441632960123";
-        QTest::newRow("letters") << "call me"
-                                 << "";
-        QTest::newRow("another scheme smuggled in") << "123;javascript:x"
-                                                    << "";
-        QTest::newRow("plus in the middle") << "12+34"
-                                            << "";
-        QTest::newRow("only spaces") << "   "
-                                     << "";
-    }
-    void phoneLinks() {
-        QFETCH(QString, phone);
-        const auto url = ClientActions::phoneUrl(phone);
-        QTEST(url ? url->toString() : QString(), "url");
-    }
-
     void notesNewestFirst() {
         FreshDataDir dir;
         Store store{dir.options()};

@@ -29,6 +29,7 @@
 #include "ui/gui/Pill.h"
 #include "ui/gui/RowListView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,8 +75,8 @@ private Q_SLOTS:
         QCOMPARE(store.db().clients.size(), 2);
     }
 
-    // Archiving and deleting ask first; "Cancel" changes nothing, unarchiving asks nothing.
-    void archiveAndDeleteAskFirst() {
+    // Archiving flips at once, as unarchiving does; deleting asks first and "Cancel" changes nothing.
+    void archiveAtOnceAndDeleteAsksFirst() {
         FreshDataDir dir;
         Store store{dir.options()};
         const Client acme = named(QStringLiteral("Acme"));
@@ -83,19 +84,13 @@ private Q_SLOTS:
         NavModel nav;
         ClientsListView view(store, nav);
         {
-            AlertScript alerts({QStringLiteral("Cancel")});
-            view.toggleArchived(acme.id);
-            QCOMPARE(alerts.seen().size(), 1);
-            QCOMPARE(alerts.seen()[0].text, QStringLiteral("Archive Acme?"));
-            QVERIFY(!store.db().clients[0].archived);
-        }
-        {
             AlertScript alerts({QStringLiteral("Archive")});
             view.toggleArchived(acme.id);
+            QVERIFY(alerts.seen().isEmpty());
             QVERIFY(store.db().clients[0].archived);
             QCOMPARE(view.proxy()->rowCount(), 0);
         }
-        view.toggleArchived(acme.id); // unarchiving asks nothing
+        view.toggleArchived(acme.id);
         QVERIFY(!store.db().clients[0].archived);
         {
             AlertScript alerts({QStringLiteral("Cancel")});
@@ -231,11 +226,23 @@ private Q_SLOTS:
         header.newProject();
         QCOMPARE(nav.path().last().kind, Route::Kind::project);
         {
+            // No question: archiving is undone as easily as it is done.
             AlertScript alerts({QStringLiteral("Archive")});
             header.toggleArchived();
+            QVERIFY(alerts.seen().isEmpty());
         }
         QVERIFY(store.db().clients[0].archived);
         QVERIFY(!header.archivedPill()->isHidden());
+        {
+            AlertScript alerts({QStringLiteral("Archive")});
+            ClientDetailsForm details(store, acme.id);
+            details.archivedSwitch()->click();
+            QVERIFY(!store.db().clients[0].archived);
+            details.archivedSwitch()->click();
+            QVERIFY(store.db().clients[0].archived);
+            QVERIFY(details.archivedSwitch()->isChecked());
+            QVERIFY(alerts.seen().isEmpty());
+        }
         header.nameField()->setText(QStringLiteral("Acme Ltd"));
         Q_EMIT header.nameField()->textEdited(QStringLiteral("Acme Ltd"));
         QCOMPARE(store.db().clients[0].name, QStringLiteral("Acme Ltd"));

@@ -242,25 +242,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("iban");
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("number");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("only a link") << ""
                                      << ""
                                      << ""
                                      << "https://pay.test/x"
-                                     << "GBP" << QStringList{"HOW TO PAY", "Pay online: https://pay.test/x"}
+                                     << "GBP"
+                                     << "INV-0042"
+                                     << QStringList{"HOW TO PAY", "Pay online: https://pay.test/x"}
                                      << QStringList{"Reference:", "Account number:"};
         QTest::newRow("bank name alone")
             << "Northern Bank"
             << ""
             << ""
             << ""
-            << "GBP" << QStringList{} << QStringList{"HOW TO PAY", "Bank:", "Reference:"};
+            << "GBP"
+            << "INV-0042" << QStringList{} << QStringList{"HOW TO PAY", "Bank:", "Reference:"};
         QTest::newRow("account") << "Northern Bank"
                                  << "12345678"
                                  << ""
                                  << ""
                                  << "GBP"
+                                 << "INV-0042"
                                  << QStringList{"HOW TO PAY", "Bank: Northern Bank", "Sort code: 12-34-56",
                                                 "Account number: 12345678", "Reference: INV-0042"}
                                  << QStringList{"IBAN:", "Pay online:"};
@@ -268,18 +273,30 @@ private Q_SLOTS:
                               << ""
                               << "GB00NBNK12345612345678"
                               << ""
-                              << "GBP" << QStringList{"IBAN: GB00NBNK12345612345678", "Reference: INV-0042"}
+                              << "GBP"
+                              << "INV-0042"
+                              << QStringList{"IBAN: GB00NBNK12345612345678", "Reference: INV-0042"}
                               << QStringList{"Account number:"};
-        QTest::newRow("aud lower case") << ""
-                                        << "12345678"
-                                        << ""
-                                        << ""
-                                        << "aud" << QStringList{"BSB: 12-34-56"} << QStringList{"Sort code:"};
+        QTest::newRow("account, invoice without a number")
+            << "Northern Bank"
+            << "12345678"
+            << ""
+            << ""
+            << "GBP"
+            << "" << QStringList{"Account number: 12345678", "Reference:"} << QStringList{"INV-0042"};
+        QTest::newRow("aud lower case")
+            << ""
+            << "12345678"
+            << ""
+            << ""
+            << "aud"
+            << "INV-0042" << QStringList{"BSB: 12-34-56"} << QStringList{"Sort code:"};
         QTest::newRow("nzd") << ""
                              << "12345678"
                              << ""
                              << ""
-                             << "NZD" << QStringList{"Bank and branch: 12-34-56"}
+                             << "NZD"
+                             << "INV-0042" << QStringList{"Bank and branch: 12-34-56"}
                              << QStringList{"Sort code:"};
     }
     void paymentBox() {
@@ -288,6 +305,7 @@ private Q_SLOTS:
         QFETCH(QString, iban);
         QFETCH(QString, link);
         QFETCH(QString, currency);
+        QFETCH(QString, number);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, absent);
         DocumentFixture f;
@@ -298,6 +316,7 @@ private Q_SLOTS:
         s.paymentLink = link;
         s.currencyCode = currency;
         f.invoice.currencyCode = QStringLiteral("GBP");
+        f.invoice.number = number;
         const QString text = PdfReading(InvoiceExporter::pdfData(f.invoice, f.db)).text();
         for (const QString& t : shown)
             QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" in ") + text));

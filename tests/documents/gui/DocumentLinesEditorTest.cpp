@@ -9,7 +9,9 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace DocumentLinesEditorTestFile {
@@ -115,6 +117,47 @@ private Q_SLOTS:
         QCOMPARE(editor.description(2)->toPlainText(), QStringLiteral("A"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
+    }
+
+    // A description shows whole: its box grows with the text, for new lines and wrapped ones,
+    // and shrinks again.
+    void descriptionGrowsWithItsText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines"); // at least
+        QTest::newRow("one line") << "Design" << 1;
+        QTest::newRow("four lines") << "Brand workshop\nLogo concepts\nFinal files\nPrinted guidelines" << 4;
+        QTest::newRow("one long paragraph")
+            << "Three rounds of logo concepts with a written rationale for each, the chosen mark drawn in "
+               "colour and in black and white, and final files for print and screen in every size asked for"
+            << 3;
+    }
+    void descriptionGrowsWithItsText() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        // Opened on a line that has the text already, as a document page does; then typed over.
+        Document document{{InvoiceLine::create(text, 1, 10, 20)}, {}};
+        DocumentLinesEditor editor(document.edits());
+        editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
+        editor.resize(440, 500);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        FormTextEditor* box = editor.description(0);
+        QVERIFY2(box->height() >= lines * box->fontMetrics().height(),
+                 qPrintable(QStringLiteral("%1 px for %2 lines").arg(box->height()).arg(lines)));
+        // The last line stands whole inside the box, nothing scrolled out of view.
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        QVERIFY2(box->cursorRect(end).bottom() < box->viewport()->height(),
+                 qPrintable(QStringLiteral("last line ends at %1 of %2")
+                                .arg(box->cursorRect(end).bottom())
+                                .arg(box->viewport()->height())));
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+
+        const int tall = box->height();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("Design"));
+        QVERIFY(box->height() <= tall);
+        QVERIFY(box->height() < 2 * box->fontMetrics().height() + 12);
     }
 
     void aDropMovesTheLine_data() {

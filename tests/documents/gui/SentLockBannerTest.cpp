@@ -8,10 +8,27 @@
 #include "AlertScript.h"
 #include "Shots.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTest>
 
 namespace SentLockBannerTestFile {
+
+class GnomeButtons : public QProxyStyle {
+public:
+    GnomeButtons() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonLayout)
+            return QDialogButtonBox::GnomeLayout;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 
 class SentLockBannerTest : public QObject {
     Q_OBJECT
@@ -87,7 +104,31 @@ private Q_SLOTS:
         QVERIFY(!banner.isVisible());
     }
 
+    // The lock symbol stands out in the theme on screen, also after a switch there and back.
+    void lockSymbolFollowsTheTheme() {
+        Shots::applyTheme(false);
+        SentLockBanner banner(QStringLiteral("quote"), localTime(2024, 3, 5));
+        banner.setAutoFillBackground(true);
+        banner.resize(520, 60);
+        banner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&banner));
+        auto* symbol = banner.findChild<QLabel*>(QStringLiteral("lockSymbol"));
+        const auto standsOut = [&](const QString& name) {
+            const QImage shot = Shots::take(&banner, name);
+            return Shots::contrast(shot, &banner, symbol, banner.palette().color(QPalette::Window));
+        };
+        for (const bool dark : {false, true, false}) {
+            const QString name = QStringLiteral("lock-banner") + Shots::applyTheme(dark);
+            QCoreApplication::processEvents();
+            QVERIFY2(standsOut(name) > 70,
+                     qPrintable(name + QStringLiteral(": ") + QString::number(standsOut(name))));
+        }
+    }
+
     void followUpAlert() {
+        // GNOME's button layout, which moves an accepting button to the end.
+        QApplication::setStyle(new GnomeButtons);
+        const auto restore = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
         QWidget window;
         FollowUpAlerts alerts(&window);
         AlertScript script(
@@ -98,8 +139,9 @@ private Q_SLOTS:
         QCOMPARE(script.seen().size(), 3);
         QCOMPARE(script.seen()[0].text, QStringLiteral("Did you send INV-0042?"));
         QCOMPARE(script.seen()[0].info, SendFollowUp::sentInformativeText());
-        QVERIFY(script.seen()[0].buttons.contains(QStringLiteral("Mark as Sent")));
+        QCOMPARE(script.seen()[0].shownOrder, (QStringList{"Mark as Sent", "Not Sent", "Ask Me Later"}));
         QCOMPARE(script.seen()[1].text, QStringLiteral("Did you send the reminder for INV-0042?"));
+        QCOMPARE(script.seen()[1].shownOrder, (QStringList{"Yes, Sent", "Not Sent", "Ask Me Later"}));
     }
 };
 

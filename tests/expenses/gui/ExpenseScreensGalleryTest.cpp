@@ -4,6 +4,7 @@
 #include "app/gui/Themes.h"
 #include "expenses/core/ExpenseBilling.h"
 #include "expenses/core/ExpenseReceipts.h"
+#include "expenses/gui/ExpenseRowDelegate.h"
 #include "expenses/gui/ExpenseSheet.h"
 #include "expenses/gui/ProjectExpensesModel.h"
 #include "expenses/gui/ProjectExpensesView.h"
@@ -122,6 +123,24 @@ private Q_SLOTS:
                     QStringLiteral("£545.50"));
         QVERIFY(Shots::findText(&tab, QStringLiteral("£88.00")));
         QVERIFY(Shots::findText(&tab, QStringLiteral("1 ticked \u00b7 £330.00 before VAT")));
+        // Every tick box that can be ticked, ticked or not, stands out from its row.
+        const QImage shot = tab.grab().toImage();
+        const int base = Shots::lightness(tab.list()->palette().color(QPalette::Base));
+        for (int row = 0; row < tab.list()->model()->rowCount(); ++row) {
+            const QModelIndex index = tab.list()->model()->index(row, 0);
+            if (!index.data(ProjectExpensesModel::TickableRole).toBool())
+                continue;
+            const QRect box = tab.list()->action(index, ExpenseRowDelegate::tick).rect;
+            QVERIFY(!box.isEmpty());
+            const QPoint origin = tab.list()->viewport()->mapTo(&tab, box.topLeft());
+            int most = 0;
+            for (int y = 0; y < box.height(); ++y)
+                for (int x = 0; x < box.width(); ++x)
+                    most = qMax(
+                        most, qAbs(Shots::lightness(shot.pixelColor(origin.x() + x, origin.y() + y)) - base));
+            QVERIFY2(most > 70,
+                     qPrintable(index.data().toString() + QStringLiteral(": ") + QString::number(most)));
+        }
 
         tab.edit(studio.drawings.id); // recharged, with VAT paid
         QVERIFY(tab.sheet());

@@ -19,6 +19,8 @@
 #include "ui/gui/NumberField.h"
 #include "ui/gui/Pill.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -137,6 +139,27 @@ private Q_SLOTS:
         if (!emailTitle.isEmpty())
             QCOMPARE(page.documentButton(QStringLiteral("emailInvoice"))->text(), emailTitle);
         QCOMPARE(page.documentButton(QStringLiteral("savePDF"))->toolTip(), QStringLiteral("Save as PDF"));
+    }
+
+    // With a project the e-mail control is a menu: the invoice alone or with the project report.
+    void withAProjectTheEmailIsAMenu() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Invoice invoice = makeInvoice(store);
+        InvoiceDetailView page(store, nav, invoice.id);
+        QToolButton* email = page.documentButton(QStringLiteral("emailInvoice"));
+        QVERIFY(!email->menu());
+        const Project site = Project::create(QStringLiteral("Site"));
+        store.update([&](Database& db) {
+            db.projects = {site};
+            db.invoices.editById(invoice.id)->projectId = site.id;
+        });
+        QCOMPARE(email->menu(), page.emailMenu());
+        QCOMPARE(textsOf(page.emailMenu()->actions(), &QAction::text),
+                 (QStringList{"Email invoice", "Email invoice with project report"}));
+        QCOMPARE(email->toolTip(), QStringLiteral("Email the invoice, with or without the project report"));
+        QCOMPARE(email->text(), QStringLiteral("Email invoice"));
     }
 
     void emailChecksBeforeItSends() {

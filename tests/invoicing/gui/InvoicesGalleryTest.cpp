@@ -12,6 +12,7 @@
 #include "ui/gui/RowListView.h"
 
 #include <QApplication>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -57,6 +58,22 @@ private Q_SLOTS:
     void initTestCase() { Themes::install(); }
     void init() { Clock::setNow(localTime(2026, 3, 4, 10)); }
     void cleanup() { Clock::setNow(std::nullopt); }
+
+    // With the divider dragged as far as it goes, the editor still shows its fields whole.
+    void theEditorNeverCutsItsFields() {
+        Studio studio;
+        NavModel nav;
+        InvoiceDetailView page(studio.store, nav, studio.draft.id);
+        page.resize(1070, 760);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* split = page.findChild<QSplitter*>();
+        split->setSizes({1, 4000});
+        QCoreApplication::processEvents();
+        QVERIFY(split->sizes().first() >= 420);
+        const QStringList cut = Shots::cutAtRightEdge(page.editor()->widget(), page.editor()->viewport());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
 
     void screens_data() { Shots::themeRows(); }
     void screens() {

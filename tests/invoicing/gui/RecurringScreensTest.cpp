@@ -6,8 +6,10 @@
 #include "app/gui/Screens.h"
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
+#include "invoicing/core/InvoiceListModel.h"
 #include "invoicing/core/Recurring.h"
 #include "invoicing/core/RecurringListModel.h"
+#include "invoicing/gui/InvoiceRowDelegate.h"
 #include "invoicing/gui/RecurringDetailView.h"
 #include "invoicing/gui/RecurringListView.h"
 #include "nav/core/NavModel.h"
@@ -127,6 +129,83 @@ private Q_SLOTS:
         // Deleted from elsewhere, the page shows that it is gone.
         Bin::binRecurring(store, id);
         QVERIFY(frame->showsMissing());
+    }
+
+    // The invoices made from the template as invoice rows, newest first, without the client;
+    // a row opens its invoice.
+    void createdSoFarAreInvoiceRows() {
+        Clock::setNow(localTime(2026, 6, 15));
+        FreshDataDir dir;
+        Store store{dir.options()};
+        RecurringInvoice tmpl = RecurringInvoice::create();
+        auto made = [&](const QString& number, const QDateTime& issued, bool sent, const QUuid& from) {
+            Invoice invoice = Invoice::create();
+            invoice.number = number;
+            invoice.recurringId = from;
+            invoice.issueDate = issued;
+            invoice.dueDate = issued.addDays(14);
+            invoice.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 1, 100, 20)};
+            if (sent)
+                invoice.sentAt = issued;
+            return invoice;
+        };
+        store.update([&](Database& db) {
+            db.recurring = {tmpl};
+            db.invoices = {made("INV-0001", localTime(2026, 4, 1), true, tmpl.id),
+                           made("INV-0002", localTime(2026, 6, 1), false, tmpl.id),
+                           made("INV-0003", localTime(2026, 5, 1), true, QUuid::createUuid()),
+                           made("INV-0004", localTime(2026, 5, 1), true, tmpl.id)};
+        });
+        NavModel nav;
+        const auto frame = pageFor(store, nav, tmpl.id);
+        RecurringDetailView& page = *detail(frame);
+        QCOMPARE(page.createdSoFar(), (QStringList{"INV-0002", "INV-0004", "INV-0001"}));
+        RowListView* list = page.createdList();
+        auto* rows = qobject_cast<InvoiceRowDelegate*>(list->itemDelegate());
+        QVERIFY(rows && !rows->showClient());
+        QCOMPARE(list->model()->index(2, 0).data(InvoiceListModel::DateLineRole).toString(),
+                 QStringLiteral("Issued 1 Apr 2026 \u00B7 due 15 Apr 2026 \u00B7 61 days late"));
+        QCOMPARE(list->model()->index(2, 0).data(InvoiceListModel::StatusLabelRole).toString(),
+                 QStringLiteral("Overdue"));
+        Q_EMIT list->clicked(list->model()->index(1, 0));
+        QCOMPARE(nav.path().last(), Route::invoice(store.db().invoices[3].id));
+
+        // A new one made elsewhere comes in at the top.
+        store.update([&](Database& db) {
+            db.invoices.append(made("INV-0005", localTime(2026, 6, 14), false, tmpl.id));
+        });
+        QCOMPARE(page.createdSoFar().first(), QStringLiteral("INV-0005"));
+        Clock::setNow(std::nullopt);
+    }
+
+    // Typed numbers keep their captions: each stands over its column, right-aligned with it.
+    void lineCaptionsStandOverTheirFields() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { db.settings.taxName = QStringLiteral("GST"); });
+        RecurringInvoice tmpl = RecurringInvoice::create();
+        tmpl.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 2, 45, 10)};
+        store.update([&](Database& db) { db.recurring = {tmpl}; });
+        NavModel nav;
+        const auto frame = pageFor(store, nav, tmpl.id);
+        frame->resize(900, 900);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        RecurringDetailView& page = *detail(frame);
+        QWidget* row = page.linesBox()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first();
+        for (const auto& [caption, field] :
+             {std::pair{"Qty", "quantity"}, {"Price", "price"}, {"GST %", "vat"}}) {
+            QWidget* shown = Shots::findText(page.lineCaptions(), QString::fromUtf8(caption));
+            QVERIFY2(shown, caption);
+            auto* number = row->findChild<QWidget*>(QString::fromLatin1(field));
+            const int captionRight = shown->mapTo(frame.get(), QPoint(shown->width(), 0)).x();
+            const int fieldRight = number->mapTo(frame.get(), QPoint(number->width(), 0)).x();
+            QCOMPARE(captionRight, fieldRight);
+            QVERIFY(shown->mapTo(frame.get(), QPoint()).y() < number->mapTo(frame.get(), QPoint()).y());
+        }
+        // No lines, no captions.
+        page.removeLineButtons().first()->click();
+        QVERIFY(!page.lineCaptions()->isVisible());
     }
 
     void screens_data() { Shots::themeRows(); }

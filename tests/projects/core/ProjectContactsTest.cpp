@@ -92,27 +92,6 @@ private Q_SLOTS:
         const auto url = ProjectContacts::emailUrl(address);
         QCOMPARE(url ? url->toString() : QString(), expected);
     }
-
-    void phoneLinks_data() {
-        QTest::addColumn<QString>("number");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("groups") << "+44 20 7946 0000"
-                                << "tel:+442079460000";
-        QTest::newRow("tabs and line breaks") << "020\t7946\n0000"
-                                              << "tel:02079460000";
-        QTest::newRow("letters") << "call me"
-                                 << "";
-        QTest::newRow("query") << "123?x=1"
-                               << "";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-    void phoneLinks() {
-        QFETCH(QString, number);
-        QFETCH(QString, expected);
-        const auto url = ProjectContacts::phoneUrl(number);
-        QCOMPARE(url ? url->toString() : QString(), expected);
-    }
 };
 
 TAMREL_TEST(ProjectContactsTest)

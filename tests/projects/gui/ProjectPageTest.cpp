@@ -10,6 +10,7 @@
 #include "projects/gui/ProjectContactPicker.h"
 #include "projects/gui/ProjectDetailView.h"
 #include "projects/gui/ProjectHeader.h"
+#include "reports/gui/ProjectReportSheet.h"
 #include "store/core/Store.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/ClientPicker.h"
@@ -35,7 +36,37 @@ class ProjectPageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { qunsetenv("PROJECT_TAB"); }
+    void cleanup() {
+        qunsetenv("PROJECT_TAB");
+        qunsetenv("SHOW_REPORT");
+    }
+
+    // "Report" opens the report sheet for the project, once; SHOW_REPORT, even empty, opens it as
+    // soon as the header is first shown.
+    void reportOpensTheSheet() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Project site = Project::create("Site");
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        {
+            ProjectHeader header(store, nav, site.id);
+            QVERIFY(header.reportButton()->isEnabled());
+            QVERIFY(!header.reportSheet());
+            header.reportButton()->click();
+            QVERIFY(header.reportSheet());
+            QVERIFY(header.reportSheet()->isVisible());
+            ProjectReportSheet* first = header.reportSheet();
+            header.reportButton()->click();
+            QCOMPARE(header.reportSheet(), first);
+            first->reject();
+        }
+        qputenv("SHOW_REPORT", "");
+        ProjectHeader header(store, nav, site.id);
+        QVERIFY(!header.reportSheet());
+        header.show();
+        QVERIFY(header.reportSheet());
+    }
 
     void typingTheNameIsOneUndoStep() {
         FreshDataDir dir;

@@ -12,9 +12,11 @@
 #include "quotes/gui/QuotesListView.h"
 #include "store/core/Store.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/WideFormStyle.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 
 namespace QuotesGalleryTestFile {
@@ -59,6 +61,23 @@ private Q_SLOTS:
     void initTestCase() { Themes::install(); }
     void init() { Clock::setNow(localTime(2026, 3, 4, 10)); }
     void cleanup() { Clock::setNow(std::nullopt); }
+
+    // With the divider dragged as far as it goes, the editor still shows its fields whole.
+    void theEditorNeverCutsItsFields() {
+        Studio studio;
+        NavModel nav;
+        QuoteDetailView page(studio.store, nav, studio.draft.id);
+        page.resize(1070, 760);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* split = page.findChild<QSplitter*>();
+        split->setSizes({1, 4000});
+        QCoreApplication::processEvents();
+        auto* form = page.editor()->findChild<WideFormStyle*>();
+        QVERIFY(split->sizes().first() >= 420);
+        const QStringList cut = Shots::cutAtRightEdge(form->widget(), form->viewport());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
 
     void screens_data() { Shots::themeRows(); }
     void screens() {

@@ -1,8 +1,10 @@
 #include "Shots.h"
 #include "TestSupport.h"
 
+#include "app/gui/MainWindow.h"
 #include "app/gui/Themes.h"
 #include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
 #include "store/core/Store.h"
 #include "tasks/core/TaskListProxy.h"
 #include "tasks/gui/BoardColumn.h"
@@ -59,6 +61,30 @@ private Q_SLOTS:
     void init() { Clock::setNow(localTime(2026, 3, 4, 10)); }
     void cleanup() { Clock::setNow(std::nullopt); }
 
+    // In the window at its first size the board shows its four columns whole.
+    void boardFitsTheFirstWindow() {
+        Studio studio;
+        MainWindow window(studio.store);
+        QCOMPARE(window.size(), QSize(1280, 800));
+        window.nav().setSelection(SidebarItem::tasks);
+        auto* tasks = window.findChild<TasksView*>();
+        QVERIFY(tasks);
+        tasks->setLayout(TaskLayout::board);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        TaskBoard* board = tasks->board();
+        QWidget* viewport = board->viewport();
+        for (TaskStatus status : allCases<TaskStatus>()) {
+            BoardColumn* column = board->column(status);
+            const QRect shown(column->mapTo(viewport, QPoint()), column->size());
+            QVERIFY2(
+                viewport->rect().contains(shown),
+                qPrintable(rawValue(status) +
+                           QStringLiteral(" ends at %1 of %2").arg(shown.right()).arg(viewport->width())));
+        }
+    }
+
     void screens_data() { Shots::themeRows(); }
     void screens() {
         QFETCH(bool, dark);
@@ -89,14 +115,14 @@ private Q_SLOTS:
         TaskEditor editor(store, studio.logo);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        Shots::look(&editor, QStringLiteral("task-editor") + suffix, dark, QStringLiteral("Title"));
+        Shots::look(&editor, QStringLiteral("task-editor") + suffix, dark, QStringLiteral("Edit task"));
         QCOMPARE(editor.titleField()->text(), QStringLiteral("Draft the logo"));
         editor.hide();
 
         TaskEditor fresh(store, TaskItem::create());
         fresh.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-        Shots::look(&fresh, QStringLiteral("task-editor-new") + suffix, dark, QStringLiteral("Title"));
+        Shots::look(&fresh, QStringLiteral("task-editor-new") + suffix, dark, QStringLiteral("New task"));
 
         // Hours typed for a task without a project: Save says why.
         fresh.titleField()->setText(QStringLiteral("Call the printer"));

@@ -46,6 +46,40 @@ private Q_SLOTS:
         QCOMPARE(url->toString(), expected);
         QCOMPARE(UrlText::opensWithoutAsking(*url), withoutAsking);
     }
+
+    // One rule for every "Call" button: the client's contacts and the project's contact.
+    void phone_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("expected"); // empty: nothing to call
+        QTest::newRow("groups") << "01632 960123"
+                                << "tel:01632960123";
+        QTest::newRow("plus kept, all white space gone") << "+44 1632\t960\n123"
+                                                         << "tel:+441632960123";
+        QTest::newRow("dashes") << "020-7946-0000"
+                                << "tel:020-7946-0000";
+        QTest::newRow("brackets") << "+44 (0)20 7946 0000"
+                                  << "tel:+44(0)2079460000";
+        QTest::newRow("dots") << "020.7946.0000"
+                              << "tel:020.7946.0000";
+        QTest::newRow("letters") << "call me"
+                                 << "";
+        QTest::newRow("another scheme smuggled in") << "123;javascript:x"
+                                                    << "";
+        QTest::newRow("query") << "123?x=1"
+                               << "";
+        QTest::newRow("plus in the middle") << "12+34"
+                                            << "";
+        QTest::newRow("marks without a digit") << "(-.)"
+                                               << "";
+        QTest::newRow("only spaces") << "   "
+                                     << "";
+    }
+    void phone() {
+        QFETCH(QString, number);
+        QFETCH(QString, expected);
+        const std::optional<QUrl> url = UrlText::phone(number);
+        QCOMPARE(url ? url->toString() : QString(), expected);
+    }
 };
 
 TAMREL_TEST(UrlTextTest)

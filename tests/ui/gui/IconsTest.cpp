@@ -2,6 +2,8 @@
 
 #include "ui/gui/Icons.h"
 
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QTest>
 
@@ -50,6 +52,28 @@ private Q_SLOTS:
         QVERIFY(!Icons::hasBundled(QStringLiteral("no.such.symbol")));
         QVERIFY(!Icons::hasBundled(QStringLiteral("../icons/folder")));
         QVERIFY(paintedPixels(Icons::tinted(QStringLiteral("no.such.symbol"), 32, Qt::black)) > 20);
+    }
+
+    // A line's remove button is a circled minus on any desktop, not the theme's bare dash.
+    void removeIsACircleUnderADesktopTheme() {
+        if (!QFile::exists(QStringLiteral("/usr/share/icons/Adwaita")))
+            QSKIP("no Adwaita icon theme here");
+        const QString theme = QIcon::themeName();
+        const QStringList paths = QIcon::themeSearchPaths();
+        QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+        QVERIFY(QIcon::hasThemeIcon(QStringLiteral("list-remove-symbolic")));
+        const QImage drawn = Icons::tinted(QStringLiteral("minus.circle"), 32, Qt::black).toImage();
+        QIcon::setThemeName(theme);
+        QIcon::setThemeSearchPaths(paths);
+        int top = 32, bottom = -1;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (qAlpha(drawn.pixel(x, y)) > 0) {
+                    top = qMin(top, y);
+                    bottom = qMax(bottom, y);
+                }
+        QVERIFY2(bottom - top >= 20, qPrintable(QStringLiteral("drawn %1 px high").arg(bottom - top + 1)));
     }
 };
 

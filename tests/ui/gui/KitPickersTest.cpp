@@ -115,10 +115,13 @@ private Q_SLOTS:
         OptionalDatePicker picker(QStringLiteral("Ends"), localTime(2026, 1, 1, 9).toUTC(),
                                   QStringLiteral("Keeps going"));
         QSignalSpy edited(&picker, &OptionalDatePicker::dateEdited);
+        // Written as every other date on screen, not "01/01/2026".
+        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("1 Jan 2026"));
         picker.toggle()->click();
         QCOMPARE(picker.date(), std::nullopt);
         picker.toggle()->click();
         QCOMPARE(picker.date(), std::optional<QDateTime>(Clock::now()));
+        QCOMPARE(picker.dateEdit()->text(), QStringLiteral("4 Mar 2026"));
         QCOMPARE(edited.size(), 2);
     }
 

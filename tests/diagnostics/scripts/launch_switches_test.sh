@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The command-line diagnostics run for real, each in a fresh data folder with XDG folders of its
+# own: the lines they print, the files they write, how the run ends. Usage: launch_switches_test.sh
+# <program> <scenario>
+set -uo pipefail
+
+program="$1"
+scenario="$2"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/data" "$scratch/config" "$scratch/share" "$scratch/runtime" "$scratch/out"
+chmod 700 "$scratch/runtime"
+export BRINDLEPAD_DATA_DIR="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/share"
+export XDG_RUNTIME_DIR="$scratch/runtime" HOME="$scratch" QT_QPA_PLATFORM=offscreen
+settings="$scratch/config/VedoveRevuze/Tamrel Studio.conf"
+
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+run() { timeout "${LIMIT:-60}" "$program" "$@" >"$scratch/stdout" 2>"$scratch/lines"; status=$?; cat "$scratch/lines"; }
+has_line() { grep -qxF -- "$1" "$scratch/lines" || fail "no line \"$1\""; }
+png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
+
+case "$scenario" in
+click)
+    run --demo --click-test
+    has_line "START: selection = dashboard"
+    grep -qE '^HIT Clients at \(70\.0, 674\.0\): ([A-Za-z]+( < [A-Za-z]+){0,5})$' "$scratch/lines" || fail "HIT Clients line"
+    has_line "CLICK Clients: selection = clients, depth = 0"
+    has_line "  table row 0 of 3, selected -1"
+    has_line "CLICK first client row: selection = clients, depth = 1"
+    has_line "CLICK Projects: selection = projects, depth = 0"
+    has_line "CLICK Invoices: selection = invoices, depth = 0"
+    has_line "CLICK first invoice row: selection = invoices, depth = 1"
+    [ "$status" -eq 0 ] || fail "status $status"
+    ;;
+quit)
+    run --quit-test
+    has_line "QUIT: sheets open = 1"
+    has_line "QUIT: ⌘Q handled = true"
+    [ "$status" -eq 0 ] || fail "status $status"
+    ;;
+store-shot)
+    STORESHOT_SCREEN=board STORESHOT_FILE="$scratch/out/board.png" STORESHOT_W=1024 run --demo --store-shot
+    [ "$(png_size "$scratch/out/board.png")" = "1024x800" ] || fail "board.png is not 1024 × 800"
+    grep -q '^tasksLayout' "$settings" 2>/dev/null && fail "tasksLayout left set"
+    # The window stays open: the run is stopped after a while, with nothing printed.
+    STORESHOT_SCREEN=board LIMIT=5 run --store-shot
+    [ "$status" -eq 124 ] || fail "a store shot without STORESHOT_FILE ended the run"
+    [ -s "$scratch/lines" ] && grep -q STORESHOT "$scratch/lines" && fail "a store shot without STORESHOT_FILE printed"
+    ;;
+snapshots)
+    run --snapshots "$scratch/out"
+    [ "$(ls "$scratch/out" | wc -l)" -eq 15 ] || fail "$(ls "$scratch/out" | wc -l) snapshots of an empty workspace"
+    [ -f "$scratch/out/tasks-board.png" ] || fail "no tasks-board.png"
+    grep -q '^tasksLayout' "$settings" 2>/dev/null && fail "tasksLayout left set"
+    ;;
+render-pdfs)
+    run --demo --render-pdfs "$scratch/out" --quotes-backups-test
+    [ "$(ls "$scratch/out"/*.pdf | wc -l)" -ge 3 ] || fail "PDFs missing"
+    grep -q '^PASS' "$scratch/lines" && fail "a later switch ran after the PDFs"
+    [ "$status" -eq 0 ] || fail "status $status"
+    ;;
+refusal)
+    BRINDLEPAD_DATA_DIR= run --quotes-backups-test
+    has_line "FAIL: refusing to run without BRINDLEPAD_DATA_DIR"
+    [ "$status" -eq 1 ] || fail "the refusal ended with status $status"
+    ;;
+*)
+    fail "unknown scenario $scenario"
+    ;;
+esac
+[ -s "$scratch/stdout" ] && fail "something was written on standard output"
+exit $((failures > 0))

@@ -1,0 +1,161 @@
+#include "TestSupport.h"
+
+#include "integrations/core/CalendarSync.h"
+#include "integrations/core/IcsCalendarStore.h"
+#include "model/core/Clock.h"
+#include "store/core/Store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace IcsCalendarStoreTestFile {
+
+// The sync over the iCalendar file of a fresh data folder, with one open project due 15 January.
+struct Fixture {
+    FreshDataDir dir;
+    Store store{dir.options()};
+    QTemporaryDir settingsDir;
+    QSettings settings{settingsDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    QString path = IcsCalendarStore::pathIn(dir.path());
+    CalendarSync sync{std::make_unique<IcsCalendarStore>(path), settings};
+
+    Fixture() {
+        Clock::setNow(localTime(2026, 12, 17, 14, 5));
+        sync.setEnabled(true);
+        store.update([](Database& db) {
+            Project project = Project::create(QStringLiteral("Site"));
+            project.id = testId(2);
+            project.number = QStringLiteral("P-0004");
+            project.dueDate = localTime(2027, 1, 15, 17);
+            db.projects.append(project);
+        });
+    }
+    ~Fixture() { Clock::setNow(std::nullopt); }
+
+    // One whole sync, waited for.
+    void syncNow() {
+        sync.syncNow(store);
+        sync.waitForWork();
+    }
+
+    // Dates the file back, so any later write shows.
+    void ageFile() const {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(localTime(2020, 1, 1), QFileDevice::FileModificationTime));
+    }
+    bool untouched() const { return QFileInfo(path).lastModified() == localTime(2020, 1, 1); }
+
+    QString text() const { return QString::fromUtf8(readFile(path)).remove(u'\r'); }
+    int events() const { return text().count(QStringLiteral("BEGIN:VEVENT")); }
+};
+
+const char handAdded[] = "BEGIN:VEVENT\r\nUID:by-hand\r\nSUMMARY:Dentist\r\nDTSTART;VALUE=DATE:20270110\r\n"
+                         "END:VEVENT\r\n";
+
+class IcsCalendarStoreTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // One all-day event in a calendar file only the user can read, named for calendar apps.
+    void writesTheCalendarFile() {
+        Fixture f;
+        f.syncNow();
+        QCOMPARE(f.sync.calendarId(), f.path);
+        const QString text = f.text();
+        for (const char* line : {"X-WR-CALNAME:Tamrel Studio", "VERSION:2.0", "SUMMARY:Due: P-0004 Site",
+                                 "DESCRIPTION:Project deadline in Tamrel Studio.",
+                                 "DTSTART;VALUE=DATE:20270115", "DTEND;VALUE=DATE:20270116",
+                                 "URL:vedoverevuze://calendar/project-0A1B2C3D-0000-4000-8000-000000000002"})
+            QVERIFY2(text.contains(QLatin1String(line) + u'\n'), line);
+        QCOMPARE(f.events(), 1);
+        QCOMPARE(QFile::permissions(f.path) & 0x0777, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFile::permissions(QFileInfo(f.path).absolutePath()) & 0x0777,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
+
+    // A sync that changes nothing leaves the file as it was, not even rewritten.
+    void unchangedSyncLeavesTheFile() {
+        Fixture f;
+        f.syncNow();
+        const QByteArray before = readFile(f.path);
+        f.ageFile();
+        f.syncNow();
+        QVERIFY(f.untouched());
+        QCOMPARE(readFile(f.path), before);
+    }
+
+    // Commas, semicolons, backslashes and line breaks are escaped in the file and read back as they
+    // were, so such a title doesn't rewrite its event at every sync.
+    void textsRoundTrip() {
+        Fixture f;
+        f.store.update(
+            [](Database& db) { db.projects[0].name = QStringLiteral("Shop, café; 50\\50\nphase 2"); });
+        f.syncNow();
+        QVERIFY(
+            f.text().contains(QStringLiteral("SUMMARY:Due: P-0004 Shop\\, café\\; 50\\\\50\\nphase 2\n")));
+        f.ageFile();
+        f.syncNow();
+        QVERIFY(f.untouched());
+    }
+
+    // Read back at every sync: an event added by hand goes, an edited one is put back.
+    void handEditsUndone() {
+        Fixture f;
+        f.syncNow();
+        QString text = f.text();
+        text.replace(QStringLiteral("SUMMARY:Due: P-0004 Site"), QStringLiteral("SUMMARY:Moved by me"));
+        text.replace(QStringLiteral("END:VCALENDAR"),
+                     QLatin1String(handAdded) + QStringLiteral("END:VCALENDAR"));
+        writeFile(f.path, text.toUtf8());
+        f.syncNow();
+        QCOMPARE(f.events(), 1);
+        QVERIFY(f.text().contains(QStringLiteral("SUMMARY:Due: P-0004 Site\n")));
+        QVERIFY(!f.text().contains(QStringLiteral("Dentist")));
+    }
+
+    // Dates years away are matched like any other: one event however many syncs.
+    void farDatesMadeOnce() {
+        Fixture f;
+        f.store.update([](Database& db) { db.projects[0].dueDate = localTime(2040, 6, 1); });
+        f.syncNow();
+        f.syncNow();
+        QCOMPARE(f.events(), 1);
+        QVERIFY(f.text().contains(QStringLiteral("DTSTART;VALUE=DATE:20400601\n")));
+    }
+
+    // Removing deletes the file and forgets it; the next sync makes a new one.
+    void removeDeletesTheFile() {
+        Fixture f;
+        f.syncNow();
+        f.sync.removeCalendar();
+        f.sync.waitForWork();
+        QVERIFY(!QFile::exists(f.path));
+        QCOMPARE(f.sync.calendarId(), QString());
+        QCOMPARE(f.sync.status(), QString());
+        f.syncNow();
+        QCOMPARE(f.events(), 1);
+    }
+
+    // Only its own file is ever written or removed, whatever identifier the settings hold.
+    void onlyItsOwnFile() {
+        Fixture f;
+        const QString other = f.dir.file(QStringLiteral("other.ics"));
+        writeFile(other, "keep me");
+        f.settings.setValue(QStringLiteral("calendarId"), other);
+        f.syncNow();
+        QCOMPARE(f.sync.calendarId(), f.path);
+        f.settings.setValue(QStringLiteral("calendarId"), other);
+        f.sync.removeCalendar();
+        f.sync.waitForWork();
+        QCOMPARE(readFile(other), QByteArray("keep me"));
+    }
+};
+
+TAMREL_TEST(IcsCalendarStoreTest)
+
+} // namespace IcsCalendarStoreTestFile
+
+#include "IcsCalendarStoreTest.moc"
