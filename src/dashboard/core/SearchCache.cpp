@@ -7,10 +7,16 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <algorithm>
+
 struct SearchCache::Folded {
     SearchIndex::Entry entry;
-    QString title;    // folded
-    QString haystack; // folded
+    QString title; // folded
+    // Its tokens in the unit's list: the title's, then the whole text's, each sorted.
+    quint32 first = 0;
+    quint32 titleCount = 0;
+    quint32 count = 0;
+    bool plain = false; // SearchIndex::isPlain of the title
 };
 
 // One record's entries, folded, with what they were made from beside the record itself.
@@ -24,6 +30,7 @@ struct SearchCache::Unit {
     };
     Inputs inputs;
     QList<Folded> entries;
+    std::vector<quint32> tokens;
 };
 
 namespace {
@@ -36,6 +43,25 @@ QString searchCacheContext() {
 
 template <class T> bool searchCacheSame(const RecordList<T>& a, const RecordList<T>& b) {
     return a.sharesStorageWith(b);
+}
+
+// Appends the text's space-free tokens, sorted and each once; gives how many.
+template <class Id> quint32 searchCacheTokens(const QString& text, std::vector<quint32>& out, const Id& id) {
+    const size_t first = out.size();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text.at(i).isSpace();
+        if (space && start >= 0) {
+            out.push_back(id(text.mid(start, i - start)));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    const auto begin = out.begin() + qsizetype(first);
+    std::sort(begin, out.end());
+    out.erase(std::unique(begin, out.end()), out.end());
+    return quint32(out.size() - first);
 }
 
 } // namespace
@@ -55,10 +81,33 @@ bool SearchCache::upToDate(const Database& db) const {
            m_day == Clock::now().toLocalTime().date() && m_context == searchCacheContext();
 }
 
+void SearchCache::forget() {
+    m_units.clear();
+    m_tokenIds.clear();
+    m_tokenText.clear();
+    m_tokenAt.clear();
+}
+
+quint32 SearchCache::tokenId(const QString& token) {
+    const auto found = m_tokenIds.constFind(token);
+    if (found != m_tokenIds.constEnd())
+        return *found;
+    const auto id = quint32(m_tokenAt.size());
+    m_tokenIds.insert(token, id);
+    m_tokenAt.push_back(m_tokenText.size());
+    m_tokenText += token;
+    m_tokenText += QLatin1Char('\n');
+    return id;
+}
+
 void SearchCache::refresh(const Database& db) {
     const QString context = searchCacheContext();
-    if (context != m_context)
-        m_units.clear();
+    // Tokens of records gone stay in the dictionary; start it afresh before it holds more of
+    // those than live ones.
+    if (context != m_context || qsizetype(m_tokenAt.size()) > 2 * m_tokensAfterRebuild + 4096)
+        forget();
+    const QDate today = Clock::now().toLocalTime().date();
+    const bool sameDay = today == m_day;
     QHash<const void*, std::shared_ptr<const Unit>> units;
     units.reserve(m_units.size());
     QList<std::shared_ptr<const Unit>> order;
@@ -78,13 +127,25 @@ void SearchCache::refresh(const Database& db) {
             for (SearchIndex::Entry& entry : entries) {
                 const QString title = SearchIndex::fold(entry.title);
                 const QString haystack = SearchIndex::haystack(title, entry);
-                made->entries.append({std::move(entry), title, haystack});
+                const auto first = quint32(made->tokens.size());
+                const quint32 titleCount = searchCacheTokens(
+                    title, made->tokens, [this](const QString& token) { return tokenId(token); });
+                const quint32 count = searchCacheTokens(
+                    haystack, made->tokens, [this](const QString& token) { return tokenId(token); });
+                const bool plain = SearchIndex::isPlain(entry.title);
+                made->entries.append({std::move(entry), title, first, titleCount, count, plain});
             }
             unit = std::move(made);
             ++indexed;
         }
         units.insert(record, unit);
         order.append(unit);
+    };
+    // A status is worked out only for a record not seen before, or on a new day: the same record
+    // on the same day has the same one.
+    const auto status = [&](const void* record, const auto& compute) {
+        const std::shared_ptr<const Unit> unit = sameDay ? m_units.value(record) : nullptr;
+        return unit ? unit->inputs.number : int(compute());
     };
 
     const SearchIndex::ClientNames names(db);
@@ -112,18 +173,18 @@ void SearchCache::refresh(const Database& db) {
     const QDateTime now = Clock::now();
     for (const Invoice& invoice : db.invoices) {
         const QString clientName = names.of(invoice.clientId);
-        const InvoiceStatus status = invoice.status(now);
+        const int state = status(&invoice, [&] { return invoice.status(now); });
         const QString currency = invoice.currency(db.settings);
-        take(&invoice, {clientName, currency, int(status)}, [&](QList<SearchIndex::Entry>& out) {
-            out << SearchIndex::invoice(invoice, clientName, status, currency);
+        take(&invoice, {clientName, currency, state}, [&](QList<SearchIndex::Entry>& out) {
+            out << SearchIndex::invoice(invoice, clientName, InvoiceStatus(state), currency);
         });
     }
     for (const Quote& quote : db.quotes) {
         const QString clientName = names.of(quote.clientId);
-        const QuoteStatus status = quote.status();
+        const int state = status(&quote, [&] { return quote.status(); });
         const QString currency = quote.currency(db.settings);
-        take(&quote, {clientName, currency, int(status)}, [&](QList<SearchIndex::Entry>& out) {
-            out << SearchIndex::quote(quote, clientName, status, currency);
+        take(&quote, {clientName, currency, state}, [&](QList<SearchIndex::Entry>& out) {
+            out << SearchIndex::quote(quote, clientName, QuoteStatus(state), currency);
         });
     }
     for (const RecurringInvoice& recurring : db.recurring) {
@@ -133,15 +194,36 @@ void SearchCache::refresh(const Database& db) {
     }
 
     m_units = std::move(units);
-    m_entries.clear();
-    for (const std::shared_ptr<const Unit>& unit : std::as_const(order))
+    m_rows.clear();
+    m_tokens.clear();
+    for (const std::shared_ptr<const Unit>& unit : std::as_const(order)) {
+        const auto base = quint32(m_tokens.size());
+        m_tokens.insert(m_tokens.end(), unit->tokens.begin(), unit->tokens.end());
         for (const Folded& folded : unit->entries)
-            m_entries.append(&folded);
+            m_rows.push_back(
+                {&folded, base + folded.first, folded.titleCount, folded.count, folded.entry.kind});
+    }
     m_order = std::move(order);
     m_db = std::make_unique<Database>(db);
-    m_day = now.toLocalTime().date();
+    m_day = today;
     m_context = context;
     m_lastIndexed = indexed;
+    if (indexed == m_order.size())
+        m_tokensAfterRebuild = qsizetype(m_tokenAt.size());
+}
+
+std::vector<quint64> SearchCache::tokensHolding(const QString& word) const {
+    std::vector<quint64> bits((m_tokenAt.size() + 63) / 64);
+    qsizetype from = 0;
+    for (qsizetype at = m_tokenText.indexOf(word, from); at >= 0; at = m_tokenText.indexOf(word, from)) {
+        const auto next = std::upper_bound(m_tokenAt.begin(), m_tokenAt.end(), at);
+        const auto token = size_t(next - m_tokenAt.begin() - 1);
+        bits[token / 64] |= quint64(1) << (token % 64);
+        if (next == m_tokenAt.end())
+            break;
+        from = *next;
+    }
+    return bits;
 }
 
 QList<SearchHit> SearchCache::search(const Database& db, const QString& query, int limit) {
@@ -152,15 +234,48 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
         m_lastIndexed = 0;
     else
         refresh(db);
-    QList<SearchIndex::Match> matches;
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Folded& folded = *m_entries[i];
-        if (const std::optional<int> points =
-                SearchIndex::score(folded.title, folded.haystack, words, folded.entry.kind))
-            matches.append({i, *points, SearchIndex::snippet(folded.entry.title, words)});
+
+    // The entries holding every word, the longest word first as it usually leaves the fewest.
+    QStringList byLength = words;
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::vector<std::vector<quint64>> holding;
+    for (const QString& word : std::as_const(byLength))
+        holding.push_back(tokensHolding(word));
+    const auto anyHolds = [&](const std::vector<quint64>& bits, quint32 first, quint32 count) {
+        for (const quint32* token = m_tokens.data() + first; count > 0; --count, ++token)
+            if (bits[*token / 64] & (quint64(1) << (*token % 64)))
+                return true;
+        return false;
+    };
+    std::vector<quint32> kept;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        const quint32 text = row.tokens + row.titleCount;
+        if (std::all_of(holding.begin(), holding.end(),
+                        [&](const std::vector<quint64>& bits) { return anyHolds(bits, text, row.count); }))
+            kept.push_back(quint32(i));
     }
+
+    // An entry whose title holds none of the words scores its kind alone.
+    QList<SearchIndex::Match> matches;
+    matches.reserve(qsizetype(kept.size()));
+    for (quint32 i : kept) {
+        const Row& row = m_rows[i];
+        const bool titled =
+            std::any_of(holding.begin(), holding.end(), [&](const std::vector<quint64>& bits) {
+                return anyHolds(bits, row.tokens, row.titleCount);
+            });
+        const int score =
+            titled ? SearchIndex::rank(row.folded->title, words, row.kind) : SearchIndex::bonus(row.kind);
+        matches.append({qsizetype(i), score, {}});
+    }
+    const auto titleOf = [&](qsizetype entry) {
+        const Folded& folded = *m_rows[size_t(entry)].folded;
+        return SearchIndex::Title{&folded.entry.title, &folded.title, folded.plain};
+    };
     QList<SearchHit> out;
-    for (const SearchIndex::Match& match : SearchIndex::best(std::move(matches), limit))
-        out << SearchIndex::hit(m_entries[match.entry]->entry, match);
+    for (const SearchIndex::Match& match : SearchIndex::best(std::move(matches), limit, titleOf, words))
+        out << SearchIndex::hit(m_rows[size_t(match.entry)].folded->entry, match);
     return out;
 }

@@ -91,11 +91,48 @@ char16_t searchCodePointKey(char16_t unit) {
     return unit;
 }
 
-int searchCompareCodePoints(const QString& a, const QString& b) {
+// A snippet as the ranking compares it. A title of ASCII on one line, the usual case, is compared
+// as a view of it with the ellipses beside, so thousands of equal scores cost no copies; any other
+// is made by snippet() and canonically composed.
+struct SearchSortKey {
+    const SearchIndex::Match* match = nullptr;
+    QStringView body;
+    bool lead = false;  // "…" before
+    bool trail = false; // "…" after
+    QString shown;      // the snippet, when it was made
+    QString composed;   // what body views then
+
+    qsizetype size() const { return body.size() + (lead ? 1 : 0) + (trail ? 1 : 0); }
+    char16_t at(qsizetype i) const {
+        if (lead && i-- == 0)
+            return 0x2026;
+        return i < body.size() ? body.at(i).unicode() : char16_t(0x2026);
+    }
+};
+
+QString searchShown(const SearchSortKey& key) {
+    QString out;
+    out.reserve(key.size());
+    if (key.lead)
+        out += searchIndexEllipsis;
+    out += key.body;
+    if (key.trail)
+        out += searchIndexEllipsis;
+    return out;
+}
+
+int searchCompare(const SearchSortKey& a, const SearchSortKey& b) {
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = a.at(i).unicode();
-        const char16_t y = b.at(i).unicode();
+    qsizetype i = 0;
+    if (a.lead == b.lead) {
+        // Equal starts: skip the bodies' common part in one sweep.
+        const qsizetype m = std::min(a.body.size(), b.body.size());
+        const auto* x = a.body.utf16();
+        i = (std::mismatch(x, x + m, b.body.utf16()).first - x) + (a.lead ? 1 : 0);
+    }
+    for (; i < n; ++i) {
+        const char16_t x = a.at(i);
+        const char16_t y = b.at(i);
         if (x != y)
             return searchCodePointKey(x) < searchCodePointKey(y) ? -1 : 1;
     }
@@ -119,6 +156,43 @@ QList<qsizetype> searchBoundaries(const QString& text) {
     if (out.last() != text.size())
         out << text.size();
     return out;
+}
+
+// Whether the word follows a space or a hyphen somewhere in the title, looking from `first`, its
+// first place.
+bool searchFollowsBreak(const QString& title, const QString& word, qsizetype first) {
+    for (qsizetype at = first; at > 0; at = title.indexOf(word, at + 1)) {
+        const QChar before = title.at(at - 1);
+        if (before == QLatin1Char(' ') || before == QLatin1Char('-'))
+            return true;
+    }
+    return false;
+}
+
+SearchSortKey searchSortKey(const SearchIndex::Match& match, const SearchIndex::Title& of,
+                            const QStringList& words) {
+    SearchSortKey key;
+    key.match = &match;
+    const QString& title = *of.text;
+    if (!of.plain) {
+        key.shown = SearchIndex::snippet(title, words);
+        key.composed = searchComposed(key.shown);
+        key.body = key.composed;
+        return key;
+    }
+    key.body = title;
+    if (title.size() <= SearchIndex::snippetLength || words.isEmpty())
+        return key;
+    // One unit is one character, and folding ASCII is lower case alone: places are the same.
+    const qsizetype at = of.folded->indexOf(words.first());
+    if (at < 0)
+        return key;
+    const qsizetype start = at > searchIndexLead ? at - searchIndexLead : 0;
+    const qsizetype end = std::min(start + SearchIndex::snippetLength, title.size());
+    key.body = QStringView(title).mid(start, end - start);
+    key.lead = at > searchIndexLead;
+    key.trail = end < title.size();
+    return key;
 }
 
 } // namespace
@@ -168,24 +242,34 @@ QStringList SearchIndex::words(const QString& query) {
 
 QString SearchIndex::snippet(const QString& text, const QStringList& words) {
     QString flat = text;
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (flat.contains(QLatin1Char('\n')))
+        flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (flat.size() <= snippetLength) // never more characters than UTF-16 units
         return flat;
-    const QList<qsizetype> characters = searchBoundaries(flat);
-    const qsizetype count = characters.size() - 1;
-    if (count <= snippetLength || words.isEmpty())
+    if (words.isEmpty())
         return flat;
-    const QString folded = fold(flat);
-    const qsizetype at = folded.indexOf(words.first());
+    // In ASCII every unit is one character, folded or not, and folding is lower case alone.
+    const bool ascii = std::all_of(flat.cbegin(), flat.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QList<qsizetype> characters = ascii ? QList<qsizetype>() : searchBoundaries(flat);
+    const qsizetype count = ascii ? flat.size() : characters.size() - 1;
+    if (count <= snippetLength)
+        return flat;
+    const QString folded = ascii ? QString() : fold(flat);
+    const qsizetype at =
+        ascii ? flat.indexOf(words.first(), 0, Qt::CaseInsensitive) : folded.indexOf(words.first());
     if (at < 0)
         return flat;
     // Characters before the word, counted in the folded text; the offset then applies to the text.
-    const QList<qsizetype> foldedCharacters = searchBoundaries(folded);
-    const qsizetype before =
-        std::upper_bound(foldedCharacters.begin(), foldedCharacters.end(), at) - foldedCharacters.begin() - 1;
+    qsizetype before = at;
+    if (!ascii) {
+        const QList<qsizetype> foldedCharacters = searchBoundaries(folded);
+        before = std::upper_bound(foldedCharacters.begin(), foldedCharacters.end(), at) -
+                 foldedCharacters.begin() - 1;
+    }
+    const auto unitAt = [&](qsizetype character) { return ascii ? character : characters[character]; };
     const qsizetype start = std::min(before > searchIndexLead ? before - searchIndexLead : 0, count);
     const qsizetype end = std::min(start + snippetLength, count);
-    QString out = flat.mid(characters[start], characters[end] - characters[start]);
+    QString out = flat.mid(unitAt(start), unitAt(end) - unitAt(start));
     if (before > searchIndexLead)
         out.prepend(searchIndexEllipsis);
     if (end < count)
@@ -210,46 +294,68 @@ std::optional<int> SearchIndex::score(const QString& foldedTitle, const QString&
     for (const QString& word : words)
         if (!haystack.contains(word))
             return std::nullopt;
-    int total = 0;
-    const QString phrase = words.join(QLatin1Char(' '));
-    if (foldedTitle == phrase)
-        total += 1000;
-    if (foldedTitle.startsWith(phrase))
-        total += 500;
-    for (const QString& word : words) {
-        if (foldedTitle.startsWith(word))
-            total += 120;
-        else if (foldedTitle.contains(QLatin1Char(' ') + word) ||
-                 foldedTitle.contains(QLatin1Char('-') + word))
-            total += 80;
-        else if (foldedTitle.contains(word))
-            total += 40;
+    return rank(foldedTitle, words, kind);
+}
+
+int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, SearchKind kind) {
+    int total = bonus(kind);
+    // The words joined by single spaces: the whole title, or how it begins.
+    qsizetype at = 0;
+    bool prefix = true;
+    for (qsizetype i = 0; prefix && i < words.size(); ++i) {
+        if (i > 0)
+            prefix = at < foldedTitle.size() && foldedTitle.at(at++) == QLatin1Char(' ');
+        prefix = prefix && QStringView(foldedTitle).mid(at).startsWith(words[i]);
+        at += words[i].size();
     }
+    if (prefix && at == foldedTitle.size())
+        total += 1000;
+    if (prefix)
+        total += 500;
+    // Each word: at the start, after a space or hyphen, or anywhere in the title.
+    for (const QString& word : words) {
+        const qsizetype first = foldedTitle.indexOf(word);
+        if (first == 0)
+            total += 120;
+        else if (first > 0)
+            total += searchFollowsBreak(foldedTitle, word, first) ? 80 : 40;
+    }
+    return total;
+}
+
+int SearchIndex::bonus(SearchKind kind) {
     switch (kind) {
     case SearchKind::client:
     case SearchKind::project:
-        return total + 60;
+        return 60;
     case SearchKind::task:
     case SearchKind::invoice:
     case SearchKind::quote:
-        return total + 40;
+        return 40;
     case SearchKind::recurring:
     case SearchKind::supplier:
-        return total + 20;
+        return 20;
     case SearchKind::note:
     case SearchKind::login:
     case SearchKind::file:
     case SearchKind::expense:
         break;
     }
-    return total;
+    return 0;
 }
 
-QList<SearchIndex::Match> SearchIndex::best(QList<Match> matches, int limit) {
+bool SearchIndex::isPlain(const QString& title) {
+    return std::all_of(title.cbegin(), title.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && c != QLatin1Char('\n'); });
+}
+
+QList<SearchIndex::Match> SearchIndex::best(QList<Match> matches, int limit,
+                                            const std::function<Title(qsizetype entry)>& titleOf,
+                                            const QStringList& words) {
     if (limit <= 0)
         return {};
     // Only matches scoring at least the limit-th best score can be among the first `limit`, so
-    // only their titles are composed for comparing.
+    // only their snippets are made for comparing.
     if (matches.size() > limit) {
         std::vector<int> scores;
         scores.reserve(size_t(matches.size()));
@@ -259,27 +365,26 @@ QList<SearchIndex::Match> SearchIndex::best(QList<Match> matches, int limit) {
         const int threshold = scores[size_t(limit - 1)];
         matches.removeIf([threshold](const Match& match) { return match.score < threshold; });
     }
-    struct Keyed {
-        const Match* match;
-        QString key;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(size_t(matches.size()));
+    std::vector<SearchSortKey> keys;
+    keys.reserve(size_t(matches.size()));
     for (const Match& match : std::as_const(matches))
-        keyed.push_back({&match, searchComposed(match.title)});
-    const auto before = [](const Keyed& a, const Keyed& b) {
+        keys.push_back(searchSortKey(match, titleOf(match.entry), words));
+    const auto before = [](const SearchSortKey& a, const SearchSortKey& b) {
         if (a.match->score != b.match->score)
             return a.match->score > b.match->score;
-        if (const int order = searchCompareCodePoints(a.key, b.key))
+        if (const int order = searchCompare(a, b))
             return order < 0;
         return a.match->entry < b.match->entry;
     };
-    const auto shown = keyed.begin() + std::min<qsizetype>(limit, qsizetype(keyed.size()));
-    std::partial_sort(keyed.begin(), shown, keyed.end(), before);
+    const auto shown = keys.begin() + std::min<qsizetype>(limit, qsizetype(keys.size()));
+    std::partial_sort(keys.begin(), shown, keys.end(), before);
     QList<Match> out;
-    out.reserve(shown - keyed.begin());
-    for (auto it = keyed.begin(); it != shown; ++it)
-        out << *it->match;
+    out.reserve(shown - keys.begin());
+    for (auto it = keys.begin(); it != shown; ++it) {
+        Match match = *it->match;
+        match.title = it->shown.isNull() ? searchShown(*it) : it->shown;
+        out << match;
+    }
     return out;
 }
 
@@ -293,15 +398,20 @@ QList<SearchHit> SearchIndex::search(const Database& db, const QString& query, b
     if (queryWords.isEmpty())
         return {};
     const QList<Entry> all = entries(db, money, logins);
+    QStringList folded;
     QList<Match> matches;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const Entry& entry = all[i];
-        const QString title = fold(entry.title);
-        if (const std::optional<int> points = score(title, haystack(title, entry), queryWords, entry.kind))
-            matches.append({i, *points, snippet(entry.title, queryWords)});
+        folded << fold(entry.title);
+        if (const std::optional<int> points =
+                score(folded[i], haystack(folded[i], entry), queryWords, entry.kind))
+            matches.append({i, *points, {}});
     }
+    const auto titleOf = [&](qsizetype entry) {
+        return Title{&all[entry].title, &folded[entry], isPlain(all[entry].title)};
+    };
     QList<SearchHit> out;
-    for (const Match& match : best(std::move(matches), limit))
+    for (const Match& match : best(std::move(matches), limit, titleOf, queryWords))
         out << hit(all[match.entry], match);
     return out;
 }

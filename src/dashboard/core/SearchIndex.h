@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 struct Client;
@@ -63,14 +64,27 @@ QString haystack(const QString& foldedTitle, const Entry& entry);
 // The entry's score when the haystack holds every word; nothing when it misses one.
 std::optional<int> score(const QString& foldedTitle, const QString& haystack, const QStringList& words,
                          SearchKind kind);
+// The score of an entry known to hold every word.
+int rank(const QString& foldedTitle, const QStringList& words, SearchKind kind);
+// What the kind alone adds: all an entry scores when its title holds none of the words.
+int bonus(SearchKind kind);
 struct Match {
     qsizetype entry = 0; // its place in entry order
     int score = 0;
-    QString title; // the snippet
+    QString title; // the snippet, once best() has made it
 };
-// The best `limit` matches: higher score first, equal scores by title in code point order, then in
-// entry order.
-QList<Match> best(QList<Match> matches, int limit);
+// An entry's title as the ranking reads it.
+struct Title {
+    const QString* text;
+    const QString* folded;
+    bool plain; // isPlain(*text)
+};
+// ASCII on one line: each unit one character, and its fold lower case alone.
+bool isPlain(const QString& title);
+// The best `limit` matches: higher score first, equal scores by snippet in code point order, then
+// in entry order; each with its snippet.
+QList<Match> best(QList<Match> matches, int limit, const std::function<Title(qsizetype entry)>& titleOf,
+                  const QStringList& words);
 SearchHit hit(const Entry& entry, const Match& match);
 
 // The client name entries show for a client id: the live client's, else the name a sent
