@@ -82,7 +82,7 @@ bool SearchCache::upToDate(const Database& db) const {
 }
 
 void SearchCache::forget() {
-    m_units.clear();
+    m_slots.clear();
     m_tokenIds.clear();
     m_tokenText.clear();
     m_tokenAt.clear();
@@ -108,16 +108,32 @@ void SearchCache::refresh(const Database& db) {
         forget();
     const QDate today = Clock::now().toLocalTime().date();
     const bool sameDay = today == m_day;
-    QHash<const void*, std::shared_ptr<const Unit>> units;
-    units.reserve(m_units.size());
-    QList<std::shared_ptr<const Unit>> order;
-    order.reserve(db.clients.size() + db.projects.size() + db.tasks.size() + db.suppliers.size() +
-                  db.invoices.size() + db.quotes.size() + db.recurring.size());
+    std::vector<Slot> slots;
+    slots.reserve(size_t(db.clients.size() + db.projects.size() + db.tasks.size() + db.suppliers.size() +
+                         db.invoices.size() + db.quotes.size() + db.recurring.size()));
     qsizetype indexed = 0;
 
-    // The record's unit from before when it was made from the same inputs, else a new one.
-    const auto take = [&](const void* record, const Unit::Inputs& inputs, const auto& make) {
-        std::shared_ptr<const Unit> unit = m_units.value(record);
+    // The record's unit from before. Records mostly keep their places, so the walk follows the
+    // previous one and looks a record up only where the two part.
+    size_t cursor = 0;
+    QHash<const void*, size_t> placeOf;
+    const auto previous = [&](const void* record) -> std::shared_ptr<const Unit> {
+        if (cursor < m_slots.size() && m_slots[cursor].record == record)
+            return m_slots[cursor++].unit;
+        if (placeOf.isEmpty()) {
+            placeOf.reserve(qsizetype(m_slots.size()));
+            for (size_t i = 0; i < m_slots.size(); ++i)
+                placeOf.insert(m_slots[i].record, i);
+        }
+        const auto found = placeOf.constFind(record);
+        if (found == placeOf.constEnd())
+            return nullptr;
+        cursor = *found + 1;
+        return m_slots[*found].unit;
+    };
+    // The unit from before when it was made from the same inputs, else a new one.
+    const auto take = [&](const void* record, std::shared_ptr<const Unit> unit, const Unit::Inputs& inputs,
+                          const auto& make) {
         if (!unit || !(unit->inputs == inputs)) {
             auto made = std::make_shared<Unit>();
             made->inputs = inputs;
@@ -138,25 +154,24 @@ void SearchCache::refresh(const Database& db) {
             unit = std::move(made);
             ++indexed;
         }
-        units.insert(record, unit);
-        order.append(unit);
+        slots.push_back({record, std::move(unit)});
     };
     // A status is worked out only for a record not seen before, or on a new day: the same record
     // on the same day has the same one.
-    const auto status = [&](const void* record, const auto& compute) {
-        const std::shared_ptr<const Unit> unit = sameDay ? m_units.value(record) : nullptr;
-        return unit ? unit->inputs.number : int(compute());
+    const auto status = [&](const std::shared_ptr<const Unit>& unit, const auto& compute) {
+        return unit && sameDay ? unit->inputs.number : int(compute());
     };
 
     const SearchIndex::ClientNames names(db);
     for (const Client& client : db.clients)
-        take(&client, {}, [&](QList<SearchIndex::Entry>& out) { SearchIndex::addClient(out, client, true); });
+        take(&client, previous(&client), {},
+             [&](QList<SearchIndex::Entry>& out) { SearchIndex::addClient(out, client, true); });
     QHash<QUuid, const Project*> projects;
     projects.reserve(db.projects.size());
     const QString home = db.settings.currencyCode;
     for (const Project& project : db.projects) {
         const QString clientName = names.of(project.clientId);
-        take(&project, {clientName, home, 0}, [&](QList<SearchIndex::Entry>& out) {
+        take(&project, previous(&project), {clientName, home, 0}, [&](QList<SearchIndex::Entry>& out) {
             SearchIndex::addProject(out, project, clientName, home, true);
         });
         if (!projects.contains(project.id))
@@ -165,51 +180,60 @@ void SearchCache::refresh(const Database& db) {
     for (const TaskItem& task : db.tasks) {
         const Project* project = task.projectId ? projects.value(*task.projectId) : nullptr;
         const QString clientName = project ? names.of(project->clientId) : QString();
-        take(&task, {clientName, project ? project->name : QString(), project ? 1 : 0},
+        take(&task, previous(&task), {clientName, project ? project->name : QString(), project ? 1 : 0},
              [&](QList<SearchIndex::Entry>& out) { out << SearchIndex::task(task, project, clientName); });
     }
     for (const Supplier& supplier : db.suppliers)
-        take(&supplier, {}, [&](QList<SearchIndex::Entry>& out) { out << SearchIndex::supplier(supplier); });
+        take(&supplier, previous(&supplier), {},
+             [&](QList<SearchIndex::Entry>& out) { out << SearchIndex::supplier(supplier); });
     const QDateTime now = Clock::now();
     for (const Invoice& invoice : db.invoices) {
         const QString clientName = names.of(invoice.clientId);
-        const int state = status(&invoice, [&] { return invoice.status(now); });
+        std::shared_ptr<const Unit> before = previous(&invoice);
+        const int state = status(before, [&] { return invoice.status(now); });
         const QString currency = invoice.currency(db.settings);
-        take(&invoice, {clientName, currency, state}, [&](QList<SearchIndex::Entry>& out) {
+        take(&invoice, std::move(before), {clientName, currency, state}, [&](QList<SearchIndex::Entry>& out) {
             out << SearchIndex::invoice(invoice, clientName, InvoiceStatus(state), currency);
         });
     }
     for (const Quote& quote : db.quotes) {
         const QString clientName = names.of(quote.clientId);
-        const int state = status(&quote, [&] { return quote.status(); });
+        std::shared_ptr<const Unit> before = previous(&quote);
+        const int state = status(before, [&] { return quote.status(); });
         const QString currency = quote.currency(db.settings);
-        take(&quote, {clientName, currency, state}, [&](QList<SearchIndex::Entry>& out) {
+        take(&quote, std::move(before), {clientName, currency, state}, [&](QList<SearchIndex::Entry>& out) {
             out << SearchIndex::quote(quote, clientName, QuoteStatus(state), currency);
         });
     }
     for (const RecurringInvoice& recurring : db.recurring) {
         const QString clientName = names.of(recurring.clientId);
-        take(&recurring, {clientName, {}, 0},
+        take(&recurring, previous(&recurring), {clientName, {}, 0},
              [&](QList<SearchIndex::Entry>& out) { out << SearchIndex::recurring(recurring, clientName); });
     }
 
-    m_units = std::move(units);
+    m_slots = std::move(slots);
     m_rows.clear();
     m_tokens.clear();
-    for (const std::shared_ptr<const Unit>& unit : std::as_const(order)) {
+    for (const Slot& slot : m_slots) {
         const auto base = quint32(m_tokens.size());
-        m_tokens.insert(m_tokens.end(), unit->tokens.begin(), unit->tokens.end());
-        for (const Folded& folded : unit->entries)
+        m_tokens.insert(m_tokens.end(), slot.unit->tokens.begin(), slot.unit->tokens.end());
+        for (const Folded& folded : slot.unit->entries)
             m_rows.push_back(
                 {&folded, base + folded.first, folded.titleCount, folded.count, folded.entry.kind});
     }
-    m_order = std::move(order);
     m_db = std::make_unique<Database>(db);
     m_day = today;
     m_context = context;
     m_lastIndexed = indexed;
-    if (indexed == m_order.size())
+    if (indexed == qsizetype(m_slots.size()))
         m_tokensAfterRebuild = qsizetype(m_tokenAt.size());
+}
+
+void SearchCache::prepare(const Database& db) {
+    if (upToDate(db))
+        m_lastIndexed = 0;
+    else
+        refresh(db);
 }
 
 std::vector<quint64> SearchCache::tokensHolding(const QString& word) const {
@@ -230,10 +254,7 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
     const QStringList words = SearchIndex::words(query);
     if (words.isEmpty())
         return {};
-    if (upToDate(db))
-        m_lastIndexed = 0;
-    else
-        refresh(db);
+    prepare(db);
 
     // The entries holding every word, the longest word first as it usually leaves the fewest.
     QStringList byLength = words;

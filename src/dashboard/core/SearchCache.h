@@ -28,6 +28,8 @@ public:
     SearchCache& operator=(const SearchCache&) = delete;
 
     QList<SearchHit> search(const Database& db, const QString& query, int limit);
+    // Indexes what changed since the last search now, so the next keystroke finds it done.
+    void prepare(const Database& db);
 
     // How many records the last search indexed afresh (all of them the first time).
     qsizetype lastIndexed() const { return m_lastIndexed; }
@@ -52,10 +54,13 @@ private:
 
     std::unique_ptr<Database> m_db; // the workspace indexed: it keeps the records alive, so a
                                     // record at an address seen before is that same record
-    QHash<const void*, std::shared_ptr<const Unit>> m_units;
-    QList<std::shared_ptr<const Unit>> m_order; // entry order
-    std::vector<Row> m_rows;                    // every unit's entries, in entry order
-    std::vector<quint32> m_tokens;              // every unit's tokens, in entry order
+    struct Slot {
+        const void* record;
+        std::shared_ptr<const Unit> unit;
+    };
+    std::vector<Slot> m_slots;     // one per record, in entry order
+    std::vector<Row> m_rows;       // every unit's entries, in entry order
+    std::vector<quint32> m_tokens; // every unit's tokens, in entry order
     QHash<QString, quint32> m_tokenIds;
     QString m_tokenText;              // every token, each followed by a line feed
     std::vector<qsizetype> m_tokenAt; // where each token starts in m_tokenText
