@@ -1,7 +1,10 @@
 #include "app/gui/ContentView.h"
 
 #include "app/gui/Screens.h"
+#include "app/gui/SearchOverlay.h"
 #include "app/gui/SidebarView.h"
+#include "dashboard/core/SearchCache.h"
+#include "dashboard/core/SearchHit.h"
 #include "nav/core/NavModel.h"
 #include "nav/gui/NewItemTarget.h"
 
@@ -47,6 +50,15 @@ ContentView::ContentView(Store& store, NavModel& nav, QWidget* parent)
     connect(&m_store, &Store::lastErrorChanged, this, &ContentView::showError, Qt::QueuedConnection);
     rebuildRoot();
     QMetaObject::invokeMethod(this, &ContentView::showError, Qt::QueuedConnection);
+
+    m_searchCache = std::make_unique<SearchCache>();
+    m_searchOverlay = new SearchOverlay(store, nav, *m_searchCache, [this](const SearchHit& hit) { open(hit); },
+                                        window());
+}
+
+ContentView::~ContentView() {
+    // The overlay lives on the window and may outlast this view; it must not outlast the index.
+    delete m_searchOverlay;
 }
 
 QWidget* ContentView::currentPage() const {
@@ -90,6 +102,13 @@ void ContentView::syncPages() {
 void ContentView::openSearch() {
     // The search palette shows itself while `searching` is set.
     m_nav.setSearching(true);
+}
+
+void ContentView::open(const SearchHit& hit) {
+    const RouteOpening opening = hit.target.opening();
+    m_nav.setSelection(opening.selection);
+    if (opening.page)
+        m_nav.go(*opening.page);
 }
 
 void ContentView::newItem(NewKind kind) {
