@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "dashboard/core/SearchCache.h"
 #include "dashboard/core/SearchIndex.h"
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
@@ -445,7 +446,23 @@ private Q_SLOTS:
     void snippets() {
         QFETCH(QString, text);
         QFETCH(QString, query);
-        QTEST(SearchIndex::snippet(text, SearchIndex::words(query)), "shown");
+        QFETCH(QString, shown);
+        QCOMPARE(SearchIndex::snippet(text, SearchIndex::words(query)), shown);
+        if (query.isEmpty())
+            return;
+        // A note's hit shows the same, ranked afresh or from the kept index; its client's name
+        // holds the query, so it is found even when its text is not.
+        Database db;
+        Client client = clientOf(1, QStringLiteral("Acme ") + query);
+        client.notes = {Note::create(text)};
+        db.clients = {client};
+        SearchCache cache;
+        for (const QList<SearchHit>& hits :
+             {SearchIndex::search(db, query, true, true, 60), cache.search(db, query, 60)}) {
+            QCOMPARE(hits.size(), 2);
+            QCOMPARE(hits[1].kind, SearchKind::note);
+            QCOMPARE(hits[1].title, shown);
+        }
     }
 
     // A long note found by its client's name keeps its whole flattened text.
