@@ -17,6 +17,7 @@ struct SearchCache::Folded {
     quint32 titleCount = 0;
     quint32 count = 0;
     bool plain = false; // SearchIndex::isPlain of the title
+    quint64 chars = 0;  // searchCacheChars of the whole text
 };
 
 // One record's entries, folded, with what they were made from beside the record itself.
@@ -39,6 +40,22 @@ namespace {
 // the time zone.
 QString searchCacheContext() {
     return QLocale().name() + QLatin1Char('|') + QString::fromUtf8(QTimeZone::systemTimeZoneId());
+}
+
+// Which characters a text holds, as 64 bits: letters and digits one each, the rest shared. A word
+// can only lie in a text whose bits hold all of its own.
+quint64 searchCacheChars(QStringView text) {
+    quint64 bits = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        int bit = 36 + u % 28;
+        if (u >= 'a' && u <= 'z')
+            bit = u - 'a';
+        else if (u >= '0' && u <= '9')
+            bit = 26 + (u - '0');
+        bits |= quint64(1) << bit;
+    }
+    return bits;
 }
 
 template <class T> bool searchCacheSame(const RecordList<T>& a, const RecordList<T>& b) {
@@ -149,7 +166,8 @@ void SearchCache::refresh(const Database& db) {
                 const quint32 count = searchCacheTokens(
                     haystack, made->tokens, [this](const QString& token) { return tokenId(token); });
                 const bool plain = SearchIndex::isPlain(entry.title);
-                made->entries.append({std::move(entry), title, first, titleCount, count, plain});
+                const quint64 chars = searchCacheChars(haystack);
+                made->entries.append({std::move(entry), title, first, titleCount, count, plain, chars});
             }
             unit = std::move(made);
             ++indexed;
@@ -218,8 +236,8 @@ void SearchCache::refresh(const Database& db) {
         const auto base = quint32(m_tokens.size());
         m_tokens.insert(m_tokens.end(), slot.unit->tokens.begin(), slot.unit->tokens.end());
         for (const Folded& folded : slot.unit->entries)
-            m_rows.push_back(
-                {&folded, base + folded.first, folded.titleCount, folded.count, folded.entry.kind});
+            m_rows.push_back({&folded, base + folded.first, folded.titleCount, folded.count,
+                              folded.entry.kind, folded.chars});
     }
     m_db = std::make_unique<Database>(db);
     m_day = today;
@@ -269,9 +287,14 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
                 return true;
         return false;
     };
+    quint64 needed = 0;
+    for (const QString& word : words)
+        needed |= searchCacheChars(word);
     std::vector<quint32> kept;
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Row& row = m_rows[i];
+        if ((row.chars & needed) != needed)
+            continue;
         const quint32 text = row.tokens + row.titleCount;
         if (std::all_of(holding.begin(), holding.end(),
                         [&](const std::vector<quint64>& bits) { return anyHolds(bits, text, row.count); }))
@@ -287,9 +310,10 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
             std::any_of(holding.begin(), holding.end(), [&](const std::vector<quint64>& bits) {
                 return anyHolds(bits, row.tokens, row.titleCount);
             });
-        const int score =
-            titled ? SearchIndex::rank(row.folded->title, words, row.kind) : SearchIndex::bonus(row.kind);
-        matches.append({qsizetype(i), score, {}});
+        qsizetype at = -1;
+        const int score = titled ? SearchIndex::rank(row.folded->title, words, row.kind, &at)
+                                 : SearchIndex::bonus(row.kind);
+        matches.append({qsizetype(i), score, {}, at});
     }
     const auto titleOf = [&](qsizetype entry) {
         const Folded& folded = *m_rows[size_t(entry)].folded;

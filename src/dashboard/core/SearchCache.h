@@ -43,6 +43,7 @@ private:
         quint32 titleCount;
         quint32 count;
         SearchKind kind;
+        quint64 chars; // which characters its text holds, roughly
     };
 
     void refresh(const Database& db);

@@ -184,7 +184,7 @@ SearchSortKey searchSortKey(const SearchIndex::Match& match, const SearchIndex::
     if (title.size() <= SearchIndex::snippetLength || words.isEmpty())
         return key;
     // One unit is one character, and folding ASCII is lower case alone: places are the same.
-    const qsizetype at = of.folded->indexOf(words.first());
+    const qsizetype at = match.at >= -1 ? match.at : of.folded->indexOf(words.first());
     if (at < 0)
         return key;
     const qsizetype start = at > searchIndexLead ? at - searchIndexLead : 0;
@@ -297,8 +297,23 @@ std::optional<int> SearchIndex::score(const QString& foldedTitle, const QString&
     return rank(foldedTitle, words, kind);
 }
 
-int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, SearchKind kind) {
-    int total = bonus(kind);
+int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, SearchKind kind,
+                      qsizetype* firstAt) {
+    int total = bonus(kind) + phraseBonus(foldedTitle, words);
+    // Each word: at the start, after a space or hyphen, or anywhere in the title.
+    for (const QString& word : words) {
+        const qsizetype first = foldedTitle.indexOf(word);
+        if (firstAt && &word == &words.first())
+            *firstAt = first;
+        if (first == 0)
+            total += 120;
+        else if (first > 0)
+            total += searchFollowsBreak(foldedTitle, word, first) ? 80 : 40;
+    }
+    return total;
+}
+
+int SearchIndex::phraseBonus(const QString& foldedTitle, const QStringList& words) {
     // The words joined by single spaces: the whole title, or how it begins.
     qsizetype at = 0;
     bool prefix = true;
@@ -308,19 +323,9 @@ int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, Sear
         prefix = prefix && QStringView(foldedTitle).mid(at).startsWith(words[i]);
         at += words[i].size();
     }
-    if (prefix && at == foldedTitle.size())
-        total += 1000;
-    if (prefix)
-        total += 500;
-    // Each word: at the start, after a space or hyphen, or anywhere in the title.
-    for (const QString& word : words) {
-        const qsizetype first = foldedTitle.indexOf(word);
-        if (first == 0)
-            total += 120;
-        else if (first > 0)
-            total += searchFollowsBreak(foldedTitle, word, first) ? 80 : 40;
-    }
-    return total;
+    if (!prefix)
+        return 0;
+    return at == foldedTitle.size() ? 1500 : 500;
 }
 
 int SearchIndex::bonus(SearchKind kind) {

@@ -65,13 +65,17 @@ QString haystack(const QString& foldedTitle, const Entry& entry);
 std::optional<int> score(const QString& foldedTitle, const QString& haystack, const QStringList& words,
                          SearchKind kind);
 // The score of an entry known to hold every word.
-int rank(const QString& foldedTitle, const QStringList& words, SearchKind kind);
+// `firstAt`, when given, receives where the first word starts in the title (-1: nowhere).
+int rank(const QString& foldedTitle, const QStringList& words, SearchKind kind, qsizetype* firstAt = nullptr);
+// What the words add when they make the whole title (1000 and 500) or how it begins (500).
+int phraseBonus(const QString& foldedTitle, const QStringList& words);
 // What the kind alone adds: all an entry scores when its title holds none of the words.
 int bonus(SearchKind kind);
 struct Match {
     qsizetype entry = 0; // its place in entry order
     int score = 0;
-    QString title; // the snippet, once best() has made it
+    QString title;     // the snippet, once best() has made it
+    qsizetype at = -2; // where the first word starts in the folded title, -1 nowhere, -2 not known
 };
 // An entry's title as the ranking reads it.
 struct Title {

@@ -16,7 +16,8 @@ namespace SearchCacheTestFile {
 // amounts, dates), hidden texts.
 const QStringList queries{"acme", "brand",   "overdue", "sent",       "internal",   "£",
                           "€",    "launch",  "mira",    "inv-0001",   "p-0001",     "logo",
-                          "a",    "hosting", "kiln",    "21/03/2026", "acme brand", "zebra"};
+                          "a",    "hosting", "kiln",    "21/03/2026", "acme brand", "zebra",
+                          "book", "guide",   "b",       "o"};
 
 Database workspace() {
     Database db;
@@ -24,7 +25,10 @@ Database workspace() {
     Client acme = Client::create(QStringLiteral("Acme"));
     acme.id = testId(1);
     acme.contacts = {Contact::create(QStringLiteral("Mira"), QStringLiteral("mira@acme.example"))};
-    acme.notes = {Note::create(QStringLiteral("Brand guide is on the shared drive"))};
+    // Words after spaces, hyphens, tabs and line feeds score differently.
+    acme.notes = {Note::create(QStringLiteral("Brand guide is on the shared drive")),
+                  Note::create(QStringLiteral("Brand\tguide\nbook-binding by the brand-book team")),
+                  Note::create(QStringLiteral("Rebrand:guide")), Note::create(QStringLiteral(" guide book"))};
     Client kiln = Client::create(QStringLiteral("Kiln & Co"));
     kiln.id = testId(2);
     db.clients = {acme, kiln};
@@ -43,6 +47,7 @@ Database workspace() {
     db.projects = {brand, site};
     db.tasks = {TaskItem::create(QStringLiteral("Logo sketches"), brand.id),
                 TaskItem::create(QStringLiteral("Brand colours"), brand.id),
+                TaskItem::create(QStringLiteral("new brand-book"), brand.id),
                 TaskItem::create(QStringLiteral("Kiln photos"), site.id)};
 
     Invoice invoice = Invoice::create();
@@ -127,7 +132,7 @@ private Q_SLOTS:
         SearchCache cache;
         QVERIFY(cache.search(store.db(), QStringLiteral(""), 60).isEmpty());
         QCOMPARE(cache.search(store.db(), QStringLiteral("logo"), 60).size(), 2);
-        QCOMPARE(cache.lastIndexed(), 2 + 2 + 3 + 3); // clients, projects, tasks, documents
+        QCOMPARE(cache.lastIndexed(), 2 + 2 + 4 + 3); // clients, projects, tasks, documents
         cache.search(store.db(), QStringLiteral("log"), 60);
         QCOMPARE(cache.lastIndexed(), 0);
 
