@@ -52,8 +52,8 @@ ContentView::ContentView(Store& store, NavModel& nav, QWidget* parent)
     QMetaObject::invokeMethod(this, &ContentView::showError, Qt::QueuedConnection);
 
     m_searchCache = std::make_unique<SearchCache>();
-    m_searchOverlay = new SearchOverlay(store, nav, *m_searchCache, [this](const SearchHit& hit) { open(hit); },
-                                        window());
+    m_searchOverlay = new SearchOverlay(
+        store, nav, *m_searchCache, [this](const SearchHit& hit) { open(hit); }, window());
 }
 
 ContentView::~ContentView() {
@@ -102,6 +102,10 @@ void ContentView::syncPages() {
 void ContentView::openSearch() {
     // The search palette shows itself while `searching` is set.
     m_nav.setSearching(true);
+}
+
+SearchOverlay* ContentView::searchOverlay() const {
+    return m_searchOverlay;
 }
 
 void ContentView::open(const SearchHit& hit) {

@@ -44,7 +44,7 @@ public:
     // A chosen search hit: its section, and 0.25 s later its record's page when it has one.
     void open(const SearchHit& hit);
     // Over the window while the search is open.
-    SearchOverlay* searchOverlay() const { return m_searchOverlay; }
+    SearchOverlay* searchOverlay() const;
     // A New command: shows the kind's list screen and 0.25 s later asks it for a new record.
     void newItem(NewKind kind);
 
@@ -69,5 +69,5 @@ private:
     QPointer<QDialog> m_testSheet;
     // Kept for the program's life, so each search finds the last one's index.
     std::unique_ptr<SearchCache> m_searchCache;
-    SearchOverlay* m_searchOverlay = nullptr;
+    QPointer<SearchOverlay> m_searchOverlay;
 };

@@ -195,6 +195,22 @@ SearchSortKey searchSortKey(const SearchIndex::Match& match, const SearchIndex::
     return key;
 }
 
+// What the words add when they make the whole title (1000 and 500) or how it begins (500).
+int searchPhraseBonus(const QString& foldedTitle, const QStringList& words) {
+    // The words joined by single spaces: the whole title, or how it begins.
+    qsizetype at = 0;
+    bool prefix = true;
+    for (qsizetype i = 0; prefix && i < words.size(); ++i) {
+        if (i > 0)
+            prefix = at < foldedTitle.size() && foldedTitle.at(at++) == QLatin1Char(' ');
+        prefix = prefix && QStringView(foldedTitle).mid(at).startsWith(words[i]);
+        at += words[i].size();
+    }
+    if (!prefix)
+        return 0;
+    return at == foldedTitle.size() ? 1500 : 500;
+}
+
 } // namespace
 
 QString SearchIndex::fold(const QString& text) {
@@ -299,7 +315,7 @@ std::optional<int> SearchIndex::score(const QString& foldedTitle, const QString&
 
 int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, SearchKind kind,
                       qsizetype* firstAt) {
-    int total = bonus(kind) + phraseBonus(foldedTitle, words);
+    int total = bonus(kind) + searchPhraseBonus(foldedTitle, words);
     // Each word: at the start, after a space or hyphen, or anywhere in the title.
     for (const QString& word : words) {
         const qsizetype first = foldedTitle.indexOf(word);
@@ -311,21 +327,6 @@ int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, Sear
             total += searchFollowsBreak(foldedTitle, word, first) ? 80 : 40;
     }
     return total;
-}
-
-int SearchIndex::phraseBonus(const QString& foldedTitle, const QStringList& words) {
-    // The words joined by single spaces: the whole title, or how it begins.
-    qsizetype at = 0;
-    bool prefix = true;
-    for (qsizetype i = 0; prefix && i < words.size(); ++i) {
-        if (i > 0)
-            prefix = at < foldedTitle.size() && foldedTitle.at(at++) == QLatin1Char(' ');
-        prefix = prefix && QStringView(foldedTitle).mid(at).startsWith(words[i]);
-        at += words[i].size();
-    }
-    if (!prefix)
-        return 0;
-    return at == foldedTitle.size() ? 1500 : 500;
 }
 
 int SearchIndex::bonus(SearchKind kind) {

@@ -67,8 +67,6 @@ std::optional<int> score(const QString& foldedTitle, const QString& haystack, co
 // The score of an entry known to hold every word.
 // `firstAt`, when given, receives where the first word starts in the title (-1: nowhere).
 int rank(const QString& foldedTitle, const QStringList& words, SearchKind kind, qsizetype* firstAt = nullptr);
-// What the words add when they make the whole title (1000 and 500) or how it begins (500).
-int phraseBonus(const QString& foldedTitle, const QStringList& words);
 // What the kind alone adds: all an entry scores when its title holds none of the words.
 int bonus(SearchKind kind);
 struct Match {
