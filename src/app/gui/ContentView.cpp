@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,9 +55,14 @@ ContentView::ContentView(Store& store, NavModel& nav, QWidget* parent)
     m_searchCache = std::make_unique<SearchCache>();
     m_searchOverlay = new SearchOverlay(
         store, nav, *m_searchCache, [this](const SearchHit& hit) { open(hit); }, window());
+    warmSearch();
 }
 
 ContentView::~ContentView() {
+    if (m_searchWarmUp) {
+        m_searchWarmUp->wait();
+        delete m_searchWarmUp;
+    }
     // The overlay lives on the window and may outlast this view; it must not outlast the index.
     delete m_searchOverlay;
 }
@@ -106,6 +112,20 @@ void ContentView::openSearch() {
 
 SearchOverlay* ContentView::searchOverlay() const {
     return m_searchOverlay;
+}
+
+void ContentView::warmSearch() {
+    // The first search would index the whole workspace, too long on a large one for the window's
+    // thread: it is indexed here off it, on a snapshot, and handed over unless a search came first.
+    auto warm = std::make_shared<SearchCache>();
+    QThread* thread = QThread::create([warm, db = m_store.db()] { warm->prepare(db); });
+    connect(thread, &QThread::finished, this, [this, warm, thread] {
+        if (m_searchCache->isEmpty())
+            *m_searchCache = std::move(*warm);
+        thread->deleteLater();
+    });
+    m_searchWarmUp = thread;
+    thread->start(QThread::LowPriority);
 }
 
 void ContentView::open(const SearchHit& hit) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class NavModel;
+class QThread;
 class SearchCache;
 class SearchOverlay;
 struct SearchHit;
@@ -45,6 +46,8 @@ public:
     void open(const SearchHit& hit);
     // Over the window while the search is open.
     SearchOverlay* searchOverlay() const;
+    // The search index, kept for the program's life; indexed off the window's thread at start.
+    const SearchCache& searchCache() const { return *m_searchCache; }
     // A New command: shows the kind's list screen and 0.25 s later asks it for a new record.
     void newItem(NewKind kind);
 
@@ -57,6 +60,7 @@ private:
     void syncPages();
     void showError();
     void showTestSheet();
+    void warmSearch();
 
     Store& m_store;
     NavModel& m_nav;
@@ -70,4 +74,5 @@ private:
     // Kept for the program's life, so each search finds the last one's index.
     std::unique_ptr<SearchCache> m_searchCache;
     QPointer<SearchOverlay> m_searchOverlay;
+    QPointer<QThread> m_searchWarmUp;
 };

@@ -85,6 +85,9 @@ template <class Id> quint32 searchCacheTokens(const QString& text, std::vector<q
 
 SearchCache::SearchCache() = default;
 SearchCache::~SearchCache() = default;
+// The rows point into the units, which stay where they are.
+SearchCache::SearchCache(SearchCache&&) noexcept = default;
+SearchCache& SearchCache::operator=(SearchCache&&) noexcept = default;
 
 bool SearchCache::upToDate(const Database& db) const {
     if (!m_db)

@@ -26,6 +26,11 @@ public:
     ~SearchCache();
     SearchCache(const SearchCache&) = delete;
     SearchCache& operator=(const SearchCache&) = delete;
+    SearchCache(SearchCache&&) noexcept;
+    SearchCache& operator=(SearchCache&&) noexcept;
+
+    // Nothing indexed yet.
+    bool isEmpty() const { return !m_db; }
 
     QList<SearchHit> search(const Database& db, const QString& query, int limit);
     // Indexes what changed since the last search now, so the next keystroke finds it done.

@@ -3,6 +3,7 @@
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/SearchOverlay.h"
+#include "dashboard/core/SearchCache.h"
 #include "dashboard/core/SearchHitModel.h"
 #include "dashboard/gui/SearchPalette.h"
 #include "model/core/Clock.h"
@@ -80,6 +81,17 @@ private Q_SLOTS:
         // Opened again, it starts empty.
         m_window->content()->openSearch();
         QCOMPARE(overlay->searchPalette()->field()->text(), QString());
+    }
+
+    // The workspace is indexed off the window's thread at start, so the first keystroke finds it
+    // done.
+    void indexedAtStart() {
+        QTRY_VERIFY(!m_window->content()->searchCache().isEmpty());
+        m_window->content()->openSearch();
+        SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
+        QTest::keyClicks(palette->field(), QStringLiteral("kiln"));
+        QCOMPARE(m_window->content()->searchCache().lastIndexed(), 0);
+        QCOMPARE(palette->footerText(), QStringLiteral("5 results"));
     }
 
     // Where a chosen hit leads: its section, then 0.25 s later its page; a task or a supplier opens
