@@ -119,9 +119,12 @@ int main(int argc, char** argv) {
 
     qsizetype sink = 0;
     // The palette indexes what changed when it opens, before the first keystroke.
+    const size_t heapBefore = Measure::heapBytes();
     const Timing cold = timed([&] { cache.prepare(db); });
-    std::printf("first opening, everything indexed (%lld records): %.1f ms (CPU %.1f ms)\n",
-                qlonglong(cache.lastIndexed()), cold.wall, cold.cpu);
+    std::printf("first opening, everything indexed (%lld records): %.1f ms (CPU %.1f ms); the index holds "
+                "%.1f MiB\n",
+                qlonglong(cache.lastIndexed()), cold.wall, cold.cpu,
+                Measure::mib(double(Measure::heapBytes() - heapBefore)));
 
     // Typed queries: a client's name, a number, words in hidden texts, a word found nowhere, and
     // one letter (the most matches).

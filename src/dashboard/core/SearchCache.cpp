@@ -170,6 +170,7 @@ void SearchCache::refresh(const Database& db) {
                     haystack, made->tokens, [this](const QString& token) { return tokenId(token); });
                 const bool plain = SearchIndex::isPlain(entry.title);
                 const quint64 chars = searchCacheChars(haystack);
+                entry.other = QStringList(); // searched through the tokens from now on
                 made->entries.append({std::move(entry), title, first, titleCount, count, plain, chars});
             }
             unit = std::move(made);
