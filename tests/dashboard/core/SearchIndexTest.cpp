@@ -246,6 +246,13 @@ private Q_SLOTS:
         QTEST(entries[0].subtitle, "subtitle");
     }
 
+    // Without a number a project is titled by its name alone.
+    void aProjectWithoutANumber() {
+        Database db;
+        db.projects = {Project::create(QStringLiteral("Kiln site"))};
+        QCOMPARE(SearchIndex::entries(db, true, true).first().title, QStringLiteral("Kiln site"));
+    }
+
     void namesOfDocumentsWithoutALiveClient() {
         Database db;
         Invoice sent = Invoice::create();
