@@ -7,6 +7,7 @@
 #include "time/gui/TimerBar.h"
 
 #include "settings/gui/TeamsCard.h"
+#include "model/core/Clock.h"
 #include "store/core/Store.h"
 
 #include "ui/gui/Icons.h"
@@ -104,9 +105,9 @@ SidebarView::SidebarView(Store& store, NavModel& nav, QWidget* parent)
     column->addLayout(footer);
 
     connect(&m_nav, &NavModel::selectionChanged, this, &SidebarView::refreshSelection);
-    connect(&m_store, &Store::changed, this, &SidebarView::refreshBadges);
+    connect(&m_store, &Store::changed, this, [this] { refreshBadges(m_store.lastChange()); });
     refreshSelection();
-    refreshBadges();
+    refreshBadges(StoreChange::everything());
 }
 
 QSize SidebarView::sizeHint() const {
@@ -119,9 +120,14 @@ void SidebarView::refreshSelection() {
         it.value()->setSelected(it.key() == shown);
 }
 
-void SidebarView::refreshBadges() {
+void SidebarView::refreshBadges(const StoreChange& change) {
+    // Overdue counts also move with the day.
+    const QDate today = Clock::now().toLocalTime().date();
+    const bool dayTurned = today != m_badgeDay;
+    m_badgeDay = today;
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
-        it.value()->setBadge(SidebarItems::badge(it.key(), m_store.db()));
+        if (dayTurned || change.touches(SidebarItems::badgeReads(it.key())))
+            it.value()->setBadge(SidebarItems::badge(it.key(), m_store.db()));
 }
 
 void SidebarView::paintEvent(QPaintEvent*) {

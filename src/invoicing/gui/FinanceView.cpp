@@ -119,6 +119,11 @@ FinanceView::FinanceView(Store& store, NavModel& nav, QWidget* parent)
     m_scroll = frame.addScrollArea();
 
     connect(&store, &Store::changed, this, [this] {
+        // The figures read invoices and settings; client names may come from sent quotes.
+        const quint32 read =
+            StoreChange::invoices | StoreChange::settings | StoreChange::clients | StoreChange::quotes;
+        if (!m_store.lastChange().touches(read))
+            return;
         m_stale = true;
         if (isVisible())
             refresh();
