@@ -8,7 +8,7 @@
 #include <QFontDatabase>
 
 TimeEntriesModel::TimeEntriesModel(Store& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {
-    connect(&store, &Store::changed, this, &TimeEntriesModel::refresh);
+    connect(&store, &Store::changed, this, &TimeEntriesModel::storeChanged);
     refresh();
 }
 
@@ -131,37 +131,64 @@ QVariant TimeEntriesModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
+void TimeEntriesModel::storeChanged() {
+    // Rows come from projects; the texts also read tasks, clients, and the names frozen on sent
+    // invoices and quotes for clients that are gone.
+    const quint32 read = StoreChange::projects | StoreChange::tasks | StoreChange::clients |
+                         StoreChange::invoices | StoreChange::quotes;
+    if (m_store.lastChange().touches(read))
+        refresh();
+}
+
 void TimeEntriesModel::refresh() {
     const Database& db = m_store.db();
     QHash<QUuid, ProjectTexts> projects;
     for (const Project& p : db.projects)
         if (!projects.contains(p.id))
-            projects.insert(p.id, {p.name, TimeLog::clientText(db, p.id)});
+            projects.insert(p.id, {p.name, db.knownClientName(p.clientId).value_or(QStringLiteral("No client"))});
     QHash<QUuid, QString> taskTitles;
     for (const TaskItem& task : db.tasks)
         if (!taskTitles.contains(task.id))
             taskTitles.insert(task.id, task.title);
-    QList<TimeLog::Row> rows = TimeLog::allRows(db);
-
-    bool sameRows = rows.size() == m_rows.size();
-    for (qsizetype i = 0; sameRows && i < rows.size(); ++i)
-        sameRows = rows[i].id == m_rows[i].id && rows[i].projectId == m_rows[i].projectId;
-    if (!sameRows) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        m_projects = std::move(projects);
-        m_taskTitles = std::move(taskTitles);
-        endResetModel();
-        return;
-    }
     const bool namesChanged = projects != m_projects || taskTitles != m_taskTitles;
     m_projects = std::move(projects);
     m_taskTitles = std::move(taskTitles);
-    // Only the entries that changed are reported, in runs, so the proxy re-sorts little.
+    const StoreChange& change = m_store.lastChange();
+    if (!namesChanged && !change.touches(StoreChange::projects))
+        return;
+    setRows(TimeLog::allRows(db), namesChanged);
+}
+
+void TimeEntriesModel::setRows(QList<TimeLog::Row> rows, bool namesChanged) {
+    const auto same = [](const TimeLog::Row& a, const TimeLog::Row& b) {
+        return a.id == b.id && a.projectId == b.projectId;
+    };
+    qsizetype head = 0;
+    while (head < rows.size() && head < m_rows.size() && same(rows[head], m_rows[head]))
+        ++head;
+    qsizetype oldEnd = m_rows.size();
+    qsizetype newEnd = rows.size();
+    while (oldEnd > head && newEnd > head && same(rows[newEnd - 1], m_rows[oldEnd - 1])) {
+        --oldEnd;
+        --newEnd;
+    }
+    if (oldEnd > head) {
+        beginRemoveRows({}, int(head), int(oldEnd - 1));
+        m_rows.remove(head, oldEnd - head);
+        endRemoveRows();
+    }
+    if (newEnd > head) {
+        beginInsertRows({}, int(head), int(newEnd - 1));
+        m_rows.insert(head, newEnd - head, TimeLog::Row());
+        for (qsizetype i = head; i < newEnd; ++i)
+            m_rows[i] = rows[i];
+        endInsertRows();
+    }
+    // Kept entries that changed are reported in runs, so the proxy re-sorts little.
     qsizetype runStart = -1;
     for (qsizetype i = 0; i <= rows.size(); ++i) {
         const bool changed = i < rows.size() && (namesChanged || !(rows[i].entry == m_rows[i].entry));
-        if (i < rows.size() && changed) {
+        if (changed) {
             m_rows[i] = rows[i];
             if (runStart < 0)
                 runStart = i;
