@@ -3,11 +3,11 @@
 #include "app/gui/BrandMark.h"
 #include "app/gui/SidebarRow.h"
 #include "app/gui/ThemeButton.h"
+#include "model/core/Clock.h"
 #include "nav/core/NavModel.h"
 #include "time/gui/TimerBar.h"
 
 #include "settings/gui/TeamsCard.h"
-#include "model/core/Clock.h"
 #include "store/core/Store.h"
 
 #include "ui/gui/Icons.h"

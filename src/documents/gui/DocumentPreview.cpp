@@ -15,8 +15,9 @@ namespace {
 bool previewShowsSame(const std::optional<InvoiceDocument>& a, const std::optional<InvoiceDocument>& b) {
     if (!a || !b)
         return !a && !b;
-    return a->kind == b->kind && a->preview == b->preview && !a->page && !b->page && a->invoice == b->invoice &&
-           a->client == b->client && a->project == b->project && a->settings == b->settings;
+    return a->kind == b->kind && a->preview == b->preview && !a->page && !b->page &&
+           a->invoice == b->invoice && a->client == b->client && a->project == b->project &&
+           a->settings == b->settings;
 }
 
 constexpr double padding = 24;

@@ -31,7 +31,8 @@ Store::Store(const StoreOptions& options, QObject* parent)
     : QObject(parent), m_backupJobs(std::make_unique<BackupJobs>()) {
     m_writer = std::make_unique<SaveWriter>(
         [this](const SaveOutcome& outcome) {
-            QMetaObject::invokeMethod(this, [this, outcome] { finishSave(outcome); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, outcome] { finishSave(outcome); }, Qt::QueuedConnection);
         },
         options.beforeWrite);
     m_saveTimer.setSingleShot(true);

@@ -142,18 +142,23 @@ void TimeEntriesModel::storeChanged() {
 
 void TimeEntriesModel::refresh() {
     const Database& db = m_store.db();
+    const StoreChange& change = m_store.lastChange();
+    bool namesChanged = false;
     QHash<QUuid, ProjectTexts> projects;
     for (const Project& p : db.projects)
         if (!projects.contains(p.id))
-            projects.insert(p.id, {p.name, db.knownClientName(p.clientId).value_or(QStringLiteral("No client"))});
-    QHash<QUuid, QString> taskTitles;
-    for (const TaskItem& task : db.tasks)
-        if (!taskTitles.contains(task.id))
-            taskTitles.insert(task.id, task.title);
-    const bool namesChanged = projects != m_projects || taskTitles != m_taskTitles;
+            projects.insert(p.id,
+                            {p.name, db.knownClientName(p.clientId).value_or(QStringLiteral("No client"))});
+    namesChanged = projects != m_projects;
     m_projects = std::move(projects);
-    m_taskTitles = std::move(taskTitles);
-    const StoreChange& change = m_store.lastChange();
+    if (change.touches(StoreChange::tasks) || m_taskTitles.isEmpty()) {
+        QHash<QUuid, QString> taskTitles;
+        for (const TaskItem& task : db.tasks)
+            if (!taskTitles.contains(task.id))
+                taskTitles.insert(task.id, task.title);
+        namesChanged = namesChanged || taskTitles != m_taskTitles;
+        m_taskTitles = std::move(taskTitles);
+    }
     if (!namesChanged && !change.touches(StoreChange::projects))
         return;
     setRows(TimeLog::allRows(db), namesChanged);

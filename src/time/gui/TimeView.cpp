@@ -207,7 +207,8 @@ void TimeView::storeChanged() {
     const std::optional<QDateTime> start = m_proxy->start();
     m_proxy->setStart(TimeRanges::start(m_range, Clock::now(), QLocale().firstDayOfWeek()));
     // The figures sum every entry: only when the entries, rates or currency may have changed.
-    if (m_proxy->start() != start || m_store.lastChange().touches(StoreChange::projects | StoreChange::settings))
+    if (m_proxy->start() != start ||
+        m_store.lastChange().touches(StoreChange::projects | StoreChange::settings))
         refreshFigures();
     refreshTimerBand();
 }

@@ -458,7 +458,8 @@ private Q_SLOTS:
         rename(store, QStringLiteral("Lost"));
         settle(store);
         QVERIFY(store.lastError());
-        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't save: ")), qPrintable(*store.lastError()));
+        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't save: ")),
+                 qPrintable(*store.lastError()));
         QCOMPARE(toldOn, QThread::currentThread());
         QVERIFY(saves.isEmpty());
     }
