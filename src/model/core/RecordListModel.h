@@ -29,6 +29,8 @@ protected:
     template <class KeyOf> void setRecords(const RecordList<T>& next, KeyOf keyOf);
 
 private:
+    // Takes `next`, whose rows are the shown ones in the same order, and reports those changed.
+    void changeRows(const RecordList<T>& next);
     void reset(const RecordList<T>& next) {
         this->beginResetModel();
         m_rows = next;
@@ -56,6 +58,15 @@ template <class KeyOf>
 void RecordListModel<T, Base>::setRecords(const RecordList<T>& next, KeyOf keyOf) {
     if (m_rows.sharesStorageWith(next))
         return;
+    // The usual edit keeps every row where it was: only rows that are other objects are read,
+    // so a long list costs a pointer comparison a row.
+    if (m_rows.size() == next.size()) {
+        bool sameKeys = true;
+        for (qsizetype i = 0; sameKeys && i < next.size(); ++i)
+            sameKeys = m_rows.sharesWith(i, next, i) || keyOf(m_rows.at(i)) == keyOf(next.at(i));
+        if (sameKeys)
+            return changeRows(next);
+    }
     using Key = std::decay_t<decltype(keyOf(next.at(0)))>;
     QHash<Key, qsizetype> nextRow;
     nextRow.reserve(next.size());
@@ -103,6 +114,10 @@ void RecordListModel<T, Base>::setRecords(const RecordList<T>& next, KeyOf keyOf
         j = stop;
     }
 
+    changeRows(next);
+}
+
+template <class T, class Base> void RecordListModel<T, Base>::changeRows(const RecordList<T>& next) {
     // Rows whose record is another object now and differs from the one shown.
     QList<std::pair<qsizetype, qsizetype>> changed;
     for (qsizetype i = 0; i < next.size(); ++i) {

@@ -11,13 +11,14 @@ RecordPicker::RecordPicker(Store& store, const QString& label, const std::option
     // Takes the row's width: the form row leaves no room to sit at a natural size at its left.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&store, &Store::changed, this, [this] {
-        // Entries name clients, projects and suppliers; a chosen one that is gone is named by
-        // the bin or by the documents sent to it.
+        // Entries name clients, projects and suppliers; a chosen one that is gone (kept as the
+        // last entry) is named by the bin or by the documents sent to it.
         const StoreChange& change = m_store.lastChange();
         const quint32 read =
             StoreChange::clients | StoreChange::projects | StoreChange::suppliers | StoreChange::bin;
+        const bool extraEntry = m_selection && !m_options.isEmpty() && m_options.last().id == m_selection;
         if (change.touches(read) ||
-            (m_selection && change.touches(StoreChange::invoices | StoreChange::quotes)))
+            (extraEntry && change.touches(StoreChange::invoices | StoreChange::quotes)))
             refresh();
     });
     connect(this, &QComboBox::activated, this, &RecordPicker::chosen);
