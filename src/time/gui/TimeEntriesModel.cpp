@@ -134,9 +134,9 @@ QVariant TimeEntriesModel::headerData(int section, Qt::Orientation orientation, 
 void TimeEntriesModel::storeChanged() {
     // Rows come from projects; the texts also read tasks, clients, and the names frozen on sent
     // invoices and quotes for clients that are gone.
-    const quint32 read = StoreChange::projects | StoreChange::tasks | StoreChange::clients |
-                         StoreChange::invoices | StoreChange::quotes;
-    if (m_store.lastChange().touches(read))
+    const StoreChange& change = m_store.lastChange();
+    if (change.touches(StoreChange::projects | StoreChange::tasks | StoreChange::clients) ||
+        (m_goneClients && change.touches(StoreChange::invoices | StoreChange::quotes)))
         refresh();
 }
 
@@ -145,13 +145,30 @@ void TimeEntriesModel::refresh() {
     const StoreChange& change = m_store.lastChange();
     bool namesChanged = false;
     QHash<QUuid, ProjectTexts> projects;
-    for (const Project& p : db.projects)
-        if (!projects.contains(p.id))
-            projects.insert(p.id,
-                            {p.name, db.knownClientName(p.clientId).value_or(QStringLiteral("No client"))});
+    m_goneClients = false;
+    for (const Project& p : db.projects) {
+        if (projects.contains(p.id))
+            continue;
+        projects.insert(p.id, {p.name, db.knownClientName(p.clientId).value_or(QStringLiteral("No client"))});
+        m_goneClients = m_goneClients || (p.clientId && !db.clients.containsId(*p.clientId));
+    }
     namesChanged = projects != m_projects;
     m_projects = std::move(projects);
-    if (change.touches(StoreChange::tasks) || m_taskTitles.isEmpty()) {
+    const bool fewTasks = !change.wholesale && change.ids.size() <= 32 && !m_taskTitles.isEmpty();
+    if (change.touches(StoreChange::tasks) && fewTasks) {
+        // A ticked or renamed task: only the titles of the records it touched are read again.
+        for (const QUuid& id : change.ids) {
+            const TaskItem* task = db.tasks.byId(id);
+            const auto kept = m_taskTitles.constFind(id);
+            if (task && (kept == m_taskTitles.cend() || *kept != task->title)) {
+                m_taskTitles.insert(id, task->title);
+                namesChanged = true;
+            } else if (!task && kept != m_taskTitles.cend()) {
+                m_taskTitles.erase(kept);
+                namesChanged = true;
+            }
+        }
+    } else if (change.touches(StoreChange::tasks) || m_taskTitles.isEmpty()) {
         QHash<QUuid, QString> taskTitles;
         for (const TaskItem& task : db.tasks)
             if (!taskTitles.contains(task.id))
