@@ -8,11 +8,13 @@
 #include "nav/core/NavModel.h"
 
 #include "diagnostics/core/LaunchSwitches.h"
+#include "diagnostics/core/VaultTest.h"
 #include "diagnostics/gui/LaunchRunner.h"
 #include "integrations/core/CalendarSync.h"
 #include "integrations/core/Reminders.h"
 #include "invoicing/core/Recurring.h"
 #include "nav/core/NewKind.h"
+#include "security/core/Keyring.h"
 #include "security/core/LegacyPasswords.h"
 #include "security/core/LoginVault.h"
 #include "settings/core/TamrelTeams.h"
@@ -282,8 +284,14 @@ void MainWindow::runLaunchSwitches() {
     // The move of older encrypted passwords into the keyring is the dispatcher's second step: the
     // PDF writer ends the run before it, and the vault self-test makes the move itself.
     const auto migrateLegacy = [this] { LegacyPasswords::shared().migrate(m_store, LoginVault::clients()); };
+    const auto vaultTest = [this] {
+        return VaultTest::run(m_store, DiagnosticLines::standardError(),
+                              QProcessEnvironment::systemEnvironment(), Keyring::system(),
+                              LoginVault::clients(), LegacyPasswords::shared());
+    };
     const LaunchContext context{
-        m_store, *m_nav, this, DiagnosticLines::standardError(), [] { AppQuit::now(); }, migrateLegacy, {}, {}};
+        m_store,       *m_nav,    this, DiagnosticLines::standardError(), [] { AppQuit::now(); },
+        migrateLegacy, vaultTest, {}};
     LaunchRunner::run(
         LaunchSwitches::plan(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment()),
         context);

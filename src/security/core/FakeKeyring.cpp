@@ -26,3 +26,11 @@ bool FakeKeyring::remove(const QString& service, const QString& account) {
     items.remove({service, account});
     return true;
 }
+
+std::optional<QString> FakeKeyring::label(const QString& service, const QString& account) {
+    ++finds;
+    const auto item = items.constFind({service, account});
+    if (refuseReads || item == items.constEnd())
+        return std::nullopt;
+    return item->label;
+}

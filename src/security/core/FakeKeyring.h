@@ -19,6 +19,7 @@ public:
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
+    std::optional<QString> label(const QString& service, const QString& account) override;
 
     bool refuseReads = false;
     bool refuseWrites = false;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The computer's keyring, one item per service and account. Every call is synchronous and may
 // wait while the keyring asks the user; a failure never falls back to storing anything elsewhere.
 class Keyring {
@@ -26,6 +28,8 @@ public:
                        const QByteArray& data) = 0;
     // True when no such item is left.
     virtual bool remove(const QString& service, const QString& account) = 0;
+    // The item's label; none when there is no item, it has no label or the keyring refused.
+    virtual std::optional<QString> label(const QString& service, const QString& account) = 0;
 
     // The keyring the program's services use: the Secret Service unless replaced (tests put a
     // FakeKeyring here so that nothing reaches the user's keyring).

@@ -80,6 +80,11 @@ std::optional<QByteArray> LegacyPasswords::key(bool create) {
     return m_key;
 }
 
+void LegacyPasswords::removeKey() {
+    keyring().remove(Vault::service(), legacyKeyAccount);
+    m_key.reset();
+}
+
 std::optional<QByteArray> LegacyPasswords::seal(const QByteArray& key, const QByteArray& nonce,
                                                 const QByteArray& plain) {
     if (key.size() != legacyKeyBytes || nonce.size() != legacyNonceBytes)

@@ -26,6 +26,8 @@ public:
     std::optional<QByteArray> key(bool create);
     // Setting the remembered key to none makes the next use read the keyring again.
     void forgetKey() { m_key.reset(); }
+    // Deletes the key's item and forgets the key (the vault self-test's clean-up).
+    void removeKey();
 
     std::variant<QString, Vault::Failure> encrypt(const QString& text);
     // badData for text that isn't base64, a box that doesn't open under the key, or a password

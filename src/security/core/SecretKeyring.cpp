@@ -80,3 +80,21 @@ bool SecretKeyring::remove(const QString& service, const QString& account) {
                                "account", accountText.constData(), nullptr);
     return !secretKeyringFailed(error);
 }
+
+std::optional<QString> SecretKeyring::label(const QString& service, const QString& account) {
+    const QByteArray serviceText = service.toUtf8();
+    const QByteArray accountText = account.toUtf8();
+    GError* error = nullptr;
+    GList* found =
+        secret_password_search_sync(secretKeyringSchema(), SECRET_SEARCH_NONE, nullptr, &error, "service",
+                                    serviceText.constData(), "account", accountText.constData(), nullptr);
+    std::optional<QString> label;
+    if (!secretKeyringFailed(error) && found) {
+        if (gchar* text = secret_retrievable_get_label(SECRET_RETRIEVABLE(found->data))) {
+            label = QString::fromUtf8(text);
+            g_free(text);
+        }
+    }
+    g_list_free_full(found, g_object_unref);
+    return label;
+}

@@ -7,6 +7,7 @@
 class SecretKeyring : public Keyring {
 public:
     Found find(const QString& service, const QString& account) override;
+    std::optional<QString> label(const QString& service, const QString& account) override;
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
