@@ -8,6 +8,10 @@
 #include "model/core/CodecErrors.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <utility>
 
 class QIODevice;
 
@@ -53,6 +57,10 @@ template <class T> bool encodeTo(QIODevice& device, const T& value);
 
 // The same on one line, for records kept as bytes inside the workspace.
 template <class T> QByteArray encodeCompact(const T& value);
+
+// An array of objects of text fields, each object's keys in the order given, pretty printed with
+// four spaces and "/" unescaped: for data whose key order is part of its format.
+QByteArray encodeTextObjects(const QList<QList<std::pair<const char*, QString>>>& objects);
 
 } // namespace Json
 

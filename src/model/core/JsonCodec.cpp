@@ -220,6 +220,23 @@ constexpr qint64 largestText =
     qint64(std::numeric_limits<qsizetype>::max()) - qint64(simdjson::SIMDJSON_PADDING);
 } // namespace
 
+QByteArray encodeTextObjects(const QList<QList<std::pair<const char*, QString>>>& objects) {
+    rapidjson::StringBuffer buffer;
+    PrettyWriter writer(buffer);
+    writer.StartArray();
+    for (const QList<std::pair<const char*, QString>>& object : objects) {
+        writer.StartObject();
+        for (const auto& [key, value] : object) {
+            writer.Key(key);
+            const QByteArray utf8 = value.toUtf8();
+            writer.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
+        }
+        writer.EndObject();
+    }
+    writer.EndArray();
+    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
+}
+
 QByteArray readAllForDecoding(QIODevice& device) {
     QByteArray bytes;
     const qint64 size = device.size();

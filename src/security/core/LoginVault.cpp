@@ -1,13 +1,12 @@
 #include "security/core/LoginVault.h"
 
+#include "model/core/Json.h"
 #include "security/core/Keyring.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 namespace {
 
@@ -170,9 +169,7 @@ QString LoginVault::loginText(const Credential& credential) {
 }
 
 QByteArray LoginVault::entriesJson(const QList<Credential>& credentials, const Passwords& passwords) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.StartArray();
+    QList<QList<std::pair<const char*, QString>>> entries;
     for (const Credential& credential : credentials) {
         const QString id = loginVaultIdText(credential.id);
         const QString password = passwords.value(id);
@@ -180,16 +177,12 @@ QByteArray LoginVault::entriesJson(const QList<Credential>& credentials, const P
             continue;
         const QString values[] = {
             loginText(credential), credential.url, credential.username, password, credential.notes, id};
-        writer.StartObject();
-        for (int i = 0; i < 6; ++i) {
-            writer.Key(loginVaultEntryKeys[i]);
-            const QByteArray utf8 = values[i].toUtf8();
-            writer.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
-        }
-        writer.EndObject();
+        QList<std::pair<const char*, QString>> entry;
+        for (int i = 0; i < 6; ++i)
+            entry.append({loginVaultEntryKeys[i], values[i]});
+        entries.append(entry);
     }
-    writer.EndArray();
-    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
+    return Json::encodeTextObjects(entries);
 }
 
 std::optional<LoginVault::Passwords> LoginVault::readEntries(const QByteArray& data) {
