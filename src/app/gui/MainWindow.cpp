@@ -8,6 +8,7 @@
 #include "nav/core/NavModel.h"
 
 #include "diagnostics/core/LaunchSwitches.h"
+#include "diagnostics/core/StudioTest.h"
 #include "diagnostics/core/VaultTest.h"
 #include "diagnostics/gui/LaunchRunner.h"
 #include "integrations/core/CalendarSync.h"
@@ -289,9 +290,14 @@ void MainWindow::runLaunchSwitches() {
                               QProcessEnvironment::systemEnvironment(), Keyring::system(),
                               LoginVault::clients(), LegacyPasswords::shared());
     };
+    Store& store = m_store;
+    const auto studioTest = [&store] {
+        StudioTest::run(store, DiagnosticLines::standardError(), QProcessEnvironment::systemEnvironment());
+        AppQuit::now();
+    };
     const LaunchContext context{
-        m_store,       *m_nav,    this, DiagnosticLines::standardError(), [] { AppQuit::now(); },
-        migrateLegacy, vaultTest, {}};
+        m_store,       *m_nav,    this,      DiagnosticLines::standardError(), [] { AppQuit::now(); },
+        migrateLegacy, vaultTest, studioTest};
     LaunchRunner::run(
         LaunchSwitches::plan(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment()),
         context);

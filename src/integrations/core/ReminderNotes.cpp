@@ -119,8 +119,9 @@ std::optional<Reminders::Note> Reminders::summary(const Database& db, const std:
         if (task.status != TaskStatus::done && task.dueDate && *task.dueDate < end)
             tasks.append(task);
     QList<Invoice> overdue;
+    // Overdue as the invoice's status says it now, whatever day the summary is made for.
     for (const Invoice& invoice : db.invoices)
-        if (invoice.status(today) == InvoiceStatus::overdue)
+        if (invoice.status() == InvoiceStatus::overdue)
             overdue.append(invoice);
     QList<RecurringInvoice> needingDetails;
     for (const RecurringInvoice& recurring : db.recurring)

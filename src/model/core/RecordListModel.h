@@ -75,13 +75,14 @@ void RecordListModel<T, Base>::setRecords(const RecordList<T>& next, KeyOf keyOf
     if (nextRow.size() != next.size())
         return reset(next);
 
-    // What stays must keep its order, or insertions and removals can't describe the change.
+    // What stays must keep its order, or insertions and removals can't describe the change. Rows
+    // shown after a reset may repeat a key; two rows standing for one can't be told apart either.
     qsizetype previous = -1;
     for (const T& record : std::as_const(m_rows)) {
         const qsizetype at = nextRow.value(keyOf(record), -1);
         if (at < 0)
             continue;
-        if (at < previous)
+        if (at <= previous)
             return reset(next);
         previous = at;
     }

@@ -2,8 +2,8 @@
 
 #include "store/core/Attachments.h"
 
-#include "model/core/StoredFile.h"
 #include "model/core/Json.h"
+#include "model/core/StoredFile.h"
 #include "store/core/AutoBackup.h"
 #include "store/core/BackupFile.h"
 #include "store/core/BackupJobs.h"
@@ -22,23 +22,6 @@ const QString importFileFailed = QStringLiteral("Couldn't import that file: ");
 const QString importFailed = QStringLiteral("Couldn't import that backup: ");
 const QString exportFailed = QStringLiteral("Couldn't save the backup: ");
 const QString restoreFailed = QStringLiteral("Couldn't restore that backup: ");
-
-// Every attachment a workspace refers to, as "<OWNER-UUID>/<stored name>", in workspace order.
-QStringList storedFiles(const Database& db) {
-    QStringList out;
-    for (const Client& client : db.clients)
-        for (const ProjectFile& file : client.fileList())
-            out.append(StoredFile::ownerFolderName(client.id) + QLatin1Char('/') + file.storedName);
-    for (const Project& project : db.projects) {
-        const QString owner = StoredFile::ownerFolderName(project.id) + QLatin1Char('/');
-        for (const ProjectFile& file : project.files)
-            out.append(owner + file.storedName);
-        for (const Expense& expense : project.expenseList())
-            if (expense.receipt)
-                out.append(owner + expense.receipt->storedName);
-    }
-    return out;
-}
 
 std::optional<AutoBackup::Counts> countRecords(const QByteArray& json) {
     try {
@@ -82,6 +65,22 @@ void replaceWorkspace(Store& store, const Database& replacement) {
     store.saveNow();
 }
 } // namespace
+
+QStringList Backups::storedFiles(const Database& db) {
+    QStringList out;
+    for (const Client& client : db.clients)
+        for (const ProjectFile& file : client.fileList())
+            out.append(StoredFile::ownerFolderName(client.id) + QLatin1Char('/') + file.storedName);
+    for (const Project& project : db.projects) {
+        const QString owner = StoredFile::ownerFolderName(project.id) + QLatin1Char('/');
+        for (const ProjectFile& file : project.files)
+            out.append(owner + file.storedName);
+        for (const Expense& expense : project.expenseList())
+            if (expense.receipt)
+                out.append(owner + expense.receipt->storedName);
+    }
+    return out;
+}
 
 void Backups::exportBackup(Store& store, const QString& destination) {
     // Packing a file older than the workspace would make a stale backup.

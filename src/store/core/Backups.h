@@ -16,6 +16,9 @@ class Store;
 // end with the store's backupFinished() and importFinished().
 namespace Backups {
 
+// Every attachment a workspace refers to, as "<OWNER-UUID>/<stored name>", in workspace order.
+QStringList storedFiles(const Database& db);
+
 void exportBackup(Store& store, const QString& destination);
 // Reads the backup, asks the store's import question and replaces the workspace when the answer
 // is yes.

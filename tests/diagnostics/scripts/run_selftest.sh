@@ -2,7 +2,8 @@
 # Runs the program once as a self-test would run in CI: a fresh data folder, a keyring service and
 # XDG folders of its own, offscreen, inside a private session bus with an unlocked throw-away
 # keyring. Prints what the program wrote; fails on a "FAIL: " line, a failed "VAULT: " finding or a
-# non-zero exit. Usage: run_selftest.sh <program> <arguments…>
+# non-zero exit, and with SELFTEST_LAST_LINE set, when the program's last line is another.
+# Usage: run_selftest.sh <program> <arguments…>
 set -uo pipefail
 
 program="$1"
@@ -43,6 +44,10 @@ if [ "$status" -ne 0 ]; then
 fi
 if grep -qE '^FAIL: |^VAULT: error|^VAULT: .*= false$' "$scratch/lines"; then
     echo "self-test: a check failed" >&2
+    exit 1
+fi
+if [ -n "${SELFTEST_LAST_LINE-}" ] && [ "$(tail -n 1 "$scratch/lines")" != "$SELFTEST_LAST_LINE" ]; then
+    echo "self-test: the last line is not \"$SELFTEST_LAST_LINE\"" >&2
     exit 1
 fi
 exit 0

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "integrations/core/Reminders.h"
+#include "model/core/Clock.h"
 #include "model/core/Database.h"
 
 #include <QTest>
@@ -84,6 +85,17 @@ Database workspace(const QStringList& parts) {
 class ReminderNotesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { Clock::setNow(today); }
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    // An invoice counts as overdue by its status now, also in a summary made for an earlier day.
+    void overdueByTheClock() {
+        const std::optional<Reminders::Note> note =
+            Reminders::summary(workspace({"overdue 1"}), std::nullopt, localTime(2026, 12, 10, 10));
+        QVERIFY(note);
+        QCOMPARE(note->title, QStringLiteral("1 overdue invoice"));
+    }
+
     void summary_data() {
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QString>("title"); // empty: no summary

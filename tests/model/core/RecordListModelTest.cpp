@@ -122,6 +122,8 @@ private Q_SLOTS:
         QTest::newRow("order changed, some gone")
             << QStringLiteral("abcd") << QStringLiteral("db") << QStringList{"reset"};
         QTest::newRow("a key twice") << QStringLiteral("ab") << QStringLiteral("abb") << QStringList{"reset"};
+        QTest::newRow("a key twice, then once")
+            << QStringLiteral("abb") << QStringLiteral("ab") << QStringList{"reset"};
     }
     void tellsOnlyWhatChanged() {
         QFETCH(QString, before);
