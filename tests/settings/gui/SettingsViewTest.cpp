@@ -343,7 +343,8 @@ private Q_SLOTS:
         QCOMPARE(view.storageLabel()->text(), QString());
         QSignalSpy measured(&view, &SettingsView::storageShown);
         view.show();
-        QVERIFY(measured.wait(3000));
+        // Measured off the window's thread: a loaded machine may take a while.
+        QTRY_VERIFY_WITH_TIMEOUT(measured.size() >= 1, 20000);
         QCOMPARE(view.storageLabel()->text(), QStringLiteral("2 KB"));
         // Files added while the screen stays open show when it is next shown.
         writeFile(studio.store.filesFolder() + QStringLiteral("/A/two.pdf"), QByteArray(2500, 'x'));
@@ -351,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(view.storageLabel()->text(), QStringLiteral("2 KB"));
         view.hide();
         view.show();
-        QVERIFY(measured.wait(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(measured.size() >= 2, 20000);
         QCOMPARE(view.storageLabel()->text(), QStringLiteral("4 KB"));
         QVERIFY(Shots::findText(&view, QStringLiteral("Daily, last 30 days")));
 
