@@ -6,6 +6,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-charts-dev libqt6opengl6-dev
   libsimdjson-dev rapidjson-dev libicu-dev libzip-dev libssl-dev
+  libsecret-1-dev libpam0g-dev libpam-wrapper gnome-keyring dbus libsecret-tools
   libbenchmark-dev
   libical-dev python3-dbusmock
   fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "security/core/FakeKeyring.h"
+
 #ifdef TAMREL_TEST_WIDGETS
 #include <QApplication>
 #else
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
+    // No test reaches the user's keyring: the program's own services keep their items in memory.
+    FakeKeyring keyring;
+    Keyring::setSystem(&keyring);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 #ifdef TAMREL_TEST_WIDGETS
     QApplication app(argc, argv);

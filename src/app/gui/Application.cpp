@@ -12,6 +12,12 @@
 #include "integrations/core/Reminders.h"
 #include "integrations/gui/FreedesktopNotifications.h"
 #include "model/core/Clock.h"
+#include "security/core/AdminLock.h"
+#include "security/core/LockTriggers.h"
+#include "security/core/LoginVault.h"
+#include "security/core/LoginVaultPurge.h"
+#include "security/core/SensitiveClipboard.h"
+#include "security/gui/AdminLockAlerts.h"
 #include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
 
@@ -73,9 +79,28 @@ int Application::run(int argc, char** argv) {
     Themes::install();
     Appearance::shared().apply();
 
+    // The admin lock asks through alerts and locks on sleep and screen locks from the moment a
+    // screen first needs it; a password copied before quitting leaves the clipboard at quit.
+    static AdminLockAlerts lockAlerts;
+    AdminLock::whenShared([](AdminLock& lock) {
+        lock.setDialogs(lockAlerts);
+        QObject::connect(LockTriggers::onSystemBuses(&lock), &LockTriggers::lockRequested, &lock,
+                         &AdminLock::lock);
+        // Saved passwords read while unlocked leave memory when the lock closes.
+        QObject::connect(&lock, &AdminLock::changed, &lock, [&lock] {
+            if (!lock.isUnlocked()) {
+                LoginVault::clients().dropPasswords();
+                LoginVault::projects().dropPasswords();
+            }
+        });
+    });
+    SensitiveClipboard::shared();
+
     // The one workspace, owned for the life of the process.
     const QStringList arguments = QApplication::arguments();
     Store store(AppLaunch::storeOptions(arguments));
+    LoginVaultPurge loginsPurge;
+    store.setLoginVault(&loginsPurge);
     AppLaunch::loaded(store, arguments);
     MainWindow window(store);
 

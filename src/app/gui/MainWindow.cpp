@@ -13,6 +13,8 @@
 #include "integrations/core/Reminders.h"
 #include "invoicing/core/Recurring.h"
 #include "nav/core/NewKind.h"
+#include "security/core/LegacyPasswords.h"
+#include "security/core/LoginVault.h"
 #include "settings/core/TamrelTeams.h"
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "store/core/Backups.h"
@@ -276,8 +278,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::runLaunchSwitches() {
+    // The move of older encrypted passwords into the keyring is the dispatcher's second step: the
+    // PDF writer ends the run before it, and the vault self-test makes the move itself.
+    const auto migrateLegacy = [this] { LegacyPasswords::shared().migrate(m_store, LoginVault::clients()); };
     const LaunchContext context{
-        m_store, *m_nav, this, DiagnosticLines::standardError(), [] { AppQuit::now(); }, {}, {}, {}};
+        m_store, *m_nav, this, DiagnosticLines::standardError(), [] { AppQuit::now(); }, migrateLegacy, {}, {}};
     LaunchRunner::run(
         LaunchSwitches::plan(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment()),
         context);

@@ -20,6 +20,7 @@
 #include "reports/gui/AccountingExportSheet.h"
 #include "reports/gui/ReportsView.h"
 #include "reports/gui/TimesheetView.h"
+#include "security/gui/LoginsView.h"
 #include "settings/gui/FirstStepsCard.h"
 #include "settings/gui/SettingsView.h"
 #include "store/core/Store.h"
@@ -91,9 +92,17 @@ QWidget* Screens::page(const Route& route, Store& store, NavModel& nav, QWidget*
     auto* page = new RecordPageView(store, nav, route, parent);
     if (route.kind == Route::Kind::recurring)
         page->setContent(new RecurringDetailView(store, nav, route.id));
-    if (route.kind == Route::Kind::client)
-        page->setContent(new ClientDetailView(store, nav, route.id));
-    if (route.kind == Route::Kind::project)
-        page->setContent(new ProjectDetailView(store, nav, route.id));
+    if (route.kind == Route::Kind::client) {
+        auto* client = new ClientDetailView(store, nav, route.id);
+        client->setLoginsFactory(
+            [&store, id = route.id](QWidget* parent) { return new ClientLoginsView(store, id, parent); });
+        page->setContent(client);
+    }
+    if (route.kind == Route::Kind::project) {
+        auto* project = new ProjectDetailView(store, nav, route.id);
+        project->setLoginsFactory(
+            [&store, id = route.id](QWidget* parent) { return new ProjectLoginsView(store, id, parent); });
+        page->setContent(project);
+    }
     return page;
 }

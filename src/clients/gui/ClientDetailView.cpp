@@ -71,6 +71,15 @@ void ClientDetailView::setTab(ClientTab tab) {
     Ui::clearTextFocusSoon();
 }
 
+void ClientDetailView::setLoginsFactory(LoginsFactory factory) {
+    m_loginsFactory = std::move(factory);
+    if (m_tab == ClientTab::logins) {
+        delete m_content;
+        m_content = nullptr;
+        setTab(m_tab);
+    }
+}
+
 QWidget* ClientDetailView::makeTab(ClientTab tab) {
     switch (tab) {
     case ClientTab::details:
@@ -80,7 +89,7 @@ QWidget* ClientDetailView::makeTab(ClientTab tab) {
     case ClientTab::files:
         return new ClientFilesView(m_store, m_clientId, this);
     case ClientTab::logins:
-        return new QWidget(this); // saved logins come with the login vault
+        return m_loginsFactory ? m_loginsFactory(this) : new QWidget(this);
     case ClientTab::notes:
         return new ClientNotesView(m_store, m_nav, m_clientId, this);
     case ClientTab::activity:

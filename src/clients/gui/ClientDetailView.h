@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
+
 class ClientHeader;
 class NavModel;
 class QButtonGroup;
@@ -24,6 +26,11 @@ public:
     ClientHeader* header() const { return m_header; }
     QButtonGroup* tabBar() const { return m_tabs; }
 
+    // Makes the content of the Logins tab; the shell hands it over, so the page needs nothing
+    // of where passwords are kept. Without one the tab is empty.
+    using LoginsFactory = std::function<QWidget*(QWidget* parent)>;
+    void setLoginsFactory(LoginsFactory factory);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -38,4 +45,5 @@ private:
     QButtonGroup* m_tabs;
     QVBoxLayout* m_column;
     QWidget* m_content = nullptr;
+    LoginsFactory m_loginsFactory;
 };

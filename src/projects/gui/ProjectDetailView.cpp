@@ -1,19 +1,19 @@
 #include "projects/gui/ProjectDetailView.h"
 
 #include "expenses/gui/ProjectExpensesView.h"
-#include "projects/gui/ProjectBriefForm.h"
 #include "projects/gui/MilestonesEditor.h"
 #include "projects/gui/PaymentScheduleEditor.h"
+#include "projects/gui/ProjectBriefForm.h"
 #include "projects/gui/ProjectFilesView.h"
 #include "projects/gui/ProjectHeader.h"
 #include "projects/gui/ProjectTasksTab.h"
 #include "projects/gui/ProjectTimeView.h"
 #include "projects/gui/RequirementsEditor.h"
 #include "store/core/Store.h"
+#include "ui/core/EnvironmentValue.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
-#include "ui/core/EnvironmentValue.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -81,6 +81,12 @@ void ProjectDetailView::refresh() {
     }
 }
 
+void ProjectDetailView::setLoginsFactory(LoginsFactory factory) {
+    m_loginsFactory = std::move(factory);
+    if (m_tab == ProjectTab::logins)
+        setTab(m_tab);
+}
+
 QWidget* ProjectDetailView::makeContent(ProjectTab tab) {
     switch (tab) {
     case ProjectTab::brief:
@@ -99,6 +105,10 @@ QWidget* ProjectDetailView::makeContent(ProjectTab tab) {
         return new ProjectTasksTab(m_store, m_projectId, this);
     case ProjectTab::time:
         return new ProjectTimeView(m_store, m_nav, m_projectId, this);
+    case ProjectTab::logins:
+        if (m_loginsFactory)
+            return m_loginsFactory(this);
+        break;
     default:
         break;
     }

@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
+
 class NavModel;
 class ProjectHeader;
 class QAbstractButton;
@@ -24,6 +26,11 @@ public:
     QWidget* content() const { return m_content; }
     QList<QAbstractButton*> segments() const;
 
+    // Makes the content of the Logins tab; the shell hands it over, so the page needs nothing
+    // of where passwords are kept. Without one the tab is empty.
+    using LoginsFactory = std::function<QWidget*(QWidget* parent)>;
+    void setLoginsFactory(LoginsFactory factory);
+
 private:
     void refresh();
     QWidget* makeContent(ProjectTab tab);
@@ -35,4 +42,5 @@ private:
     ProjectHeader* m_header;
     QButtonGroup* m_segments;
     QWidget* m_content = nullptr;
+    LoginsFactory m_loginsFactory;
 };

@@ -1,5 +1,7 @@
 #include "settings/gui/SettingsView.h"
 
+#include "security/core/AdminLock.h"
+#include "security/gui/AdminPasswordSettingsSection.h"
 #include "settings/core/BusinessFields.h"
 #include "settings/core/SettingChoices.h"
 #include "settings/gui/InvoiceSettingsSections.h"
@@ -80,7 +82,7 @@ SettingsView::SettingsView(Store& store, QWidget* parent)
     addBranding();
     InvoiceSettingsSections::add(*m_rows, m_form);
     MailAndQuoteSections::add(*m_rows, m_form);
-    // "Password protection" goes here once the admin lock exists.
+    new AdminPasswordSettingsSection(AdminLock::shared(), m_form);
     StudioSettingsSections::add(*m_rows, m_form);
     addData();
 

@@ -49,6 +49,9 @@ public:
     // that undoes in one step. A `change` that returns bool may decline: false means nothing to
     // do, so nothing is written; update() returns that answer.
     template <class Change> auto update(Change&& change);
+    // A change that is not the user's (a migration of stored data): written, hooked and saved
+    // like update()'s, but no undo step of its own.
+    template <class Change> void repair(Change&& change);
 
     QString folder() const { return m_folder; }
     QString dbPath() const;
@@ -138,6 +141,12 @@ private:
 
     static QPointer<Store> s_current;
 };
+
+template <class Change> void Store::repair(Change&& change) {
+    Database next = m_db;
+    change(next);
+    commit(std::move(next), false);
+}
 
 template <class Change> auto Store::update(Change&& change) {
     Database next = m_db;

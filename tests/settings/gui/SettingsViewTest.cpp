@@ -91,7 +91,7 @@ private Q_SLOTS:
             titles << section->header();
         QCOMPARE(titles, (QStringList{"Business", "Appearance", "Branding", "Invoices",
                                       "Payment details shown on invoices", "Email wording", "Quotes",
-                                      "Projects", "Calendar", "Notifications", "Data"}));
+                                      "Password protection", "Projects", "Calendar", "Notifications", "Data"}));
         QCOMPARE(view.setupButton()->text(), QStringLiteral("Run setup again"));
         QCOMPARE(view.setupButton()->toolTip(),
                  QStringLiteral("Go through the first-run setup: business, currency and tax, bank details"));

@@ -1,0 +1,260 @@
+#include "security/core/AdminLock.h"
+
+#include "security/core/Keyring.h"
+#include "security/core/Vault.h"
+
+#include <QSettings>
+#include <QTextBoundaryFinder>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+const QString adminLockAccount = QStringLiteral("admin-password");
+const QString adminLockLabel = QStringLiteral("Tamrel Studio admin password");
+constexpr int adminLockMinimumLength = 6;
+
+QString adminLockService() {
+    return Vault::service() + QStringLiteral(".admin");
+}
+
+// Characters as the user sees them: an emoji or an accented letter counts once.
+int adminLockPerceivedLength(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+void adminLockCheckInBackground(QObject* context, const QString& password,
+                                std::function<void(LoginPassword::Result)> done) {
+    auto result = std::make_shared<LoginPassword::Result>(LoginPassword::Result::refused);
+    QThread* check = QThread::create(
+        [password, result] { *result = LoginPassword::check(LoginPassword::currentUser(), password); });
+    QObject::connect(check, &QThread::finished, context, [result, done = std::move(done)] { done(*result); });
+    QObject::connect(check, &QThread::finished, check, &QObject::deleteLater);
+    check->start();
+}
+
+} // namespace
+
+const QList<int> AdminLock::minuteChoices{1, 5, 15, 30, 60};
+
+AdminLock::AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, QObject* parent)
+    : QObject(parent), m_keyring(keyring), m_dialogs(&dialogs) {
+    m_loginCheck = [this](const QString& password, std::function<void(LoginPassword::Result)> done) {
+        adminLockCheckInBackground(this, password, std::move(done));
+    };
+    m_lockTimer.setSingleShot(true);
+    connect(&m_lockTimer, &QTimer::timeout, this, &AdminLock::lock);
+    m_set = readRecord().state != RecordState::absent;
+}
+
+namespace {
+AdminLock* sharedAdminLock = nullptr;
+std::function<void(AdminLock&)> sharedAdminLockSetUp;
+} // namespace
+
+AdminLock& AdminLock::shared() {
+    if (!sharedAdminLock) {
+        static SilentAdminLockDialogs silent;
+        sharedAdminLock = new AdminLock(Keyring::system(), silent);
+        if (sharedAdminLockSetUp)
+            sharedAdminLockSetUp(*sharedAdminLock);
+    }
+    return *sharedAdminLock;
+}
+
+void AdminLock::whenShared(std::function<void(AdminLock&)> setUp) {
+    if (sharedAdminLock)
+        setUp(*sharedAdminLock);
+    else
+        sharedAdminLockSetUp = std::move(setUp);
+}
+
+AdminLock::ReadRecord AdminLock::readRecord() const {
+    const Keyring::Found found = m_keyring.find(adminLockService(), adminLockAccount);
+    switch (found.outcome) {
+    case Keyring::Outcome::notFound:
+        return {RecordState::absent, std::nullopt};
+    case Keyring::Outcome::refused:
+        return {RecordState::unreadable, std::nullopt};
+    case Keyring::Outcome::found:
+        break;
+    }
+    std::optional<AdminPasswordRecord> record = AdminPasswordRecord::fromJson(found.data);
+    if (!record)
+        return {RecordState::unreadable, std::nullopt};
+    return {RecordState::present, std::move(record)};
+}
+
+bool AdminLock::writeRecord(const AdminPasswordRecord& record) {
+    return m_keyring.store(adminLockService(), adminLockAccount, adminLockLabel, record.toJson());
+}
+
+bool AdminLock::verify(const QString& password) const {
+    const ReadRecord read = readRecord();
+    return read.record && read.record->accepts(password);
+}
+
+bool AdminLock::setPassword(const QString& password) {
+    const std::optional<AdminPasswordRecord> record = AdminPasswordRecord::make(password);
+    const bool saved = record && writeRecord(*record);
+    refreshIsSet();
+    return saved;
+}
+
+bool AdminLock::removeForTests() {
+    if (!qEnvironmentVariableIsSet(Vault::serviceVariable))
+        return false;
+    m_keyring.remove(adminLockService(), adminLockAccount);
+    if (m_set) {
+        m_set = false;
+        Q_EMIT changed();
+    }
+    lock();
+    return true;
+}
+
+void AdminLock::lock() {
+    m_lockTimer.stop();
+    setUnlocked(false);
+}
+
+bool AdminLock::unlock(const QString& password) {
+    if (!verify(password))
+        return false;
+    setUnlocked(true);
+    scheduleLock();
+    return true;
+}
+
+void AdminLock::scheduleLock() {
+    m_lockTimer.start(autoLockMinutes() * m_minute);
+}
+
+bool AdminLock::requestUnlock() {
+    if (m_unlocked) {
+        scheduleLock();
+        return true;
+    }
+    if (!m_set)
+        return promptNewPassword(
+            QStringLiteral("Set an admin password"),
+            QStringLiteral(
+                "Saved passwords are locked behind an admin password. Choose one now; you'll need it to "
+                "show or copy any saved password."));
+
+    const QString unreadable =
+        QStringLiteral("The admin password couldn't be read from this computer's keyring. Try again.");
+    QString info =
+        readRecord().state == RecordState::unreadable
+            ? unreadable
+            : QStringLiteral("Enter the admin password to show and copy saved passwords. They lock "
+                             "again after ") +
+                  minutesText(autoLockMinutes()) + QLatin1Char('.');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const AdminLockDialogs::UnlockAnswer answer = m_dialogs->askAdminPassword(info);
+        if (answer.choice == AdminLockDialogs::UnlockChoice::cancel)
+            return false;
+        if (answer.choice == AdminLockDialogs::UnlockChoice::forgot) {
+            resetWithLoginPassword();
+            return false;
+        }
+        const ReadRecord read = readRecord();
+        if (read.record && read.record->accepts(answer.password)) {
+            setUnlocked(true);
+            scheduleLock();
+            return true;
+        }
+        info = read.state == RecordState::unreadable
+                   ? unreadable
+                   : QStringLiteral("That isn't the admin password. Try again.");
+    }
+    return false;
+}
+
+bool AdminLock::promptNewPassword(const QString& title, const QString& message) {
+    QString info = message;
+    for (;;) {
+        const std::optional<AdminLockDialogs::NewPassword> typed = m_dialogs->askNewPassword(title, info);
+        if (!typed)
+            return false;
+        if (adminLockPerceivedLength(typed->first) < adminLockMinimumLength) {
+            info = QStringLiteral("Use at least 6 characters.");
+        } else if (typed->first.normalized(QString::NormalizationForm_C) !=
+                   typed->second.normalized(QString::NormalizationForm_C)) {
+            info = QStringLiteral("The two passwords don't match.");
+        } else if (setPassword(typed->first)) {
+            setUnlocked(true);
+            scheduleLock();
+            return true;
+        } else {
+            info = QStringLiteral("The admin password couldn't be saved to the keyring. Try again, and "
+                                  "choose Allow if the system asks.");
+        }
+    }
+}
+
+void AdminLock::change() {
+    if (m_set) {
+        lock();
+        if (!requestUnlock())
+            return;
+        promptNewPassword(QStringLiteral("Change admin password"),
+                          QStringLiteral("Choose a new admin password."));
+    } else {
+        promptNewPassword(QStringLiteral("Set an admin password"),
+                          QStringLiteral("You'll need it to show or copy any saved password."));
+    }
+}
+
+void AdminLock::resetWithLoginPassword() {
+    const std::optional<QString> password = m_dialogs->askLoginPassword(QString::fromLatin1(resetReason));
+    if (!password)
+        return;
+    m_loginCheck(*password, [this](LoginPassword::Result result) { loginChecked(result); });
+}
+
+void AdminLock::loginChecked(LoginPassword::Result result) {
+    switch (result) {
+    case LoginPassword::Result::confirmed:
+        promptNewPassword(QStringLiteral("Choose a new admin password"),
+                          QStringLiteral("Your login password was confirmed. Choose a new admin password."));
+        break;
+    case LoginPassword::Result::unavailable:
+        m_dialogs->notice(QStringLiteral("Can't reset the admin password"),
+                          QStringLiteral("This computer can't confirm your login password right now."));
+        break;
+    case LoginPassword::Result::refused:
+        break;
+    }
+}
+
+int AdminLock::autoLockMinutes() {
+    const qint64 stored = QSettings().value(QLatin1String(minutesKey), 0).toLongLong();
+    if (stored < 1)
+        return 5;
+    return int(qMin<qint64>(stored, maxMinutes));
+}
+
+QString AdminLock::minutesText(int minutes) {
+    return QString::number(minutes) + (minutes == 1 ? QStringLiteral(" minute") : QStringLiteral(" minutes"));
+}
+
+void AdminLock::setUnlocked(bool unlocked) {
+    if (m_unlocked == unlocked)
+        return;
+    m_unlocked = unlocked;
+    Q_EMIT changed();
+}
+
+void AdminLock::refreshIsSet() {
+    const bool set = readRecord().state != RecordState::absent;
+    if (set == m_set)
+        return;
+    m_set = set;
+    Q_EMIT changed();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The admin password as it is kept: a random salt, the PBKDF2-HMAC-SHA256 hash of the password's
+// UTF-8 bytes (exactly as typed) and the round count. The password itself is never stored.
+struct AdminPasswordRecord {
+    QByteArray salt; // 16 random bytes, new for every password
+    QByteArray hash; // 32 bytes
+    qint64 rounds = 0;
+
+    // Rounds of a new record; records with other counts (older ones had 200,000) still verify.
+    static constexpr qint64 writtenRounds = 600000;
+    static constexpr int saltBytes = 16;
+    static constexpr int hashBytes = 32;
+
+    // {"salt":…,"hash":…,"rounds":…} in that order, no spaces, each "/" of the base64 written "\/".
+    QByteArray toJson() const;
+    // Any key order, either slash; other keys ignored. None when a key is missing, the base64 is
+    // not padded standard base64, or "rounds" is not a whole number PBKDF2 takes (1 to 2^31 - 1).
+    static std::optional<AdminPasswordRecord> fromJson(const QByteArray& json);
+
+    // PBKDF2-HMAC-SHA256, 32 bytes; none when the rounds are out of range or the library fails.
+    static std::optional<QByteArray> derive(const QString& password, const QByteArray& salt, qint64 rounds);
+    // A record for `password` with a fresh salt and writtenRounds; none when the secure random
+    // source or the derivation fails.
+    static std::optional<AdminPasswordRecord> make(const QString& password);
+
+    // Whether `password` derives to the hash, compared in constant time after the length check.
+    bool accepts(const QString& password) const;
+};

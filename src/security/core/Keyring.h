@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The computer's keyring, one item per service and account. Every call is synchronous and may
+// wait while the keyring asks the user; a failure never falls back to storing anything elsewhere.
+class Keyring {
+public:
+    virtual ~Keyring() = default;
+
+    enum class Outcome {
+        found,
+        notFound,
+        // The keyring said no, was locked and stayed so, or isn't there at all.
+        refused,
+    };
+    struct Found {
+        Outcome outcome = Outcome::notFound;
+        QByteArray data;
+    };
+
+    virtual Found find(const QString& service, const QString& account) = 0;
+    // Replaces the item's data and label, or adds the item. True when the keyring took it.
+    virtual bool store(const QString& service, const QString& account, const QString& label,
+                       const QByteArray& data) = 0;
+    // True when no such item is left.
+    virtual bool remove(const QString& service, const QString& account) = 0;
+
+    // The keyring the program's services use: the Secret Service unless replaced (tests put a
+    // FakeKeyring here so that nothing reaches the user's keyring).
+    static Keyring& system();
+    static void setSystem(Keyring* keyring);
+};

@@ -1,0 +1,183 @@
+#include "security/core/OwnerLogins.h"
+
+#include "security/core/LoginVault.h"
+#include "store/core/Store.h"
+
+#include <algorithm>
+
+namespace {
+
+std::optional<QList<Credential>>* ownerLoginsField(Database& db, LoginOwner kind, const QUuid& owner) {
+    if (kind == LoginOwner::client) {
+        Client* client = db.clients.editById(owner);
+        return client ? &client->credentials : nullptr;
+    }
+    Project* project = db.projects.editById(owner);
+    return project ? &project->logins : nullptr;
+}
+
+bool ownerLoginsExists(const Database& db, LoginOwner kind, const QUuid& owner) {
+    return kind == LoginOwner::client ? db.clients.byId(owner) != nullptr
+                                      : db.projects.byId(owner) != nullptr;
+}
+
+} // namespace
+
+QList<Credential> OwnerLogins::stored(const Database& db, LoginOwner kind, const QUuid& owner) {
+    if (kind == LoginOwner::client) {
+        const Client* client = db.clients.byId(owner);
+        return client ? client->credentials.value_or(QList<Credential>()) : QList<Credential>();
+    }
+    const Project* project = db.projects.byId(owner);
+    return project ? project->logins.value_or(QList<Credential>()) : QList<Credential>();
+}
+
+QString OwnerLogins::ownerName(const Database& db, LoginOwner kind, const QUuid& owner) {
+    if (kind == LoginOwner::client) {
+        const Client* client = db.clients.byId(owner);
+        return client ? client->name : QString();
+    }
+    const Project* project = db.projects.byId(owner);
+    if (!project)
+        return QString();
+    return project->number ? *project->number + QLatin1Char(' ') + project->name : project->name;
+}
+
+LoginVault& OwnerLogins::vaultOf(LoginOwner kind) {
+    return kind == LoginOwner::client ? LoginVault::clients() : LoginVault::projects();
+}
+
+void OwnerLogins::appear(Store& store, LoginOwner kind, const QUuid& owner) {
+    if (!ownerLoginsExists(store.db(), kind, owner))
+        return;
+    const QList<Credential> logins = stored(store.db(), kind, owner);
+    QList<Credential> added;
+    if (kind == LoginOwner::project) {
+        if (logins.isEmpty())
+            added << Credential::create(CredentialKind::login);
+    } else {
+        for (CredentialKind hostKind : Credential::hostKinds)
+            if (std::none_of(logins.begin(), logins.end(),
+                             [&](const Credential& c) { return c.kind == hostKind; }))
+                added << Credential::create(hostKind);
+        const auto services = std::count_if(logins.begin(), logins.end(), [](const Credential& c) {
+            return c.kind == CredentialKind::service;
+        });
+        for (auto i = services; i < 4; ++i)
+            added << Credential::create(CredentialKind::service);
+    }
+    if (added.isEmpty())
+        return;
+    store.repair([&](Database& db) {
+        if (auto* field = ownerLoginsField(db, kind, owner))
+            *field = logins + added;
+    });
+}
+
+void OwnerLogins::leave(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner) {
+    if (!ownerLoginsExists(store.db(), kind, owner))
+        return;
+    if (kind == LoginOwner::project) {
+        const std::optional<LoginVault::Passwords> passwords = vault.passwords(owner);
+        const QList<Credential> logins = stored(store.db(), kind, owner);
+        QList<Credential> kept;
+        for (const Credential& login : logins)
+            if (!passwords || !login.isEmpty() || vault.hasPassword(owner, login.id))
+                kept << login;
+        if (kept.size() != logins.size())
+            store.repair([&](Database& db) {
+                if (auto* field = ownerLoginsField(db, kind, owner))
+                    *field = kept.isEmpty() ? std::nullopt : std::optional(kept);
+            });
+    }
+    if (vault.isCached(owner))
+        vault.write(owner, ownerName(store.db(), kind, owner), stored(store.db(), kind, owner));
+}
+
+void OwnerLogins::add(Store& store, LoginOwner kind, const QUuid& owner) {
+    const Credential blank =
+        Credential::create(kind == LoginOwner::client ? CredentialKind::service : CredentialKind::login);
+    store.update([&](Database& db) {
+        auto* field = ownerLoginsField(db, kind, owner);
+        if (!field)
+            return false;
+        *field = field->value_or(QList<Credential>()) << blank;
+        return true;
+    });
+}
+
+bool OwnerLogins::removable(const Database& db, LoginOwner kind, const QUuid& owner,
+                            const QUuid& credential) {
+    const QList<Credential> logins = stored(db, kind, owner);
+    if (kind == LoginOwner::project)
+        return std::any_of(logins.begin(), logins.end(),
+                           [&](const Credential& c) { return c.id == credential; });
+    int position = 0;
+    for (const Credential& login : logins) {
+        if (login.kind != CredentialKind::service)
+            continue;
+        if (login.id == credential)
+            return position >= 4;
+        ++position;
+    }
+    return false;
+}
+
+std::optional<QString> OwnerLogins::removalQuestion(const Database& db, LoginVault& vault, LoginOwner kind,
+                                                    const QUuid& owner, const QUuid& credential) {
+    const QList<Credential> logins = stored(db, kind, owner);
+    const auto login =
+        std::find_if(logins.begin(), logins.end(), [&](const Credential& c) { return c.id == credential; });
+    if (login == logins.end())
+        return std::nullopt;
+    const bool saved = !vault.password(owner, credential).value_or(QString()).isEmpty();
+    if (login->isEmpty() && !saved)
+        return std::nullopt;
+    const QString name = !login->name.isEmpty()       ? login->name
+                         : kind == LoginOwner::client ? QStringLiteral("This service")
+                                                      : QStringLiteral("This login");
+    return name + QStringLiteral(" and its saved password will be deleted.");
+}
+
+void OwnerLogins::remove(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
+                         const QUuid& credential) {
+    const bool saved = !vault.password(owner, credential).value_or(QString()).isEmpty();
+    const bool removed = store.update([&](Database& db) {
+        auto* field = ownerLoginsField(db, kind, owner);
+        if (!field || !*field)
+            return false;
+        const auto before = (*field)->size();
+        (*field)->removeIf([&](const Credential& c) { return c.id == credential; });
+        return (*field)->size() != before;
+    });
+    if (removed && saved)
+        vault.setPassword(QString(), credential, owner, ownerName(store.db(), kind, owner),
+                          stored(store.db(), kind, owner));
+}
+
+bool OwnerLogins::edit(Store& store, LoginOwner kind, const QUuid& owner, const QUuid& credential,
+                       const std::function<void(Credential&)>& change) {
+    return store.update([&](Database& db) {
+        auto* field = ownerLoginsField(db, kind, owner);
+        if (!field || !*field)
+            return false;
+        for (Credential& login : **field) {
+            if (login.id != credential)
+                continue;
+            const Credential before = login;
+            change(login);
+            return !(login == before);
+        }
+        return false;
+    });
+}
+
+std::optional<Vault::Failure> OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
+                                                        const QUuid& owner, const QUuid& credential,
+                                                        const QString& password) {
+    const std::optional<Vault::Failure> failure = vault.setPassword(
+        password, credential, owner, ownerName(store.db(), kind, owner), stored(store.db(), kind, owner));
+    if (!failure)
+        edit(store, kind, owner, credential, [](Credential& login) { login.encryptedPassword.reset(); });
+    return failure;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/core/Credential.h"
+#include "security/core/Vault.h"
+#include "store/core/LoginVaultAccess.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class LoginVault;
+class Store;
+struct Database;
+
+// The rules of a client's or a project's Logins tab, over the workspace and the owner's vault.
+// Logins records change through the store; passwords only through the vault, after the
+// workspace.
+namespace OwnerLogins {
+
+QList<Credential> stored(const Database& db, LoginOwner kind, const QUuid& owner);
+// The name the owner's item is labelled with: a client's name; a project's number, a space and
+// its name (or the name alone).
+QString ownerName(const Database& db, LoginOwner kind, const QUuid& owner);
+LoginVault& vaultOf(LoginOwner kind);
+
+// Coming on screen: a client gets the host and service slots it lacks (nothing it has is
+// dropped or moved), a project without logins a blank one. No undo step.
+void appear(Store& store, LoginOwner kind, const QUuid& owner);
+// Leaving: a project's blank logins are dropped (none while its item can't be read: a blank
+// record may still hold a password there), then the owner's item is rewritten when this run
+// read it. No undo step.
+void leave(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner);
+
+// "Add another service" or "Add login": one blank login at the end.
+void add(Store& store, LoginOwner kind, const QUuid& owner);
+// A project's logins all are; a client's service logins after its first four.
+bool removable(const Database& db, LoginOwner kind, const QUuid& owner, const QUuid& credential);
+// What to ask before removing, or none when the login is blank and has no saved password.
+std::optional<QString> removalQuestion(const Database& db, LoginVault& vault, LoginOwner kind,
+                                       const QUuid& owner, const QUuid& credential);
+// Removes the record, then its saved password (a keyring failure keeps the record removed).
+void remove(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner, const QUuid& credential);
+
+// Edits one login's record; false when it is gone or nothing changed.
+bool edit(Store& store, LoginOwner kind, const QUuid& owner, const QUuid& credential,
+          const std::function<void(Credential&)>& change);
+// Saves (or, empty, clears) a login's password; once saved, an older encrypted value is dropped.
+std::optional<Vault::Failure> savePassword(Store& store, LoginVault& vault, LoginOwner kind,
+                                           const QUuid& owner, const QUuid& credential,
+                                           const QString& password);
+
+} // namespace OwnerLogins

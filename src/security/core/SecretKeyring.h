@@ -1,0 +1,13 @@
+#pragma once
+
+#include "security/core/Keyring.h"
+
+// The keyring through libsecret on the session's Secret Service (GNOME Keyring, KeePassXC, KDE
+// Wallet). Items carry the attributes "service" and "account" and the label given to store().
+class SecretKeyring : public Keyring {
+public:
+    Found find(const QString& service, const QString& account) override;
+    bool store(const QString& service, const QString& account, const QString& label,
+               const QByteArray& data) override;
+    bool remove(const QString& service, const QString& account) override;
+};

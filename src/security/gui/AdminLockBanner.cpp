@@ -1,0 +1,65 @@
+#include "security/gui/AdminLockBanner.h"
+
+#include "security/core/AdminLock.h"
+#include "ui/core/StatusColors.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/Ui.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+AdminLockBanner::AdminLockBanner(AdminLock& lock, QWidget* parent) : QWidget(parent), m_lock(lock) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_icon = new QLabel(this);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    m_message = new FitLabel(QString(), this);
+    m_message->setTextStyle(Theme::TextStyle::callout);
+    row->addWidget(m_message, 1, Qt::AlignVCenter);
+    m_button = new QPushButton(this);
+    Ui::handCursor(m_button);
+    row->addWidget(m_button, 0, Qt::AlignVCenter);
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (m_lock.isUnlocked())
+            m_lock.lock();
+        else
+            m_lock.requestUnlock();
+    });
+    connect(&m_lock, &AdminLock::changed, this, &AdminLockBanner::refresh);
+    refresh();
+}
+
+QString AdminLockBanner::message() const {
+    return m_message->text();
+}
+
+void AdminLockBanner::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
+void AdminLockBanner::refresh() {
+    const bool unlocked = m_lock.isUnlocked();
+    const QColor tint = unlocked ? StatusColors::of(StatusColor::orange, palette()) : Theme::accent();
+    m_icon->setPixmap(Icons::tinted(unlocked ? QStringLiteral("lock.open.fill") : QStringLiteral("lock.fill"),
+                                    16, tint, devicePixelRatioF()));
+    if (unlocked) {
+        m_message->setText(QStringLiteral("Passwords are unlocked. They lock again after ") +
+                           AdminLock::minutesText(AdminLock::autoLockMinutes()) + QLatin1Char('.'));
+        m_button->setText(QStringLiteral("Lock now"));
+    } else if (m_lock.isSet()) {
+        m_message->setText(
+            QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."));
+        m_button->setText(QStringLiteral("Unlock…"));
+    } else {
+        m_message->setText(
+            QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "
+                           "one the first time you show or copy a password."));
+        m_button->setText(QStringLiteral("Set admin password…"));
+    }
+}

@@ -1,0 +1,247 @@
+#include "security/gui/CredentialEditor.h"
+
+#include "security/core/AdminLock.h"
+#include "security/core/LoginVault.h"
+#include "security/core/OwnerLogins.h"
+#include "security/gui/LockedPasswordField.h"
+#include "ui/core/StatusColors.h"
+#include "ui/gui/AppLink.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* credentialEditorButton(const QString& symbol, const QString& tip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(Icons::icon(symbol));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    Ui::handCursor(button);
+    return button;
+}
+
+QString credentialEditorPrompt(CredentialKind kind) {
+    switch (kind) {
+    case CredentialKind::webHost:
+        return QStringLiteral("e.g. Krystal, SiteGround");
+    case CredentialKind::mailHost:
+        return QStringLiteral("e.g. Fastmail, Google Workspace");
+    case CredentialKind::ftpHost:
+        return QStringLiteral("e.g. ftp.example.com");
+    case CredentialKind::dnsHost:
+        return QStringLiteral("e.g. Cloudflare, 123 Reg");
+    case CredentialKind::service:
+        return QStringLiteral("e.g. Mailchimp, Xero");
+    case CredentialKind::login:
+        break;
+    }
+    return QStringLiteral("e.g. WordPress admin, Shopify staff account");
+}
+
+const QString credentialEditorLegacy = QStringLiteral(
+    "This password was saved by an earlier version and hasn't been moved to the keyring yet. Restart "
+    "the app and allow keyring access, or re-enter the password.");
+
+} // namespace
+
+CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& lock,
+                                   SensitiveClipboard& clipboard, LoginOwner kind, const QUuid& owner,
+                                   const Credential& credential, bool removable, QWidget* parent)
+    : QWidget(parent), m_store(store), m_vault(vault), m_lock(lock), m_kind(kind), m_owner(owner),
+      m_id(credential.id) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(8);
+
+    auto* heading = new QHBoxLayout;
+    auto* title = new FitLabel(kindLabel(credential.kind), this);
+    title->setTextStyle(Theme::TextStyle::headline);
+    heading->addWidget(title, 1);
+    if (removable) {
+        m_remove =
+            credentialEditorButton(QStringLiteral("minus.circle"), QStringLiteral("Remove this login"), this);
+        connect(m_remove, &QAbstractButton::clicked, this, [this] { Q_EMIT removeRequested(m_id); });
+        heading->addWidget(m_remove);
+    }
+    column->addLayout(heading);
+
+    m_name = field(credentialEditorPrompt(credential.kind),
+                   [](Credential& c, const QString& text) { c.name = text; });
+    column->addWidget(row(nameCaption(credential.kind), m_name));
+
+    auto* address = new QWidget(this);
+    auto* addressRow = new QHBoxLayout(address);
+    addressRow->setContentsMargins(0, 0, 0, 0);
+    addressRow->setSpacing(6);
+    m_url = field(QStringLiteral("Login page or server address"),
+                  [](Credential& c, const QString& text) { c.url = text; });
+    addressRow->addWidget(m_url, 1);
+    m_open = credentialEditorButton(QStringLiteral("arrow.up.right.square"),
+                                    QStringLiteral("Open in your browser"), address);
+    addressRow->addWidget(m_open);
+    column->addWidget(row(QStringLiteral("Address"), address));
+    m_link = new AppLink(QString(), this);
+    m_linkRow = row(QString(), m_link);
+    column->addWidget(m_linkRow);
+    for (QAbstractButton* opener :
+         {static_cast<QAbstractButton*>(m_open), static_cast<QAbstractButton*>(m_link)})
+        connect(opener, &QAbstractButton::clicked, this, [this] { Ui::openURLString(this, m_url->text()); });
+
+    auto* user = new QWidget(this);
+    auto* userRow = new QHBoxLayout(user);
+    userRow->setContentsMargins(0, 0, 0, 0);
+    userRow->setSpacing(6);
+    m_username = field(QStringLiteral("Username or email"),
+                       [](Credential& c, const QString& text) { c.username = text; });
+    userRow->addWidget(m_username, 1);
+    m_copyUsername =
+        credentialEditorButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy username"), user);
+    // A user name is no secret: a plain copy that stays.
+    connect(m_copyUsername, &QAbstractButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(m_username->text(), QClipboard::Clipboard); });
+    userRow->addWidget(m_copyUsername);
+    column->addWidget(row(QStringLiteral("Username"), user));
+
+    m_password = new LockedPasswordField(lock, clipboard, this);
+    connect(m_password, &LockedPasswordField::passwordEdited, this,
+            [this](const QString& text) { m_pending = text; });
+    connect(m_password, &LockedPasswordField::editingFinished, this, &CredentialEditor::commitPassword);
+    column->addWidget(row(QStringLiteral("Password"), m_password));
+    m_message = new FitLabel(QString(), this);
+    m_message->setTextStyle(Theme::TextStyle::caption);
+    m_message->setColorRole(
+        [](const QPalette& palette) { return StatusColors::of(StatusColor::errorText, palette); });
+    column->addWidget(row(QString(), m_message));
+
+    m_notes = field(QStringLiteral("Account number, PIN hint, who has access…"),
+                    [](Credential& c, const QString& text) { c.notes = text; });
+    column->addWidget(row(QStringLiteral("Notes"), m_notes));
+
+    // The texts of saved passwords are read only while the lock is open.
+    connect(&m_lock, &AdminLock::changed, this, &CredentialEditor::showPasswordFromVault);
+    showPasswordFromVault();
+    showCredential(credential);
+}
+
+QWidget* CredentialEditor::row(const QString& caption, QWidget* content) {
+    auto* line = new QWidget(this);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new FitLabel(caption, line);
+    label->setColorRole(&Theme::secondary);
+    label->setFixedWidth(80);
+    layout->addWidget(label, 0, Qt::AlignVCenter);
+    // The link keeps to the leading edge, like the fields above it.
+    layout->addWidget(content, 1, content == m_link ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment());
+    return line;
+}
+
+QLineEdit* CredentialEditor::field(const QString& prompt, void (*write)(Credential&, const QString&)) {
+    auto* line = new QLineEdit(this);
+    line->setPlaceholderText(prompt);
+    line->setAccessibleName(prompt);
+    connect(line, &QLineEdit::textEdited, this, [this, write](const QString& text) {
+        OwnerLogins::edit(m_store, m_kind, m_owner, m_id, [&](Credential& c) { write(c, text); });
+    });
+    return line;
+}
+
+void CredentialEditor::showCredential(const Credential& credential) {
+    const auto show = [](QLineEdit* line, const QString& text) {
+        if (line->text() != text)
+            line->setText(text);
+    };
+    show(m_name, credential.name);
+    show(m_url, credential.url);
+    show(m_username, credential.username);
+    show(m_notes, credential.notes);
+    const bool hasAddress = !credential.url.trimmed().isEmpty();
+    m_open->setVisible(hasAddress);
+    m_linkRow->setVisible(hasAddress);
+    const QString display = displayUrl(credential.url);
+    m_link->setText(display);
+    m_link->setToolTip(QStringLiteral("Open ") + display + QStringLiteral(" in your browser"));
+    m_copyUsername->setEnabled(!credential.username.isEmpty());
+    m_legacy = credential.encryptedPassword && !credential.encryptedPassword->isEmpty();
+    showMessage();
+}
+
+void CredentialEditor::showPasswordFromVault() {
+    // A row typed into (or open for typing) keeps its text: a placeholder there could be edited
+    // and saved as the password.
+    if (m_pending || m_password->isAddingNew())
+        return;
+    m_password->setUnavailable(m_vault.isDenied(m_owner));
+    if (m_lock.isUnlocked())
+        m_password->setPassword(m_vault.password(m_owner, m_id).value_or(QString()));
+    else if (m_vault.isCached(m_owner) || m_vault.isDenied(m_owner))
+        // Locked: only whether there is one, so its text needn't stay in memory.
+        m_password->setPassword(m_vault.hasPassword(m_owner, m_id) ? QStringLiteral("••••••••") : QString());
+    else
+        m_password->setPassword(m_vault.password(m_owner, m_id).value_or(QString()).isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("••••••••"));
+    m_password->setUnavailable(m_vault.isDenied(m_owner));
+}
+
+void CredentialEditor::commitPassword() {
+    if (!m_pending)
+        return;
+    const QString password = *m_pending;
+    m_pending.reset();
+    if (OwnerLogins::savePassword(m_store, m_vault, m_kind, m_owner, m_id, password)) {
+        m_error =
+            QStringLiteral("The password couldn't be saved because the keyring wasn't available. It hasn't "
+                           "been stored.");
+    } else {
+        if (m_lock.isUnlocked())
+            m_lock.scheduleLock();
+        m_error.reset();
+    }
+    showMessage();
+}
+
+QString CredentialEditor::message() const {
+    return m_message->text();
+}
+
+void CredentialEditor::showMessage() {
+    const QString text = m_error.value_or(m_legacy ? credentialEditorLegacy : QString());
+    m_message->setText(text);
+    m_message->parentWidget()->setVisible(!text.isEmpty());
+}
+
+QString CredentialEditor::displayUrl(const QString& url) {
+    QString trimmed = url;
+    while (!trimmed.isEmpty() &&
+           (trimmed.front() == QLatin1Char(' ') || trimmed.front() == QLatin1Char('\t')))
+        trimmed.remove(0, 1);
+    while (!trimmed.isEmpty() && (trimmed.back() == QLatin1Char(' ') || trimmed.back() == QLatin1Char('\t')))
+        trimmed.chop(1);
+    return trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("https://") + trimmed;
+}
+
+QString CredentialEditor::nameCaption(CredentialKind kind) {
+    if (kind == CredentialKind::login)
+        return QStringLiteral("Name");
+    if (kind == CredentialKind::service)
+        return QStringLiteral("Service");
+    return QStringLiteral("Provider");
+}
+
+QString CredentialEditor::kindLabel(CredentialKind kind) {
+    Credential sample;
+    sample.kind = kind;
+    return LoginVault::loginText(sample);
+}

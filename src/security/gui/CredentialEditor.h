@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/core/Credential.h"
+#include "store/core/LoginVaultAccess.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AdminLock;
+class AppLink;
+class FitLabel;
+class LockedPasswordField;
+class LoginVault;
+class QAbstractButton;
+class QLineEdit;
+class SensitiveClipboard;
+class Store;
+
+// The block that edits one saved login: its kind as a heading, name, address with an open
+// button and link, user name with a copy button, the password behind the admin lock, and notes.
+// Record fields go to the workspace as typed; the password goes to the owner's vault when its
+// field's editing finishes or the block goes.
+class CredentialEditor : public QWidget {
+    Q_OBJECT
+public:
+    CredentialEditor(Store& store, LoginVault& vault, AdminLock& lock, SensitiveClipboard& clipboard,
+                     LoginOwner kind, const QUuid& owner, const Credential& credential, bool removable,
+                     QWidget* parent = nullptr);
+
+    QUuid credentialId() const { return m_id; }
+    // Shows the login as the workspace holds it now, leaving a field being typed in alone.
+    void showCredential(const Credential& credential);
+    // Saves a typed password not saved yet.
+    void commitPassword();
+
+    // "https://" and the trimmed address, unless it names a scheme already.
+    static QString displayUrl(const QString& url);
+    static QString nameCaption(CredentialKind kind);
+    static QString kindLabel(CredentialKind kind);
+
+    LockedPasswordField* passwordField() const { return m_password; }
+    QLineEdit* nameField() const { return m_name; }
+    QLineEdit* urlField() const { return m_url; }
+    QLineEdit* usernameField() const { return m_username; }
+    QLineEdit* notesField() const { return m_notes; }
+    QAbstractButton* removeButton() const { return m_remove; }
+    QAbstractButton* openButton() const { return m_open; }
+    AppLink* link() const { return m_link; }
+    QAbstractButton* copyUsernameButton() const { return m_copyUsername; }
+    QString message() const;
+
+Q_SIGNALS:
+    void removeRequested(const QUuid& credential);
+
+private:
+    QWidget* row(const QString& caption, QWidget* content);
+    QLineEdit* field(const QString& prompt, void (*write)(Credential&, const QString&));
+    void showPasswordFromVault();
+    void showMessage();
+
+    Store& m_store;
+    LoginVault& m_vault;
+    AdminLock& m_lock;
+    LoginOwner m_kind;
+    QUuid m_owner;
+    QUuid m_id;
+    bool m_legacy = false;
+    std::optional<QString> m_pending;
+    std::optional<QString> m_error;
+    QAbstractButton* m_remove = nullptr;
+    QLineEdit* m_name;
+    QLineEdit* m_url;
+    QAbstractButton* m_open;
+    QWidget* m_linkRow;
+    AppLink* m_link;
+    QLineEdit* m_username;
+    QAbstractButton* m_copyUsername;
+    LockedPasswordField* m_password;
+    FitLabel* m_message;
+    QLineEdit* m_notes;
+};

@@ -1,0 +1,144 @@
+#include "security/gui/LockedPasswordField.h"
+
+#include "security/core/AdminLock.h"
+#include "security/core/SensitiveClipboard.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* lockedFieldButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    Ui::handCursor(button);
+    return button;
+}
+
+// Symbols drawn in the button's text colour, so they follow the theme.
+void lockedFieldIcon(QAbstractButton* button, const QString& symbol) {
+    button->setIcon(Icons::tinted(symbol, 16, button->palette().color(QPalette::ButtonText),
+                                  button->devicePixelRatioF()));
+}
+
+} // namespace
+
+LockedPasswordField::LockedPasswordField(AdminLock& lock, SensitiveClipboard& clipboard, QWidget* parent)
+    : QWidget(parent), m_lock(lock), m_clipboard(clipboard) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    m_dots = new FitLabel(QStringLiteral("••••••••"), this);
+    m_dots->setColorRole(&Theme::secondary);
+    row->addWidget(m_dots, 1, Qt::AlignVCenter);
+    auto* unlock = lockedFieldButton(this);
+    unlock->setText(QStringLiteral("Unlock"));
+    unlock->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    unlock->setToolTip(QStringLiteral("Enter the admin password to show, copy or change this password"));
+    connect(unlock, &QToolButton::clicked, this, [this] { m_lock.requestUnlock(); });
+    m_unlock = unlock;
+    row->addWidget(m_unlock, 0, Qt::AlignVCenter);
+
+    m_field = new QLineEdit(this);
+    m_field->setPlaceholderText(QStringLiteral("Password"));
+    m_field->setAccessibleName(QStringLiteral("Password"));
+    m_field->setAlignment(Qt::AlignLeading);
+    row->addWidget(m_field, 1, Qt::AlignVCenter);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_password = text;
+        refresh();
+        Q_EMIT passwordEdited(text);
+    });
+    connect(m_field, &QLineEdit::editingFinished, this, &LockedPasswordField::editingFinished);
+    m_eye = lockedFieldButton(this);
+    connect(m_eye, &QAbstractButton::clicked, this, &LockedPasswordField::revealClicked);
+    row->addWidget(m_eye, 0, Qt::AlignVCenter);
+    m_copy = lockedFieldButton(this);
+    m_copy->setToolTip(QStringLiteral("Copy password (cleared after 90 seconds)"));
+    connect(m_copy, &QAbstractButton::clicked, this, &LockedPasswordField::copyClicked);
+    row->addWidget(m_copy, 0, Qt::AlignVCenter);
+
+    connect(&m_lock, &AdminLock::changed, this, [this] {
+        // Any lock masks a revealed password again; unlocking doesn't reveal it.
+        if (!m_lock.isUnlocked())
+            m_reveal = false;
+        refresh();
+    });
+    refresh();
+}
+
+void LockedPasswordField::setPassword(const QString& password) {
+    m_password = password;
+    if (m_field->text() != password)
+        m_field->setText(password);
+    refresh();
+}
+
+void LockedPasswordField::setUnavailable(bool unavailable) {
+    setEnabled(!unavailable);
+}
+
+bool LockedPasswordField::isMasked() const {
+    return !m_lock.isUnlocked() && !m_password.isEmpty() && !m_addingNew;
+}
+
+bool LockedPasswordField::isRevealed() const {
+    return m_reveal && m_lock.isUnlocked();
+}
+
+void LockedPasswordField::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        m_addingNew = m_password.isEmpty();
+        refresh();
+    }
+}
+
+void LockedPasswordField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintIcons();
+}
+
+void LockedPasswordField::paintIcons() {
+    lockedFieldIcon(m_unlock, QStringLiteral("lock.fill"));
+    lockedFieldIcon(m_eye, isRevealed() ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
+    lockedFieldIcon(m_copy, QStringLiteral("doc.on.doc"));
+}
+
+void LockedPasswordField::refresh() {
+    const bool masked = isMasked();
+    m_dots->setVisible(masked);
+    m_unlock->setVisible(masked);
+    m_field->setVisible(!masked);
+    const bool revealed = isRevealed();
+    m_field->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    m_field->setFont(revealed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font());
+    const bool buttons = !masked && !m_password.isEmpty();
+    m_eye->setVisible(buttons);
+    m_copy->setVisible(buttons);
+    paintIcons();
+    m_eye->setToolTip(m_reveal ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
+}
+
+void LockedPasswordField::revealClicked() {
+    if (m_reveal)
+        m_reveal = false;
+    else if (m_lock.requestUnlock())
+        m_reveal = true;
+    refresh();
+}
+
+void LockedPasswordField::copyClicked() {
+    if (m_lock.requestUnlock())
+        m_clipboard.copySensitive(m_password);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+
+class AdminLock;
+class FitLabel;
+class QAbstractButton;
+class QLineEdit;
+class SensitiveClipboard;
+
+// The password row of a saved login. While the lock is locked a saved password shows as eight
+// dots and "Unlock" (its length is never hinted); otherwise a masked field with reveal and copy,
+// both asking the lock first. A row first shown empty stays open, so a new login's password can
+// be typed without unlocking.
+class LockedPasswordField : public QWidget {
+    Q_OBJECT
+public:
+    LockedPasswordField(AdminLock& lock, SensitiveClipboard& clipboard, QWidget* parent = nullptr);
+
+    QString password() const { return m_password; }
+    // The saved password, as the owner's vault gives it; typing doesn't go through here.
+    void setPassword(const QString& password);
+    // The owner's saved passwords can't be read: the whole row is disabled.
+    void setUnavailable(bool unavailable);
+
+    bool isMasked() const;
+    bool isRevealed() const;
+    // The row was first shown empty and stays open for typing.
+    bool isAddingNew() const { return m_addingNew; }
+    FitLabel* dots() const { return m_dots; }
+    QLineEdit* field() const { return m_field; }
+    QAbstractButton* unlockButton() const { return m_unlock; }
+    QAbstractButton* revealButton() const { return m_eye; }
+    QAbstractButton* copyButton() const { return m_copy; }
+
+Q_SIGNALS:
+    void passwordEdited(const QString& password);
+    void editingFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    void paintIcons();
+    void revealClicked();
+    void copyClicked();
+
+    AdminLock& m_lock;
+    SensitiveClipboard& m_clipboard;
+    QString m_password;
+    bool m_reveal = false;
+    bool m_addingNew = false;
+    bool m_shown = false;
+    FitLabel* m_dots;
+    QAbstractButton* m_unlock;
+    QLineEdit* m_field;
+    QAbstractButton* m_eye;
+    QAbstractButton* m_copy;
+};

@@ -1,0 +1,220 @@
+#include "security/gui/LoginsView.h"
+
+#include "security/core/AdminLock.h"
+#include "security/core/LoginVault.h"
+#include "security/core/OwnerLogins.h"
+#include "security/core/SensitiveClipboard.h"
+#include "security/gui/AdminLockBanner.h"
+#include "security/gui/CredentialEditor.h"
+#include "store/core/Store.h"
+#include "ui/core/StatusColors.h"
+#include "ui/gui/AddButton.h"
+#include "ui/gui/Divider.h"
+#include "ui/gui/EmptyHint.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/LeadingFooter.h"
+#include "ui/gui/Ui.h"
+#include "ui/gui/WideFormStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QVBoxLayout* loginsViewList(FormSection* section) {
+    auto* holder = new QWidget;
+    auto* list = new QVBoxLayout(holder);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(12);
+    section->addRow(holder);
+    return list;
+}
+
+} // namespace
+
+LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginVault& vault, AdminLock& lock,
+                       SensitiveClipboard& clipboard, QWidget* parent)
+    : QWidget(parent), m_store(store), m_kind(kind), m_owner(owner), m_vault(vault), m_lock(lock),
+      m_clipboard(clipboard) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_form = new WideFormStyle(this);
+    column->addWidget(m_form);
+
+    m_banner = new AdminLockBanner(lock);
+    m_form->addSection()->addRow(m_banner);
+
+    m_notice = m_form->addSection();
+    auto* notice = new QWidget;
+    auto* noticeRow = new QHBoxLayout(notice);
+    noticeRow->setContentsMargins(0, 0, 0, 0);
+    auto* warning = new QLabel(notice);
+    warning->setPixmap(Icons::tinted(QStringLiteral("exclamationmark.triangle"), 18,
+                                     StatusColors::of(StatusColor::orange, palette()), devicePixelRatioF()));
+    noticeRow->addWidget(warning, 0, Qt::AlignVCenter);
+    auto* noticeText = new FitLabel(
+        kind == LoginOwner::client
+            ? QStringLiteral(
+                  "Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. Try "
+                  "again and choose Always Allow when the system asks.")
+            : QStringLiteral(
+                  "Tamrel Studio couldn't open this project's keyring item, so passwords are hidden. Try "
+                  "again and choose Always Allow when the system asks."),
+        notice);
+    noticeRow->addWidget(noticeText, 1, Qt::AlignVCenter);
+    auto* tryAgain = new QPushButton(QStringLiteral("Try again"), notice);
+    Ui::handCursor(tryAgain);
+    m_tryAgain = tryAgain;
+    noticeRow->addWidget(tryAgain, 0, Qt::AlignVCenter);
+    m_notice->addRow(notice);
+    connect(tryAgain, &QPushButton::clicked, this, [this] {
+        m_vault.forget(m_owner);
+        m_shownIds.clear();
+        rebuild();
+    });
+
+    FormSection* last = nullptr;
+    if (kind == LoginOwner::client) {
+        for (const QString& title : {QStringLiteral("Hosting"), QStringLiteral("Services")}) {
+            last = m_form->addSection(title);
+            m_sections << last;
+            m_lists << loginsViewList(last);
+        }
+        m_add = new AddButton(QStringLiteral("Add another service"));
+    } else {
+        last = m_form->addSection(QStringLiteral("Logins"));
+        m_sections << last;
+        m_empty = new EmptyHint(
+            QStringLiteral("No logins yet. Add the website admin, staging site, FTP or any other "
+                           "account this project needs."));
+        last->addRow(m_empty);
+        m_lists << loginsViewList(last);
+        m_add = new AddButton(QStringLiteral("Add login"));
+    }
+    last->addRow(m_add);
+    connect(m_add, &QAbstractButton::clicked, this, [this] { OwnerLogins::add(m_store, m_kind, m_owner); });
+    m_footer = last->setFooter(QString())->findChild<FitLabel*>();
+
+    connect(&store, &Store::changed, this, &LoginsView::refresh);
+    connect(&lock, &AdminLock::changed, this, [this] { m_notice->setVisible(m_vault.isDenied(m_owner)); });
+}
+
+LoginsView::~LoginsView() {
+    disconnect(&m_store, nullptr, this, nullptr);
+    if (m_onScreen)
+        leave();
+}
+
+void LoginsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_onScreen)
+        return;
+    m_onScreen = true;
+    OwnerLogins::appear(m_store, m_kind, m_owner);
+    rebuild();
+}
+
+void LoginsView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !m_onScreen)
+        return;
+    leave();
+}
+
+void LoginsView::leave() {
+    m_onScreen = false;
+    for (CredentialEditor* editor : std::as_const(m_editors))
+        editor->commitPassword();
+    OwnerLogins::leave(m_store, m_vault, m_kind, m_owner);
+}
+
+bool LoginsView::noticeShown() const {
+    return m_notice->isVisibleTo(m_form);
+}
+
+QString LoginsView::footerText() const {
+    return m_footer ? m_footer->text() : QString();
+}
+
+void LoginsView::rebuild() {
+    // Saving a typed password changes the workspace, which must not rebuild the rows again.
+    m_rebuilding = true;
+    for (CredentialEditor* editor : std::as_const(m_editors)) {
+        editor->commitPassword();
+        editor->deleteLater();
+        editor->hide();
+    }
+    m_editors.clear();
+    const QList<Credential> logins = OwnerLogins::stored(m_store.db(), m_kind, m_owner);
+    m_shownIds.clear();
+    for (const Credential& login : logins) {
+        if (m_kind == LoginOwner::client && login.kind == CredentialKind::login)
+            continue;
+        QVBoxLayout* list =
+            m_lists.size() == 2 && login.kind == CredentialKind::service ? m_lists.at(1) : m_lists.at(0);
+        auto* editor = new CredentialEditor(m_store, m_vault, m_lock, m_clipboard, m_kind, m_owner, login,
+                                            OwnerLogins::removable(m_store.db(), m_kind, m_owner, login.id));
+        connect(editor, &CredentialEditor::removeRequested, this, &LoginsView::remove);
+        list->addWidget(editor);
+        editor->show(); // now, not once the layout gets round to it
+        m_editors << editor;
+        m_shownIds << login.id;
+    }
+    m_rebuilding = false;
+    refresh();
+}
+
+void LoginsView::refresh() {
+    if (m_rebuilding)
+        return;
+    const QList<Credential> logins = OwnerLogins::stored(m_store.db(), m_kind, m_owner);
+    QList<QUuid> ids;
+    for (const Credential& login : logins)
+        if (m_kind == LoginOwner::project || login.kind != CredentialKind::login)
+            ids << login.id;
+    // Edits in place keep the editors (and the field being typed in); other changes rebuild.
+    if (ids != m_shownIds && m_onScreen) {
+        rebuild();
+        return;
+    }
+    for (CredentialEditor* editor : std::as_const(m_editors))
+        for (const Credential& login : logins)
+            if (login.id == editor->credentialId())
+                editor->showCredential(login);
+    m_notice->setVisible(m_vault.isDenied(m_owner));
+    if (m_empty)
+        m_empty->setVisible(logins.isEmpty());
+    const QString label = m_vault.label(OwnerLogins::ownerName(m_store.db(), m_kind, m_owner));
+    m_footer->setText(
+        m_kind == LoginOwner::client
+            ? QStringLiteral("Passwords are saved in this computer's keyring as “") + label +
+                  QStringLiteral(
+                      "”. Search for the client's name in your keyring app (Passwords and Keys, KDE Wallet) "
+                      "to find them. They aren't included in Tamrel Studio backups. Copied passwords are "
+                      "cleared from the clipboard after 90 seconds.")
+            : QStringLiteral("Passwords are saved in this computer's keyring as “") + label +
+                  QStringLiteral(
+                      "”, not in Tamrel Studio's data or backups. Copied passwords are cleared from the "
+                      "clipboard after 90 seconds."));
+}
+
+void LoginsView::remove(const QUuid& credential) {
+    if (const std::optional<QString> question =
+            OwnerLogins::removalQuestion(m_store.db(), m_vault, m_kind, m_owner, credential))
+        if (!Ui::confirm(this, QStringLiteral("Remove this login?"), *question, QStringLiteral("Remove")))
+            return;
+    OwnerLogins::remove(m_store, m_vault, m_kind, m_owner, credential);
+}
+
+ClientLoginsView::ClientLoginsView(Store& store, const QUuid& client, QWidget* parent)
+    : LoginsView(store, LoginOwner::client, client, LoginVault::clients(), AdminLock::shared(),
+                 SensitiveClipboard::shared(), parent) {}
+
+ProjectLoginsView::ProjectLoginsView(Store& store, const QUuid& project, QWidget* parent)
+    : LoginsView(store, LoginOwner::project, project, LoginVault::projects(), AdminLock::shared(),
+                 SensitiveClipboard::shared(), parent) {}

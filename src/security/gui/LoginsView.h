@@ -1,0 +1,81 @@
+#pragma once
+
+#include "store/core/LoginVaultAccess.h"
+
+#include <QList>
+#include <QUuid>
+#include <QWidget>
+
+class AdminLock;
+class AdminLockBanner;
+class CredentialEditor;
+class EmptyHint;
+class FitLabel;
+class FormSection;
+class LoginVault;
+class QAbstractButton;
+class QVBoxLayout;
+class SensitiveClipboard;
+class Store;
+class WideFormStyle;
+
+// The Logins tab of a client or a project page: the lock banner, a notice with "Try again"
+// while the owner's keyring item can't be opened, one editor per login, an add button and where
+// the passwords are kept. Coming on screen it offers the logins the owner lacks; leaving, it
+// saves typed passwords, drops a project's blank logins and rewrites the owner's item.
+class LoginsView : public QWidget {
+    Q_OBJECT
+public:
+    LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginVault& vault, AdminLock& lock,
+               SensitiveClipboard& clipboard, QWidget* parent = nullptr);
+    ~LoginsView() override;
+
+    QList<CredentialEditor*> editors() const { return m_editors; }
+    QAbstractButton* addButton() const { return m_add; }
+    QAbstractButton* tryAgainButton() const { return m_tryAgain; }
+    bool noticeShown() const;
+    QString footerText() const;
+    AdminLockBanner* banner() const { return m_banner; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void rebuild();
+    void refresh();
+    void remove(const QUuid& credential);
+    void leave();
+
+    Store& m_store;
+    LoginOwner m_kind;
+    QUuid m_owner;
+    LoginVault& m_vault;
+    AdminLock& m_lock;
+    SensitiveClipboard& m_clipboard;
+    WideFormStyle* m_form;
+    AdminLockBanner* m_banner;
+    FormSection* m_notice;
+    QAbstractButton* m_tryAgain;
+    QList<QVBoxLayout*> m_lists; // hosting and services, or the project's one
+    QList<FormSection*> m_sections;
+    EmptyHint* m_empty = nullptr;
+    QAbstractButton* m_add;
+    FitLabel* m_footer;
+    QList<CredentialEditor*> m_editors;
+    QList<QUuid> m_shownIds;
+    bool m_onScreen = false;
+    bool m_rebuilding = false;
+};
+
+class ClientLoginsView : public LoginsView {
+    Q_OBJECT
+public:
+    ClientLoginsView(Store& store, const QUuid& client, QWidget* parent = nullptr);
+};
+
+class ProjectLoginsView : public LoginsView {
+    Q_OBJECT
+public:
+    ProjectLoginsView(Store& store, const QUuid& project, QWidget* parent = nullptr);
+};

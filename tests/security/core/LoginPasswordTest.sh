@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the class with PAM swapped for pam_wrapper: services from a private folder, passwords from
+# pam_matrix's own file, never the system's.
+set -euo pipefail
+pam_dir=$(mktemp -d)
+trap 'rm -rf "$pam_dir"' EXIT
+matrix=/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so
+printf 'auth required %s passdb=%s\n' "$matrix" "$pam_dir/passdb" > "$pam_dir/tamrel-test"
+printf 'auth required %s passdb=%s\n' "$matrix" "$pam_dir/missing" > "$pam_dir/tamrel-nodb"
+printf 'alice:correct horse:tamrel-test\n' > "$pam_dir/passdb"
+export PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR="$pam_dir" LD_PRELOAD=libpam_wrapper.so
+"$@"

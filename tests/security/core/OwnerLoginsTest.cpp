@@ -1,0 +1,239 @@
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "security/core/FakeKeyring.h"
+#include "security/core/LoginVault.h"
+#include "security/core/OwnerLogins.h"
+
+#include <QTest>
+
+namespace OwnerLoginsTestFile {
+
+const QUuid clientId = testId(1);
+const QUuid projectId = testId(2);
+
+Credential login(int n, CredentialKind kind, const QString& name = {}) {
+    Credential credential;
+    credential.id = testId(100 + n);
+    credential.kind = kind;
+    credential.name = name;
+    return credential;
+}
+
+QString kinds(const QList<Credential>& logins) {
+    QStringList names;
+    for (const Credential& c : logins)
+        names << rawValue(c.kind);
+    return names.join(QLatin1Char(' '));
+}
+
+// A client and a project with the given logins, in a fresh store with nothing to undo.
+struct Owners {
+    FreshDataDir dir;
+    Store store{dir.options()};
+    FakeKeyring keyring;
+    LoginVault clients{QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
+                       QStringLiteral("Unnamed client"), &keyring};
+    LoginVault projects{QStringLiteral(".project"), QStringLiteral("Tamrel Studio project – "),
+                        QStringLiteral("Unnamed project"), &keyring};
+    Owners(const std::optional<QList<Credential>>& clientLogins,
+           const std::optional<QList<Credential>>& projectLogins) {
+        store.update([&](Database& db) {
+            Client client;
+            client.id = clientId;
+            client.name = QStringLiteral("Acme");
+            client.createdAt = localTime(2026, 2, 2);
+            client.credentials = clientLogins;
+            db.clients << client;
+            Project project;
+            project.id = projectId;
+            project.name = QStringLiteral("Site");
+            project.number = QStringLiteral("P-0003");
+            project.startDate = project.createdAt = localTime(2026, 2, 2);
+            project.logins = projectLogins;
+            db.projects << project;
+        });
+        store.clearUndoHistory();
+    }
+    QList<Credential> of(LoginOwner kind) const {
+        return OwnerLogins::stored(store.db(), kind, kind == LoginOwner::client ? clientId : projectId);
+    }
+};
+
+class OwnerLoginsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { qputenv("BRINDLEPAD_KEYCHAIN_SERVICE", "test-vault"); }
+    void cleanupTestCase() { qunsetenv("BRINDLEPAD_KEYCHAIN_SERVICE"); }
+
+    void aClientGetsTheSlotsItLacks_data() {
+        QTest::addColumn<QList<Credential>>("stored");
+        QTest::addColumn<QString>("after");
+        QTest::addRow("none") << QList<Credential>()
+                              << "webHost mailHost ftpHost dnsHost service service service service";
+        // A login of kind "login" and a second web host stay: only missing slots are added.
+        QTest::addRow("older shapes kept")
+            << QList<Credential>{login(1, CredentialKind::login, "Admin"), login(2, CredentialKind::webHost),
+                                 login(3, CredentialKind::webHost, "Second"),
+                                 login(4, CredentialKind::service)}
+            << "login webHost webHost service mailHost ftpHost dnsHost service service service";
+        QTest::addRow("complete")
+            << QList<Credential>{login(1, CredentialKind::service), login(2, CredentialKind::dnsHost),
+                                 login(3, CredentialKind::ftpHost), login(4, CredentialKind::mailHost),
+                                 login(5, CredentialKind::webHost), login(6, CredentialKind::service),
+                                 login(7, CredentialKind::service), login(8, CredentialKind::service)}
+            << "service dnsHost ftpHost mailHost webHost service service service";
+    }
+    void aClientGetsTheSlotsItLacks() {
+        QFETCH(QList<Credential>, stored);
+        QFETCH(QString, after);
+        Owners owners(stored, std::nullopt);
+        int changes = 0;
+        connect(&owners.store, &Store::changed, this, [&] { ++changes; });
+        OwnerLogins::appear(owners.store, LoginOwner::client, clientId);
+        QCOMPARE(kinds(owners.of(LoginOwner::client)), after);
+        QCOMPARE(changes, kinds(stored) == after ? 0 : 1);
+        QVERIFY(!owners.store.canUndo()); // opening the tab is no undo step
+        for (int i = 0; i < stored.size(); ++i)
+            QCOMPARE(owners.of(LoginOwner::client).at(i).id, stored.at(i).id);
+    }
+
+    void onlyServicesAfterTheFourthAreRemovable() {
+        Owners owners(std::nullopt, std::nullopt);
+        OwnerLogins::appear(owners.store, LoginOwner::client, clientId);
+        OwnerLogins::add(owners.store, LoginOwner::client, clientId);
+        QString removable;
+        for (const Credential& c : owners.of(LoginOwner::client))
+            removable +=
+                OwnerLogins::removable(owners.store.db(), LoginOwner::client, clientId, c.id) ? 'r' : '-';
+        QCOMPARE(removable, QStringLiteral("--------r"));
+        QCOMPARE(owners.of(LoginOwner::client).last().kind, CredentialKind::service);
+        QVERIFY(owners.store.canUndo()); // adding is the user's action
+    }
+
+    void removalAsksWhenThereIsSomethingToLose_data() {
+        QTest::addColumn<int>("owner");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("question"); // empty: none asked
+        QTest::addRow("blank, nothing saved") << int(LoginOwner::client) << ""
+                                              << ""
+                                              << "";
+        QTest::addRow("named") << int(LoginOwner::client) << "Mailchimp"
+                               << ""
+                               << "Mailchimp and its saved password will be deleted.";
+        QTest::addRow("unnamed service with a password")
+            << int(LoginOwner::client) << ""
+            << "pw"
+            << "This service and its saved password will be deleted.";
+        QTest::addRow("unnamed project login with a password")
+            << int(LoginOwner::project) << ""
+            << "pw"
+            << "This login and its saved password will be deleted.";
+    }
+    void removalAsksWhenThereIsSomethingToLose() {
+        QFETCH(int, owner);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, question);
+        const LoginOwner kind = LoginOwner(owner);
+        const QList<Credential> logins{
+            login(1, kind == LoginOwner::client ? CredentialKind::service : CredentialKind::login, name)};
+        Owners owners(logins, logins);
+        const QUuid id = kind == LoginOwner::client ? clientId : projectId;
+        LoginVault& vault = kind == LoginOwner::client ? owners.clients : owners.projects;
+        if (!password.isEmpty())
+            QVERIFY(!OwnerLogins::savePassword(owners.store, vault, kind, id, testId(101), password));
+        QCOMPARE(
+            OwnerLogins::removalQuestion(owners.store.db(), vault, kind, id, testId(101)).value_or(QString()),
+            question);
+    }
+
+    void removingDropsTheRecordThenThePassword() {
+        const QList<Credential> logins{login(1, CredentialKind::service, "Xero"),
+                                       login(2, CredentialKind::service, "Kept")};
+        Owners owners(logins, std::nullopt);
+        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId,
+                                           testId(101), "one"));
+        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId,
+                                           testId(102), "two"));
+        const ActionTrace trace = traceAction(owners.store, [&] {
+            OwnerLogins::remove(owners.store, owners.clients, LoginOwner::client, clientId, testId(101));
+        });
+        QCOMPARE(trace.changes, 1);
+        QCOMPARE(trace.undoSteps, 1);
+        QCOMPARE(owners.of(LoginOwner::client).size(), 1);
+        QCOMPARE(LoginVault::readEntries(owners.keyring.items.first().data)->keys(),
+                 QStringList{testId(102).toString(QUuid::WithoutBraces).toUpper()});
+        // Undone, the record comes back without its password: the keyring is no part of undo.
+        owners.store.undo();
+        QCOMPARE(owners.of(LoginOwner::client).size(), 2);
+        QCOMPARE(*owners.clients.password(clientId, testId(101)), QString());
+    }
+
+    void aProjectIsOfferedABlankLoginThatGoesIfLeftBlank() {
+        Owners owners(std::nullopt, std::nullopt);
+        OwnerLogins::appear(owners.store, LoginOwner::project, projectId);
+        QCOMPARE(kinds(owners.of(LoginOwner::project)), QStringLiteral("login"));
+        OwnerLogins::leave(owners.store, owners.projects, LoginOwner::project, projectId);
+        QVERIFY(!owners.store.db().projects.byId(projectId)->logins);
+        QVERIFY(!owners.store.canUndo());
+    }
+
+    void leavingKeepsBlankLoginsThatHoldAPassword_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("kept");
+        QTest::addRow("readable") << false << "Named|(blank with password)";
+        // Unreadable: a blank record may hold a password there, so nothing is dropped.
+        QTest::addRow("refused") << true << "Named|(blank)|(blank with password)";
+    }
+    void leavingKeepsBlankLoginsThatHoldAPassword() {
+        QFETCH(bool, refused);
+        QFETCH(QString, kept);
+        const QList<Credential> logins{login(1, CredentialKind::login, "Named"),
+                                       login(2, CredentialKind::login), login(3, CredentialKind::login)};
+        Owners owners(std::nullopt, logins);
+        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.projects, LoginOwner::project, projectId,
+                                           testId(103), "pw"));
+        owners.projects.clearCache();
+        owners.keyring.refuseReads = refused;
+        OwnerLogins::leave(owners.store, owners.projects, LoginOwner::project, projectId);
+        QStringList names;
+        for (const Credential& c : owners.of(LoginOwner::project))
+            names << (c.name.isEmpty() ? (c.id == testId(103) ? "(blank with password)" : "(blank)")
+                                       : c.name);
+        QCOMPARE(names.join(QLatin1Char('|')), kept);
+        QCOMPARE(owners.keyring.items.size(), 1);
+    }
+
+    void leavingCarriesANewNameIntoTheLabel() {
+        Owners owners(std::nullopt, QList<Credential>{login(1, CredentialKind::login, "Admin")});
+        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.projects, LoginOwner::project, projectId,
+                                           testId(101), "pw"));
+        QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio project – P-0003 Site"));
+        owners.store.update(
+            [](Database& db) { db.projects.editById(projectId)->name = QStringLiteral("Shop"); });
+        OwnerLogins::leave(owners.store, owners.projects, LoginOwner::project, projectId);
+        QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio project – P-0003 Shop"));
+    }
+
+    void savingDropsAnOlderValueOnlyOnceSaved() {
+        Credential older = login(1, CredentialKind::service, "Old");
+        older.encryptedPassword = QStringLiteral("b2xk");
+        Owners owners(QList<Credential>{older}, std::nullopt);
+        owners.keyring.refuseWrites = true;
+        QCOMPARE(OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId,
+                                           older.id, "new"),
+                 std::optional(Vault::Failure::noKey));
+        QVERIFY(owners.of(LoginOwner::client).first().encryptedPassword);
+        owners.keyring.refuseWrites = false;
+        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId,
+                                           older.id, ""));
+        QVERIFY(!owners.of(LoginOwner::client).first().encryptedPassword);
+    }
+};
+
+TAMREL_TEST(OwnerLoginsTest)
+
+} // namespace OwnerLoginsTestFile
+#include "OwnerLoginsTest.moc"

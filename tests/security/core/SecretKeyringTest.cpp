@@ -1,0 +1,68 @@
+#include "TestSupport.h"
+
+#include "security/core/SecretKeyring.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace SecretKeyringTestFile {
+
+// The labels of the items the keyring holds for a service and account, read with secret-tool.
+QStringList labelsOf(const QString& service, const QString& account) {
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
+                QStringLiteral("account"), account});
+    tool.waitForFinished();
+    QStringList labels;
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+    for (const QString& line : out.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("label = ")))
+            labels << line.mid(8);
+    return labels;
+}
+
+// Runs on a private GNOME Keyring (see the script beside this file).
+class SecretKeyringTest : public QObject {
+    Q_OBJECT
+    SecretKeyring keyring;
+    const QString service = QStringLiteral("test-vault.client");
+    const QString account = QStringLiteral("0F0E0D0C-0000-4000-8000-000000000001");
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), "run through the script");
+    }
+
+    void storesFindsReplacesAndRemoves() {
+        QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::notFound));
+
+        const QByteArray bytes("\x00\x01[{\"password\":\"h\xc3\xa9\"}]\xff", 22);
+        QVERIFY(keyring.store(service, account, QStringLiteral("Tamrel Studio – Acme"), bytes));
+        Keyring::Found found = keyring.find(service, account);
+        QCOMPARE(int(found.outcome), int(Keyring::Outcome::found));
+        QCOMPARE(found.data, bytes);
+        QCOMPARE(labelsOf(service, account), QStringList{QStringLiteral("Tamrel Studio – Acme")});
+
+        // A second store replaces data and label in place.
+        QVERIFY(keyring.store(service, account, QStringLiteral("Tamrel Studio – Acme Ltd"), "second"));
+        QCOMPARE(keyring.find(service, account).data, QByteArray("second"));
+        QCOMPARE(labelsOf(service, account), QStringList{QStringLiteral("Tamrel Studio – Acme Ltd")});
+
+        // Items of another service or account are apart.
+        QCOMPARE(int(keyring.find(QStringLiteral("test-vault.project"), account).outcome),
+                 int(Keyring::Outcome::notFound));
+        QVERIFY(keyring.store(service, QStringLiteral("other"), QStringLiteral("Other"), "other"));
+        QCOMPARE(keyring.find(service, account).data, QByteArray("second"));
+
+        QVERIFY(keyring.remove(service, account));
+        QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::notFound));
+        QVERIFY(keyring.remove(service, account)); // nothing left to remove is no failure
+        QCOMPARE(keyring.find(service, QStringLiteral("other")).data, QByteArray("other"));
+    }
+};
+
+TAMREL_TEST(SecretKeyringTest)
+
+} // namespace SecretKeyringTestFile
+#include "SecretKeyringTest.moc"

@@ -1,0 +1,112 @@
+#include "PrivateSettings.h"
+#include "ScriptedLockDialogs.h"
+#include "Shots.h"
+#include "TestSupport.h"
+
+#include "app/gui/Themes.h"
+
+#include "security/core/AdminLock.h"
+#include "security/gui/AdminPasswordSettingsSection.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/WideFormStyle.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+namespace AdminPasswordSettingsSectionTestFile {
+
+// The row as a person reads it: the status, then the titles of the buttons that show.
+QString rowText(const AdminPasswordSettingsSection& section) {
+    QStringList parts{section.status()->text()};
+    for (QPushButton* button : {section.changeButton(), section.forgotButton(), section.lockButton()})
+        if (button->isVisibleTo(section.section()))
+            parts << button->text();
+    return parts.join(QStringLiteral(" | "));
+}
+
+class AdminPasswordSettingsSectionTest : public QObject {
+    Q_OBJECT
+    PrivateSettings settings;
+    std::optional<ScriptedLock> scripted;
+
+private Q_SLOTS:
+    void initTestCase() { Themes::install(); }
+    void init() {
+        scripted.emplace();
+        QSettings().remove(QLatin1String(AdminLock::minutesKey));
+    }
+    void cleanup() { scripted.reset(); }
+
+    void showsTheStatusAndItsButtons() {
+        AdminLock& lock = scripted->lock;
+        WideFormStyle form;
+        AdminPasswordSettingsSection section(lock, &form);
+        QCOMPARE(section.section()->header(), QStringLiteral("Password protection"));
+        QCOMPARE(rowText(section), QStringLiteral("Not set | Set…"));
+
+        scripted->dialogs.newPasswords = {
+            AdminLockDialogs::NewPassword{QStringLiteral("admin pass"), QStringLiteral("admin pass")}};
+        section.changeButton()->click();
+        QCOMPARE(scripted->dialogs.asked,
+                 QStringList{QStringLiteral(
+                     "new: Set an admin password / You'll need it to show or copy any saved password.")});
+        QCOMPARE(rowText(section), QStringLiteral("Set · unlocked | Change… | Forgot… | Lock now"));
+
+        section.lockButton()->click();
+        QCOMPARE(rowText(section), QStringLiteral("Set · locked | Change… | Forgot…"));
+
+        section.forgotButton()->click();
+        QCOMPARE(scripted->dialogs.asked.last(),
+                 QStringLiteral("login: reset the Tamrel Studio admin password"));
+
+        auto* footer = section.section()->footer()->findChild<FitLabel*>();
+        QVERIFY(footer);
+        QVERIFY(footer->text().contains(QStringLiteral("in this computer's keyring")));
+        QVERIFY(footer->text().endsWith(QStringLiteral("after confirming your login password.")));
+    }
+
+    void picksTheAutoLockPeriod() {
+        AdminLock& lock = scripted->lock;
+        WideFormStyle form;
+        AdminPasswordSettingsSection section(lock, &form);
+        QComboBox* picker = section.minutesPicker();
+        QStringList labels;
+        for (int i = 0; i < picker->count(); ++i)
+            labels << picker->itemText(i);
+        QCOMPARE(labels, (QStringList{"1 minute", "5 minutes", "15 minutes", "30 minutes", "1 hour"}));
+        QCOMPARE(picker->currentText(), QStringLiteral("5 minutes")); // nothing stored yet
+
+        QVERIFY(lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(lock.unlock(QStringLiteral("admin pass")));
+        const auto armed = lock.armedDelay();
+        picker->activated(4);
+        QCOMPARE(QSettings().value(QLatin1String(AdminLock::minutesKey)).toInt(), 60);
+        QCOMPARE(lock.armedDelay(), armed); // the running period keeps its deadline
+
+        QSettings().setValue(QLatin1String(AdminLock::minutesKey), 15);
+        AdminPasswordSettingsSection again(lock, &form);
+        QCOMPARE(again.minutesPicker()->currentText(), QStringLiteral("15 minutes"));
+    }
+
+    void looksRightInBothThemes_data() { Shots::themeRows(); }
+    void looksRightInBothThemes() {
+        QFETCH(bool, dark);
+        const QString suffix = Shots::applyTheme(dark);
+        AdminLock& lock = scripted->lock;
+        QVERIFY(lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(lock.unlock(QStringLiteral("admin pass")));
+        WideFormStyle form;
+        AdminPasswordSettingsSection section(lock, &form);
+        Shots::showAndLook(&form, QSize(760, 300), QStringLiteral("password-protection") + suffix, dark,
+                           QStringLiteral("Password protection"));
+        Themes::apply(AppTheme::light);
+    }
+};
+
+TAMREL_TEST(AdminPasswordSettingsSectionTest)
+
+} // namespace AdminPasswordSettingsSectionTestFile
+#include "AdminPasswordSettingsSectionTest.moc"

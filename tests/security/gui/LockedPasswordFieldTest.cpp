@@ -1,0 +1,210 @@
+#include "PrivateSettings.h"
+#include "ScriptedLockDialogs.h"
+#include "Shots.h"
+#include "TestSupport.h"
+
+#include "app/gui/Themes.h"
+#include "security/core/AdminLock.h"
+#include "security/core/SensitiveClipboard.h"
+#include "security/gui/AdminLockBanner.h"
+#include "security/gui/LockedPasswordField.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace LockedPasswordFieldTestFile {
+
+using Choice = AdminLockDialogs::UnlockChoice;
+
+// What the row shows: "dots+unlock", or "field[:clear]" followed by "+eye+copy" when those show.
+QString looks(const LockedPasswordField& row) {
+    if (row.dots()->isVisible()) {
+        QString shown = row.dots()->text() + QStringLiteral("+unlock");
+        return row.field()->isVisible() ? shown + QStringLiteral("+field?") : shown;
+    }
+    QString shown = QStringLiteral("field");
+    if (row.field()->echoMode() == QLineEdit::Normal)
+        shown += QStringLiteral(":clear");
+    if (row.revealButton()->isVisible())
+        shown += QStringLiteral("+eye");
+    if (row.copyButton()->isVisible())
+        shown += QStringLiteral("+copy");
+    return shown;
+}
+
+class LockedPasswordFieldTest : public QObject {
+    Q_OBJECT
+    PrivateSettings settings;
+    std::unique_ptr<ScriptedLock> scripted;
+    std::unique_ptr<SensitiveClipboard> clipboard;
+
+    // A row of the saved password `saved`, on screen.
+    std::unique_ptr<LockedPasswordField> showRow(const QString& saved) {
+        auto row = std::make_unique<LockedPasswordField>(scripted->lock, *clipboard);
+        row->setPassword(saved);
+        row->resize(320, 32);
+        row->show();
+        return row;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Themes::install(); }
+    void init() {
+        scripted = std::make_unique<ScriptedLock>();
+        clipboard = std::make_unique<SensitiveClipboard>();
+        QApplication::clipboard()->clear();
+    }
+    void cleanup() {
+        scripted.reset();
+        clipboard.reset();
+        QSettings().remove(QLatin1String(AdminLock::minutesKey));
+    }
+
+    void aSavedPasswordStaysHiddenUntilUnlocked() {
+        QVERIFY(scripted->lock.setPassword(QStringLiteral("admin pass")));
+        auto row = showRow(QStringLiteral("s3cret"));
+        QCOMPARE(looks(*row), QStringLiteral("••••••••+unlock"));
+        QCOMPARE(row->unlockButton()->text(), QStringLiteral("Unlock"));
+        QCOMPARE(row->unlockButton()->toolTip(),
+                 QStringLiteral("Enter the admin password to show, copy or change this password"));
+
+        scripted->dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("admin pass")}};
+        row->unlockButton()->click();
+        // Open now, yet still masked until the eye is clicked.
+        QCOMPARE(looks(*row), QStringLiteral("field+eye+copy"));
+        QCOMPARE(row->revealButton()->toolTip(), QStringLiteral("Show password"));
+        row->revealButton()->click();
+        QCOMPARE(looks(*row), QStringLiteral("field:clear+eye+copy"));
+        QCOMPARE(row->field()->text(), QStringLiteral("s3cret"));
+        QCOMPARE(row->revealButton()->toolTip(), QStringLiteral("Hide password"));
+        QCOMPARE(scripted->dialogs.asked.size(), 1); // unlocked: the eye asks nothing
+
+        // Any lock masks it at once; unlocking again doesn't reveal it again.
+        scripted->lock.lock();
+        QCOMPARE(looks(*row), QStringLiteral("••••••••+unlock"));
+        QVERIFY(scripted->lock.unlock(QStringLiteral("admin pass")));
+        QCOMPARE(looks(*row), QStringLiteral("field+eye+copy"));
+    }
+
+    void aNewLoginsPasswordIsTypedWithoutUnlocking() {
+        QVERIFY(scripted->lock.setPassword(QStringLiteral("admin pass")));
+        auto row = showRow(QString());
+        QSignalSpy edits(row.get(), &LockedPasswordField::passwordEdited);
+        QCOMPARE(looks(*row), QStringLiteral("field"));
+        QVERIFY(row->field()->isEnabled() && !row->field()->isReadOnly());
+        QTest::keyClicks(row->field(), QStringLiteral("n"));
+        QCOMPARE(looks(*row), QStringLiteral("field+eye+copy"));
+        QTest::keyClicks(row->field(), QStringLiteral("ew"));
+        QCOMPARE(looks(*row), QStringLiteral("field+eye+copy")); // it doesn't switch to the dots
+        QCOMPARE(edits.size(), 3);
+        QCOMPARE(edits.last().first().toString(), QStringLiteral("new"));
+        QVERIFY(scripted->dialogs.asked.isEmpty());
+
+        // The eye still asks; cancelled, the password stays masked.
+        row->revealButton()->click();
+        QCOMPARE(scripted->dialogs.asked.size(), 1);
+        QCOMPARE(looks(*row), QStringLiteral("field+eye+copy"));
+    }
+
+    void copyingAsksForAPasswordFirst() {
+        auto row = showRow(QString());
+        QTest::keyClicks(row->field(), QStringLiteral("s3cret"));
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+
+        // No admin password yet: copying asks to set one, and copies nothing when cancelled.
+        row->copyButton()->click();
+        QCOMPARE(scripted->dialogs.asked.size(), 1);
+        QVERIFY(scripted->dialogs.asked.first().startsWith(QStringLiteral("new: Set an admin password / ")));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+        scripted->dialogs.newPasswords = {
+            AdminLockDialogs::NewPassword{QStringLiteral("admin pass"), QStringLiteral("admin pass")}};
+        row->copyButton()->click();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("s3cret"));
+        QCOMPARE(row->copyButton()->toolTip(), QStringLiteral("Copy password (cleared after 90 seconds)"));
+    }
+
+    void anUnreadableOwnerDisablesTheRow() {
+        auto row = showRow(QStringLiteral("s3cret"));
+        row->setUnavailable(true);
+        for (QWidget* control :
+             {static_cast<QWidget*>(row->unlockButton()), static_cast<QWidget*>(row->field()),
+              static_cast<QWidget*>(row->revealButton()), static_cast<QWidget*>(row->copyButton())})
+            QVERIFY(!control->isEnabled());
+    }
+
+    void bannerFollowsTheLock_data() {
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<QVariant>("minutes");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("button");
+        QTest::addRow("no password") << false << false << QVariant()
+                                     << QStringLiteral(
+                                            "Passwords will be locked behind an admin password. You'll be "
+                                            "asked to set one the first time you show or copy a password.")
+                                     << QStringLiteral("Set admin password…");
+        QTest::addRow("locked") << true << false << QVariant()
+                                << QStringLiteral(
+                                       "Passwords are locked. Enter the admin password to show or copy them.")
+                                << QStringLiteral("Unlock…");
+        QTest::addRow("unlocked, nothing stored")
+            << true << true << QVariant()
+            << QStringLiteral("Passwords are unlocked. They lock again after 5 minutes.")
+            << QStringLiteral("Lock now");
+        QTest::addRow("unlocked, one minute")
+            << true << true << QVariant(1)
+            << QStringLiteral("Passwords are unlocked. They lock again after 1 minute.")
+            << QStringLiteral("Lock now");
+    }
+    void bannerFollowsTheLock() {
+        QFETCH(bool, set);
+        QFETCH(bool, unlocked);
+        QFETCH(QVariant, minutes);
+        QFETCH(QString, message);
+        QFETCH(QString, button);
+        if (minutes.isValid())
+            QSettings().setValue(QLatin1String(AdminLock::minutesKey), minutes);
+        AdminLockBanner banner(scripted->lock);
+        if (set)
+            QVERIFY(scripted->lock.setPassword(QStringLiteral("admin pass")));
+        if (unlocked)
+            QVERIFY(scripted->lock.unlock(QStringLiteral("admin pass")));
+        QCOMPARE(banner.message(), message);
+        QCOMPARE(banner.button()->text(), button);
+        banner.button()->click();
+        // "Lock now" locks; the others ask (here cancelled), leaving it locked.
+        QVERIFY(!scripted->lock.isUnlocked());
+        QCOMPARE(scripted->dialogs.asked.size(), unlocked ? 0 : 1);
+    }
+
+    void looksRightInBothThemes_data() { Shots::themeRows(); }
+    void looksRightInBothThemes() {
+        QFETCH(bool, dark);
+        const QString suffix = Shots::applyTheme(dark);
+        QVERIFY(scripted->lock.setPassword(QStringLiteral("admin pass")));
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        column->addWidget(new AdminLockBanner(scripted->lock));
+        auto* masked = new LockedPasswordField(scripted->lock, *clipboard);
+        masked->setPassword(QStringLiteral("s3cret"));
+        column->addWidget(masked);
+        column->addStretch(1);
+        Shots::showAndLook(&page, QSize(560, 120), QStringLiteral("locked-password") + suffix, dark,
+                           QStringLiteral("Unlock…"));
+        Themes::apply(AppTheme::light);
+    }
+};
+
+TAMREL_TEST(LockedPasswordFieldTest)
+
+} // namespace LockedPasswordFieldTestFile
+#include "LockedPasswordFieldTest.moc"

@@ -1,0 +1,209 @@
+#include "PrivateSettings.h"
+#include "ScriptedLockDialogs.h"
+#include "Shots.h"
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "app/gui/Themes.h"
+#include "security/core/LoginVault.h"
+#include "security/core/SensitiveClipboard.h"
+#include "security/gui/CredentialEditor.h"
+#include "security/gui/LockedPasswordField.h"
+#include "security/gui/LoginsView.h"
+#include "ui/gui/AppLink.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+namespace LoginsViewTestFile {
+
+const QUuid clientId = testId(1);
+const QUuid projectId = testId(2);
+
+// A client and a project, the client vault and the project vault on one keyring in memory, and a
+// scripted admin lock.
+struct Fixture {
+    FreshDataDir dir;
+    Store store{dir.options()};
+    ScriptedLock scripted;
+    SensitiveClipboard clipboard;
+    LoginVault clients{QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
+                       QStringLiteral("Unnamed client"), &scripted.keyring};
+    LoginVault projects{QStringLiteral(".project"), QStringLiteral("Tamrel Studio project – "),
+                        QStringLiteral("Unnamed project"), &scripted.keyring};
+    Fixture(const std::optional<QList<Credential>>& clientLogins = std::nullopt) {
+        store.update([&](Database& db) {
+            Client client;
+            client.id = clientId;
+            client.name = QStringLiteral("Acme");
+            client.createdAt = localTime(2026, 2, 2);
+            client.credentials = clientLogins;
+            db.clients << client;
+            Project project;
+            project.id = projectId;
+            project.name = QStringLiteral("Site");
+            project.startDate = project.createdAt = localTime(2026, 2, 2);
+            db.projects << project;
+        });
+        store.clearUndoHistory();
+    }
+    std::unique_ptr<LoginsView> show(LoginOwner kind) {
+        auto view = std::make_unique<LoginsView>(
+            store, kind, kind == LoginOwner::client ? clientId : projectId,
+            kind == LoginOwner::client ? clients : projects, scripted.lock, clipboard);
+        view->resize(760, 900);
+        view->show();
+        return view;
+    }
+};
+
+QString headings(const LoginsView& view) {
+    QStringList shown;
+    for (CredentialEditor* editor : view.editors())
+        shown << (editor->removeButton() ? QStringLiteral("r") : QStringLiteral("-"));
+    return shown.join(QString());
+}
+
+class LoginsViewTest : public QObject {
+    Q_OBJECT
+    PrivateSettings settings;
+
+private Q_SLOTS:
+    void initTestCase() { Themes::install(); }
+
+    void aNewClientShowsEightFixedLogins() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::client);
+        QCOMPARE(view->editors().size(), 8);
+        QCOMPARE(headings(*view), QStringLiteral("--------"));
+        QVERIFY(!fixture.store.canUndo());
+        QCOMPARE(view->footerText(),
+                 QStringLiteral(
+                     "Passwords are saved in this computer's keyring as “Tamrel Studio – Acme”. Search for "
+                     "the client's name in your keyring app (Passwords and Keys, KDE Wallet) to find them. "
+                     "They aren't included in Tamrel Studio backups. Copied passwords are cleared from the "
+                     "clipboard after 90 seconds."));
+
+        view->addButton()->click();
+        QCOMPARE(headings(*view), QStringLiteral("--------r"));
+        view->editors().last()->removeButton()->click(); // blank, nothing saved: no question
+        QCOMPARE(view->editors().size(), 8);
+    }
+
+    void aTypedPasswordIsSavedWhenTheFieldIsLeft() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::client);
+        LockedPasswordField* field = view->editors().first()->passwordField();
+        QTest::keyClicks(field->field(), QStringLiteral("s3cret"));
+        QVERIFY(fixture.scripted.keyring.items.isEmpty()); // not per keystroke
+        Q_EMIT field->field()->editingFinished();
+        QCOMPARE(fixture.scripted.keyring.items.size(), 1);
+        QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
+                 QStringLiteral("s3cret"));
+        QCOMPARE(fixture.scripted.keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme"));
+    }
+
+    void aNewLoginsPasswordStaysAsTypedAcrossALock() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        auto view = fixture.show(LoginOwner::client);
+        LockedPasswordField* field = view->editors().first()->passwordField();
+        QTest::keyClicks(field->field(), QStringLiteral("abc"));
+        Q_EMIT field->field()->editingFinished();
+        fixture.scripted.lock.lock();
+        fixture.clients.dropPasswords();
+        QTest::keyClicks(field->field(), QStringLiteral("def"));
+        Q_EMIT field->field()->editingFinished();
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
+                 QStringLiteral("abcdef"));
+    }
+
+    void aRefusedItemShowsTheNoticeUntilTriedAgain() {
+        Fixture fixture;
+        fixture.scripted.keyring.refuseReads = true;
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(view->noticeShown());
+        QVERIFY(!view->editors().first()->passwordField()->isEnabled());
+        fixture.scripted.keyring.refuseReads = false;
+        view->tryAgainButton()->click();
+        QVERIFY(!view->noticeShown());
+        QVERIFY(view->editors().first()->passwordField()->isEnabled());
+    }
+
+    void anOlderValueShowsItsNotice() {
+        Credential older = Credential::create(CredentialKind::webHost);
+        older.encryptedPassword = QStringLiteral("b2xk");
+        Fixture fixture(QList<Credential>{older});
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(view->editors().first()->message().startsWith(QStringLiteral(
+            "This password was saved by an earlier version and hasn't been moved to the keyring yet.")));
+    }
+
+    void addresses_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("no scheme, leading space") << " example.com/admin"
+                                                  << "https://example.com/admin";
+        QTest::addRow("a scheme") << "\tftp://files.example.com "
+                                  << "ftp://files.example.com";
+        QTest::addRow("only spaces") << "   "
+                                     << "";
+    }
+    void addresses() {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        Credential site = Credential::create(CredentialKind::webHost);
+        site.url = url;
+        Fixture fixture(QList<Credential>{site});
+        auto view = fixture.show(LoginOwner::client);
+        CredentialEditor* editor = view->editors().first();
+        QCOMPARE(editor->openButton()->isVisibleTo(view.get()), !shown.isEmpty());
+        QCOMPARE(editor->link()->isVisibleTo(view.get()), !shown.isEmpty());
+        if (!shown.isEmpty()) {
+            QCOMPARE(editor->link()->text(), shown);
+            QCOMPARE(editor->link()->toolTip(),
+                     QStringLiteral("Open ") + shown + QStringLiteral(" in your browser"));
+        }
+        QVERIFY(!editor->copyUsernameButton()->isEnabled());
+    }
+
+    void aProjectOffersABlankLoginAndDropsItOnLeaving() {
+        Fixture fixture;
+        {
+            auto view = fixture.show(LoginOwner::project);
+            QCOMPARE(view->editors().size(), 1);
+            QVERIFY(view->editors().first()->removeButton());
+            QCOMPARE(view->footerText(),
+                     QStringLiteral(
+                         "Passwords are saved in this computer's keyring as “Tamrel Studio project – P-0001 "
+                         "Site”, "
+                         "not in Tamrel Studio's data or backups. Copied passwords are cleared from the "
+                         "clipboard after 90 seconds."));
+        }
+        QVERIFY(!fixture.store.db().projects.byId(projectId)->logins);
+        QVERIFY(!fixture.store.canUndo());
+    }
+
+    void looksRightInBothThemes_data() { Shots::themeRows(); }
+    void looksRightInBothThemes() {
+        QFETCH(bool, dark);
+        const QString suffix = Shots::applyTheme(dark);
+        Credential site = Credential::create(CredentialKind::webHost);
+        site.name = QStringLiteral("Krystal");
+        site.url = QStringLiteral("my.krystal.uk");
+        site.username = QStringLiteral("studio@example.com");
+        Fixture fixture(QList<Credential>{site});
+        auto view = fixture.show(LoginOwner::client);
+        Shots::showAndLook(view.get(), QSize(760, 900), QStringLiteral("client-logins") + suffix, dark,
+                           QStringLiteral("Hosting"));
+        Themes::apply(AppTheme::light);
+    }
+};
+
+TAMREL_TEST(LoginsViewTest)
+
+} // namespace LoginsViewTestFile
+#include "LoginsViewTest.moc"
