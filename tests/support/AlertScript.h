@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -26,6 +27,7 @@ public:
         QStringList buttons;
         // The buttons as they stand on screen, left to right.
         QStringList shownOrder;
+        bool plain = true; // every label of the alert shows its text as plain text
     };
     const QList<Seen>& seen() const { return m_seen; }
     bool finished() const { return m_answers.isEmpty(); }
@@ -37,6 +39,9 @@ private:
             return;
         m_last = box;
         Seen seen{box->text(), box->informativeText(), {}, {}};
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (!label->text().isEmpty() && label->textFormat() != Qt::PlainText)
+                seen.plain = false;
         QAbstractButton* chosen = nullptr;
         for (QAbstractButton* button : box->buttons()) {
             seen.buttons << button->text();

@@ -20,6 +20,8 @@
 #include "security/gui/AdminLockAlerts.h"
 #include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
+#include "ui/gui/PlainToolTips.h"
+#include "ui/gui/WheelGuard.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -77,6 +79,8 @@ int Application::run(int argc, char** argv) {
     CursorReport::schedule();
 
     Themes::install();
+    WheelGuard::install();
+    PlainToolTips::install();
     Appearance::shared().apply();
 
     // The admin lock asks through alerts and locks on sleep and screen locks from the moment a

@@ -50,6 +50,7 @@ public:
                         m_window);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(informativeText);
+        Ui::plainTexts(box);
         QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(replace);

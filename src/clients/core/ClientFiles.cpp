@@ -133,7 +133,7 @@ QStringList ClientFiles::droppedPaths(const QList<QUrl>& urls) {
         if (!url.isLocalFile() || url.path().endsWith(QLatin1Char('/')))
             continue;
         const QString path = url.toLocalFile();
-        if (Attachments::isRegularFile(path))
+        if (Attachments::isAttachable(path))
             paths.append(path);
     }
     return paths;

@@ -39,8 +39,8 @@ QString summary(const QList<ProjectFile>& files);
 QString category(const Store& store, const QUuid& clientId, const QUuid& fileId);
 void setCategory(Store& store, const QUuid& clientId, const QUuid& fileId, const QString& category);
 
-// The dropped addresses worth adding: local regular files. Folders, links, pipes and devices are
-// left out, as are addresses that aren't local files.
+// The dropped addresses worth adding: local regular files, directly or through a link. Folders,
+// pipes and devices are left out, as are addresses that aren't local files.
 QStringList droppedPaths(const QList<QUrl>& urls);
 
 } // namespace ClientFiles

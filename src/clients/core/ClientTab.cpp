@@ -1,12 +1,13 @@
 #include "clients/core/ClientTab.h"
 
 namespace {
-std::optional<ClientTab>& next() {
-    static std::optional<ClientTab> value;
+// Each part with the client it was asked for.
+std::optional<std::pair<QUuid, ClientTab>>& next() {
+    static std::optional<std::pair<QUuid, ClientTab>> value;
     return value;
 }
-std::optional<QUuid>& highlight() {
-    static std::optional<QUuid> value;
+std::optional<std::pair<QUuid, QUuid>>& highlight() {
+    static std::optional<std::pair<QUuid, QUuid>> value;
     return value;
 }
 } // namespace
@@ -57,17 +58,19 @@ ClientTab ClientTabs::initial(const QStringList& arguments) {
     return ClientTab::details;
 }
 
-void ClientTabRequest::set(ClientTab tab, const std::optional<QUuid>& contactId) {
-    next() = tab;
-    highlight() = contactId;
+void ClientTabRequest::set(const QUuid& clientId, ClientTab tab, const std::optional<QUuid>& contactId) {
+    next() = std::pair(clientId, tab);
+    highlight() = contactId ? std::optional(std::pair(clientId, *contactId)) : std::nullopt;
 }
 
-std::optional<ClientTab> ClientTabRequest::takeNext() {
-    return std::exchange(next(), std::nullopt);
+std::optional<ClientTab> ClientTabRequest::takeNext(const QUuid& clientId) {
+    const auto request = std::exchange(next(), std::nullopt);
+    return request && request->first == clientId ? std::optional(request->second) : std::nullopt;
 }
 
-std::optional<QUuid> ClientTabRequest::takeHighlightContact() {
-    return std::exchange(highlight(), std::nullopt);
+std::optional<QUuid> ClientTabRequest::takeHighlightContact(const QUuid& clientId) {
+    const auto request = std::exchange(highlight(), std::nullopt);
+    return request && request->first == clientId ? std::optional(request->second) : std::nullopt;
 }
 
 void ClientTabRequest::clear() {

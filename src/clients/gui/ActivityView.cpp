@@ -8,6 +8,7 @@
 #include "store/core/Store.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/TabMovesFocus.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -40,7 +41,7 @@ ActivityView::ActivityView(Store& store, const QUuid& clientId, QWidget* parent)
     m_summary = new QPlainTextEdit(this);
     m_summary->setPlaceholderText(QStringLiteral("What happened?"));
     m_summary->setAccessibleName(QStringLiteral("What happened?"));
-    m_summary->setTabChangesFocus(true);
+    tabMovesFocus(m_summary);
     m_summary->setFixedHeight(m_summary->fontMetrics().lineSpacing() * 2 + 12);
     composer->addWidget(m_summary, 1, Qt::AlignBottom);
     m_log = new QPushButton(QStringLiteral("Log"), this);

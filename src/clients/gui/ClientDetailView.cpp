@@ -105,6 +105,6 @@ QWidget* ClientDetailView::makeTab(ClientTab tab) {
 void ClientDetailView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A request from another page is served by the first client page to come on screen.
-    if (const auto requested = ClientTabRequest::takeNext())
+    if (const auto requested = ClientTabRequest::takeNext(m_clientId))
         setTab(*requested);
 }

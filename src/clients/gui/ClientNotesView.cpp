@@ -8,6 +8,7 @@
 #include "store/core/Store.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/TabMovesFocus.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -24,7 +25,7 @@ ClientNotesView::ClientNotesView(Store& store, NavModel& nav, const QUuid& clien
     m_draft = new QPlainTextEdit(this);
     m_draft->setPlaceholderText(QStringLiteral("Write a note\u2026"));
     m_draft->setAccessibleName(QStringLiteral("Note"));
-    m_draft->setTabChangesFocus(true);
+    tabMovesFocus(m_draft);
     const int line = m_draft->fontMetrics().lineSpacing();
     m_draft->setFixedHeight(line * 3 + 12);
     composer->addWidget(m_draft, 1, Qt::AlignBottom);

@@ -235,7 +235,7 @@ void ContactsEditor::editContact(const QUuid& contactId, const std::function<voi
 
 void ContactsEditor::showEvent(QShowEvent* event) {
     WideFormStyle::showEvent(event);
-    const auto requested = ClientTabRequest::takeHighlightContact();
+    const auto requested = ClientTabRequest::takeHighlightContact(m_clientId);
     if (!requested)
         return;
     m_highlight = requested;

@@ -28,14 +28,16 @@ QString cleanName(const QString& text) {
         else if (c == u'\'')
             c = QChar(0x2019);
     }
+    // xdg-email hands several attachments to some programs as one comma-separated list.
+    out.remove(u',');
     if (out == u"." || out == u"..")
         out.fill(u'-');
     return out;
 }
 
-QString invoiceFileName(const QString& number, const QString& clientName) {
-    return QStringLiteral("Invoice ") + cleanName(number) + QStringLiteral(" \u2013 ") +
-           cleanName(clientName) + QStringLiteral(".pdf");
+QString documentFileName(const QString& word, const QString& number, const QString& clientName) {
+    return word + QLatin1Char(' ') + cleanName(number) + QStringLiteral(" \u2013 ") + cleanName(clientName) +
+           QStringLiteral(".pdf");
 }
 
 std::optional<QString> write(const QString& path, const QByteArray& bytes) {

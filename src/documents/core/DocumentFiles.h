@@ -15,11 +15,12 @@ namespace DocumentFiles {
 std::optional<QString> privateFolder(const QString& name);
 
 // A text fit to stand in a file name: path separators and control characters become "-", so
-// "A/B" reads "A-B" and no name can reach another folder; an apostrophe becomes "’".
+// "A/B" reads "A-B" and no name can reach another folder; an apostrophe becomes "’"; commas go,
+// as some e-mail programs get several attachments joined by commas.
 QString cleanName(const QString& text);
 
-// "Invoice " + number + " – " + client + ".pdf", both parts cleaned.
-QString invoiceFileName(const QString& number, const QString& clientName);
+// `word` + " " + number + " – " + client + ".pdf", both parts cleaned: "Invoice INV-7 – Acme.pdf".
+QString documentFileName(const QString& word, const QString& number, const QString& clientName);
 
 // Writes `bytes` over `path` in one piece, readable by the user only; the reason when it fails. Empty bytes
 // are a failure: no empty PDF is ever left behind.

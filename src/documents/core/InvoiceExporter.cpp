@@ -60,7 +60,7 @@ QString fill(const QString& text, const Invoice& invoice, const Store& store) {
 QStringList recipients(const Invoice& invoice, const Store& store) {
     if (const auto client = SentDocuments::recipient(store.db(), invoice))
         if (const auto contact = client->billingContact())
-            return {contact->email};
+            return {Mailer::trimmedAddress(contact->email)};
     return {};
 }
 
@@ -123,7 +123,8 @@ QByteArray pdfData(const Invoice& invoice, const Database& db) {
 }
 
 QString fileName(const Invoice& invoice, const Database& db) {
-    return DocumentFiles::invoiceFileName(invoice.number, Lookups::clientName(db, invoice.clientId));
+    return DocumentFiles::documentFileName(QStringLiteral("Invoice"), invoice.number,
+                                           Lookups::clientName(db, invoice.clientId));
 }
 
 PdfFile tempPDF(const Invoice& invoice, const Database& db) {
@@ -160,17 +161,26 @@ std::optional<MailMessage> prepareEmail(const Invoice& invoice, const Store& sto
     return mail;
 }
 
-bool email(const Invoice& invoice, const Store& store, bool reminder, const ReportPdf& report,
-           const Mailer::Launcher& launcher) {
+std::optional<Mailer::Handoff> email(const Invoice& invoice, const Store& store, bool reminder,
+                                     const ReportPdf& report, const Mailer::Launcher& launcher) {
     const auto mail = prepareEmail(invoice, store, reminder, report);
     if (!mail)
-        return false;
-    Mailer::compose(*mail, launcher);
-    return true;
+        return std::nullopt;
+    return Mailer::compose(*mail, launcher);
 }
 
 QString noEmailMessage() {
     return QStringLiteral("The PDF couldn't be made, so no email was opened.");
+}
+
+bool reportHandoff(Store& store, const std::optional<Mailer::Handoff>& handoff) {
+    if (!handoff) {
+        store.setLastError(noEmailMessage());
+        return false;
+    }
+    if (!handoff->notice.isEmpty())
+        store.setLastError(handoff->notice);
+    return handoff->opened;
 }
 
 } // namespace InvoiceExporter

@@ -52,13 +52,19 @@ using ReportPdf = std::function<std::optional<QString>(const Project& project)>;
 std::optional<MailMessage> prepareEmail(const Invoice& invoice, const Store& store, bool reminder,
                                         const ReportPdf& report = {});
 
-// Prepares the e-mail and hands it to the e-mail program; false, with nothing opened, when the
-// invoice PDF couldn't be made. Changes nothing in the workspace.
-bool email(const Invoice& invoice, const Store& store, bool reminder, const ReportPdf& report = {},
-           const Mailer::Launcher& launcher = Mailer::systemLauncher());
+// Prepares the e-mail and hands it to the e-mail program: what became of it, or none, with
+// nothing opened, when the invoice PDF couldn't be made. Changes nothing in the workspace.
+std::optional<Mailer::Handoff> email(const Invoice& invoice, const Store& store, bool reminder,
+                                     const ReportPdf& report = {},
+                                     const Mailer::Launcher& launcher = Mailer::systemLauncher());
 
-// What the e-mail actions report when email() gives false.
+// What the e-mail actions report when email() gives none.
 QString noEmailMessage();
+
+// Tells the user, through the store's error, what became of a document's e-mail that didn't
+// reach the e-mail program whole (no PDF, nothing opened, or a mail link without the PDF); true
+// when an e-mail opened, so the did-you-send question may follow. For invoices and quotes.
+bool reportHandoff(Store& store, const std::optional<Mailer::Handoff>& handoff);
 
 // The template with each of its placeholders ("{client}", "{contact}", "{number}", "{total}",
 // "{balance}", "{due_date}", "{issue_date}", "{project}", "{business}", "{me}", "{payment_link}")

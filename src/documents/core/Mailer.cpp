@@ -1,6 +1,7 @@
 #include "documents/core/Mailer.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -20,10 +21,14 @@ bool isAddress(const QString& address) {
     return pattern.match(address).hasMatch();
 }
 
+QString trimmedAddress(const QString& stored) {
+    return stored.trimmed();
+}
+
 QStringList checkedRecipients(const QStringList& to) {
     QStringList out;
-    for (const QString& address : to)
-        if (isAddress(address))
+    for (const QString& stored : to)
+        if (const QString address = trimmedAddress(stored); isAddress(address))
             out << address;
     return out;
 }
@@ -64,13 +69,27 @@ Launcher systemLauncher() {
     };
 }
 
-void compose(const MailMessage& message, const Launcher& launcher) {
+Handoff compose(const MailMessage& message, const Launcher& launcher) {
     const QString program = launcher.find ? launcher.find(QStringLiteral("xdg-email")) : QString();
     if (!program.isEmpty() && launcher.start && launcher.start(program, xdgEmailArguments(message)))
-        return;
+        return {true, {}};
     const QUrl url = mailtoUrl(message);
-    if (url.isValid() && launcher.open)
-        launcher.open(url);
+    const bool opened = url.isValid() && launcher.open && launcher.open(url);
+    QStringList paths;
+    for (const QString& file : message.attachments)
+        paths << QDir::toNativeSeparators(file);
+    const QString where =
+        (paths.size() == 1 ? QStringLiteral(" It's saved as:\n") : QStringLiteral(" They're saved as:\n")) +
+        paths.join(QLatin1Char('\n'));
+    if (!opened)
+        return {false,
+                QStringLiteral("No e-mail program could be opened.") + (paths.isEmpty() ? QString() : where)};
+    if (paths.isEmpty())
+        return {true, {}};
+    return {true,
+            QStringLiteral("Your e-mail program opened without the PDF, as a mail link can't carry files: "
+                           "attach it by hand.") +
+                where};
 }
 
 } // namespace Mailer

@@ -17,7 +17,11 @@ namespace Mailer {
 // address or part of a URL ("ann@example.com"; not "-x@y.z", "a@b.c,d@e.f" or "a@b.c?cc=x").
 bool isAddress(const QString& address);
 
-// The addresses of `to` that pass isAddress(); the others are dropped (the user types one in).
+// The address as stored, without the spaces around it that a pasted address brings.
+QString trimmedAddress(const QString& stored);
+
+// The addresses of `to`, trimmed, that pass isAddress(); the others are dropped (the pre-send
+// check has named them).
 QStringList checkedRecipients(const QStringList& to);
 
 // The arguments for xdg-email: --utf8, the subject and the body unless empty, each attachment,
@@ -38,7 +42,14 @@ struct Launcher {
 // xdg-email found in the PATH and started detached; QDesktopServices for URLs.
 Launcher systemLauncher();
 
-// xdg-email with the attachments when it is there and starts, else the mailto URL.
-void compose(const MailMessage& message, const Launcher& launcher = systemLauncher());
+// What became of a message handed on.
+struct Handoff {
+    bool opened = false; // the e-mail program or a mailto link opened
+    QString notice;      // empty when the message went whole; else what the user must be told
+};
+
+// xdg-email with the attachments when it is there and starts, else the mailto URL, which can't
+// carry the attachments: the notice then says where they are, to attach by hand.
+Handoff compose(const MailMessage& message, const Launcher& launcher = systemLauncher());
 
 } // namespace Mailer

@@ -1,5 +1,6 @@
 #include "documents/core/SendCheck.h"
 
+#include "documents/core/Mailer.h"
 #include "documents/core/SentDocuments.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
@@ -28,9 +29,13 @@ QStringList common(const std::optional<Client>& client, double total, const QStr
     QStringList out;
     if (!client)
         out << QStringLiteral("No client is chosen.");
-    else if (!client->billingContact())
+    else if (const auto contact = client->billingContact(); !contact)
         out << client->name +
                    QStringLiteral(" has no contact with an email address, so you'd need to type one in.");
+    else if (!Mailer::isAddress(Mailer::trimmedAddress(contact->email)))
+        // The e-mail program would open with no one to send to.
+        out << QStringLiteral("The email address \u201C") + contact->email + QStringLiteral("\u201D of ") +
+                   client->name + QStringLiteral(" can't be used, so you'd need to type one in.");
 
     // Stated in the document's own currency: a euro invoice of nothing reads "€0.00".
     if (total <= 0)

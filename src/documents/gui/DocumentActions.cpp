@@ -42,10 +42,9 @@ bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desk
     const Invoice invoice = *found;
     if (!SendCheck::goAhead(SendCheck::problems(invoice, store), invoice.number, desktop.confirm))
         return false;
-    if (!InvoiceExporter::email(invoice, store, false, report, desktop.mailer)) {
-        store.setLastError(InvoiceExporter::noEmailMessage());
+    if (!InvoiceExporter::reportHandoff(
+            store, InvoiceExporter::email(invoice, store, false, report, desktop.mailer)))
         return false;
-    }
     if (!invoice.sentAt)
         SendFollowUp::opened(settings, invoice.id);
     return true;
@@ -56,10 +55,9 @@ bool sendReminder(Store& store, const QUuid& invoiceId, QSettings& settings, con
     if (!found)
         return false;
     const Invoice invoice = *found;
-    if (!InvoiceExporter::email(invoice, store, true, {}, desktop.mailer)) {
-        store.setLastError(InvoiceExporter::noEmailMessage());
+    if (!InvoiceExporter::reportHandoff(store,
+                                        InvoiceExporter::email(invoice, store, true, {}, desktop.mailer)))
         return false;
-    }
     SendFollowUp::reminderOpened(settings, invoice.id);
     return true;
 }

@@ -12,7 +12,7 @@ std::optional<ProjectFile> ExpenseReceipts::copyReceipt(Store& store, const QStr
                                                         const QUuid& projectId) {
     const QFileInfo info(path);
     // A size the file system can't give counts as 0; the copy itself stops at the limit anyway.
-    const qint64 size = info.isFile() && !info.isSymLink() ? std::max<qint64>(info.size(), 0) : 0;
+    const qint64 size = info.isFile() ? std::max<qint64>(info.size(), 0) : 0;
     if (size > Attachments::maxFileBytes) {
         store.setLastError(QStringLiteral("Receipts and invoices can be up to 25 MB."));
         return std::nullopt;
@@ -21,11 +21,11 @@ std::optional<ProjectFile> ExpenseReceipts::copyReceipt(Store& store, const QStr
     makeOwnerOnlyFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(projectId));
 
     const QString name = info.fileName();
-    const QString storedName = QStringLiteral("receipt-") + StoredFile::ownerFolderName(QUuid::createUuid()) +
-                               QLatin1Char('-') + name;
+    const QString storedName = StoredFile::newStoredName(QStringLiteral("receipt-"), name);
     const auto target = StoredFile::path(filesFolder, projectId, storedName);
     const BackupFile::Outcome outcome =
-        target ? BackupFile::copyRegularFile(path, *target, Attachments::maxFileBytes)
+        // Followed through a link; the copy checks the opened file is a regular one.
+        target ? BackupFile::copyFile(path, *target, Attachments::maxFileBytes)
                : BackupFile::Outcome(BackupFile::Problem{QStringLiteral("The name can't be stored.")});
     if (!outcome.ok()) {
         store.setLastError(QStringLiteral("Couldn't add the file: ") + outcome.errorDescription());

@@ -33,8 +33,10 @@ std::optional<QUuid> duplicate(Store& store, const QUuid& id) {
             copy.lines.append(InvoiceMakers::blankLine(db));
         copy.notes = source.notes;
         copy.template_ = source.template_;
-        // The copy bills in the same money as the original, not quietly in the home currency.
+        // The copy bills in the same money and tax word as the original, not quietly in the home
+        // currency or with the home tax word frozen onto a foreign invoice.
         copy.currencyCode = source.currencyCode;
+        copy.taxName = source.taxName;
         db.invoices.append(copy);
         copyId = copy.id;
         return true;

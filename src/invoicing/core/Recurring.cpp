@@ -40,7 +40,9 @@ Recurring::Run Recurring::run(Database& db, const QDateTime& upTo, const QSet<QU
             const RecurringInvoice tmpl = std::as_const(db.recurring)[p];
             if (!tmpl.active || tmpl.nextDate > upTo || made >= maxInvoicesPerTemplate)
                 break;
-            if (tmpl.endDate && tmpl.nextDate > *tmpl.endDate) {
+            // By local day: both dates carry a time of day the page never shows, and a draft
+            // falling on the end date is still made.
+            if (tmpl.endDate && tmpl.nextDate.toLocalTime().date() > tmpl.endDate->toLocalTime().date()) {
                 db.recurring[p].active = false;
                 done.changed = true;
                 break;

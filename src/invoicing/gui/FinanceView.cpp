@@ -324,7 +324,9 @@ QWidget* FinanceView::makeTopClients(QWidget* parent) {
             connect(link, &AppLink::clicked, this, [this, id] { m_nav.navigate(Route::client(id)); });
             row->addWidget(link);
         } else {
-            row->addWidget(new QLabel(name, list));
+            auto* plainName = new QLabel(name, list);
+            plainName->setTextFormat(Qt::PlainText);
+            row->addWidget(plainName);
         }
         row->addStretch(1);
         auto* amount = new QLabel(Fmt::money(entry.total, m_figures.currency), list);

@@ -110,6 +110,6 @@ void ProjectContactPicker::refresh() {
 }
 
 void ProjectContactPicker::open(NavModel& nav, const QUuid& clientId, const std::optional<QUuid>& contactId) {
-    ClientTabRequest::set(ClientTab::contacts, contactId);
+    ClientTabRequest::set(clientId, ClientTab::contacts, contactId);
     nav.navigate(Route::client(clientId));
 }

@@ -126,6 +126,7 @@ void ProjectTimeView::refreshEstimates() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto* title = new QLabel(task.title, row);
+        title->setTextFormat(Qt::PlainText);
         title->setFont(callout);
         line->addWidget(title, 1);
         auto* estimate = new QLabel(QStringLiteral("Estimate ") + Fmt::hours(task.estimateHours), row);

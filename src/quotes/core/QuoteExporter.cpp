@@ -50,8 +50,7 @@ QByteArray pdfData(const Quote& quote, const Store& store) {
 
 QString fileName(const Quote& quote, const Database& db) {
     const QString client = QuoteList::clientName(quote, db);
-    return QStringLiteral("Quote ") + DocumentFiles::cleanName(quote.number) + QStringLiteral(" \u2013 ") +
-           DocumentFiles::cleanName(client) + QStringLiteral(".pdf");
+    return DocumentFiles::documentFileName(QStringLiteral("Quote"), quote.number, client);
 }
 
 QString folder() {
@@ -105,10 +104,10 @@ QStringList recipients(const Quote& quote, const Store& store) {
     if (!client)
         return {};
     for (const Contact& contact : client->contacts)
-        if (contact.role == ContactRole::primary && !contact.email.isEmpty())
-            return {contact.email};
+        if (contact.role == ContactRole::primary && !Mailer::trimmedAddress(contact.email).isEmpty())
+            return {Mailer::trimmedAddress(contact.email)};
     if (const auto billing = client->billingContact())
-        return {billing->email};
+        return {Mailer::trimmedAddress(billing->email)};
     return {};
 }
 
@@ -121,14 +120,14 @@ MailMessage message(const Quote& quote, const Store& store) {
     return mail;
 }
 
-bool email(const Quote& quote, const Store& store, const Mailer::Launcher& launcher) {
+std::optional<Mailer::Handoff> email(const Quote& quote, const Store& store,
+                                     const Mailer::Launcher& launcher) {
     const auto path = tempPDF(quote, store);
     if (!path)
-        return false;
+        return std::nullopt;
     MailMessage mail = message(quote, store);
     mail.attachments = {*path};
-    Mailer::compose(mail, launcher);
-    return true;
+    return Mailer::compose(mail, launcher);
 }
 
 } // namespace QuoteExporter

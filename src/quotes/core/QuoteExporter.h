@@ -45,9 +45,9 @@ QStringList recipients(const Quote& quote, const Store& store);
 // The mail: recipients, subject and body from the quote settings, no attachments.
 MailMessage message(const Quote& quote, const Store& store);
 
-// Writes the PDF and hands the mail with it attached to the e-mail program; false, with nothing
-// opened, when the PDF couldn't be made. Nothing on the quote changes.
-bool email(const Quote& quote, const Store& store,
-           const Mailer::Launcher& launcher = Mailer::systemLauncher());
+// Writes the PDF and hands the mail with it attached to the e-mail program: what became of it, or
+// none, with nothing opened, when the PDF couldn't be made. Nothing on the quote changes.
+std::optional<Mailer::Handoff> email(const Quote& quote, const Store& store,
+                                     const Mailer::Launcher& launcher = Mailer::systemLauncher());
 
 } // namespace QuoteExporter

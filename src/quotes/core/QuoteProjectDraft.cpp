@@ -49,7 +49,7 @@ std::optional<QString> QuoteProjectDraft::currencyWarning(const Settings& settin
 }
 
 std::optional<QString> QuoteProjectDraft::invoiceText(const Database& db) const {
-    const Invoice* live = Quotes::liveInvoice(db, quote);
+    const Invoice* live = Quotes::fullInvoice(db, quote);
     if (!live)
         return std::nullopt;
     return live->number + QStringLiteral(" \u00B7 ") + Fmt::money(live->total(), live->currency(db.settings));

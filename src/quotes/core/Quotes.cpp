@@ -69,6 +69,19 @@ const Invoice* liveInvoice(const Database& db, const Quote& quote) {
     return invoice && !invoice->voided ? invoice : nullptr;
 }
 
+const Invoice* fullInvoice(const Database& db, const Quote& quote) {
+    const Invoice* invoice = liveInvoice(db, quote);
+    if (!invoice || !invoice->scheduledPaymentId)
+        return invoice;
+    // What the invoice was made for: its payment while the project is there, else its own lines.
+    double billed = invoice->subtotal();
+    for (const Project& project : db.projects)
+        for (const ScheduledPayment& payment : project.payments)
+            if (payment.id == *invoice->scheduledPaymentId)
+                billed = payment.amount;
+    return billed + 0.005 < quote.subtotal() ? nullptr : invoice;
+}
+
 std::optional<Invoice> invoiceFromQuote(Store& store, const QUuid& quoteId) {
     const Quote* source = store.db().quotes.byId(quoteId);
     if (!source)
@@ -268,7 +281,7 @@ std::optional<Project> projectFromQuote(Store& store, const QUuid& quoteId, cons
         project.leadId = db.settings.meId;
         projectId = project.id;
 
-        const Invoice* live = liveInvoice(db, from);
+        const Invoice* live = fullInvoice(db, from);
         const QUuid liveId = live ? live->id : QUuid(); // null without one
         if (live) {
             ScheduledPayment full =

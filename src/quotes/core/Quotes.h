@@ -36,6 +36,10 @@ bool hasPaymentSchedule(const Database& db, const Quote& quote);
 // The invoice made from the quote while it is in the workspace and not voided.
 const Invoice* liveInvoice(const Database& db, const Quote& quote);
 
+// The live invoice when it bills the whole quote: an invoice for one part payment of a schedule
+// (a deposit) does not, so the quote still gets its schedule.
+const Invoice* fullInvoice(const Database& db, const Quote& quote);
+
 // The quote's invoice while it is in the workspace (voided too); else a new draft invoice from its
 // lines (new line ids) in the quote's own currency and tax word, and the quote accepted (an earlier
 // date stays), no longer declined and linked to it. Nothing when no quote has the id.

@@ -1,5 +1,7 @@
 #include "quotes/gui/QuoteDetailView.h"
 
+#include "documents/core/InvoiceExporter.h"
+
 #include "documents/core/SendCheck.h"
 #include "documents/core/SendFollowUp.h"
 #include "documents/gui/DocumentPreview.h"
@@ -237,10 +239,8 @@ void QuoteDetailView::email(const Mailer::Launcher& launcher) {
     };
     if (!SendCheck::goAhead(problems, quote.number, confirm))
         return;
-    if (!QuoteExporter::email(quote, m_store, launcher)) {
-        m_store.setLastError(QStringLiteral("The PDF couldn't be made, so no email was opened."));
+    if (!InvoiceExporter::reportHandoff(m_store, QuoteExporter::email(quote, m_store, launcher)))
         return;
-    }
     if (!quote.sentAt) {
         QSettings settings;
         SendFollowUp::opened(settings, quote.id);

@@ -275,7 +275,12 @@ bool ProjectReportSheet::email() {
         return false;
     }
     const MailMessage mail = ProjectReport::message(*project, m_store.db(), *file);
-    Mailer::compose(mail, m_desktop.mailer);
+    // A mail link can't carry the PDF, or nothing opened at all: say so, and where the PDF is.
+    const Mailer::Handoff handoff = Mailer::compose(mail, m_desktop.mailer);
+    if (!handoff.notice.isEmpty()) {
+        m_store.setLastError(handoff.notice);
+        return handoff.opened;
+    }
     if (mail.to.isEmpty())
         m_store.setLastError(ProjectReport::noRecipientMessage());
     return true;

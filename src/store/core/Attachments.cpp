@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {} // namespace
+#include <sys/stat.h>
 
 void Attachments::trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
                                   const QString& storedName) {
@@ -34,9 +34,9 @@ QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths
     for (const QString& source : paths) {
         const QFileInfo info(source);
         const QString name = info.fileName();
-        // Only regular files: a folder, a link (it may lead anywhere), a FIFO (opening it waits for a
-        // writer) or a device is skipped.
-        if ((info.exists() || info.isSymLink()) && !isRegularFile(source)) {
+        // Only regular files, also through a link: a folder, a FIFO (opening it waits for a writer)
+        // or a device is skipped. The copy checks again on the file it opened.
+        if (info.exists() && !isAttachable(source)) {
             notFiles.append(name);
             continue;
         }
@@ -45,7 +45,7 @@ QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths
             tooLarge.append(name);
             continue;
         }
-        const QString storedName = StoredFile::ownerFolderName(QUuid::createUuid()) + QLatin1Char('-') + name;
+        const QString storedName = StoredFile::newStoredName(QString(), name);
         const auto target = StoredFile::path(filesFolder, ownerId, storedName);
         const BackupFile::Outcome outcome =
             target ? BackupFile::copyFile(source, *target, maxFileBytes)
@@ -80,6 +80,8 @@ void Attachments::addFiles(Store& store, const QUuid& projectId, const QStringLi
     if (!store.db().projects.containsId(projectId))
         return;
     const QList<ProjectFile> added = copyFiles(store, paths, projectId, std::nullopt);
+    if (added.isEmpty())
+        return;
     store.update([&](Database& db) {
         if (Project* project = db.projects.editById(projectId))
             project->files.append(added);
@@ -91,6 +93,8 @@ void Attachments::addClientFiles(Store& store, const QUuid& clientId, const QStr
     if (!store.db().clients.containsId(clientId))
         return;
     const QList<ProjectFile> added = copyFiles(store, paths, clientId, category);
+    if (added.isEmpty())
+        return;
     store.update([&](Database& db) {
         if (Client* client = db.clients.editById(clientId)) {
             const QList<ProjectFile> files = client->fileList() + added;
@@ -101,6 +105,11 @@ void Attachments::addClientFiles(Store& store, const QUuid& clientId, const QStr
 
 bool Attachments::isRegularFile(const QString& path) {
     return BackupFile::isRegularFile(path);
+}
+
+bool Attachments::isAttachable(const QString& path) {
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::optional<QString> Attachments::fileUrl(const Store& store, const QUuid& ownerId,
@@ -148,8 +157,7 @@ qint64 Attachments::storageUsed(const Store& store) {
 
 qint64 Attachments::storageUsed(const QString& filesFolder) {
     qint64 total = 0;
-    QDirIterator it(filesFolder,
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(filesFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();

@@ -20,16 +20,20 @@ inline constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
 void trashStoredFile(const QString& filesFolder, const QUuid& ownerId, const QString& storedName);
 
 // Copies the files into the owner's folder and gives their records; every file that couldn't
-// be copied is named in lastError(), one line each. Only regular files are copied: folders,
-// links, pipes and devices are passed over. A file that grows past the limit while it is copied
-// is not kept.
+// be copied is named in lastError(), one line each. Only regular files are copied, directly or
+// through a link: folders, pipes and devices are passed over, and what is read is checked on the
+// opened file. A file that grows past the limit while it is copied is not kept. A name too long
+// to store with its prefix is shortened in the stored name only.
 QList<ProjectFile> copyFiles(Store& store, const QStringList& paths, const QUuid& ownerId,
                              const std::optional<QString>& category);
+// Nothing is written, and no undo step made, when no file could be added.
 void addFiles(Store& store, const QUuid& projectId, const QStringList& paths);
 void addClientFiles(Store& store, const QUuid& clientId, const QStringList& paths,
                     const std::optional<QString>& category);
 // Whether `path` names a regular file itself (not through a link).
 bool isRegularFile(const QString& path);
+// Whether `path` names a regular file, itself or through links: what can be attached.
+bool isAttachable(const QString& path);
 // Nothing when the stored name can't name a file inside the owner's folder.
 std::optional<QString> fileUrl(const Store& store, const QUuid& ownerId, const ProjectFile& file);
 // Moves the stored copy to the Trash and removes the record.

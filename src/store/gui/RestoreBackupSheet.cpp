@@ -1,9 +1,9 @@
 #include "store/gui/RestoreBackupSheet.h"
 
+#include "model/core/Json.h"
 #include "store/core/AutoBackupListModel.h"
 #include "store/core/Store.h"
 #include "store/gui/AutoBackupRowDelegate.h"
-#include "model/core/Json.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/RowListView.h"
@@ -136,8 +136,7 @@ void RestoreBackupSheet::restore(const AutoBackup& backup) {
     done.setTextFormat(Qt::PlainText);
     done.setText(QStringLiteral("Restore complete"));
     done.setInformativeText(completeInfo(backup));
-    for (QLabel* label : done.findChildren<QLabel*>())
-        label->setTextFormat(Qt::PlainText);
+    Ui::plainTexts(done);
     done.setStandardButtons(QMessageBox::Ok);
     done.exec();
 }

@@ -10,6 +10,7 @@
 #include "tasks/gui/TaskContextMenu.h"
 #include "tasks/gui/TaskEditor.h"
 #include "tasks/gui/TaskRowDelegate.h"
+#include "ui/core/DayWatch.h"
 #include "ui/gui/AddButton.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/EmptyResults.h"
@@ -83,8 +84,9 @@ TasksView::TasksView(Store& store, QWidget* parent)
     m_pages->addWidget(m_board);
     page->addWidget(m_pages, 1);
 
-    // Date groups follow the clock: a change after midnight regroups.
+    // Date groups follow the clock: a change, or the day turning, regroups.
     connect(&store, &Store::changed, this, [this] { m_listProxy->setNow(Clock::now()); });
+    connect(new DayWatch(this), &DayWatch::dayChanged, this, [this] { m_listProxy->setNow(Clock::now()); });
     connect(m_listProxy, &QAbstractItemModel::rowsInserted, this, &TasksView::refreshEmptyState);
     connect(m_listProxy, &QAbstractItemModel::rowsRemoved, this, &TasksView::refreshEmptyState);
     connect(m_listProxy, &QAbstractItemModel::modelReset, this, &TasksView::refreshEmptyState);

@@ -98,6 +98,8 @@ bool updateTime(Database& db, const TimeEntry& edited, const QUuid& projectId) {
     QList<TimeEntry>& entries = db.projects[from].timeEntries;
     for (TimeEntry& e : entries)
         if (e.id == entry.id) {
+            if (e == entry)
+                return false; // saved unchanged: no change, no undo step
             e = entry;
             break;
         }

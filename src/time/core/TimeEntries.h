@@ -44,7 +44,8 @@ void toggleBillable(Store& store, const QSet<QUuid>& ids);
 
 // Writes an edited entry back, into `projectId`: in place when the project is the same, else
 // moved to the end of that project's list. The invoice link is dropped, and so is a task that
-// is not the target project's. A locked or unknown entry, or an unknown project: nothing.
+// is not the target project's. A locked or unknown entry, an unknown project, or an entry saved
+// unchanged: nothing.
 bool updateTime(Database& db, const TimeEntry& edited, const QUuid& projectId);
 void updateTime(Store& store, const TimeEntry& edited, const QUuid& projectId);
 

@@ -12,6 +12,7 @@
 #include "time/gui/TimeTableLook.h"
 #include "time/gui/TimerBar.h"
 #include "time/gui/TimerTaskMenu.h"
+#include "ui/core/DayWatch.h"
 #include "ui/core/EnvironmentValue.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/HeaderBar.h"
@@ -25,12 +26,12 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
-#include <QPainter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -42,7 +43,8 @@ constexpr int margin = 16;
 } // namespace
 
 TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
-    : QWidget(parent), m_store(store), m_nav(nav), m_range(TimeRanges::initial(environmentValue("TIME_RANGE"))) {
+    : QWidget(parent), m_store(store), m_nav(nav),
+      m_range(TimeRanges::initial(environmentValue("TIME_RANGE"))) {
     setWindowTitle(QStringLiteral("Time"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -80,6 +82,8 @@ TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
     connect(pencil, &EditTimeButton::editRequested, m_actions, &TimeTableActions::edit);
 
     connect(&store, &Store::changed, this, &TimeView::storeChanged);
+    // The week or month turns with the day, edited or not.
+    connect(new DayWatch(this), &DayWatch::dayChanged, this, &TimeView::refreshRangeStart);
     setRange(m_range);
     refreshTimerBand();
     applyIcons();
@@ -203,10 +207,14 @@ void TimeView::setRange(TimeRange range) {
 }
 
 void TimeView::storeChanged() {
+    refreshRangeStart();
+    refreshTimerBand();
+}
+
+void TimeView::refreshRangeStart() {
     // The week or month may have turned since the range was chosen.
     m_proxy->setStart(TimeRanges::start(m_range, Clock::now(), QLocale().firstDayOfWeek()));
     refreshFigures();
-    refreshTimerBand();
 }
 
 void TimeView::refreshFigures() {
@@ -224,6 +232,8 @@ void TimeView::refreshTimerBand() {
         m_project->setSelection(m_draft.projectId);
     if (m_note->text() != m_draft.note)
         m_note->setText(m_draft.note);
+    // "Log time" starts on the project chosen here.
+    m_add->setProjectId(m_draft.projectId);
     m_taskMenu->setVisible(m_draft.projectId.has_value());
     if (m_draft.projectId)
         m_taskMenu->setProjectId(*m_draft.projectId);
@@ -270,5 +280,6 @@ void TimeView::applyIcons() {
     const QColor secondary = Theme::secondary(palette());
     m_linkIcon->setPixmap(Icons::tinted(QStringLiteral("link"), 12, secondary, ratio));
     m_unlink->setIcon(QIcon(Icons::tinted(QStringLiteral("xmark.circle.fill"), 14, secondary, ratio)));
-    m_start->setIcon(QIcon(Icons::tinted(QStringLiteral("play.fill"), 14, palette().color(QPalette::ButtonText), ratio)));
+    m_start->setIcon(
+        QIcon(Icons::tinted(QStringLiteral("play.fill"), 14, palette().color(QPalette::ButtonText), ratio)));
 }

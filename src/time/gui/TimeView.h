@@ -61,6 +61,7 @@ private:
     QWidget* makeHeader();
     QWidget* makeTimerBand();
     void storeChanged();
+    void refreshRangeStart();
     void refreshFigures();
     void refreshTimerBand();
     void projectChosen(const std::optional<QUuid>& project);

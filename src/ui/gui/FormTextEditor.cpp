@@ -1,5 +1,7 @@
 #include "ui/gui/FormTextEditor.h"
 
+#include "ui/gui/TabMovesFocus.h"
+
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -11,6 +13,7 @@ FormTextEditor::FormTextEditor(const QString& text, Qt::Alignment alignment, QWi
     setUndoRedoEnabled(true);
     setBackgroundVisible(false);
     document()->setDocumentMargin(4);
+    tabMovesFocus(this);
     setText(text);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_settingText)

@@ -4,7 +4,7 @@
 
 // A multi-line plain-text editor bound to a text: setText() shows an outside change (undo, a
 // new record) without disturbing the user's cursor when nothing changed, and textEdited() reports
-// every change the user makes.
+// every change the user makes. Tab moves on to the next field.
 class FormTextEditor : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "ui/gui/RowDelegate.h"
 
+#include "ui/gui/PlainToolTips.h"
 #include "ui/gui/SymbolImage.h"
 #include "ui/gui/Theme.h"
 
@@ -242,7 +243,9 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
     if (event->type() == QEvent::ToolTip && view) {
         for (const RowAction& action : actions(option, index)) {
             if (!action.toolTip.isEmpty() && action.rect.contains(event->pos())) {
-                QToolTip::showText(event->globalPos(), action.toolTip, view->viewport(), action.rect);
+                // A button's help may name the row's record: plain text, never markup.
+                QToolTip::showText(event->globalPos(), PlainToolTips::asTyped(action.toolTip),
+                                   view->viewport(), action.rect);
                 return true;
             }
         }

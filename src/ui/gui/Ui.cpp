@@ -23,15 +23,19 @@ bool Ui::confirm(QWidget* parent, const QString& message, const QString& info, c
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setInformativeText(info);
-    // Names and numbers in the texts are the user's: never read them as markup.
-    for (QLabel* label : box.findChildren<QLabel*>())
-        label->setTextFormat(Qt::PlainText);
+    plainTexts(box);
     QPushButton* accept = box.addButton(button, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(accept);
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == accept;
+}
+
+void Ui::plainTexts(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 void Ui::openURLString(QWidget* parent, const QString& text) {

@@ -7,11 +7,17 @@ class QLayout;
 class QWidget;
 
 // Small helpers every screen uses.
+class QMessageBox;
+
 namespace Ui {
 
 // Asks before a destructive action: a warning with `message`, `info`, the default button
 // `button` and "Cancel". True only when `button` was chosen.
 bool confirm(QWidget* parent, const QString& message, const QString& info, const QString& button);
+
+// Every text of the alert, the informative one too, shown as plain text: names, paths and notes
+// in them are the user's, never markup. Call once its texts are set.
+void plainTexts(QMessageBox& box);
 
 // Opens a typed web address ("example.com/x" opens as https). Web and e-mail links open at
 // once; a link of any other kind (file:, ftp:, an application's own scheme) asks first. An

@@ -96,7 +96,8 @@ private Q_SLOTS:
             QUrl::fromLocalFile(work.filePath(QStringLiteral("pipe"))),
             QUrl::fromLocalFile(QStringLiteral("/dev/null")),
             QUrl(QStringLiteral("https://example.com/file.pdf"))};
-        QCOMPARE(ClientFiles::droppedPaths(dropped), QStringList{plain});
+        QCOMPARE(ClientFiles::droppedPaths(dropped),
+                 (QStringList{plain, work.filePath(QStringLiteral("link.pdf"))}));
         QVERIFY(ClientFiles::droppedPaths({QUrl::fromLocalFile(work.filePath(QStringLiteral("folder")))})
                     .isEmpty());
     }
@@ -119,11 +120,11 @@ private Q_SLOTS:
                                      sources.filePath(QStringLiteral("pipe")), sources.path()},
                                     QStringLiteral("Brief"));
         const QList<ProjectFile> files = Lookups::client(store.db(), client.id)->fileList();
-        QCOMPARE(names(files), (QStringList{"exact.mov", "small.txt"}));
+        QCOMPARE(names(files), (QStringList{"exact.mov", "small.txt", "link.txt"}));
         QCOMPARE(files[0].size, Q_INT64_C(26214400));
         QCOMPARE(files[1].category, std::optional<QString>(QStringLiteral("Brief")));
         QCOMPARE(store.lastError(),
-                 std::optional<QString>(QStringLiteral("Only files can be added; skipped: link.txt, pipe, ") +
+                 std::optional<QString>(QStringLiteral("Only files can be added; skipped: pipe, ") +
                                         QFileInfo(sources.path()).fileName() +
                                         QStringLiteral("\nFiles over 25 MB weren't added: over.mov")));
     }

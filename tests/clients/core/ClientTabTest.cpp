@@ -42,14 +42,25 @@ private Q_SLOTS:
     }
 
     void eachRequestIsServedOnce() {
+        const QUuid client = testId(1);
         const QUuid contact = testId(7);
-        ClientTabRequest::set(ClientTab::contacts, contact);
-        QCOMPARE(ClientTabRequest::takeNext(), std::optional<ClientTab>(ClientTab::contacts));
-        QCOMPARE(ClientTabRequest::takeNext(), std::nullopt);
-        QCOMPARE(ClientTabRequest::takeHighlightContact(), std::optional<QUuid>(contact));
-        QCOMPARE(ClientTabRequest::takeHighlightContact(), std::nullopt);
-        ClientTabRequest::set(ClientTab::contacts, std::nullopt);
-        QCOMPARE(ClientTabRequest::takeHighlightContact(), std::nullopt);
+        ClientTabRequest::set(client, ClientTab::contacts, contact);
+        QCOMPARE(ClientTabRequest::takeNext(client), std::optional<ClientTab>(ClientTab::contacts));
+        QCOMPARE(ClientTabRequest::takeNext(client), std::nullopt);
+        QCOMPARE(ClientTabRequest::takeHighlightContact(client), std::optional<QUuid>(contact));
+        QCOMPARE(ClientTabRequest::takeHighlightContact(client), std::nullopt);
+        ClientTabRequest::set(client, ClientTab::contacts, std::nullopt);
+        QCOMPARE(ClientTabRequest::takeHighlightContact(client), std::nullopt);
+    }
+
+    // A request for a client whose page never came (the client had gone) is dropped by the next
+    // page, of another client, which opens on its own tab.
+    void anotherClientDropsTheRequest() {
+        ClientTabRequest::set(testId(1), ClientTab::contacts, testId(7));
+        QCOMPARE(ClientTabRequest::takeNext(testId(2)), std::nullopt);
+        QCOMPARE(ClientTabRequest::takeHighlightContact(testId(2)), std::nullopt);
+        QCOMPARE(ClientTabRequest::takeNext(testId(1)), std::nullopt);
+        QCOMPARE(ClientTabRequest::takeHighlightContact(testId(1)), std::nullopt);
     }
 };
 

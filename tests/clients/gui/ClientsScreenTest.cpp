@@ -118,7 +118,7 @@ private Q_SLOTS:
         acme.contacts = {Contact::create(QStringLiteral("Bob")), ann};
         store.update([&](Database& db) { db.clients = {acme}; });
         NavModel nav;
-        ClientTabRequest::set(ClientTab::contacts, ann.id);
+        ClientTabRequest::set(acme.id, ClientTab::contacts, ann.id);
         {
             ClientDetailView page(store, nav, acme.id);
             QCOMPARE(page.tab(), ClientTab::details);
@@ -137,6 +137,12 @@ private Q_SLOTS:
         ClientDetailView next(store, nav, acme.id);
         next.show();
         QCOMPARE(next.tab(), ClientTab::details);
+
+        // A request for a client that no longer resolves never lands on another client.
+        ClientTabRequest::set(testId(99), ClientTab::contacts, std::nullopt);
+        ClientDetailView unrelated(store, nav, acme.id);
+        unrelated.show();
+        QCOMPARE(unrelated.tab(), ClientTab::details);
     }
 
     // The buttons sit in the sections the change rebuilds.

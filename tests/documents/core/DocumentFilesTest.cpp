@@ -49,6 +49,8 @@ private Q_SLOTS:
         QTest::newRow("dot dot") << ".."
                                  << "--";
         QTest::newRow("control") << QStringLiteral("a\nb\u0001c") << "a-b-c";
+        QTest::newRow("commas") << "Smith, Jones, Ltd"
+                                << "Smith Jones Ltd";
         QTest::newRow("plain") << "Acme & Co – Ltd"
                                << "Acme & Co – Ltd";
     }
@@ -115,8 +117,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("x.pdf"));
         QVERIFY(!DocumentFiles::write(path, "%PDF-1.4 x").has_value());
-        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner |
-                                                   QFile::WriteOwner),
+        QCOMPARE(QFileInfo(path).permissions() &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
                  QFile::Permissions());
     }
 

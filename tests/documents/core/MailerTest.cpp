@@ -69,17 +69,29 @@ private Q_SLOTS:
     void fallsBackToMailto_data() {
         QTest::addColumn<bool>("found");
         QTest::addColumn<bool>("starts");
+        QTest::addColumn<bool>("linkOpens");
         QTest::addColumn<bool>("mailto");
-        QTest::newRow("xdg-email") << true << true << false;
-        QTest::newRow("not installed") << false << true << true;
-        QTest::newRow("won't start") << true << false << true;
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("notice");
+        const QString byHand =
+            QStringLiteral("Your e-mail program opened without the PDF, as a mail link can't carry "
+                           "files: attach it by hand. They're saved as:\n/run/a.pdf\n/run/b.pdf");
+        QTest::newRow("xdg-email") << true << true << true << false << true << QString();
+        QTest::newRow("not installed") << false << true << true << true << true << byHand;
+        QTest::newRow("won't start") << true << false << true << true << true << byHand;
+        QTest::newRow("nothing opens")
+            << false << true << false << true << false
+            << "No e-mail program could be opened. They're saved as:\n/run/a.pdf\n/run/b.pdf";
     }
     void fallsBackToMailto() {
         QFETCH(bool, found);
         QFETCH(bool, starts);
+        QFETCH(bool, linkOpens);
         QFETCH(bool, mailto);
+        QFETCH(bool, opened);
+        QFETCH(QString, notice);
         int started = 0;
-        QUrl opened;
+        QUrl link;
         const Mailer::Launcher launcher{
             [&](const QString& program) { return found ? QStringLiteral("/usr/bin/") + program : QString(); },
             [&](const QString&, const QStringList&) {
@@ -87,15 +99,29 @@ private Q_SLOTS:
                 return starts;
             },
             [&](const QUrl& url) {
-                opened = url;
-                return true;
+                link = url;
+                return linkOpens;
             }};
-        Mailer::compose({{QStringLiteral("jane@acme.test")}, QStringLiteral("S"), QStringLiteral("B"), {}},
-                        launcher);
+        const Mailer::Handoff handoff =
+            Mailer::compose({{QStringLiteral(" jane@acme.test ")},
+                             QStringLiteral("S"),
+                             QStringLiteral("B"),
+                             {QStringLiteral("/run/a.pdf"), QStringLiteral("/run/b.pdf")}},
+                            launcher);
         QCOMPARE(started, found ? 1 : 0);
-        QCOMPARE(opened.isValid(), mailto);
+        QCOMPARE(link.isValid(), mailto);
         if (mailto)
-            QCOMPARE(opened.toString(), QStringLiteral("mailto:jane@acme.test?subject=S&body=B"));
+            QCOMPARE(link.toString(), QStringLiteral("mailto:jane@acme.test?subject=S&body=B"));
+        QCOMPARE(handoff.opened, opened);
+        QCOMPARE(handoff.notice, notice);
+    }
+
+    void aLinkWithoutAttachmentsNeedsNoNotice() {
+        const Mailer::Launcher launcher{{}, {}, [](const QUrl&) { return true; }};
+        const Mailer::Handoff handoff =
+            Mailer::compose({{}, QStringLiteral("S"), QStringLiteral("B"), {}}, launcher);
+        QVERIFY(handoff.opened);
+        QVERIFY(handoff.notice.isEmpty());
     }
 };
 

@@ -40,6 +40,10 @@ QStringList invoiceProblems(const QStringList& changes) {
             invoice.clientId.reset();
         else if (change == u"clientWithoutEmail")
             acme.contacts = {Contact::create(QStringLiteral("Jane Doe"), QString(), ContactRole::billing)};
+        else if (change == u"paddedEmail")
+            acme.contacts.first().email = QStringLiteral(" jane@acme.test\n");
+        else if (change == u"unusableEmail")
+            acme.contacts.first().email = QStringLiteral("jane@acme.test, bob@acme.test");
         else if (change == u"clientWithoutContacts")
             acme.contacts.clear();
         else if (change == u"noLines")
@@ -118,6 +122,12 @@ private Q_SLOTS:
         QTest::newRow("client without e-mail")
             << QStringList{"clientWithoutEmail"}
             << QStringList{"Acme has no contact with an email address, so you'd need to type one in."};
+        QTest::newRow("an address with spaces around it") << QStringList{"paddedEmail"} << QStringList{};
+        QTest::newRow("an address the e-mail can't use")
+            << QStringList{"unusableEmail"}
+            << QStringList{
+                   "The email address \u201Cjane@acme.test, bob@acme.test\u201D of Acme can't be used, so "
+                   "you'd need to type one in."};
         QTest::newRow("client without contacts")
             << QStringList{"clientWithoutContacts"}
             << QStringList{"Acme has no contact with an email address, so you'd need to type one in."};

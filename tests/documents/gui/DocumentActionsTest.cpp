@@ -28,6 +28,8 @@ struct Fixture {
     QStringList revealed;
     bool answer = true;
     QString savePath;
+    bool composer = true;  // xdg-email is installed
+    bool linkOpens = true; // a mailto link finds a program
 
     explicit Fixture(bool complete = true) {
         Client acme = Client::create(QStringLiteral("Acme"));
@@ -53,14 +55,16 @@ struct Fixture {
                     asked << message + u'|' + info;
                     return answer;
                 },
-                {[](const QString& program) { return QStringLiteral("/usr/bin/") + program; },
+                {[this](const QString& program) {
+                     return composer ? QStringLiteral("/usr/bin/") + program : QString();
+                 },
                  [this](const QString& program, const QStringList& arguments) {
                      started << program + u' ' + arguments.join(u' ');
                      return true;
                  },
                  [this](const QUrl& url) {
                      opened << url;
-                     return true;
+                     return linkOpens;
                  }},
                 [this](const QString&) { return savePath; },
                 [this](const QString& path) { revealed << path; },
@@ -119,6 +123,43 @@ private Q_SLOTS:
         QVERIFY(!DocumentActions::openPDF(f.store, f.id, f.desktop()));
         QVERIFY(f.opened.isEmpty());
         QVERIFY(f.store.lastError()->startsWith(QStringLiteral("Couldn't make the PDF: ")));
+    }
+
+    // Without xdg-email a mail link opens, which can't carry the PDF: the user is told where it
+    // is. When not even the link opens, nothing counts as done.
+    void emailWithoutTheComposer_data() {
+        QTest::addColumn<bool>("linkOpens");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("a mail link")
+            << true
+            << "Your e-mail program opened without the PDF, as a mail link can't carry "
+               "files: attach it by hand. It's saved as:\n";
+        QTest::newRow("nothing opens") << false << "No e-mail program could be opened. It's saved as:\n";
+    }
+    void emailWithoutTheComposer() {
+        QFETCH(bool, linkOpens);
+        QFETCH(QString, opening);
+        Fixture f;
+        f.composer = false;
+        f.linkOpens = linkOpens;
+        QCOMPARE(DocumentActions::email(f.store, f.id, f.settings, f.desktop()), linkOpens);
+        QCOMPARE(f.opened.size(), 1);
+        QCOMPARE(f.opened.first().path(), QStringLiteral("jane@acme.test"));
+        const QString pdf = f.runtime.folder() + QStringLiteral("/Invoice INV-0042 \u2013 Acme.pdf");
+        QCOMPARE(f.store.lastError(), std::optional(opening + pdf));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(SendFollowUp::waiting(f.settings), linkOpens ? QList<QUuid>{f.id} : QList<QUuid>{});
+    }
+
+    // A stored address with spaces around it still reaches the e-mail program.
+    void aPaddedAddressIsTrimmed() {
+        Fixture f;
+        f.store.update([](Database& db) {
+            db.clients.first().contacts.first().email = QStringLiteral(" jane@acme.test ");
+        });
+        QVERIFY(DocumentActions::email(f.store, f.id, f.settings, f.desktop()));
+        QVERIFY(f.asked.isEmpty());
+        QVERIFY(f.started.first().endsWith(QStringLiteral(".pdf jane@acme.test")));
     }
 
     void reminder() {

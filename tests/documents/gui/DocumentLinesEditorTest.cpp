@@ -89,6 +89,8 @@ private Q_SLOTS:
         QCOMPARE(document.lines[2].unitPrice, 305.0);
         QTest::keyClicks(editor.description(0), QStringLiteral("!"));
         QCOMPARE(document.lines[0].description, QStringLiteral("!A")); // typed where the cursor is
+        QTest::keyClick(editor.description(0), Qt::Key_Tab);           // moves on, types nothing
+        QCOMPARE(document.lines[0].description, QStringLiteral("!A"));
         editor.removeButton(1)->click();
         editor.addButton()->click();
         QCOMPARE(document.calls, (QStringList{"edit", "edit", "remove B", "add"}));

@@ -81,7 +81,10 @@ private Q_SLOTS:
         QTest::newRow("one byte more")
             << QStringLiteral("26214401") << QStringLiteral("Receipts and invoices can be up to 25 MB.");
         QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("Couldn't add the file: ");
-        QTest::newRow("link") << QStringLiteral("link") << QStringLiteral("Couldn't add the file: ");
+        // A link is followed: to a file it is added, to a folder refused.
+        QTest::newRow("link") << QStringLiteral("link") << QString();
+        QTest::newRow("link to a folder")
+            << QStringLiteral("folder link") << QStringLiteral("Couldn't add the file: ");
         QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("Couldn't add the file: ");
         QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("Couldn't add the file: ");
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("Couldn't add the file: ");
@@ -98,6 +101,10 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("link")) {
             path = base + QStringLiteral("/link.pdf");
             QFile::link(makeFile(base, QStringLiteral("target.pdf"), -1, "receipt"), path);
+        } else if (kind == QLatin1String("folder link")) {
+            path = base + QStringLiteral("/folder link.pdf");
+            QDir().mkpath(base + QStringLiteral("/folder"));
+            QFile::link(base + QStringLiteral("/folder"), path);
         } else if (kind == QLatin1String("fifo")) {
             path = base + QStringLiteral("/pipe.pdf");
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -112,7 +119,8 @@ private Q_SLOTS:
         QCOMPARE(file.has_value(), error.isEmpty());
         if (error.isEmpty()) {
             QVERIFY(r.stored(*file));
-            QCOMPARE(QFileInfo(r.folder() + QLatin1Char('/') + file->storedName).size(), kind.toLongLong());
+            QCOMPARE(QFileInfo(r.folder() + QLatin1Char('/') + file->storedName).size(),
+                     kind == u"link" ? qint64(strlen("receipt")) : kind.toLongLong());
             return;
         }
         QVERIFY(r.store.lastError());

@@ -44,7 +44,7 @@ private Q_SLOTS:
         QVERIFY(!storedInvoice(store, none).clientId);
     }
 
-    void aDuplicateIsAFreshDraftInTheSameCurrency() {
+    void aDuplicateIsAFreshDraftInTheSameCurrencyAndTaxName() {
         FreshDataDir dir;
         Store store{dir.options()};
         Project project = Project::create(QStringLiteral("Site"), testId(1));
@@ -79,6 +79,7 @@ private Q_SLOTS:
         QVERIFY(copyId);
         const Invoice copy = storedInvoice(store, *copyId);
         QCOMPARE(copy.currencyCode, std::optional<QString>(QStringLiteral("EUR")));
+        QCOMPARE(copy.taxName, std::optional<QString>(QStringLiteral("MwSt")));
         QCOMPARE(copy.status(), InvoiceStatus::draft);
         QVERIFY(copy.number != source.number);
         QCOMPARE(copy.issueDate, Clock::now());
@@ -87,8 +88,7 @@ private Q_SLOTS:
         QCOMPARE(copy.projectId, source.projectId);
         QCOMPARE(copy.notes, QStringLiteral("Thanks"));
         QCOMPARE(copy.template_, InvoiceTemplate::minimal);
-        QVERIFY(!copy.taxName && !copy.sentAt && !copy.recurringId && !copy.sentDetails &&
-                copy.payments.isEmpty());
+        QVERIFY(!copy.sentAt && !copy.recurringId && !copy.sentDetails && copy.payments.isEmpty());
         QCOMPARE(copy.lines.size(), 1);
         QVERIFY(copy.lines.first().id != source.lines.first().id);
         QCOMPARE(copy.lines.first().description, QStringLiteral("Time"));

@@ -77,6 +77,26 @@ private Q_SLOTS:
         QVERIFY(!store.db().recurring[1].active); // switched off without an invoice
     }
 
+    // The end date is a day: a template made in the afternoon whose end date was set in the
+    // morning of its last due day still makes that day's draft.
+    void theEndDateIsComparedByDay() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client client = Client::create(QStringLiteral("Acme"));
+        RecurringInvoice ending = monthlyHosting(client.id);
+        ending.nextDate = localTime(2024, 3, 31, 14, 5);
+        ending.endDate = localTime(2024, 3, 31, 9, 30);
+        store.update([&](Database& db) {
+            db.clients.append(client);
+            db.recurring = {ending};
+        });
+        QCOMPARE(Recurring::generateInvoices(store, localTime(2024, 4, 1)), 1);
+        QCOMPARE(store.db().invoices.first().issueDate.toLocalTime().date(), QDate(2024, 3, 31));
+        QVERIFY(store.db().recurring[0].active);
+        QCOMPARE(Recurring::generateInvoices(store, localTime(2024, 5, 1)), 0);
+        QVERIFY(!store.db().recurring[0].active);
+    }
+
     // A run that catches up months of drafts is one change, and one undo takes all of them back.
     void aRunIsOneChange() {
         FreshDataDir dir;

@@ -15,6 +15,7 @@
 #include "nav/core/NavModel.h"
 #include "store/core/BillingLinks.h"
 #include "store/core/Store.h"
+#include "ui/gui/FormField.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/Pill.h"
 
@@ -60,6 +61,38 @@ private Q_SLOTS:
         QVERIFY(page.recordPaymentButton()->isHidden());
         QCOMPARE(page.moreItems(), (QStringList{"Mark as draft again", "", "Void invoice"}));
         QVERIFY(page.editor()->locked());
+    }
+
+    // A fresh page shows its rows as they will be after an edit: nothing below the number moves
+    // under the pointer when the first edit lands.
+    void aFreshPageKeepsItsRowsThroughTheFirstEdit() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, std::nullopt, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 20)});
+        NavModel nav;
+        InvoiceDetailView page(store, nav, invoice.id);
+        page.resize(1200, 1600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        InvoiceEditorForm* form = page.editor();
+        const auto rows = [&] {
+            QStringList out;
+            for (FormField* row : form->findChildren<FormField*>())
+                if (row->isVisibleTo(form))
+                    out << row->title() + u' ' + QString::number(row->mapTo(form, QPoint()).y());
+            for (QWidget* line : form->lineRows())
+                out << QStringLiteral("line ") + QString::number(line->mapTo(form, QPoint()).y());
+            return out;
+        };
+        QCoreApplication::processEvents();
+        const QStringList before = rows();
+        QVERIFY(!before.filter(QStringLiteral("Number ")).isEmpty());
+        QVERIFY(before.filter(QStringLiteral("Last reminder")).isEmpty());
+        QTest::keyClicks(form->numberField(), QStringLiteral("A"));
+        QCOMPARE(store.db().invoices.byId(invoice.id)->number, invoice.number + u'A');
+        QCoreApplication::processEvents();
+        QCOMPARE(rows(), before);
     }
 
     void theDocumentActionsFollowTheToolbar_data() {

@@ -190,15 +190,15 @@ private Q_SLOTS:
         page.header()->contactLink()->click();
         QCOMPARE(nav.path().last().kind, Route::Kind::client);
         QCOMPARE(nav.path().last().id, abc.id);
-        QCOMPARE(ClientTabRequest::takeNext(), std::optional(ClientTab::contacts));
-        QCOMPARE(ClientTabRequest::takeHighlightContact(), std::optional(abc.contacts[1].id));
+        QCOMPARE(ClientTabRequest::takeNext(abc.id), std::optional(ClientTab::contacts));
+        QCOMPARE(ClientTabRequest::takeHighlightContact(abc.id), std::optional(abc.contacts[1].id));
         brief->contactPicker()->openButton()->click();
-        QCOMPARE(ClientTabRequest::takeNext(), std::optional(ClientTab::contacts));
-        QCOMPARE(ClientTabRequest::takeHighlightContact(), std::optional(abc.contacts[1].id));
+        QCOMPARE(ClientTabRequest::takeNext(abc.id), std::optional(ClientTab::contacts));
+        QCOMPARE(ClientTabRequest::takeHighlightContact(abc.id), std::optional(abc.contacts[1].id));
         // "Add contact…" lands on Contacts with no contact picked out.
         brief->contactPicker()->addContactButton()->click();
-        QCOMPARE(ClientTabRequest::takeNext(), std::optional(ClientTab::contacts));
-        QVERIFY(!ClientTabRequest::takeHighlightContact());
+        QCOMPARE(ClientTabRequest::takeNext(abc.id), std::optional(ClientTab::contacts));
+        QVERIFY(!ClientTabRequest::takeHighlightContact(abc.id));
     }
 
     void budgetRowsFollowTheType() {

@@ -117,7 +117,7 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         Project site = project("Site", ProjectStatus::planned);
-        site.localFolder = dir.path() + "/gone";
+        site.localFolder = dir.path() + "/gone <b>x</b>"; // a path is the user's text, never markup
         store.update([&](Database& db) { db.projects = {site}; });
         NavModel nav;
         ProjectsListView view(store, nav);
@@ -132,6 +132,8 @@ private Q_SLOTS:
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, folder.rect.center());
         QTRY_VERIFY(!script.seen().isEmpty());
         QCOMPARE(script.seen().first().text, QStringLiteral("Folder not found"));
+        QVERIFY(script.seen().first().info.contains(QStringLiteral("gone <b>x</b> isn't available")));
+        QVERIFY(script.seen().first().plain);
         QVERIFY(script.seen().first().info.endsWith(
             QStringLiteral(" isn't available. It may have been moved or renamed, or it's on a drive that "
                            "isn't connected.")));

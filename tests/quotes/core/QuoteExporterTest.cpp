@@ -48,6 +48,9 @@ private Q_SLOTS:
         QTest::newRow("apostrophe") << "Q-0002"
                                     << "Ann's Bakery"
                                     << "Quote Q-0002 \u2013 Ann\u2019s Bakery.pdf";
+        QTest::newRow("comma") << "Q-0003"
+                               << "Smith, Jones Ltd"
+                               << "Quote Q-0003 \u2013 Smith Jones Ltd.pdf";
         QTest::newRow("dots alone") << ".."
                                     << "Acme"
                                     << "Quote -- \u2013 Acme.pdf";

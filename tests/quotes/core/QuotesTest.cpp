@@ -393,6 +393,40 @@ private Q_SLOTS:
         QCOMPARE(Lookups::invoice(store.db(), invoice->id)->scheduledPaymentId, project->payments.first().id);
     }
 
+    // Making a project a second time from a quote: a deposit invoice of the first project does not
+    // count as the quote invoiced in full; an invoice for the whole quote does, however it was made.
+    void aSecondProjectFromTheQuote_data() {
+        QTest::addColumn<QString>("firstPattern");
+        QTest::addColumn<bool>("fromQuote");
+        QTest::addColumn<QStringList>("secondLabels");
+        QTest::addColumn<bool>("linkedToFirstInvoice");
+        QTest::addRow("deposit of 30/70")
+            << "30/70" << false << QStringList{"Deposit", "Final payment"} << false;
+        QTest::addRow("one payment in full") << "100" << false << QStringList{"Payment in full"} << true;
+        QTest::addRow("invoice made from the quote")
+            << "30/70" << true << QStringList{"Payment in full"} << true;
+    }
+    void aSecondProjectFromTheQuote() {
+        QFETCH(QString, firstPattern);
+        QFETCH(bool, fromQuote);
+        QFETCH(QStringList, secondLabels);
+        QFETCH(bool, linkedToFirstInvoice);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Quote quote = addQuote(store, linesOf({1, 1000, 20}));
+        if (fromQuote)
+            Quotes::invoiceFromQuote(store, quote.id);
+        Quotes::projectFromQuote(store, quote.id, QStringLiteral("One"), Clock::now(), std::nullopt,
+                                 firstPattern, true);
+        const QUuid firstInvoice = *Quotes::quote(store.db(), quote.id)->invoiceId;
+
+        const auto second = Quotes::projectFromQuote(store, quote.id, QStringLiteral("Two"), Clock::now(),
+                                                     std::nullopt, QStringLiteral("30/70"), false);
+        QCOMPARE(textsOf(second->payments, &ScheduledPayment::label), secondLabels);
+        QCOMPARE(second->payments.first().invoiceId == std::optional<QUuid>(firstInvoice),
+                 linkedToFirstInvoice);
+    }
+
     void voidedInvoiceGivesTheNormalSchedule() {
         FreshDataDir dir;
         Store store{dir.options()};

@@ -182,6 +182,22 @@ private Q_SLOTS:
         QCOMPARE(f.store.lastError().value_or(QString()), error);
     }
 
+    // Without xdg-email and with no program for a mail link, nothing counts as sent and the user
+    // learns where the PDF is.
+    void noEmailProgramSaysWhereThePdfIs() {
+        RuntimeDir runtime;
+        SheetFixture f;
+        DesktopRecorder desktop;
+        ProjectReportSheet sheet(f.store, f.site.id);
+        DocumentActions::Desktop noProgram = desktop.desktop();
+        noProgram.mailer.find = [](const QString&) { return QString(); };
+        sheet.setDesktop(noProgram);
+        QVERIFY(!sheet.email());
+        QCOMPARE(f.store.lastError().value_or(QString()),
+                 QStringLiteral("No e-mail program could be opened. It's saved as:\n") +
+                     QDir(runtime.folder()).filePath(QStringLiteral("Project report \u2013 Site-Shop.pdf")));
+    }
+
     void noPdfNoEmailButAMessage() {
         RuntimeDir runtime;
         writeFile(runtime.folder(), "not a folder");

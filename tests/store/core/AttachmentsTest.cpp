@@ -1,3 +1,4 @@
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "store/core/Attachments.h"
@@ -113,6 +114,8 @@ private Q_SLOTS:
         QCOMPARE(lines[2], QStringLiteral("Files over 25 MB weren't added: huge.mov"));
     }
 
+    // A link is followed to what it names: a regular file is attached under the link's name,
+    // a folder, pipe or device is skipped, whether named directly or through a link.
     void onlyRegularFilesAreAttached() {
         FreshDataDir dir;
         QTemporaryDir sources;
@@ -123,17 +126,78 @@ private Q_SLOTS:
         const QString good = makeFile(sources.path(), QStringLiteral("brief.pdf"));
         const QString folder = sources.filePath(QStringLiteral("Designs"));
         QVERIFY(QDir().mkpath(folder));
-        const QString secret = makeFile(outside.path(), QStringLiteral("secret.txt"));
+        const QString target = makeFile(outside.path(), QStringLiteral("scan.txt"), -1, "scanned");
         const QString link = sources.filePath(QStringLiteral("link.txt"));
-        QVERIFY(QFile::link(secret, link));
+        QVERIFY(QFile::link(target, link));
+        const QString folderLink = sources.filePath(QStringLiteral("folder link"));
+        QVERIFY(QFile::link(folder, folderLink));
         const QString fifo = sources.filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        Attachments::addFiles(store, project.id, {folder, link, fifo, QStringLiteral("/dev/null"), good});
+        Attachments::addFiles(store, project.id,
+                              {folder, link, folderLink, fifo, QStringLiteral("/dev/null"), good});
+        const QList<ProjectFile> files = Lookups::project(store.db(), project.id)->files;
+        QCOMPARE(textsOf(files, &ProjectFile::name), (QStringList{"link.txt", "brief.pdf"}));
+        QFile copy(*Attachments::fileUrl(store, project.id, files.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("scanned"));
+        QVERIFY(!QFileInfo(copy.fileName()).isSymLink());
+        QCOMPARE(store.lastError(),
+                 std::optional<QString>(
+                     QStringLiteral("Only files can be added; skipped: Designs, folder link, pipe, null")));
+    }
+
+    // The stored name adds a UUID before the file's own name; a name near the 255-byte limit is
+    // shortened in the stored name only, keeping its extension.
+    void longNamesAreStoredShortened_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("storedEnd");
+        const QString ascii = QString(240, QLatin1Char('a')) + QStringLiteral(".pdf");
+        QTest::newRow("240 letters and .pdf")
+            << ascii << QString(214, QLatin1Char('a')) + QStringLiteral(".pdf");
+        // Two bytes a letter: cut between letters, never inside one.
+        QTest::newRow("accented") << QString(120, QChar(0xE9)) + QStringLiteral(".jpeg")
+                                  << QString(106, QChar(0xE9)) + QStringLiteral(".jpeg");
+        QTest::newRow("fits as it is") << QString(214, QLatin1Char('b')) + QStringLiteral(".pdf")
+                                       << QString(214, QLatin1Char('b')) + QStringLiteral(".pdf");
+    }
+    void longNamesAreStoredShortened() {
+        QFETCH(QString, name);
+        QFETCH(QString, storedEnd);
+        FreshDataDir dir;
+        QTemporaryDir sources;
+        Store store{dir.options()};
+        Project project = Project::create(QStringLiteral("Site"));
+        store.update([&](Database& db) { db.projects = {project}; });
+        Attachments::addFiles(store, project.id, {makeFile(sources.path(), name, -1, "x")});
+        QVERIFY2(!store.lastError(), qPrintable(store.lastError().value_or(QString())));
         const QList<ProjectFile> files = Lookups::project(store.db(), project.id)->files;
         QCOMPARE(files.size(), 1);
-        QCOMPARE(files.first().name, QStringLiteral("brief.pdf"));
-        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
-                                        "Only files can be added; skipped: Designs, link.txt, pipe, null")));
+        QCOMPARE(files.first().name, name);
+        QCOMPARE(files.first().storedName.mid(37), storedEnd);
+        QVERIFY(files.first().storedName.toUtf8().size() <= 255);
+        QVERIFY(QFileInfo::exists(*Attachments::fileUrl(store, project.id, files.first())));
+    }
+
+    // When every file is refused nothing was added: no change, no undo step, nothing to save.
+    void refusedFilesMakeNoChange() {
+        FreshDataDir dir;
+        QTemporaryDir sources;
+        Store store{dir.options()};
+        Project project = Project::create(QStringLiteral("Site"));
+        Client client = Client::create(QStringLiteral("Acme"));
+        store.update([&](Database& db) {
+            db.projects = {project};
+            db.clients = {client};
+        });
+        const QStringList refused{sources.path(), sources.filePath(QStringLiteral("gone.txt"))};
+        ActionTrace trace = traceAction(store, [&] { Attachments::addFiles(store, project.id, refused); });
+        QCOMPARE(trace.changes, 0);
+        QCOMPARE(trace.undoSteps, 0);
+        trace =
+            traceAction(store, [&] { Attachments::addClientFiles(store, client.id, refused, std::nullopt); });
+        QCOMPARE(trace.changes, 0);
+        QCOMPARE(trace.undoSteps, 0);
+        QVERIFY(store.lastError());
     }
 
     void removingClientFilesLeavesTheListAbsent() {

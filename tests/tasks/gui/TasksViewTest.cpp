@@ -12,6 +12,7 @@
 #include "tasks/gui/TaskEditor.h"
 #include "tasks/gui/TaskRowDelegate.h"
 #include "tasks/gui/TasksView.h"
+#include "ui/core/DayWatch.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"
@@ -91,6 +92,20 @@ private Q_SLOTS:
         TaskActions::toggleDone(store, store.db().tasks[1].id);
         QCOMPARE(headers(view),
                  (QStringList{"Today (1)", "Next 7 days (1)", "Later / no date (2)", "Done (2)"}));
+    }
+
+    // Past midnight, with nothing edited, today's task is overdue and tomorrow's is today's.
+    void groupsFollowTheDayWithoutAnEdit() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) {
+            db.tasks = {task(QStringLiteral("today"), localTime(2026, 3, 10, 20)),
+                        task(QStringLiteral("tomorrow"), localTime(2026, 3, 11, 9))};
+        });
+        TasksView view(store);
+        QCOMPARE(headers(view), (QStringList{"Today (1)", "Next 7 days (1)"}));
+        Clock::setNow(localTime(2026, 3, 11, 0, 1).toUTC());
+        view.findChild<DayWatch*>()->check();
+        QCOMPARE(headers(view), (QStringList{"Overdue (1)", "Today (1)"}));
     }
 
     void emptyStates() {

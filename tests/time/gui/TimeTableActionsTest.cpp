@@ -10,6 +10,7 @@
 #include "time/gui/TimeEntrySheet.h"
 #include "time/gui/TimeTableActions.h"
 #include "time/gui/TimeView.h"
+#include "ui/gui/ProjectPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -203,10 +204,16 @@ private Q_SLOTS:
         sheet->reject();
         QTRY_VERIFY(!add->sheet());
 
-        // Preset to a non-billable project: starts unbilled, and logging adds a row.
-        add->setProjectId(testId(101));
+        // The project chosen in the timer bar presets the sheet: a non-billable one starts
+        // unbilled, and logging adds a row.
+        ProjectPicker* timerProject = f.view->projectPicker();
+        for (int i = 0; i < timerProject->options().size(); ++i)
+            if (timerProject->options()[i].id == testId(101))
+                Q_EMIT timerProject->activated(i);
+        QCOMPARE(timerProject->selection(), std::optional(testId(101)));
         add->click();
         sheet = add->sheet();
+        QCOMPARE(sheet->projectPicker()->selection(), std::optional(testId(101)));
         QVERIFY(!sheet->billableBox()->isChecked());
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();

@@ -9,6 +9,7 @@
 #include "time/gui/TimeView.h"
 #include "time/gui/TimerBar.h"
 #include "time/gui/TimerTaskMenu.h"
+#include "ui/core/DayWatch.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/StatTile.h"
 
@@ -141,6 +142,22 @@ private Q_SLOTS:
         if (count > 2)
             QCOMPARE(row(view, 2),
                      QStringList({"2 Mar 2026", "Admin", "No client", "", "1h 30m", "Non-billable"}));
+    }
+
+    // When a new week begins, "This week" starts again without waiting for an edit.
+    void aNewWeekStartsWithoutAnEdit() {
+        Clock::setNow(localTime(2026, 3, 15, 23, 30));
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([&](Database& next) { next = workspace(); });
+        NavModel nav;
+        TimeView view(store, nav);
+        view.show();
+        QCOMPARE(view.proxy()->rowCount(), 2);
+        Clock::setNow(localTime(2026, 3, 16, 0, 30));
+        view.findChild<DayWatch*>()->check();
+        QCOMPARE(view.proxy()->rowCount(), 0);
+        QCOMPARE(view.totalTile()->value(), QStringLiteral("0h 00m"));
     }
 
     void tableFollowsTheWorkspace() {

@@ -2,9 +2,11 @@
 
 #include "ui/gui/FormTextEditor.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QVBoxLayout>
 
 namespace FormTextEditorTestFile {
 
@@ -32,6 +34,29 @@ private Q_SLOTS:
         // The binding writes the same text back: nothing moves.
         editor.setText(edits.last().at(0).toString());
         QCOMPARE(editor.textCursor().position(), 6);
+    }
+
+    // Tab and Shift+Tab move between fields; no tab character is typed.
+    void tabMovesToTheNextField() {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* before = new QLineEdit;
+        auto* editor = new FormTextEditor;
+        auto* after = new QLineEdit;
+        for (QWidget* field : QList<QWidget*>{before, editor, after})
+            layout->addWidget(field);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("Abc"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(editor->text(), QStringLiteral("Abc"));
+        QVERIFY(after->hasFocus());
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(editor->text(), QStringLiteral("Abc"));
+        QVERIFY(before->hasFocus());
     }
 
     void keepsAlignmentAcrossOutsideChanges() {

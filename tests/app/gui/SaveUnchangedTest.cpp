@@ -1,0 +1,281 @@
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "clients/gui/ClientDetailView.h"
+#include "expenses/gui/ExpenseSheet.h"
+#include "expenses/gui/SupplierSheet.h"
+#include "invoicing/gui/InvoiceDetailView.h"
+#include "invoicing/gui/RecurringDetailView.h"
+#include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
+#include "projects/gui/ProjectDetailView.h"
+#include "quotes/gui/QuoteDetailView.h"
+#include "settings/gui/SettingsView.h"
+#include "store/core/Store.h"
+#include "tasks/gui/TaskEditor.h"
+#include "time/core/TimeEntryDraft.h"
+#include "time/gui/TimeEntrySheet.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimeZone>
+
+namespace SaveUnchangedTestFile {
+
+// Dates at a quarter to eight in the morning UTC, a time of day no picker writes itself, and
+// values away from every default, so a field that shows a default instead of the stored value
+// writes it back.
+QDateTime at(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(7, 45), Qt::UTC);
+}
+
+struct Ids {
+    QUuid client, contact, project, expense, supplier, task, entry, invoice, quote, recurring;
+};
+
+Ids fill(Store& store) {
+    Ids ids;
+    Supplier printer = Supplier::create(QStringLiteral("Inkwell Print"), SupplierKind::supplier);
+    printer.contact = QStringLiteral("Rob");
+    printer.email = QStringLiteral("rob@inkwell.test");
+    printer.notes = QStringLiteral("Trade account");
+    ids.supplier = printer.id;
+
+    Client client = Client::create(QStringLiteral("Harbour Café"));
+    client.website = QStringLiteral("harbour.test");
+    client.industry = QStringLiteral("Hospitality");
+    client.address = QStringLiteral("1 Quay St\nBristol");
+    client.vatNumber = QStringLiteral("GB999");
+    client.status = ClientStatus::active;
+    const Contact ann =
+        Contact::create(QStringLiteral("Ann Lee"), QStringLiteral("ann@harbour.test"), ContactRole::billing);
+    client.contacts = {ann, Contact::create(QStringLiteral("Bo"), QString(), ContactRole::primary)};
+    ids.client = client.id;
+    ids.contact = ann.id;
+
+    Project project = Project::create(QStringLiteral("Menu refresh"), client.id);
+    project.summary = QStringLiteral("New menus");
+    project.goals = QStringLiteral("Sell more puddings");
+    project.services = {QStringLiteral("Print")};
+    project.priority = Priority::high;
+    project.status = ProjectStatus::inProgress;
+    project.budgetType = BudgetType::hourly;
+    project.hourlyRate = 72.5;
+    project.estimatedHours = 12;
+    project.startDate = at(2026, 2, 2);
+    project.dueDate = at(2026, 4, 30);
+    project.contactId = ann.id;
+    project.requirements = {Requirement{QUuid::createUuid(), QStringLiteral("Logo files"),
+                                        RequirementOwner::client, false, std::nullopt}};
+    project.milestones = {Milestone{QUuid::createUuid(), QStringLiteral("Proofs"), at(2026, 3, 20), false}};
+    project.payments = {ScheduledPayment::create(QStringLiteral("Deposit"), 300, at(2026, 2, 9))};
+    TimeEntry entry = TimeEntry::create(1.5, QStringLiteral("Layout"), false, at(2026, 3, 3));
+    project.timeEntries = {entry};
+    ids.entry = entry.id;
+    Expense expense = Expense::create();
+    expense.date = at(2026, 3, 4);
+    expense.supplier = printer.name;
+    expense.supplierId = printer.id;
+    expense.description = QStringLiteral("Menu proof prints");
+    expense.category = ExpenseCategory::printing;
+    expense.cost = 84;
+    expense.vatPaid = 14;
+    expense.rechargeable = true;
+    expense.treatment = ExpenseVATTreatment::chargeVAT;
+    expense.markupPercent = 12.5;
+    project.expenses = QList<Expense>{expense};
+    ids.expense = expense.id;
+    ids.project = project.id;
+
+    TaskItem task = TaskItem::create(QStringLiteral("Proof the menu"), project.id);
+    task.notes = QStringLiteral("Check prices");
+    task.status = TaskStatus::inProgress;
+    task.priority = Priority::high;
+    task.dueDate = at(2026, 3, 18);
+    task.estimateHours = 2.5;
+    ids.task = task.id;
+
+    Invoice invoice = Invoice::create();
+    invoice.number = QStringLiteral("INV-0007");
+    invoice.clientId = client.id;
+    invoice.projectId = project.id;
+    invoice.issueDate = at(2026, 3, 1);
+    invoice.dueDate = at(2026, 3, 22); // not the workspace's terms
+    invoice.lines = {InvoiceLine::create(QStringLiteral("Design"), 2, 150, 20),
+                     InvoiceLine::create(QStringLiteral("Prints"), 1, 40, 0)};
+    invoice.notes = QStringLiteral("Thanks");
+    invoice.template_ = InvoiceTemplate::minimal;
+    invoice.currencyCode = QStringLiteral("EUR");
+    invoice.taxName = QStringLiteral("MwSt");
+    ids.invoice = invoice.id;
+
+    Quote quote = Quote::create();
+    quote.number = QStringLiteral("Q-0003");
+    quote.clientId = client.id;
+    quote.issueDate = at(2026, 3, 2);
+    quote.validUntil = at(2026, 4, 2);
+    quote.lines = {InvoiceLine::create(QStringLiteral("Menus"), 1, 900, 20)};
+    quote.notes = QStringLiteral("Valid a month");
+    ids.quote = quote.id;
+
+    RecurringInvoice recurring = RecurringInvoice::create();
+    recurring.name = QStringLiteral("Hosting");
+    recurring.clientId = client.id;
+    recurring.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 1, 25, 20)};
+    recurring.frequency = Frequency::quarterly;
+    recurring.nextDate = at(2026, 4, 1);
+    recurring.endDate = at(2026, 12, 31);
+    ids.recurring = recurring.id;
+
+    store.update([&](Database& db) {
+        db.settings.businessName = QStringLiteral("Studio Nine");
+        db.settings.paymentTermsDays = 14;
+        db.suppliers = {printer};
+        db.clients = {client};
+        db.projects = {project};
+        db.tasks = {task};
+        db.invoices = {invoice};
+        db.quotes = {quote};
+        db.recurring = {recurring};
+    });
+    return ids;
+}
+
+// What a user does on a page without changing anything: goes through every field and leaves it.
+void leaveEveryField(QWidget* page) {
+    for (QLineEdit* field : page->findChildren<QLineEdit*>())
+        Q_EMIT field->editingFinished();
+    for (QAbstractSpinBox* field : page->findChildren<QAbstractSpinBox*>())
+        Q_EMIT field->editingFinished();
+    QList<QWidget*> texts;
+    for (QTextEdit* field : page->findChildren<QTextEdit*>())
+        texts << field;
+    for (QPlainTextEdit* field : page->findChildren<QPlainTextEdit*>())
+        texts << field;
+    for (QWidget* field : texts) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &out);
+    }
+}
+
+// The parts of the workspace that differ, named.
+QStringList differing(const Database& a, const Database& b) {
+    QStringList out;
+    if (!(a.settings == b.settings))
+        out << QStringLiteral("settings");
+    if (!(a.suppliers == b.suppliers))
+        out << QStringLiteral("suppliers");
+    if (!(a.clients == b.clients))
+        out << QStringLiteral("clients");
+    if (!(a.projects == b.projects))
+        out << QStringLiteral("projects");
+    if (!(a.tasks == b.tasks))
+        out << QStringLiteral("tasks");
+    if (!(a.invoices == b.invoices))
+        out << QStringLiteral("invoices");
+    if (!(a.quotes == b.quotes))
+        out << QStringLiteral("quotes");
+    if (!(a.recurring == b.recurring))
+        out << QStringLiteral("recurring");
+    if (out.isEmpty() && !(a == b))
+        out << QStringLiteral("elsewhere");
+    return out;
+}
+
+class SaveUnchangedTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setNow(at(2026, 3, 12)); }
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    // Open each sheet or editor on a stored record, save or leave it unchanged: the workspace
+    // stays as it was and no change is announced.
+    void openedAndSavedUnchanged_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind :
+             {"expense sheet", "supplier sheet", "task editor", "time entry sheet", "invoice page",
+              "quote page", "recurring page", "project brief", "project requirements", "project milestones",
+              "project payments", "client details", "client contacts", "settings"})
+            QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+    }
+    void openedAndSavedUnchanged() {
+        QFETCH(QString, kind);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Ids ids = fill(store);
+        store.checkpoint();
+        const Database before = store.db();
+        const Project project = store.db().projects.first();
+        NavModel nav;
+        QSignalSpy changes(&store, &Store::changed);
+
+        QPointer<QWidget> page; // a sheet may close and delete itself on saving
+        std::function<void()> save;
+        if (kind == u"expense sheet") {
+            auto* sheet = new ExpenseSheet(store, ids.project, project.expenseList().first());
+            QVERIFY(sheet->rechargeBox()->isChecked()); // as stored
+            QVERIFY(sheet->ownMarkupBox()->isChecked());
+            save = [sheet] { sheet->confirmButton()->click(); };
+            page = sheet;
+        } else if (kind == u"supplier sheet") {
+            auto* sheet = new SupplierSheet(store, store.db().suppliers.first());
+            save = [sheet] { sheet->confirmButton()->click(); };
+            page = sheet;
+        } else if (kind == u"task editor") {
+            auto* sheet = new TaskEditor(store, store.db().tasks.first());
+            save = [sheet] { sheet->saveButton()->click(); };
+            page = sheet;
+        } else if (kind == u"time entry sheet") {
+            auto* sheet =
+                new TimeEntrySheet(store, TimeEntryDraft::forEdit(ids.project, project.timeEntries.first()));
+            save = [sheet] { sheet->confirmButton()->click(); };
+            page = sheet;
+        } else if (kind == u"invoice page") {
+            page = new InvoiceDetailView(store, nav, ids.invoice);
+        } else if (kind == u"quote page") {
+            page = new QuoteDetailView(store, nav, ids.quote);
+        } else if (kind == u"recurring page") {
+            page = new RecurringDetailView(store, nav, ids.recurring);
+        } else if (kind.startsWith(u"project ")) {
+            auto* view = new ProjectDetailView(store, nav, ids.project);
+            const QString tab = kind.mid(8);
+            view->setTab(tab == u"brief"          ? ProjectTab::brief
+                         : tab == u"requirements" ? ProjectTab::requirements
+                         : tab == u"milestones"   ? ProjectTab::milestones
+                                                  : ProjectTab::payments);
+            page = view;
+        } else if (kind.startsWith(u"client ")) {
+            auto* view = new ClientDetailView(store, nav, ids.client);
+            view->setTab(kind.endsWith(u"details") ? ClientTab::details : ClientTab::contacts);
+            page = view;
+        } else {
+            page = new SettingsView(store);
+        }
+        page->resize(1200, 800);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QCoreApplication::processEvents();
+        leaveEveryField(page);
+        if (save)
+            save();
+        QCoreApplication::processEvents();
+
+        delete page;
+        QCOMPARE(differing(store.db(), before), QStringList());
+        QCOMPARE(changes.count(), 0);
+    }
+};
+
+TAMREL_TEST(SaveUnchangedTest)
+
+} // namespace SaveUnchangedTestFile
+#include "SaveUnchangedTest.moc"
