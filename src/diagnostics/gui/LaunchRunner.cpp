@@ -9,6 +9,7 @@
 
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <QWidget>
 
 namespace LaunchRunner {
 
