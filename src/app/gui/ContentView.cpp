@@ -1,7 +1,10 @@
 #include "app/gui/ContentView.h"
 
 #include "app/gui/Screens.h"
+#include "app/gui/SearchOverlay.h"
 #include "app/gui/SidebarView.h"
+#include "dashboard/core/SearchCache.h"
+#include "dashboard/core/SearchHit.h"
 #include "nav/core/NavModel.h"
 #include "nav/gui/NewItemTarget.h"
 
@@ -15,6 +18,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -47,6 +51,20 @@ ContentView::ContentView(Store& store, NavModel& nav, QWidget* parent)
     connect(&m_store, &Store::lastErrorChanged, this, &ContentView::showError, Qt::QueuedConnection);
     rebuildRoot();
     QMetaObject::invokeMethod(this, &ContentView::showError, Qt::QueuedConnection);
+
+    m_searchCache = std::make_unique<SearchCache>();
+    m_searchOverlay = new SearchOverlay(
+        store, nav, *m_searchCache, [this](const SearchHit& hit) { open(hit); }, window());
+    warmSearch();
+}
+
+ContentView::~ContentView() {
+    if (m_searchWarmUp) {
+        m_searchWarmUp->wait();
+        delete m_searchWarmUp;
+    }
+    // The overlay lives on the window and may outlast this view; it must not outlast the index.
+    delete m_searchOverlay;
 }
 
 QWidget* ContentView::currentPage() const {
@@ -90,6 +108,31 @@ void ContentView::syncPages() {
 void ContentView::openSearch() {
     // The search palette shows itself while `searching` is set.
     m_nav.setSearching(true);
+}
+
+SearchOverlay* ContentView::searchOverlay() const {
+    return m_searchOverlay;
+}
+
+void ContentView::warmSearch() {
+    // The first search would index the whole workspace, too long on a large one for the window's
+    // thread: it is indexed here off it, on a snapshot, and handed over unless a search came first.
+    auto warm = std::make_shared<SearchCache>();
+    QThread* thread = QThread::create([warm, db = m_store.db()] { warm->prepare(db); });
+    connect(thread, &QThread::finished, this, [this, warm, thread] {
+        if (m_searchCache->isEmpty())
+            *m_searchCache = std::move(*warm);
+        thread->deleteLater();
+    });
+    m_searchWarmUp = thread;
+    thread->start(QThread::LowPriority);
+}
+
+void ContentView::open(const SearchHit& hit) {
+    const RouteOpening opening = hit.target.opening();
+    m_nav.setSelection(opening.selection);
+    if (opening.page)
+        m_nav.go(*opening.page);
 }
 
 void ContentView::newItem(NewKind kind) {

@@ -7,7 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class NavModel;
+class QThread;
+class SearchCache;
+class SearchOverlay;
+struct SearchHit;
 #include <QDialog>
 #include <QMessageBox>
 class QStackedWidget;
@@ -22,6 +28,7 @@ public:
     static constexpr int relayDelayMs = 250;
 
     ContentView(Store& store, NavModel& nav, QWidget* parent = nullptr);
+    ~ContentView() override;
 
     SidebarView* sidebar() const { return m_sidebar; }
     // The section's screen at the bottom of the detail column.
@@ -35,6 +42,12 @@ public:
 
     // "Search Everything…".
     void openSearch();
+    // A chosen search hit: its section, and 0.25 s later its record's page when it has one.
+    void open(const SearchHit& hit);
+    // Over the window while the search is open.
+    SearchOverlay* searchOverlay() const;
+    // The search index, kept for the program's life; indexed off the window's thread at start.
+    const SearchCache& searchCache() const { return *m_searchCache; }
     // A New command: shows the kind's list screen and 0.25 s later asks it for a new record.
     void newItem(NewKind kind);
 
@@ -47,6 +60,7 @@ private:
     void syncPages();
     void showError();
     void showTestSheet();
+    void warmSearch();
 
     Store& m_store;
     NavModel& m_nav;
@@ -57,4 +71,8 @@ private:
     QList<Route> m_shownPath;
     QPointer<QMessageBox> m_errorAlert;
     QPointer<QDialog> m_testSheet;
+    // Kept for the program's life, so each search finds the last one's index.
+    std::unique_ptr<SearchCache> m_searchCache;
+    QPointer<SearchOverlay> m_searchOverlay;
+    QPointer<QThread> m_searchWarmUp;
 };

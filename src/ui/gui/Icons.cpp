@@ -156,6 +156,13 @@ const QHash<QString, QStringList>& table() {
          {QStringLiteral("view-list-bullet-symbolic"), QStringLiteral("edit-paste-symbolic"), QStringLiteral("edit-paste")}},
         {QStringLiteral("wand.and.stars"),
          {QStringLiteral("tools-wizard-symbolic"), QStringLiteral("tools-wizard")}},
+        {QStringLiteral("doc.text.magnifyingglass"),
+         {QStringLiteral("document-preview-symbolic"), QStringLiteral("x-office-document-symbolic")}},
+        {QStringLiteral("note.text"),
+         {QStringLiteral("accessories-text-editor-symbolic"), QStringLiteral("text-x-generic-symbolic")}},
+        {QStringLiteral("key"),
+         {QStringLiteral("dialog-password-symbolic"), QStringLiteral("channel-secure-symbolic")}},
+        {QStringLiteral("cart"), {QStringLiteral("cart-symbolic"), QStringLiteral("shopping-cart-symbolic")}},
         {QStringLiteral("paintpalette"),
          {QStringLiteral("applications-graphics-symbolic"), QStringLiteral("color-select-symbolic"), QStringLiteral("applications-graphics")}},
     };

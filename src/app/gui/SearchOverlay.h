@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class NavModel;
+class SearchCache;
+class SearchPalette;
+class Store;
+struct SearchHit;
+
+// Lies over the whole window while the navigation model is searching: a dimmed backdrop whose
+// click closes the search, and the search palette 40 points below the top.
+class SearchOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int topGap = 40;
+
+    SearchOverlay(Store& store, NavModel& nav, SearchCache& cache, std::function<void(const SearchHit&)> open,
+                  QWidget* window);
+
+    // The palette while the search is open.
+    SearchPalette* searchPalette() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void follow();
+    void place();
+
+    Store& m_store;
+    NavModel& m_nav;
+    SearchCache& m_cache;
+    std::function<void(const SearchHit&)> m_open;
+    QWidget* m_window;
+    QPointer<SearchPalette> m_palette;
+};

@@ -1,0 +1,140 @@
+#include "TestSupport.h"
+
+#include "app/gui/ContentView.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/SearchOverlay.h"
+#include "dashboard/core/SearchCache.h"
+#include "dashboard/core/SearchHitModel.h"
+#include "dashboard/gui/SearchPalette.h"
+#include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
+#include "store/core/Store.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+namespace SearchShellTestFile {
+
+class SearchShellTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        Clock::setNow(localTime(2026, 3, 20, 12));
+        m_dir.emplace();
+        m_store = std::make_unique<Store>(m_dir->options());
+        m_store->update([](Database& db) {
+            Client client = Client::create(QStringLiteral("Kiln & Co"));
+            client.id = testId(1);
+            db.clients = {client};
+            Project project = Project::create(QStringLiteral("Kiln site"), client.id);
+            project.id = testId(2);
+            Credential login = Credential::create(CredentialKind::service);
+            login.name = QStringLiteral("Staging server");
+            project.logins = QList<Credential>{login};
+            db.projects = {project};
+            TaskItem task = TaskItem::create(QStringLiteral("Glaze samples"), project.id);
+            task.id = testId(3);
+            db.tasks = {task};
+            Supplier supplier = Supplier::create(QStringLiteral("Clayworks"));
+            supplier.id = testId(4);
+            db.suppliers = {supplier};
+            Invoice invoice = Invoice::create();
+            invoice.id = testId(5);
+            invoice.number = QStringLiteral("INV-0009");
+            invoice.clientId = client.id;
+            db.invoices = {invoice};
+        });
+        m_window = std::make_unique<MainWindow>(*m_store);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_window.reset();
+        m_store.reset();
+        m_dir.reset();
+        Clock::setNow(std::nullopt);
+    }
+
+    // The search command lays the palette over the window; a click on it stays, a click on the
+    // dimmed backdrop closes it.
+    void theOverlay() {
+        NavModel& nav = m_window->nav();
+        SearchOverlay* overlay = m_window->content()->searchOverlay();
+        QVERIFY(!overlay->isVisible());
+        m_window->command(QStringLiteral("search"))->trigger();
+        QVERIFY(nav.searching());
+        QVERIFY(overlay->isVisible());
+        QCOMPARE(overlay->geometry(), m_window->rect());
+        SearchPalette* palette = overlay->searchPalette();
+        QVERIFY(palette);
+        QCOMPARE(palette->y(), SearchOverlay::topGap);
+        QCOMPARE(palette->x(), (m_window->width() - SearchPalette::paletteWidth) / 2);
+        QTRY_VERIFY(palette->field()->hasFocus());
+
+        QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(palette->width() / 2, palette->height() - 4));
+        QVERIFY(nav.searching());
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(10, m_window->height() - 10));
+        QVERIFY(!nav.searching());
+        QVERIFY(!overlay->isVisible());
+
+        // Opened again, it starts empty.
+        m_window->content()->openSearch();
+        QCOMPARE(overlay->searchPalette()->field()->text(), QString());
+    }
+
+    // The workspace is indexed off the window's thread at start, so the first keystroke finds it
+    // done.
+    void indexedAtStart() {
+        QTRY_VERIFY(!m_window->content()->searchCache().isEmpty());
+        m_window->content()->openSearch();
+        SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
+        QTest::keyClicks(palette->field(), QStringLiteral("kiln"));
+        QCOMPARE(m_window->content()->searchCache().lastIndexed(), 0);
+        QCOMPARE(palette->footerText(), QStringLiteral("5 results"));
+    }
+
+    // Where a chosen hit leads: its section, then 0.25 s later its page; a task or a supplier opens
+    // its list alone, a login its owner's page.
+    void choosingAHit_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<SidebarItem>("section");
+        QTest::addColumn<QList<Route>>("path");
+        QTest::newRow("task") << "glaze" << SidebarItem::tasks << QList<Route>();
+        QTest::newRow("supplier") << "clayworks" << SidebarItem::suppliers << QList<Route>();
+        QTest::newRow("invoice") << "inv-0009" << SidebarItem::invoices
+                                 << QList<Route>{Route::invoice(testId(5))};
+        QTest::newRow("project login")
+            << "staging" << SidebarItem::projects << QList<Route>{Route::project(testId(2))};
+    }
+    void choosingAHit() {
+        QFETCH(QString, query);
+        QFETCH(SidebarItem, section);
+        QFETCH(QList<Route>, path);
+        NavModel& nav = m_window->nav();
+        // A client's page is open on Clients.
+        nav.setSelection(SidebarItem::clients);
+        nav.navigate(Route::client(testId(1)));
+        m_window->content()->openSearch();
+        SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
+        QTest::keyClicks(palette->field(), query);
+        QTest::keyClick(palette->field(), Qt::Key_Return);
+        QVERIFY(!nav.searching());
+        QCOMPARE(nav.selection(), SidebarItem::clients);
+        QTRY_COMPARE(nav.selection(), section);
+        QVERIFY(nav.path().isEmpty());
+        QTest::qWait(NavModel::pushDelayMs + 100);
+        QCOMPARE(nav.path(), path);
+    }
+
+private:
+    std::optional<FreshDataDir> m_dir;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+} // namespace SearchShellTestFile
+
+using SearchShellTestFile::SearchShellTest;
+TAMREL_TEST(SearchShellTest)
+#include "SearchShellTest.moc"

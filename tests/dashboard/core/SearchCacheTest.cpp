@@ -1,0 +1,151 @@
+#include "TestSupport.h"
+
+#include "dashboard/core/SearchCache.h"
+#include "dashboard/core/SearchIndex.h"
+#include "model/core/Clock.h"
+#include "store/core/Bin.h"
+#include "store/core/Store.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace SearchCacheTestFile {
+
+// Words that reach every kind of entry and every part of one: titles, subtitles (names, statuses,
+// amounts, dates), hidden texts.
+const QStringList queries{"acme", "brand",   "overdue", "sent",       "internal",   "£",
+                          "€",    "launch",  "mira",    "inv-0001",   "p-0001",     "logo",
+                          "a",    "hosting", "kiln",    "21/03/2026", "acme brand", "zebra",
+                          "book", "guide",   "b",       "o"};
+
+Database workspace() {
+    Database db;
+    db.settings.currencyCode = QStringLiteral("GBP");
+    Client acme = Client::create(QStringLiteral("Acme"));
+    acme.id = testId(1);
+    acme.contacts = {Contact::create(QStringLiteral("Mira"), QStringLiteral("mira@acme.example"))};
+    // Words after spaces, hyphens, tabs and line feeds score differently.
+    acme.notes = {Note::create(QStringLiteral("Brand guide is on the shared drive")),
+                  Note::create(QStringLiteral("Brand\tguide\nbook-binding by the brand-book team")),
+                  Note::create(QStringLiteral("Rebrand:guide")), Note::create(QStringLiteral(" guide book"))};
+    Client kiln = Client::create(QStringLiteral("Kiln & Co"));
+    kiln.id = testId(2);
+    db.clients = {acme, kiln};
+
+    Project brand = Project::create(QStringLiteral("Brand refresh"), acme.id);
+    brand.id = testId(10);
+    brand.number = QStringLiteral("P-0001");
+    brand.milestones = {
+        Milestone{QUuid::createUuid(), QStringLiteral("Launch"), localTime(2026, 4, 1), false}};
+    Expense hosting = Expense::create();
+    hosting.category = ExpenseCategory::hosting;
+    hosting.cost = 40;
+    brand.setExpenseList({hosting});
+    Project site = Project::create(QStringLiteral("Kiln site"), kiln.id);
+    site.id = testId(11);
+    db.projects = {brand, site};
+    db.tasks = {TaskItem::create(QStringLiteral("Logo sketches"), brand.id),
+                TaskItem::create(QStringLiteral("Brand colours"), brand.id),
+                TaskItem::create(QStringLiteral("new brand-book"), brand.id),
+                TaskItem::create(QStringLiteral("Kiln photos"), site.id)};
+
+    Invoice invoice = Invoice::create();
+    invoice.id = testId(20);
+    invoice.number = QStringLiteral("INV-0001");
+    invoice.clientId = acme.id;
+    invoice.issueDate = localTime(2026, 3, 6);
+    invoice.dueDate = localTime(2026, 3, 20);
+    invoice.sentAt = invoice.issueDate;
+    invoice.lines = {InvoiceLine::create(QStringLiteral("Logo design"), 1, 800, 20)};
+    db.invoices = {invoice};
+    Quote quote = Quote::create();
+    quote.number = QStringLiteral("Q-0001");
+    quote.clientId = kiln.id;
+    quote.currencyCode = QStringLiteral("EUR");
+    db.quotes = {quote};
+    RecurringInvoice care = RecurringInvoice::create();
+    care.clientId = acme.id;
+    db.recurring = {care};
+    return db;
+}
+
+class SearchCacheTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setNow(localTime(2026, 3, 20, 12)); }
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    // The kept index answers as a rebuild does, through edits of every kind between queries.
+    void answersAsTheRebuildDoes() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { db = workspace(); });
+        SearchCache cache;
+
+        const QList<std::pair<QString, std::function<void()>>> steps{
+            {"as made", [] {}},
+            {"a renamed client retitles its invoices",
+             [&] {
+                 store.update([](Database& db) { db.clients.editById(testId(1))->name = "Acme Studio"; });
+             }},
+            {"a note added",
+             [&] {
+                 store.update([](Database& db) {
+                     db.clients.editById(testId(2))->notes.append(
+                         Note::create(QStringLiteral("Brand new kiln")));
+                 });
+             }},
+            {"the next day the invoice is overdue", [] { Clock::setNow(localTime(2026, 3, 21, 9)); }},
+            {"a binned project's entries go, its tasks become internal",
+             [&] { Bin::binProject(store, testId(10)); }},
+            {"undone", [&] { store.undo(); }},
+            {"a renamed project renames its tasks' subtitles",
+             [&] { store.update([](Database& db) { db.projects.editById(testId(10))->name = "Rebrand"; }); }},
+            {"another home currency",
+             [&] { store.update([](Database& db) { db.settings.currencyCode = "EUR"; }); }},
+            {"a binned client: its documents keep no name", [&] { Bin::binClient(store, testId(1)); }},
+            {"a client added with the same id",
+             [&] {
+                 store.update([](Database& db) {
+                     Client again = Client::create(QStringLiteral("Acme Again"));
+                     again.id = testId(1);
+                     db.clients.append(again);
+                 });
+             }},
+        };
+        for (const auto& [name, edit] : steps) {
+            edit();
+            store.checkpoint(); // each step its own undo step
+            for (const QString& query : queries)
+                QVERIFY2(cache.search(store.db(), query, 60) ==
+                             SearchIndex::search(store.db(), query, true, true, 60),
+                         qPrintable(name + ": " + query));
+        }
+    }
+
+    // Only what an edit touched is indexed again; an untouched workspace costs no indexing.
+    void reindexesOnlyWhatChanged() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { db = workspace(); });
+        SearchCache cache;
+        QVERIFY(cache.search(store.db(), QStringLiteral(""), 60).isEmpty());
+        QCOMPARE(cache.search(store.db(), QStringLiteral("logo"), 60).size(), 2);
+        QCOMPARE(cache.lastIndexed(), 2 + 2 + 4 + 3); // clients, projects, tasks, documents
+        cache.search(store.db(), QStringLiteral("log"), 60);
+        QCOMPARE(cache.lastIndexed(), 0);
+
+        const QUuid task = store.db().tasks[0].id;
+        store.update([&](Database& db) { db.tasks.editById(task)->title = QStringLiteral("Logo final"); });
+        QCOMPARE(cache.search(store.db(), QStringLiteral("logo"), 60).first().title,
+                 QStringLiteral("Logo final"));
+        QCOMPARE(cache.lastIndexed(), 1);
+    }
+};
+
+} // namespace SearchCacheTestFile
+
+using SearchCacheTestFile::SearchCacheTest;
+TAMREL_TEST(SearchCacheTest)
+#include "SearchCacheTest.moc"
