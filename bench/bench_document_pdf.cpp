@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
@@ -41,6 +42,22 @@ InvoiceDocument onePage() {
         d.invoice.lines << InvoiceLine::create(QStringLiteral("Design and build, stage %1").arg(i), i, 120,
                                                i == 3 ? 20 : 0);
     d.invoice.notes = QStringLiteral("Payment within 14 days, please.");
+    return d;
+}
+
+// The one page with a 900 x 300 PNG logo.
+InvoiceDocument withLogo() {
+    InvoiceDocument d = onePage();
+    QImage logo(900, 300, QImage::Format_ARGB32);
+    logo.fill(QColor(6, 130, 226));
+    QPainter painter(&logo);
+    painter.fillRect(QRect(40, 40, 300, 220), Qt::white);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    d.settings.logo = png;
     return d;
 }
 
@@ -74,6 +91,8 @@ QByteArray bareDrawing(const PageDrawing& page) {
             const QRectF rect(item.rect.topLeft(), QSizeF(515, item.rect.height() + 20));
             painter.drawText(rect, int(Qt::TextWordWrap | item.text->textOption().alignment()),
                              item.text->text());
+        } else if (!item.image.isNull()) {
+            painter.drawImage(item.rect, item.image);
         } else {
             painter.fillRect(item.rect, item.color);
         }
@@ -115,6 +134,24 @@ int main(int argc, char** argv) {
     std::printf("one-page invoice: render %.2f ms (%lld bytes), bare QPainter drawing %.2f ms\n", rendered,
                 qlonglong(size), bare);
     Measure::goal("one-page PDF / bare drawing", rendered / bare, "<= 2", rendered / bare <= 2);
+
+    // With a logo: warm against a bare drawing that draws the logo too, and cold, paginated anew
+    // each time (every trial layout places the logo).
+    const InvoiceDocument logoed = withLogo();
+    InvoiceExporter::render(logoed);
+    const PageDrawing logoDrawing = PageDrawing::layout(logoed, logoed.pages().first(), setter);
+    bareDrawing(logoDrawing);
+    const double logoRendered = medianMs(rounds, [&] { InvoiceExporter::render(logoed); });
+    const double logoBare = medianMs(rounds, [&] { bareDrawing(logoDrawing); });
+    const double logoCold = medianMs(std::max(3, rounds / 3), [&] {
+        InvoiceDocument::clearPageCache();
+        InvoiceExporter::render(logoed);
+    });
+    std::printf(
+        "one-page invoice with a logo: render %.2f ms, bare drawing %.2f ms, cold (paginated) %.2f ms\n",
+        logoRendered, logoBare, logoCold);
+    Measure::goal("one-page PDF with a logo / bare drawing", logoRendered / logoBare, "<= 2",
+                  logoRendered / logoBare <= 2);
 
     // Long invoices, cold: measured pagination and every page drawn.
     auto coldPerPage = [&](int lines, int& pages) {

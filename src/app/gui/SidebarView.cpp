@@ -3,6 +3,7 @@
 #include "app/gui/BrandMark.h"
 #include "app/gui/SidebarRow.h"
 #include "app/gui/ThemeButton.h"
+#include "model/core/Clock.h"
 #include "nav/core/NavModel.h"
 #include "time/gui/TimerBar.h"
 
@@ -105,9 +106,9 @@ SidebarView::SidebarView(Store& store, NavModel& nav, QWidget* parent)
 
     connect(&m_nav, &NavModel::selectionChanged, this, &SidebarView::refreshSelection);
     connect(&m_nav, &NavModel::pathChanged, this, &SidebarView::refreshSelection);
-    connect(&m_store, &Store::changed, this, &SidebarView::refreshBadges);
+    connect(&m_store, &Store::changed, this, [this] { refreshBadges(m_store.lastChange()); });
     refreshSelection();
-    refreshBadges();
+    refreshBadges(StoreChange::everything());
 }
 
 QSize SidebarView::sizeHint() const {
@@ -120,9 +121,14 @@ void SidebarView::refreshSelection() {
         it.value()->setSelected(it.key() == shown);
 }
 
-void SidebarView::refreshBadges() {
+void SidebarView::refreshBadges(const StoreChange& change) {
+    // Overdue counts also move with the day.
+    const QDate today = Clock::now().toLocalTime().date();
+    const bool dayTurned = today != m_badgeDay;
+    m_badgeDay = today;
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
-        it.value()->setBadge(SidebarItems::badge(it.key(), m_store.db()));
+        if (dayTurned || change.touches(SidebarItems::badgeReads(it.key())))
+            it.value()->setBadge(SidebarItems::badge(it.key(), m_store.db()));
 }
 
 void SidebarView::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include "nav/core/SidebarItem.h"
 
+#include <QDate>
 #include <QHash>
 #include <QWidget>
 
@@ -9,6 +10,7 @@ class NavModel;
 class QAbstractButton;
 class SidebarRow;
 class Store;
+struct StoreChange;
 class TimerBar;
 
 // The left column: search, the screens in their sections with badges, and the footer with the
@@ -29,11 +31,12 @@ protected:
 
 private:
     void refreshSelection();
-    void refreshBadges();
+    void refreshBadges(const StoreChange& change);
 
     Store& m_store;
     NavModel& m_nav;
     QHash<SidebarItem, SidebarRow*> m_rows;
+    QDate m_badgeDay; // the day overdue counts were made for
     QAbstractButton* m_search;
     TimerBar* m_timerBar;
 };

@@ -6,21 +6,13 @@
 #include <QLocale>
 
 void ClientFilesModel::setFiles(const QList<ProjectFile>& files) {
-    if (files == m_files)
-        return;
-    beginResetModel();
-    m_files = files;
-    endResetModel();
-}
-
-int ClientFilesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_files.size());
+    setRecords(RecordList<ProjectFile>(files), [](const ProjectFile& file) { return file.id; });
 }
 
 QVariant ClientFilesModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ProjectFile& file = m_files.at(index.row());
+    const ProjectFile& file = record(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/core/ProjectFile.h"
+#include "model/core/RecordListModel.h"
 
 #include <QAbstractListModel>
 
-// The files a client's Files tab shows, in the order given, with their texts.
-class ClientFilesModel : public QAbstractListModel {
+// The files a client's Files tab shows, in the order given, with their texts. New files are
+// told as row changes, so the view keeps its place.
+class ClientFilesModel : public RecordListModel<ProjectFile> {
     Q_OBJECT
 public:
     enum Role {
@@ -16,13 +18,9 @@ public:
         StoredNameRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RecordListModel<ProjectFile>::RecordListModel;
 
     void setFiles(const QList<ProjectFile>& files);
-    const QList<ProjectFile>& files() const { return m_files; }
-    int rowCount(const QModelIndex& parent = {}) const override;
+    const RecordList<ProjectFile>& files() const { return records(); }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<ProjectFile> m_files;
 };

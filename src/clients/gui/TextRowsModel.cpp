@@ -1,21 +1,13 @@
 #include "clients/gui/TextRowsModel.h"
 
 void TextRowsModel::setRows(const QList<Row>& rows) {
-    if (rows == m_rows)
-        return;
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
-}
-
-int TextRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    setRecords(RecordList<Row>(rows), [](const Row& row) { return row.id; });
 }
 
 QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row& row = m_rows.at(index.row());
+    const Row& row = record(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:

@@ -15,6 +15,17 @@
 
 namespace {
 
+// Pagination lays out trial pages again and again with the same logo: it is decoded once.
+QImage pageDrawingLogo(const QByteArray& bytes) {
+    static thread_local QByteArray lastBytes;
+    static thread_local QImage lastImage;
+    if (!lastBytes.isSharedWith(bytes) && lastBytes != bytes) {
+        lastBytes = bytes;
+        lastImage = QImage::fromData(bytes);
+    }
+    return lastImage;
+}
+
 // Text is laid out for a 72-dpi device, so a 10-point font is 10 units tall like the page.
 const QPaintDevice* layoutDevice() {
     static const QImage device = [] {
@@ -230,7 +241,7 @@ double PageBuilder::header() {
     // The logo, or the business name in its place.
     QImage logo;
     if (d.settings.logo)
-        logo = QImage::fromData(*d.settings.logo);
+        logo = pageDrawingLogo(*d.settings.logo);
     QSizeF logoSize;
     SetText name;
     if (!logo.isNull()) {

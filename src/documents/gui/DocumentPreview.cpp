@@ -10,6 +10,16 @@
 #include <algorithm>
 
 namespace {
+
+// Whether two whole documents print alike (a document of one page given is never taken as alike).
+bool previewShowsSame(const std::optional<InvoiceDocument>& a, const std::optional<InvoiceDocument>& b) {
+    if (!a || !b)
+        return !a && !b;
+    return a->kind == b->kind && a->preview == b->preview && !a->page && !b->page &&
+           a->invoice == b->invoice && a->client == b->client && a->project == b->project &&
+           a->settings == b->settings;
+}
+
 constexpr double padding = 24;
 constexpr double pageGap = 18;
 } // namespace
@@ -65,6 +75,11 @@ DocumentPreview::DocumentPreview(Store& store, DocumentKind kind, const QUuid& i
     m_kind = kind;
     m_id = id;
     connect(&store, &Store::changed, this, [this] {
+        // The document reads its own record and the client, project and settings it prints.
+        const StoreChange& change = m_store->lastChange();
+        const quint32 read = StoreChange::settings | StoreChange::clients | StoreChange::projects;
+        if (!change.touches(read) && !change.touchesRecord(m_id))
+            return;
         m_stale = true;
         if (isVisible())
             refresh();
@@ -88,6 +103,9 @@ void DocumentPreview::refresh() {
 }
 
 void DocumentPreview::setDocument(const std::optional<InvoiceDocument>& document) {
+    // An edit elsewhere in the workspace leaves the same document: its pages stay laid out.
+    if (previewShowsSame(m_document, document))
+        return;
     m_document = document;
     m_pages.clear();
     m_drawings.clear();

@@ -96,9 +96,11 @@ QDateTime FinanceFigures::yearStart(const QDateTime& now) {
 
 QList<FinanceFigures::Received> FinanceFigures::since(const QList<Received>& payments,
                                                       const QDateTime& from) {
+    // Compared as UTC: a local bound would consult the time zone once per payment.
+    const QDateTime bound = from.toUTC();
     QList<Received> out;
     for (const Received& payment : payments)
-        if (payment.date >= from)
+        if (payment.date >= bound)
             out.append(payment);
     return out;
 }
@@ -116,10 +118,11 @@ QList<FinanceFigures::MonthIncome> FinanceFigures::months(const QList<Received>&
     QList<MonthIncome> out;
     for (int offset = -11; offset <= 0; ++offset) {
         const QDateTime start = first.addMonths(offset).startOfDay();
-        const QDateTime end = first.addMonths(offset + 1).startOfDay();
+        const QDateTime startUtc = start.toUTC();
+        const QDateTime endUtc = first.addMonths(offset + 1).startOfDay().toUTC();
         double amount = 0;
         for (const Received& payment : shown)
-            if (payment.date >= start && payment.date < end)
+            if (payment.date >= startUtc && payment.date < endUtc)
                 amount += payment.amount;
         out.append(MonthIncome{start, amount});
     }

@@ -37,6 +37,34 @@
 #include <QValueAxis>
 
 namespace {
+
+bool financeViewSameTotals(const CurrencyTotals& a, const CurrencyTotals& b) {
+    return a.main == b.main && a.byCurrency == b.byCurrency;
+}
+
+// Whether the screen would show the same: the invoices listed compare whole, as rows show them.
+bool financeViewSameFigures(const FinanceFigures::Figures& a, const FinanceFigures::Figures& b) {
+    const auto sameMonths = [](const QList<FinanceFigures::MonthIncome>& x,
+                               const QList<FinanceFigures::MonthIncome>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& m, const auto& n) {
+            return m.month == n.month && m.amount == n.amount;
+        });
+    };
+    const auto sameClients = [](const QList<FinanceFigures::ClientTotal>& x,
+                                const QList<FinanceFigures::ClientTotal>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](const auto& m, const auto& n) { return m.id == n.id && m.total == n.total; });
+    };
+    return a.owed == b.owed && a.overdue == b.overdue && a.drafts == b.drafts &&
+           a.currencies == b.currencies && a.currency == b.currency &&
+           financeViewSameTotals(a.owedTotals, b.owedTotals) &&
+           financeViewSameTotals(a.overdueTotals, b.overdueTotals) &&
+           financeViewSameTotals(a.incomeThisMonth, b.incomeThisMonth) &&
+           financeViewSameTotals(a.incomeThisYear, b.incomeThisYear) &&
+           financeViewSameTotals(a.draftTotals, b.draftTotals) && sameMonths(a.months, b.months) &&
+           sameClients(a.topClientsThisYear, b.topClientsThisYear) &&
+           sameClients(a.revenueByClient, b.revenueByClient);
+}
 constexpr int revenueRows = 10;
 constexpr int topClientRows = 6;
 
@@ -119,9 +147,17 @@ FinanceView::FinanceView(Store& store, NavModel& nav, QWidget* parent)
     m_scroll = frame.addScrollArea();
 
     connect(&store, &Store::changed, this, [this] {
+        // The figures read invoices and settings; client names may come from sent quotes.
+        const quint32 read =
+            StoreChange::invoices | StoreChange::settings | StoreChange::clients | StoreChange::quotes;
+        if (!m_store.lastChange().touches(read))
+            return;
+        // Client names, the tax word and the home currency are shown beside the figures.
+        if (m_store.lastChange().touches(StoreChange::settings | StoreChange::clients | StoreChange::quotes))
+            m_namesMoved = true;
         m_stale = true;
         if (isVisible())
-            refresh();
+            refreshIfMoved();
     });
     refresh();
 }
@@ -133,9 +169,21 @@ void FinanceView::pickCurrency(const QString& code) {
     refresh();
 }
 
-void FinanceView::refresh() {
+void FinanceView::refreshIfMoved() {
+    // Building the charts is the cost: figures that read as before (an invoice's note was
+    // edited) keep what is shown.
+    FinanceFigures::Figures figures = FinanceFigures::figures(m_store.db(), Clock::now(), m_picked);
+    if (!m_namesMoved && financeViewSameFigures(figures, m_figures)) {
+        m_stale = false;
+        return;
+    }
+    refresh(std::move(figures));
+}
+
+void FinanceView::refresh(std::optional<FinanceFigures::Figures> figures) {
     m_stale = false;
-    m_figures = FinanceFigures::figures(m_store.db(), Clock::now(), m_picked);
+    m_figures = figures ? std::move(*figures) : FinanceFigures::figures(m_store.db(), Clock::now(), m_picked);
+    m_namesMoved = false;
     m_export->setToolTip(QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
                          TaxName::tax(m_store.db().settings) + QStringLiteral(" summary"));
     // The old content may be the sender of the change (the currency picker): it goes later.
@@ -149,7 +197,7 @@ void FinanceView::refresh() {
 void FinanceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_stale)
-        refresh();
+        refreshIfMoved();
 }
 
 void FinanceView::changeEvent(QEvent* event) {

@@ -17,8 +17,8 @@ class QChartView;
 
 // The Finance screen: what is owed and overdue, income this month and year, drafts waiting, the
 // twelve-month income chart, unpaid invoices by age, the year's top clients and revenue by
-// client. Every figure comes from FinanceFigures; the screen only shows them and is rebuilt on
-// each change of the workspace (when next shown, while hidden).
+// client. Every figure comes from FinanceFigures; the screen only shows them and is rebuilt when a
+// change moves a figure or a name it shows (when next shown, while hidden).
 class FinanceView : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +27,8 @@ public:
     const FinanceFigures::Figures& figures() const { return m_figures; }
     std::optional<QString> pickedCurrency() const { return m_picked; }
     void pickCurrency(const QString& code);
-    void refresh();
+    // Rebuilds what is shown, from `figures` when already worked out.
+    void refresh(std::optional<FinanceFigures::Figures> figures = std::nullopt);
 
     // What the screen shows, for its tests.
     QList<StatTile*> tiles() const { return m_tiles; }
@@ -60,11 +61,14 @@ private:
     QWidget* makeTopClients(QWidget* parent);
     QWidget* makeRevenueChart(QWidget* parent);
     QString clientName(const std::optional<QUuid>& id) const;
+    // Rebuilds unless the figures and the names beside them read as before.
+    void refreshIfMoved();
 
     Store& m_store;
     NavModel& m_nav;
     std::optional<QString> m_picked;
     FinanceFigures::Figures m_figures;
+    bool m_namesMoved = false; // names or settings shown beside the figures changed since shown
     bool m_stale = true;
 
     QScrollArea* m_scroll = nullptr;

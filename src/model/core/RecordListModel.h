@@ -3,6 +3,7 @@
 #include "model/core/RecordList.h"
 
 #include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QHash>
 
 #include <utility>
@@ -11,10 +12,10 @@
 // screen's model. `setRecords` moves the rows to a new list and tells views only what changed
 // (rows removed, rows inserted, rows whose record changed), so a view repaints a row rather than
 // rebuilding. A list that is the very same storage costs nothing; kept rows that change order, or
-// keys that repeat, are told as a reset.
-template <class T> class RecordListModel : public QAbstractListModel {
+// keys that repeat, are told as a reset. A table (`Base` QAbstractTableModel) changes whole rows.
+template <class T, class Base = QAbstractListModel> class RecordListModel : public Base {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using Base::Base;
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(m_rows.size());
@@ -28,10 +29,12 @@ protected:
     template <class KeyOf> void setRecords(const RecordList<T>& next, KeyOf keyOf);
 
 private:
+    // Takes `next`, whose rows are the shown ones in the same order, and reports those changed.
+    void changeRows(const RecordList<T>& next);
     void reset(const RecordList<T>& next) {
-        beginResetModel();
+        this->beginResetModel();
         m_rows = next;
-        endResetModel();
+        this->endResetModel();
     }
     // The current rows with next's [from, to) put in at `from`; records are shared, not copied.
     RecordList<T> spliced(const RecordList<T>& next, qsizetype from, qsizetype to) const {
@@ -50,11 +53,20 @@ private:
     RecordList<T> m_rows;
 };
 
-template <class T>
+template <class T, class Base>
 template <class KeyOf>
-void RecordListModel<T>::setRecords(const RecordList<T>& next, KeyOf keyOf) {
+void RecordListModel<T, Base>::setRecords(const RecordList<T>& next, KeyOf keyOf) {
     if (m_rows.sharesStorageWith(next))
         return;
+    // The usual edit keeps every row where it was: only rows that are other objects are read,
+    // so a long list costs a pointer comparison a row.
+    if (m_rows.size() == next.size()) {
+        bool sameKeys = true;
+        for (qsizetype i = 0; sameKeys && i < next.size(); ++i)
+            sameKeys = m_rows.sharesWith(i, next, i) || keyOf(m_rows.at(i)) == keyOf(next.at(i));
+        if (sameKeys)
+            return changeRows(next);
+    }
     using Key = std::decay_t<decltype(keyOf(next.at(0)))>;
     QHash<Key, qsizetype> nextRow;
     nextRow.reserve(next.size());
@@ -102,6 +114,10 @@ void RecordListModel<T>::setRecords(const RecordList<T>& next, KeyOf keyOf) {
         j = stop;
     }
 
+    changeRows(next);
+}
+
+template <class T, class Base> void RecordListModel<T, Base>::changeRows(const RecordList<T>& next) {
     // Rows whose record is another object now and differs from the one shown.
     QList<std::pair<qsizetype, qsizetype>> changed;
     for (qsizetype i = 0; i < next.size(); ++i) {
@@ -113,6 +129,7 @@ void RecordListModel<T>::setRecords(const RecordList<T>& next, KeyOf keyOf) {
             changed.append({i, i});
     }
     m_rows = next;
+    const int lastColumn = static_cast<const QAbstractItemModel*>(this)->columnCount() - 1;
     for (const auto& [first, last] : std::as_const(changed))
-        Q_EMIT this->dataChanged(this->index(int(first)), this->index(int(last)));
+        Q_EMIT this->dataChanged(this->index(int(first), 0), this->index(int(last), lastColumn));
 }

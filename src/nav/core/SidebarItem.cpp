@@ -2,6 +2,7 @@
 
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
+#include "store/core/StoreChange.h"
 
 #include <algorithm>
 
@@ -81,6 +82,19 @@ QList<SidebarItems::Section> SidebarItems::sections() {
         {QStringLiteral("Money"), {S::finance, S::quotes, S::invoices, S::recurring, S::reports}},
         {QStringLiteral("Workspace"), {S::suppliers, S::bin, S::settings}},
     };
+}
+
+quint32 SidebarItems::badgeReads(SidebarItem item) {
+    switch (item) {
+    case SidebarItem::tasks:
+        return StoreChange::tasks;
+    case SidebarItem::invoices:
+        return StoreChange::invoices;
+    case SidebarItem::bin:
+        return StoreChange::bin;
+    default:
+        return 0;
+    }
 }
 
 std::optional<int> SidebarItems::badge(SidebarItem item, const Database& db) {

@@ -29,5 +29,7 @@ QList<Section> sections();
 // The count of the item's badge, or nothing for items that never show one. A count below 1
 // shows no badge.
 std::optional<int> badge(SidebarItem item, const Database& db);
+// The record kinds (StoreChange::Kind) the item's badge counts, 0 for none.
+quint32 badgeReads(SidebarItem item);
 
 } // namespace SidebarItems

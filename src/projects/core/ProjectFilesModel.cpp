@@ -8,8 +8,8 @@
 #include <algorithm>
 
 ProjectFilesModel::ProjectFilesModel(Store& store, const QUuid& projectId, QObject* parent)
-    : QAbstractListModel(parent), m_store(store), m_projectId(projectId) {
-    connect(&store, &Store::changed, this, &ProjectFilesModel::refresh);
+    : RecordListModel<ProjectFile>(parent), m_store(store), m_projectId(projectId) {
+    connect(&store, &Store::changed, this, &ProjectFilesModel::storeChanged);
     refresh();
 }
 
@@ -19,21 +19,22 @@ QList<ProjectFile> ProjectFilesModel::ordered(QList<ProjectFile> files) {
     return files;
 }
 
-void ProjectFilesModel::refresh() {
-    const Project* project = m_store.db().projects.byId(m_projectId);
-    beginResetModel();
-    m_files = project ? ordered(project->files) : QList<ProjectFile>();
-    endResetModel();
+void ProjectFilesModel::storeChanged() {
+    if (m_store.lastChange().touchesRecord(m_projectId))
+        refresh();
 }
 
-int ProjectFilesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_files.size());
+void ProjectFilesModel::refresh() {
+    const Project* project = m_store.db().projects.byId(m_projectId);
+    setRecords(project ? RecordList<ProjectFile>(ordered(project->files)) : RecordList<ProjectFile>(),
+               [](const ProjectFile& file) { return file.id; });
+    Q_EMIT refreshed();
 }
 
 QVariant ProjectFilesModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ProjectFile& file = m_files.at(index.row());
+    const ProjectFile& file = record(index.row());
     switch (role) {
     case IdRole:
         return file.id;
@@ -53,7 +54,7 @@ QVariant ProjectFilesModel::data(const QModelIndex& index, int role) const {
 
 QString ProjectFilesModel::summary() const {
     qint64 total = 0;
-    for (const ProjectFile& file : m_files)
+    for (const ProjectFile& file : records())
         total += file.size;
-    return FileSizeText::filesSummary(m_files.size(), total);
+    return FileSizeText::filesSummary(records().size(), total);
 }

@@ -10,22 +10,32 @@
 #include <algorithm>
 
 ProjectTimeModel::ProjectTimeModel(Store& store, const QUuid& projectId, QObject* parent)
-    : QAbstractTableModel(parent), m_store(store), m_projectId(projectId) {
-    connect(&store, &Store::changed, this, &ProjectTimeModel::refresh);
+    : RecordListModel<TimeEntry, QAbstractTableModel>(parent), m_store(store), m_projectId(projectId) {
+    connect(&store, &Store::changed, this, &ProjectTimeModel::storeChanged);
     refresh();
+}
+
+void ProjectTimeModel::storeChanged() {
+    const StoreChange& change = m_store.lastChange();
+    if (change.touchesRecord(m_projectId)) {
+        refresh();
+        return;
+    }
+    // Task titles and invoice numbers are shown, and done tasks feed the estimates box.
+    if (!change.touches(StoreChange::tasks | StoreChange::invoices))
+        return;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, task), index(rowCount() - 1, billing));
+    Q_EMIT refreshed();
 }
 
 void ProjectTimeModel::refresh() {
     const Project* project = m_store.db().projects.byId(m_projectId);
-    beginResetModel();
-    m_entries = project ? project->timeEntries : QList<TimeEntry>();
-    std::stable_sort(m_entries.begin(), m_entries.end(),
+    QList<TimeEntry> entries = project ? project->timeEntries : QList<TimeEntry>();
+    std::stable_sort(entries.begin(), entries.end(),
                      [](const TimeEntry& a, const TimeEntry& b) { return a.date > b.date; });
-    endResetModel();
-}
-
-int ProjectTimeModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    setRecords(RecordList<TimeEntry>(entries), [](const TimeEntry& entry) { return entry.id; });
+    Q_EMIT refreshed();
 }
 
 int ProjectTimeModel::columnCount(const QModelIndex& parent) const {
@@ -57,7 +67,7 @@ QVariant ProjectTimeModel::headerData(int section, Qt::Orientation orientation, 
 QVariant ProjectTimeModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const TimeEntry& entry = m_entries.at(index.row());
+    const TimeEntry& entry = record(index.row());
     if (role == IdRole)
         return entry.id;
     if (role == Qt::ForegroundRole && index.column() == billing) {

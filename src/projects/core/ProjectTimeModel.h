@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/core/RecordListModel.h"
 #include "model/core/TaskItem.h"
 #include "model/core/TimeEntry.h"
 
@@ -10,9 +11,9 @@
 class Store;
 
 // A project's time entries for its Time tab, newest first (equal dates keep their order):
-// date, task, note, hours, billing and the edit button's column. Read from the workspace on
-// every change.
-class ProjectTimeModel : public QAbstractTableModel {
+// date, task, note, hours, billing and the edit button's column. A change to the project moves,
+// adds or repaints rows; one to tasks or invoices repaints the columns that name them.
+class ProjectTimeModel : public RecordListModel<TimeEntry, QAbstractTableModel> {
     Q_OBJECT
 public:
     enum Column { date, task, note, hours, billing, edit, columnCount_ };
@@ -20,7 +21,6 @@ public:
 
     ProjectTimeModel(Store& store, const QUuid& projectId, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -36,10 +36,13 @@ public:
     static QString estimatesHeadline(const QList<TaskItem>& tasks);
     static QString logAllText(const QList<TaskItem>& tasks);
 
+Q_SIGNALS:
+    void refreshed(); // the rows, their texts or the totals may have changed
+
 private:
+    void storeChanged();
     void refresh();
 
     Store& m_store;
     QUuid m_projectId;
-    QList<TimeEntry> m_entries;
 };

@@ -78,7 +78,7 @@ ProjectFilesView::ProjectFilesView(Store& store, const QUuid& projectId, QWidget
     column->addWidget(bar);
 
     const auto refresh = [this] { m_summary->setText(m_model->summary()); };
-    connect(m_model, &QAbstractItemModel::modelReset, this, refresh);
+    connect(m_model, &ProjectFilesModel::refreshed, this, refresh);
     refresh();
 }
 

@@ -66,7 +66,7 @@ ProjectTimeView::ProjectTimeView(Store& store, NavModel& nav, const QUuid& proje
     line->addWidget(m_unbilled);
     column->addWidget(bar);
 
-    connect(m_model, &QAbstractItemModel::modelReset, this, &ProjectTimeView::refresh);
+    connect(m_model, &ProjectTimeModel::refreshed, this, &ProjectTimeView::refresh);
     refresh();
 }
 

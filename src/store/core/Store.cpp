@@ -4,11 +4,11 @@
 #include "store/core/AutoBackup.h"
 #include "store/core/BackupJobs.h"
 #include "store/core/OwnerOnly.h"
+#include "store/core/SaveWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -29,16 +29,20 @@ QString userFullName() {
 
 Store::Store(const StoreOptions& options, QObject* parent)
     : QObject(parent), m_backupJobs(std::make_unique<BackupJobs>()) {
+    m_writer = std::make_unique<SaveWriter>(
+        [this](const SaveOutcome& outcome) {
+            QMetaObject::invokeMethod(
+                this, [this, outcome] { finishSave(outcome); }, Qt::QueuedConnection);
+        },
+        options.beforeWrite);
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(saveDelayMs);
-    connect(&m_saveTimer, &QTimer::timeout, this, [this] {
-        checkpoint();
-        saveNow();
-    });
+    connect(&m_saveTimer, &QTimer::timeout, this, &Store::saveInBackground);
     load(options);
 }
 
 Store::~Store() {
+    m_writer.reset(); // the last write finishes while the store is whole
     if (s_current == this)
         s_current = nullptr;
 }
@@ -107,8 +111,9 @@ void Store::load(const StoreOptions& options) {
     if (options.afterLoad)
         options.afterLoad(*this);
 
-    // Nothing done while loading can be undone.
+    // Nothing done while loading can be undone (a first save may have ended a step already).
     m_undoBase.reset();
+    m_undoStack.clear();
 }
 
 void Store::startFresh(const StoreOptions& options) {
@@ -124,16 +129,17 @@ void Store::startFresh(const StoreOptions& options) {
     saveNow();
 }
 
-void Store::commit(Database next, bool undoable) {
+void Store::commit(Database next, bool undoable, bool wholesale) {
     Database previous = std::exchange(m_db, std::move(next));
-    // The undo base is taken before the hook's own work, so undo can take back a newly added
-    // project with the number the hook gave it.
+    if (m_onCommit)
+        m_onCommit(m_db);
+    m_lastChange = wholesale ? StoreChange::everything() : StoreChange::between(previous, m_db);
+    // The undo base is the workspace from before the hook's own work, so undo can take back a
+    // newly added project with the number the hook gave it.
     if (undoable && !m_undoBase) {
         m_undoBase = std::move(previous);
         Q_EMIT historyChanged();
     }
-    if (m_onCommit)
-        m_onCommit(m_db);
     m_saveTimer.start();
     Q_EMIT changed();
 }
@@ -147,7 +153,10 @@ void Store::runUpkeep() {
     commit(std::move(kept), false);
 }
 
-SaveResult Store::saveNow() {
+bool Store::prepareSave() {
+    // A save ends the undo step and leaves no second write pending.
+    m_saveTimer.stop();
+    checkpoint();
     auto missingTaxName = [](const auto& list) {
         return std::any_of(list.begin(), list.end(),
                            [](const auto& d) { return d.sentAt && (!d.taxName || !d.currencyCode); });
@@ -160,30 +169,45 @@ SaveResult Store::saveNow() {
         commit(std::move(repaired), false);
     }
     runUpkeep();
+    m_saveTimer.stop(); // the repairs above are in this write
+    return !m_protectExistingFile;
+}
 
-    if (m_protectExistingFile)
+std::optional<QDateTime> Store::backupDue() const {
+    const QDateTime now = Clock::now();
+    if (m_lastBackupDay == AutoBackup::dayText(now))
+        return std::nullopt;
+    return now;
+}
+
+SaveResult Store::saveNow() {
+    if (!prepareSave())
         return {};
-    autoBackupIfDue(Clock::now());
-
-    QSaveFile file(dbPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return failedSave(file.errorString());
-    file.setPermissions(ownerOnlyFile);
-    // Written as it is encoded; anything short of a whole file is dropped and db.json stays.
-    bool written = false;
-    try {
-        written = Json::encodeTo(file, m_db);
-    } catch (const EncodeError& error) {
-        file.cancelWriting();
-        return failedSave(error.reason);
-    }
-    if (!written || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failedSave(reason);
-    }
-    Q_EMIT saved();
+    // Serialised with the writer's thread: a queued write is overtaken by this one.
+    m_writer->cancelAndWait();
+    const SaveOutcome outcome = SaveWriter::write({++m_submittedSave, m_db, m_folder, backupDue()});
+    finishSave(outcome);
+    if (outcome.error)
+        return {false, QStringLiteral("Couldn't save: ") + *outcome.error};
     return {true, std::nullopt};
+}
+
+void Store::saveInBackground() {
+    if (!prepareSave())
+        return;
+    m_writer->submit({++m_submittedSave, m_db, m_folder, backupDue()});
+}
+
+void Store::finishSave(const SaveOutcome& outcome) {
+    if (outcome.sequence <= m_finishedSave)
+        return;
+    m_finishedSave = outcome.sequence;
+    if (outcome.backupDay)
+        m_lastBackupDay = outcome.backupDay;
+    if (outcome.error)
+        failedSave(*outcome.error);
+    else if (outcome.written)
+        Q_EMIT saved();
 }
 
 SaveResult Store::failedSave(const QString& reason) {
@@ -242,7 +266,7 @@ void Store::redo() {
 void Store::restoreSnapshot(const Database& snapshot) {
     Database copy = snapshot;
     copy.dropMissingFiles(filesFolder());
-    commit(std::move(copy), false);
+    commit(std::move(copy), false, true);
 }
 
 void Store::clearUndoHistory() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/core/Database.h"
+#include "store/core/StoreChange.h"
 #include "store/core/StoreOptions.h"
 
 #include <QList>
@@ -15,6 +16,8 @@
 #include <type_traits>
 
 class BackupJobs;
+class SaveWriter;
+struct SaveOutcome;
 class ImportQuestion;
 class LongTimerQuestion;
 class LoginVaultAccess;
@@ -44,6 +47,9 @@ public:
     static Store* current();
 
     const Database& db() const { return m_db; }
+    // What the change being announced by changed() touched. A listener that reads none of it has
+    // nothing to do; one that shows rows updates the rows of the touched ids.
+    const StoreChange& lastChange() const { return m_lastChange; }
 
     // The one way to change the workspace: `change` edits a copy, written back as one change
     // that undoes in one step. A `change` that returns bool may decline: false means nothing to
@@ -57,11 +63,14 @@ public:
     QString dbPath() const;
     QString filesFolder() const;
 
-    // Pre-save repairs, the daily backup when due, and an atomic write of "db.json".
+    // Pre-save repairs, the daily backup when due, and an atomic write of "db.json", waited for:
+    // for quitting, exports and the Save Now command. The delayed save after a change does the
+    // same with the encoding and the write on the writer's thread (see saveInBackground()).
     SaveResult saveNow();
     // Copies "db.json" as it is on disk into "Backups" once a day.
     void autoBackupIfDue(const QDateTime& now);
-    bool savePending() const { return m_saveTimer.isActive(); }
+    // A change not yet written: the delay is running or a write is queued or under way.
+    bool savePending() const { return m_saveTimer.isActive() || m_finishedSave < m_submittedSave; }
 
     // Undo and redo of whole-workspace snapshots.
     void checkpoint();
@@ -112,11 +121,19 @@ private:
     void startFresh(const StoreOptions& options);
     // Writes `next` as the workspace and runs the change hook; an `undoable` change takes the
     // undo base first.
-    void commit(Database next, bool undoable = true);
+    void commit(Database next, bool undoable = true, bool wholesale = false);
     void restoreSnapshot(const Database& snapshot);
     SaveResult failedSave(const QString& reason);
+    // The repairs every save starts with; false when "db.json" must not be written.
+    bool prepareSave();
+    // What the delayed save does: the repairs here, then a snapshot to the writer's thread.
+    void saveInBackground();
+    // A write's outcome, on the window's thread; outcomes of writes already overtaken are dropped.
+    void finishSave(const SaveOutcome& outcome);
+    std::optional<QDateTime> backupDue() const;
 
     Database m_db;
+    StoreChange m_lastChange;
     QList<Database> m_undoStack;
     QList<Database> m_redoStack;
     std::optional<Database> m_undoBase;
@@ -132,12 +149,15 @@ private:
     // Set when "db.json" exists but couldn't be opened or kept aside: it is never written over.
     bool m_protectExistingFile = false;
     std::optional<QString> m_lastBackupDay;
+    quint64 m_submittedSave = 0; // the last write handed out
+    quint64 m_finishedSave = 0;  // the last write whose outcome was taken
     std::function<void()> m_endEditing;
     LongTimerQuestion* m_longTimerQuestion = nullptr;
     LoginVaultAccess* m_loginVault = nullptr;
     ImportQuestion* m_importQuestion = nullptr;
     // Declared last, so running jobs are waited for before anything else goes.
     std::unique_ptr<BackupJobs> m_backupJobs;
+    std::unique_ptr<SaveWriter> m_writer;
 
     static QPointer<Store> s_current;
 };

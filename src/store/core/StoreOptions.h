@@ -26,4 +26,6 @@ struct StoreOptions {
     // Work on the loaded workspace once it is read and the day's backup taken (numbering projects,
     // purging the bin, making due recurring invoices). None of it can be undone.
     std::function<void(Store&)> afterLoad;
+    // Runs on the writer's thread before each delayed write (tests hold the writer with it).
+    std::function<void()> beforeWrite;
 };

@@ -95,19 +95,21 @@ DateGroup dateGroup(const TaskItem& task, const QDateTime& now) {
 
 // The bound keeps the time of day: due in exactly seven days is already later.
 DateGrouping::DateGrouping(const QDateTime& now)
-    : m_today(now.toLocalTime().date()), m_bound(DayRules::adding(now, 7)) {}
+    : m_todayStart(now.toLocalTime().date().startOfDay().toUTC()),
+      m_tomorrowStart(now.toLocalTime().date().addDays(1).startOfDay().toUTC()),
+      m_bound(DayRules::adding(now, 7).toUTC()) {}
 
 DateGroup DateGrouping::of(const TaskItem& task) const {
     if (task.status == TaskStatus::done)
         return DateGroup::done;
     if (!task.dueDate)
         return DateGroup::later;
-    const QDate day = task.dueDate->toLocalTime().date();
-    if (day < m_today)
+    const QDateTime& due = *task.dueDate;
+    if (due < m_todayStart)
         return DateGroup::overdue;
-    if (day == m_today)
+    if (due < m_tomorrowStart)
         return DateGroup::today;
-    return *task.dueDate < m_bound ? DateGroup::nextWeek : DateGroup::later;
+    return due < m_bound ? DateGroup::nextWeek : DateGroup::later;
 }
 
 QString groupTitle(DateGroup group) {

@@ -49,7 +49,10 @@ public:
     DateGroup of(const TaskItem& task) const;
 
 private:
-    QDate m_today;
+    // Instants in UTC: sorting compares every task many times, and a local date of each would
+    // consult the time zone every time.
+    QDateTime m_todayStart;
+    QDateTime m_tomorrowStart;
     QDateTime m_bound;
 };
 QString groupTitle(DateGroup group); // "Overdue", "Today", "Next 7 days", "Later / no date", "Done"

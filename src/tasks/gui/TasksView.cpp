@@ -79,9 +79,6 @@ TasksView::TasksView(Store& store, QWidget* parent)
     });
     m_pages->addWidget(m_list);
 
-    m_board = new TaskBoard(store, m_tasks, m_pages);
-    connect(m_board, &TaskBoard::editRequested, this, &TasksView::edit);
-    m_pages->addWidget(m_board);
     page->addWidget(m_pages, 1);
 
     // Date groups follow the clock: a change, or the day turning, regroups.
@@ -159,8 +156,18 @@ void TasksView::setLayout(TaskLayout layout) {
     }
     if (QAbstractButton* segment = m_segments->button(int(layout)))
         segment->setChecked(true);
-    m_pages->setCurrentWidget(layout == TaskLayout::list ? static_cast<QWidget*>(m_list) : m_board);
+    m_pages->setCurrentWidget(layout == TaskLayout::list ? static_cast<QWidget*>(m_list) : board());
     m_showDone->setVisible(layout == TaskLayout::list);
+}
+
+TaskBoard* TasksView::board() {
+    if (!m_board) {
+        m_board = new TaskBoard(m_store, m_tasks, m_pages);
+        connect(m_board, &TaskBoard::editRequested, this, &TasksView::edit);
+        m_pages->addWidget(m_board);
+        m_board->setFilter(m_project->selection(), m_search->text());
+    }
+    return m_board;
 }
 
 void TasksView::setProjectFilter(const std::optional<QUuid>& project) {
@@ -186,7 +193,8 @@ void TasksView::setShowDone(bool show) {
 void TasksView::applyFilter() {
     m_listProxy->setProjectFilter(m_project->selection());
     m_listProxy->setSearch(m_search->text());
-    m_board->setFilter(m_project->selection(), m_search->text());
+    if (m_board)
+        m_board->setFilter(m_project->selection(), m_search->text());
     refreshEmptyState();
 }
 

@@ -54,7 +54,9 @@ public:
     RowListView* list() const { return m_list; }
     TaskListProxy* listProxy() const { return m_listProxy; }
     TaskRowDelegate* rowDelegate() const { return m_delegate; }
-    TaskBoard* board() const { return m_board; }
+    // The board, made when first asked for or shown: sorting every task into its columns is
+    // work the list layout never needs.
+    TaskBoard* board();
     TaskEditor* editor() const { return m_editor; }
     // The list's empty state while it is shown.
     QWidget* emptyState() const;

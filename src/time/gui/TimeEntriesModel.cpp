@@ -8,7 +8,7 @@
 #include <QFontDatabase>
 
 TimeEntriesModel::TimeEntriesModel(Store& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {
-    connect(&store, &Store::changed, this, &TimeEntriesModel::refresh);
+    connect(&store, &Store::changed, this, &TimeEntriesModel::storeChanged);
     refresh();
 }
 
@@ -131,37 +131,86 @@ QVariant TimeEntriesModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
+void TimeEntriesModel::storeChanged() {
+    // Rows come from projects; the texts also read tasks, clients, and the names frozen on sent
+    // invoices and quotes for clients that are gone.
+    const StoreChange& change = m_store.lastChange();
+    if (change.touches(StoreChange::projects | StoreChange::tasks | StoreChange::clients) ||
+        (m_goneClients && change.touches(StoreChange::invoices | StoreChange::quotes)))
+        refresh();
+}
+
 void TimeEntriesModel::refresh() {
     const Database& db = m_store.db();
+    const StoreChange& change = m_store.lastChange();
+    bool namesChanged = false;
     QHash<QUuid, ProjectTexts> projects;
-    for (const Project& p : db.projects)
-        if (!projects.contains(p.id))
-            projects.insert(p.id, {p.name, TimeLog::clientText(db, p.id)});
-    QHash<QUuid, QString> taskTitles;
-    for (const TaskItem& task : db.tasks)
-        if (!taskTitles.contains(task.id))
-            taskTitles.insert(task.id, task.title);
-    QList<TimeLog::Row> rows = TimeLog::allRows(db);
-
-    bool sameRows = rows.size() == m_rows.size();
-    for (qsizetype i = 0; sameRows && i < rows.size(); ++i)
-        sameRows = rows[i].id == m_rows[i].id && rows[i].projectId == m_rows[i].projectId;
-    if (!sameRows) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        m_projects = std::move(projects);
-        m_taskTitles = std::move(taskTitles);
-        endResetModel();
-        return;
+    m_goneClients = false;
+    for (const Project& p : db.projects) {
+        if (projects.contains(p.id))
+            continue;
+        projects.insert(p.id, {p.name, db.knownClientName(p.clientId).value_or(QStringLiteral("No client"))});
+        m_goneClients = m_goneClients || (p.clientId && !db.clients.containsId(*p.clientId));
     }
-    const bool namesChanged = projects != m_projects || taskTitles != m_taskTitles;
+    namesChanged = projects != m_projects;
     m_projects = std::move(projects);
-    m_taskTitles = std::move(taskTitles);
-    // Only the entries that changed are reported, in runs, so the proxy re-sorts little.
+    const bool fewTasks = !change.wholesale && change.ids.size() <= 32 && !m_taskTitles.isEmpty();
+    if (change.touches(StoreChange::tasks) && fewTasks) {
+        // A ticked or renamed task: only the titles of the records it touched are read again.
+        for (const QUuid& id : change.ids) {
+            const TaskItem* task = db.tasks.byId(id);
+            const auto kept = m_taskTitles.constFind(id);
+            if (task && (kept == m_taskTitles.cend() || *kept != task->title)) {
+                m_taskTitles.insert(id, task->title);
+                namesChanged = true;
+            } else if (!task && kept != m_taskTitles.cend()) {
+                m_taskTitles.erase(kept);
+                namesChanged = true;
+            }
+        }
+    } else if (change.touches(StoreChange::tasks) || m_taskTitles.isEmpty()) {
+        QHash<QUuid, QString> taskTitles;
+        for (const TaskItem& task : db.tasks)
+            if (!taskTitles.contains(task.id))
+                taskTitles.insert(task.id, task.title);
+        namesChanged = namesChanged || taskTitles != m_taskTitles;
+        m_taskTitles = std::move(taskTitles);
+    }
+    if (!namesChanged && !change.touches(StoreChange::projects))
+        return;
+    setRows(TimeLog::allRows(db), namesChanged);
+}
+
+void TimeEntriesModel::setRows(QList<TimeLog::Row> rows, bool namesChanged) {
+    const auto same = [](const TimeLog::Row& a, const TimeLog::Row& b) {
+        return a.id == b.id && a.projectId == b.projectId;
+    };
+    qsizetype head = 0;
+    while (head < rows.size() && head < m_rows.size() && same(rows[head], m_rows[head]))
+        ++head;
+    qsizetype oldEnd = m_rows.size();
+    qsizetype newEnd = rows.size();
+    while (oldEnd > head && newEnd > head && same(rows[newEnd - 1], m_rows[oldEnd - 1])) {
+        --oldEnd;
+        --newEnd;
+    }
+    if (oldEnd > head) {
+        beginRemoveRows({}, int(head), int(oldEnd - 1));
+        m_rows.remove(head, oldEnd - head);
+        endRemoveRows();
+    }
+    if (newEnd > head) {
+        beginInsertRows({}, int(head), int(newEnd - 1));
+        m_rows.insert(head, newEnd - head, TimeLog::Row());
+        for (qsizetype i = head; i < newEnd; ++i)
+            m_rows[i] = rows[i];
+        endInsertRows();
+    }
+    // Kept entries that changed are reported in runs, so the proxy re-sorts little.
     qsizetype runStart = -1;
     for (qsizetype i = 0; i <= rows.size(); ++i) {
         const bool changed = i < rows.size() && (namesChanged || !(rows[i].entry == m_rows[i].entry));
-        if (i < rows.size() && changed) {
+        if (changed) {
             m_rows[i] = rows[i];
             if (runStart < 0)
                 runStart = i;

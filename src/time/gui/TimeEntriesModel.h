@@ -8,8 +8,8 @@
 class Store;
 
 // Every time entry of the workspace as a table row, projects and their entries in stored order;
-// a TimeEntriesProxy picks the range and the order. Follows the store: an edit of entries that
-// keeps the rows as they were updates those rows, anything else rebuilds.
+// a TimeEntriesProxy picks the range and the order. Follows the store by rows: entries added,
+// removed or edited are told as row inserts, removes and changes, so views keep their place.
 class TimeEntriesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,7 +35,10 @@ private:
         QString client;
         friend bool operator==(const ProjectTexts&, const ProjectTexts&) = default;
     };
+    void storeChanged();
     void refresh();
+    // Moves the rows to `rows`: the runs kept at either end stay, the span between is replaced.
+    void setRows(QList<TimeLog::Row> rows, bool namesChanged);
     QString displayText(const TimeLog::Row& row, int column) const;
 
     Store& m_store;
@@ -44,4 +47,5 @@ private:
     // to notice a renamed task shown as a note.
     QHash<QUuid, ProjectTexts> m_projects;
     QHash<QUuid, QString> m_taskTitles;
+    bool m_goneClients = false; // a project names a client that is gone, by its sent documents
 };

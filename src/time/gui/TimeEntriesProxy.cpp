@@ -9,9 +9,12 @@ TimeEntriesProxy::TimeEntriesProxy(QObject* parent) : QSortFilterProxyModel(pare
 }
 
 void TimeEntriesProxy::setStart(const std::optional<QDateTime>& start) {
-    if (start == m_start)
+    // Kept in UTC: every entry's date is compared with it, and a local one would consult the
+    // time zone each time.
+    const std::optional<QDateTime> utc = start ? std::optional(start->toUTC()) : std::nullopt;
+    if (utc == m_start)
         return;
-    m_start = start;
+    m_start = utc;
     invalidateFilter();
 }
 

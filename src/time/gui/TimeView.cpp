@@ -213,8 +213,12 @@ void TimeView::storeChanged() {
 
 void TimeView::refreshRangeStart() {
     // The week or month may have turned since the range was chosen.
+    const std::optional<QDateTime> start = m_proxy->start();
     m_proxy->setStart(TimeRanges::start(m_range, Clock::now(), QLocale().firstDayOfWeek()));
-    refreshFigures();
+    // The figures sum every entry: only when the entries, rates or currency may have changed.
+    if (m_proxy->start() != start ||
+        m_store.lastChange().touches(StoreChange::projects | StoreChange::settings))
+        refreshFigures();
 }
 
 void TimeView::refreshFigures() {

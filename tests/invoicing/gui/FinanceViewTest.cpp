@@ -99,6 +99,34 @@ private Q_SLOTS:
         QCOMPARE(view.tiles()[2]->value(), QStringLiteral("£1,500.00"));
     }
 
+    // An edit the figures don't read leaves the charts as they are; a renamed client and a new
+    // payment show at once.
+    void followsWhatItShows() {
+        Clock::setNow(localTime(2025, 6, 15));
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = Client::create(QStringLiteral("Acme"));
+        store.update([&](Database& db) {
+            db.clients.append(acme);
+            db.invoices = {paidInvoice(1500, localTime(2025, 6, 2), {}, acme.id)};
+        });
+        NavModel nav;
+        FinanceView view(store, nav);
+        view.show();
+        const QChartView* chart = view.incomeChart();
+        store.update([](Database& db) { db.invoices[0].notes = QStringLiteral("Thanks"); });
+        QCOMPARE(view.incomeChart(), chart);
+
+        store.update([](Database& db) { db.clients[0].name = QStringLiteral("Acme Ltd"); });
+        QCOMPARE(view.topClientNames(), QStringList{"Acme Ltd"});
+        store.update([](Database& db) {
+            db.invoices[0].payments.append(InvoicePayment::create(200, PaymentMethod::bankTransfer, {},
+                                                                  localTime(2025, 6, 10)));
+        });
+        QCOMPARE(view.incomeBars().last(), 1700.0);
+        QCOMPARE(view.topClientNames(), QStringList{"Acme Ltd"});
+    }
+
     void theOverdueTileNeverExceedsOwed() {
         Clock::setNow(localTime(2025, 6, 15));
         FreshDataDir dir;

@@ -6,11 +6,17 @@
 #include "store/core/Store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -20,6 +26,38 @@ Project unnumberedProject(const QString& name) {
     Project project = Project::create(name);
     project.number.reset();
     return project;
+}
+
+// A writer held at the start of each delayed write until the test lets it go.
+struct HeldWriter {
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<int> writes = 0;
+    StoreOptions options(const FreshDataDir& dir) {
+        StoreOptions options = dir.options();
+        options.beforeWrite = [this] {
+            ++writes;
+            entered.release();
+            release.acquire();
+        };
+        return options;
+    }
+    // Waits, running the window's thread, until a delayed write is under way.
+    bool waitForWrite() {
+        QElapsedTimer clock;
+        clock.start();
+        while (!entered.tryAcquire() && clock.elapsed() < 5000)
+            QTest::qWait(10);
+        return clock.elapsed() < 5000;
+    }
+};
+
+QString storedName(const FreshDataDir& dir) {
+    return storedWorkspace(dir).settings.businessName;
+}
+
+void rename(Store& store, const QString& name) {
+    store.update([&](Database& db) { db.settings.businessName = name; });
 }
 
 class StoreTest : public QObject {
@@ -320,6 +358,110 @@ private Q_SLOTS:
         store.undo();
         QCOMPARE(store.db().projects.first().files.size(), 1);
         QCOMPARE(store.db().projects.first().files.first().storedName, QStringLiteral("kept-a.pdf"));
+    }
+
+    // Once saved at once, the change is not written a second time when the delay ends.
+    void anExplicitSaveEndsThePendingOne() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        settle(store);
+        QSignalSpy saves(&store, &Store::saved);
+        store.update([](Database& db) { db.settings.businessName = QStringLiteral("Now"); });
+        QVERIFY(store.savePending());
+        QVERIFY(store.saveNow().written);
+        QVERIFY(!store.savePending());
+        QTest::qWait(Store::saveDelayMs + 200);
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(store.undoStack().size(), 1); // the step ended as the delayed save ends it
+        QCOMPARE(storedWorkspace(dir).settings.businessName, QStringLiteral("Now"));
+    }
+
+    // The delayed save writes on the writer's thread: the window's thread goes on with changes.
+    void theDelayedSaveLeavesTheWindowsThreadFree() {
+        FreshDataDir dir;
+        HeldWriter writer;
+        Store store{writer.options(dir)};
+        QSignalSpy saves(&store, &Store::saved);
+        rename(store, QStringLiteral("First"));
+        QVERIFY(writer.waitForWrite());
+        QVERIFY(store.savePending());
+        rename(store, QStringLiteral("Second")); // runs while the write is held
+        QCOMPARE(store.db().settings.businessName, QStringLiteral("Second"));
+        QVERIFY(saves.isEmpty());
+        QVERIFY(storedName(dir) != QStringLiteral("First"));
+        writer.release.release(2);
+        settle(store);
+        QCOMPARE(storedName(dir), QStringLiteral("Second"));
+        QCOMPARE(saves.size(), 2);
+    }
+
+    // A snapshot overtaken while it waits is never written; the newest is.
+    void theNewestSnapshotWins() {
+        FreshDataDir dir;
+        HeldWriter writer;
+        Store store{writer.options(dir)};
+        rename(store, QStringLiteral("A"));
+        QVERIFY(writer.waitForWrite());
+        rename(store, QStringLiteral("B"));
+        QTest::qWait(Store::saveDelayMs + 100); // B's delay ran out: B is queued
+        rename(store, QStringLiteral("C"));
+        QTest::qWait(Store::saveDelayMs + 100); // C replaces B in the queue
+        writer.release.release(3);
+        settle(store);
+        QCOMPARE(writer.writes.load(), 2); // A, then C
+        QCOMPARE(storedName(dir), QStringLiteral("C"));
+        QCOMPARE(store.undoStack().size(), 3);
+    }
+
+    // Quitting saves at once: it waits for the write under way, then writes the newest workspace,
+    // and a store that goes finishes the write it queued.
+    void quittingWaitsForTheLastWrite() {
+        FreshDataDir dir;
+        HeldWriter writer;
+        {
+            Store store{writer.options(dir)};
+            QSignalSpy saves(&store, &Store::saved);
+            rename(store, QStringLiteral("Held"));
+            QVERIFY(writer.waitForWrite());
+            rename(store, QStringLiteral("Last"));
+            std::thread later([&] {
+                QThread::msleep(100);
+                writer.release.release();
+            });
+            const SaveResult result = store.saveNow();
+            later.join();
+            QVERIFY(result.written && result.ok());
+            QCOMPARE(storedName(dir), QStringLiteral("Last"));
+            QVERIFY(!store.savePending());
+            QTest::qWait(50); // the held write's outcome comes late and is passed over
+            QCOMPARE(saves.size(), 1);
+
+            rename(store, QStringLiteral("Queued"));
+            QVERIFY(writer.waitForWrite());
+            rename(store, QStringLiteral("Going"));
+            QTest::qWait(Store::saveDelayMs + 100);
+            writer.release.release(2);
+        }
+        QCOMPARE(storedName(dir), QStringLiteral("Going"));
+    }
+
+    // A delayed write that fails is told on the window's thread, as an explicit one is.
+    void aFailedDelayedWriteReachesLastError() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const QString dbPath = dir.file(QStringLiteral("db.json"));
+        QVERIFY(QFile::remove(dbPath));
+        QVERIFY(QDir().mkdir(dbPath)); // a folder where the file goes: the write fails
+        QThread* toldOn = nullptr;
+        connect(&store, &Store::lastErrorChanged, this, [&] { toldOn = QThread::currentThread(); });
+        QSignalSpy saves(&store, &Store::saved);
+        rename(store, QStringLiteral("Lost"));
+        settle(store);
+        QVERIFY(store.lastError());
+        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't save: ")),
+                 qPrintable(*store.lastError()));
+        QCOMPARE(toldOn, QThread::currentThread());
+        QVERIFY(saves.isEmpty());
     }
 
     void aSaveSaysItWrote() {

@@ -218,6 +218,20 @@ private Q_SLOTS:
         QCOMPARE(store.db().bin.size(), 1);
     }
 
+    // The board is made when first shown, and takes the project and search already chosen.
+    void theBoardTakesTheFilterChosenBeforeIt() {
+        Store store{m_dir->options()};
+        store.update([&](Database& db) {
+            db.tasks = {task(QStringLiteral("alpha")), task(QStringLiteral("beta"))};
+        });
+        TasksView view(store);
+        view.setLayout(TaskLayout::list);
+        view.setSearch(QStringLiteral("alp"));
+        view.setLayout(TaskLayout::board);
+        QCOMPARE(view.board()->visibleTodo().size(), 1);
+        QCOMPARE(view.board()->visibleTodo()[0].title, QStringLiteral("alpha"));
+    }
+
     void dropsOnTheBoard() {
         Store store{m_dir->options()};
         TaskItem first = task(QStringLiteral("first"));

@@ -181,6 +181,31 @@ private Q_SLOTS:
         QCOMPARE(row(view, 1)[4], QStringLiteral("5h 00m"));
     }
 
+    // An entry without a note shows its task's title and follows a rename; an entry removed
+    // elsewhere goes as a row of its own, so the picked row stays picked.
+    void rowsFollowTasksAndRemovals() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([&](Database& next) {
+            next = workspace();
+            next.projects[0].timeEntries[0].note.clear();
+            next.projects[0].timeEntries[0].taskId = testId(50);
+        });
+        NavModel nav;
+        TimeView view(store, nav);
+        view.show();
+        QCOMPARE(row(view, 0)[TimeEntriesModel::note], QStringLiteral("Logo"));
+        store.update([](Database& db) { db.tasks.editById(testId(50))->title = QStringLiteral("Brand"); });
+        QCOMPARE(row(view, 0)[TimeEntriesModel::note], QStringLiteral("Brand"));
+
+        auto* table = view.findChild<QTableView*>();
+        QVERIFY(table);
+        table->setCurrentIndex(view.proxy()->index(1, 0));
+        store.update([](Database& db) { db.projects[0].timeEntries.removeLast(); }); // last month's
+        QCOMPARE(table->currentIndex().row(), 1);
+        QCOMPARE(row(view, 1)[TimeEntriesModel::note], QStringLiteral("Note 2"));
+    }
+
     void initialRangeFromTheEnvironment_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<int>("checked");

@@ -1,0 +1,187 @@
+// The whole window, offscreen at 1280 x 800, on a busy studio's ten years: for each sidebar screen
+// and the heaviest project, client, invoice and quote pages, the time to open, the time to be up to
+// date after one unrelated edit (an invoice's note), and the longest time the window's thread is
+// held while an autosave runs. Build with `cmake --build <dir> --target benchmarks`, run
+// bench_window [rounds] (5 unless given).
+#include "support/BusyStudio.h"
+#include "support/Measure.h"
+#include "support/ScreenTiming.h"
+#include "support/TenYearWorkspace.h"
+
+#include "app/gui/ContentView.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/SidebarRow.h"
+#include "app/gui/SidebarView.h"
+#include "app/gui/Themes.h"
+#include "invoicing/core/StoreHooks.h"
+#include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
+#include "store/core/Store.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+using ScreenTiming::median;
+using ScreenTiming::ms;
+
+namespace {
+
+struct Worst {
+    double open = 0;
+    double unrelated = 0;
+};
+
+// One unrelated edit: the note of an invoice no screen measured here shows.
+void editNote(Store& store, int round) {
+    store.update([round](Database& db) {
+        db.invoices[db.invoices.size() - 1].notes = QStringLiteral("Note %1").arg(round);
+    });
+}
+
+// Runs the window's thread until no save is pending; the longest single turn of the event loop
+// is the longest the thread was held (a save on it holds it for the whole write).
+double longestHoldWhileSaving(Store& store) {
+    double longest = 0;
+    QElapsedTimer limit;
+    limit.start();
+    while (store.savePending() && limit.elapsed() < 30000) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents();
+        longest = std::max(longest, ms(turn));
+        QThread::usleep(200);
+    }
+    return longest;
+}
+
+// Times `open` plus the first paint, then `rounds` unrelated edits with the screen catching up.
+void measureScreen(const char* name, MainWindow& window, Store& store, int rounds,
+                   const std::function<void()>& open, Worst& worst) {
+    QElapsedTimer timer;
+    timer.start();
+    open();
+    QApplication::processEvents();
+    window.grab();
+    const double opened = ms(timer);
+    QList<double> catchUp, total;
+    for (int round = 0; round < rounds; ++round) {
+        timer.start();
+        editNote(store, round);
+        QApplication::processEvents();
+        catchUp << ms(timer);
+        window.grab();
+        total << ms(timer);
+    }
+    const double upToDate = median(catchUp);
+    std::printf("%-28s open %8.1f ms   unrelated edit: up to date %7.2f ms, with repaint %7.2f ms\n", name,
+                opened, upToDate, median(total));
+    worst.open = std::max(worst.open, opened);
+    worst.unrelated = std::max(worst.unrelated, upToDate);
+}
+
+// A related edit on the shown page, timed up to date.
+double measureRelated(Store& store, int rounds, const std::function<void(Database&, int)>& edit) {
+    QList<double> catchUp;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        store.update([&](Database& db) { edit(db, round); });
+        QApplication::processEvents();
+        catchUp << ms(timer);
+    }
+    return median(catchUp);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 5;
+    QTemporaryDir dir;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    Measure::printMachine();
+    TenYearWorkspace::useDataFolder(dir.path());
+    Themes::install();
+
+    Store store{TenYearWorkspace::options()};
+    store.update(BusyStudio::fill);
+    store.saveNow();
+    std::printf("busy studio: %s; db.json %.1f MB\n", BusyStudio::sizes(),
+                double(QFileInfo(store.dbPath()).size()) / 1e6);
+
+    MainWindow window(store);
+    window.resize(1280, 800);
+    window.show();
+    QApplication::processEvents();
+    ContentView* content = window.content();
+    NavModel& nav = window.nav();
+    Worst worst;
+
+    for (const SidebarItems::Section& section : SidebarItems::sections())
+        for (SidebarItem item : section.items)
+            measureScreen(
+                qPrintable(SidebarItems::title(item)), window, store, rounds,
+                [&] { content->sidebar()->row(item)->click(); }, worst);
+
+    // The heaviest record of each kind: most time, expenses and files; most projects and
+    // invoices; most lines.
+    const Database& db = store.db();
+    const Project* heaviest = &db.projects.first();
+    for (const Project& project : db.projects)
+        if (project.timeEntries.size() + project.expenseList().size() >
+            heaviest->timeEntries.size() + heaviest->expenseList().size())
+            heaviest = &project;
+    const QUuid projectId = heaviest->id;
+    const QUuid clientId = db.clients.first().id;
+    const QUuid invoiceId = db.invoices.first().id;
+    const QUuid quoteId = db.quotes.first().id;
+    const struct {
+        const char* name;
+        Route route;
+    } pages[] = {{"project page", Route::project(projectId)},
+                 {"client page", Route::client(clientId)},
+                 {"invoice page", Route::invoice(invoiceId)},
+                 {"quote page", Route::quote(quoteId)}};
+    for (const auto& page : pages) {
+        content->sidebar()->row(SidebarItem::dashboard)->click();
+        QApplication::processEvents();
+        measureScreen(
+            page.name, window, store, rounds, [&] { nav.navigate(page.route); }, worst);
+    }
+
+    // Related edits: a payment on the shown invoice, a task ticked on the Tasks screen.
+    const double payment = measureRelated(store, rounds, [&](Database& db, int round) {
+        db.invoices.editById(invoiceId)->payments.append(
+            InvoicePayment::create(1 + round, PaymentMethod::bankTransfer, {}, Clock::now()));
+    });
+    content->sidebar()->row(SidebarItem::tasks)->click();
+    QApplication::processEvents();
+    const double tick = measureRelated(store, rounds, [&](Database& db, int round) {
+        TaskItem& task = db.tasks[round];
+        task.status = task.status == TaskStatus::done ? TaskStatus::todo : TaskStatus::done;
+    });
+    std::printf("related edits: a payment on the invoice page %.2f ms, a task ticked on Tasks %.2f ms\n",
+                payment, tick);
+
+    // The edit's own catching up and repaint first; then only the delayed save is left to run.
+    editNote(store, rounds);
+    QApplication::processEvents();
+    window.grab();
+    const double hold = longestHoldWhileSaving(store);
+    std::printf("longest hold of the window's thread while an autosave ran: %.2f ms\n", hold);
+
+    Measure::goal("longest autosave hold, ms", hold, "<= 16", hold <= 16);
+    Measure::goal("slowest screen up to date after an unrelated edit, ms", worst.unrelated, "<= 16",
+                  worst.unrelated <= 16);
+    const double related = std::max(payment, tick);
+    Measure::goal("slowest related edit up to date, ms", related, "<= 33", related <= 33);
+    Measure::goal("slowest screen open, ms", worst.open, "<= 100", worst.open <= 100);
+    return 0;
+}
