@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
             }
         }
         std::printf("typing \"%s\" (%d rows at the end)  median %8.2f ms, slowest %8.2f ms per character\n",
-                    qPrintable(text), view->rows()->rowCount(), median(perCharacter),
+                    qPrintable(text), view->proxy()->rowCount(), median(perCharacter),
                     *std::max_element(perCharacter.begin(), perCharacter.end()));
         return median(perCharacter);
     };
