@@ -34,14 +34,17 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QColor secondary = Theme::secondary(palette());
-        Theme::paintRounded(painter, QRectF(rect()), 6, Theme::withOpacity(secondary, isDown() ? 0.18 : 0.10));
-        painter.drawPixmap(8 + 2, (height() - 15) / 2,
-                           Icons::tinted(QStringLiteral("magnifyingglass"), 15, secondary, devicePixelRatioF()));
+        Theme::paintRounded(painter, QRectF(rect()), 6,
+                            Theme::withOpacity(secondary, isDown() ? 0.18 : 0.10));
+        painter.drawPixmap(
+            8 + 2, (height() - 15) / 2,
+            Icons::tinted(QStringLiteral("magnifyingglass"), 15, secondary, devicePixelRatioF()));
         painter.setPen(secondary);
         painter.drawText(QRect(8 + 20 + 8, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
         painter.setFont(Theme::font(Theme::TextStyle::caption, font()));
         painter.setPen(Theme::withOpacity(palette().color(QPalette::WindowText), 0.3));
-        painter.drawText(rect().adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Ctrl+K"));
+        painter.drawText(rect().adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("Ctrl+K"));
     }
 };
 } // namespace
@@ -126,9 +129,20 @@ void SidebarView::refreshBadges(const StoreChange& change) {
     const QDate today = Clock::now().toLocalTime().date();
     const bool dayTurned = today != m_badgeDay;
     m_badgeDay = today;
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
-        if (dayTurned || change.touches(SidebarItems::badgeReads(it.key())))
+    if (dayTurned)
+        m_overdue.clear();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        if (!dayTurned && !change.touches(SidebarItems::badgeReads(it.key())))
+            continue;
+        if (it.key() != SidebarItem::invoices) {
             it.value()->setBadge(SidebarItems::badge(it.key(), m_store.db()));
+            continue;
+        }
+        // Only invoices edited since the last count are looked at again.
+        m_overdue.update(m_store.db().invoices,
+                         [now = Clock::now()](const Invoice& invoice) { return invoice.isOverdue(now); });
+        it.value()->setBadge(int(m_overdue.values().count(true)));
+    }
 }
 
 void SidebarView::paintEvent(QPaintEvent*) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/core/Invoice.h"
+#include "model/core/RecordMemo.h"
 #include "nav/core/SidebarItem.h"
 
 #include <QDate>
@@ -36,7 +38,8 @@ private:
     Store& m_store;
     NavModel& m_nav;
     QHash<SidebarItem, SidebarRow*> m_rows;
-    QDate m_badgeDay; // the day overdue counts were made for
+    QDate m_badgeDay;                    // the day overdue counts were made for
+    RecordMemo<Invoice, bool> m_overdue; // per invoice, on m_badgeDay
     QAbstractButton* m_search;
     TimerBar* m_timerBar;
 };

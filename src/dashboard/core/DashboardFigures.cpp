@@ -44,41 +44,82 @@ QDateTime DashboardFigures::horizon(const QDateTime& now) {
 
 DashboardFigures DashboardFigures::compute(const Database& db, const QDateTime& now) {
     DashboardFigures f;
+    f.recompute(db, now, allParts);
+    return f;
+}
 
-    f.unarchivedClients = db.clients;
-    f.unarchivedClients.removeIf([](const Client& client) { return client.archived; });
-    for (const Client& client : f.unarchivedClients) {
-        f.activeClientCount += client.status == ClientStatus::active ? 1 : 0;
-        f.onboardingClientCount += client.status == ClientStatus::onboarding ? 1 : 0;
+void DashboardFigures::recompute(const Database& db, const QDateTime& now, quint32 parts) {
+    DashboardFigures& f = *this;
+    if (parts & clientsPart) {
+        f.unarchivedClients = db.clients;
+        f.unarchivedClients.removeIf([](const Client& client) { return client.archived; });
+        f.activeClientCount = 0;
+        f.onboardingClientCount = 0;
+        for (const Client& client : f.unarchivedClients) {
+            f.activeClientCount += client.status == ClientStatus::active ? 1 : 0;
+            f.onboardingClientCount += client.status == ClientStatus::onboarding ? 1 : 0;
+        }
     }
 
-    f.openProjects = db.projects;
-    f.openProjects.removeIf([](const Project& project) { return !isOpen(project.status); });
-    for (const Project& project : f.openProjects)
-        f.waitingCount += openClientRequirements(project);
-    f.waitingProjects = f.openProjects;
-    f.waitingProjects.removeIf([](const Project& project) { return openClientRequirements(project) == 0; });
-    f.projectsInProgress = f.openProjects;
-    f.projectsInProgress.removeIf([](const Project& project) {
-        return project.status != ProjectStatus::inProgress && project.status != ProjectStatus::review;
-    });
-    f.deadlines = deadlinesOf(f.openProjects, horizon(now));
+    if (parts & projectsPart) {
+        f.openProjects = db.projects;
+        f.openProjects.removeIf([](const Project& project) { return !isOpen(project.status); });
+        f.waitingCount = 0;
+        for (const Project& project : f.openProjects)
+            f.waitingCount += openClientRequirements(project);
+        f.waitingProjects = f.openProjects;
+        f.waitingProjects.removeIf(
+            [](const Project& project) { return openClientRequirements(project) == 0; });
+        f.projectsInProgress = f.openProjects;
+        f.projectsInProgress.removeIf([](const Project& project) {
+            return project.status != ProjectStatus::inProgress && project.status != ProjectStatus::review;
+        });
+    }
+    if (parts & (projectsPart | instant))
+        f.deadlines = deadlinesOf(f.openProjects, horizon(now));
 
-    f.unfinishedTasks = db.tasks;
-    f.unfinishedTasks.removeIf([](const TaskItem& task) { return task.status == TaskStatus::done; });
-    f.unfinishedTasks.stableSort(dueBefore);
+    if (parts & tasksPart) {
+        f.unfinishedTasks = db.tasks;
+        f.unfinishedTasks.removeIf([](const TaskItem& task) { return task.status == TaskStatus::done; });
+        f.unfinishedTasks.stableSort(dueBefore);
+    }
 
-    f.owedInvoices = db.invoices;
-    f.owedInvoices.removeIf([](const Invoice& invoice) { return !invoice.isOwed(); });
-    QList<CurrencyTotals::Amount> balances;
-    balances.reserve(f.owedInvoices.size());
-    for (const Invoice& invoice : f.owedInvoices)
-        balances.append({invoice.balance(), invoice.currency(db.settings)});
-    f.owedTotals = CurrencyTotals(db.settings.currencyCode, balances);
-    f.overdueInvoices = f.owedInvoices;
-    f.overdueInvoices.removeIf([&now](const Invoice& invoice) { return !invoice.isOverdue(now); });
-    f.overdueInvoices.stableSort([](const Invoice& a, const Invoice& b) { return a.dueDate < b.dueDate; });
-    return f;
+    if (parts & invoicesPart) {
+        m_owedBalances.update(db.invoices, [](const Invoice& invoice) {
+            return invoice.isOwed() ? std::optional(invoice.balance()) : std::nullopt;
+        });
+        f.owedInvoices = {};
+        QList<CurrencyTotals::Amount> balances;
+        for (qsizetype i = 0; i < db.invoices.size(); ++i) {
+            const std::optional<double>& balance = m_owedBalances.at(i);
+            if (!balance)
+                continue;
+            const auto& invoice = db.invoices[i];
+            f.owedInvoices.appendShared(db.invoices, i);
+            balances.append({*balance, invoice.currency(db.settings)});
+        }
+        f.owedTotals = CurrencyTotals(db.settings.currencyCode, balances);
+    }
+    if (parts & (invoicesPart | instant)) {
+        f.overdueInvoices = f.owedInvoices;
+        f.overdueInvoices.removeIf([&now](const Invoice& invoice) { return !invoice.isOverdue(now); });
+        f.overdueInvoices.stableSort(
+            [](const Invoice& a, const Invoice& b) { return a.dueDate < b.dueDate; });
+    }
+}
+
+quint32 DashboardFigures::partsChanged(const Database& before, const Database& after) {
+    // Untouched lists share their storage. Owed totals are in the settings' currency.
+    quint32 parts = 0;
+    if (!before.clients.sharesStorageWith(after.clients))
+        parts |= clientsPart;
+    if (!before.projects.sharesStorageWith(after.projects))
+        parts |= projectsPart;
+    if (!before.tasks.sharesStorageWith(after.tasks))
+        parts |= tasksPart;
+    if (!before.invoices.sharesStorageWith(after.invoices) || !(before.settings == after.settings))
+        parts |= invoicesPart;
+    return parts;
 }
 
 bool DashboardFigures::readsChange(const Database& before, const Database& after) {

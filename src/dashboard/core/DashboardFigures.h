@@ -1,12 +1,13 @@
 #pragma once
 
-#include "nav/core/SidebarItem.h"
 #include "model/core/Client.h"
 #include "model/core/CurrencyTotals.h"
 #include "model/core/Invoice.h"
 #include "model/core/Project.h"
 #include "model/core/RecordList.h"
+#include "model/core/RecordMemo.h"
 #include "model/core/TaskItem.h"
+#include "nav/core/SidebarItem.h"
 
 #include <QDateTime>
 #include <QList>
@@ -35,6 +36,8 @@ struct DashboardTile {
     std::optional<QString> subtitle; // only "Owed to you", while something is overdue
     SidebarItem section = SidebarItem::dashboard;
 
+    friend bool operator==(const DashboardTile&, const DashboardTile&) = default;
+
     // Drawn in red: the tile carries a warning.
     bool alert() const { return subtitle.has_value(); }
 };
@@ -61,8 +64,23 @@ struct DashboardFigures {
     RecordList<Project> waitingProjects;    // open projects with at least one of those
     RecordList<Project> projectsInProgress; // open projects in progress or in review
 
+    // The figures by the lists they read; `instant` is what moves with `now` alone (the deadlines
+    // and which owed invoices are overdue).
+    enum Part : quint32 {
+        clientsPart = 1,
+        projectsPart = 2,
+        tasksPart = 4,
+        invoicesPart = 8,
+        instant = 16,
+        allParts = 31
+    };
+
     // Never fails: a reference that leads nowhere is shown as it is.
     static DashboardFigures compute(const Database& db, const QDateTime& now);
+    // Works out the parts again from `db` at `now`; the other figures stay as they are.
+    void recompute(const Database& db, const QDateTime& now, quint32 parts);
+    // The parts that read something differing between the two workspaces.
+    static quint32 partsChanged(const Database& before, const Database& after);
 
     // Requirements of the project whose owner is the client and that aren't ticked done.
     static qint64 openClientRequirements(const Project& project);
@@ -76,6 +94,10 @@ struct DashboardFigures {
     // The open tasks the tasks card lists, and its link when some are left out ("See all 9").
     RecordList<TaskItem> shownTasks() const;
     std::optional<QString> seeAllText() const;
+
+private:
+    // Each invoice's balance while it is owed, kept so an edit looks again at the edited ones only.
+    RecordMemo<Invoice, std::optional<double>> m_owedBalances;
 };
 
 // The Overview's greeting by the hour of `now` and the user's first name.

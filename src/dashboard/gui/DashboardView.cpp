@@ -197,30 +197,43 @@ QWidget* DashboardView::makeProjectsCard(QWidget* parent) {
 void DashboardView::refresh() {
     const Database& db = m_store.db();
     const QDateTime now = Clock::now();
+    // Only the figures whose lists changed are worked out again; an edit of invoices alone leaves
+    // the task, project and client cards as they are.
+    quint32 parts = m_drawn ? DashboardFigures::partsChanged(*m_seen, db) : DashboardFigures::allParts;
+    if (now != m_seenAt)
+        parts |= DashboardFigures::instant;
+    const bool wide = !m_drawn || (parts & ~(DashboardFigures::invoicesPart | DashboardFigures::instant)) ||
+                      !m_seen->team.sharesStorageWith(db.team) ||
+                      !m_seen->quotes.sharesStorageWith(db.quotes) || !(m_seen->settings == db.settings);
     *m_seen = db;
     m_seenAt = now;
     m_stale = false;
-    m_figures = DashboardFigures::compute(db, now);
+    m_drawn = true;
+    m_figures.recompute(db, now, parts);
     const DashboardFigures& f = m_figures;
 
     m_greeting->setText(DashboardGreeting::text(db, now));
     refreshTiles();
 
-    m_taskRows->setRows(f.shownTasks(), [db](const TaskItem& task, int role) {
-        return TaskListModel::roleData(db, task, role, true);
-    });
-    const std::optional<QString> seeAll = f.seeAllText();
-    m_seeAll->setText(seeAll.value_or(QString()));
-    m_seeAll->setVisible(seeAll.has_value());
-    m_seeAll->updateGeometry();
-    m_deadlineRows->setRows(RecordList<DashboardRow>(DashboardRows::deadlines(f, now)),
-                            &DashboardRow::roleData);
+    if (wide) {
+        m_taskRows->setRows(f.shownTasks(), [db](const TaskItem& task, int role) {
+            return TaskListModel::roleData(db, task, role, true);
+        });
+        const std::optional<QString> seeAll = f.seeAllText();
+        m_seeAll->setText(seeAll.value_or(QString()));
+        m_seeAll->setVisible(seeAll.has_value());
+        m_seeAll->updateGeometry();
+        m_waitingRows->setRows(RecordList<DashboardRow>(DashboardRows::waiting(db, f)),
+                               &DashboardRow::roleData);
+        m_projectRows->setRows(f.projectsInProgress, [db](const Project& project, int role) {
+            return ProjectListModel::roleData(db, project, role, true);
+        });
+    }
+    if (wide || (parts & DashboardFigures::instant))
+        m_deadlineRows->setRows(RecordList<DashboardRow>(DashboardRows::deadlines(f, now)),
+                                &DashboardRow::roleData);
     m_overdueRows->setRows(RecordList<DashboardRow>(DashboardRows::overdue(db, f, now)),
                            &DashboardRow::roleData);
-    m_waitingRows->setRows(RecordList<DashboardRow>(DashboardRows::waiting(db, f)), &DashboardRow::roleData);
-    m_projectRows->setRows(f.projectsInProgress, [db](const Project& project, int role) {
-        return ProjectListModel::roleData(db, project, role, true);
-    });
     for (CardKind kind :
          {CardKind::tasks, CardKind::deadlines, CardKind::overdue, CardKind::waiting, CardKind::projects})
         showRows(kind);
@@ -235,11 +248,15 @@ void DashboardView::showRows(CardKind kind) {
 }
 
 void DashboardView::refreshTiles() {
+    QList<DashboardTile> next = m_figures.tiles();
+    if (!m_tiles.isEmpty() && next == m_shownTiles)
+        return;
+    m_shownTiles = std::move(next);
     auto* row = static_cast<QBoxLayout*>(m_tileRow->layout());
     Ui::clearLayout(row);
     m_tiles.clear();
     QList<QWidget*> tiles;
-    for (const DashboardTile& tile : m_figures.tiles()) {
+    for (const DashboardTile& tile : std::as_const(m_shownTiles)) {
         const std::optional<QColor> tint = tile.alert() ? std::optional(ProjectColors::red()) : std::nullopt;
         auto* button = new TileButton(new StatTile(tile.title, tile.value, tile.extra, tile.subtitle, tint));
         const SidebarItem section = tile.section;

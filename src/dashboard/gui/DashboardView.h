@@ -78,7 +78,9 @@ private:
     std::unique_ptr<Database> m_seen; // the workspace last drawn from
     QDateTime m_seenAt;
     bool m_stale = true;
+    bool m_drawn = false; // m_seen holds a workspace drawn from
     DashboardFigures m_figures;
+    QList<DashboardTile> m_shownTiles;
 
     QBoxLayout* m_column = nullptr;
     QLabel* m_greeting = nullptr;

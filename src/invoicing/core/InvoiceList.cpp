@@ -80,15 +80,23 @@ QString Footer::text() const {
            QStringLiteral(" outstanding");
 }
 
+FooterSums::Amounts FooterSums::Amounts::of(const Invoice& invoice) {
+    // Only what has gone out counts as owed, even when an unsent one has a part payment.
+    return {invoice.total(), invoice.isOwed() ? std::optional(invoice.balance()) : std::nullopt};
+}
+
 void FooterSums::add(const Invoice& invoice) {
+    add(invoice, Amounts::of(invoice));
+}
+
+void FooterSums::add(const Invoice& invoice, const Amounts& amounts) {
     ++m_count;
     if (invoice.voided)
         return;
     const QString currency = invoice.currency(m_settings);
-    m_invoiced.append({invoice.total(), currency});
-    // Only what has gone out counts as owed, even when an unsent one has a part payment.
-    if (invoice.isOwed())
-        m_outstanding.append({invoice.balance(), currency});
+    m_invoiced.append({amounts.total, currency});
+    if (amounts.owed)
+        m_outstanding.append({*amounts.owed, currency});
 }
 
 Footer FooterSums::footer() const {

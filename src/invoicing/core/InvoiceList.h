@@ -62,8 +62,16 @@ struct Footer {
 // Sums the shown invoices one by one, so a list need not copy them.
 class FooterSums {
 public:
+    // What one invoice adds, kept per invoice so a footer adds no invoice up again.
+    struct Amounts {
+        double total = 0;
+        std::optional<double> owed; // the balance while the invoice is owed
+        static Amounts of(const Invoice& invoice);
+    };
+
     explicit FooterSums(const Settings& settings) : m_settings(settings) {}
     void add(const Invoice& invoice);
+    void add(const Invoice& invoice, const Amounts& amounts);
     Footer footer() const;
 
 private:

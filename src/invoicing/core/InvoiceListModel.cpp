@@ -19,13 +19,35 @@ void InvoiceListModel::storeChanged() {
         m_names = std::make_unique<InvoiceList::ClientNames>(db);
     }
     if (!invoicesSame) {
+        RecordList<Invoice> order;
+        if (!keepsOrder(db.invoices, order))
+            order = InvoiceList::ordered(db.invoices);
         m_invoices = db.invoices;
-        setRecords(InvoiceList::ordered(db.invoices), [](const Invoice& invoice) { return invoice.id; });
+        m_amounts.update(order, &InvoiceList::FooterSums::Amounts::of);
+        setRecords(order, [](const Invoice& invoice) { return invoice.id; });
     } else if (!clientsSame && rowCount() > 0) {
         Q_EMIT dataChanged(index(0), index(rowCount() - 1), {ClientNameRole});
     }
     // Statuses follow the day as well as the records, so any change may move rows between filters.
     Q_EMIT refreshed();
+}
+
+bool InvoiceListModel::keepsOrder(const RecordList<Invoice>& invoices, RecordList<Invoice>& order) const {
+    // An edit that leaves every invoice in its place and its date and number as they were (a
+    // note, a payment) keeps the order: no sort of the whole list for it.
+    if (!m_names || invoices.size() != m_invoices.size() || records().size() != invoices.size())
+        return false;
+    order = records();
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        if (invoices.sharesWith(i, m_invoices, i))
+            continue;
+        const Invoice& before = m_invoices[i];
+        const Invoice& after = invoices[i];
+        if (before.id != after.id || before.issueDate != after.issueDate || before.number != after.number)
+            return false;
+        order.replaceShared(order.indexOfId(after.id), invoices, i);
+    }
+    return true;
 }
 
 QString InvoiceListModel::clientName(int row) const {
@@ -136,7 +158,8 @@ InvoiceList::Footer InvoiceListProxy::footer(const Settings& settings) const {
     InvoiceList::FooterSums sums(settings);
     if (const InvoiceListModel* model = invoices())
         for (int row = 0; row < rowCount(); ++row)
-            sums.add(model->record(mapToSource(index(row, 0)).row()));
+            if (const int source = mapToSource(index(row, 0)).row(); source >= 0)
+                sums.add(model->record(source), model->amounts(source));
     return sums.footer();
 }
 

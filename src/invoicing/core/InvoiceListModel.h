@@ -2,6 +2,7 @@
 
 #include "invoicing/core/InvoiceList.h"
 #include "model/core/RecordListModel.h"
+#include "model/core/RecordMemo.h"
 
 #include <QSortFilterProxyModel>
 
@@ -36,6 +37,8 @@ public:
     QString clientName(int row) const;
     int rowOf(const QUuid& id) const { return int(records().indexOfId(id)); }
     Store& store() const { return m_store; }
+    // The footer's figures of the invoice in `row`.
+    const InvoiceList::FooterSums::Amounts& amounts(int row) const { return m_amounts.at(row); }
 
 Q_SIGNALS:
     // The workspace changed in a way that may change which rows a filter keeps (a client's
@@ -44,11 +47,14 @@ Q_SIGNALS:
 
 private:
     void storeChanged();
+    // The shown order with edited invoices swapped in, when no edit moved one; else false.
+    bool keepsOrder(const RecordList<Invoice>& invoices, RecordList<Invoice>& order) const;
 
     Store& m_store;
     RecordList<Invoice> m_invoices; // the store's list as last seen, for the cheap "unchanged" test
     RecordList<Client> m_clients;
     std::unique_ptr<InvoiceList::ClientNames> m_names;
+    RecordMemo<Invoice, InvoiceList::FooterSums::Amounts> m_amounts; // per row
 };
 
 // The rows of an InvoiceListModel that a filter keeps, in the model's order.

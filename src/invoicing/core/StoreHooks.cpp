@@ -7,8 +7,9 @@
 #include "store/core/Store.h"
 
 void StoreHooks::attach(StoreOptions& options) {
-    options.onCommit = [](Database& db) {
-        if (Numbering::needsProjectNumbers(db))
+    options.onCommit = [](const Database& before, Database& db) {
+        // Every committed workspace is numbered, so only a change to the projects can need it.
+        if (!before.projects.sharesStorageWith(db.projects) && Numbering::needsProjectNumbers(db))
             Numbering::numberProjects(db);
     };
     options.afterLoad = [](Store& store) {

@@ -160,6 +160,9 @@ public:
     void append(const T& record) { m_items.append(Handle::make(record)); }
     void append(T&& record) { m_items.append(Handle::make(std::move(record))); }
     void append(const RecordList& other) { m_items.append(other.m_items); }
+    // Record i of `other`, shared rather than copied.
+    void appendShared(const RecordList& other, qsizetype i) { m_items.append(other.m_items[i]); }
+    void replaceShared(qsizetype i, const RecordList& other, qsizetype j) { m_items[i] = other.m_items[j]; }
     void push_back(const T& record) { append(record); }
     void prepend(const T& record) { m_items.prepend(Handle::make(record)); }
     void insert(qsizetype i, const T& record) { m_items.insert(i, Handle::make(record)); }

@@ -132,7 +132,7 @@ void Store::startFresh(const StoreOptions& options) {
 void Store::commit(Database next, bool undoable, bool wholesale) {
     Database previous = std::exchange(m_db, std::move(next));
     if (m_onCommit)
-        m_onCommit(m_db);
+        m_onCommit(previous, m_db);
     m_lastChange = wholesale ? StoreChange::everything() : StoreChange::between(previous, m_db);
     // The undo base is the workspace from before the hook's own work, so undo can take back a
     // newly added project with the number the hook gave it.

@@ -145,7 +145,7 @@ private:
     QString m_folder;
     std::function<bool(const Database&)> m_upkeepNeeded;
     std::function<void(Database&)> m_upkeep;
-    std::function<void(Database&)> m_onCommit;
+    std::function<void(const Database&, Database&)> m_onCommit;
     // Set when "db.json" exists but couldn't be opened or kept aside: it is never written over.
     bool m_protectExistingFile = false;
     std::optional<QString> m_lastBackupDay;

@@ -21,8 +21,9 @@ struct StoreOptions {
     std::function<bool(const Database&)> upkeepNeeded;
     std::function<void(Database&)> upkeep;
     // What the change hook does to every workspace a change commits, before it is kept (numbering
-    // new projects). It edits in place and leaves the workspace as it is when nothing is due.
-    std::function<void(Database&)> onCommit;
+    // new projects). It edits in place and leaves the workspace as it is when nothing is due; the
+    // workspace before the change lets it pass over lists the change left alone.
+    std::function<void(const Database& before, Database&)> onCommit;
     // Work on the loaded workspace once it is read and the day's backup taken (numbering projects,
     // purging the bin, making due recurring invoices). None of it can be undone.
     std::function<void(Store&)> afterLoad;

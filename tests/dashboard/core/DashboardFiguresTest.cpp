@@ -483,6 +483,53 @@ private Q_SLOTS:
         QCOMPARE(DashboardFigures::readsChange(before, after), reads);
     }
 
+    // Figures kept from one workspace and brought up to date by what an edit changed read as
+    // figures worked out afresh: the edited invoice, task or client is looked at again.
+    void keptFiguresFollowEachEdit_data() {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QStringList>("tiles");
+        QTest::addColumn<QStringList>("overdue");
+        QTest::newRow("a note") << 0 << QStringList{"1", "1", "2", "£300.00"} << QStringList{"A", "B"};
+        QTest::newRow("a payment in full") << 1 << QStringList{"1", "1", "2", "£200.00"} << QStringList{"B"};
+        QTest::newRow("a new overdue invoice")
+            << 2 << QStringList{"1", "1", "2", "£350.00"} << QStringList{"C", "A", "B"};
+        QTest::newRow("an invoice voided") << 3 << QStringList{"1", "1", "2", "£100.00"} << QStringList{"A"};
+        QTest::newRow("a task done") << 4 << QStringList{"1", "1", "1", "£300.00"} << QStringList{"A", "B"};
+        QTest::newRow("a client archived") << 5 << QStringList{"0", "1", "2", "£300.00"} << QStringList{"A", "B"};
+    }
+    void keptFiguresFollowEachEdit() {
+        QFETCH(int, edit);
+        QFETCH(QStringList, tiles);
+        QFETCH(QStringList, overdue);
+        Database before = workspace();
+        before.clients.append(clientOf(QStringLiteral("Acme"), ClientStatus::active));
+        before.projects.append(projectOf(QStringLiteral("Site"), ProjectStatus::inProgress));
+        before.tasks.append(taskOf(QStringLiteral("One")));
+        before.tasks.append(taskOf(QStringLiteral("Two"), now.addDays(2)));
+        before.invoices.append(invoiceOf(QStringLiteral("A"), 100, now.addDays(-10)));
+        before.invoices.append(invoiceOf(QStringLiteral("B"), 200, now.addDays(-5)));
+        DashboardFigures f = DashboardFigures::compute(before, now);
+
+        Database after = before;
+        if (edit == 0)
+            after.invoices[1].notes = QStringLiteral("Call first");
+        if (edit == 1)
+            after.invoices[0].payments.append(InvoicePayment::create(100, PaymentMethod::bankTransfer, {}, now));
+        if (edit == 2)
+            after.invoices.append(invoiceOf(QStringLiteral("C"), 50, now.addDays(-20)));
+        if (edit == 3)
+            after.invoices[1].voided = true;
+        if (edit == 4)
+            after.tasks[0].status = TaskStatus::done;
+        if (edit == 5)
+            after.clients[0].archived = true;
+        f.recompute(after, now, DashboardFigures::partsChanged(before, after));
+
+        const QList<DashboardTile> shown = f.tiles();
+        QCOMPARE((QStringList{shown[0].value, shown[2].value, shown[3].value, shown[4].value}), tiles);
+        QCOMPARE(textsOf(f.overdueInvoices, &Invoice::number), overdue);
+    }
+
     void greetingByTheHour_data() {
         QTest::addColumn<QDateTime>("at");
         QTest::addColumn<QString>("greeting");

@@ -214,6 +214,55 @@ private Q_SLOTS:
         QCOMPARE(model.rowOf(older.id), -1);
     }
 
+    // Edits of one invoice through the store: the list's order and footer follow each, whether
+    // the edit moves the invoice or only changes what it owes.
+    void orderAndFooterFollowEachEdit_data() {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QString>("outstanding");
+        QTest::newRow("a note") << 0 << QStringList{"INV-3", "INV-2", "INV-1"} << "\u00A3300.00";
+        QTest::newRow("a payment") << 1 << QStringList{"INV-3", "INV-2", "INV-1"} << "\u00A3260.00";
+        QTest::newRow("a later issue date") << 2 << QStringList{"INV-1", "INV-3", "INV-2"} << "\u00A3300.00";
+        QTest::newRow("a number") << 3 << QStringList{"INV-3", "INV-9", "INV-1"} << "\u00A3300.00";
+        QTest::newRow("the same issue day, a higher number")
+            << 4 << QStringList{"INV-4", "INV-3", "INV-2"} << "\u00A3300.00";
+    }
+    void orderAndFooterFollowEachEdit() {
+        QFETCH(int, edit);
+        QFETCH(QStringList, order);
+        QFETCH(QString, outstanding);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) {
+            db.settings.currencyCode = QStringLiteral("GBP");
+            for (int day = 1; day <= 3; ++day) {
+                Invoice invoice = invoiceAt(QStringLiteral("INV-%1").arg(day), localTime(2026, 3, day, 9));
+                invoice.sentAt = invoice.issueDate;
+                db.invoices.append(invoice);
+            }
+        });
+        InvoiceListModel model(store);
+        InvoiceListProxy proxy;
+        proxy.setSourceModel(&model);
+        store.update([edit](Database& db) {
+            Invoice& first = db.invoices[0];
+            if (edit == 0)
+                first.notes = QStringLiteral("Call first");
+            if (edit == 1)
+                first.payments = {InvoicePayment::create(40, PaymentMethod::card)};
+            if (edit == 2)
+                first.issueDate = localTime(2026, 3, 5, 9).toUTC();
+            if (edit == 3)
+                db.invoices[1].number = QStringLiteral("INV-9");
+            if (edit == 4) {
+                first.issueDate = localTime(2026, 3, 3, 9).toUTC();
+                first.number = QStringLiteral("INV-4");
+            }
+        });
+        QCOMPARE(shownNumbers(proxy), order);
+        QCOMPARE(proxy.footer(store.db().settings).outstanding.text(), outstanding);
+    }
+
     void aRenamedClientIsFoundUnderItsNewName() {
         FreshDataDir dir;
         Store store{dir.options()};
