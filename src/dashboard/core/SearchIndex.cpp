@@ -50,24 +50,6 @@ QString searchId(const char* prefix, const QUuid& id) {
     return QLatin1String(prefix) + id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-QString searchLoginKindLabel(CredentialKind kind) {
-    switch (kind) {
-    case CredentialKind::webHost:
-        return QStringLiteral("Web host");
-    case CredentialKind::mailHost:
-        return QStringLiteral("Mail host");
-    case CredentialKind::ftpHost:
-        return QStringLiteral("FTP host");
-    case CredentialKind::dnsHost:
-        return QStringLiteral("DNS host");
-    case CredentialKind::service:
-        return QStringLiteral("Service");
-    case CredentialKind::login:
-        break;
-    }
-    return QStringLiteral("Login");
-}
-
 // A login with no name, username or address can't be told from an empty row; its notes alone
 // don't make it worth finding.
 bool searchLoginShown(const Credential& login) {
@@ -513,7 +495,7 @@ void SearchIndex::addClient(QList<Entry>& out, const Client& client, bool logins
     for (const Credential& login : *client.credentials) {
         if (!searchLoginShown(login))
             continue;
-        const QString kind = searchLoginKindLabel(login.kind);
+        const QString kind = label(login.kind);
         out.append({searchId("login:", login.id),
                     SearchKind::login,
                     login.name.isEmpty() ? kind : login.name,

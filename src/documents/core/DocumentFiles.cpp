@@ -1,7 +1,13 @@
 #include "documents/core/DocumentFiles.h"
+
+#include "documents/core/DocumentFonts.h"
 #include "store/core/OwnerOnly.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -38,6 +44,30 @@ QString cleanName(const QString& text) {
 QString documentFileName(const QString& word, const QString& number, const QString& clientName) {
     return word + QLatin1Char(' ') + cleanName(number) + QStringLiteral(" \u2013 ") + cleanName(clientName) +
            QStringLiteral(".pdf");
+}
+
+QByteArray a4Pdf(const std::function<bool(QPainter& painter, const NextPage& nextPage)>& draw) {
+    DocumentFonts::load();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Tamrel Studio"));
+        // One unit a point, so the page is drawn as laid out.
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return {};
+        if (!draw(painter, [&writer] { return writer.newPage(); }))
+            return {};
+        if (!painter.end())
+            return {};
+    }
+    buffer.close();
+    return bytes;
 }
 
 std::optional<QString> write(const QString& path, const QByteArray& bytes) {

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QPainter;
 
 // Where document PDFs are written, and under which names.
 namespace DocumentFiles {
@@ -21,6 +24,12 @@ QString cleanName(const QString& text);
 
 // `word` + " " + number + " – " + client + ".pdf", both parts cleaned: "Invoice INV-7 – Acme.pdf".
 QString documentFileName(const QString& word, const QString& number, const QString& clientName);
+
+// An A4 PDF at one unit a point, made by "Tamrel Studio", with the documents' fonts loaded.
+// `draw` paints the pages, calling `nextPage` before each page after the first; the bytes are
+// empty when the PDF can't be made or `draw` gives false.
+using NextPage = std::function<bool()>;
+QByteArray a4Pdf(const std::function<bool(QPainter& painter, const NextPage& nextPage)>& draw);
 
 // Writes `bytes` over `path` in one piece, readable by the user only; the reason when it fails. Empty bytes
 // are a failure: no empty PDF is ever left behind.

@@ -2,7 +2,6 @@
 
 #include "documents/core/DocumentDate.h"
 #include "documents/core/DocumentFiles.h"
-#include "documents/core/DocumentFonts.h"
 #include "documents/core/InvoiceDocument.h"
 #include "documents/core/PageDrawing.h"
 #include "documents/core/Placeholders.h"
@@ -11,10 +10,8 @@
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QStringView>
 
 #include <array>
@@ -90,32 +87,16 @@ QString withReportSentence(const QString& body) {
 }
 
 QByteArray render(const InvoiceDocument& document) {
-    DocumentFonts::load();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return {};
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Tamrel Studio"));
-        // One unit a point, so the page is drawn as laid out.
-        writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return {};
+    return DocumentFiles::a4Pdf([&document](QPainter& painter, const DocumentFiles::NextPage& nextPage) {
         TextSetter setter;
         const QList<DocumentPage> pages = document.pages();
         for (qsizetype i = 0; i < pages.size(); ++i) {
-            if (i > 0 && !writer.newPage())
-                return {};
+            if (i > 0 && !nextPage())
+                return false;
             PageDrawing::layout(document, pages[i], setter).paint(painter);
         }
-        if (!painter.end())
-            return {};
-    }
-    buffer.close();
-    return bytes;
+        return true;
+    });
 }
 
 QByteArray pdfData(const Invoice& invoice, const Database& db) {

@@ -39,3 +39,21 @@ QList<Credential> Credential::normalized(const std::optional<QList<Credential>>&
             result.append(c);
     return result;
 }
+
+QString label(CredentialKind kind) {
+    switch (kind) {
+    case CredentialKind::webHost:
+        return QStringLiteral("Web host");
+    case CredentialKind::mailHost:
+        return QStringLiteral("Mail host");
+    case CredentialKind::ftpHost:
+        return QStringLiteral("FTP host");
+    case CredentialKind::dnsHost:
+        return QStringLiteral("DNS host");
+    case CredentialKind::service:
+        return QStringLiteral("Service");
+    case CredentialKind::login:
+        break;
+    }
+    return QStringLiteral("Login");
+}

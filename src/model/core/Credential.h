@@ -11,6 +11,9 @@
 
 TAMREL_LABELLED(CredentialKind, webHost, mailHost, ftpHost, dnsHost, service, login)
 
+// "Web host", "Mail host", "FTP host", "DNS host", "Service", "Login".
+QString label(CredentialKind kind);
+
 // One login the studio holds for a client or a project. The password itself lives in the
 // keyring under the login's id, never here.
 struct Credential {

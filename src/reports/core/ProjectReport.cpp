@@ -1,16 +1,13 @@
 #include "reports/core/ProjectReport.h"
 
 #include "documents/core/DocumentFiles.h"
-#include "documents/core/DocumentFonts.h"
 #include "documents/core/Placeholders.h"
 #include "model/core/Database.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSettings>
 
 #include <memory>
@@ -46,32 +43,16 @@ QList<ProjectReportPage> pages(const Project& project, const Database& db, const
 }
 
 QByteArray pdfData(const Project& project, const Database& db, const ReportOptions& options) {
-    DocumentFonts::load();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return {};
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Tamrel Studio"));
-        // One unit a point, so the page is drawn as laid out.
-        writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return {};
+    return DocumentFiles::a4Pdf([&](QPainter& painter, const DocumentFiles::NextPage& nextPage) {
         TextSetter setter;
         const QList<ProjectReportPage> all = pagesWith(project, db, options, setter);
         for (qsizetype i = 0; i < all.size(); ++i) {
-            if (i > 0 && !writer.newPage())
-                return {};
+            if (i > 0 && !nextPage())
+                return false;
             all[i].paint(painter, setter);
         }
-        if (!painter.end())
-            return {};
-    }
-    buffer.close();
-    return bytes;
+        return true;
+    });
 }
 
 QString fileName(const Project& project) {

@@ -16,24 +16,6 @@ QString loginVaultIdText(const QUuid& id) {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-QString loginVaultKindLabel(CredentialKind kind) {
-    switch (kind) {
-    case CredentialKind::webHost:
-        return QStringLiteral("Web host");
-    case CredentialKind::mailHost:
-        return QStringLiteral("Mail host");
-    case CredentialKind::ftpHost:
-        return QStringLiteral("FTP host");
-    case CredentialKind::dnsHost:
-        return QStringLiteral("DNS host");
-    case CredentialKind::service:
-        return QStringLiteral("Service");
-    case CredentialKind::login:
-        break;
-    }
-    return QStringLiteral("Login");
-}
-
 } // namespace
 
 LoginVault::LoginVault(QString serviceSuffix, QString labelPrefix, QString unnamed, Keyring* keyring)
@@ -164,7 +146,7 @@ void LoginVault::dropPasswords() {
 }
 
 QString LoginVault::loginText(const Credential& credential) {
-    const QString kind = loginVaultKindLabel(credential.kind);
+    const QString kind = ::label(credential.kind);
     return credential.name.isEmpty() ? kind : kind + QStringLiteral(" – ") + credential.name;
 }
 
