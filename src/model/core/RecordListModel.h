@@ -6,13 +6,58 @@
 #include <QAbstractTableModel>
 #include <QHash>
 
+#include <algorithm>
+
 #include <utility>
+
+namespace RecordListModelRuns {
+// Marks the longest strictly increasing subsequence of `places`, ignoring the negative ones
+// (rows that have no place); O(n log n), so a list of 60,000 rows is diffed within a frame.
+inline QList<bool> longestIncreasing(const QList<qsizetype>& places) {
+    QList<qsizetype> tails;    // tails[k]: index into places ending the best run of length k + 1
+    QList<qsizetype> previous(places.size(), -1);
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const qsizetype place = places.at(i);
+        if (place < 0)
+            continue;
+        const auto at = std::lower_bound(tails.cbegin(), tails.cend(), place,
+                                         [&](qsizetype tail, qsizetype value) { return places.at(tail) < value; });
+        const qsizetype length = at - tails.cbegin();
+        if (length > 0)
+            previous[i] = tails.at(length - 1);
+        if (length == tails.size())
+            tails.append(i);
+        else
+            tails[length] = i;
+    }
+    QList<bool> marked(places.size(), false);
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous.at(i))
+        marked[i] = true;
+    return marked;
+}
+
+// How many runs of new rows a change puts in: places in `next` not taken by a row that stays,
+// counted where a run starts.
+inline qsizetype insertedRuns(const QList<qsizetype>& places, const QList<bool>& stays, qsizetype nextSize) {
+    QList<bool> taken(nextSize, false);
+    for (qsizetype i = 0; i < places.size(); ++i)
+        if (stays.at(i))
+            taken[places.at(i)] = true;
+    qsizetype runs = 0;
+    for (qsizetype j = 0; j < nextSize; ++j)
+        runs += !taken.at(j) && (j == 0 || taken.at(j - 1));
+    return runs;
+}
+
+constexpr qsizetype maxRuns = 32;
+} // namespace RecordListModelRuns
 
 // A list model whose rows are the records of a RecordList, in its order: the base of every list
 // screen's model. `setRecords` moves the rows to a new list and tells views only what changed
 // (rows removed, rows inserted, rows whose record changed), so a view repaints a row rather than
-// rebuilding. A list that is the very same storage costs nothing; kept rows that change order, or
-// keys that repeat, are told as a reset. A table (`Base` QAbstractTableModel) changes whole rows.
+// rebuilding. A list that is the very same storage costs nothing; a row that moves is told as
+// removed and inserted again; keys that repeat in the new list are told as a reset. A table
+// (`Base` QAbstractTableModel) changes whole rows.
 template <class T, class Base = QAbstractListModel> class RecordListModel : public Base {
 public:
     using Base::Base;
@@ -58,6 +103,15 @@ template <class KeyOf>
 void RecordListModel<T, Base>::setRecords(const RecordList<T>& next, KeyOf keyOf) {
     if (m_rows.sharesStorageWith(next))
         return;
+    if (m_rows.isEmpty()) {
+        // Nothing shown yet: every row is new, whatever the keys.
+        if (!next.isEmpty()) {
+            this->beginInsertRows({}, 0, int(next.size() - 1));
+            m_rows = next;
+            this->endInsertRows();
+        }
+        return;
+    }
     // The usual edit keeps every row where it was: only rows that are other objects are read,
     // so a long list costs a pointer comparison a row.
     if (m_rows.size() == next.size()) {
@@ -75,26 +129,30 @@ void RecordListModel<T, Base>::setRecords(const RecordList<T>& next, KeyOf keyOf
     if (nextRow.size() != next.size())
         return reset(next);
 
-    // What stays must keep its order, or insertions and removals can't describe the change. Rows
-    // shown after a reset may repeat a key; two rows standing for one can't be told apart either.
-    qsizetype previous = -1;
-    for (const T& record : std::as_const(m_rows)) {
-        const qsizetype at = nextRow.value(keyOf(record), -1);
-        if (at < 0)
-            continue;
-        if (at <= previous)
-            return reset(next);
-        previous = at;
-    }
+    // The rows that stay are the longest run whose places keep their order; the others (gone,
+    // moved, or a key shown twice) are removed, and a moved row comes back in the insertions.
+    QList<qsizetype> places;
+    places.reserve(m_rows.size());
+    for (const T& record : std::as_const(m_rows))
+        places.append(nextRow.value(keyOf(record), -1));
+    const QList<bool> stays = RecordListModelRuns::longestIncreasing(places);
+    // Each run of rows that goes or comes is one shift of the whole list for the model and
+    // every proxy: past a few dozen (a re-sort, a project's time entries all over a dated
+    // list) a reset costs less.
+    qsizetype runs = RecordListModelRuns::insertedRuns(places, stays, next.size());
+    for (qsizetype i = 0; i < stays.size(); ++i)
+        runs += !stays.at(i) && (i == 0 || stays.at(i - 1));
+    if (runs > RecordListModelRuns::maxRuns)
+        return reset(next);
 
     // Rows that went, last run first so earlier rows keep their numbers.
     for (qsizetype end = m_rows.size(); end > 0;) {
-        if (nextRow.contains(keyOf(m_rows.at(end - 1)))) {
+        if (stays.at(end - 1)) {
             --end;
             continue;
         }
         qsizetype first = end - 1;
-        while (first > 0 && !nextRow.contains(keyOf(m_rows.at(first - 1))))
+        while (first > 0 && !stays.at(first - 1))
             --first;
         this->beginRemoveRows({}, int(first), int(end - 1));
         m_rows.remove(first, end - first);

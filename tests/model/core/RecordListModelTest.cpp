@@ -117,13 +117,21 @@ private Q_SLOTS:
         QTest::newRow("gone, came and edited")
             << QStringLiteral("abc") << QStringLiteral("xBz")
             << QStringList{"remove 2-2", "remove 0-0", "insert 0-0", "insert 2-2", "change 1-1"};
+        // A row that moves goes and comes back; the longest run in order stays.
         QTest::newRow("order changed")
-            << QStringLiteral("abcd") << QStringLiteral("abdc") << QStringList{"reset"};
+            << QStringLiteral("abcd") << QStringLiteral("abdc") << QStringList{"remove 2-2", "insert 3-3"};
+        QTest::newRow("one moved far")
+            << QStringLiteral("abcdef") << QStringLiteral("bcdefa") << QStringList{"remove 0-0", "insert 5-5"};
+        QTest::newRow("moved and edited")
+            << QStringLiteral("abcd") << QStringLiteral("Dabc") << QStringList{"remove 3-3", "insert 0-0"};
         QTest::newRow("order changed, some gone")
-            << QStringLiteral("abcd") << QStringLiteral("db") << QStringList{"reset"};
+            << QStringLiteral("abcd") << QStringLiteral("db")
+            << QStringList{"remove 0-2", "insert 1-1"};
+        QTest::newRow("reversed") << QStringLiteral("abc") << QStringLiteral("cba")
+                                  << QStringList{"remove 0-1", "insert 1-2"};
         QTest::newRow("a key twice") << QStringLiteral("ab") << QStringLiteral("abb") << QStringList{"reset"};
         QTest::newRow("a key twice, then once")
-            << QStringLiteral("abb") << QStringLiteral("ab") << QStringList{"reset"};
+            << QStringLiteral("abb") << QStringLiteral("ab") << QStringList{"remove 1-1"};
     }
     void tellsOnlyWhatChanged() {
         QFETCH(QString, before);
@@ -145,6 +153,33 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), int(next.size()));
         for (qsizetype i = 0; i < next.size(); ++i)
             QVERIFY(model.records().sharesWith(i, next, i));
+    }
+
+    // Rows going and coming all over a long list (a re-sort, every second row gone) are one
+    // reset, not a shift of the list per run; a few dozen runs are still told row by row.
+    void manyRunsAreAReset_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("every 2nd gone") << 2 << true;
+        QTest::newRow("every 4th gone") << 4 << false;
+    }
+    void manyRunsAreAReset() {
+        QFETCH(int, step);
+        QFETCH(bool, reset);
+        Rows model;
+        RecordList<Row> all;
+        for (int i = 0; i < 120; ++i)
+            all.append(Row{QUuid::createUuid(), QString::number(i)});
+        model.set(all);
+        RecordList<Row> fewer;
+        for (int i = 0; i < all.size(); ++i)
+            if (i % step != 0)
+                fewer.appendShared(all, i);
+        Signals seen(model);
+        model.set(fewer);
+        QCOMPARE(seen.seen.contains(QStringLiteral("reset")), reset);
+        QCOMPARE(seen.seen.size(), reset ? 1 : 120 / step);
+        QCOMPARE(model.rowCount(), int(fewer.size()));
     }
 
     void theSameStorageCostsNothing() {
