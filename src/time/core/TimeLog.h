@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/core/RecordList.h"
 #include "model/core/TimeEntry.h"
 
 #include <QDateTime>
@@ -20,16 +21,15 @@ struct Row {
     QUuid id; // the entry's id
     QUuid projectId;
     TimeEntry entry;
+    friend bool operator==(const Row&, const Row&) = default;
 };
-
-// Every entry, projects in stored order and each project's entries in stored order.
-QList<Row> allRows(const Database& db);
 
 // Whether an entry dated `date` falls in a range starting at `start` (nothing: all time).
 bool inRange(const QDateTime& date, const std::optional<QDateTime>& start);
 
-// The rows of a range, later dates first; equal dates keep the walk order of allRows().
-QList<Row> rows(const Database& db, const std::optional<QDateTime>& start);
+// The rows of a range, later dates first; equal dates keep the stored order (projects in order,
+// each project's entries in order).
+RecordList<Row> rows(const Database& db, const std::optional<QDateTime>& start);
 
 struct Figures {
     double total = 0;         // hours of the rows

@@ -7,13 +7,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-TimeEntriesModel::TimeEntriesModel(Store& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {
+TimeEntriesModel::TimeEntriesModel(Store& store, QObject* parent)
+    : RecordListModel<TimeLog::Row, QAbstractTableModel>(parent), m_store(store) {
     connect(&store, &Store::changed, this, &TimeEntriesModel::storeChanged);
     refresh();
-}
-
-int TimeEntriesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int TimeEntriesModel::columnCount(const QModelIndex& parent) const {
@@ -78,9 +75,9 @@ QString TimeEntriesModel::displayText(const TimeLog::Row& row, int column) const
 }
 
 QVariant TimeEntriesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const TimeLog::Row& r = m_rows.at(index.row());
+    const TimeLog::Row& r = record(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return displayText(r, index.column());
@@ -178,45 +175,8 @@ void TimeEntriesModel::refresh() {
     }
     if (!namesChanged && !change.touches(StoreChange::projects))
         return;
-    setRows(TimeLog::allRows(db), namesChanged);
-}
-
-void TimeEntriesModel::setRows(QList<TimeLog::Row> rows, bool namesChanged) {
-    const auto same = [](const TimeLog::Row& a, const TimeLog::Row& b) {
-        return a.id == b.id && a.projectId == b.projectId;
-    };
-    qsizetype head = 0;
-    while (head < rows.size() && head < m_rows.size() && same(rows[head], m_rows[head]))
-        ++head;
-    qsizetype oldEnd = m_rows.size();
-    qsizetype newEnd = rows.size();
-    while (oldEnd > head && newEnd > head && same(rows[newEnd - 1], m_rows[oldEnd - 1])) {
-        --oldEnd;
-        --newEnd;
-    }
-    if (oldEnd > head) {
-        beginRemoveRows({}, int(head), int(oldEnd - 1));
-        m_rows.remove(head, oldEnd - head);
-        endRemoveRows();
-    }
-    if (newEnd > head) {
-        beginInsertRows({}, int(head), int(newEnd - 1));
-        m_rows.insert(head, newEnd - head, TimeLog::Row());
-        for (qsizetype i = head; i < newEnd; ++i)
-            m_rows[i] = rows[i];
-        endInsertRows();
-    }
-    // Kept entries that changed are reported in runs, so the proxy re-sorts little.
-    qsizetype runStart = -1;
-    for (qsizetype i = 0; i <= rows.size(); ++i) {
-        const bool changed = i < rows.size() && (namesChanged || !(rows[i].entry == m_rows[i].entry));
-        if (changed) {
-            m_rows[i] = rows[i];
-            if (runStart < 0)
-                runStart = i;
-        } else if (runStart >= 0) {
-            Q_EMIT dataChanged(index(int(runStart), 0), index(int(i - 1), columnCount_ - 1));
-            runStart = -1;
-        }
-    }
+    setRecords(TimeLog::rows(db, std::nullopt), [](const TimeLog::Row& row) { return row.id; });
+    // Texts read from other records: every row may read differently.
+    if (namesChanged && rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount_ - 1));
 }

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "model/core/RecordListModel.h"
 #include "time/core/TimeLog.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 
 class Store;
 
-// Every time entry of the workspace as a table row, projects and their entries in stored order;
-// a TimeEntriesProxy picks the range and the order. Follows the store by rows: entries added,
-// removed or edited are told as row inserts, removes and changes, so views keep their place.
-class TimeEntriesModel : public QAbstractTableModel {
+// Every time entry of the workspace as a table row, later dates first, equal dates in stored
+// order; a TimeEntriesProxy picks the range. Follows the store by rows: entries added, removed,
+// edited or moved to another date are told as row inserts, removes and changes, so views keep
+// their place.
+class TimeEntriesModel : public RecordListModel<TimeLog::Row, QAbstractTableModel> {
     Q_OBJECT
 public:
     enum Column { date, project, client, note, hours, billing, edit, columnCount_ };
@@ -18,12 +19,11 @@ public:
 
     explicit TimeEntriesModel(Store& store, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const TimeLog::Row& row(int i) const { return m_rows.at(i); }
+    const TimeLog::Row& row(int i) const { return record(i); }
 
     // Header titles and fixed widths (0: flexible).
     static QString title(Column column);
@@ -37,12 +37,9 @@ private:
     };
     void storeChanged();
     void refresh();
-    // Moves the rows to `rows`: the runs kept at either end stay, the span between is replaced.
-    void setRows(QList<TimeLog::Row> rows, bool namesChanged);
     QString displayText(const TimeLog::Row& row, int column) const;
 
     Store& m_store;
-    QList<TimeLog::Row> m_rows;
     // Names looked up once per change rather than once per painted cell; task titles are kept
     // to notice a renamed task shown as a note.
     QHash<QUuid, ProjectTexts> m_projects;

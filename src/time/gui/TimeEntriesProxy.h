@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// The rows of a range, later dates first; equal dates keep the workspace order.
+// The rows of a range, in the model's order (later dates first).
 class TimeEntriesProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -16,7 +16,6 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     std::optional<QDateTime> m_start;

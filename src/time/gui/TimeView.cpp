@@ -40,6 +40,11 @@
 
 namespace {
 constexpr int margin = 16;
+
+// Where a range starts now: the week or month turns with the day.
+std::optional<QDateTime> timeViewStart(TimeRange range) {
+    return TimeRanges::start(range, Clock::now(), QLocale().firstDayOfWeek());
+}
 } // namespace
 
 TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
@@ -68,6 +73,8 @@ TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
 
     m_model = new TimeEntriesModel(store, this);
     m_proxy = new TimeEntriesProxy(this);
+    // The range before the rows, so they are filtered once.
+    m_proxy->setStart(timeViewStart(m_range));
     m_proxy->setSourceModel(m_model);
     m_table = new QTableView(this);
     m_table->setModel(m_proxy);
@@ -202,7 +209,7 @@ void TimeView::setRange(TimeRange range) {
     m_range = range;
     if (QAbstractButton* segment = m_segments->button(int(range)))
         segment->setChecked(true);
-    m_proxy->setStart(TimeRanges::start(range, Clock::now(), QLocale().firstDayOfWeek()));
+    m_proxy->setStart(timeViewStart(range));
     refreshFigures();
 }
 
@@ -214,7 +221,7 @@ void TimeView::storeChanged() {
 void TimeView::refreshRangeStart() {
     // The week or month may have turned since the range was chosen.
     const std::optional<QDateTime> start = m_proxy->start();
-    m_proxy->setStart(TimeRanges::start(m_range, Clock::now(), QLocale().firstDayOfWeek()));
+    m_proxy->setStart(timeViewStart(m_range));
     // The figures sum every entry: only when the entries, rates or currency may have changed.
     if (m_proxy->start() != start ||
         m_store.lastChange().touches(StoreChange::projects | StoreChange::settings))

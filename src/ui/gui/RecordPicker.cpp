@@ -31,6 +31,11 @@ void RecordPicker::setSelection(const std::optional<QUuid>& id) {
     refresh();
 }
 
+void RecordPicker::setFixedWidth(int width) {
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QComboBox::setFixedWidth(width);
+}
+
 void RecordPicker::refresh() {
     m_refreshing = true;
     // Entries are put in again only when they read differently: an edit elsewhere keeps them.

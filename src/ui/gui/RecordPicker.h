@@ -20,6 +20,9 @@ public:
     void setSelection(const std::optional<QUuid>& id);
     // The entries as offered now.
     const QList<PickerOptions::Option>& options() const { return m_options; }
+    // A picker as wide as `width` whatever it offers: the entries' widths are then never measured
+    // (a thousand project names took longer than a frame); the list still opens as wide as they need.
+    void setFixedWidth(int width);
 
 Q_SIGNALS:
     void selectionEdited(const std::optional<QUuid>& id);

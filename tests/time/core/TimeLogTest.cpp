@@ -15,7 +15,7 @@ TimeEntry entry(int n, const QDateTime& date, double hours, bool billable = true
     return e;
 }
 
-QList<QUuid> rowIds(const QList<TimeLog::Row>& rows) {
+QList<QUuid> rowIds(const RecordList<TimeLog::Row>& rows) {
     QList<QUuid> result;
     for (const TimeLog::Row& row : rows)
         result << row.id;
