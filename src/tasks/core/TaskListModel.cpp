@@ -6,8 +6,8 @@
 
 #include <QMimeData>
 
-TaskListModel::TaskListModel(Store& store, const std::optional<QUuid>& project, QObject* parent)
-    : RecordListModel<TaskItem>(parent), m_store(store), m_project(project) {
+TaskListModel::TaskListModel(Store& store, const std::optional<QUuid>& project, QObject* parent, Order order)
+    : RecordListModel<TaskItem>(parent), m_store(store), m_project(project), m_order(order) {
     connect(&store, &Store::changed, this, &TaskListModel::storeChanged);
     refresh();
 }
@@ -42,14 +42,15 @@ void TaskListModel::storeChanged() {
 void TaskListModel::refresh() {
     const Database& db = m_store.db();
     m_tasks = db.tasks;
-    if (!m_project) {
-        setRecords(db.tasks, [](const TaskItem& task) { return task.id; });
-        return;
+    RecordList<TaskItem> mine = db.tasks;
+    if (m_project) {
+        mine.clear();
+        for (qsizetype i = 0; i < db.tasks.size(); ++i)
+            if (db.tasks.at(i).projectId == m_project)
+                mine.appendShared(db.tasks, i);
     }
-    RecordList<TaskItem> mine;
-    for (qsizetype i = 0; i < db.tasks.size(); ++i)
-        if (db.tasks[i].projectId == m_project)
-            mine.append(db.tasks[i]);
+    if (m_order == Order::screen)
+        mine = m_screenOrder.apply(mine);
     setRecords(mine, [](const TaskItem& task) { return task.id; });
 }
 

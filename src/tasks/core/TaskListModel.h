@@ -4,6 +4,7 @@
 #include "model/core/Project.h"
 #include "model/core/RecordListModel.h"
 #include "model/core/TaskItem.h"
+#include "tasks/core/TaskRules.h"
 
 #include <QUuid>
 
@@ -12,7 +13,8 @@
 struct Database;
 class Store;
 
-// The workspace's tasks as a list, in stored order: all of them, or one project's. It follows
+// The workspace's tasks as a list, in stored order or the Tasks screen's order (due date, no date
+// last, then the higher priority, then stored order): all of them, or one project's. It follows
 // the store: rows that come, go or change are told as such. A change of projects or clients only
 // changes texts that name them: that is told by namesChanged(), for views to repaint, as telling
 // every row changed would make each sorted proxy re-map thousands of rows.
@@ -31,9 +33,14 @@ public:
         DoneRole,        // status is done
     };
 
+
+    enum class Order { stored, screen };
+
     // `project`: only that project's tasks; none: every task.
     explicit TaskListModel(Store& store, const std::optional<QUuid>& project = std::nullopt,
-                           QObject* parent = nullptr);
+                           QObject* parent = nullptr, Order order = Order::stored);
+
+    Order order() const { return m_order; }
 
     std::optional<QUuid> project() const { return m_project; }
     void setProject(const std::optional<QUuid>& project);
@@ -62,6 +69,8 @@ private:
 
     Store& m_store;
     std::optional<QUuid> m_project;
+    Order m_order = Order::stored;
+    TaskRules::ScreenOrder m_screenOrder;
     bool m_showProject = true;
     RecordList<TaskItem> m_tasks;
     RecordList<Project> m_projects;

@@ -3,16 +3,61 @@
 #include "model/core/Clock.h"
 #include "tasks/core/TaskListModel.h"
 
+#include <algorithm>
+
 TaskListProxy::TaskListProxy(QObject* parent)
     : QSortFilterProxyModel(parent), m_now(Clock::now()), m_grouping(m_now) {
     setDynamicSortFilter(true);
 }
 
 void TaskListProxy::setSourceModel(QAbstractItemModel* model) {
+    if (m_tasks)
+        disconnect(m_tasks, nullptr, this, nullptr);
     m_tasks = qobject_cast<TaskListModel*>(model);
     Q_ASSERT(m_tasks);
+    // Connected before the base class, so the keys are current when it sorts new or changed rows.
+    connect(m_tasks, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        m_keys.insert(m_keys.begin() + first, size_t(last - first + 1), std::nullopt);
+    });
+    connect(m_tasks, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        m_keys.erase(m_keys.begin() + first, m_keys.begin() + last + 1);
+    });
+    connect(m_tasks, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { rekey(from.row(), to.row()); });
+    connect(m_tasks, &QAbstractItemModel::modelReset, this, &TaskListProxy::rekeyAll);
+    connect(m_tasks, &QAbstractItemModel::layoutChanged, this, &TaskListProxy::rekeyAll);
+    connect(m_tasks, &QAbstractItemModel::rowsMoved, this, &TaskListProxy::rekeyAll);
+    rekeyAll();
     QSortFilterProxyModel::setSourceModel(model);
-    sort(0);
+    updateSorting();
+}
+
+void TaskListProxy::updateSorting() {
+    // In screen order, the model already lists open tasks by date group (the groups follow the
+    // due date); only done tasks listed among them, or the board's manual order, need sorting.
+    const bool doneAmongOthers = m_grouped && !m_status && m_showDone;
+    const bool modelOrderServes = m_tasks && m_tasks->order() == TaskListModel::Order::screen &&
+                                  !m_boardOrder && !doneAmongOthers;
+    const int column = modelOrderServes ? -1 : 0;
+    if (column != sortColumn())
+        sort(column);
+}
+
+const TaskListProxy::SortKey& TaskListProxy::keyAt(int sourceRow) const {
+    std::optional<SortKey>& key = m_keys[size_t(sourceRow)];
+    if (!key) {
+        const TaskItem& task = sourceTask(sourceRow);
+        key = SortKey{task.sortOrder, TaskRules::orderKey(task), m_grouping.of(task)};
+    }
+    return *key;
+}
+
+void TaskListProxy::rekey(int first, int last) {
+    std::fill(m_keys.begin() + first, m_keys.begin() + last + 1, std::nullopt);
+}
+
+void TaskListProxy::rekeyAll() {
+    m_keys.assign(size_t(m_tasks ? m_tasks->rowCount() : 0), std::nullopt);
 }
 
 void TaskListProxy::setProjectFilter(const std::optional<QUuid>& project) {
@@ -34,6 +79,7 @@ void TaskListProxy::setStatus(const std::optional<TaskStatus>& status) {
         return;
     m_status = status;
     invalidateFilter();
+    updateSorting();
 }
 
 void TaskListProxy::setShowDone(bool show) {
@@ -41,6 +87,7 @@ void TaskListProxy::setShowDone(bool show) {
         return;
     m_showDone = show;
     invalidateFilter();
+    updateSorting();
 }
 
 void TaskListProxy::setGrouped(bool grouped) {
@@ -48,6 +95,7 @@ void TaskListProxy::setGrouped(bool grouped) {
         return;
     m_grouped = grouped;
     invalidate();
+    updateSorting();
 }
 
 void TaskListProxy::setBoardOrder(bool boardOrder) {
@@ -55,6 +103,7 @@ void TaskListProxy::setBoardOrder(bool boardOrder) {
         return;
     m_boardOrder = boardOrder;
     invalidate();
+    updateSorting();
 }
 
 void TaskListProxy::setNow(const QDateTime& now) {
@@ -66,6 +115,7 @@ void TaskListProxy::setNow(const QDateTime& now) {
         return;
     m_now = now;
     m_grouping = TaskRules::DateGrouping(now);
+    rekeyAll();
     if (m_grouped)
         invalidate();
 }
@@ -87,7 +137,7 @@ QList<TaskItem> TaskListProxy::tasks() const {
 }
 
 TaskRules::DateGroup TaskListProxy::group(int row) const {
-    return m_grouping.of(task(row));
+    return keyAt(mapToSource(index(row, 0)).row()).group;
 }
 
 int TaskListProxy::openCount() const {
@@ -107,22 +157,20 @@ bool TaskListProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
 }
 
 bool TaskListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    const TaskItem& a = sourceTask(left.row());
-    const TaskItem& b = sourceTask(right.row());
+    // The due date (none last), then the higher priority, then stored order; grouped, the date
+    // group first; in board order, the manual order first.
+    const SortKey& a = keyAt(left.row());
+    const SortKey& b = keyAt(right.row());
     if (m_boardOrder && a.sortOrder != b.sortOrder) {
         if (!a.sortOrder || !b.sortOrder)
             return a.sortOrder.has_value();
         return *a.sortOrder < *b.sortOrder;
     }
-    if (m_grouped) {
-        const auto ga = m_grouping.of(a);
-        const auto gb = m_grouping.of(b);
-        if (ga != gb)
-            return ga < gb;
-    }
-    if (TaskRules::sortsBefore(a, b))
+    if (m_grouped && a.group != b.group)
+        return a.group < b.group;
+    if (TaskRules::sortsBefore(a.order, b.order))
         return true;
-    if (TaskRules::sortsBefore(b, a))
+    if (TaskRules::sortsBefore(b.order, a.order))
         return false;
     return left.row() < right.row();
 }

@@ -6,6 +6,8 @@
 #include "time/core/TimeLog.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace TaskRules {
 
@@ -64,14 +66,62 @@ bool dueLate(const TaskItem& task) {
     return task.dueDate && task.status != TaskStatus::done && DayRules::isPastDay(*task.dueDate);
 }
 
+OrderKey orderKey(const TaskItem& task) {
+    qint64 due = std::numeric_limits<qint64>::max();
+    if (task.dueDate)
+        due = task.dueDate->isValid() ? task.dueDate->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    return {due, rank(task.priority)};
+}
+
+bool sortsBefore(const OrderKey& a, const OrderKey& b) {
+    return a.due != b.due ? a.due < b.due : a.rank > b.rank;
+}
+
 bool sortsBefore(const TaskItem& a, const TaskItem& b) {
-    if (a.dueDate != b.dueDate) {
-        if (!a.dueDate || !b.dueDate)
-            return a.dueDate.has_value();
-        if (*a.dueDate != *b.dueDate)
-            return *a.dueDate < *b.dueDate;
+    return sortsBefore(orderKey(a), orderKey(b));
+}
+
+RecordList<TaskItem> inScreenOrder(const RecordList<TaskItem>& tasks) {
+    return ScreenOrder().apply(tasks);
+}
+
+bool ScreenOrder::before(const Placed& a, const Placed& b) {
+    if (sortsBefore(a.key, b.key))
+        return true;
+    return !sortsBefore(b.key, a.key) && a.at < b.at;
+}
+
+RecordList<TaskItem> ScreenOrder::apply(const RecordList<TaskItem>& tasks) {
+    constexpr qsizetype fewEdits = 64;
+    QList<qsizetype> edited;
+    if (tasks.size() == m_tasks.size() && qsizetype(m_placed.size()) == tasks.size())
+        for (qsizetype i = 0; i < tasks.size() && edited.size() <= fewEdits; ++i)
+            if (!tasks.sharesWith(i, m_tasks, i))
+                edited.append(i);
+    if (qsizetype(m_placed.size()) == tasks.size() && tasks.size() == m_tasks.size() &&
+        edited.size() <= fewEdits) {
+        // The same places with a few records edited: take those out and put them back in.
+        QList<bool> isEdited(tasks.size(), false);
+        for (const qsizetype i : std::as_const(edited))
+            isEdited[i] = true;
+        std::erase_if(m_placed, [&](const Placed& placed) { return isEdited.at(placed.at); });
+        for (const qsizetype i : std::as_const(edited)) {
+            const Placed placed{orderKey(tasks.at(i)), i};
+            m_placed.insert(std::upper_bound(m_placed.begin(), m_placed.end(), placed, before), placed);
+        }
+    } else {
+        m_placed.clear();
+        m_placed.reserve(size_t(tasks.size()));
+        for (qsizetype i = 0; i < tasks.size(); ++i)
+            m_placed.push_back({orderKey(tasks.at(i)), i});
+        std::sort(m_placed.begin(), m_placed.end(), before);
     }
-    return rank(a.priority) > rank(b.priority);
+    m_tasks = tasks;
+    RecordList<TaskItem> ordered;
+    ordered.reserve(tasks.size());
+    for (const Placed& placed : m_placed)
+        ordered.appendShared(tasks, placed.at);
+    return ordered;
 }
 
 bool matches(const TaskItem& task, const QString& search) {
@@ -85,7 +135,8 @@ QList<TaskItem> filtered(const Database& db, const std::optional<QUuid>& project
     for (const TaskItem& task : db.tasks)
         if ((!projectFilter || task.projectId == projectFilter) && matches(task, search))
             out.append(task);
-    std::stable_sort(out.begin(), out.end(), sortsBefore);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TaskItem& a, const TaskItem& b) { return sortsBefore(a, b); });
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/core/RecordList.h"
 #include "model/core/TaskItem.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 struct Database;
 
@@ -29,9 +31,34 @@ QString dueText(const TaskItem& task);
 // Whether the due date is shown in red: an open task due on a day before today.
 bool dueLate(const TaskItem& task);
 
+// What the Tasks screen's order reads of a task, worked out once when sorting many.
+struct OrderKey {
+    qint64 due; // the instant; no date after every date, an unreadable one before
+    int rank;
+};
+OrderKey orderKey(const TaskItem& task);
 // The order of the Tasks screen: due date first (no date last), then the higher priority.
 // False for tasks equal on both, so a stable sort keeps their stored order.
+bool sortsBefore(const OrderKey& a, const OrderKey& b);
 bool sortsBefore(const TaskItem& a, const TaskItem& b);
+// The tasks in that order, equal ones in stored order; the records are shared, not copied.
+RecordList<TaskItem> inScreenOrder(const RecordList<TaskItem>& tasks);
+
+// inScreenOrder kept across edits of one list: when only a few records are other objects than
+// last time (a task ticked or renamed), those alone move; anything else sorts every task again.
+class ScreenOrder {
+public:
+    RecordList<TaskItem> apply(const RecordList<TaskItem>& tasks);
+
+private:
+    struct Placed {
+        OrderKey key;
+        qsizetype at; // in the list given
+    };
+    static bool before(const Placed& a, const Placed& b);
+    RecordList<TaskItem> m_tasks;
+    std::vector<Placed> m_placed;
+};
 // Whether the title or the notes contain `search`, ignoring case; an empty search keeps all.
 bool matches(const TaskItem& task, const QString& search);
 // The workspace's tasks of the project (all under none) matching the search, in screen order.

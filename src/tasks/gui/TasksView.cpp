@@ -48,7 +48,7 @@ QWidget* allClear() {
 TasksView::TasksView(Store& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_layout(TaskLayouts::load()) {
     setWindowTitle(QStringLiteral("Tasks"));
-    m_tasks = new TaskListModel(store, std::nullopt, this);
+    m_tasks = new TaskListModel(store, std::nullopt, this, TaskListModel::Order::screen);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +59,6 @@ TasksView::TasksView(Store& store, QWidget* parent)
     m_listProxy = new TaskListProxy(this);
     m_listProxy->setGrouped(true);
     m_listProxy->setShowDone(false);
-    m_listProxy->setSourceModel(m_tasks);
     m_list = new RowListView(m_pages);
     // Rows that open a group carry its header, so rows differ in height.
     m_list->setUniformItemSizes(false);
@@ -156,6 +155,9 @@ void TasksView::setLayout(TaskLayout layout) {
     }
     if (QAbstractButton* segment = m_segments->button(int(layout)))
         segment->setChecked(true);
+    // Each layout sorts the tasks its own way, only once it is first shown.
+    if (layout == TaskLayout::list && !m_listProxy->sourceModel())
+        m_listProxy->setSourceModel(m_tasks);
     m_pages->setCurrentWidget(layout == TaskLayout::list ? static_cast<QWidget*>(m_list) : board());
     m_showDone->setVisible(layout == TaskLayout::list);
 }

@@ -81,6 +81,65 @@ private Q_SLOTS:
                               "undated low"}));
     }
 
+    // Kept across edits, the order moves the edited tasks alone and lands where a fresh sort does.
+    void screenOrderFollowsEdits_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing") << QString()
+                                 << QStringList{"earlier", "urgent", "medium first", "medium second",
+                                                "undated urgent", "undated low"};
+        QTest::newRow("a date moved earlier")
+            << QStringLiteral("undated low:date") << QStringList{"undated low", "earlier", "urgent", "medium first",
+                                                                 "medium second", "undated urgent"};
+        QTest::newRow("a tie keeps stored order")
+            << QStringLiteral("medium second:rename")
+            << QStringList{"earlier", "urgent", "medium first", "renamed", "undated urgent", "undated low"};
+        QTest::newRow("priority raised among equal dates")
+            << QStringLiteral("medium second:urgent")
+            << QStringList{"earlier", "urgent", "medium second", "medium first", "undated urgent", "undated low"};
+        QTest::newRow("date taken away") << QStringLiteral("earlier:undate")
+                                         << QStringList{"urgent", "medium first", "medium second",
+                                                        "undated urgent", "undated low", "earlier"};
+        QTest::newRow("a task added") << QStringLiteral("new:add")
+                                      << QStringList{"earlier", "urgent", "medium first", "medium second",
+                                                     "undated urgent", "undated low", "new"};
+    }
+    void screenOrderFollowsEdits() {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, expected);
+        const QDateTime day = localTime(2026, 3, 12, 9, 0);
+        RecordList<TaskItem> tasks = {task(QStringLiteral("undated low"), std::nullopt, Priority::low),
+                                      task(QStringLiteral("medium first"), day),
+                                      task(QStringLiteral("undated urgent"), std::nullopt, Priority::urgent),
+                                      task(QStringLiteral("urgent"), day, Priority::urgent),
+                                      task(QStringLiteral("medium second"), day),
+                                      task(QStringLiteral("earlier"), localTime(2026, 3, 11, 9, 0), Priority::low)};
+        TaskRules::ScreenOrder order;
+        order.apply(tasks);
+        const QString title = edit.section(QLatin1Char(':'), 0, 0);
+        const QString what = edit.section(QLatin1Char(':'), 1);
+        for (qsizetype i = 0; i < tasks.size(); ++i) {
+            if (std::as_const(tasks).at(i).title != title)
+                continue;
+            TaskItem& t = tasks[i];
+            if (what == QLatin1String("date"))
+                t.dueDate = localTime(2026, 3, 1, 9, 0).toUTC();
+            else if (what == QLatin1String("rename"))
+                t.title = QStringLiteral("renamed");
+            else if (what == QLatin1String("urgent"))
+                t.priority = Priority::urgent;
+            else if (what == QLatin1String("undate"))
+                t.dueDate.reset();
+        }
+        if (what == QLatin1String("add"))
+            tasks.append(task(title, std::nullopt, Priority::low));
+        const RecordList<TaskItem> kept = order.apply(tasks);
+        QCOMPARE(titles(kept.toList()), expected);
+        QCOMPARE(titles(TaskRules::inScreenOrder(tasks).toList()), expected);
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            QVERIFY(tasks.indexOfId(kept.at(i).id) >= 0);
+    }
+
     void searchAndProjectFilter() {
         const QUuid project = testId(1);
         Database db;

@@ -84,6 +84,7 @@ private Q_SLOTS:
                         task(QStringLiteral("finished"), localTime(2026, 3, 1, 9), TaskStatus::done)};
         });
         TasksView view(store);
+        view.setLayout(TaskLayout::list);
         QCOMPARE(headers(view),
                  (QStringList{"Overdue (1)", "Today (1)", "Next 7 days (1)", "Later / no date (2)"}));
         view.setShowDone(true);
@@ -102,6 +103,7 @@ private Q_SLOTS:
                         task(QStringLiteral("tomorrow"), localTime(2026, 3, 11, 9))};
         });
         TasksView view(store);
+        view.setLayout(TaskLayout::list);
         QCOMPARE(headers(view), (QStringList{"Today (1)", "Next 7 days (1)"}));
         Clock::setNow(localTime(2026, 3, 11, 0, 1).toUTC());
         view.findChild<DayWatch*>()->check();
