@@ -60,7 +60,7 @@ bool saveFirst(Store& store, const QString& failurePrefix) {
 // workspace from before, and saved at once.
 void replaceWorkspace(Store& store, const Database& replacement) {
     store.checkpoint();
-    store.update([&](Database& db) { db = replacement; });
+    store.replaceAll(replacement);
     store.checkpoint();
     store.saveNow();
 }

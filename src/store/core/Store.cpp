@@ -144,6 +144,10 @@ void Store::commit(Database next, bool undoable, bool wholesale) {
     Q_EMIT changed();
 }
 
+void Store::replaceAll(const Database& replacement) {
+    commit(Database(replacement), true, true);
+}
+
 // Upkeep is a repair, not a user's change: like the tax-name repair it takes no undo step.
 void Store::runUpkeep() {
     if (!m_upkeep || (m_upkeepNeeded && !m_upkeepNeeded(db())))

@@ -55,6 +55,9 @@ public:
     // that undoes in one step. A `change` that returns bool may decline: false means nothing to
     // do, so nothing is written; update() returns that answer.
     template <class Change> auto update(Change&& change);
+    // The whole workspace replaced (an import): one undo step like update()'s, told to listeners
+    // as a wholesale change, so lists start over instead of comparing every record.
+    void replaceAll(const Database& replacement);
     // A change that is not the user's (a migration of stored data): written, hooked and saved
     // like update()'s, but no undo step of its own.
     template <class Change> void repair(Change&& change);

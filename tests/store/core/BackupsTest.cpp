@@ -216,8 +216,13 @@ private Q_SLOTS:
         Store store{dir.options()};
         ScriptedQuestion question(true);
         store.setImportQuestion(&question);
+        // The replaced workspace is told as one wholesale change: lists start over.
+        QList<bool> wholesale;
+        QObject::connect(&store, &Store::changed, &store, [&] { wholesale << store.lastChange().wholesale; });
         QVERIFY(runImport(store, chosen));
         QVERIFY(!store.lastError());
+        QVERIFY(!wholesale.isEmpty());
+        QVERIFY(wholesale.first());
         QCOMPARE(question.texts, QStringList{noMissingText + extraText});
         QCOMPARE(store.db().clients, source.db.clients);
         QCOMPARE(store.db().projects, source.db.projects);
