@@ -87,6 +87,10 @@ SettingsView::SettingsView(Store& store, QWidget* parent)
     addData();
 
     connect(&store, &Store::changed, this, [this] {
+        // The rows show the business, quote and studio settings: other edits leave them as they are.
+        if (!m_store.lastChange().touches(StoreChange::settings | StoreChange::quoteSettings |
+                                          StoreChange::studio))
+            return;
         if (isVisible())
             m_rows->refresh();
         else
