@@ -8,6 +8,18 @@
 
 TaskListModel::TaskListModel(Store& store, const std::optional<QUuid>& project, QObject* parent, Order order)
     : RecordListModel<TaskItem>(parent), m_store(store), m_project(project), m_order(order) {
+    // Connected before any proxy, so the keys follow the rows before a proxy reads them.
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        m_keys.insert(m_keys.begin() + first, size_t(last - first + 1), std::nullopt);
+    });
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        m_keys.erase(m_keys.begin() + first, m_keys.begin() + last + 1);
+    });
+    connect(this, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        std::fill(m_keys.begin() + from.row(), m_keys.begin() + to.row() + 1, std::nullopt);
+    });
+    connect(this, &QAbstractItemModel::modelReset, this,
+            [this] { m_keys.assign(size_t(rowCount()), std::nullopt); });
     connect(&store, &Store::changed, this, &TaskListModel::storeChanged);
     refresh();
 }
@@ -104,6 +116,15 @@ QMimeData* TaskListModel::mimeData(const QModelIndexList& indexes) const {
     auto* data = new QMimeData;
     data->setText(TaskActions::dragText(indexes.first().data(IdRole).toUuid()));
     return data;
+}
+
+const TaskListModel::RowKey& TaskListModel::keyAt(int row) const {
+    std::optional<RowKey>& key = m_keys[size_t(row)];
+    if (!key) {
+        const TaskItem& task = record(row);
+        key = RowKey{task.sortOrder, TaskRules::orderKey(task), task.status};
+    }
+    return *key;
 }
 
 int TaskListModel::rowOf(const QUuid& id) const {

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 struct Database;
 class Store;
@@ -59,6 +60,15 @@ public:
     // The row of a task; -1 when it isn't listed.
     int rowOf(const QUuid& id) const;
 
+    // What the lists' filters and order read of a row, worked out once per row for every proxy
+    // on this model: reading 36,000 records afresh in each board column took several frames.
+    struct RowKey {
+        std::optional<double> sortOrder;
+        TaskRules::OrderKey order;
+        TaskStatus status;
+    };
+    const RowKey& keyAt(int row) const;
+
 Q_SIGNALS:
     // Project or client names shown in the rows may have changed; the rows themselves did not.
     void namesChanged();
@@ -75,4 +85,5 @@ private:
     RecordList<TaskItem> m_tasks;
     RecordList<Project> m_projects;
     RecordList<Client> m_clients;
+    mutable std::vector<std::optional<RowKey>> m_keys; // by row, filled on first use
 };

@@ -3,31 +3,14 @@
 #include "model/core/Clock.h"
 #include "tasks/core/TaskListModel.h"
 
-#include <algorithm>
-
 TaskListProxy::TaskListProxy(QObject* parent)
     : QSortFilterProxyModel(parent), m_now(Clock::now()), m_grouping(m_now) {
     setDynamicSortFilter(true);
 }
 
 void TaskListProxy::setSourceModel(QAbstractItemModel* model) {
-    if (m_tasks)
-        disconnect(m_tasks, nullptr, this, nullptr);
     m_tasks = qobject_cast<TaskListModel*>(model);
     Q_ASSERT(m_tasks);
-    // Connected before the base class, so the keys are current when it sorts new or changed rows.
-    connect(m_tasks, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        m_keys.insert(m_keys.begin() + first, size_t(last - first + 1), std::nullopt);
-    });
-    connect(m_tasks, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
-        m_keys.erase(m_keys.begin() + first, m_keys.begin() + last + 1);
-    });
-    connect(m_tasks, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) { rekey(from.row(), to.row()); });
-    connect(m_tasks, &QAbstractItemModel::modelReset, this, &TaskListProxy::rekeyAll);
-    connect(m_tasks, &QAbstractItemModel::layoutChanged, this, &TaskListProxy::rekeyAll);
-    connect(m_tasks, &QAbstractItemModel::rowsMoved, this, &TaskListProxy::rekeyAll);
-    rekeyAll();
     QSortFilterProxyModel::setSourceModel(model);
     updateSorting();
 }
@@ -43,21 +26,9 @@ void TaskListProxy::updateSorting() {
         sort(column);
 }
 
-const TaskListProxy::SortKey& TaskListProxy::keyAt(int sourceRow) const {
-    std::optional<SortKey>& key = m_keys[size_t(sourceRow)];
-    if (!key) {
-        const TaskItem& task = sourceTask(sourceRow);
-        key = SortKey{task.sortOrder, TaskRules::orderKey(task), m_grouping.of(task)};
-    }
-    return *key;
-}
-
-void TaskListProxy::rekey(int first, int last) {
-    std::fill(m_keys.begin() + first, m_keys.begin() + last + 1, std::nullopt);
-}
-
-void TaskListProxy::rekeyAll() {
-    m_keys.assign(size_t(m_tasks ? m_tasks->rowCount() : 0), std::nullopt);
+TaskRules::DateGroup TaskListProxy::groupAt(int sourceRow) const {
+    const TaskListModel::RowKey& key = m_tasks->keyAt(sourceRow);
+    return m_grouping.of(key.status, key.order.due);
 }
 
 void TaskListProxy::setProjectFilter(const std::optional<QUuid>& project) {
@@ -115,7 +86,6 @@ void TaskListProxy::setNow(const QDateTime& now) {
         return;
     m_now = now;
     m_grouping = TaskRules::DateGrouping(now);
-    rekeyAll();
     if (m_grouped)
         invalidate();
 }
@@ -137,7 +107,7 @@ QList<TaskItem> TaskListProxy::tasks() const {
 }
 
 TaskRules::DateGroup TaskListProxy::group(int row) const {
-    return keyAt(mapToSource(index(row, 0)).row()).group;
+    return groupAt(mapToSource(index(row, 0)).row());
 }
 
 int TaskListProxy::openCount() const {
@@ -148,26 +118,31 @@ int TaskListProxy::openCount() const {
 }
 
 bool TaskListProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    const TaskStatus status = m_tasks->keyAt(sourceRow).status;
+    if (m_status ? status != *m_status : (!m_showDone && status == TaskStatus::done))
+        return false;
+    if (!m_project && m_search.isEmpty())
+        return true;
     const TaskItem& task = sourceTask(sourceRow);
-    if (m_project && task.projectId != m_project)
-        return false;
-    if (m_status ? task.status != *m_status : (!m_showDone && task.status == TaskStatus::done))
-        return false;
-    return TaskRules::matches(task, m_search);
+    return (!m_project || task.projectId == m_project) && TaskRules::matches(task, m_search);
 }
 
 bool TaskListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     // The due date (none last), then the higher priority, then stored order; grouped, the date
     // group first; in board order, the manual order first.
-    const SortKey& a = keyAt(left.row());
-    const SortKey& b = keyAt(right.row());
+    const TaskListModel::RowKey& a = m_tasks->keyAt(left.row());
+    const TaskListModel::RowKey& b = m_tasks->keyAt(right.row());
     if (m_boardOrder && a.sortOrder != b.sortOrder) {
         if (!a.sortOrder || !b.sortOrder)
             return a.sortOrder.has_value();
         return *a.sortOrder < *b.sortOrder;
     }
-    if (m_grouped && a.group != b.group)
-        return a.group < b.group;
+    if (m_grouped) {
+        const TaskRules::DateGroup ga = m_grouping.of(a.status, a.order.due);
+        const TaskRules::DateGroup gb = m_grouping.of(b.status, b.order.due);
+        if (ga != gb)
+            return ga < gb;
+    }
     if (TaskRules::sortsBefore(a.order, b.order))
         return true;
     if (TaskRules::sortsBefore(b.order, a.order))

@@ -8,7 +8,6 @@
 #include <QUuid>
 
 #include <optional>
-#include <vector>
 
 class TaskListModel;
 
@@ -57,19 +56,9 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
-    // What the order reads of a task, kept per source row: comparing dates through the model
-    // made sorting 36,000 tasks take several frames.
-    struct SortKey {
-        std::optional<double> sortOrder;
-        TaskRules::OrderKey order;
-        TaskRules::DateGroup group;
-    };
-    // Sorts only where the model's own order isn't already the one shown.
+    // Sorts only where the model's own order isn't the one shown.
     void updateSorting();
-    // Worked out on first use: a board column sorts only its own share of the tasks.
-    const SortKey& keyAt(int sourceRow) const;
-    void rekey(int first, int last);
-    void rekeyAll();
+    TaskRules::DateGroup groupAt(int sourceRow) const;
     const TaskItem& sourceTask(int sourceRow) const;
 
     TaskListModel* m_tasks = nullptr;
@@ -81,5 +70,4 @@ private:
     bool m_boardOrder = false;
     QDateTime m_now;
     TaskRules::DateGrouping m_grouping;
-    mutable std::vector<std::optional<SortKey>> m_keys;
 };

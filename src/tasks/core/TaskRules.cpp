@@ -73,10 +73,6 @@ OrderKey orderKey(const TaskItem& task) {
     return {due, rank(task.priority)};
 }
 
-bool sortsBefore(const OrderKey& a, const OrderKey& b) {
-    return a.due != b.due ? a.due < b.due : a.rank > b.rank;
-}
-
 bool sortsBefore(const TaskItem& a, const TaskItem& b) {
     return sortsBefore(orderKey(a), orderKey(b));
 }
@@ -146,16 +142,19 @@ DateGroup dateGroup(const TaskItem& task, const QDateTime& now) {
 
 // The bound keeps the time of day: due in exactly seven days is already later.
 DateGrouping::DateGrouping(const QDateTime& now)
-    : m_todayStart(now.toLocalTime().date().startOfDay().toUTC()),
-      m_tomorrowStart(now.toLocalTime().date().addDays(1).startOfDay().toUTC()),
-      m_bound(DayRules::adding(now, 7).toUTC()) {}
+    : m_todayStart(now.toLocalTime().date().startOfDay().toMSecsSinceEpoch()),
+      m_tomorrowStart(now.toLocalTime().date().addDays(1).startOfDay().toMSecsSinceEpoch()),
+      m_bound(DayRules::adding(now, 7).toMSecsSinceEpoch()) {}
 
 DateGroup DateGrouping::of(const TaskItem& task) const {
-    if (task.status == TaskStatus::done)
+    return of(task.status, orderKey(task).due);
+}
+
+DateGroup DateGrouping::of(TaskStatus status, qint64 due) const {
+    if (status == TaskStatus::done)
         return DateGroup::done;
-    if (!task.dueDate)
+    if (due == std::numeric_limits<qint64>::max()) // no date
         return DateGroup::later;
-    const QDateTime& due = *task.dueDate;
     if (due < m_todayStart)
         return DateGroup::overdue;
     if (due < m_tomorrowStart)

@@ -39,7 +39,9 @@ struct OrderKey {
 OrderKey orderKey(const TaskItem& task);
 // The order of the Tasks screen: due date first (no date last), then the higher priority.
 // False for tasks equal on both, so a stable sort keeps their stored order.
-bool sortsBefore(const OrderKey& a, const OrderKey& b);
+inline bool sortsBefore(const OrderKey& a, const OrderKey& b) {
+    return a.due != b.due ? a.due < b.due : a.rank > b.rank;
+}
 bool sortsBefore(const TaskItem& a, const TaskItem& b);
 // The tasks in that order, equal ones in stored order; the records are shared, not copied.
 RecordList<TaskItem> inScreenOrder(const RecordList<TaskItem>& tasks);
@@ -74,13 +76,15 @@ class DateGrouping {
 public:
     explicit DateGrouping(const QDateTime& now);
     DateGroup of(const TaskItem& task) const;
+    // The same from a task's status and OrderKey::due.
+    DateGroup of(TaskStatus status, qint64 due) const;
 
 private:
-    // Instants in UTC: sorting compares every task many times, and a local date of each would
-    // consult the time zone every time.
-    QDateTime m_todayStart;
-    QDateTime m_tomorrowStart;
-    QDateTime m_bound;
+    // Instants: sorting compares every task many times, and a local date of each would consult
+    // the time zone every time.
+    qint64 m_todayStart;
+    qint64 m_tomorrowStart;
+    qint64 m_bound;
 };
 QString groupTitle(DateGroup group); // "Overdue", "Today", "Next 7 days", "Later / no date", "Done"
 QString groupHeader(DateGroup group, int count); // "Overdue (3)"
