@@ -12,6 +12,8 @@
 ReportScreen::ReportScreen(Store& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_panel(std::make_unique<CsvSavePanel>(this)) {
     connect(&store, &Store::changed, this, [this] {
+        if (!reads(m_store.lastChange()))
+            return;
         m_stale = true;
         if (isVisible())
             refresh();
@@ -19,6 +21,10 @@ ReportScreen::ReportScreen(Store& store, QWidget* parent)
 }
 
 ReportScreen::~ReportScreen() = default;
+
+bool ReportScreen::reads(const StoreChange&) const {
+    return true;
+}
 
 void ReportScreen::addExportButton(ListScreenFrame& frame) {
     auto* button = new QToolButton(this);

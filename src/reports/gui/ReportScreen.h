@@ -8,6 +8,7 @@ class ListScreenFrame;
 class QAbstractButton;
 class SavePanel;
 class Store;
+class StoreChange;
 
 // What the Reports and Timesheets screens share: figures worked out afresh on each change of the
 // workspace (once shown again, while hidden), an "Export CSV" button in the title bar, and the
@@ -26,6 +27,8 @@ protected:
     void addExportButton(ListScreenFrame& frame);
     // Works everything out again from the workspace.
     virtual void refresh() = 0;
+    // Whether a change touched what the screen shows; other changes leave it as it is.
+    virtual bool reads(const StoreChange& change) const;
     virtual void exportCsv() = 0;
     // Saves `text` through the save dialog as `suggestedName`.
     void save(const QString& text, const QString& suggestedName);

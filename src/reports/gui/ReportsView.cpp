@@ -158,6 +158,13 @@ void ReportsView::setCustomDays(const QDate& from, const QDate& to) {
     refresh();
 }
 
+bool ReportsView::reads(const StoreChange& change) const {
+    // Time and expenses by project, invoices, the home currency; clients named, a gone one by the
+    // documents sent to it.
+    return change.touches(StoreChange::projects | StoreChange::clients | StoreChange::invoices |
+                          StoreChange::quotes | StoreChange::settings);
+}
+
 void ReportsView::refresh() {
     m_stale = false;
     const Database& db = m_store.db();

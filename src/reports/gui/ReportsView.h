@@ -44,6 +44,7 @@ public:
 
 protected:
     void refresh() override;
+    bool reads(const StoreChange& change) const override;
     void changeEvent(QEvent* event) override;
 
 private:

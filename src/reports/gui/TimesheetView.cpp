@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QToolButton* timesheetStepButton(const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -106,10 +108,21 @@ void TimesheetView::showCurrent(TimesheetSpan span) {
     refresh();
 }
 
+bool TimesheetView::reads(const StoreChange& change) const {
+    // Time by project and client; a client that is gone is named by the documents sent to it.
+    return change.touches(StoreChange::projects | StoreChange::clients | StoreChange::settings |
+                          StoreChange::studio) ||
+           (m_goneClients && change.touches(StoreChange::invoices | StoreChange::quotes));
+}
+
 void TimesheetView::refresh() {
     m_stale = false;
     const QLocale locale;
-    m_sheet = Timesheet::build(m_store.db(), m_period, locale);
+    const Database& db = m_store.db();
+    m_sheet = Timesheet::build(db, m_period, locale);
+    m_goneClients = std::any_of(db.projects.begin(), db.projects.end(), [&](const Project& project) {
+        return project.clientId && !db.clients.containsId(*project.clientId);
+    });
     const QDateTime now = Clock::now();
 
     m_title->setText(m_period.title(locale));

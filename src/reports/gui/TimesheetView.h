@@ -42,12 +42,14 @@ public:
 
 protected:
     void refresh() override;
+    bool reads(const StoreChange& change) const override;
 
 private:
     QWidget* makePeriodBar();
 
     TimesheetPeriod m_period;
     Timesheet m_sheet;
+    bool m_goneClients = false; // a project names a client that is gone, by its sent documents
 
     AddTimeButton* m_add = nullptr;
     QAbstractButton* m_previous = nullptr;

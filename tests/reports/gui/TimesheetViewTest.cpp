@@ -95,6 +95,32 @@ private Q_SLOTS:
                            QStringLiteral("Timesheets"));
     }
 
+    // The sheet is worked out again only for a change of what it shows: an invoice's note leaves
+    // it alone, unless a client that is gone is named by that invoice.
+    void followsWhatItShows() {
+        Studio studio;
+        Invoice invoice = Invoice::create();
+        invoice.clientId = studio.acme.id;
+        SentDetails details;
+        details.clientId = studio.acme.id;
+        details.client.emplace();
+        details.client->name = QStringLiteral("Acme Ltd");
+        invoice.sentDetails = details;
+        studio.store.update([&](Database& db) { db.invoices = {invoice}; });
+        TimesheetView view(studio.store);
+        view.show();
+        QSignalSpy changed(view.grid()->model(), &QAbstractItemModel::dataChanged);
+        studio.store.update([](Database& db) { db.invoices[0].notes = QStringLiteral("Note"); });
+        QCOMPARE(changed.count(), 0);
+
+        studio.store.update([](Database& db) { db.clients.clear(); });
+        QCOMPARE(gridTexts(view.grid()).at(2),
+                 QStringLiteral("P-0001 Site/Acme Ltd|1h 15m|–|0h 20m|–|–|–|–|1h 35m"));
+        studio.store.update([](Database& db) { db.invoices.clear(); });
+        QCOMPARE(gridTexts(view.grid()).at(2),
+                 QStringLiteral("P-0001 Site/No client|1h 15m|–|0h 20m|–|–|–|–|1h 35m"));
+    }
+
     // Stepping away loses the segment's highlight; choosing it comes back to the current period.
     void steppingAndSpans() {
         Studio studio;
