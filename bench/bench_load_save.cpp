@@ -1,16 +1,21 @@
-// Launch, load and save back of the ten-year workspace, against the bare floor measured in the
+// Launch, load and save back of a busy studio's ten years, against the bare floor measured in the
 // same run: the same bytes parsed by simdjson into a DOM and written back by RapidJSON's pretty
 // writer through the same atomic file write the store uses (QSaveFile).
-//   Goal: constructing a Store on the folder plus saveNow() takes at most 2 x the floor.
-//   Goal: a process that only loads and saves peaks (VmHWM) below 3 x the file size.
-// The peak is taken in a second process of this program that does nothing else.
+//   Goal: constructing a Store on the folder plus saveNow() takes at most 1.5 x the floor.
+//   Goal: a process that only loads and saves peaks (VmHWM) below 2 x the file size.
+// The peak is taken in a second process of this program that does nothing else. A third kind of
+// process times the store's steps one by one, to show where the time goes.
+#include "support/BusyStudio.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
+#include "model/core/Database.h"
+#include "model/core/Json.h"
 #include "store/core/Store.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -23,6 +28,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -83,6 +90,19 @@ void emit(Writer& writer, simdjson::dom::element value) {
     std::exit(1);
 }
 
+// Times `work` into `ms`, adding to what is there (a hook may run more than once).
+template <class Work> auto timed(double& ms, Work&& work) {
+    const Measure::Stopwatch stopwatch;
+    if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        ms += stopwatch.wallMs();
+    } else {
+        auto result = work();
+        ms += stopwatch.wallMs();
+        return result;
+    }
+}
+
 struct FloorRun {
     double read = 0, parse = 0, write = 0, save = 0;
     qint64 bytes = 0;
@@ -123,10 +143,61 @@ FloorRun floorRun(const QString& source, const QString& target) {
 
 // What the program does from launch to its first save: load the folder, save it back.
 void storeRun() {
-    Store store{TenYearWorkspace::options()};
-    store.saveNow();
-    if (store.lastError())
-        fail(qPrintable(QStringLiteral("The store failed: ") + *store.lastError()));
+    double load = 0, save = 0, afterLoad = 0;
+    StoreOptions options = TenYearWorkspace::options();
+    if (const auto hook = options.afterLoad)
+        options.afterLoad = [&, hook](Store& store) { timed(afterLoad, [&] { hook(store); }); };
+    const auto store = timed(load, [&] { return std::make_unique<Store>(options); });
+    timed(save, [&] { store->saveNow(); });
+    if (store->lastError())
+        fail(qPrintable(QStringLiteral("The store failed: ") + *store->lastError()));
+    std::printf("load %.3f\nsave %.3f\nafter_load %.3f\n", load, save, afterLoad);
+}
+
+// Takes every byte and keeps none: encoding timed apart from the disk.
+class DiscardDevice : public QIODevice {
+public:
+    DiscardDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
+// The store's side step by step, in a process of its own: read, index, decode, encode and write,
+// each timed alone. What loading and saving take besides (repairs, upkeep, numbering, the daily
+// check) is the store runs' own load and save less these.
+void storeSteps(const QString& folder) {
+    double read = 0, index = 0, decode = 0, encode = 0, write = 0;
+    QFile file(folder + QStringLiteral("/db.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        fail("The steps could not open db.json.");
+    QByteArray bytes = timed(read, [&] { return Json::readAllForDecoding(file); });
+    {
+        simdjson::ondemand::parser parser;
+        simdjson::ondemand::document document;
+        timed(index, [&] {
+            if (parser.iterate(bytes.constData(), size_t(bytes.size()), size_t(bytes.capacity()))
+                    .get(document))
+                fail("The steps could not index db.json.");
+        });
+    }
+    const size_t heapBefore = Measure::heapBytes() - size_t(bytes.capacity());
+    const Database db = timed(decode, [&] { return Json::decode<Database>(bytes); });
+    decode -= index;
+    bytes = QByteArray();
+    const double held = Measure::mib(double(Measure::heapBytes() - heapBefore));
+
+    DiscardDevice discard;
+    timed(encode, [&] { Json::encodeTo(discard, db); });
+    const QByteArray encoded = Json::encode(db);
+    timed(write, [&] {
+        QSaveFile out(folder + QStringLiteral("/steps.json"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size() || !out.commit())
+            fail("The steps could not write their file.");
+    });
+    std::printf("read %.3f\nindex %.3f\ndecode %.3f\nencode %.3f\nwrite %.3f\nheld_mib %.3f\n", read, index,
+                decode, encode, write, held);
 }
 
 // One measured run in a process of its own, as a launch is; it reports its times and its peak.
@@ -136,6 +207,8 @@ int measuredRun(const QString& mode, const QString& folder) {
     const Measure::Stopwatch stopwatch;
     if (mode == QLatin1String("--store-in")) {
         storeRun();
+    } else if (mode == QLatin1String("--steps-in")) {
+        storeSteps(folder);
     } else {
         const FloorRun run =
             floorRun(folder + QStringLiteral("/db.json"), folder + QStringLiteral("/floor.json"));
@@ -160,11 +233,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 3 &&
-        (arguments[1] == QLatin1String("--store-in") || arguments[1] == QLatin1String("--floor-in")))
+        QStringList{QStringLiteral("--store-in"), QStringLiteral("--floor-in"), QStringLiteral("--steps-in")}
+            .contains(arguments[1]))
         return measuredRun(arguments[1], arguments[2]);
 
     QTemporaryDir dir;
-    const qint64 size = TenYearWorkspace::prepare(dir.path());
+    const qint64 size = BusyStudio::prepare(dir.path());
     if (size < 0)
         return 1;
 
@@ -175,11 +249,15 @@ int main(int argc, char** argv) {
     QDir(dir.filePath(QStringLiteral("Backups"))).removeRecursively();
     const double firstOfDay = Measure::valueOf(Measure::runSelf(storeArguments), "ms");
 
+    const QStringList stepsArguments{QStringLiteral("--steps-in"), dir.path()};
     std::vector<QByteArray> store;
     std::vector<QByteArray> floor;
-    for (int i = 0; i < runs; ++i) { // interleaved, so both see the same machine
+    std::vector<QByteArray> steps;
+    for (int i = 0; i < runs; ++i) { // interleaved, so all see the same machine
         store.push_back(Measure::runSelf(storeArguments));
         floor.push_back(Measure::runSelf(floorArguments));
+        if (i % 2 == 0)
+            steps.push_back(Measure::runSelf(stepsArguments));
     }
     const double storeMs = median(store, "ms");
     const double floorMs = median(floor, "ms");
@@ -197,6 +275,17 @@ int main(int argc, char** argv) {
         "%.1f + parse %.1f + write %.1f + save %.1f ms; it writes %.0f bytes\n",
         floorMs, median(floor, "cpu_ms"), median(floor, "read"), median(floor, "parse"),
         median(floor, "write"), median(floor, "save"), median(floor, "bytes"));
+    const double read = median(steps, "read"), index = median(steps, "index"),
+                 decode = median(steps, "decode");
+    const double encode = median(steps, "encode"), write = median(steps, "write");
+    std::printf("  the store: load %.1f ms, save %.1f ms; its steps, each timed alone in runs of their own "
+                "(medians of %zu): read %.1f + index (simdjson) %.1f + decode into records %.1f, the rest "
+                "of loading (repairs, numbering, bin, recurring, the daily check) %.1f, of which the work "
+                "after loading %.1f; encode %.1f + write %.1f, the rest of saving (repairs before a save) "
+                "%.1f ms\n",
+                median(store, "load"), median(store, "save"), steps.size(), read, index, decode,
+                median(store, "load") - read - index - decode, median(store, "after_load"), encode, write,
+                median(store, "save") - encode - write);
     std::printf("  first launch of the day (load + save with the daily backup copy), once: %.1f ms\n",
                 firstOfDay);
 
@@ -204,8 +293,9 @@ int main(int argc, char** argv) {
     const double floorPeakKiB = median(floor, "hwm_kib");
     const double fileKiB = double(size) / 1024;
     std::printf("peak memory (VmHWM): load + save %.1f MiB (highest of %d), floor %.1f MiB, file %.1f MiB; a "
-                "process starts at %.1f MiB\n",
-                storePeakKiB / 1024, runs, floorPeakKiB / 1024, fileKiB / 1024, startKiB / 1024);
+                "process starts at %.1f MiB; the loaded records hold %.1f MiB of heap\n",
+                storePeakKiB / 1024, runs, floorPeakKiB / 1024, fileKiB / 1024, startKiB / 1024,
+                median(steps, "held_mib"));
     std::printf(
         "  as multiples of the file: load + save %.2f, floor %.2f; less the process's start: %.2f and "
         "%.2f\n",
@@ -213,9 +303,9 @@ int main(int argc, char** argv) {
         (floorPeakKiB - startKiB) / fileKiB);
 
     const double timeRatio = storeMs / floorMs;
-    Measure::goal("load + save / floor (wall)", timeRatio, "<= 2", timeRatio <= 2.0);
+    Measure::goal("load + save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
     std::printf("  by CPU time: %.3f\n", median(store, "cpu_ms") / median(floor, "cpu_ms"));
     const double peakRatio = storePeakKiB / fileKiB;
-    Measure::goal("peak memory of load + save (VmHWM) / file size", peakRatio, "< 3", peakRatio < 3.0);
+    Measure::goal("peak memory of load + save (VmHWM) / file size", peakRatio, "< 2", peakRatio < 2.0);
     return 0;
 }
