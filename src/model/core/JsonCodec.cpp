@@ -127,6 +127,58 @@ bool digits(std::string_view s, size_t pos, size_t count, int& out) {
     }
     return true;
 }
+
+// Dates are reckoned by hand in the proleptic Gregorian calendar Qt uses, for years 1 to 9999:
+// building QDate, QTime and QDateTime for each of a workspace's dates costs more than reading it.
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Days since 1970-01-01 of a date from year 1 on, and back (Howard Hinnant's civil-date algorithms).
+qint64 daysFromCivil(int year, int month, int day) {
+    const int y = year - (month <= 2 ? 1 : 0);
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(qint64 days, qint64& year, int& month, int& day) {
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shifted = (5 * dayOfYear + 2) / 153;
+    day = int(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    month = int(shifted < 10 ? shifted + 3 : shifted - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+void putDigits(char* out, int value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        out[i] = char('0' + value % 10);
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isUuidHyphen(size_t i) {
+    return i == 8 || i == 13 || i == 18 || i == 23;
+}
 } // namespace
 
 std::optional<QDateTime> parseDate(std::string_view s) {
@@ -160,46 +212,106 @@ std::optional<QDateTime> parseDate(std::string_view s) {
     }
     if (pos != s.size())
         return std::nullopt;
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
+    // Qt's calendar has no year 0.
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
         return std::nullopt;
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    const qint64 seconds =
+        daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
-QByteArray formatDate(const QDateTime& date) {
+size_t formatDate(const QDateTime& date, char (&out)[32]) {
     if (!date.isValid())
         throw EncodeError(QStringLiteral("a date is not set"));
-    qint64 ms = date.toMSecsSinceEpoch();
+    const qint64 ms = date.toMSecsSinceEpoch();
     qint64 secs = ms / 1000;
     if (ms % 1000 < 0)
         --secs; // whole seconds, earlier instant
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
-    const QDate d = utc.date();
-    const QTime t = utc.time();
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(),
-                                d.day(), t.hour(), t.minute(), t.second());
-    return QByteArray(buffer, n);
+    qint64 days = secs / 86400;
+    int secondOfDay = int(secs % 86400);
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    qint64 year;
+    int month, day;
+    civilFromDays(days, year, month, day);
+    if (year < 1 || year > 9999) {
+        // Qt counts the years before 1 from -1 and writes a year as wide as it is.
+        const QDateTime utc = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+        const QDate d = utc.date();
+        const QTime t = utc.time();
+        return size_t(std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(),
+                                    d.day(), t.hour(), t.minute(), t.second()));
+    }
+    putDigits(out, int(year), 4);
+    out[4] = '-';
+    putDigits(out + 5, month, 2);
+    out[7] = '-';
+    putDigits(out + 8, day, 2);
+    out[10] = 'T';
+    putDigits(out + 11, secondOfDay / 3600, 2);
+    out[13] = ':';
+    putDigits(out + 14, secondOfDay / 60 % 60, 2);
+    out[16] = ':';
+    putDigits(out + 17, secondOfDay % 60, 2);
+    out[19] = 'Z';
+    return 20;
+}
+
+QByteArray formatDate(const QDateTime& date) {
+    char text[32];
+    const size_t size = formatDate(date, text);
+    return QByteArray(text, qsizetype(size));
 }
 
 std::optional<QUuid> parseUuid(std::string_view s) {
-    if (s.size() != 36)
+    if (s.size() != uuidTextSize)
         return std::nullopt;
-    for (size_t i = 0; i < 36; ++i) {
-        const char c = s[i];
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != '-')
+    uchar bytes[16];
+    size_t filled = 0;
+    for (size_t i = 0; i < uuidTextSize; ++i) {
+        if (isUuidHyphen(i)) {
+            if (s[i] != '-')
                 return std::nullopt;
-        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
-            return std::nullopt;
+            continue;
         }
+        const int high = hexValue(s[i]);
+        const int low = hexValue(s[++i]);
+        if (high < 0 || low < 0 || isUuidHyphen(i))
+            return std::nullopt;
+        bytes[filled++] = uchar(high << 4 | low);
     }
-    return QUuid::fromString(QAnyStringView(QLatin1String(s.data(), qsizetype(s.size()))));
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9],
+                 bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+void formatUuid(const QUuid& id, char (&out)[uuidTextSize]) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    size_t at = 0;
+    auto put = [&](quint64 value, int count) {
+        if (isUuidHyphen(at))
+            out[at++] = '-';
+        for (int i = count - 1; i >= 0; --i, value >>= 4)
+            out[at + size_t(i)] = hex[value & 15];
+        at += size_t(count);
+    };
+    put(id.data1, 8);
+    put(id.data2, 4);
+    put(id.data3, 4);
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    quint64 node = 0;
+    for (int i = 2; i < 8; ++i)
+        node = node << 8 | id.data4[i];
+    put(node, 12);
 }
 
 QByteArray formatUuid(const QUuid& id) {
-    return id.toByteArray(QUuid::WithoutBraces).toUpper();
+    char text[uuidTextSize];
+    formatUuid(id, text);
+    return QByteArray(text, qsizetype(uuidTextSize));
 }
 
 namespace {

@@ -67,8 +67,12 @@ private:
 
 std::optional<QDateTime> parseDate(std::string_view text);
 QByteArray formatDate(const QDateTime& date); // 2024-03-05T14:07:00Z
+// The same text into `out`, without an allocation; its length.
+size_t formatDate(const QDateTime& date, char (&out)[32]);
 std::optional<QUuid> parseUuid(std::string_view text);
-QByteArray formatUuid(const QUuid& id);       // upper-case, no braces
+QByteArray formatUuid(const QUuid& id); // upper-case, no braces
+constexpr size_t uuidTextSize = 36;
+void formatUuid(const QUuid& id, char (&out)[uuidTextSize]);
 
 // `read(value, path)` and `write(writer, value)` of one field type.
 template <class T, class Enable = void> struct Codec;
@@ -77,6 +81,20 @@ std::string_view readString(Value value, Path& path);
 std::string_view readKey(simdjson::ondemand::field& field);
 
 template <class W> void writeString(W& w, const QString& text) {
+    // Most texts are short and plain ASCII: those are narrowed on the stack, not allocated.
+    constexpr qsizetype shortText = 256;
+    const qsizetype size = text.size();
+    if (size <= shortText) {
+        char ascii[shortText];
+        const QChar* units = text.constData();
+        qsizetype i = 0;
+        for (; i < size && units[i].unicode() < 0x80; ++i)
+            ascii[i] = char(units[i].unicode());
+        if (i == size) {
+            w.String(ascii, rapidjson::SizeType(size));
+            return;
+        }
+    }
     const QByteArray utf8 = text.toUtf8();
     w.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
 }
@@ -147,14 +165,21 @@ template <> struct Codec<QUuid> {
     static QUuid read(Value v, Path& path) {
         return readParsed(v, path, parseUuid, QStringLiteral("expected a UUID"));
     }
-    template <class W> static void write(W& w, const QUuid& id) { writeBytes(w, formatUuid(id)); }
+    template <class W> static void write(W& w, const QUuid& id) {
+        char text[uuidTextSize];
+        formatUuid(id, text);
+        w.String(text, rapidjson::SizeType(uuidTextSize));
+    }
 };
 
 template <> struct Codec<QDateTime> {
     static QDateTime read(Value v, Path& path) {
         return readParsed(v, path, parseDate, QStringLiteral("expected an ISO 8601 date"));
     }
-    template <class W> static void write(W& w, const QDateTime& date) { writeBytes(w, formatDate(date)); }
+    template <class W> static void write(W& w, const QDateTime& date) {
+        char text[32];
+        w.String(text, rapidjson::SizeType(formatDate(date, text)));
+    }
 };
 
 template <> struct Codec<QByteArray> {
@@ -236,9 +261,9 @@ template <class T, size_t I>
 using MemberOf = std::remove_cvref_t<decltype(std::declval<const T&>().*(fieldAt<I>(T::fields()).member))>;
 
 template <class T, class W> struct RecordWriter {
-    using WriteFn = void (*)(W&, const T&);
+    using WriteFn = void (*)(W&, const T&, std::string_view key);
     struct Entry {
-        const char* key;
+        std::string_view key;
         WriteFn write;
     };
 
@@ -247,7 +272,7 @@ template <class T, class W> struct RecordWriter {
             std::vector<Entry> entries;
             build(entries, std::make_index_sequence<fieldCount<T>>{});
             std::sort(entries.begin(), entries.end(),
-                      [](const Entry& a, const Entry& b) { return std::strcmp(a.key, b.key) < 0; });
+                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
             return entries;
         }();
         return table;
@@ -258,17 +283,16 @@ template <class T, class W> struct RecordWriter {
         (entries.push_back({fieldAt<I>(fields).key, &writeField<I>}), ...);
     }
 
-    template <size_t I> static void writeField(W& w, const T& record) {
-        const auto f = fieldAt<I>(T::fields());
+    template <size_t I> static void writeField(W& w, const T& record, std::string_view key) {
         using M = MemberOf<T, I>;
-        const M& value = record.*(f.member);
+        const M& value = record.*(fieldAt<I>(T::fields()).member);
         if constexpr (IsOptional<M>::value) {
             if (!value)
                 return;
-            w.Key(f.key);
+            w.Key(key.data(), rapidjson::SizeType(key.size()));
             Codec<typename M::value_type>::write(w, *value);
         } else {
-            w.Key(f.key);
+            w.Key(key.data(), rapidjson::SizeType(key.size()));
             Codec<M>::write(w, value);
         }
     }
@@ -279,7 +303,7 @@ template <class T, class W> struct RecordWriter {
 template <class T> struct RecordReader {
     using ReadFn = void (*)(Value&, T&, Path&);
     struct Entry {
-        const char* key;
+        std::string_view key; // of a literal, so data() ends in a NUL
         ReadFn read;
         size_t index;
     };
@@ -290,7 +314,7 @@ template <class T> struct RecordReader {
             std::vector<Entry> entries;
             build(entries, std::make_index_sequence<count>{});
             std::sort(entries.begin(), entries.end(),
-                      [](const Entry& a, const Entry& b) { return std::strcmp(a.key, b.key) < 0; });
+                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
             return entries;
         }();
         return table;
@@ -301,11 +325,25 @@ template <class T> struct RecordReader {
         (entries.push_back({fieldAt<I>(fields).key, &readField<I>, I}), ...);
     }
 
-    static const Entry* find(std::string_view key) {
+    // The codec writes keys in the table's order, so the look starts after the last key found
+    // (`next`) and passes over the absent ones; keys in another order are searched for.
+    static const Entry* find(std::string_view key, size_t& next) {
         const auto& table = sorted();
+        for (size_t i = next; i < table.size(); ++i) {
+            const int order = table[i].key.compare(key);
+            if (order == 0) {
+                next = i + 1;
+                return &table[i];
+            }
+            if (order > 0)
+                break;
+        }
         const auto it = std::lower_bound(table.begin(), table.end(), key,
                                          [](const Entry& e, std::string_view k) { return e.key < k; });
-        return it != table.end() && it->key == key ? &*it : nullptr;
+        if (it == table.end() || it->key != key)
+            return nullptr;
+        next = size_t(it - table.begin()) + 1;
+        return &*it;
     }
 
     template <size_t I> static void readField(Value& value, T& out, Path& path) {
@@ -317,7 +355,8 @@ template <class T> struct RecordReader {
     // A field that was absent or null: optional ones are emptied, defaulted ones keep their
     // default, any other fails.
     template <size_t... I>
-    static void settleMissing(T& out, const std::array<bool, count>& read, Path& path, std::index_sequence<I...>) {
+    static void settleMissing(T& out, const std::array<bool, count>& read, Path& path,
+                              std::index_sequence<I...>) {
         (settleOne<I>(out, read[I], path), ...);
     }
     template <size_t I> static void settleOne(T& out, bool wasRead, Path& path) {
@@ -343,18 +382,19 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
         T out{};
         std::array<bool, Reader::count> read{};
         std::array<bool, Reader::count> seen{};
+        size_t next = 0;
         for (auto member : object) {
             if (const auto error = member.error())
                 failInvalid(error);
             simdjson::ondemand::field field = std::move(member).value_unsafe();
             const std::string_view key = readKey(field);
-            const auto* entry = Reader::find(key);
+            const auto* entry = Reader::find(key, next);
             // Unknown keys, and a key given twice after its first time, are passed over.
             if (!entry || seen[entry->index])
                 continue;
             seen[entry->index] = true;
             Value value = field.value();
-            path.pushKey(entry->key);
+            path.pushKey(entry->key.data());
             if (!readNull(value, path)) {
                 entry->read(value, out, path);
                 read[entry->index] = true;
@@ -368,7 +408,7 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
     template <class W> static void write(W& w, const T& record) {
         w.StartObject();
         for (const auto& entry : RecordWriter<T, W>::sorted())
-            entry.write(w, record);
+            entry.write(w, record, entry.key);
         w.EndObject();
     }
 };
@@ -431,11 +471,12 @@ public:
     using Ch = char;
     explicit ChunkStream(Sink sink) : m_sink(std::move(sink)) {}
     void Put(char c) {
-        if (m_used == qsizetype(sizeof m_buffer))
+        if (m_used == qsizetype(sizeof m_buffer)) [[unlikely]]
             Flush();
         m_buffer[m_used++] = c;
     }
-    void Flush() {
+    // Out of line, so Put stays small enough to inline into the writer.
+    [[gnu::noinline]] void Flush() {
         m_sink(m_buffer, m_used);
         m_used = 0;
     }
