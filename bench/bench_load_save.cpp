@@ -141,17 +141,33 @@ FloorRun floorRun(const QString& source, const QString& target) {
     return run;
 }
 
-// What the program does from launch to its first save: load the folder, save it back.
+// What the program does from launch to its first save: load the folder, save it back. The hooks
+// the store calls while loading mark its stages: the first commit follows the reading and the
+// tax-name repair; then upkeep and the daily backup check; then the work after loading.
 void storeRun() {
-    double load = 0, save = 0, afterLoad = 0;
+    Measure::Stopwatch stopwatch;
+    double firstCommit = -1, afterLoadStart = 0, afterLoadEnd = 0, load = 0, save = 0;
     StoreOptions options = TenYearWorkspace::options();
+    if (const auto hook = options.onCommit)
+        options.onCommit = [&, hook](const Database& before, Database& db) {
+            if (firstCommit < 0)
+                firstCommit = stopwatch.wallMs();
+            hook(before, db);
+        };
     if (const auto hook = options.afterLoad)
-        options.afterLoad = [&, hook](Store& store) { timed(afterLoad, [&] { hook(store); }); };
+        options.afterLoad = [&, hook](Store& store) {
+            afterLoadStart = stopwatch.wallMs();
+            hook(store);
+            afterLoadEnd = stopwatch.wallMs();
+        };
+    stopwatch.start();
     const auto store = timed(load, [&] { return std::make_unique<Store>(options); });
     timed(save, [&] { store->saveNow(); });
     if (store->lastError())
         fail(qPrintable(QStringLiteral("The store failed: ") + *store->lastError()));
-    std::printf("load %.3f\nsave %.3f\nafter_load %.3f\n", load, save, afterLoad);
+    std::printf(
+        "load %.3f\nsave %.3f\nread_repair %.3f\nupkeep_backup %.3f\nafter_load %.3f\nload_end %.3f\n", load,
+        save, firstCommit, afterLoadStart - firstCommit, afterLoadEnd - afterLoadStart, load - afterLoadEnd);
 }
 
 // Takes every byte and keeps none: encoding timed apart from the disk.
@@ -164,14 +180,17 @@ protected:
     qint64 writeData(const char*, qint64 size) override { return size; }
 };
 
-// The store's side step by step, in a process of its own: read, index, decode, encode and write,
-// each timed alone. What loading and saving take besides (repairs, upkeep, numbering, the daily
-// check) is the store runs' own load and save less these.
+// The store's reading and writing step by step, in a process of its own: db.json read into records
+// as the store reads it, while the heap is as fresh as a launch's; the same split into read, index
+// and decode; then encode and write, each timed alone.
 void storeSteps(const QString& folder) {
-    double read = 0, index = 0, decode = 0, encode = 0, write = 0;
+    double readRecords = 0, read = 0, index = 0, decode = 0, encode = 0, write = 0;
     QFile file(folder + QStringLiteral("/db.json"));
     if (!file.open(QIODevice::ReadOnly))
         fail("The steps could not open db.json.");
+    timed(readRecords, [&] { return Json::decodeFrom<Database>(file); });
+    if (!file.seek(0))
+        fail("The steps could not read db.json again.");
     QByteArray bytes = timed(read, [&] { return Json::readAllForDecoding(file); });
     {
         simdjson::ondemand::parser parser;
@@ -196,8 +215,9 @@ void storeSteps(const QString& folder) {
         if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size() || !out.commit())
             fail("The steps could not write their file.");
     });
-    std::printf("read %.3f\nindex %.3f\ndecode %.3f\nencode %.3f\nwrite %.3f\nheld_mib %.3f\n", read, index,
-                decode, encode, write, held);
+    std::printf(
+        "read_records %.3f\nread %.3f\nindex %.3f\ndecode %.3f\nencode %.3f\nwrite %.3f\nheld_mib %.3f\n",
+        readRecords, read, index, decode, encode, write, held);
 }
 
 // One measured run in a process of its own, as a launch is; it reports its times and its peak.
@@ -275,17 +295,19 @@ int main(int argc, char** argv) {
         "%.1f + parse %.1f + write %.1f + save %.1f ms; it writes %.0f bytes\n",
         floorMs, median(floor, "cpu_ms"), median(floor, "read"), median(floor, "parse"),
         median(floor, "write"), median(floor, "save"), median(floor, "bytes"));
-    const double read = median(steps, "read"), index = median(steps, "index"),
-                 decode = median(steps, "decode");
-    const double encode = median(steps, "encode"), write = median(steps, "write");
-    std::printf("  the store: load %.1f ms, save %.1f ms; its steps, each timed alone in runs of their own "
-                "(medians of %zu): read %.1f + index (simdjson) %.1f + decode into records %.1f, the rest "
-                "of loading (repairs, numbering, bin, recurring, the daily check) %.1f, of which the work "
-                "after loading %.1f; encode %.1f + write %.1f, the rest of saving (repairs before a save) "
-                "%.1f ms\n",
-                median(store, "load"), median(store, "save"), steps.size(), read, index, decode,
-                median(store, "load") - read - index - decode, median(store, "after_load"), encode, write,
-                median(store, "save") - encode - write);
+    std::printf("  the store: load %.1f ms = reading db.json into records and the tax-name repair %.1f + "
+                "upkeep and the daily backup check %.1f + the work after loading (numbering, bin, "
+                "recurring) %.1f + the rest %.1f\n",
+                median(store, "load"), median(store, "read_repair"), median(store, "upkeep_backup"),
+                median(store, "after_load"), median(store, "load_end"));
+    std::printf(
+        "    reading into records, timed alone: %.1f = read %.1f + index (simdjson) %.1f + decode into "
+        "records %.1f (the split timed apart)\n",
+        median(steps, "read_records"), median(steps, "read"), median(steps, "index"),
+        median(steps, "decode"));
+    std::printf("  the store: save %.1f ms, writing while it encodes; timed alone: encode %.1f, write %.1f\n",
+                median(store, "save"), median(steps, "encode"), median(steps, "write"));
+    std::printf("  (the steps timed alone are medians of %zu runs of their own)\n", steps.size());
     std::printf("  first launch of the day (load + save with the daily backup copy), once: %.1f ms\n",
                 firstOfDay);
 

@@ -420,19 +420,41 @@ void DocumentReader::start(const char* data, size_t size, size_t capacity) {
         failInvalid(error);
 }
 
+namespace {
+// simdjson keeps its index of the text (an offset for every token, as large as half the text) to
+// the document; naming the member through a class of our own reaches it.
+struct JsonCodecIndexedDocument : simdjson::ondemand::document {
+    static constexpr auto iterator = &JsonCodecIndexedDocument::iter;
+};
+
+// Hands back the whole pages of [from, to) at or above `released`, which then grows to match.
+void releasePages(const char* from, const char* to, const char*& released) {
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (std::max(uintptr_t(from), uintptr_t(released)) + page - 1) / page * page;
+    const uintptr_t stop = uintptr_t(to) / page * page;
+    // A step of 64 KiB keeps the calls few and what is held behind the reading small.
+    if (stop < start + (uintptr_t(1) << 16))
+        return;
+    madvise(reinterpret_cast<void*>(start), stop - start, MADV_DONTNEED);
+    released = reinterpret_cast<const char*>(stop);
+}
+} // namespace
+
 void DocumentReader::releasePassed() {
     if (!m_pages)
         return;
     const char* at = nullptr;
     if (m_document.current_location().get(at) || at < m_pages || at > m_pages + m_pagesSize)
         return;
-    // A step of a megabyte keeps the calls few.
-    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t passed = size_t(at - m_pages) / page * page;
-    if (passed < m_released + (size_t(1) << 20))
-        return;
-    madvise(m_pages + m_released, passed - m_released, MADV_DONTNEED);
-    m_released = passed;
+    releasePages(m_pages, at, m_textReleased);
+    // The reading only moves forward between the elements of the document's own lists, so the
+    // index behind it is never read again; a margin keeps the tokens around the current one.
+    const auto& iterator = m_document.*JsonCodecIndexedDocument::iterator;
+    const char* indexStart = reinterpret_cast<const char*>(iterator.root_position());
+    const char* indexAt = reinterpret_cast<const char*>(iterator.position());
+    constexpr ptrdiff_t margin = 1 << 16;
+    if (indexAt - indexStart > margin)
+        releasePages(indexStart, indexAt - margin, m_indexReleased);
 }
 
 Value DocumentReader::root() {

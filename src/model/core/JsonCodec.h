@@ -440,7 +440,8 @@ private:
     QByteArray m_bytes;
     char* m_pages = nullptr;
     size_t m_pagesSize = 0;
-    size_t m_released = 0;
+    const char* m_textReleased = nullptr;  // the reader's own pages handed back below this
+    const char* m_indexReleased = nullptr; // simdjson's index pages handed back below this
     simdjson::ondemand::document m_document;
 };
 
