@@ -25,7 +25,8 @@ namespace Json {
 
 QString Path::toString() const {
     QString out;
-    for (const Part& part : m_parts) {
+    for (size_t i = 0; i < m_depth; ++i) {
+        const Part& part = m_parts[i];
         if (part.key) {
             if (!out.isEmpty())
                 out += QLatin1Char('.');
@@ -166,14 +167,18 @@ void putDigits(char* out, int value, int count) {
         out[i] = char('0' + value % 10);
 }
 
+constexpr std::array<signed char, 256> hexValues = [] {
+    std::array<signed char, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[size_t(c)] = c >= '0' && c <= '9'   ? char(c - '0')
+                            : c >= 'a' && c <= 'f' ? char(c - 'a' + 10)
+                            : c >= 'A' && c <= 'F' ? char(c - 'A' + 10)
+                                                   : char(-1);
+    return values;
+}();
+
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return hexValues[uchar(c)];
 }
 
 bool isUuidHyphen(size_t i) {
@@ -267,22 +272,20 @@ QByteArray formatDate(const QDateTime& date) {
 }
 
 std::optional<QUuid> parseUuid(std::string_view s) {
-    if (s.size() != uuidTextSize)
+    if (s.size() != uuidTextSize || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-')
         return std::nullopt;
+    // Where each byte's two hex digits begin.
+    static constexpr size_t pairs[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
     uchar bytes[16];
-    size_t filled = 0;
-    for (size_t i = 0; i < uuidTextSize; ++i) {
-        if (isUuidHyphen(i)) {
-            if (s[i] != '-')
-                return std::nullopt;
-            continue;
-        }
-        const int high = hexValue(s[i]);
-        const int low = hexValue(s[++i]);
-        if (high < 0 || low < 0 || isUuidHyphen(i))
-            return std::nullopt;
-        bytes[filled++] = uchar(high << 4 | low);
+    int invalid = 0;
+    for (size_t i = 0; i < 16; ++i) {
+        const int high = hexValue(s[pairs[i]]);
+        const int low = hexValue(s[pairs[i] + 1]);
+        invalid |= high | low; // negative when either is not a hex digit
+        bytes[i] = uchar(high << 4 | low);
     }
+    if (invalid < 0)
+        return std::nullopt;
     return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
                  ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9],
                  bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);

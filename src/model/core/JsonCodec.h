@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,15 +40,15 @@ class Path {
 public:
     Path() = default;
     explicit Path(DocumentReader* reader) : m_reader(reader) {}
-    void pushKey(const char* key) { m_parts.push_back({key, -1}); }
-    void pushIndex(qsizetype index) { m_parts.push_back({nullptr, index}); }
-    void pop() { m_parts.pop_back(); }
+    void pushKey(const char* key) { push({key, -1}); }
+    void pushIndex(qsizetype index) { push({nullptr, index}); }
+    void pop() { --m_depth; }
     QString toString() const;
     [[noreturn]] void fail(const QString& reason) const;
     // After each element of a list: once a record of the document's own lists is read, the
     // reader may give back the bytes before it (nothing behind the reading is read again).
     void elementRead() {
-        if (m_reader && m_parts.size() == 1)
+        if (m_reader && m_depth == 1)
             releasePassed();
     }
 
@@ -58,7 +59,17 @@ private:
         const char* key;
         qsizetype index;
     };
+    // Parts above the depth are kept for the next push: reading pushes and pops for every field.
+    void push(Part part) {
+        if (m_depth == m_parts.size())
+            m_parts.push_back(part);
+        else
+            m_parts[m_depth] = part;
+        ++m_depth;
+    }
+
     std::vector<Part> m_parts;
+    size_t m_depth = 0;
     DocumentReader* m_reader = nullptr;
 };
 
@@ -471,22 +482,52 @@ template <class Sink> class ChunkStream {
 public:
     using Ch = char;
     explicit ChunkStream(Sink sink) : m_sink(std::move(sink)) {}
+    ChunkStream(const ChunkStream&) = delete;
+    ChunkStream& operator=(const ChunkStream&) = delete;
     void Put(char c) {
-        if (m_used == qsizetype(sizeof m_buffer)) [[unlikely]]
+        if (m_used == m_capacity) [[unlikely]]
             Flush();
-        m_buffer[m_used++] = c;
+        m_data[m_used++] = c;
     }
+    // Room for `count` more characters, which the writer then puts unchecked (PutUnsafe): a text
+    // longer than the buffer gets a larger one.
+    void Reserve(size_t count) {
+        if (m_used + count > m_capacity) [[unlikely]]
+            makeRoom(count);
+    }
+    void PutUnsafe(char c) { m_data[m_used++] = c; }
     // Out of line, so Put stays small enough to inline into the writer.
     [[gnu::noinline]] void Flush() {
-        m_sink(m_buffer, m_used);
+        m_sink(m_data, qsizetype(m_used));
         m_used = 0;
     }
 
 private:
+    [[gnu::noinline]] void makeRoom(size_t count) {
+        Flush();
+        if (count > m_capacity) {
+            m_larger = std::make_unique_for_overwrite<char[]>(count);
+            m_data = m_larger.get();
+            m_capacity = count;
+        }
+    }
+
     Sink m_sink;
     char m_buffer[16384];
-    qsizetype m_used = 0;
+    std::unique_ptr<char[]> m_larger;
+    char* m_data = m_buffer;
+    size_t m_capacity = sizeof m_buffer;
+    size_t m_used = 0;
 };
+
+// RapidJSON reserves room before a run of characters and then puts them unchecked; found by
+// argument-dependent lookup in place of its generic forms, which check every character.
+template <class Sink> void PutReserve(ChunkStream<Sink>& stream, size_t count) {
+    stream.Reserve(count);
+}
+template <class Sink> void PutUnsafe(ChunkStream<Sink>& stream, char c) {
+    stream.PutUnsafe(c);
+}
 
 template <class T, class Sink> void encodeInto(Sink sink, const T& value) {
     ChunkStream<Sink> stream(std::move(sink));

@@ -264,6 +264,33 @@ private Q_SLOTS:
         }
     }
 
+    // Short ASCII texts take a path of their own, and a text longer than the writer's buffer
+    // makes it grow: each is written whole, escaped, and read back the same.
+    void textsAreWrittenWholeAndEscaped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("plain") << QStringLiteral("Design work") << QByteArray("\"Design work\"");
+        QTest::newRow("256 plain") << QString(256, QLatin1Char('x')) << "\"" + QByteArray(256, 'x') + "\"";
+        QTest::newRow("257 plain") << QString(257, QLatin1Char('x')) << "\"" + QByteArray(257, 'x') + "\"";
+        QTest::newRow("256 ending in e acute")
+            << QString(255, QLatin1Char('x')) + QChar(0xE9) << "\"" + QByteArray(255, 'x') + "\xC3\xA9\"";
+        QTest::newRow("escapes") << QStringLiteral("a\"b\nc\\d\x01/\x7F")
+                                 << QByteArray("\"a\\\"b\\nc\\\\d\\u0001/\x7F\"");
+        QTest::newRow("past the buffer") << QString(20000, QLatin1Char('x')) + QStringLiteral("\"\u00E9\n")
+                                         << "\"" + QByteArray(20000, 'x') + "\\\"\xC3\xA9\\n\"";
+        QTest::newRow("past the buffer, escapes only")
+            << QString(3000, QLatin1Char('\n')) << "\"" + QByteArray("\\n").repeated(3000) + "\"";
+    }
+    void textsAreWrittenWholeAndEscaped() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        Probe p = Json::decode<Probe>(validProbe);
+        p.name = text;
+        const QByteArray encoded = Json::encode(p);
+        QVERIFY(encoded.contains("\"name\": " + written + ",\n"));
+        QCOMPARE(Json::decode<Probe>(encoded).name, text);
+    }
+
     void numbersThatAreNotFiniteCannotBeWritten() {
         for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity()}) {
