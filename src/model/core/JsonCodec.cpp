@@ -226,7 +226,7 @@ std::optional<QDateTime> parseDate(std::string_view s) {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
-size_t formatDate(const QDateTime& date, char (&out)[32]) {
+size_t formatDate(const QDateTime& date, char* out) {
     if (!date.isValid())
         throw EncodeError(QStringLiteral("a date is not set"));
     const qint64 ms = date.toMSecsSinceEpoch();
@@ -247,8 +247,8 @@ size_t formatDate(const QDateTime& date, char (&out)[32]) {
         const QDateTime utc = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
         const QDate d = utc.date();
         const QTime t = utc.time();
-        return size_t(std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(),
-                                    d.day(), t.hour(), t.minute(), t.second()));
+        return size_t(std::snprintf(out, dateTextCapacity, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(),
+                                    d.month(), d.day(), t.hour(), t.minute(), t.second()));
     }
     putDigits(out, int(year), 4);
     out[4] = '-';
@@ -266,7 +266,7 @@ size_t formatDate(const QDateTime& date, char (&out)[32]) {
 }
 
 QByteArray formatDate(const QDateTime& date) {
-    char text[32];
+    char text[dateTextCapacity];
     const size_t size = formatDate(date, text);
     return QByteArray(text, qsizetype(size));
 }
@@ -291,7 +291,7 @@ std::optional<QUuid> parseUuid(std::string_view s) {
                  bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
 }
 
-void formatUuid(const QUuid& id, char (&out)[uuidTextSize]) {
+void formatUuid(const QUuid& id, char* out) {
     static constexpr char hex[] = "0123456789ABCDEF";
     size_t at = 0;
     auto put = [&](quint64 value, int count) {

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -78,12 +79,13 @@ private:
 
 std::optional<QDateTime> parseDate(std::string_view text);
 QByteArray formatDate(const QDateTime& date); // 2024-03-05T14:07:00Z
-// The same text into `out`, without an allocation; its length.
-size_t formatDate(const QDateTime& date, char (&out)[32]);
+// The same text into `out` (dateTextCapacity bytes), without an allocation; its length.
+constexpr size_t dateTextCapacity = 32;
+size_t formatDate(const QDateTime& date, char* out);
 std::optional<QUuid> parseUuid(std::string_view text);
 QByteArray formatUuid(const QUuid& id); // upper-case, no braces
 constexpr size_t uuidTextSize = 36;
-void formatUuid(const QUuid& id, char (&out)[uuidTextSize]);
+void formatUuid(const QUuid& id, char* out); // uuidTextSize bytes
 
 // `read(value, path)` and `write(writer, value)` of one field type.
 template <class T, class Enable = void> struct Codec;
@@ -91,18 +93,33 @@ template <class T, class Enable = void> struct Codec;
 std::string_view readString(Value value, Path& path);
 std::string_view readKey(simdjson::ondemand::field& field);
 
+// Text that needs no escaping, already in quotes, goes out as it stands: the writer's String()
+// would look every character up in its escape table first.
+template <class W> void writeQuoted(W& w, const char* quoted, size_t size) {
+    w.RawValue(quoted, size, rapidjson::kStringType);
+}
+
 template <class W> void writeString(W& w, const QString& text) {
     // Most texts are short and plain ASCII: those are narrowed on the stack, not allocated.
     constexpr qsizetype shortText = 256;
     const qsizetype size = text.size();
     if (size <= shortText) {
-        char ascii[shortText];
+        char quoted[shortText + 2];
         const QChar* units = text.constData();
+        bool plain = true;
         qsizetype i = 0;
-        for (; i < size && units[i].unicode() < 0x80; ++i)
-            ascii[i] = char(units[i].unicode());
+        for (; i < size && units[i].unicode() < 0x80; ++i) {
+            const char c = char(units[i].unicode());
+            plain = plain && c >= 0x20 && c != '"' && c != '\\';
+            quoted[i + 1] = c;
+        }
+        if (i == size && plain) {
+            quoted[0] = quoted[size + 1] = '"';
+            writeQuoted(w, quoted, size_t(size) + 2);
+            return;
+        }
         if (i == size) {
-            w.String(ascii, rapidjson::SizeType(size));
+            w.String(quoted + 1, rapidjson::SizeType(size));
             return;
         }
     }
@@ -177,9 +194,10 @@ template <> struct Codec<QUuid> {
         return readParsed(v, path, parseUuid, QStringLiteral("expected a UUID"));
     }
     template <class W> static void write(W& w, const QUuid& id) {
-        char text[uuidTextSize];
-        formatUuid(id, text);
-        w.String(text, rapidjson::SizeType(uuidTextSize));
+        char quoted[uuidTextSize + 2];
+        formatUuid(id, quoted + 1);
+        quoted[0] = quoted[uuidTextSize + 1] = '"';
+        writeQuoted(w, quoted, uuidTextSize + 2);
     }
 };
 
@@ -188,8 +206,10 @@ template <> struct Codec<QDateTime> {
         return readParsed(v, path, parseDate, QStringLiteral("expected an ISO 8601 date"));
     }
     template <class W> static void write(W& w, const QDateTime& date) {
-        char text[32];
-        w.String(text, rapidjson::SizeType(formatDate(date, text)));
+        char quoted[dateTextCapacity + 2];
+        const size_t size = formatDate(date, quoted + 1);
+        quoted[0] = quoted[size + 1] = '"';
+        writeQuoted(w, quoted, size + 2);
     }
 };
 
@@ -272,9 +292,10 @@ template <class T, size_t I>
 using MemberOf = std::remove_cvref_t<decltype(std::declval<const T&>().*(fieldAt<I>(T::fields()).member))>;
 
 template <class T, class W> struct RecordWriter {
-    using WriteFn = void (*)(W&, const T&, std::string_view key);
+    using WriteFn = void (*)(W&, const T&, std::string_view quotedKey);
     struct Entry {
         std::string_view key;
+        std::string quotedKey; // keys are names of ours that need no escaping
         WriteFn write;
     };
 
@@ -291,19 +312,21 @@ template <class T, class W> struct RecordWriter {
 
     template <size_t... I> static void build(std::vector<Entry>& entries, std::index_sequence<I...>) {
         const auto fields = T::fields();
-        (entries.push_back({fieldAt<I>(fields).key, &writeField<I>}), ...);
+        (entries.push_back(
+             {fieldAt<I>(fields).key, '"' + std::string(fieldAt<I>(fields).key) + '"', &writeField<I>}),
+         ...);
     }
 
-    template <size_t I> static void writeField(W& w, const T& record, std::string_view key) {
+    template <size_t I> static void writeField(W& w, const T& record, std::string_view quotedKey) {
         using M = MemberOf<T, I>;
         const M& value = record.*(fieldAt<I>(T::fields()).member);
         if constexpr (IsOptional<M>::value) {
             if (!value)
                 return;
-            w.Key(key.data(), rapidjson::SizeType(key.size()));
+            writeQuoted(w, quotedKey.data(), quotedKey.size());
             Codec<typename M::value_type>::write(w, *value);
         } else {
-            w.Key(key.data(), rapidjson::SizeType(key.size()));
+            writeQuoted(w, quotedKey.data(), quotedKey.size());
             Codec<M>::write(w, value);
         }
     }
@@ -419,7 +442,7 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
     template <class W> static void write(W& w, const T& record) {
         w.StartObject();
         for (const auto& entry : RecordWriter<T, W>::sorted())
-            entry.write(w, record, entry.key);
+            entry.write(w, record, entry.quotedKey);
         w.EndObject();
     }
 };

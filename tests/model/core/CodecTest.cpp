@@ -270,6 +270,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("written");
         QTest::newRow("plain") << QStringLiteral("Design work") << QByteArray("\"Design work\"");
+        QTest::newRow("slash, tilde and DEL") << QStringLiteral("a/b~\x7F") << QByteArray("\"a/b~\x7F\"");
         QTest::newRow("256 plain") << QString(256, QLatin1Char('x')) << "\"" + QByteArray(256, 'x') + "\"";
         QTest::newRow("257 plain") << QString(257, QLatin1Char('x')) << "\"" + QByteArray(257, 'x') + "\"";
         QTest::newRow("256 ending in e acute")
