@@ -62,12 +62,11 @@ private:
     };
     // Parts above the depth are kept for the next push: reading pushes and pops for every field.
     void push(Part part) {
-        if (m_depth == m_parts.size())
-            m_parts.push_back(part);
-        else
-            m_parts[m_depth] = part;
-        ++m_depth;
+        if (m_depth == m_parts.size()) [[unlikely]]
+            grow();
+        m_parts[m_depth++] = part;
     }
+    [[gnu::noinline]] void grow() { m_parts.resize(m_parts.size() + 8); }
 
     std::vector<Part> m_parts;
     size_t m_depth = 0;
