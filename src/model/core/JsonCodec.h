@@ -499,11 +499,15 @@ inline QByteArray bytesOf(const rapidjson::StringBuffer& buffer) {
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-// A RapidJSON output stream that hands what it is given to `Sink` a small buffer at a time.
+// A RapidJSON output stream that hands what it is given to `Sink` a buffer at a time: 16 KiB, or
+// `capacity` when more.
 template <class Sink> class ChunkStream {
 public:
     using Ch = char;
-    explicit ChunkStream(Sink sink) : m_sink(std::move(sink)) {}
+    explicit ChunkStream(Sink sink, size_t capacity = 0) : m_sink(std::move(sink)) {
+        if (capacity > m_capacity)
+            enlarge(capacity);
+    }
     ChunkStream(const ChunkStream&) = delete;
     ChunkStream& operator=(const ChunkStream&) = delete;
     void Put(char c) {
@@ -527,11 +531,13 @@ public:
 private:
     [[gnu::noinline]] void makeRoom(size_t count) {
         Flush();
-        if (count > m_capacity) {
-            m_larger = std::make_unique_for_overwrite<char[]>(count);
-            m_data = m_larger.get();
-            m_capacity = count;
-        }
+        if (count > m_capacity)
+            enlarge(count);
+    }
+    void enlarge(size_t capacity) {
+        m_larger = std::make_unique_for_overwrite<char[]>(capacity);
+        m_data = m_larger.get();
+        m_capacity = capacity;
     }
 
     Sink m_sink;
@@ -551,8 +557,8 @@ template <class Sink> void PutUnsafe(ChunkStream<Sink>& stream, char c) {
     stream.PutUnsafe(c);
 }
 
-template <class T, class Sink> void encodeInto(Sink sink, const T& value) {
-    ChunkStream<Sink> stream(std::move(sink));
+template <class T, class Sink> void encodeInto(Sink sink, const T& value, size_t chunk = 0) {
+    ChunkStream<Sink> stream(std::move(sink), chunk);
     rapidjson::PrettyWriter<ChunkStream<Sink>> writer(stream);
     writer.SetIndent(' ', 2);
     Codec<T>::write(writer, value);
@@ -567,12 +573,14 @@ template <class T> QByteArray encode(const T& value) {
 
 template <class T> bool encodeTo(QIODevice& device, const T& value) {
     bool complete = true;
+    // A file given a workspace in small pieces takes twice as long to flush to disk at the end.
+    constexpr size_t chunk = size_t(1) << 20;
     encodeInto(
         [&](const char* data, qsizetype size) {
             if (complete && device.write(data, size) != size)
                 complete = false;
         },
-        value);
+        value, chunk);
     return complete;
 }
 
