@@ -165,6 +165,8 @@ void storeRun() {
     timed(save, [&] { store->saveNow(); });
     if (store->lastError())
         fail(qPrintable(QStringLiteral("The store failed: ") + *store->lastError()));
+    if (firstCommit < 0) // the repair found nothing to commit
+        firstCommit = afterLoadStart;
     std::printf(
         "load %.3f\nsave %.3f\nread_repair %.3f\nupkeep_backup %.3f\nafter_load %.3f\nload_end %.3f\n", load,
         save, firstCommit, afterLoadStart - firstCommit, afterLoadEnd - afterLoadStart, load - afterLoadEnd);
