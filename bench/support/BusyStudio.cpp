@@ -1,8 +1,11 @@
 #include "BusyStudio.h"
 
+#include "Measure.h"
 #include "TenYearWorkspace.h"
 
 #include "model/core/Database.h"
+
+#include <cstdio>
 
 void BusyStudio::fill(Database& db) {
     TenYearWorkspace::fill(db);
@@ -59,4 +62,13 @@ void BusyStudio::fill(Database& db) {
 const char* BusyStudio::sizes() {
     return "300 clients, 1,200 projects, 36,000 tasks, 60,000 time entries, 10,000 expenses, 5,000 invoices, "
            "1,500 quotes";
+}
+
+qint64 BusyStudio::prepare(const QString& folder) {
+    Measure::printMachine();
+    const qint64 size = TenYearWorkspace::write(folder, fill);
+    if (size >= 0)
+        std::printf("busy studio: %s; db.json %.1f MB (%lld bytes)\n", sizes(), double(size) / 1e6,
+                    qlonglong(size));
+    return size;
 }

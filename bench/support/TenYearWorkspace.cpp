@@ -82,7 +82,7 @@ StoreOptions TenYearWorkspace::options() {
     return options;
 }
 
-qint64 TenYearWorkspace::write(const QString& folder) {
+qint64 TenYearWorkspace::write(const QString& folder, void (*fill)(Database&)) {
     useDataFolder(folder);
     Store store{options()};
     store.update(fill);

@@ -19,9 +19,9 @@ void addWork(Database& db);
 void useDataFolder(const QString& folder);
 // The store options for the folder named by useDataFolder.
 StoreOptions options();
-// Writes the workspace into `folder` as "db.json" through a Store; the file's size, or -1 with a
-// message on stderr when the store could not save it.
-qint64 write(const QString& folder);
+// Writes the workspace `fill` makes into `folder` as "db.json" through a Store; the file's size,
+// or -1 with a message on stderr when the store could not save it.
+qint64 write(const QString& folder, void (*fill)(Database&) = TenYearWorkspace::fill);
 // A benchmark's start: prints the machine's load, writes the workspace and prints its size.
 qint64 prepare(const QString& folder);
 } // namespace TenYearWorkspace

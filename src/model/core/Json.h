@@ -50,7 +50,7 @@ QByteArray readAllForDecoding(QIODevice& device);
 // Writes a T pretty printed, two spaces, keys sorted, absent optionals left out. Throws EncodeError.
 template <class T> QByteArray encode(const T& value);
 
-// Writes a T as encode() does, straight into `device` a small buffer at a time, so a workspace is
+// Writes a T as encode() does, straight into `device` a megabyte at a time, so a workspace is
 // never held twice while it is saved. False when the device takes fewer bytes than given.
 // Throws EncodeError. Instantiated for the workspace.
 template <class T> bool encodeTo(QIODevice& device, const T& value);

@@ -25,7 +25,8 @@ namespace Json {
 
 QString Path::toString() const {
     QString out;
-    for (const Part& part : m_parts) {
+    for (size_t i = 0; i < m_depth; ++i) {
+        const Part& part = m_parts[i];
         if (part.key) {
             if (!out.isEmpty())
                 out += QLatin1Char('.');
@@ -127,6 +128,62 @@ bool digits(std::string_view s, size_t pos, size_t count, int& out) {
     }
     return true;
 }
+
+// Dates are reckoned by hand in the proleptic Gregorian calendar Qt uses, for years 1 to 9999:
+// building QDate, QTime and QDateTime for each of a workspace's dates costs more than reading it.
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Days since 1970-01-01 of a date from year 1 on, and back (Howard Hinnant's civil-date algorithms).
+qint64 daysFromCivil(int year, int month, int day) {
+    const int y = year - (month <= 2 ? 1 : 0);
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(qint64 days, qint64& year, int& month, int& day) {
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shifted = (5 * dayOfYear + 2) / 153;
+    day = int(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    month = int(shifted < 10 ? shifted + 3 : shifted - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+void putDigits(char* out, int value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        out[i] = char('0' + value % 10);
+}
+
+constexpr std::array<signed char, 256> hexValues = [] {
+    std::array<signed char, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[size_t(c)] = c >= '0' && c <= '9'   ? char(c - '0')
+                            : c >= 'a' && c <= 'f' ? char(c - 'a' + 10)
+                            : c >= 'A' && c <= 'F' ? char(c - 'A' + 10)
+                                                   : char(-1);
+    return values;
+}();
+
+int hexValue(char c) {
+    return hexValues[uchar(c)];
+}
+
+bool isUuidHyphen(size_t i) {
+    return i == 8 || i == 13 || i == 18 || i == 23;
+}
 } // namespace
 
 std::optional<QDateTime> parseDate(std::string_view s) {
@@ -160,46 +217,104 @@ std::optional<QDateTime> parseDate(std::string_view s) {
     }
     if (pos != s.size())
         return std::nullopt;
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
+    // Qt's calendar has no year 0.
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
         return std::nullopt;
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    const qint64 seconds =
+        daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
-QByteArray formatDate(const QDateTime& date) {
+size_t formatDate(const QDateTime& date, char* out) {
     if (!date.isValid())
         throw EncodeError(QStringLiteral("a date is not set"));
-    qint64 ms = date.toMSecsSinceEpoch();
+    const qint64 ms = date.toMSecsSinceEpoch();
     qint64 secs = ms / 1000;
     if (ms % 1000 < 0)
         --secs; // whole seconds, earlier instant
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
-    const QDate d = utc.date();
-    const QTime t = utc.time();
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(),
-                                d.day(), t.hour(), t.minute(), t.second());
-    return QByteArray(buffer, n);
+    qint64 days = secs / 86400;
+    int secondOfDay = int(secs % 86400);
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    qint64 year;
+    int month, day;
+    civilFromDays(days, year, month, day);
+    if (year < 1 || year > 9999) {
+        // Qt counts the years before 1 from -1 and writes a year as wide as it is.
+        const QDateTime utc = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+        const QDate d = utc.date();
+        const QTime t = utc.time();
+        return size_t(std::snprintf(out, dateTextCapacity, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(),
+                                    d.month(), d.day(), t.hour(), t.minute(), t.second()));
+    }
+    putDigits(out, int(year), 4);
+    out[4] = '-';
+    putDigits(out + 5, month, 2);
+    out[7] = '-';
+    putDigits(out + 8, day, 2);
+    out[10] = 'T';
+    putDigits(out + 11, secondOfDay / 3600, 2);
+    out[13] = ':';
+    putDigits(out + 14, secondOfDay / 60 % 60, 2);
+    out[16] = ':';
+    putDigits(out + 17, secondOfDay % 60, 2);
+    out[19] = 'Z';
+    return 20;
+}
+
+QByteArray formatDate(const QDateTime& date) {
+    char text[dateTextCapacity];
+    const size_t size = formatDate(date, text);
+    return QByteArray(text, qsizetype(size));
 }
 
 std::optional<QUuid> parseUuid(std::string_view s) {
-    if (s.size() != 36)
+    if (s.size() != uuidTextSize || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-')
         return std::nullopt;
-    for (size_t i = 0; i < 36; ++i) {
-        const char c = s[i];
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != '-')
-                return std::nullopt;
-        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
-            return std::nullopt;
-        }
+    // Where each byte's two hex digits begin.
+    static constexpr size_t pairs[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    uchar bytes[16];
+    int invalid = 0;
+    for (size_t i = 0; i < 16; ++i) {
+        const int high = hexValue(s[pairs[i]]);
+        const int low = hexValue(s[pairs[i] + 1]);
+        invalid |= high | low; // negative when either is not a hex digit
+        bytes[i] = uchar(high << 4 | low);
     }
-    return QUuid::fromString(QAnyStringView(QLatin1String(s.data(), qsizetype(s.size()))));
+    if (invalid < 0)
+        return std::nullopt;
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9],
+                 bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+void formatUuid(const QUuid& id, char* out) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    size_t at = 0;
+    auto put = [&](quint64 value, int count) {
+        if (isUuidHyphen(at))
+            out[at++] = '-';
+        for (int i = count - 1; i >= 0; --i, value >>= 4)
+            out[at + size_t(i)] = hex[value & 15];
+        at += size_t(count);
+    };
+    put(id.data1, 8);
+    put(id.data2, 4);
+    put(id.data3, 4);
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    quint64 node = 0;
+    for (int i = 2; i < 8; ++i)
+        node = node << 8 | id.data4[i];
+    put(node, 12);
 }
 
 QByteArray formatUuid(const QUuid& id) {
-    return id.toByteArray(QUuid::WithoutBraces).toUpper();
+    char text[uuidTextSize];
+    formatUuid(id, text);
+    return QByteArray(text, qsizetype(uuidTextSize));
 }
 
 namespace {
@@ -308,19 +423,41 @@ void DocumentReader::start(const char* data, size_t size, size_t capacity) {
         failInvalid(error);
 }
 
+namespace {
+// simdjson keeps its index of the text (an offset for every token, as large as half the text) to
+// the document; naming the member through a class of our own reaches it.
+struct JsonCodecIndexedDocument : simdjson::ondemand::document {
+    static constexpr auto iterator = &JsonCodecIndexedDocument::iter;
+};
+
+// Hands back the whole pages of [from, to) at or above `released`, which then grows to match.
+void releasePages(const char* from, const char* to, const char*& released) {
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (std::max(uintptr_t(from), uintptr_t(released)) + page - 1) / page * page;
+    const uintptr_t stop = uintptr_t(to) / page * page;
+    // A step of 64 KiB keeps the calls few and what is held behind the reading small.
+    if (stop < start + (uintptr_t(1) << 16))
+        return;
+    madvise(reinterpret_cast<void*>(start), stop - start, MADV_DONTNEED);
+    released = reinterpret_cast<const char*>(stop);
+}
+} // namespace
+
 void DocumentReader::releasePassed() {
     if (!m_pages)
         return;
     const char* at = nullptr;
     if (m_document.current_location().get(at) || at < m_pages || at > m_pages + m_pagesSize)
         return;
-    // A step of a megabyte keeps the calls few.
-    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t passed = size_t(at - m_pages) / page * page;
-    if (passed < m_released + (size_t(1) << 20))
-        return;
-    madvise(m_pages + m_released, passed - m_released, MADV_DONTNEED);
-    m_released = passed;
+    releasePages(m_pages, at, m_textReleased);
+    // The reading only moves forward between the elements of the document's own lists, so the
+    // index behind it is never read again; a margin keeps the tokens around the current one.
+    const auto& iterator = m_document.*JsonCodecIndexedDocument::iterator;
+    const char* indexStart = reinterpret_cast<const char*>(iterator.root_position());
+    const char* indexAt = reinterpret_cast<const char*>(iterator.position());
+    constexpr ptrdiff_t margin = 1 << 16;
+    if (indexAt - indexStart > margin)
+        releasePages(indexStart, indexAt - margin, m_indexReleased);
 }
 
 Value DocumentReader::root() {

@@ -22,6 +22,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,15 +41,15 @@ class Path {
 public:
     Path() = default;
     explicit Path(DocumentReader* reader) : m_reader(reader) {}
-    void pushKey(const char* key) { m_parts.push_back({key, -1}); }
-    void pushIndex(qsizetype index) { m_parts.push_back({nullptr, index}); }
-    void pop() { m_parts.pop_back(); }
+    void pushKey(const char* key) { push({key, -1}); }
+    void pushIndex(qsizetype index) { push({nullptr, index}); }
+    void pop() { --m_depth; }
     QString toString() const;
     [[noreturn]] void fail(const QString& reason) const;
     // After each element of a list: once a record of the document's own lists is read, the
     // reader may give back the bytes before it (nothing behind the reading is read again).
     void elementRead() {
-        if (m_reader && m_parts.size() == 1)
+        if (m_reader && m_depth == 1)
             releasePassed();
     }
 
@@ -58,7 +60,16 @@ private:
         const char* key;
         qsizetype index;
     };
+    // Parts above the depth are kept for the next push: reading pushes and pops for every field.
+    void push(Part part) {
+        if (m_depth == m_parts.size()) [[unlikely]]
+            grow();
+        m_parts[m_depth++] = part;
+    }
+    [[gnu::noinline]] void grow() { m_parts.resize(m_parts.size() + 8); }
+
     std::vector<Part> m_parts;
+    size_t m_depth = 0;
     DocumentReader* m_reader = nullptr;
 };
 
@@ -67,8 +78,13 @@ private:
 
 std::optional<QDateTime> parseDate(std::string_view text);
 QByteArray formatDate(const QDateTime& date); // 2024-03-05T14:07:00Z
+// The same text into `out` (dateTextCapacity bytes), without an allocation; its length.
+constexpr size_t dateTextCapacity = 32;
+size_t formatDate(const QDateTime& date, char* out);
 std::optional<QUuid> parseUuid(std::string_view text);
-QByteArray formatUuid(const QUuid& id);       // upper-case, no braces
+QByteArray formatUuid(const QUuid& id); // upper-case, no braces
+constexpr size_t uuidTextSize = 36;
+void formatUuid(const QUuid& id, char* out); // uuidTextSize bytes
 
 // `read(value, path)` and `write(writer, value)` of one field type.
 template <class T, class Enable = void> struct Codec;
@@ -76,7 +92,36 @@ template <class T, class Enable = void> struct Codec;
 std::string_view readString(Value value, Path& path);
 std::string_view readKey(simdjson::ondemand::field& field);
 
+// Text that needs no escaping, already in quotes, goes out as it stands: the writer's String()
+// would look every character up in its escape table first.
+template <class W> void writeQuoted(W& w, const char* quoted, size_t size) {
+    w.RawValue(quoted, size, rapidjson::kStringType);
+}
+
 template <class W> void writeString(W& w, const QString& text) {
+    // Most texts are short and plain ASCII: those are narrowed on the stack, not allocated.
+    constexpr qsizetype shortText = 256;
+    const qsizetype size = text.size();
+    if (size <= shortText) {
+        char quoted[shortText + 2];
+        const QChar* units = text.constData();
+        bool plain = true;
+        qsizetype i = 0;
+        for (; i < size && units[i].unicode() < 0x80; ++i) {
+            const char c = char(units[i].unicode());
+            plain = plain && c >= 0x20 && c != '"' && c != '\\';
+            quoted[i + 1] = c;
+        }
+        if (i == size && plain) {
+            quoted[0] = quoted[size + 1] = '"';
+            writeQuoted(w, quoted, size_t(size) + 2);
+            return;
+        }
+        if (i == size) {
+            w.String(quoted + 1, rapidjson::SizeType(size));
+            return;
+        }
+    }
     const QByteArray utf8 = text.toUtf8();
     w.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
 }
@@ -147,14 +192,24 @@ template <> struct Codec<QUuid> {
     static QUuid read(Value v, Path& path) {
         return readParsed(v, path, parseUuid, QStringLiteral("expected a UUID"));
     }
-    template <class W> static void write(W& w, const QUuid& id) { writeBytes(w, formatUuid(id)); }
+    template <class W> static void write(W& w, const QUuid& id) {
+        char quoted[uuidTextSize + 2];
+        formatUuid(id, quoted + 1);
+        quoted[0] = quoted[uuidTextSize + 1] = '"';
+        writeQuoted(w, quoted, uuidTextSize + 2);
+    }
 };
 
 template <> struct Codec<QDateTime> {
     static QDateTime read(Value v, Path& path) {
         return readParsed(v, path, parseDate, QStringLiteral("expected an ISO 8601 date"));
     }
-    template <class W> static void write(W& w, const QDateTime& date) { writeBytes(w, formatDate(date)); }
+    template <class W> static void write(W& w, const QDateTime& date) {
+        char quoted[dateTextCapacity + 2];
+        const size_t size = formatDate(date, quoted + 1);
+        quoted[0] = quoted[size + 1] = '"';
+        writeQuoted(w, quoted, size + 2);
+    }
 };
 
 template <> struct Codec<QByteArray> {
@@ -236,9 +291,10 @@ template <class T, size_t I>
 using MemberOf = std::remove_cvref_t<decltype(std::declval<const T&>().*(fieldAt<I>(T::fields()).member))>;
 
 template <class T, class W> struct RecordWriter {
-    using WriteFn = void (*)(W&, const T&);
+    using WriteFn = void (*)(W&, const T&, std::string_view quotedKey);
     struct Entry {
-        const char* key;
+        std::string_view key;
+        std::string quotedKey; // keys are names of ours that need no escaping
         WriteFn write;
     };
 
@@ -247,7 +303,7 @@ template <class T, class W> struct RecordWriter {
             std::vector<Entry> entries;
             build(entries, std::make_index_sequence<fieldCount<T>>{});
             std::sort(entries.begin(), entries.end(),
-                      [](const Entry& a, const Entry& b) { return std::strcmp(a.key, b.key) < 0; });
+                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
             return entries;
         }();
         return table;
@@ -255,20 +311,21 @@ template <class T, class W> struct RecordWriter {
 
     template <size_t... I> static void build(std::vector<Entry>& entries, std::index_sequence<I...>) {
         const auto fields = T::fields();
-        (entries.push_back({fieldAt<I>(fields).key, &writeField<I>}), ...);
+        (entries.push_back(
+             {fieldAt<I>(fields).key, '"' + std::string(fieldAt<I>(fields).key) + '"', &writeField<I>}),
+         ...);
     }
 
-    template <size_t I> static void writeField(W& w, const T& record) {
-        const auto f = fieldAt<I>(T::fields());
+    template <size_t I> static void writeField(W& w, const T& record, std::string_view quotedKey) {
         using M = MemberOf<T, I>;
-        const M& value = record.*(f.member);
+        const M& value = record.*(fieldAt<I>(T::fields()).member);
         if constexpr (IsOptional<M>::value) {
             if (!value)
                 return;
-            w.Key(f.key);
+            writeQuoted(w, quotedKey.data(), quotedKey.size());
             Codec<typename M::value_type>::write(w, *value);
         } else {
-            w.Key(f.key);
+            writeQuoted(w, quotedKey.data(), quotedKey.size());
             Codec<M>::write(w, value);
         }
     }
@@ -279,7 +336,7 @@ template <class T, class W> struct RecordWriter {
 template <class T> struct RecordReader {
     using ReadFn = void (*)(Value&, T&, Path&);
     struct Entry {
-        const char* key;
+        std::string_view key; // of a literal, so data() ends in a NUL
         ReadFn read;
         size_t index;
     };
@@ -290,7 +347,7 @@ template <class T> struct RecordReader {
             std::vector<Entry> entries;
             build(entries, std::make_index_sequence<count>{});
             std::sort(entries.begin(), entries.end(),
-                      [](const Entry& a, const Entry& b) { return std::strcmp(a.key, b.key) < 0; });
+                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
             return entries;
         }();
         return table;
@@ -301,11 +358,25 @@ template <class T> struct RecordReader {
         (entries.push_back({fieldAt<I>(fields).key, &readField<I>, I}), ...);
     }
 
-    static const Entry* find(std::string_view key) {
+    // The codec writes keys in the table's order, so the look starts after the last key found
+    // (`next`) and passes over the absent ones; keys in another order are searched for.
+    static const Entry* find(std::string_view key, size_t& next) {
         const auto& table = sorted();
+        for (size_t i = next; i < table.size(); ++i) {
+            const int order = table[i].key.compare(key);
+            if (order == 0) {
+                next = i + 1;
+                return &table[i];
+            }
+            if (order > 0)
+                break;
+        }
         const auto it = std::lower_bound(table.begin(), table.end(), key,
                                          [](const Entry& e, std::string_view k) { return e.key < k; });
-        return it != table.end() && it->key == key ? &*it : nullptr;
+        if (it == table.end() || it->key != key)
+            return nullptr;
+        next = size_t(it - table.begin()) + 1;
+        return &*it;
     }
 
     template <size_t I> static void readField(Value& value, T& out, Path& path) {
@@ -317,7 +388,8 @@ template <class T> struct RecordReader {
     // A field that was absent or null: optional ones are emptied, defaulted ones keep their
     // default, any other fails.
     template <size_t... I>
-    static void settleMissing(T& out, const std::array<bool, count>& read, Path& path, std::index_sequence<I...>) {
+    static void settleMissing(T& out, const std::array<bool, count>& read, Path& path,
+                              std::index_sequence<I...>) {
         (settleOne<I>(out, read[I], path), ...);
     }
     template <size_t I> static void settleOne(T& out, bool wasRead, Path& path) {
@@ -343,18 +415,19 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
         T out{};
         std::array<bool, Reader::count> read{};
         std::array<bool, Reader::count> seen{};
+        size_t next = 0;
         for (auto member : object) {
             if (const auto error = member.error())
                 failInvalid(error);
             simdjson::ondemand::field field = std::move(member).value_unsafe();
             const std::string_view key = readKey(field);
-            const auto* entry = Reader::find(key);
+            const auto* entry = Reader::find(key, next);
             // Unknown keys, and a key given twice after its first time, are passed over.
             if (!entry || seen[entry->index])
                 continue;
             seen[entry->index] = true;
             Value value = field.value();
-            path.pushKey(entry->key);
+            path.pushKey(entry->key.data());
             if (!readNull(value, path)) {
                 entry->read(value, out, path);
                 read[entry->index] = true;
@@ -368,7 +441,7 @@ template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
     template <class W> static void write(W& w, const T& record) {
         w.StartObject();
         for (const auto& entry : RecordWriter<T, W>::sorted())
-            entry.write(w, record);
+            entry.write(w, record, entry.quotedKey);
         w.EndObject();
     }
 };
@@ -400,7 +473,8 @@ private:
     QByteArray m_bytes;
     char* m_pages = nullptr;
     size_t m_pagesSize = 0;
-    size_t m_released = 0;
+    const char* m_textReleased = nullptr;  // the reader's own pages handed back below this
+    const char* m_indexReleased = nullptr; // simdjson's index pages handed back below this
     simdjson::ondemand::document m_document;
 };
 
@@ -425,29 +499,66 @@ inline QByteArray bytesOf(const rapidjson::StringBuffer& buffer) {
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-// A RapidJSON output stream that hands what it is given to `Sink` a small buffer at a time.
+// A RapidJSON output stream that hands what it is given to `Sink` a buffer at a time: 16 KiB, or
+// `capacity` when more.
 template <class Sink> class ChunkStream {
 public:
     using Ch = char;
-    explicit ChunkStream(Sink sink) : m_sink(std::move(sink)) {}
-    void Put(char c) {
-        if (m_used == qsizetype(sizeof m_buffer))
-            Flush();
-        m_buffer[m_used++] = c;
+    explicit ChunkStream(Sink sink, size_t capacity = 0) : m_sink(std::move(sink)) {
+        if (capacity > m_capacity)
+            enlarge(capacity);
     }
-    void Flush() {
-        m_sink(m_buffer, m_used);
+    ChunkStream(const ChunkStream&) = delete;
+    ChunkStream& operator=(const ChunkStream&) = delete;
+    void Put(char c) {
+        if (m_used == m_capacity) [[unlikely]]
+            Flush();
+        m_data[m_used++] = c;
+    }
+    // Room for `count` more characters, which the writer then puts unchecked (PutUnsafe): a text
+    // longer than the buffer gets a larger one.
+    void Reserve(size_t count) {
+        if (m_used + count > m_capacity) [[unlikely]]
+            makeRoom(count);
+    }
+    void PutUnsafe(char c) { m_data[m_used++] = c; }
+    // Out of line, so Put stays small enough to inline into the writer.
+    [[gnu::noinline]] void Flush() {
+        m_sink(m_data, qsizetype(m_used));
         m_used = 0;
     }
 
 private:
+    [[gnu::noinline]] void makeRoom(size_t count) {
+        Flush();
+        if (count > m_capacity)
+            enlarge(count);
+    }
+    void enlarge(size_t capacity) {
+        m_larger = std::make_unique_for_overwrite<char[]>(capacity);
+        m_data = m_larger.get();
+        m_capacity = capacity;
+    }
+
     Sink m_sink;
     char m_buffer[16384];
-    qsizetype m_used = 0;
+    std::unique_ptr<char[]> m_larger;
+    char* m_data = m_buffer;
+    size_t m_capacity = sizeof m_buffer;
+    size_t m_used = 0;
 };
 
-template <class T, class Sink> void encodeInto(Sink sink, const T& value) {
-    ChunkStream<Sink> stream(std::move(sink));
+// RapidJSON reserves room before a run of characters and then puts them unchecked; found by
+// argument-dependent lookup in place of its generic forms, which check every character.
+template <class Sink> void PutReserve(ChunkStream<Sink>& stream, size_t count) {
+    stream.Reserve(count);
+}
+template <class Sink> void PutUnsafe(ChunkStream<Sink>& stream, char c) {
+    stream.PutUnsafe(c);
+}
+
+template <class T, class Sink> void encodeInto(Sink sink, const T& value, size_t chunk = 0) {
+    ChunkStream<Sink> stream(std::move(sink), chunk);
     rapidjson::PrettyWriter<ChunkStream<Sink>> writer(stream);
     writer.SetIndent(' ', 2);
     Codec<T>::write(writer, value);
@@ -462,12 +573,14 @@ template <class T> QByteArray encode(const T& value) {
 
 template <class T> bool encodeTo(QIODevice& device, const T& value) {
     bool complete = true;
+    // A file given a workspace in small pieces takes twice as long to flush to disk at the end.
+    constexpr size_t chunk = size_t(1) << 20;
     encodeInto(
         [&](const char* data, qsizetype size) {
             if (complete && device.write(data, size) != size)
                 complete = false;
         },
-        value);
+        value, chunk);
     return complete;
 }
 

@@ -63,7 +63,8 @@ SaveOutcome SaveWriter::write(const SaveJob& job) {
         outcome.backupDay = AutoBackup::dayText(*job.backupAt);
 
     QSaveFile file(job.folder + QStringLiteral("/db.json"));
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The encoder hands the file a megabyte at a time: a buffer of the file's own would only copy it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         outcome.error = file.errorString();
         return outcome;
     }

@@ -158,6 +158,42 @@ private Q_SLOTS:
         QTest::newRow("not a day") << QByteArray("2024-02-30T00:00:00Z") << QByteArray();
         QTest::newRow("no zone") << QByteArray("2024-03-05T14:07:00") << QByteArray();
         QTest::newRow("date only") << QByteArray("2024-03-05") << QByteArray();
+        QTest::newRow("lower-case t and z")
+            << QByteArray("2024-03-05t14:07:00z") << QByteArray("2024-03-05T14:07:00Z");
+        QTest::newRow("leap day") << QByteArray("2024-02-29T12:00:00Z") << QByteArray("2024-02-29T12:00:00Z");
+        QTest::newRow("leap day of a 400th year")
+            << QByteArray("2000-02-29T12:00:00Z") << QByteArray("2000-02-29T12:00:00Z");
+        QTest::newRow("no leap day in 1900") << QByteArray("1900-02-29T12:00:00Z") << QByteArray();
+        QTest::newRow("no leap day in 2023") << QByteArray("2023-02-29T12:00:00Z") << QByteArray();
+        QTest::newRow("31 April") << QByteArray("2024-04-31T12:00:00Z") << QByteArray();
+        QTest::newRow("31 December") << QByteArray("2024-12-31T12:00:00Z")
+                                     << QByteArray("2024-12-31T12:00:00Z");
+        QTest::newRow("month 0") << QByteArray("2024-00-10T12:00:00Z") << QByteArray();
+        QTest::newRow("month 13") << QByteArray("2024-13-10T12:00:00Z") << QByteArray();
+        QTest::newRow("day 0") << QByteArray("2024-03-00T12:00:00Z") << QByteArray();
+        QTest::newRow("hour 24") << QByteArray("2024-03-05T24:00:00Z") << QByteArray();
+        QTest::newRow("minute 60") << QByteArray("2024-03-05T14:60:00Z") << QByteArray();
+        QTest::newRow("second 60") << QByteArray("2024-03-05T14:07:60Z") << QByteArray();
+        QTest::newRow("year 0") << QByteArray("0000-01-01T00:00:00Z") << QByteArray();
+        QTest::newRow("first day") << QByteArray("0001-01-01T00:00:00Z")
+                                   << QByteArray("0001-01-01T00:00:00Z");
+        QTest::newRow("last second") << QByteArray("9999-12-31T23:59:59Z")
+                                     << QByteArray("9999-12-31T23:59:59Z");
+        QTest::newRow("offset into the year before")
+            << QByteArray("2024-01-01T00:30:00+01:00") << QByteArray("2023-12-31T23:30:00Z");
+        QTest::newRow("offset west into the next day")
+            << QByteArray("2024-02-28T23:00:00-02:30") << QByteArray("2024-02-29T01:30:00Z");
+        QTest::newRow("offset past 24 hours")
+            << QByteArray("2024-03-05T14:07:00+99:99") << QByteArray("2024-03-01T09:28:00Z");
+        QTest::newRow("offset before the first day")
+            << QByteArray("0001-01-01T00:00:00+01:00") << QByteArray("-001-12-31T23:00:00Z");
+        QTest::newRow("fraction without digits") << QByteArray("2024-03-05T14:07:00.Z") << QByteArray();
+        QTest::newRow("long fraction")
+            << QByteArray("2024-03-05T14:07:59.9999999999Z") << QByteArray("2024-03-05T14:07:59Z");
+        QTest::newRow("offset without colon") << QByteArray("2024-03-05T14:07:00+0100") << QByteArray();
+        QTest::newRow("text after the zone") << QByteArray("2024-03-05T14:07:00Z ") << QByteArray();
+        QTest::newRow("signed digits") << QByteArray("2024-+3-05T14:07:00Z") << QByteArray();
+        QTest::newRow("space for T") << QByteArray("2024-03-05 14:07:00Z") << QByteArray();
     }
     void datesAreWholeSecondsInUtc() {
         QFETCH(QByteArray, text);
@@ -173,6 +209,87 @@ private Q_SLOTS:
         QCOMPARE(Json::formatDate(at), QByteArray("2024-03-05T14:07:00Z"));
         const QDateTime before(QDate(1969, 12, 31), QTime(23, 59, 59, 500), Qt::UTC);
         QCOMPARE(Json::formatDate(before), QByteArray("1969-12-31T23:59:59Z"));
+    }
+
+    void datesWrittenOnEitherSideOfFourDigitYears_data() {
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("epoch") << QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)
+                               << QByteArray("1970-01-01T00:00:00Z");
+        QTest::newRow("first day") << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)
+                                   << QByteArray("0001-01-01T00:00:00Z");
+        QTest::newRow("last second of 9999")
+            << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)
+            << QByteArray("9999-12-31T23:59:59Z");
+        QTest::newRow("year 10000") << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)
+                                    << QByteArray("10000-01-01T00:00:00Z");
+        QTest::newRow("before year 1")
+            << QDateTime(QDate(-1, 12, 31), QTime(23, 0), Qt::UTC) << QByteArray("-001-12-31T23:00:00Z");
+        QTest::newRow("from an offset") << QDateTime(QDate(2024, 1, 1), QTime(0, 30), QTimeZone(3600))
+                                        << QByteArray("2023-12-31T23:30:00Z");
+    }
+    void datesWrittenOnEitherSideOfFourDigitYears() {
+        QFETCH(QDateTime, date);
+        QFETCH(QByteArray, written);
+        QCOMPARE(Json::formatDate(date), written);
+    }
+
+    void uuidTexts_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("upper") << QByteArray("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D")
+                               << QByteArray("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
+        QTest::newRow("lower") << QByteArray("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d")
+                               << QByteArray("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
+        QTest::newRow("mixed, every hex digit") << QByteArray("01234567-89aB-cDeF-fEdC-Ba9876543210")
+                                                << QByteArray("01234567-89AB-CDEF-FEDC-BA9876543210");
+        QTest::newRow("nil") << QByteArray("00000000-0000-0000-0000-000000000000")
+                             << QByteArray("00000000-0000-0000-0000-000000000000");
+        QTest::newRow("braces") << QByteArray("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}") << QByteArray();
+        QTest::newRow("short") << QByteArray("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4") << QByteArray();
+        QTest::newRow("no hyphens") << QByteArray("0a1b2c3d4e5f4a6b8c7d9e0f1a2b3c4d") << QByteArray();
+        QTest::newRow("hyphen moved") << QByteArray("0a1b2c3-d4e5f-4a6b-8c7d-9e0f1a2b3c4d") << QByteArray();
+        QTest::newRow("g") << QByteArray("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4g") << QByteArray();
+        QTest::newRow("colon") << QByteArray("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4:") << QByteArray();
+        QTest::newRow("at sign") << QByteArray("@a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d") << QByteArray();
+    }
+    void uuidTexts() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, written);
+        const auto id = Json::parseUuid(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(id.has_value(), !written.isEmpty());
+        if (id) {
+            QCOMPARE(Json::formatUuid(*id), written);
+            QCOMPARE(id->toString(QUuid::WithoutBraces).toUpper().toLatin1(), written);
+        }
+    }
+
+    // Short ASCII texts take a path of their own, and a text longer than the writer's buffer
+    // makes it grow: each is written whole, escaped, and read back the same.
+    void textsAreWrittenWholeAndEscaped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("plain") << QStringLiteral("Design work") << QByteArray("\"Design work\"");
+        QTest::newRow("slash, tilde and DEL") << QStringLiteral("a/b~\x7F") << QByteArray("\"a/b~\x7F\"");
+        QTest::newRow("256 plain") << QString(256, QLatin1Char('x')) << "\"" + QByteArray(256, 'x') + "\"";
+        QTest::newRow("257 plain") << QString(257, QLatin1Char('x')) << "\"" + QByteArray(257, 'x') + "\"";
+        QTest::newRow("256 ending in e acute")
+            << QString(255, QLatin1Char('x')) + QChar(0xE9) << "\"" + QByteArray(255, 'x') + "\xC3\xA9\"";
+        QTest::newRow("escapes") << QStringLiteral("a\"b\nc\\d\x01/\x7F")
+                                 << QByteArray("\"a\\\"b\\nc\\\\d\\u0001/\x7F\"");
+        QTest::newRow("past the buffer") << QString(20000, QLatin1Char('x')) + QStringLiteral("\"\u00E9\n")
+                                         << "\"" + QByteArray(20000, 'x') + "\\\"\xC3\xA9\\n\"";
+        QTest::newRow("past the buffer, escapes only")
+            << QString(3000, QLatin1Char('\n')) << "\"" + QByteArray("\\n").repeated(3000) + "\"";
+    }
+    void textsAreWrittenWholeAndEscaped() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        Probe p = Json::decode<Probe>(validProbe);
+        p.name = text;
+        const QByteArray encoded = Json::encode(p);
+        QVERIFY(encoded.contains("\"name\": " + written + ",\n"));
+        QCOMPARE(Json::decode<Probe>(encoded).name, text);
     }
 
     void numbersThatAreNotFiniteCannotBeWritten() {
