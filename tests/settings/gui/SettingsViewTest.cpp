@@ -116,7 +116,7 @@ private Q_SLOTS:
             QSignalSpy measured(&view, &SettingsView::storageShown);
             view.resize(900, 700);
             view.show();
-            QVERIFY(measured.wait(3000));
+            QVERIFY(measured.wait(20000)); // measured off the thread: slow on a busy machine
             view.hide();
         }
         QCOMPARE(changes.size(), 0);
@@ -376,7 +376,7 @@ private Q_SLOTS:
         view.resize(960, 3100);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(measured.wait(3000));
+        QVERIFY(measured.wait(20000)); // measured off the thread: slow on a busy machine
         Shots::look(&view, QStringLiteral("settings") + suffix, dark, QStringLiteral("Settings"));
     }
 };
