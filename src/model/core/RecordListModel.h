@@ -14,14 +14,15 @@ namespace RecordListModelRuns {
 // Marks the longest strictly increasing subsequence of `places`, ignoring the negative ones
 // (rows that have no place); O(n log n), so a list of 60,000 rows is diffed within a frame.
 inline QList<bool> longestIncreasing(const QList<qsizetype>& places) {
-    QList<qsizetype> tails;    // tails[k]: index into places ending the best run of length k + 1
+    QList<qsizetype> tails; // tails[k]: index into places ending the best run of length k + 1
     QList<qsizetype> previous(places.size(), -1);
     for (qsizetype i = 0; i < places.size(); ++i) {
         const qsizetype place = places.at(i);
         if (place < 0)
             continue;
-        const auto at = std::lower_bound(tails.cbegin(), tails.cend(), place,
-                                         [&](qsizetype tail, qsizetype value) { return places.at(tail) < value; });
+        const auto at =
+            std::lower_bound(tails.cbegin(), tails.cend(), place,
+                             [&](qsizetype tail, qsizetype value) { return places.at(tail) < value; });
         const qsizetype length = at - tails.cbegin();
         if (length > 0)
             previous[i] = tails.at(length - 1);
@@ -112,47 +113,59 @@ void RecordListModel<T, Base>::setRecords(const RecordList<T>& next, KeyOf keyOf
         }
         return;
     }
-    // The usual edit keeps every row where it was: only rows that are other objects are read,
-    // so a long list costs a pointer comparison a row.
-    if (m_rows.size() == next.size()) {
+    // Rows that are the very same records at either end stay without being read: the usual edit
+    // changes a few rows of a long list, and reading every row's key costs a cache miss a row.
+    const qsizetype common = std::min(m_rows.size(), next.size());
+    qsizetype head = 0;
+    while (head < common && m_rows.sharesWith(head, next, head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && m_rows.sharesWith(m_rows.size() - 1 - tail, next, next.size() - 1 - tail))
+        ++tail;
+    const qsizetype newEnd = next.size() - tail;
+    const auto oldEnd = [&] { return m_rows.size() - tail; };
+    // Between them, the usual edit keeps every row where it was.
+    if (oldEnd() == newEnd) {
         bool sameKeys = true;
-        for (qsizetype i = 0; sameKeys && i < next.size(); ++i)
+        for (qsizetype i = head; sameKeys && i < newEnd; ++i)
             sameKeys = m_rows.sharesWith(i, next, i) || keyOf(m_rows.at(i)) == keyOf(next.at(i));
         if (sameKeys)
             return changeRows(next);
     }
     using Key = std::decay_t<decltype(keyOf(next.at(0)))>;
     QHash<Key, qsizetype> nextRow;
-    nextRow.reserve(next.size());
-    for (qsizetype j = 0; j < next.size(); ++j)
+    nextRow.reserve(newEnd - head);
+    for (qsizetype j = head; j < newEnd; ++j)
         nextRow.insert(keyOf(next.at(j)), j);
-    if (nextRow.size() != next.size())
+    if (nextRow.size() != newEnd - head)
         return reset(next);
 
     // The rows that stay are the longest run whose places keep their order; the others (gone,
     // moved, or a key shown twice) are removed, and a moved row comes back in the insertions.
     QList<qsizetype> places;
-    places.reserve(m_rows.size());
-    for (const T& record : std::as_const(m_rows))
-        places.append(nextRow.value(keyOf(record), -1));
+    places.reserve(oldEnd() - head);
+    for (qsizetype i = head; i < oldEnd(); ++i) {
+        const qsizetype at = nextRow.value(keyOf(m_rows.at(i)), -1);
+        places.append(at < 0 ? -1 : at - head);
+    }
     const QList<bool> stays = RecordListModelRuns::longestIncreasing(places);
     // Each run of rows that goes or comes is one shift of the whole list for the model and
     // every proxy: past a few dozen (a re-sort, a project's time entries all over a dated
     // list) a reset costs less.
-    qsizetype runs = RecordListModelRuns::insertedRuns(places, stays, next.size());
+    qsizetype runs = RecordListModelRuns::insertedRuns(places, stays, newEnd - head);
     for (qsizetype i = 0; i < stays.size(); ++i)
         runs += !stays.at(i) && (i == 0 || stays.at(i - 1));
     if (runs > RecordListModelRuns::maxRuns)
         return reset(next);
 
     // Rows that went, last run first so earlier rows keep their numbers.
-    for (qsizetype end = m_rows.size(); end > 0;) {
-        if (stays.at(end - 1)) {
+    for (qsizetype end = oldEnd(); end > head;) {
+        if (stays.at(end - 1 - head)) {
             --end;
             continue;
         }
         qsizetype first = end - 1;
-        while (first > 0 && !stays.at(first - 1))
+        while (first > head && !stays.at(first - 1 - head))
             --first;
         this->beginRemoveRows({}, int(first), int(end - 1));
         m_rows.remove(first, end - first);
@@ -161,12 +174,12 @@ void RecordListModel<T, Base>::setRecords(const RecordList<T>& next, KeyOf keyOf
     }
 
     // Rows that came: the rows before j stand for next's first j rows, so each run goes in at j.
-    for (qsizetype j = 0; j < next.size();) {
-        if (j < m_rows.size() && keyOf(m_rows.at(j)) == keyOf(next.at(j))) {
+    for (qsizetype j = head; j < newEnd;) {
+        if (j < oldEnd() && keyOf(m_rows.at(j)) == keyOf(next.at(j))) {
             ++j;
             continue;
         }
-        const qsizetype stop = j < m_rows.size() ? nextRow.value(keyOf(m_rows.at(j))) : next.size();
+        const qsizetype stop = j < oldEnd() ? nextRow.value(keyOf(m_rows.at(j))) : newEnd;
         this->beginInsertRows({}, int(j), int(stop - 1));
         m_rows = spliced(next, j, stop);
         this->endInsertRows();

@@ -120,18 +120,22 @@ private Q_SLOTS:
         // A row that moves goes and comes back; the longest run in order stays.
         QTest::newRow("order changed")
             << QStringLiteral("abcd") << QStringLiteral("abdc") << QStringList{"remove 2-2", "insert 3-3"};
-        QTest::newRow("one moved far")
-            << QStringLiteral("abcdef") << QStringLiteral("bcdefa") << QStringList{"remove 0-0", "insert 5-5"};
+        QTest::newRow("one moved far") << QStringLiteral("abcdef") << QStringLiteral("bcdefa")
+                                       << QStringList{"remove 0-0", "insert 5-5"};
         QTest::newRow("moved and edited")
             << QStringLiteral("abcd") << QStringLiteral("Dabc") << QStringList{"remove 3-3", "insert 0-0"};
         QTest::newRow("order changed, some gone")
-            << QStringLiteral("abcd") << QStringLiteral("db")
-            << QStringList{"remove 0-2", "insert 1-1"};
+            << QStringLiteral("abcd") << QStringLiteral("db") << QStringList{"remove 0-2", "insert 1-1"};
         QTest::newRow("reversed") << QStringLiteral("abc") << QStringLiteral("cba")
                                   << QStringList{"remove 0-1", "insert 1-2"};
-        QTest::newRow("a key twice") << QStringLiteral("ab") << QStringLiteral("abb") << QStringList{"reset"};
+        // Rows that are the same records at either end are kept unread, whatever their keys; new
+        // rows that repeat a key among themselves can't be placed, and reset.
+        QTest::newRow("a kept key twice")
+            << QStringLiteral("ab") << QStringLiteral("abb") << QStringList{"insert 2-2"};
+        QTest::newRow("a new key twice")
+            << QStringLiteral("abc") << QStringLiteral("abxx") << QStringList{"reset"};
         QTest::newRow("a key twice, then once")
-            << QStringLiteral("abb") << QStringLiteral("ab") << QStringList{"remove 1-1"};
+            << QStringLiteral("abb") << QStringLiteral("ab") << QStringList{"remove 2-2"};
     }
     void tellsOnlyWhatChanged() {
         QFETCH(QString, before);
