@@ -162,15 +162,6 @@ public:
     void append(const RecordList& other) { m_items.append(other.m_items); }
     // Record i of `other`, shared rather than copied.
     void appendShared(const RecordList& other, qsizetype i) { m_items.append(other.m_items[i]); }
-    // The same records in another order: `order` lists every index once. The handles move, so
-    // no record is touched (a sort of 60,000 rows stays clear of cache misses).
-    template <class Order> void reorder(const Order& order) {
-        QList<Handle> moved;
-        moved.reserve(m_items.size());
-        for (const auto i : order)
-            moved.append(std::move(m_items[qsizetype(i)]));
-        m_items = std::move(moved);
-    }
     void replaceShared(qsizetype i, const RecordList& other, qsizetype j) { m_items[i] = other.m_items[j]; }
     void push_back(const T& record) { append(record); }
     void prepend(const T& record) { m_items.prepend(Handle::make(record)); }

@@ -9,8 +9,10 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 struct Database;
+struct Project;
 
 // What the Time screen shows of the logged time of all projects: its rows, its three figures
 // and the texts of its columns.
@@ -30,6 +32,23 @@ bool inRange(const QDateTime& date, const std::optional<QDateTime>& start);
 // The rows of a range, later dates first; equal dates keep the stored order (projects in order,
 // each project's entries in order).
 RecordList<Row> rows(const Database& db, const std::optional<QDateTime>& start);
+
+// rows() kept across edits of one workspace: a project that is the same record as last time keeps
+// its rows as the same records, so a list model compares them by identity, not field by field.
+class RowCache {
+public:
+    RecordList<Row> rows(const Database& db, const std::optional<QDateTime>& start);
+
+private:
+    struct ProjectRows {
+        RecordList<Row> rows;   // the project's entries in stored order
+        std::vector<qint64> at; // their instants; an unreadable date before every other
+    };
+    // A project's rows; those of entries as they were in `previous` are its records again.
+    static ProjectRows make(const Project& project, const ProjectRows* previous);
+    RecordList<Project> m_projects; // held, so a record still shared is the one the rows came from
+    QList<ProjectRows> m_made;
+};
 
 struct Figures {
     double total = 0;         // hours of the rows

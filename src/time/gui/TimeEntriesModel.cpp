@@ -175,7 +175,7 @@ void TimeEntriesModel::refresh() {
     }
     if (!namesChanged && !change.touches(StoreChange::projects))
         return;
-    setRecords(TimeLog::rows(db, std::nullopt), [](const TimeLog::Row& row) { return row.id; });
+    setRecords(m_rowCache.rows(db, std::nullopt), [](const TimeLog::Row& row) { return row.id; });
     // Texts read from other records: every row may read differently.
     if (namesChanged && rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount_ - 1));

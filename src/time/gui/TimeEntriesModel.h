@@ -40,6 +40,7 @@ private:
     QString displayText(const TimeLog::Row& row, int column) const;
 
     Store& m_store;
+    TimeLog::RowCache m_rowCache;
     // Names looked up once per change rather than once per painted cell; task titles are kept
     // to notice a renamed task shown as a note.
     QHash<QUuid, ProjectTexts> m_projects;

@@ -90,6 +90,66 @@ private Q_SLOTS:
         QCOMPARE(TimeLog::rows(db, weekStart).first().projectId, b.id);
     }
 
+    // Kept across edits, the rows are those a fresh walk gives, and entries left as they were
+    // stay the very same records (the list model then compares them by identity).
+    void rowCacheFollowsEdits_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QList<QUuid>>("expected");
+        // Equal dates keep the stored order: project A's entries before project B's.
+        const QList<QUuid> unchanged{testId(6), testId(3), testId(4), testId(5), testId(1), testId(2)};
+        QTest::newRow("nothing") << QString() << unchanged;
+        QTest::newRow("a note") << QStringLiteral("note") << unchanged;
+        QTest::newRow("an entry added")
+            << QStringLiteral("add")
+            << QList<QUuid>{testId(7), testId(6), testId(3), testId(4), testId(5), testId(1), testId(2)};
+        QTest::newRow("a date moved")
+            << QStringLiteral("date")
+            << QList<QUuid>{testId(1), testId(6), testId(3), testId(4), testId(5), testId(2)};
+        QTest::newRow("an entry removed")
+            << QStringLiteral("remove")
+            << QList<QUuid>{testId(6), testId(4), testId(5), testId(1), testId(2)};
+        QTest::newRow("projects swapped")
+            << QStringLiteral("swap")
+            << QList<QUuid>{testId(6), testId(5), testId(3), testId(4), testId(1), testId(2)};
+        QTest::newRow("a project removed")
+            << QStringLiteral("drop") << QList<QUuid>{testId(3), testId(4), testId(1), testId(2)};
+    }
+    void rowCacheFollowsEdits() {
+        QFETCH(QString, edit);
+        QFETCH(QList<QUuid>, expected);
+        Database db;
+        Project a = Project::create(QStringLiteral("A"));
+        Project b = Project::create(QStringLiteral("B"));
+        a.timeEntries = {entry(1, localTime(2026, 3, 9, 9), 1), entry(2, localTime(2026, 3, 8, 9), 1),
+                         entry(3, localTime(2026, 3, 10, 9), 1), entry(4, localTime(2026, 3, 10, 9), 1)};
+        b.timeEntries = {entry(5, localTime(2026, 3, 10, 9), 1), entry(6, localTime(2026, 3, 11, 9), 1)};
+        db.projects = {a, b};
+        TimeLog::RowCache cache;
+        const RecordList<TimeLog::Row> before = cache.rows(db, std::nullopt);
+        Database next = db;
+        if (edit == QLatin1String("note"))
+            next.projects[0].timeEntries[1].note = QStringLiteral("changed");
+        else if (edit == QLatin1String("add"))
+            next.projects[0].timeEntries.append(entry(7, localTime(2026, 3, 12, 9), 1));
+        else if (edit == QLatin1String("date"))
+            next.projects[0].timeEntries[0].date = localTime(2026, 3, 12, 9).toUTC();
+        else if (edit == QLatin1String("remove"))
+            next.projects[0].timeEntries.removeAt(2);
+        else if (edit == QLatin1String("swap"))
+            next.projects = {b, a};
+        else if (edit == QLatin1String("drop"))
+            next.projects.removeAt(1);
+        const RecordList<TimeLog::Row> after = cache.rows(next, std::nullopt);
+        QCOMPARE(rowIds(after), expected);
+        QCOMPARE(after.toList(), TimeLog::rows(next, std::nullopt).toList());
+        // An entry as it was is the same record as before.
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            const qsizetype was = before.indexOfId(after.at(i).id);
+            const bool same = was >= 0 && before.at(was) == after.at(i);
+            QCOMPARE(was >= 0 && before.sharesWith(was, after, i), same);
+        }
+    }
+
     void figures() {
         Database db;
         QCOMPARE(Fmt::hours(TimeLog::figures(db, std::nullopt).total), QStringLiteral("0h 00m"));
