@@ -15,9 +15,10 @@ TaskListModel::TaskListModel(Store& store, const std::optional<QUuid>& project, 
     connect(this, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
         m_keys.erase(m_keys.begin() + first, m_keys.begin() + last + 1);
     });
-    connect(this, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        std::fill(m_keys.begin() + from.row(), m_keys.begin() + to.row() + 1, std::nullopt);
-    });
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                std::fill(m_keys.begin() + from.row(), m_keys.begin() + to.row() + 1, std::nullopt);
+            });
     connect(this, &QAbstractItemModel::modelReset, this,
             [this] { m_keys.assign(size_t(rowCount()), std::nullopt); });
     connect(&store, &Store::changed, this, &TaskListModel::storeChanged);

@@ -34,7 +34,6 @@ public:
         DoneRole,        // status is done
     };
 
-
     enum class Order { stored, screen };
 
     // `project`: only that project's tasks; none: every task.

@@ -19,8 +19,8 @@ void TaskListProxy::updateSorting() {
     // In screen order, the model already lists open tasks by date group (the groups follow the
     // due date); only done tasks listed among them, or the board's manual order, need sorting.
     const bool doneAmongOthers = m_grouped && !m_status && m_showDone;
-    const bool modelOrderServes = m_tasks && m_tasks->order() == TaskListModel::Order::screen &&
-                                  !m_boardOrder && !doneAmongOthers;
+    const bool modelOrderServes =
+        m_tasks && m_tasks->order() == TaskListModel::Order::screen && !m_boardOrder && !doneAmongOthers;
     const int column = modelOrderServes ? -1 : 0;
     if (column != sortColumn())
         sort(column);

@@ -69,7 +69,8 @@ bool dueLate(const TaskItem& task) {
 OrderKey orderKey(const TaskItem& task) {
     qint64 due = std::numeric_limits<qint64>::max();
     if (task.dueDate)
-        due = task.dueDate->isValid() ? task.dueDate->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        due =
+            task.dueDate->isValid() ? task.dueDate->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
     return {due, rank(task.priority)};
 }
 

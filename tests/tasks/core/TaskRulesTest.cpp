@@ -86,34 +86,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("nothing") << QString()
-                                 << QStringList{"earlier", "urgent", "medium first", "medium second",
-                                                "undated urgent", "undated low"};
+                                 << QStringList{"earlier",       "urgent",         "medium first",
+                                                "medium second", "undated urgent", "undated low"};
         QTest::newRow("a date moved earlier")
-            << QStringLiteral("undated low:date") << QStringList{"undated low", "earlier", "urgent", "medium first",
-                                                                 "medium second", "undated urgent"};
+            << QStringLiteral("undated low:date")
+            << QStringList{"undated low",  "earlier",       "urgent",
+                           "medium first", "medium second", "undated urgent"};
         QTest::newRow("a tie keeps stored order")
             << QStringLiteral("medium second:rename")
             << QStringList{"earlier", "urgent", "medium first", "renamed", "undated urgent", "undated low"};
         QTest::newRow("priority raised among equal dates")
             << QStringLiteral("medium second:urgent")
-            << QStringList{"earlier", "urgent", "medium second", "medium first", "undated urgent", "undated low"};
+            << QStringList{"earlier",      "urgent",         "medium second",
+                           "medium first", "undated urgent", "undated low"};
         QTest::newRow("date taken away") << QStringLiteral("earlier:undate")
-                                         << QStringList{"urgent", "medium first", "medium second",
-                                                        "undated urgent", "undated low", "earlier"};
-        QTest::newRow("a task added") << QStringLiteral("new:add")
-                                      << QStringList{"earlier", "urgent", "medium first", "medium second",
-                                                     "undated urgent", "undated low", "new"};
+                                         << QStringList{"urgent",         "medium first", "medium second",
+                                                        "undated urgent", "undated low",  "earlier"};
+        QTest::newRow("a task added")
+            << QStringLiteral("new:add")
+            << QStringList{"earlier",        "urgent",      "medium first", "medium second",
+                           "undated urgent", "undated low", "new"};
     }
     void screenOrderFollowsEdits() {
         QFETCH(QString, edit);
         QFETCH(QStringList, expected);
         const QDateTime day = localTime(2026, 3, 12, 9, 0);
-        RecordList<TaskItem> tasks = {task(QStringLiteral("undated low"), std::nullopt, Priority::low),
-                                      task(QStringLiteral("medium first"), day),
-                                      task(QStringLiteral("undated urgent"), std::nullopt, Priority::urgent),
-                                      task(QStringLiteral("urgent"), day, Priority::urgent),
-                                      task(QStringLiteral("medium second"), day),
-                                      task(QStringLiteral("earlier"), localTime(2026, 3, 11, 9, 0), Priority::low)};
+        RecordList<TaskItem> tasks = {
+            task(QStringLiteral("undated low"), std::nullopt, Priority::low),
+            task(QStringLiteral("medium first"), day),
+            task(QStringLiteral("undated urgent"), std::nullopt, Priority::urgent),
+            task(QStringLiteral("urgent"), day, Priority::urgent),
+            task(QStringLiteral("medium second"), day),
+            task(QStringLiteral("earlier"), localTime(2026, 3, 11, 9, 0), Priority::low)};
         TaskRules::ScreenOrder order;
         order.apply(tasks);
         const QString title = edit.section(QLatin1Char(':'), 0, 0);
