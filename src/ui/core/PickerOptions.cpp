@@ -1,12 +1,14 @@
 #include "ui/core/PickerOptions.h"
 
-#include "store/core/Lookups.h"
 #include "model/core/Json.h"
+#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
+#include <vector>
 
 QList<PickerOptions::Option> PickerOptions::clients(const Store& store, const std::optional<QUuid>& selection,
                                                     const QString& none) {
@@ -38,11 +40,11 @@ QList<PickerOptions::Option> PickerOptions::projects(const Store& store,
                                                      const QString& none) {
     QList<Option> result{{std::nullopt, none}};
     bool offered = !selection;
-    for (const Project& project : sortedProjects(store.db())) {
-        if (clientId && project.clientId != clientId)
+    for (const Project* project : sortedProjects(store.db())) {
+        if (clientId && project->clientId != clientId)
             continue;
-        result.append({project.id, projectText(project)});
-        offered = offered || project.id == *selection;
+        result.append({project->id, projectText(*project)});
+        offered = offered || project->id == *selection;
     }
     if (offered)
         return result;
@@ -55,13 +57,34 @@ QList<PickerOptions::Option> PickerOptions::projects(const Store& store,
     return result;
 }
 
-QList<Project> PickerOptions::sortedProjects(const Database& db) {
-    QList<Project> result = db.projects.toList();
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(result.begin(), result.end(), [&](const Project& a, const Project& b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+QList<const Project*> PickerOptions::sortedProjects(const Database& db) {
+    // Sort keys made once a name: comparing names through the collator at each step of the sort,
+    // and moving whole records, took longer than a frame for a thousand projects.
+    thread_local RecordList<Project> sortedFrom;
+    thread_local QList<qsizetype> order;
+    thread_local QString sortedIn; // the locale the names were compared in
+    const QString locale = QLocale().name();
+    if (!sortedFrom.sharesStorageWith(db.projects) || order.size() != db.projects.size() ||
+        sortedIn != locale) {
+        sortedIn = locale;
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(size_t(db.projects.size()));
+        order.resize(db.projects.size());
+        for (qsizetype i = 0; i < db.projects.size(); ++i) {
+            keys.push_back(collator.sortKey(db.projects.at(i).name));
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+        });
+        sortedFrom = db.projects;
+    }
+    QList<const Project*> result;
+    result.reserve(order.size());
+    for (const qsizetype i : std::as_const(order))
+        result.append(&db.projects.at(i));
     return result;
 }
 

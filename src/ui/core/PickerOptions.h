@@ -25,8 +25,10 @@ QList<Option> clients(const Store& store, const std::optional<QUuid>& selection,
 QList<Option> projects(const Store& store, const std::optional<QUuid>& selection,
                        const std::optional<QUuid>& clientId, const QString& none);
 
-// Projects by name, case-insensitively in the user's locale; equal names keep their order.
-QList<Project> sortedProjects(const Database& db);
+// Projects by name, case-insensitively in the user's locale; equal names keep their order. The
+// records are `db`'s own; the order is kept while the workspace's project list is the same, so
+// the pickers of a window sort once per change.
+QList<const Project*> sortedProjects(const Database& db);
 // "P-0003 Website", or the name alone without a number.
 QString projectText(const Project& project);
 
