@@ -162,6 +162,13 @@ public:
     void append(const RecordList& other) { m_items.append(other.m_items); }
     // Record i of `other`, shared rather than copied.
     void appendShared(const RecordList& other, qsizetype i) { m_items.append(other.m_items[i]); }
+    // Records [from, to) of `other` put in at `at`, shared rather than copied; the records after
+    // them move along without being touched.
+    void insertShared(qsizetype at, const RecordList& other, qsizetype from, qsizetype to) {
+        m_items.insert(at, to - from, Handle());
+        for (qsizetype i = from; i < to; ++i)
+            m_items[at + i - from] = other.m_items[i];
+    }
     void replaceShared(qsizetype i, const RecordList& other, qsizetype j) { m_items[i] = other.m_items[j]; }
     void push_back(const T& record) { append(record); }
     void prepend(const T& record) { m_items.prepend(Handle::make(record)); }

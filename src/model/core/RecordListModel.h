@@ -82,20 +82,6 @@ private:
         m_rows = next;
         this->endResetModel();
     }
-    // The current rows with next's [from, to) put in at `from`; records are shared, not copied.
-    RecordList<T> spliced(const RecordList<T>& next, qsizetype from, qsizetype to) const {
-        RecordList<T> rows = m_rows;
-        rows.remove(from, rows.size() - from);
-        RecordList<T> added = next;
-        added.remove(to, added.size() - to);
-        added.remove(0, from);
-        RecordList<T> tail = m_rows;
-        tail.remove(0, from);
-        rows.append(added);
-        rows.append(tail);
-        return rows;
-    }
-
     RecordList<T> m_rows;
 };
 
@@ -181,7 +167,7 @@ void RecordListModel<T, Base>::setRecords(const RecordList<T>& next, KeyOf keyOf
         }
         const qsizetype stop = j < oldEnd() ? nextRow.value(keyOf(m_rows.at(j))) : newEnd;
         this->beginInsertRows({}, int(j), int(stop - 1));
-        m_rows = spliced(next, j, stop);
+        m_rows.insertShared(j, next, j, stop);
         this->endInsertRows();
         j = stop;
     }
