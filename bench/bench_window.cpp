@@ -1,7 +1,7 @@
 // The whole window, offscreen at 1280 x 800, on a busy studio's ten years: for each sidebar screen
 // and the heaviest project, client, invoice and quote pages, the time to open, the time to be up to
-// date after one unrelated edit (an invoice's note), and the longest time the window's thread is
-// held while an autosave runs. Build with `cmake --build <dir> --target benchmarks`, run
+// date after one unrelated edit (an invoice's note), related edits (a payment, a task ticked, time
+// logged), and the longest time the window's thread is held while an autosave runs. Build with `cmake --build <dir> --target benchmarks`, run
 // bench_window [rounds] (5 unless given).
 #include "support/BusyStudio.h"
 #include "support/Measure.h"
@@ -167,8 +167,14 @@ int main(int argc, char** argv) {
         TaskItem& task = db.tasks[round];
         task.status = task.status == TaskStatus::done ? TaskStatus::todo : TaskStatus::done;
     });
-    std::printf("related edits: a payment on the invoice page %.2f ms, a task ticked on Tasks %.2f ms\n",
-                payment, tick);
+    content->sidebar()->row(SidebarItem::time)->click();
+    QApplication::processEvents();
+    const double logged = measureRelated(store, rounds, [&](Database& db, int round) {
+        db.projects[round].timeEntries.append(TimeEntry::create(1, QStringLiteral("Logged"), true));
+    });
+    std::printf("related edits: a payment on the invoice page %.2f ms, a task ticked on Tasks %.2f ms, "
+                "time logged on Time %.2f ms\n",
+                payment, tick, logged);
 
     // The edit's own catching up and repaint first; then only the delayed save is left to run.
     editNote(store, rounds);
@@ -180,7 +186,7 @@ int main(int argc, char** argv) {
     Measure::goal("longest autosave hold, ms", hold, "<= 16", hold <= 16);
     Measure::goal("slowest screen up to date after an unrelated edit, ms", worst.unrelated, "<= 16",
                   worst.unrelated <= 16);
-    const double related = std::max(payment, tick);
+    const double related = std::max({payment, tick, logged});
     Measure::goal("slowest related edit up to date, ms", related, "<= 33", related <= 33);
     Measure::goal("slowest screen open, ms", worst.open, "<= 100", worst.open <= 100);
     return 0;

@@ -22,7 +22,7 @@ RecordList<Row> rows(const Database& db, const std::optional<QDateTime>& start) 
 RowCache::ProjectRows RowCache::make(const Project& project, const ProjectRows* previous) {
     ProjectRows made;
     made.rows.reserve(project.timeEntries.size());
-    made.at.reserve(size_t(project.timeEntries.size()));
+    made.at.reserve(project.timeEntries.size());
     QHash<QUuid, qsizetype> previousAt; // filled only when entries moved within the project
     for (qsizetype e = 0; e < project.timeEntries.size(); ++e) {
         const TimeEntry& entry = project.timeEntries.at(e);
@@ -41,7 +41,7 @@ RowCache::ProjectRows RowCache::make(const Project& project, const ProjectRows* 
         }
         if (old >= 0) {
             made.rows.appendShared(previous->rows, old);
-            made.at.push_back(previous->at[size_t(old)]);
+            made.at.push_back(previous->at.at(old));
         } else {
             made.rows.append(Row{entry.id, project.id, entry});
             made.at.push_back(entry.date.isValid() ? entry.date.toMSecsSinceEpoch()
@@ -56,71 +56,122 @@ RecordList<Row> RowCache::rows(const Database& db, const std::optional<QDateTime
     // unchanged entries; only new or edited entries make new rows.
     QList<ProjectRows> made;
     made.reserve(db.projects.size());
-    QHash<QUuid, qsizetype> before; // filled only when the projects moved
+    QHash<QUuid, qsizetype> placeOf; // filled only when the projects moved
+    QList<qsizetype> remade;        // projects at their old places whose rows were made again
+    bool samePlaces = db.projects.size() == m_projects.size() && !m_sorted.empty();
     for (qsizetype j = 0; j < db.projects.size(); ++j) {
         const QUuid& id = db.projects.at(j).id;
         qsizetype old = j < m_projects.size() && m_projects.at(j).id == id ? j : -1;
         if (old < 0 && !m_projects.isEmpty()) {
-            if (before.isEmpty())
+            if (placeOf.isEmpty())
                 for (qsizetype i = 0; i < m_projects.size(); ++i)
-                    before.insert(m_projects.at(i).id, i);
-            old = before.value(id, -1);
+                    placeOf.insert(m_projects.at(i).id, i);
+            old = placeOf.value(id, -1);
         }
-        if (old >= 0 && m_projects.sharesWith(old, db.projects, j))
+        samePlaces = samePlaces && old == j;
+        if (old >= 0 && m_projects.sharesWith(old, db.projects, j)) {
             made.append(m_made.at(old));
-        else
-            made.append(make(db.projects.at(j), old >= 0 ? &m_made.at(old) : nullptr));
+            continue;
+        }
+        made.append(make(db.projects.at(j), old >= 0 ? &m_made.at(old) : nullptr));
+        remade.append(j);
     }
     m_projects = db.projects;
-    m_made = made;
+    m_made = std::move(made);
 
-    // Sorted on the instants kept beside the rows: later first, then stored order.
+    // Every row's place, later first, then stored order: when a few projects at their old places
+    // changed, their places are taken out and the new ones merged in; else all are sorted.
+    auto placesOf = [this](qsizetype p, std::vector<Keyed>& out) {
+        const QList<qint64>& at = m_made.at(p).at;
+        for (qsizetype e = 0; e < at.size(); ++e)
+            out.push_back({at.at(e), p, e});
+    };
+    constexpr qsizetype fewProjects = 8;
+    if (samePlaces && remade.size() <= fewProjects) {
+        if (!remade.isEmpty()) {
+            std::vector<Keyed> added;
+            for (const qsizetype p : std::as_const(remade))
+                placesOf(p, added);
+            std::sort(added.begin(), added.end(), before);
+            std::vector<Keyed> merged;
+            merged.reserve(m_sorted.size() + added.size());
+            auto kept = [&](const Keyed& key) { return !remade.contains(key.project); };
+            auto next = added.cbegin();
+            for (const Keyed& key : m_sorted) {
+                if (!kept(key))
+                    continue;
+                while (next != added.cend() && before(*next, key))
+                    merged.push_back(*next++);
+                merged.push_back(key);
+            }
+            merged.insert(merged.end(), next, added.cend());
+            m_sorted = std::move(merged);
+        }
+    } else {
+        m_sorted.clear();
+        for (qsizetype p = 0; p < m_made.size(); ++p)
+            placesOf(p, m_sorted);
+        std::sort(m_sorted.begin(), m_sorted.end(), before);
+    }
+
     // As inRange(): an unreadable date is before every start, an unreadable start after nothing.
     const qint64 from =
         start && start->isValid() ? start->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    struct Keyed {
-        qint64 at;
-        qsizetype project;
-        qsizetype entry;
-    };
-    std::vector<Keyed> keys;
-    for (qsizetype p = 0; p < m_made.size(); ++p) {
-        const std::vector<qint64>& at = m_made.at(p).at;
-        for (size_t e = 0; e < at.size(); ++e)
-            if (at[e] >= from)
-                keys.push_back({at[e], p, qsizetype(e)});
-    }
-    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.at != b.at)
-            return a.at > b.at;
-        return a.project != b.project ? a.project < b.project : a.entry < b.entry;
-    });
     RecordList<Row> result;
-    result.reserve(qsizetype(keys.size()));
-    for (const Keyed& key : keys)
+    result.reserve(qsizetype(m_sorted.size()));
+    for (const Keyed& key : m_sorted) {
+        if (key.at < from)
+            break; // the rest are earlier still
         result.appendShared(m_made.at(key.project).rows, key.entry);
+    }
     return result;
 }
 
-double unbilledValue(const Database& db) {
-    double sum = 0;
-    for (const Project& project : db.projects)
-        sum += project.unbilledHours() * project.hourlyRate;
-    return sum;
+bool RowCache::before(const Keyed& a, const Keyed& b) {
+    if (a.at != b.at)
+        return a.at > b.at;
+    return a.project != b.project ? a.project < b.project : a.entry < b.entry;
 }
+
+namespace {
+// One project's part of the figures; the sums add the parts in stored order.
+Figures timeLogPart(const Project& project, const std::optional<QDateTime>& start) {
+    Figures part;
+    for (const TimeEntry& entry : project.timeEntries) {
+        if (!inRange(entry.date, start))
+            continue;
+        part.total += entry.hours;
+        if (entry.billable)
+            part.billable += entry.hours;
+    }
+    part.unbilledValue = project.unbilledHours() * project.hourlyRate;
+    return part;
+}
+
+void timeLogAdd(Figures& sum, const Figures& part) {
+    sum.total += part.total;
+    sum.billable += part.billable;
+    sum.unbilledValue += part.unbilledValue;
+}
+} // namespace
 
 Figures figures(const Database& db, const std::optional<QDateTime>& start) {
     // The sums of rows(), without copying or sorting them.
     Figures result;
     for (const Project& project : db.projects)
-        for (const TimeEntry& entry : project.timeEntries) {
-            if (!inRange(entry.date, start))
-                continue;
-            result.total += entry.hours;
-            if (entry.billable)
-                result.billable += entry.hours;
-        }
-    result.unbilledValue = unbilledValue(db);
+        timeLogAdd(result, timeLogPart(project, start));
+    return result;
+}
+
+Figures FigureCache::figures(const Database& db, const std::optional<QDateTime>& start) {
+    if (start != m_start) {
+        m_parts.clear();
+        m_start = start;
+    }
+    m_parts.update(db.projects, [&](const Project& project) { return timeLogPart(project, start); });
+    Figures result;
+    for (const Figures& part : m_parts.values())
+        timeLogAdd(result, part);
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/core/Project.h"
 #include "model/core/RecordList.h"
+#include "model/core/RecordMemo.h"
 #include "model/core/TimeEntry.h"
 
 #include <QDateTime>
@@ -12,7 +14,6 @@
 #include <vector>
 
 struct Database;
-struct Project;
 
 // What the Time screen shows of the logged time of all projects: its rows, its three figures
 // and the texts of its columns.
@@ -41,13 +42,20 @@ public:
 
 private:
     struct ProjectRows {
-        RecordList<Row> rows;   // the project's entries in stored order
-        std::vector<qint64> at; // their instants; an unreadable date before every other
+        RecordList<Row> rows; // the project's entries in stored order
+        QList<qint64> at;     // their instants; an unreadable date before every other
+    };
+    struct Keyed {
+        qint64 at;
+        qsizetype project;
+        qsizetype entry;
     };
     // A project's rows; those of entries as they were in `previous` are its records again.
     static ProjectRows make(const Project& project, const ProjectRows* previous);
+    static bool before(const Keyed& a, const Keyed& b);
     RecordList<Project> m_projects; // held, so a record still shared is the one the rows came from
     QList<ProjectRows> m_made;
+    std::vector<Keyed> m_sorted; // every row's place, in order
 };
 
 struct Figures {
@@ -57,7 +65,16 @@ struct Figures {
 };
 // The figures of the range starting at `start` (nothing: all time).
 Figures figures(const Database& db, const std::optional<QDateTime>& start);
-double unbilledValue(const Database& db);
+
+// figures() kept across edits: a project that is the same record keeps its part of the sums.
+class FigureCache {
+public:
+    Figures figures(const Database& db, const std::optional<QDateTime>& start);
+
+private:
+    RecordMemo<Project, Figures> m_parts;
+    std::optional<QDateTime> m_start;
+};
 
 // Column texts.
 QString dateText(const QDateTime& date); // "4 Mar 2026" in the user's locale

@@ -229,7 +229,7 @@ void TimeView::refreshRangeStart() {
 }
 
 void TimeView::refreshFigures() {
-    const TimeLog::Figures figures = TimeLog::figures(m_store.db(), m_proxy->start());
+    const TimeLog::Figures figures = m_figures.figures(m_store.db(), m_proxy->start());
     m_total->setValue(Fmt::hours(figures.total));
     m_billable->setValue(Fmt::hours(figures.billable));
     m_unbilled->setValue(Fmt::money(figures.unbilledValue, m_store.db().settings.currencyCode));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "time/core/TimeLog.h"
 #include "time/core/TimeRange.h"
 #include "time/core/TimerDraft.h"
 
@@ -71,6 +72,7 @@ private:
     Store& m_store;
     NavModel& m_nav;
     TimerDraft m_draft;
+    TimeLog::FigureCache m_figures;
     TimeRange m_range;
 
     AddTimeButton* m_add = nullptr;
