@@ -26,4 +26,13 @@ QString family(DocumentFont design);
 // advances are the typeface's own.
 QFont font(DocumentFont design, double size, QFont::Weight weight = QFont::Normal, double letterSpacing = 0);
 
+// A font with its key worked out once: laid-out texts are kept by font key and text, and a key
+// costs a string built from every attribute of the font.
+struct Face {
+    QFont font;
+    QString key;
+    Face() = default;
+    explicit Face(const QFont& f) : font(f), key(f.key()) {}
+};
+
 } // namespace DocumentFonts

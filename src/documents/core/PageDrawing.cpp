@@ -60,12 +60,7 @@ QColor withAlpha(QColor color, double alpha) {
 // Named, not anonymous: PageBuilder, which the page befriends, holds them.
 namespace PageDrawingFaces {
 
-struct Face {
-    QFont font;
-    QString key;
-    Face() = default;
-    explicit Face(const QFont& f) : font(f), key(f.key()) {}
-};
+using Face = DocumentFonts::Face;
 
 // The page's text styles: those in the document design follow Settings.font, the rest stay in
 // the default design.

@@ -48,12 +48,7 @@ QString withoutCarriageReturns(const QString& text) {
 
 namespace ProjectReportPageFaces {
 
-struct Face {
-    QFont font;
-    QString key;
-    Face() = default;
-    explicit Face(const QFont& f) : font(f), key(f.key()) {}
-};
+using Face = DocumentFonts::Face;
 
 // The report's text styles; those in the document design follow Settings.font.
 struct Faces {
