@@ -8,7 +8,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace DocumentFiles {
@@ -73,19 +72,8 @@ QByteArray a4Pdf(const std::function<bool(QPainter& painter, const NextPage& nex
 std::optional<QString> write(const QString& path, const QByteArray& bytes) {
     if (bytes.isEmpty())
         return QStringLiteral("The PDF couldn't be made.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
     // A document carries a client's details and money: readable by the user only.
-    file.setPermissions(ownerOnlyFile);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return writeOwnerOnlyFile(path, bytes);
 }
 
 } // namespace DocumentFiles

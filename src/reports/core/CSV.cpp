@@ -1,10 +1,10 @@
 #include "reports/core/CSV.h"
 
 #include "reports/core/SavePanel.h"
+#include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <charconv>
 
@@ -56,18 +56,8 @@ QString CSV::fixed(double value, int decimals) {
 }
 
 std::optional<QString> CSV::write(const QString& text, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    // Exports carry clients' names and money, as the PDFs do: readable by the user only.
+    return writeOwnerOnlyFile(path, text.toUtf8());
 }
 
 bool CSV::save(Store& store, SavePanel& panel, const QString& text, const QString& suggestedName) {

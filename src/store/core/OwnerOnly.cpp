@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <cerrno>
@@ -71,4 +72,27 @@ bool isOwnPrivateFolder(const QString& path) {
     struct stat info {};
     return ::lstat(ownerOnlyNative(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+std::optional<QString> writeOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // Set on the temporary file before anything is in it; commit() keeps the mode.
+    if (!file.setPermissions(ownerOnlyFile) || file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+QString unreadableCopyPath(const QString& path, qint64 secondsSinceEpoch) {
+    const QFileInfo file(path);
+    const QString suffix = file.suffix();
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral("-unreadable-") +
+                               QString::number(secondsSinceEpoch) +
+                               (suffix.isEmpty() ? QString() : u'.' + suffix));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+
+#include <optional>
 
 // Modes for what the program keeps of the user's: nobody else may read it.
 inline constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -21,3 +24,11 @@ bool makeOwnerOnlyFolder(const QString& path, ExistingFolder existing = Existing
 
 // Whether `path` is a real folder (not a link) of the user's that nobody else can enter.
 bool isOwnPrivateFolder(const QString& path);
+
+// Writes `bytes` over `path` in one piece (QSaveFile), readable by the user only (0600, whatever
+// the umask or the mode of the file it replaces); the reason when it fails.
+std::optional<QString> writeOwnerOnlyFile(const QString& path, const QByteArray& bytes);
+
+// Where a file the program couldn't read is kept aside, beside it: "db.json" becomes
+// "db-unreadable-<seconds since 1970>.json".
+QString unreadableCopyPath(const QString& path, qint64 secondsSinceEpoch);

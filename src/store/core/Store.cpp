@@ -82,8 +82,7 @@ void Store::load(const StoreOptions& options) {
             m_db = Json::decodeFrom<Database>(file);
             file.close();
         } catch (const DecodeError& error) {
-            const qint64 seconds = Clock::now().toSecsSinceEpoch();
-            const QString copy = m_folder + QStringLiteral("/db-unreadable-%1.json").arg(seconds);
+            const QString copy = unreadableCopyPath(dbPath(), Clock::now().toSecsSinceEpoch());
             m_db = Database();
             if (QFile::copy(dbPath(), copy)) {
                 QFile::setPermissions(copy, ownerOnlyFile);

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace CsvTestFile {
 
 class CsvTest : public QObject {
@@ -76,6 +78,33 @@ private Q_SLOTS:
         QCOMPARE(panel.suggested, QStringList{"Report-Projects.csv"});
         QCOMPARE(panel.revealed, QStringList{path});
         QVERIFY(!store.lastError());
+    }
+
+    // An export carries clients' names and money: the user's only, whether the file is new or
+    // replaces one others could read, whatever the umask.
+    void savedForTheUserOnly_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("replaces a 0644 file") << true;
+    }
+    void savedForTheUserOnly() {
+        QFETCH(bool, existing);
+        FreshDataDir dir;
+        Store store(dir.options());
+        const QString path = dir.file(QStringLiteral("Report-Projects.csv"));
+        if (existing) {
+            writeFile(path, "old");
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        }
+        const mode_t before = ::umask(022);
+        ScriptedSavePanel panel;
+        panel.answer = path;
+        const bool saved = CSV::save(store, panel, QStringLiteral("A\r\n"), QStringLiteral("a.csv"));
+        ::umask(before);
+        QVERIFY(saved);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }
 
     void cancelledWritesAndRevealsNothing() {
