@@ -55,7 +55,7 @@ void FreedesktopNotifications::askCapabilities() {
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<QStringList> reply = *finished;
-        // No answer: ask again with the next post, and send these as plain text meanwhile.
+        // No answer: ask again with the next post, and send these escaped meanwhile.
         m_markup = reply.isError()                                         ? Markup::unknown
                    : reply.value().contains(QStringLiteral("body-markup")) ? Markup::yes
                                                                            : Markup::no;
@@ -71,8 +71,10 @@ void FreedesktopNotifications::send(const ReminderNote& note) {
         FreedesktopNotificationsFile::interface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
-    call << QStringLiteral("Tamrel Studio") << uint(0) << QString() << note.title
-         << bodyFor(note.body, m_markup == Markup::yes)
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tamrel-studio"));
+    // Escaped unless the server said it reads no markup: a server that didn't answer may read it.
+    call << QStringLiteral("Tamrel Studio") << uint(0) << QStringLiteral("tamrel-studio") << note.title
+         << bodyFor(note.body, m_markup != Markup::no)
          << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     const QString route = note.route;

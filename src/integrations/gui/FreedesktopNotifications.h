@@ -10,8 +10,8 @@
 class QDBusPendingCallWatcher;
 
 // Notifications through the desktop's org.freedesktop.Notifications service. Texts are plain:
-// when the server reads markup in bodies, "&", "<" and ">" are escaped. A click on one of ours
-// (its "default" action) hands back its route; signals about other programs' ones are ignored.
+// "&", "<" and ">" in bodies are escaped unless the server answered that it reads no markup. A click on one
+// of ours (its "default" action) hands back its route; signals about other programs' ones are ignored.
 class FreedesktopNotifications : public NotificationCentre {
     Q_OBJECT
 public:

@@ -36,6 +36,15 @@ public:
     }
     bool ready() const { return QDBusConnection::sessionBus().interface()->isServiceRegistered(service); }
 
+    // From now on the server answers GetCapabilities with an error.
+    bool failCapabilities() const {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, mock, QStringLiteral("AddMethod"));
+        call << service << QStringLiteral("GetCapabilities") << QString() << QStringLiteral("as")
+             << QStringLiteral("raise dbus.exceptions.DBusException('no', "
+                               "name='org.freedesktop.DBus.Error.Failed')");
+        return QDBusConnection::sessionBus().call(call).type() == QDBusMessage::ReplyMessage;
+    }
+
     // The arguments of every Notify call so far.
     QList<QVariantList> notifyCalls() const {
         QDBusMessage call =
@@ -79,20 +88,26 @@ private Q_SLOTS:
             QSKIP("needs a private session bus: run through scripts/with-session-bus.sh");
     }
 
-    // Bodies stay plain text: escaped for a server that reads markup, as they are for one that doesn't.
+    // Bodies stay plain text: escaped for a server that reads markup or didn't say whether it
+    // does, left as they are only for one that answered it doesn't. The title is never markup.
     void plainTextBodies_data() {
         QTest::addColumn<QString>("capabilities");
+        QTest::addColumn<bool>("failedCall");
         QTest::addColumn<QString>("body");
-        QTest::newRow("markup") << "body body-markup"
+        QTest::newRow("markup") << "body body-markup" << false
                                 << "Smith &amp; Jones &lt;b&gt;Ltd&lt;/b&gt; (£5.00)";
-        QTest::newRow("no markup") << "body"
-                                   << "Smith & Jones <b>Ltd</b> (£5.00)";
+        QTest::newRow("no markup") << "body" << false << "Smith & Jones <b>Ltd</b> (£5.00)";
+        QTest::newRow("capabilities call failed")
+            << "body" << true << "Smith &amp; Jones &lt;b&gt;Ltd&lt;/b&gt; (£5.00)";
     }
     void plainTextBodies() {
         QFETCH(QString, capabilities);
+        QFETCH(bool, failedCall);
         QFETCH(QString, body);
         MockDaemon daemon(capabilities);
         QTRY_VERIFY_WITH_TIMEOUT(daemon.ready(), 20000);
+        if (failedCall)
+            QVERIFY(daemon.failCapabilities());
         FreedesktopNotifications centre;
         QSignalSpy posted(&centre, &FreedesktopNotifications::posted);
         centre.post(QStringLiteral("daily-1"),
@@ -104,9 +119,12 @@ private Q_SLOTS:
         QCOMPARE(calls.size(), 1);
         const QVariantList& args = calls[0];
         QCOMPARE(args[0].toString(), QStringLiteral("Tamrel Studio"));
+        QCOMPARE(args[2].toString(), QStringLiteral("tamrel-studio"));
         QCOMPARE(args[3].toString(), QStringLiteral("1 task <due>"));
         QCOMPARE(args[4].toString(), body);
         QCOMPARE(qdbus_cast<QStringList>(args[5]), (QStringList{"default", "Open"}));
+        const QVariantMap hints = qdbus_cast<QVariantMap>(args[6]);
+        QCOMPARE(hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("tamrel-studio"));
     }
 
     // A click on one of ours reaches the engine as its route; other programs' notifications,
