@@ -1,6 +1,8 @@
 #include "security/core/LoginPassword.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 
 #include <security/pam_appl.h>
 
@@ -40,22 +42,34 @@ int loginPasswordConversation(int count, const struct pam_message** messages, st
 
 } // namespace
 
+QByteArray LoginPassword::serviceIn(const QString& pamFolder) {
+    return QFileInfo::exists(QDir(pamFolder).filePath(QLatin1String(pamService)))
+               ? QByteArray(pamService)
+               : QByteArray(fallbackService);
+}
+
+QByteArray LoginPassword::service() {
+    return serviceIn(QStringLiteral("/etc/pam.d"));
+}
+
 LoginPassword::Result LoginPassword::check(const QString& user, const QString& password,
-                                           const char* service) {
+                                           const QByteArray& serviceName) {
     LoginPasswordAnswers answers{user.toUtf8(), password.toUtf8()};
     const pam_conv conversation{loginPasswordConversation, &answers};
     pam_handle_t* handle = nullptr;
-    if (pam_start(service, answers.user.constData(), &conversation, &handle) != PAM_SUCCESS) {
+    if (pam_start(serviceName.constData(), answers.user.constData(), &conversation, &handle) != PAM_SUCCESS) {
         if (handle)
             pam_end(handle, PAM_SYSTEM_ERR);
         return Result::unavailable;
     }
-    const int status = pam_authenticate(handle, 0);
+    const int authenticated = pam_authenticate(handle, 0);
+    // A right password of an account that has expired or is locked confirms nothing.
+    const int status = authenticated == PAM_SUCCESS ? pam_acct_mgmt(handle, 0) : authenticated;
     pam_end(handle, status);
     answers.password.fill('\0');
     if (status == PAM_SUCCESS)
         return Result::confirmed;
-    if (status == PAM_AUTHINFO_UNAVAIL)
+    if (authenticated == PAM_AUTHINFO_UNAVAIL)
         return Result::unavailable;
     return Result::refused;
 }

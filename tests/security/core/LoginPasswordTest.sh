@@ -5,8 +5,13 @@ set -euo pipefail
 pam_dir=$(mktemp -d)
 trap 'rm -rf "$pam_dir"' EXIT
 matrix=/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so
-printf 'auth required %s passdb=%s\n' "$matrix" "$pam_dir/passdb" > "$pam_dir/tamrel-test"
+# pam_matrix's account check passes a user only on the service their line names.
+printf 'auth required %s passdb=%s\naccount required %s passdb=%s\n' \
+  "$matrix" "$pam_dir/passdb" "$matrix" "$pam_dir/passdb" > "$pam_dir/tamrel-test"
+# An account the system holds closed, whatever the password: pam_deny in its account stack.
+printf 'auth required %s passdb=%s\naccount required %s\n' "$matrix" "$pam_dir/passdb" \
+  /usr/lib/x86_64-linux-gnu/security/pam_deny.so > "$pam_dir/tamrel-locked"
 printf 'auth required %s passdb=%s\n' "$matrix" "$pam_dir/missing" > "$pam_dir/tamrel-nodb"
-printf 'alice:correct horse:tamrel-test\n' > "$pam_dir/passdb"
+printf 'alice:correct horse:tamrel-test\ncarol:battery staple:elsewhere\n' > "$pam_dir/passdb"
 export PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR="$pam_dir" LD_PRELOAD=libpam_wrapper.so
 "$@"
