@@ -18,6 +18,10 @@ struct CalendarEvent {
     friend bool operator==(const CalendarEvent&, const CalendarEvent&) = default;
 };
 
+// A text as a calendar may hold it: control characters other than TAB and line feed removed
+// (iCalendar forbids them; a line feed is written escaped).
+QString calendarText(const QString& text);
+
 // Where the program's calendar lives: calendars by identifier or title, their events, edits held
 // until one commit. An iCalendar file here; a desktop calendar service could stand in its place.
 class CalendarStore {
@@ -42,4 +46,8 @@ public:
     virtual bool removeEvent(const QString& calendarId, const QString& eventId) = 0;
     // Stores the edits since events(); false when that failed.
     virtual bool commit() = 0;
+
+    // What the store had to do on its own since last asked (a calendar it couldn't use kept
+    // aside, say), as one sentence for the status line; empty when nothing.
+    virtual QString takeNotice() { return QString(); }
 };

@@ -27,8 +27,8 @@ QString keyOf(const QString& url) {
 }
 
 CalendarEvent filled(CalendarEvent event, const CalendarItem& item) {
-    event.title = item.title;
-    event.notes = item.notes;
+    event.title = calendarText(item.title);
+    event.notes = calendarText(item.notes);
     event.day = item.date.toLocalTime().date();
     const QDate next = event.day.addDays(1);
     event.end = next.isValid() ? std::optional<QDate>(next) : std::nullopt;
@@ -37,8 +37,9 @@ CalendarEvent filled(CalendarEvent event, const CalendarItem& item) {
 }
 
 bool matches(const CalendarEvent& event, const CalendarItem& item) {
-    return event.title && *event.title == item.title && event.notes && *event.notes == item.notes &&
-           event.day == item.date.toLocalTime().date();
+    // Compared as the calendar holds them, so a text it can't hold whole isn't written at every sync.
+    return event.title && *event.title == calendarText(item.title) && event.notes &&
+           *event.notes == calendarText(item.notes) && event.day == item.date.toLocalTime().date();
 }
 
 } // namespace CalendarSyncFile
@@ -131,6 +132,7 @@ CalendarSync::Outcome CalendarSync::run(CalendarStore& calendars, const Database
         id = calendars.createCalendar(QLatin1String(title));
     if (!id) {
         outcome.result = Outcome::noCalendar;
+        outcome.notice = calendars.takeNotice();
         return outcome;
     }
     outcome.calendarId = *id;
@@ -169,6 +171,7 @@ CalendarSync::Outcome CalendarSync::run(CalendarStore& calendars, const Database
     }
     if (changes > 0)
         calendars.commit();
+    outcome.notice = calendars.takeNotice();
     return outcome;
 }
 
@@ -197,21 +200,24 @@ void CalendarSync::finish(const Outcome& outcome, int generation) {
     if (generation == m_generation) {
         if (outcome.calendarId)
             m_settings.setValue(QLatin1String(calendarIdKey), *outcome.calendarId);
+        QString status;
         switch (outcome.result) {
         case Outcome::noAccess:
-            setStatus(QStringLiteral(
-                "Tamrel Studio doesn't have access to the calendar. Allow it in your desktop's settings."));
+            status = QStringLiteral(
+                "Tamrel Studio doesn't have access to the calendar. Allow it in your desktop's settings.");
             break;
         case Outcome::noCalendar:
-            setStatus(QStringLiteral("The Tamrel Studio calendar couldn't be created."));
+            status = QStringLiteral("The Tamrel Studio calendar couldn't be created.");
             break;
         case Outcome::synced:
-            setStatus(QString::number(outcome.dates) +
-                      (outcome.dates == 1 ? QStringLiteral(" date") : QStringLiteral(" dates")) +
-                      QStringLiteral(" in the “Tamrel Studio” calendar · updated ") +
-                      QLocale().toString(Clock::now().toLocalTime().time(), QLocale::ShortFormat));
+            status = QString::number(outcome.dates) +
+                     (outcome.dates == 1 ? QStringLiteral(" date") : QStringLiteral(" dates")) +
+                     QStringLiteral(" in the “Tamrel Studio” calendar · updated ") +
+                     QLocale().toString(Clock::now().toLocalTime().time(), QLocale::ShortFormat);
             break;
         }
+        // What the store had to do comes first, so the line says why as well as what.
+        setStatus(outcome.notice.isEmpty() ? status : outcome.notice + u' ' + status);
     }
     Q_EMIT synced();
 }

@@ -70,6 +70,7 @@ private:
         enum Result { synced, noAccess, noCalendar } result = synced;
         std::optional<QString> calendarId; // the calendar it used, found or made
         qsizetype dates = 0;
+        QString notice; // the store's own sentence about what it had to do, if anything
     };
     // The sync itself, on the sync's thread: nothing here touches the settings or the object.
     static Outcome run(CalendarStore& calendars, const Database& db, const QString& remembered,

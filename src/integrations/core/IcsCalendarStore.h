@@ -8,7 +8,9 @@ struct icalcomponent_impl;
 
 // The program's calendar as one iCalendar file, which the user adds once to a calendar app. The
 // calendar's identifier is the file's path and its title the file's calendar name; only the file
-// at `path()` is ever read, written or removed, whatever identifier is asked for.
+// at `path()` is ever read, written or removed, whatever identifier is asked for. Only a plain
+// file of the user's in a real folder of the user's is read or written (never through a link),
+// and only within the caps below; anything else found there is kept aside under a new name.
 class IcsCalendarStore : public CalendarStore {
 public:
     explicit IcsCalendarStore(const QString& path);
@@ -18,6 +20,14 @@ public:
 
     // "Calendar/tamrel-studio.ics" in the data folder.
     static QString pathIn(const QString& dataFolder);
+
+    // Caps on a file before libical parses it. A busy studio's ten years (every task and invoice)
+    // make 7 MB, 24,600 events, no line over 77 bytes (bench_calendar_file).
+    static constexpr qint64 maxFileBytes = 32 << 20;
+    static constexpr qsizetype maxLineBytes = 256 << 10; // folded lines joined
+    static constexpr int maxDepth = 16;                  // BEGIN within BEGIN
+    // Characters of a title or notes written; the rest is cut, so no line of ours nears the cap.
+    static constexpr qsizetype maxTextLength = 10000;
 
     QString path() const { return m_path; }
 
@@ -30,8 +40,16 @@ public:
     bool saveEvent(const QString& calendarId, const CalendarEvent& event) override;
     bool removeEvent(const QString& calendarId, const QString& eventId) override;
     bool commit() override;
+    QString takeNotice() override;
 
 private:
+    struct Reading;
+    Reading read() const;
+    // read(), keeping a calendar found for the events() that follows.
+    Reading check() const;
+    void forgetChecked() const;
+    // Renames whatever is at the path aside; false when something is there and stays.
+    bool keepAside();
     bool isOwn(const QString& id) const;
     void drop();
 
@@ -40,4 +58,6 @@ private:
     QString m_loadedPath;
     QHash<QString, icalcomponent_impl*> m_byId;
     bool m_dirty = false;
+    mutable icalcomponent_impl* m_checked = nullptr; // the calendar the last check found
+    QString m_notice;
 };

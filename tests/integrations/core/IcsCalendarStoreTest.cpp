@@ -5,6 +5,7 @@
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -52,6 +53,14 @@ struct Fixture {
     QString text() const { return QString::fromUtf8(readFile(path)).remove(u'\r'); }
     int events() const { return text().count(QStringLiteral("BEGIN:VEVENT")); }
 };
+
+// What the calendar meets: files planted where it lives, a title it can't hold as it is.
+enum class Hostile { linkedFile, linkedFolder, deeplyNested, oversized, hugeLine, controlCharacters };
+
+// A calendar file that is fine but for `middle`, between its first and last lines.
+QByteArray calendarAround(const QByteArray& middle) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Tamrel Studio\r\n" + middle + "END:VCALENDAR\r\n";
+}
 
 const char handAdded[] = "BEGIN:VEVENT\r\nUID:by-hand\r\nSUMMARY:Dentist\r\nDTSTART;VALUE=DATE:20270110\r\n"
                          "END:VEVENT\r\n";
@@ -124,6 +133,111 @@ private Q_SLOTS:
         f.syncNow();
         QCOMPARE(f.events(), 1);
         QVERIFY(f.text().contains(QStringLiteral("DTSTART;VALUE=DATE:20400601\n")));
+    }
+
+    // Whatever is planted at the calendar's file or folder is never written through nor handed to
+    // the parser past the caps: a planted file is kept aside under a new name (a link as the
+    // link, its target untouched) and a fresh calendar written; a linked folder is left alone.
+    // The status line says which. A task's title brings control characters, which iCalendar
+    // allows only as TAB: the others leave it on its way into the file (a line feed escaped).
+    void hostileInputs_data() {
+        QTest::addColumn<Hostile>("hostile");
+        QTest::addColumn<QString>("status");
+        const QString keptAside = "The calendar file couldn't be used, so it was kept aside as "
+                                  "“tamrel-studio-unreadable-1797516300.ics” and a new one written. "
+                                  "1 date in the “Tamrel Studio” calendar · updated 14:05";
+        QTest::newRow("symlinked file") << Hostile::linkedFile << keptAside;
+        QTest::newRow("symlinked folder")
+            << Hostile::linkedFolder
+            << "The calendar's folder is a link or isn't yours, so nothing was written there. The Tamrel "
+               "Studio calendar couldn't be created.";
+        QTest::newRow("deeply nested BEGIN:VEVENT") << Hostile::deeplyNested << keptAside;
+        QTest::newRow("oversized file") << Hostile::oversized << keptAside;
+        QTest::newRow("a huge single line") << Hostile::hugeLine << keptAside;
+        QTest::newRow("control characters in a task title")
+            << Hostile::controlCharacters << "2 dates in the “Tamrel Studio” calendar · updated 14:05";
+    }
+    void hostileInputs() {
+        QFETCH(Hostile, hostile);
+        QFETCH(QString, status);
+        Fixture f;
+        // The user's own calendar elsewhere, which a link points at.
+        const QString outside = f.dir.file(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(outside));
+        const QString theirs = outside + QStringLiteral("/tamrel-studio.ics");
+        const QByteArray theirText = calendarAround(handAdded);
+        writeFile(theirs, theirText);
+        QVERIFY(QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const QString folder = QFileInfo(f.path).absolutePath();
+        QByteArray planted;
+        switch (hostile) {
+        case Hostile::linkedFile:
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::link(theirs, f.path));
+            break;
+        case Hostile::linkedFolder:
+            QVERIFY(QFile::link(outside, folder));
+            break;
+        case Hostile::deeplyNested:
+            planted = calendarAround(QByteArray("BEGIN:VEVENT\r\n").repeated(100000) +
+                                     QByteArray("END:VEVENT\r\n").repeated(100000));
+            break;
+        case Hostile::oversized: {
+            const QByteArray event = "BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:Filler\r\nEND:VEVENT\r\n";
+            planted = calendarAround(event.repeated(IcsCalendarStore::maxFileBytes / event.size() + 1));
+            break;
+        }
+        case Hostile::hugeLine:
+            planted = calendarAround("X-FILLER:" + QByteArray(10 << 20, 'x') + "\r\n");
+            break;
+        case Hostile::controlCharacters:
+            f.sync.setTasksSetting(QStringLiteral("Everyone's"));
+            f.store.update([](Database& db) {
+                TaskItem task = TaskItem::create(QStringLiteral("Call\x01 Bob\x1b[31m\tred\x7f\r\nnext\x0b"));
+                task.dueDate = localTime(2027, 1, 20, 9);
+                db.tasks.append(task);
+            });
+            break;
+        }
+        if (!planted.isEmpty()) {
+            QVERIFY(QDir().mkpath(folder));
+            writeFile(f.path, planted);
+        }
+        f.settings.setValue(QStringLiteral("calendarId"), f.path);
+
+        f.syncNow();
+        QCOMPARE(f.sync.status(), status);
+        QCOMPARE(readFile(theirs), theirText);
+        QCOMPARE(QFile::permissions(theirs) & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+        if (hostile == Hostile::linkedFolder) {
+            QCOMPARE(QFileInfo(folder).symLinkTarget(), outside);
+            QCOMPARE(QDir(outside).entryList(QDir::Files | QDir::System), QStringList{"tamrel-studio.ics"});
+            return;
+        }
+        QVERIFY(!QFileInfo(f.path).isSymLink());
+        const QByteArray written = readFile(f.path);
+        for (char c : written)
+            QVERIFY2(uchar(c) >= 0x20 ? uchar(c) != 0x7f : c == '\r' || c == '\n' || c == '\t',
+                     qPrintable(QString::number(uchar(c), 16)));
+        const QString copy = folder + QStringLiteral("/tamrel-studio-unreadable-1797516300.ics");
+        if (hostile == Hostile::controlCharacters) {
+            QVERIFY(f.text().contains(QStringLiteral("SUMMARY:Task: Call Bob[31m\tred\\nnext\n")));
+            QVERIFY(!QFile::exists(copy));
+        } else if (hostile == Hostile::linkedFile) {
+            QCOMPARE(QFileInfo(copy).symLinkTarget(), theirs);
+        } else {
+            QCOMPARE(readFile(copy), planted);
+        }
+        // Taken as its own from now on: the next sync neither keeps anything aside nor writes.
+        f.ageFile();
+        f.syncNow();
+        QVERIFY(f.untouched());
+        QCOMPARE(f.sync.status(),
+                 hostile == Hostile::controlCharacters
+                     ? status
+                     : QStringLiteral("1 date in the “Tamrel Studio” calendar · updated 14:05"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System).size(),
+                 hostile == Hostile::controlCharacters ? 1 : 2);
     }
 
     // Removing deletes the file and forgets it; the next sync makes a new one.
