@@ -29,7 +29,7 @@ private Q_SLOTS:
         QTest::newRow("last Sunday of October, before the change") << "2027-10-31T00:30:00Z";
         QTest::newRow("last Sunday of October, after the change") << "2027-10-31T01:30:00Z";
         QTest::newRow("23:59:58 on New Year's Eve") << "2027-12-31T23:59:58Z";
-        QTest::newRow("23:59:58 in summer time") << "2027-06-30T22:59:58Z";
+        QTest::newRow("half past midnight in summer time, the day before in UTC") << "2027-06-30T23:30:00Z";
     }
     void passesAtEveryInstant() {
         QFETCH(QString, instant);
