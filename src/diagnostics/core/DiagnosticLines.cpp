@@ -13,7 +13,11 @@ bool isFailure(const QString& line) {
         return true;
     if (!line.startsWith(QLatin1String("VAULT: ")))
         return false;
-    return line.endsWith(QLatin1String("= false")) || line.startsWith(QLatin1String("VAULT: error"));
+    // A label that can't be found, a refusal and an error are failures as much as a "false".
+    return line.endsWith(QLatin1String("= false")) || line == QLatin1String("VAULT: label = missing") ||
+           line.startsWith(QLatin1String("VAULT: error")) ||
+           line.startsWith(QLatin1String("VAULT: refusing")) ||
+           line == QLatin1String("VAULT: need 2 clients");
 }
 
 void write(const QString& line) {

@@ -11,8 +11,9 @@ namespace DiagnosticLines {
 
 using Sink = std::function<void(const QString& line)>;
 
-// True for a line that reports a failed check: "FAIL: …", a "VAULT: " finding ending "= false",
-// or "VAULT: error …".
+// True for a line that reports a failed check or a self-test that did not run: "FAIL: …", a
+// "VAULT: " finding ending "= false", "VAULT: label = missing", "VAULT: error …", and the vault
+// test's refusals.
 bool isFailure(const QString& line);
 
 // Writes to standard error and remembers failures.

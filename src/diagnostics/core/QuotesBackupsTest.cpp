@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <cmath>
 
@@ -130,15 +131,18 @@ void run(Store& store, const DiagnosticLines::Sink& sink, const QProcessEnvironm
     const QDateTime now = Clock::now();
     const QString backups = AutoBackup::makeFolder(store.folder());
     const QString database = QDir(store.folder()).filePath(QStringLiteral("db.json"));
-    for (int day = 1; day <= 35; ++day)
-        QFile::copy(database,
-                    QDir(backups).filePath(AutoBackup::autoBackupPrefix() +
-                                           AutoBackup::dayText(now.addDays(-day)) + QStringLiteral(".json")));
-    store.autoBackupIfDue(now.addDays(1));
-    check(QStringLiteral("only the newest %1 automatic backups are kept (%2)")
-              .arg(AutoBackup::kept)
+    // The names are written out here rather than taken from the backup code, so a changed name or
+    // day format there fails the check.
+    for (int day = 1; day <= 35; ++day) {
+        const QString utcDay = QLocale::c().toString(now.toLocalTime().addDays(-day).toUTC().date(),
+                                                     QStringLiteral("yyyy-MM-dd"));
+        QFile::copy(database, QDir(backups).filePath(QStringLiteral("VedoveRevuze-auto-") + utcDay +
+                                                     QStringLiteral(".json")));
+    }
+    store.autoBackupIfDue(now.toLocalTime().addDays(1));
+    check(QStringLiteral("only the newest 30 automatic backups are kept (%1)")
               .arg(Backups::autoBackupFiles(store).size()),
-          Backups::autoBackupFiles(store).size() == AutoBackup::kept);
+          Backups::autoBackupFiles(store).size() == 30);
 }
 
 } // namespace QuotesBackupsTest

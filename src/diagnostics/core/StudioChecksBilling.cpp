@@ -178,11 +178,15 @@ void billingQuoteToProject(StudioRun& run) {
     }
     const Quote q = store.db().quotes.first();
     const QDateTime now = Clock::now();
+    const Database before = store.db();
     const std::optional<Project> project =
         Quotes::projectFromQuote(store, q.id, QStringLiteral("From quote"), now, DayRules::adding(now, 30),
                                  QStringLiteral("50/50"), true);
-    const bool deposit = project && !project->payments.isEmpty() && project->payments.first().invoiceId &&
-                         Lookups::invoice(store.db(), project->payments.first().invoiceId);
+    // The deposit invoice is made by this step: one more invoice, the one the first payment names.
+    const std::optional<QUuid> depositId =
+        project && !project->payments.isEmpty() ? project->payments.first().invoiceId : std::nullopt;
+    const bool deposit = depositId && store.db().invoices.size() == before.invoices.size() + 1 &&
+                         Lookups::invoice(store.db(), depositId) && !Lookups::invoice(before, depositId);
     run.check(QStringLiteral("quote → numbered project, 2 payments, deposit invoice"),
               project && project->number && project->payments.size() == 2 && deposit &&
                   std::abs(project->payments.first().amount - q.subtotal() / 2) < 0.01);

@@ -97,9 +97,7 @@ void sendingChecks(StudioRun& run, const Settings& remembered) {
     run.check(QStringLiteral("send check: no client and nothing to pay"),
               nothingProblems.size() == 2 &&
                   nothingProblems.contains(QStringLiteral("No client is chosen.")) &&
-                  std::any_of(nothingProblems.begin(), nothingProblems.end(), [](const QString& p) {
-                      return p.startsWith(QStringLiteral("The total is "));
-                  }));
+                  nothingProblems.contains(QStringLiteral("The total is £0.00.")));
 
     sendingSettings(store, [](Settings& s) {
         s.accountNumber.clear();

@@ -83,8 +83,8 @@ bool run(Store& store, const DiagnosticLines::Sink& sink, const QProcessEnvironm
     legacy.migrate(store, vault);
     const Client* clientA = vaultTestClient(store, a);
     sink(QStringLiteral("VAULT: legacy field cleared = ") +
-         truth(!clientA || !clientA->credentials || clientA->credentials->isEmpty() ||
-               !clientA->credentials->first().encryptedPassword));
+         truth(clientA && (!clientA->credentials || clientA->credentials->isEmpty() ||
+                           !clientA->credentials->first().encryptedPassword)));
 
     // B's first service login with a password set through the vault.
     QList<Credential> loginsB = Credential::normalized(std::nullopt);

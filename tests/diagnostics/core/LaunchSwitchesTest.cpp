@@ -104,7 +104,10 @@ private Q_SLOTS:
         QTest::newRow("vault false") << "VAULT: A reads back = false" << true;
         QTest::newRow("vault true") << "VAULT: A reads back = true" << false;
         QTest::newRow("vault error") << "VAULT: error The keyring refused" << true;
-        QTest::newRow("vault label") << "VAULT: label = missing" << false;
+        QTest::newRow("vault label") << "VAULT: label = Tamrel Studio – Ann" << false;
+        QTest::newRow("vault label missing") << "VAULT: label = missing" << true;
+        QTest::newRow("vault refusal") << "VAULT: refusing without test service" << true;
+        QTest::newRow("vault too few clients") << "VAULT: need 2 clients" << true;
         QTest::newRow("a name with FAIL inside") << "PASS: FAIL: nested" << false;
     }
     void failureLines() {

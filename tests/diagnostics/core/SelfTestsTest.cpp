@@ -1,4 +1,5 @@
 #include "PdfReading.h"
+#include "SelfTestRuns.h"
 #include "StoreTesting.h"
 
 #include "diagnostics/core/PdfWriter.h"
@@ -19,7 +20,6 @@ Invoice invoice(const QString& number, const QString& description) {
     made.lines = {InvoiceLine::create(description, 1, 100, 20)};
     return made;
 }
-
 
 QStringList namesOf(const QList<ScreenShots::Shot>& shots) {
     QStringList names;
@@ -163,17 +163,21 @@ private Q_SLOTS:
     }
 
     void quotesAndBackupsPassOnTheSampleStudio() {
-        SampleStudio studio;
+        SelfTestRuns::Studio studio;
         QStringList lines;
         QProcessEnvironment env;
         env.insert(QStringLiteral("BRINDLEPAD_DATA_DIR"), studio.dir.path());
         QuotesBackupsTest::run(
             studio.store, [&lines](const QString& line) { lines.append(line); }, env);
         QCOMPARE(lines.size(), 13);
-        for (const QString& line : std::as_const(lines))
-            QVERIFY2(line.startsWith(QLatin1String("PASS: ")), qPrintable(line));
-        QCOMPARE(lines.at(0), QStringLiteral("PASS: quote number uses prefix and padding (Q-0004)"));
-        QCOMPARE(lines.at(12), QStringLiteral("PASS: only the newest 30 automatic backups are kept (30)"));
+        const QStringList problems =
+            SelfTestRuns::differences(SelfTestRuns::expected(QStringLiteral("quotes-backups")),
+                                      SelfTestRuns::named(lines, QStringLiteral("PASS: ")));
+        QVERIFY2(problems.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        const QDate today = QDateTime::currentDateTime().date();
+        QVERIFY2(lines.at(9).contains(today.toString(Qt::ISODate)) ||
+                     lines.at(9).contains(today.addDays(-1).toString(Qt::ISODate)),
+                 qPrintable(lines.at(9)));
     }
 
     void quotesAndBackupsRefuseWithoutADataFolder() {

@@ -1,10 +1,10 @@
+#include "SelfTestRuns.h"
 #include "TestSupport.h"
 
 #include "diagnostics/core/DemoData.h"
 #include "diagnostics/core/DiagnosticLines.h"
 #include "diagnostics/core/StudioRun.h"
 #include "diagnostics/core/StudioTest.h"
-#include "documents/core/SentDocuments.h"
 #include "model/core/Database.h"
 #include "store/core/Store.h"
 
@@ -20,28 +20,8 @@
 
 namespace StudioTestTestFile {
 
-// The sample studio in a store set up as the program sets it up: the save keeps the details of
-// sent documents.
-struct SampleStudio {
-    SampleStudio() {
-        store.update([](Database& db) { DemoData::fill(db); });
-    }
-    static StoreOptions options(const FreshDataDir& dir) {
-        StoreOptions options = dir.options();
-        options.upkeepNeeded = [](const Database& db) { return SentDocuments::sentDetailsNeedUpdate(db); };
-        options.upkeep = SentDocuments::keepDetailsOnSentDocuments;
-        return options;
-    }
-    FreshDataDir dir;
-    Store store{options(dir)};
-};
-
-QProcessEnvironment throwAway(const FreshDataDir& dir) {
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("BRINDLEPAD_DATA_DIR"), dir.path());
-    environment.insert(QStringLiteral("BRINDLEPAD_KEYCHAIN_SERVICE"), QStringLiteral("tamrel-studio-test"));
-    return environment;
-}
+using SampleStudio = SelfTestRuns::Studio;
+using SelfTestRuns::throwAway;
 
 // The run's lines, and its failure count.
 struct Lines {
@@ -144,18 +124,80 @@ private Q_SLOTS:
         SampleStudio studio;
         int failures = -1;
         QByteArray errors;
+        // Qt's own warnings (a trash folder it can't set up here) go to the test log on standard
+        // output; they are not the self-test's.
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         const QByteArray output = captured(STDOUT_FILENO, [&] {
             errors = captured(STDERR_FILENO, [&] {
                 failures =
                     StudioTest::run(studio.store, DiagnosticLines::standardError(), throwAway(studio.dir));
             });
         });
+        qInstallMessageHandler(previous);
         QVERIFY2(output.isEmpty(), output.constData());
         QVERIFY2(failures == 0 && !errors.contains("FAIL: "), errors.constData());
         QVERIFY(errors.endsWith("\nSTUDIO TEST: all passed\n"));
         QVERIFY(errors.contains("\nPASS: nearest 15: 22 min \xe2\x86\x92 15\n"));
-        QVERIFY(errors.contains("\nPASS: pages: 12 lines all there, with total and bank details (1 page)\n"));
-        QVERIFY(errors.contains("\nPASS: pages: 100 lines all there, with total and bank details ("));
+        // Every check of a whole run, in order: one skipped, renamed or out of place is named.
+        const QStringList problems =
+            SelfTestRuns::differences(SelfTestRuns::expected(QStringLiteral("studio")),
+                                      SelfTestRuns::named(QString::fromUtf8(errors).split(QLatin1Char('\n')),
+                                                          QStringLiteral("PASS: ")));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // How a run that departs from the list is named; the last row is the whole run with one check
+    // gone.
+    void listDifferences_data() {
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("got");
+        QTest::addColumn<QStringList>("problems");
+        const QStringList three{"stamp: none on a draft", "stamp: VOID on both", "timer: reads times"};
+        QTest::newRow("the same") << three << three << QStringList();
+        QTest::newRow("one missing") << three << QStringList{"stamp: none on a draft", "timer: reads times"}
+                                     << QStringList{"missing line 2: \"stamp: VOID on both\""};
+        QTest::newRow("one extra") << three
+                                   << QStringList{"stamp: none on a draft", "stamp: VOID on both",
+                                                  "demo has a quote", "timer: reads times"}
+                                   << QStringList{"unexpected line 3: \"demo has a quote\""};
+        QTest::newRow("renamed") << three
+                                 << QStringList{"stamp: none on a draft", "stamp: VOID on one",
+                                                "timer: reads times"}
+                                 << QStringList{"missing line 2: \"stamp: VOID on both\"",
+                                                "unexpected line 2: \"stamp: VOID on one\""};
+        QTest::newRow("out of order")
+            << three << QStringList{"stamp: VOID on both", "stamp: none on a draft", "timer: reads times"}
+            << QStringList{"missing line 1: \"stamp: none on a draft\"",
+                           "unexpected line 2: \"stamp: none on a draft\""};
+        const QStringList pieces{"quote PDF renders ({n} bytes)",
+                                 "today's automatic backup exists (VedoveRevuze-auto-{day}.json)"};
+        QTest::newRow("run-time pieces")
+            << pieces
+            << QStringList{"quote PDF renders (23681 bytes)",
+                           "today's automatic backup exists (VedoveRevuze-auto-2028-02-29.json)"}
+            << QStringList();
+        QTest::newRow("run-time pieces of the wrong kind")
+            << pieces
+            << QStringList{"quote PDF renders (some bytes)",
+                           "today's automatic backup exists (VedoveRevuze-auto-29-02-2028.json)"}
+            << QStringList{
+                   "missing line 1: \"quote PDF renders ({n} bytes)\"",
+                   "missing line 2: \"today's automatic backup exists (VedoveRevuze-auto-{day}.json)\"",
+                   "unexpected line 1: \"quote PDF renders (some bytes)\"",
+                   "unexpected line 2: \"today's automatic backup exists "
+                   "(VedoveRevuze-auto-29-02-2028.json)\""};
+        QStringList studio = SelfTestRuns::expected(QStringLiteral("studio"));
+        QStringList oneGone = studio;
+        oneGone.removeOne(QStringLiteral("timer: reads times"));
+        QTest::newRow("the studio run without one check")
+            << studio << oneGone << QStringList{"missing line 189: \"timer: reads times\""};
+    }
+    void listDifferences() {
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, got);
+        QFETCH(QStringList, problems);
+        QCOMPARE(SelfTestRuns::differences(expected, got), problems);
     }
 
     void noUnbilledExpensesEndsAfterInvoiceMade() {

@@ -1,5 +1,7 @@
+#include "SelfTestRuns.h"
 #include "StoreTesting.h"
 
+#include "diagnostics/core/DiagnosticLines.h"
 #include "diagnostics/core/VaultTest.h"
 #include "model/core/Database.h"
 #include "security/core/FakeKeyring.h"
@@ -10,17 +12,22 @@
 
 namespace VaultSelfTestTestFile {
 
-struct VaultRun {
-    FakeKeyring keyring;
-    LoginVault vault{QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "), QStringLiteral("Unnamed client"),
-                     &keyring};
+// A keyring that finds items but gives no label back.
+struct LabellessKeyring : FakeKeyring {
+    std::optional<QString> label(const QString&, const QString&) override { return std::nullopt; }
+};
+
+template <typename Ring = FakeKeyring> struct VaultRun {
+    Ring keyring;
+    LoginVault vault{QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
+                     QStringLiteral("Unnamed client"), &keyring};
     LegacyPasswords legacy{&keyring};
     QStringList lines;
     bool ended = false;
 
     void run(Store& store, const QProcessEnvironment& environment) {
-        ended = VaultTest::run(store, [this](const QString& line) { lines.append(line); }, environment, keyring,
-                               vault, legacy);
+        ended = VaultTest::run(
+            store, [this](const QString& line) { lines.append(line); }, environment, keyring, vault, legacy);
     }
 };
 
@@ -36,15 +43,12 @@ class VaultSelfTestTest : public QObject {
 private Q_SLOTS:
     void passesOnTheSampleStudioAndLeavesNoItem() {
         SampleStudio studio;
-        VaultRun run;
+        VaultRun<> run;
         run.run(studio.store, testEnvironment(studio.dir.path()));
-        const QString nameA = studio.store.db().clients.at(0).name;
-        const QString nameB = studio.store.db().clients.at(1).name;
-        QCOMPARE(run.lines, (QStringList{"VAULT: legacy field cleared = true", "VAULT: A reads back = true",
-                                         "VAULT: B reads back = true", "VAULT: A cannot see B's password = true",
-                                         "VAULT: label = Tamrel Studio – " + nameA,
-                                         "VAULT: label = Tamrel Studio – " + nameB,
-                                         "VAULT: B item gone after clearing = true"}));
+        QCOMPARE(run.lines.size(), 7);
+        QCOMPARE(SelfTestRuns::differences(SelfTestRuns::expected(QStringLiteral("vault")),
+                                           SelfTestRuns::named(run.lines, QStringLiteral("VAULT: "))),
+                 QStringList());
         QVERIFY(run.ended);
         QVERIFY2(run.keyring.items.isEmpty(), "the test's items and the key are removed");
         // The workspace keeps no password text: the older field is cleared by the move.
@@ -58,7 +62,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("clients");
         QTest::addColumn<QString>("line");
         QTest::newRow("no test service") << false << true << 3 << "VAULT: refusing without test service";
-        QTest::newRow("no test data folder") << true << false << 3 << "VAULT: refusing without test data folder";
+        QTest::newRow("no test data folder")
+            << true << false << 3 << "VAULT: refusing without test data folder";
         QTest::newRow("one client") << true << true << 1 << "VAULT: need 2 clients";
     }
     void refusals() {
@@ -77,7 +82,7 @@ private Q_SLOTS:
             environment.remove(QStringLiteral("BRINDLEPAD_KEYCHAIN_SERVICE"));
         if (!folder)
             environment.insert(QStringLiteral("BRINDLEPAD_DATA_DIR"), QString());
-        VaultRun run;
+        VaultRun<> run;
         run.run(studio.store, environment);
         QCOMPARE(run.lines, QStringList{line});
         QVERIFY(!run.ended);
@@ -85,9 +90,25 @@ private Q_SLOTS:
         QVERIFY(run.keyring.items.isEmpty());
     }
 
+    // A label that isn't found is a failed finding: the line says so, and the list names it.
+    void aMissingLabelFails() {
+        SampleStudio studio;
+        VaultRun<LabellessKeyring> run;
+        run.run(studio.store, testEnvironment(studio.dir.path()));
+        QCOMPARE(run.lines.filter(QStringLiteral("VAULT: label = ")),
+                 (QStringList{"VAULT: label = missing", "VAULT: label = missing"}));
+        QVERIFY(DiagnosticLines::isFailure(run.lines.at(4)));
+        QCOMPARE(SelfTestRuns::differences(SelfTestRuns::expected(QStringLiteral("vault")),
+                                           SelfTestRuns::named(run.lines, QStringLiteral("VAULT: "))),
+                 (QStringList{"missing line 5: \"label = Tamrel Studio – Emberlay Coffee Roasters\"",
+                              "missing line 6: \"label = Tamrel Studio – Petalwick Flowers\"",
+                              "unexpected line 5: \"label = missing\"",
+                              "unexpected line 6: \"label = missing\""}));
+    }
+
     void aRefusingKeyringIsAnErrorAndCleansUp() {
         SampleStudio studio;
-        VaultRun run;
+        VaultRun<> run;
         run.keyring.refuseWrites = true;
         run.run(studio.store, testEnvironment(studio.dir.path()));
         QCOMPARE(run.lines.size(), 1);

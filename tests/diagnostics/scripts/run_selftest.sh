@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs the program once as a self-test would run in CI: a fresh data folder, a keyring service and
 # XDG folders of its own, offscreen, inside a private session bus with an unlocked throw-away
-# keyring. Prints what the program wrote; fails on a "FAIL: " line, a failed "VAULT: " finding or a
-# non-zero exit, and with SELFTEST_LAST_LINE set, when the program's last line is another.
+# keyring. Prints what the program wrote; fails on a "FAIL: " line, a failed "VAULT: " finding, a
+# non-zero exit, a run that outlives SELFTEST_TIMEOUT seconds (default 120); with
+# SELFTEST_LAST_LINE set, when the program's last line is another; with SELFTEST_EXPECTED set (a
+# list of the lines that begin "PASS: ", or SELFTEST_PREFIX and ": ", without that beginning),
+# when a line of the list is missing, unexpected or out of place.
 # Usage: run_selftest.sh <program> <arguments…>
 set -uo pipefail
 
@@ -25,29 +28,38 @@ inner() {
         echo -n selftest | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
         eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)" || true
     fi
-    "$program" "$@"
+    # The vault test stays open after a refusal, as the program does: the limit ends it.
+    timeout --kill-after=10 "$limit" "$program" "$@"
 }
+limit="${SELFTEST_TIMEOUT:-120}"
 export -f inner
-export program
+export program limit
 
 if command -v dbus-run-session >/dev/null; then
-    dbus-run-session -- bash -c 'inner "$@"' inner "$@" 2>"$scratch/lines"
+    # The bus and the keyring are limited too, a little longer than the program.
+    timeout --kill-after=10 "$((limit + 30))" dbus-run-session -- bash -c 'inner "$@"' inner "$@" 2>"$scratch/lines"
 else
     inner "$@" 2>"$scratch/lines"
 fi
 status=$?
 cat "$scratch/lines"
 
-if [ "$status" -ne 0 ]; then
-    echo "self-test: the program ended with status $status" >&2
-    exit 1
+failures=0
+fail() { echo "self-test: $*" >&2; failures=$((failures + 1)); }
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    fail "$(basename "$program") $* did not end within $limit s"
+elif [ "$status" -ne 0 ]; then
+    fail "the program ended with status $status"
 fi
-if grep -qE '^FAIL: |^VAULT: error|^VAULT: .*= false$' "$scratch/lines"; then
-    echo "self-test: a check failed" >&2
-    exit 1
+if grep -qE '^FAIL: |^VAULT: error|^VAULT: refusing|^VAULT: need 2 clients$|^VAULT: label = missing$|^VAULT: .*= false$' \
+    "$scratch/lines"; then
+    fail "a check failed"
 fi
 if [ -n "${SELFTEST_LAST_LINE-}" ] && [ "$(tail -n 1 "$scratch/lines")" != "$SELFTEST_LAST_LINE" ]; then
-    echo "self-test: the last line is not \"$SELFTEST_LAST_LINE\"" >&2
-    exit 1
+    fail "the last line is not \"$SELFTEST_LAST_LINE\""
 fi
-exit 0
+if [ -n "${SELFTEST_EXPECTED-}" ]; then
+    python3 "$(dirname "$0")/compare_lines.py" "$SELFTEST_EXPECTED" "${SELFTEST_PREFIX:-PASS}" "$scratch/lines" ||
+        fail "the lines differ from $SELFTEST_EXPECTED"
+fi
+exit $((failures > 0))

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The self-test wrapper's ways to fail, shown on stand-in programs: a run missing one check of the
+# list, a run that never ends, a vault run whose label is missing. A stand-in printing the whole
+# list passes, so each failure is the one the case is about.
+# Usage: run_selftest_test.sh <run_selftest.sh> <folder of expected lists>
+set -uo pipefail
+
+wrapper="$1"
+expected="$2"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+
+# A stand-in program that prints the lines of a file on standard error, then sleeps as long as
+# its second argument says.
+cat >"$scratch/standin" <<'STANDIN'
+#!/usr/bin/env bash
+cat "$1" >&2
+sleep "${2:-0}"
+STANDIN
+chmod +x "$scratch/standin"
+
+# Runs the wrapper on the stand-in; sets status and out (what the wrapper wrote).
+wrap() {
+    out="$("$wrapper" "$scratch/standin" "$@" 2>&1)"
+    status=$?
+}
+says() { grep -qF -- "$1" <<<"$out" || fail "$case: no \"$1\" in: $out"; }
+
+sed 's/^/PASS: /' "$expected/studio.txt" >"$scratch/studio"
+echo "STUDIO TEST: all passed" >>"$scratch/studio"
+export SELFTEST_EXPECTED="$expected/studio.txt" SELFTEST_LAST_LINE="STUDIO TEST: all passed"
+
+case="the whole list"
+wrap "$scratch/studio"
+[ "$status" -eq 0 ] || fail "$case: status $status: $out"
+
+case="one check missing"
+grep -vxF "PASS: timer: reads times" "$scratch/studio" >"$scratch/one-gone"
+wrap "$scratch/one-gone"
+[ "$status" -eq 1 ] || fail "$case: status $status"
+says 'missing line 189: "timer: reads times"'
+
+case="a run that never ends"
+started=$SECONDS
+SELFTEST_TIMEOUT=2 wrap "$scratch/studio" 600
+[ "$status" -eq 1 ] || fail "$case: status $status"
+[ $((SECONDS - started)) -lt 60 ] || fail "$case: took $((SECONDS - started)) s"
+says "standin $scratch/studio 600 did not end within 2 s"
+
+sed 's/^/VAULT: /' "$expected/vault.txt" >"$scratch/vault"
+export SELFTEST_EXPECTED="$expected/vault.txt" SELFTEST_PREFIX=VAULT
+export SELFTEST_LAST_LINE="VAULT: B item gone after clearing = true"
+
+case="the whole vault run"
+wrap "$scratch/vault"
+[ "$status" -eq 0 ] || fail "$case: status $status: $out"
+
+case="a label missing"
+sed 's/^VAULT: label = Tamrel Studio – Petalwick Flowers$/VAULT: label = missing/' "$scratch/vault" >"$scratch/labelless"
+wrap "$scratch/labelless"
+[ "$status" -eq 1 ] || fail "$case: status $status"
+says "self-test: a check failed"
+says 'unexpected line 6: "label = missing"'
+
+case="a refusal that keeps the program open"
+echo "VAULT: refusing without test service" >"$scratch/refusal"
+SELFTEST_TIMEOUT=2 wrap "$scratch/refusal" 600
+[ "$status" -eq 1 ] || fail "$case: status $status"
+says "did not end within 2 s"
+says 'missing line 1: "legacy field cleared = true"'
+
+exit $((failures > 0))
