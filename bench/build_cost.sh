@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a cold build of a tree costs: builds it twice from nothing without the compiler cache,
 # file by file and then sixteen sources to a unit as the project builds, and prints the
-# processor time (user + sys) of each. Goal: the build as configured costs at most half the
-# file-by-file build of the same code.
+# processor time (user + sys) of each. Goals: the build as configured costs at most half the
+# file-by-file build of the same code, and no one unit of it takes more than 30 s (the slowest
+# unit is the floor of every cold build and of every rebuild after an edit to what it includes).
 #
 #   bench/build_cost.sh [tree] [jobs]      (default: this checkout, 4 jobs)
 #
@@ -24,9 +25,29 @@ cost() { # unity mode -> CPU seconds
     python3 -c "print($user + $sys)"
 }
 
+slowest() { # unity mode -> the slowest units' wall seconds, from ninja's log of the build
+    python3 - "$scratch/build-$1/.ninja_log" <<'PY'
+import sys
+units = []
+for line in open(sys.argv[1]):
+    if line.startswith("#"):
+        continue
+    start, end, _, output, _ = line.rstrip("\n").split("\t")
+    if output.endswith(".o"):
+        units.append(((int(end) - int(start)) / 1000, output))
+units.sort(reverse=True)
+for seconds, output in units[:5]:
+    print(f"  {seconds:6.1f} s  {output}")
+worst = units[0][0] if units else 0
+print(f"GOAL slowest unit: {worst:.1f} s (goal <= 30) " + ("met" if worst <= 30 else "NOT MET"))
+PY
+}
+
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg); tree $tree, -j $jobs" >&2
 apart="$(cost OFF)"
 joined="$(cost ON)"
+echo "slowest units of the build as configured:"
+slowest ON
 python3 - "$apart" "$joined" <<'PY'
 import sys
 apart, joined = float(sys.argv[1]), float(sys.argv[2])

@@ -1,9 +1,10 @@
 #pragma once
 
 // Reading and writing records as JSON. Declarations only, so callers don't compile the JSON
-// libraries: the codec (model/core/JsonRecords.cpp) instantiates them for the records listed in
-// TAMREL_JSON_RECORDS, the ones the program reads and writes as documents of their own. Another
-// record type needs a line there; without one, using it fails at link time.
+// libraries: the codec's record files (model/core/JsonRecords.cpp and its families beside it)
+// instantiate them for the records listed in TAMREL_JSON_RECORDS, the ones the program reads and
+// writes as documents of their own. Another record type needs a line there and in one of those
+// files; without one, using it fails at link time.
 
 #include "model/core/CodecErrors.h"
 

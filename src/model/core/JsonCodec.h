@@ -406,45 +406,52 @@ template <class T> struct RecordReader {
     }
 };
 
+// Defined apart from the class, so they are not inline: an `extern template` of them (see
+// TAMREL_JSON_APART) then keeps a unit from compiling them again for inlining.
 template <class T> struct Codec<T, std::enable_if_t<Record<T>>> {
-    static T read(Value v, Path& path) {
-        using Reader = RecordReader<T>;
-        simdjson::ondemand::object object;
-        if (v.get_object().get(object))
-            path.fail(QStringLiteral("expected an object"));
-        T out{};
-        std::array<bool, Reader::count> read{};
-        std::array<bool, Reader::count> seen{};
-        size_t next = 0;
-        for (auto member : object) {
-            if (const auto error = member.error())
-                failInvalid(error);
-            simdjson::ondemand::field field = std::move(member).value_unsafe();
-            const std::string_view key = readKey(field);
-            const auto* entry = Reader::find(key, next);
-            // Unknown keys, and a key given twice after its first time, are passed over.
-            if (!entry || seen[entry->index])
-                continue;
-            seen[entry->index] = true;
-            Value value = field.value();
-            path.pushKey(entry->key.data());
-            if (!readNull(value, path)) {
-                entry->read(value, out, path);
-                read[entry->index] = true;
-            }
-            path.pop();
-        }
-        Reader::settleMissing(out, read, path, std::make_index_sequence<Reader::count>{});
-        return out;
-    }
-
-    template <class W> static void write(W& w, const T& record) {
-        w.StartObject();
-        for (const auto& entry : RecordWriter<T, W>::sorted())
-            entry.write(w, record, entry.quotedKey);
-        w.EndObject();
-    }
+    static T read(Value v, Path& path);
+    template <class W> static void write(W& w, const T& record);
 };
+
+template <class T> T Codec<T, std::enable_if_t<Record<T>>>::read(Value v, Path& path) {
+    using Reader = RecordReader<T>;
+    simdjson::ondemand::object object;
+    if (v.get_object().get(object))
+        path.fail(QStringLiteral("expected an object"));
+    T out{};
+    std::array<bool, Reader::count> read{};
+    std::array<bool, Reader::count> seen{};
+    size_t next = 0;
+    for (auto member : object) {
+        if (const auto error = member.error())
+            failInvalid(error);
+        simdjson::ondemand::field field = std::move(member).value_unsafe();
+        const std::string_view key = readKey(field);
+        const auto* entry = Reader::find(key, next);
+        // Unknown keys, and a key given twice after its first time, are passed over.
+        if (!entry || seen[entry->index])
+            continue;
+        seen[entry->index] = true;
+        Value value = field.value();
+        path.pushKey(entry->key.data());
+        if (!readNull(value, path)) {
+            entry->read(value, out, path);
+            read[entry->index] = true;
+        }
+        path.pop();
+    }
+    Reader::settleMissing(out, read, path, std::make_index_sequence<Reader::count>{});
+    return out;
+}
+
+template <class T>
+template <class W>
+void Codec<T, std::enable_if_t<Record<T>>>::write(W& w, const T& record) {
+    w.StartObject();
+    for (const auto& entry : RecordWriter<T, W>::sorted())
+        entry.write(w, record, entry.quotedKey);
+    w.EndObject();
+}
 
 // Reads a whole JSON document as a T. The text is read where it lies when the bytes leave room
 // for the parser's padding, else from a padded copy. Throws DecodeError.
@@ -557,9 +564,18 @@ template <class Sink> void PutUnsafe(ChunkStream<Sink>& stream, char c) {
     stream.PutUnsafe(c);
 }
 
-template <class T, class Sink> void encodeInto(Sink sink, const T& value, size_t chunk = 0) {
-    ChunkStream<Sink> stream(std::move(sink), chunk);
-    rapidjson::PrettyWriter<ChunkStream<Sink>> writer(stream);
+// Where a pretty-printed document goes: one sink type for every record, so each record's writer
+// is compiled once for it rather than once per caller.
+struct ChunkSink {
+    void* context;
+    void (*put)(void* context, const char* data, qsizetype size);
+    void operator()(const char* data, qsizetype size) const { put(context, data, size); }
+};
+using ChunkWriter = rapidjson::PrettyWriter<ChunkStream<ChunkSink>>;
+
+template <class T> void encodeInto(ChunkSink sink, const T& value, size_t chunk = 0) {
+    ChunkStream<ChunkSink> stream(sink, chunk);
+    ChunkWriter writer(stream);
     writer.SetIndent(' ', 2);
     Codec<T>::write(writer, value);
     stream.Flush();
@@ -567,21 +583,27 @@ template <class T, class Sink> void encodeInto(Sink sink, const T& value, size_t
 
 template <class T> QByteArray encode(const T& value) {
     QByteArray out;
-    encodeInto([&out](const char* data, qsizetype size) { out.append(data, size); }, value);
+    const auto append = [](void* context, const char* data, qsizetype size) {
+        static_cast<QByteArray*>(context)->append(data, size);
+    };
+    encodeInto(ChunkSink{&out, append}, value);
     return out;
 }
 
 template <class T> bool encodeTo(QIODevice& device, const T& value) {
-    bool complete = true;
+    struct Target {
+        QIODevice* device;
+        bool complete = true;
+    } target{&device};
+    const auto write = [](void* context, const char* data, qsizetype size) {
+        auto* t = static_cast<Target*>(context);
+        if (t->complete && t->device->write(data, size) != size)
+            t->complete = false;
+    };
     // A file given a workspace in small pieces takes twice as long to flush to disk at the end.
     constexpr size_t chunk = size_t(1) << 20;
-    encodeInto(
-        [&](const char* data, qsizetype size) {
-            if (complete && device.write(data, size) != size)
-                complete = false;
-        },
-        value, chunk);
-    return complete;
+    encodeInto(ChunkSink{&target, write}, value, chunk);
+    return target.complete;
 }
 
 template <class T> QByteArray encodeCompact(const T& value) {
@@ -598,3 +620,27 @@ template <class T> QByteArray encodeCompact(const T& value) {
     template T Json::decode<T>(const QByteArray&);                                                           \
     template QByteArray Json::encode<T>(const T&);                                                           \
     template QByteArray Json::encodeCompact<T>(const T&);
+
+// A record's reading and its two writers, compiled in one codec source file of its family and
+// only called from the others, so no one file compiles the whole workspace's codec.
+#define TAMREL_JSON_RECORD_CODEC(prefix, T)                                                                 \
+    prefix template T Json::Codec<T>::read(Json::Value, Json::Path&);                                         \
+    prefix template void Json::Codec<T>::write<Json::ChunkWriter>(Json::ChunkWriter&, const T&);              \
+    prefix template void Json::Codec<T>::write<Json::CompactWriter>(Json::CompactWriter&, const T&);
+
+// The records compiled apart, each named once in its family's file: JsonClients.cpp,
+// JsonProjects.cpp, JsonWork.cpp, JsonInvoices.cpp, JsonSettings.cpp.
+#define TAMREL_JSON_APART(X)                                                                                 \
+    X(Client)                                                                                                \
+    X(Supplier)                                                                                              \
+    X(TeamMember)                                                                                            \
+    X(Project)                                                                                               \
+    X(TaskItem)                                                                                              \
+    X(Quote)                                                                                                 \
+    X(Invoice)                                                                                               \
+    X(RecurringInvoice)                                                                                      \
+    X(Settings)                                                                                              \
+    X(QuoteSettings)                                                                                         \
+    X(StudioSettings)
+#define TAMREL_JSON_EXTERN(T) TAMREL_JSON_RECORD_CODEC(extern, T)
+#define TAMREL_JSON_INSTANTIATE(T) TAMREL_JSON_RECORD_CODEC(, T) TAMREL_JSON_CODEC(T)
