@@ -11,6 +11,7 @@ packages=(
   libical-dev python3-dbusmock
   fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils
   xvfb xauth dbus-daemon
+  desktop-file-utils appstream
   locales python3
 )
 

@@ -1,5 +1,6 @@
 #include "app/gui/Application.h"
 
+#include "app/gui/AppIdentity.h"
 #include "app/gui/AppLaunch.h"
 #include "app/gui/AppQuit.h"
 #include "app/gui/Appearance.h"
@@ -62,6 +63,7 @@ int Application::run(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("VedoveRevuze"));
     QApplication::setApplicationName(QStringLiteral("Tamrel Studio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tamrel Studio"));
+    AppIdentity::install();
 
     // The first-launch date first, so the card about team use can show on this very launch; then
     // the notification service. There is no update command on Linux.

@@ -1,8 +1,7 @@
 #include "app/gui/BrandMark.h"
 
-#include "ui/gui/Theme.h"
+#include "app/gui/AppIdentity.h"
 
-#include <QApplication>
 #include <QPainter>
 
 namespace {
@@ -40,18 +39,7 @@ QSize BrandMark::sizeHint() const {
 void BrandMark::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull()) {
-        icon.paint(&painter, QRect(0, 0, iconSide, iconSide));
-    } else {
-        // Until the program has an icon of its own: a rounded square in the application colour.
-        Theme::paintRounded(painter, QRectF(2, 2, iconSide - 4, iconSide - 4), 7, Theme::accent());
-        painter.setPen(Qt::white);
-        QFont mark = boldFont();
-        mark.setPixelSize(16);
-        painter.setFont(mark);
-        painter.drawText(QRect(0, 0, iconSide, iconSide), Qt::AlignCenter, QStringLiteral("T"));
-    }
+    AppIdentity::icon().paint(&painter, QRect(0, 0, iconSide, iconSide));
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect textRect(iconSide + gap, 0, width(), height());
     painter.setFont(boldFont());

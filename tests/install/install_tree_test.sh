@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# `cmake --install` into a throw-away DESTDIR, for a package's prefix, a system-wide one and one
+# user's: exactly the program and its desktop files arrive, where the desktop and PAM look for
+# them, unchanged. Usage: install_tree_test.sh <cmake> <build folder> <data folder>
+set -uo pipefail
+
+cmake="$1"
+build="$2"
+data="$3"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+
+# install_into <prefix> <where the PAM file goes, relative to DESTDIR>
+install_into() {
+    local prefix="$1" pam="$2"
+    local dest="$scratch/dest-${prefix//\//_}"
+    local root="$dest$prefix"
+    if ! DESTDIR="$dest" "$cmake" --install "$build" --prefix "$prefix" >"$scratch/log" 2>&1; then
+        fail "install into $prefix: $(cat "$scratch/log")"
+        return
+    fi
+    local expected actual
+    expected="$(printf '%s\n' "${prefix#/}/bin/tamrel-studio" \
+        "${prefix#/}/share/applications/tamrel-studio.desktop" \
+        "${prefix#/}/share/icons/hicolor/scalable/apps/tamrel-studio.svg" \
+        "${prefix#/}/share/metainfo/tamrel-studio.metainfo.xml" "$pam" | sort)"
+    actual="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | sort)"
+    [ "$actual" = "$expected" ] || fail "$prefix: installed"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
+    [ -x "$root/bin/tamrel-studio" ] || fail "$prefix: the program is not executable"
+    cmp -s "$data/tamrel-studio.desktop" "$root/share/applications/tamrel-studio.desktop" ||
+        fail "$prefix: the desktop entry differs"
+    cmp -s "$data/tamrel-studio.metainfo.xml" "$root/share/metainfo/tamrel-studio.metainfo.xml" ||
+        fail "$prefix: the metainfo differs"
+    cmp -s "$data/icons/hicolor/scalable/apps/tamrel-studio.svg" \
+        "$root/share/icons/hicolor/scalable/apps/tamrel-studio.svg" || fail "$prefix: the icon differs"
+    cmp -s "$data/pam/tamrel-studio" "$dest/$pam" || fail "$prefix: the PAM file differs"
+    [ "$(stat -c %a "$dest/$pam" 2>/dev/null)" = "644" ] || fail "$prefix: the PAM file is not mode 644"
+}
+
+install_into /usr etc/pam.d/tamrel-studio
+install_into /usr/local etc/pam.d/tamrel-studio
+# PAM never reads a user's folder: the file stays under the prefix for an administrator to copy.
+install_into /home/someone/.local home/someone/.local/etc/pam.d/tamrel-studio
+
+exit $((failures > 0))
