@@ -44,13 +44,18 @@ void adminLockCheckInBackground(QObject* context, const QString& password,
 const QList<int> AdminLock::minuteChoices{1, 5, 15, 30, 60};
 
 AdminLock::AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, QObject* parent)
-    : QObject(parent), m_keyring(keyring), m_dialogs(&dialogs) {
+    : AdminLock(keyring, dialogs, Unread()) {
+    setParent(parent);
+    m_set = readRecord().state != RecordState::absent;
+}
+
+AdminLock::AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, Unread)
+    : m_keyring(keyring), m_dialogs(&dialogs) {
     m_loginCheck = [this](const QString& password, std::function<void(LoginPassword::Result)> done) {
         adminLockCheckInBackground(this, password, std::move(done));
     };
     m_lockTimer.setSingleShot(true);
     connect(&m_lockTimer, &QTimer::timeout, this, &AdminLock::lock);
-    m_set = readRecord().state != RecordState::absent;
 }
 
 namespace {
@@ -61,9 +66,12 @@ std::function<void(AdminLock&)> sharedAdminLockSetUp;
 AdminLock& AdminLock::shared() {
     if (!sharedAdminLock) {
         static SilentAdminLockDialogs silent;
-        sharedAdminLock = new AdminLock(Keyring::system(), silent);
+        // The read waits for the keyring while events go on; a screen asking for the lock
+        // meanwhile gets this one, not a second.
+        sharedAdminLock = new AdminLock(Keyring::system(), silent, Unread());
         if (sharedAdminLockSetUp)
             sharedAdminLockSetUp(*sharedAdminLock);
+        sharedAdminLock->refreshIsSet();
     }
     return *sharedAdminLock;
 }

@@ -93,6 +93,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Unread {};
+    // Made without reading the record yet, so the shared lock exists before the keyring is
+    // waited for.
+    AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, Unread);
+
     // The new-password dialog; with `overNone`, a record found right before saving (one that was
     // locked or not yet read) is never replaced: the result is then false and isSet true.
     bool promptNewPassword(const QString& title, const QString& message, bool overNone);
