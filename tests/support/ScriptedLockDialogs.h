@@ -5,6 +5,10 @@
 
 #include <QList>
 #include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 // Answers the admin lock's questions from a script and notes what each one said:
 // "unlock: <info>", "new: <title> / <info>", "login: <reason>", "notice: <title> / <info>".
@@ -15,6 +19,12 @@ public:
     QList<std::optional<NewPassword>> newPasswords;
     QList<std::optional<QString>> loginPasswords;
     QStringList asked;
+    // The titles shown busy while a password was hashed, and whether the window's thread went on
+    // meanwhile (a timer started with the busy alert fired before it closed).
+    QStringList worked;
+    bool eventsWhileWorking = false;
+    // Runs as the new-password dialog answers (another program writing the keyring meanwhile).
+    std::function<void()> whileAskingNew;
 
     UnlockAnswer askAdminPassword(const QString& info) override {
         asked << QStringLiteral("unlock: ") + info;
@@ -22,6 +32,8 @@ public:
     }
     std::optional<NewPassword> askNewPassword(const QString& title, const QString& message) override {
         asked << QStringLiteral("new: ") + title + QStringLiteral(" / ") + message;
+        if (whileAskingNew)
+            whileAskingNew();
         return newPasswords.isEmpty() ? std::nullopt : newPasswords.takeFirst();
     }
     std::optional<QString> askLoginPassword(const QString& reason) override {
@@ -31,6 +43,17 @@ public:
     void notice(const QString& title, const QString& info) override {
         asked << QStringLiteral("notice: ") + title + QStringLiteral(" / ") + info;
     }
+    void working(const QString& title) override {
+        worked << title;
+        m_tick = std::make_unique<QTimer>();
+        m_tick->setSingleShot(true);
+        QObject::connect(m_tick.get(), &QTimer::timeout, [this] { eventsWhileWorking = true; });
+        m_tick->start(0);
+    }
+    void doneWorking() override { m_tick.reset(); }
+
+private:
+    std::unique_ptr<QTimer> m_tick;
 };
 
 // A lock on a keyring in memory, answering through a script, under a keyring service of the

@@ -92,12 +92,17 @@ int Application::run(int argc, char** argv) {
         lock.setDialogs(lockAlerts);
         QObject::connect(LockTriggers::onSystemBuses(&lock), &LockTriggers::lockRequested, &lock,
                          &AdminLock::lock);
-        // Saved passwords read while unlocked leave memory when the lock closes.
-        QObject::connect(&lock, &AdminLock::changed, &lock, [&lock] {
-            if (!lock.isUnlocked()) {
-                LoginVault::clients().dropPasswords();
-                LoginVault::projects().dropPasswords();
-            }
+        // Saved password texts are kept only while the lock is open: they leave memory at every
+        // lock, auto-lock and quit.
+        const auto keepTexts = [&lock] {
+            LoginVault::clients().setKeepsTexts(lock.isUnlocked());
+            LoginVault::projects().setKeepsTexts(lock.isUnlocked());
+        };
+        keepTexts();
+        QObject::connect(&lock, &AdminLock::changed, &lock, keepTexts);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &lock, [] {
+            LoginVault::clients().setKeepsTexts(false);
+            LoginVault::projects().setKeepsTexts(false);
         });
     });
     SensitiveClipboard::shared();

@@ -1,6 +1,7 @@
 #include "security/core/AdminLock.h"
 
 #include "security/core/Keyring.h"
+#include "security/core/OffThread.h"
 #include "security/core/Vault.h"
 
 #include <QSettings>
@@ -43,13 +44,18 @@ void adminLockCheckInBackground(QObject* context, const QString& password,
 const QList<int> AdminLock::minuteChoices{1, 5, 15, 30, 60};
 
 AdminLock::AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, QObject* parent)
-    : QObject(parent), m_keyring(keyring), m_dialogs(&dialogs) {
+    : AdminLock(keyring, dialogs, Unread()) {
+    setParent(parent);
+    m_set = readRecord().state != RecordState::absent;
+}
+
+AdminLock::AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, Unread)
+    : m_keyring(keyring), m_dialogs(&dialogs) {
     m_loginCheck = [this](const QString& password, std::function<void(LoginPassword::Result)> done) {
         adminLockCheckInBackground(this, password, std::move(done));
     };
     m_lockTimer.setSingleShot(true);
     connect(&m_lockTimer, &QTimer::timeout, this, &AdminLock::lock);
-    m_set = readRecord().state != RecordState::absent;
 }
 
 namespace {
@@ -60,9 +66,12 @@ std::function<void(AdminLock&)> sharedAdminLockSetUp;
 AdminLock& AdminLock::shared() {
     if (!sharedAdminLock) {
         static SilentAdminLockDialogs silent;
-        sharedAdminLock = new AdminLock(Keyring::system(), silent);
+        // The read waits for the keyring while events go on; a screen asking for the lock
+        // meanwhile gets this one, not a second.
+        sharedAdminLock = new AdminLock(Keyring::system(), silent, Unread());
         if (sharedAdminLockSetUp)
             sharedAdminLockSetUp(*sharedAdminLock);
+        sharedAdminLock->refreshIsSet();
     }
     return *sharedAdminLock;
 }
@@ -75,7 +84,7 @@ void AdminLock::whenShared(std::function<void(AdminLock&)> setUp) {
 }
 
 AdminLock::ReadRecord AdminLock::readRecord() const {
-    const Keyring::Found found = m_keyring.find(adminLockService(), adminLockAccount);
+    const Keyring::Found found = m_keyring.awaitFind(adminLockService(), adminLockAccount);
     switch (found.outcome) {
     case Keyring::Outcome::notFound:
         return {RecordState::absent, std::nullopt};
@@ -91,16 +100,38 @@ AdminLock::ReadRecord AdminLock::readRecord() const {
 }
 
 bool AdminLock::writeRecord(const AdminPasswordRecord& record) {
-    return m_keyring.store(adminLockService(), adminLockAccount, adminLockLabel, record.toJson());
+    return m_keyring.awaitStore(adminLockService(), adminLockAccount, adminLockLabel, record.toJson());
 }
 
 bool AdminLock::verify(const QString& password) const {
     const ReadRecord read = readRecord();
-    return read.record && read.record->accepts(password);
+    return read.record &&
+           OffThread::result(OffThread::Lane::hashing, [&] { return read.record->accepts(password); });
+}
+
+bool AdminLock::accepts(const AdminPasswordRecord& record, const QString& password, const QString& title) {
+    m_dialogs->working(title);
+    const bool accepted =
+        OffThread::result(OffThread::Lane::hashing, [&] { return record.accepts(password); });
+    m_dialogs->doneWorking();
+    return accepted;
+}
+
+void AdminLock::opened(const AdminPasswordRecord& record, const QString& password) {
+    if (record.isWeakerThanNew()) {
+        // Same password, new salt; when the keyring doesn't take it the older record stays.
+        const std::optional<AdminPasswordRecord> stronger =
+            OffThread::result(OffThread::Lane::hashing, [&] { return AdminPasswordRecord::make(password); });
+        if (stronger)
+            writeRecord(*stronger);
+    }
+    setUnlocked(true);
+    scheduleLock();
 }
 
 bool AdminLock::setPassword(const QString& password) {
-    const std::optional<AdminPasswordRecord> record = AdminPasswordRecord::make(password);
+    const std::optional<AdminPasswordRecord> record =
+        OffThread::result(OffThread::Lane::hashing, [&] { return AdminPasswordRecord::make(password); });
     const bool saved = record && writeRecord(*record);
     refreshIsSet();
     return saved;
@@ -109,7 +140,7 @@ bool AdminLock::setPassword(const QString& password) {
 bool AdminLock::removeForTests() {
     if (!qEnvironmentVariableIsSet(Vault::serviceVariable))
         return false;
-    m_keyring.remove(adminLockService(), adminLockAccount);
+    m_keyring.awaitRemove(adminLockService(), adminLockAccount);
     if (m_set) {
         m_set = false;
         Q_EMIT changed();
@@ -124,10 +155,11 @@ void AdminLock::lock() {
 }
 
 bool AdminLock::unlock(const QString& password) {
-    if (!verify(password))
+    const ReadRecord read = readRecord();
+    if (!read.record ||
+        !OffThread::result(OffThread::Lane::hashing, [&] { return read.record->accepts(password); }))
         return false;
-    setUnlocked(true);
-    scheduleLock();
+    opened(*read.record, password);
     return true;
 }
 
@@ -140,13 +172,30 @@ bool AdminLock::requestUnlock() {
         scheduleLock();
         return true;
     }
+    if (m_asking)
+        return false;
+    m_asking = true;
+    const auto done = [this](bool result) {
+        m_asking = false;
+        return result;
+    };
+    // A record can have become readable since it was last read (an unlocked keyring): asked
+    // again before a new password is offered in its place.
     if (!m_set)
-        return promptNewPassword(
-            QStringLiteral("Set an admin password"),
-            QStringLiteral(
-                "Saved passwords are locked behind an admin password. Choose one now; you'll need it to "
-                "show or copy any saved password."));
+        refreshIsSet();
+    if (!m_set) {
+        if (promptNewPassword(
+                QStringLiteral("Set an admin password"),
+                QStringLiteral(
+                    "Saved passwords are locked behind an admin password. Choose one now; you'll need it to "
+                    "show or copy any saved password."),
+                true))
+            return done(true);
+        if (!m_set)
+            return done(false);
+    }
 
+    const QString title = QStringLiteral("Unlock passwords");
     const QString unreadable =
         QStringLiteral("The admin password couldn't be read from this computer's keyring. Try again.");
     QString info =
@@ -158,25 +207,29 @@ bool AdminLock::requestUnlock() {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const AdminLockDialogs::UnlockAnswer answer = m_dialogs->askAdminPassword(info);
         if (answer.choice == AdminLockDialogs::UnlockChoice::cancel)
-            return false;
+            return done(false);
         if (answer.choice == AdminLockDialogs::UnlockChoice::forgot) {
+            m_asking = false;
             resetWithLoginPassword();
             return false;
         }
         const ReadRecord read = readRecord();
-        if (read.record && read.record->accepts(answer.password)) {
-            setUnlocked(true);
-            scheduleLock();
-            return true;
+        if (read.record && accepts(*read.record, answer.password, title)) {
+            opened(*read.record, answer.password);
+            return done(true);
         }
         info = read.state == RecordState::unreadable
                    ? unreadable
                    : QStringLiteral("That isn't the admin password. Try again.");
     }
-    return false;
+    return done(false);
 }
 
 bool AdminLock::promptNewPassword(const QString& title, const QString& message) {
+    return promptNewPassword(title, message, false);
+}
+
+bool AdminLock::promptNewPassword(const QString& title, const QString& message, bool overNone) {
     QString info = message;
     for (;;) {
         const std::optional<AdminLockDialogs::NewPassword> typed = m_dialogs->askNewPassword(title, info);
@@ -184,21 +237,35 @@ bool AdminLock::promptNewPassword(const QString& title, const QString& message) 
             return false;
         if (adminLockPerceivedLength(typed->first) < adminLockMinimumLength) {
             info = QStringLiteral("Use at least 6 characters.");
-        } else if (typed->first.normalized(QString::NormalizationForm_C) !=
-                   typed->second.normalized(QString::NormalizationForm_C)) {
+            continue;
+        }
+        if (typed->first.normalized(QString::NormalizationForm_C) !=
+            typed->second.normalized(QString::NormalizationForm_C)) {
             info = QStringLiteral("The two passwords don't match.");
-        } else if (setPassword(typed->first)) {
+            continue;
+        }
+        if (overNone) {
+            // Setting a first password needs no old one, so it may only go where none is.
+            refreshIsSet();
+            if (m_set)
+                return false;
+        }
+        m_dialogs->working(title);
+        const bool saved = setPassword(typed->first);
+        m_dialogs->doneWorking();
+        if (saved) {
             setUnlocked(true);
             scheduleLock();
             return true;
-        } else {
-            info = QStringLiteral("The admin password couldn't be saved to the keyring. Try again, and "
-                                  "choose Allow if the system asks.");
         }
+        info = QStringLiteral("The admin password couldn't be saved to the keyring. Try again, and "
+                              "choose Allow if the system asks.");
     }
 }
 
 void AdminLock::change() {
+    if (!m_set)
+        refreshIsSet();
     if (m_set) {
         lock();
         if (!requestUnlock())
@@ -206,8 +273,11 @@ void AdminLock::change() {
         promptNewPassword(QStringLiteral("Change admin password"),
                           QStringLiteral("Choose a new admin password."));
     } else {
-        promptNewPassword(QStringLiteral("Set an admin password"),
-                          QStringLiteral("You'll need it to show or copy any saved password."));
+        // A record found right before saving asks for its password instead.
+        if (!promptNewPassword(QStringLiteral("Set an admin password"),
+                               QStringLiteral("You'll need it to show or copy any saved password."), true) &&
+            m_set)
+            change();
     }
 }
 

@@ -93,6 +93,19 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Unread {};
+    // Made without reading the record yet, so the shared lock exists before the keyring is
+    // waited for.
+    AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, Unread);
+
+    // The new-password dialog; with `overNone`, a record found right before saving (one that was
+    // locked or not yet read) is never replaced: the result is then false and isSet true.
+    bool promptNewPassword(const QString& title, const QString& message, bool overNone);
+    // The record's check, hashed off the window's thread while the dialogs show `title` busy.
+    bool accepts(const AdminPasswordRecord& record, const QString& password, const QString& title);
+    // Unlocks after `password` was accepted, first storing a record made at fewer rounds than
+    // new ones again at the new count.
+    void opened(const AdminPasswordRecord& record, const QString& password);
     void setUnlocked(bool unlocked);
     void refreshIsSet();
     void loginChecked(LoginPassword::Result result);
@@ -104,4 +117,6 @@ private:
     QTimer m_lockTimer;
     bool m_unlocked = false;
     bool m_set = false;
+    // A request is asking or waiting: a second reveal clicked meanwhile doesn't start another.
+    bool m_asking = false;
 };

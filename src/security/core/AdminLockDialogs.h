@@ -30,6 +30,11 @@ public:
 
     // A notice with only an acknowledge button.
     virtual void notice(const QString& title, const QString& info) = 0;
+
+    // A typed password is being hashed (a third of a second, longer on a slow computer): shown
+    // under `title` until doneWorking(), without buttons.
+    virtual void working(const QString& title) { Q_UNUSED(title); }
+    virtual void doneWorking() {}
 };
 
 // Answers every question with "Cancel", for a lock that has no screens to ask on.

@@ -53,7 +53,7 @@ std::optional<AdminPasswordRecord> AdminPasswordRecord::fromJson(const QByteArra
     if (!salt || !hash || !rounds.isDouble())
         return std::nullopt;
     const double count = rounds.toDouble();
-    if (count != std::floor(count) || count < 1 || count > double(adminRecordMaxRounds))
+    if (count != std::floor(count) || count < double(minStoredRounds) || count > double(maxStoredRounds))
         return std::nullopt;
     return AdminPasswordRecord{*salt, *hash, qint64(count)};
 }

@@ -12,15 +12,21 @@ struct AdminPasswordRecord {
     QByteArray hash; // 32 bytes
     qint64 rounds = 0;
 
-    // Rounds of a new record; records with other counts (older ones had 200,000) still verify.
+    // Rounds of a new record; older records had 200,000, still verify, and are stored again at
+    // this count once unlocked.
     static constexpr qint64 writtenRounds = 600000;
+    // The counts a stored record may have: fewer than the oldest records had is no record this
+    // program wrote, and a planted count in the billions would hold a check for hours.
+    static constexpr qint64 minStoredRounds = 200000;
+    static constexpr qint64 maxStoredRounds = 5000000;
     static constexpr int saltBytes = 16;
     static constexpr int hashBytes = 32;
 
     // {"salt":…,"hash":…,"rounds":…} in that order, no spaces, each "/" of the base64 written "\/".
     QByteArray toJson() const;
     // Any key order, either slash; other keys ignored. None when a key is missing, the base64 is
-    // not padded standard base64, or "rounds" is not a whole number PBKDF2 takes (1 to 2^31 - 1).
+    // not padded standard base64, or "rounds" is not a whole number from minStoredRounds to
+    // maxStoredRounds.
     static std::optional<AdminPasswordRecord> fromJson(const QByteArray& json);
 
     // PBKDF2-HMAC-SHA256, 32 bytes; none when the rounds are out of range or the library fails.
@@ -31,4 +37,6 @@ struct AdminPasswordRecord {
 
     // Whether `password` derives to the hash, compared in constant time after the length check.
     bool accepts(const QString& password) const;
+    // Made at fewer rounds than a new record would be.
+    bool isWeakerThanNew() const { return rounds < writtenRounds; }
 };

@@ -7,13 +7,15 @@ Keyring::Found FakeKeyring::find(const QString& service, const QString& account)
     const auto item = items.constFind({service, account});
     if (item == items.constEnd())
         return {Outcome::notFound, {}};
+    if (locked)
+        return {Outcome::refused, {}};
     return {Outcome::found, item->data};
 }
 
 bool FakeKeyring::store(const QString& service, const QString& account, const QString& label,
                         const QByteArray& data) {
     ++stores;
-    if (refuseWrites)
+    if (refuseWrites || locked)
         return false;
     items.insert({service, account}, {label, data});
     return true;
@@ -23,6 +25,8 @@ bool FakeKeyring::remove(const QString& service, const QString& account) {
     ++removes;
     if (refuseWrites)
         return false;
+    if (locked)
+        return !items.contains({service, account});
     items.remove({service, account});
     return true;
 }

@@ -23,6 +23,9 @@ public:
 
     bool refuseReads = false;
     bool refuseWrites = false;
+    // A locked collection whose unlock prompt is dismissed: its items are there but can't be read,
+    // replaced or removed; an absent item still reads as not found.
+    bool locked = false;
     int finds = 0;
     int stores = 0;
     int removes = 0;

@@ -31,6 +31,15 @@ public:
     // The item's label; none when there is no item, it has no label or the keyring refused.
     virtual std::optional<QString> label(const QString& service, const QString& account) = 0;
 
+    // The calls above run off the window's thread (one at a time, in order) while it goes on
+    // handling events; the services use these. A found item's data is a secret in memory from
+    // then on: core dumps go off.
+    Found awaitFind(const QString& service, const QString& account);
+    bool awaitStore(const QString& service, const QString& account, const QString& label,
+                    const QByteArray& data);
+    bool awaitRemove(const QString& service, const QString& account);
+    std::optional<QString> awaitLabel(const QString& service, const QString& account);
+
     // The keyring the program's services use: the Secret Service unless replaced (tests put a
     // FakeKeyring here so that nothing reaches the user's keyring).
     static Keyring& system();

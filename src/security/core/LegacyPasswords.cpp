@@ -63,7 +63,7 @@ Keyring& LegacyPasswords::keyring() const {
 std::optional<QByteArray> LegacyPasswords::key(bool create) {
     if (m_key)
         return m_key;
-    const Keyring::Found found = keyring().find(Vault::service(), legacyKeyAccount);
+    const Keyring::Found found = keyring().awaitFind(Vault::service(), legacyKeyAccount);
     if (found.outcome == Keyring::Outcome::found && found.data.size() == legacyKeyBytes) {
         m_key = found.data;
         return m_key;
@@ -73,15 +73,15 @@ std::optional<QByteArray> LegacyPasswords::key(bool create) {
         return std::nullopt;
     QByteArray fresh(legacyKeyBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(fresh.data()), legacyKeyBytes) != 1 ||
-        !keyring().store(Vault::service(), legacyKeyAccount, QStringLiteral("Tamrel Studio password key"),
-                         fresh))
+        !keyring().awaitStore(Vault::service(), legacyKeyAccount,
+                              QStringLiteral("Tamrel Studio password key"), fresh))
         return std::nullopt;
     m_key = fresh;
     return m_key;
 }
 
 void LegacyPasswords::removeKey() {
-    keyring().remove(Vault::service(), legacyKeyAccount);
+    keyring().awaitRemove(Vault::service(), legacyKeyAccount);
     m_key.reset();
 }
 

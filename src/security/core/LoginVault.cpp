@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 namespace {
 
 const char* const loginVaultEntryKeys[] = {"login", "address", "username", "password", "notes", "id"};
@@ -52,7 +51,7 @@ std::optional<LoginVault::Passwords> LoginVault::passwords(const QUuid& owner) {
         return known->passwords;
     if (m_denied.contains(owner))
         return std::nullopt;
-    const Keyring::Found found = keyring().find(service(), loginVaultIdText(owner));
+    const Keyring::Found found = keyring().awaitFind(service(), loginVaultIdText(owner));
     std::optional<Passwords> read;
     if (found.outcome == Keyring::Outcome::notFound)
         read = Passwords();
@@ -64,11 +63,20 @@ std::optional<LoginVault::Passwords> LoginVault::passwords(const QUuid& owner) {
         return std::nullopt;
     }
     Known fresh;
-    fresh.passwords = *read;
     const QList<QString> ids = read->keys();
     fresh.withPassword = QSet<QString>(ids.begin(), ids.end());
+    if (m_keepsTexts)
+        fresh.passwords = *read;
+    else
+        fresh.textsDropped = true;
     m_cache.insert(owner, fresh);
     return read;
+}
+
+bool LoginVault::survey(const QUuid& owner) {
+    if (m_cache.contains(owner))
+        return true;
+    return passwords(owner).has_value();
 }
 
 std::optional<QString> LoginVault::password(const QUuid& owner, const QUuid& credential) {
@@ -103,6 +111,11 @@ std::optional<Vault::Failure> LoginVault::setPassword(const QString& password, c
     // Only what the keyring took is shown as saved.
     if (failure)
         m_cache.insert(owner, before);
+    if (!m_keepsTexts) {
+        Known& known = m_cache[owner];
+        known.passwords.clear();
+        known.textsDropped = true;
+    }
     return failure;
 }
 
@@ -113,17 +126,19 @@ std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QStrin
         return std::nullopt;
     const QByteArray data = entriesJson(credentials, known->passwords);
     if (data == "[]") {
-        keyring().remove(service(), loginVaultIdText(owner));
+        // An item left in place (a locked keyring) still holds passwords: not shown as gone.
+        if (!keyring().awaitRemove(service(), loginVaultIdText(owner)))
+            return Vault::Failure::noKey;
         m_cache.insert(owner, Known());
         return std::nullopt;
     }
-    if (!keyring().store(service(), loginVaultIdText(owner), label(ownerName), data))
+    if (!keyring().awaitStore(service(), loginVaultIdText(owner), label(ownerName), data))
         return Vault::Failure::noKey;
     return std::nullopt;
 }
 
 void LoginVault::remove(const QUuid& owner) {
-    keyring().remove(service(), loginVaultIdText(owner));
+    keyring().awaitRemove(service(), loginVaultIdText(owner));
     m_cache.remove(owner);
     m_denied.remove(owner);
 }
@@ -136,6 +151,12 @@ void LoginVault::forget(const QUuid& owner) {
 void LoginVault::clearCache() {
     m_cache.clear();
     m_denied.clear();
+}
+
+void LoginVault::setKeepsTexts(bool keeps) {
+    m_keepsTexts = keeps;
+    if (!keeps)
+        dropPasswords();
 }
 
 void LoginVault::dropPasswords() {

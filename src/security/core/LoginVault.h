@@ -34,6 +34,10 @@ public:
     // The owner's passwords, from the cache or the keyring; none when the item was refused or
     // can't be decoded (the owner is then denied).
     std::optional<Passwords> passwords(const QUuid& owner);
+    // Reads the owner's item when this run hasn't yet, for which logins have a saved password;
+    // false when it can't be read (the owner is then denied). While texts aren't kept, nothing
+    // but which logins have one stays in memory.
+    bool survey(const QUuid& owner);
     // None when the owner's item can't be read; empty text when the login has no password.
     std::optional<QString> password(const QUuid& owner, const QUuid& credential);
     // Whether the login has a saved password, as far as this run has seen, without the keyring.
@@ -58,6 +62,9 @@ public:
     void clearCache();
     // Drops the cached password texts (the admin lock closed), keeping which logins have one.
     void dropPasswords();
+    // Whether read password texts stay in memory (only while the admin lock is open); turning it
+    // off drops them. On by default.
+    void setKeepsTexts(bool keeps);
 
     // The item's data for these logins and passwords: one entry per login with a password, in
     // the logins' order, keys in the order login, address, username, password, notes, id.
@@ -82,4 +89,5 @@ private:
     Keyring* m_keyring;
     QHash<QUuid, Known> m_cache;
     QSet<QUuid> m_denied;
+    bool m_keepsTexts = true;
 };

@@ -78,11 +78,11 @@ void OwnerLogins::leave(Store& store, LoginVault& vault, LoginOwner kind, const 
     if (!ownerLoginsExists(store.db(), kind, owner))
         return;
     if (kind == LoginOwner::project) {
-        const std::optional<LoginVault::Passwords> passwords = vault.passwords(owner);
+        const bool readable = vault.survey(owner);
         const QList<Credential> logins = stored(store.db(), kind, owner);
         QList<Credential> kept;
         for (const Credential& login : logins)
-            if (!passwords || !login.isEmpty() || vault.hasPassword(owner, login.id))
+            if (!readable || !login.isEmpty() || vault.hasPassword(owner, login.id))
                 kept << login;
         if (kept.size() != logins.size())
             store.repair([&](Database& db) {
@@ -130,7 +130,7 @@ std::optional<QString> OwnerLogins::removalQuestion(const Database& db, LoginVau
         std::find_if(logins.begin(), logins.end(), [&](const Credential& c) { return c.id == credential; });
     if (login == logins.end())
         return std::nullopt;
-    const bool saved = !vault.password(owner, credential).value_or(QString()).isEmpty();
+    const bool saved = vault.survey(owner) && vault.hasPassword(owner, credential);
     if (login->isEmpty() && !saved)
         return std::nullopt;
     const QString name = !login->name.isEmpty()       ? login->name
@@ -141,7 +141,7 @@ std::optional<QString> OwnerLogins::removalQuestion(const Database& db, LoginVau
 
 void OwnerLogins::remove(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
                          const QUuid& credential) {
-    const bool saved = !vault.password(owner, credential).value_or(QString()).isEmpty();
+    const bool saved = vault.survey(owner) && vault.hasPassword(owner, credential);
     const bool removed = store.update([&](Database& db) {
         auto* field = ownerLoginsField(db, kind, owner);
         if (!field || !*field)

@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include <optional>
+
 namespace {
 
 const SecretSchema* secretKeyringSchema() {
@@ -33,6 +35,31 @@ bool secretKeyringFailed(GError* error) {
     return true;
 }
 
+// The items for a service and account as the keyring lists them, locked ones too, without
+// unlocking anything (so without a prompt); none when the search itself failed.
+std::optional<GList*> secretKeyringItems(const QByteArray& service, const QByteArray& account) {
+    GError* error = nullptr;
+    GList* found =
+        secret_password_search_sync(secretKeyringSchema(), SECRET_SEARCH_ALL, nullptr, &error, "service",
+                                    service.constData(), "account", account.constData(), nullptr);
+    if (secretKeyringFailed(error)) {
+        g_list_free_full(found, g_object_unref);
+        return std::nullopt;
+    }
+    return found;
+}
+
+// Whether an item is there, asked without unlocking; an unanswered question counts as "there",
+// so that nothing reads a keyring it couldn't look into as empty.
+bool secretKeyringHolds(const QByteArray& service, const QByteArray& account) {
+    const std::optional<GList*> found = secretKeyringItems(service, account);
+    if (!found)
+        return true;
+    const bool holds = *found != nullptr;
+    g_list_free_full(*found, g_object_unref);
+    return holds;
+}
+
 } // namespace
 
 Keyring::Found SecretKeyring::find(const QString& service, const QString& account) {
@@ -47,8 +74,10 @@ Keyring::Found SecretKeyring::find(const QString& service, const QString& accoun
             secret_value_unref(value);
         return {Outcome::refused, {}};
     }
+    // No value and no error is also what a locked item gives when its unlock prompt was
+    // dismissed: only an item that isn't there at all is "not found".
     if (!value)
-        return {Outcome::notFound, {}};
+        return {secretKeyringHolds(serviceText, accountText) ? Outcome::refused : Outcome::notFound, {}};
     gsize length = 0;
     const gchar* bytes = secret_value_get(value, &length);
     Found found{Outcome::found, QByteArray(bytes, qsizetype(length))};
@@ -78,23 +107,21 @@ bool SecretKeyring::remove(const QString& service, const QString& account) {
     GError* error = nullptr;
     secret_password_clear_sync(secretKeyringSchema(), nullptr, &error, "service", serviceText.constData(),
                                "account", accountText.constData(), nullptr);
-    return !secretKeyringFailed(error);
+    // A locked item whose prompt was dismissed is left in place with no error.
+    return !secretKeyringFailed(error) && !secretKeyringHolds(serviceText, accountText);
 }
 
 std::optional<QString> SecretKeyring::label(const QString& service, const QString& account) {
-    const QByteArray serviceText = service.toUtf8();
-    const QByteArray accountText = account.toUtf8();
-    GError* error = nullptr;
-    GList* found =
-        secret_password_search_sync(secretKeyringSchema(), SECRET_SEARCH_NONE, nullptr, &error, "service",
-                                    serviceText.constData(), "account", accountText.constData(), nullptr);
+    const std::optional<GList*> found = secretKeyringItems(service.toUtf8(), account.toUtf8());
+    if (!found)
+        return std::nullopt;
     std::optional<QString> label;
-    if (!secretKeyringFailed(error) && found) {
-        if (gchar* text = secret_retrievable_get_label(SECRET_RETRIEVABLE(found->data))) {
+    if (*found) {
+        if (gchar* text = secret_retrievable_get_label(SECRET_RETRIEVABLE((*found)->data))) {
             label = QString::fromUtf8(text);
             g_free(text);
         }
     }
-    g_list_free_full(found, g_object_unref);
+    g_list_free_full(*found, g_object_unref);
     return label;
 }

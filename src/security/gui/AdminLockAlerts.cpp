@@ -1,5 +1,6 @@
 #include "security/gui/AdminLockAlerts.h"
 
+#include "security/gui/SecretLineEdit.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
 
@@ -57,8 +58,7 @@ AdminLockAlert::AdminLockAlert(const QString& symbol, const QString& message, co
 }
 
 QLineEdit* AdminLockAlert::addSecureField(const QString& placeholder) {
-    auto* field = new QLineEdit(this);
-    field->setEchoMode(QLineEdit::Password);
+    auto* field = new SecretLineEdit(this);
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(placeholder);
     field->setFixedWidth(adminAlertFieldWidth);
@@ -143,4 +143,19 @@ void AdminLockAlerts::notice(const QString& title, const QString& info) {
     AdminLockAlert alert(QStringLiteral("lock.fill"), title, info);
     alert.setButtons({QStringLiteral("OK")});
     alert.ask();
+}
+
+void AdminLockAlerts::working(const QString& title) {
+    doneWorking();
+    // No buttons and no way to close it: it goes when the hash is done, a moment later.
+    m_busy = new AdminLockAlert(QStringLiteral("lock.fill"), title, QStringLiteral("Checking…"));
+    m_busy->setAttribute(Qt::WA_DeleteOnClose);
+    m_busy->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    m_busy->setCursor(Qt::BusyCursor);
+    m_busy->show();
+}
+
+void AdminLockAlerts::doneWorking() {
+    if (m_busy)
+        m_busy->close();
 }

@@ -3,6 +3,7 @@
 #include "security/core/AdminLockDialogs.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -42,4 +43,9 @@ public:
     std::optional<NewPassword> askNewPassword(const QString& title, const QString& message) override;
     std::optional<QString> askLoginPassword(const QString& reason) override;
     void notice(const QString& title, const QString& info) override;
+    void working(const QString& title) override;
+    void doneWorking() override;
+
+private:
+    QPointer<AdminLockAlert> m_busy;
 };

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -182,16 +183,22 @@ void CredentialEditor::showPasswordFromVault() {
     // and saved as the password.
     if (m_pending || m_password->isAddingNew())
         return;
-    m_password->setUnavailable(m_vault.isDenied(m_owner));
-    if (m_lock.isUnlocked())
-        m_password->setPassword(m_vault.password(m_owner, m_id).value_or(QString()));
-    else if (m_vault.isCached(m_owner) || m_vault.isDenied(m_owner))
-        // Locked: only whether there is one, so its text needn't stay in memory.
-        m_password->setPassword(m_vault.hasPassword(m_owner, m_id) ? QStringLiteral("••••••••") : QString());
-    else
-        m_password->setPassword(m_vault.password(m_owner, m_id).value_or(QString()).isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("••••••••"));
+    // The keyring may be waited for here, while the window goes on: this editor may be gone after.
+    const QPointer<CredentialEditor> self(this);
+    QString shown;
+    if (m_lock.isUnlocked()) {
+        shown = m_vault.password(m_owner, m_id).value_or(QString());
+    } else {
+        // Locked: only whether there is one, so no text is read into memory for it.
+        const bool readable = m_vault.survey(m_owner);
+        if (!self)
+            return;
+        if (readable && m_vault.hasPassword(m_owner, m_id))
+            shown = QStringLiteral("••••••••");
+    }
+    if (!self || m_pending || m_password->isAddingNew())
+        return;
+    m_password->setPassword(shown);
     m_password->setUnavailable(m_vault.isDenied(m_owner));
 }
 

@@ -2,6 +2,7 @@
 
 #include "security/core/AdminLock.h"
 #include "security/core/SensitiveClipboard.h"
+#include "security/gui/SecretLineEdit.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
@@ -47,7 +48,12 @@ LockedPasswordField::LockedPasswordField(AdminLock& lock, SensitiveClipboard& cl
     m_unlock = unlock;
     row->addWidget(m_unlock, 0, Qt::AlignVCenter);
 
-    m_field = new QLineEdit(this);
+    m_field = new SecretLineEdit(this);
+    // A copy from the field in clear goes where the copy button's goes, and is cleared the same.
+    m_field->setCopyHandler([this](const QString& text) {
+        if (isRevealed())
+            m_clipboard.copySensitive(text);
+    });
     m_field->setPlaceholderText(QStringLiteral("Password"));
     m_field->setAccessibleName(QStringLiteral("Password"));
     m_field->setAlignment(Qt::AlignLeading);
@@ -86,6 +92,10 @@ void LockedPasswordField::setUnavailable(bool unavailable) {
     setEnabled(!unavailable);
 }
 
+QLineEdit* LockedPasswordField::field() const {
+    return m_field;
+}
+
 bool LockedPasswordField::isMasked() const {
     return !m_lock.isUnlocked() && !m_password.isEmpty() && !m_addingNew;
 }
@@ -121,7 +131,7 @@ void LockedPasswordField::refresh() {
     m_unlock->setVisible(masked);
     m_field->setVisible(!masked);
     const bool revealed = isRevealed();
-    m_field->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    m_field->setRevealed(revealed);
     m_field->setFont(revealed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font());
     const bool buttons = !masked && !m_password.isEmpty();
     m_eye->setVisible(buttons);

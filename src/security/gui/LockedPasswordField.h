@@ -6,6 +6,7 @@ class AdminLock;
 class FitLabel;
 class QAbstractButton;
 class QLineEdit;
+class SecretLineEdit;
 class SensitiveClipboard;
 
 // The password row of a saved login. While the lock is locked a saved password shows as eight
@@ -28,7 +29,7 @@ public:
     // The row was first shown empty and stays open for typing.
     bool isAddingNew() const { return m_addingNew; }
     FitLabel* dots() const { return m_dots; }
-    QLineEdit* field() const { return m_field; }
+    QLineEdit* field() const;
     QAbstractButton* unlockButton() const { return m_unlock; }
     QAbstractButton* revealButton() const { return m_eye; }
     QAbstractButton* copyButton() const { return m_copy; }
@@ -55,7 +56,7 @@ private:
     bool m_shown = false;
     FitLabel* m_dots;
     QAbstractButton* m_unlock;
-    QLineEdit* m_field;
+    SecretLineEdit* m_field;
     QAbstractButton* m_eye;
     QAbstractButton* m_copy;
 };

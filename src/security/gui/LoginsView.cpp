@@ -2,6 +2,7 @@
 
 #include "security/core/AdminLock.h"
 #include "security/core/LoginVault.h"
+#include "security/core/OffThread.h"
 #include "security/core/OwnerLogins.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockBanner.h"
@@ -15,6 +16,7 @@
 #include "ui/gui/FormSection.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/LeadingFooter.h"
+#include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -47,7 +49,12 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     column->addWidget(m_form);
 
     m_banner = new AdminLockBanner(lock);
-    m_form->addSection()->addRow(m_banner);
+    FormSection* top = m_form->addSection();
+    top->addRow(m_banner);
+    m_waiting = new FitLabel(QStringLiteral("Waiting for the keyring…"), this);
+    m_waiting->setColorRole(&Theme::secondary);
+    m_waiting->hide();
+    top->addRow(m_waiting);
 
     m_notice = m_form->addSection();
     auto* notice = new QWidget;
@@ -100,6 +107,14 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     connect(m_add, &QAbstractButton::clicked, this, [this] { OwnerLogins::add(m_store, m_kind, m_owner); });
     m_footer = last->setFooter(QString())->findChild<FitLabel*>();
 
+    connect(&OffThread::shared(), &OffThread::busyChanged, this, [this](OffThread::Lane lane, bool busy) {
+        if (lane != OffThread::Lane::keyring)
+            return;
+        m_waiting->setVisible(busy);
+        for (FormSection* section : std::as_const(m_sections))
+            section->setEnabled(!busy);
+        m_notice->setEnabled(!busy);
+    });
     connect(&store, &Store::changed, this, &LoginsView::refresh);
     connect(&lock, &AdminLock::changed, this, [this] { m_notice->setVisible(m_vault.isDenied(m_owner)); });
 }
@@ -131,6 +146,10 @@ void LoginsView::leave() {
     for (CredentialEditor* editor : std::as_const(m_editors))
         editor->commitPassword();
     OwnerLogins::leave(m_store, m_vault, m_kind, m_owner);
+}
+
+bool LoginsView::isWaiting() const {
+    return m_waiting->isVisibleTo(m_form);
 }
 
 bool LoginsView::noticeShown() const {

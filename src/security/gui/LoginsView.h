@@ -36,6 +36,9 @@ public:
     bool noticeShown() const;
     QString footerText() const;
     AdminLockBanner* banner() const { return m_banner; }
+    // A keyring call is being waited for (its unlock prompt may be open): the logins are
+    // disabled and a line says so; the rest of the window goes on.
+    bool isWaiting() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +65,7 @@ private:
     EmptyHint* m_empty = nullptr;
     QAbstractButton* m_add;
     FitLabel* m_footer;
+    FitLabel* m_waiting;
     QList<CredentialEditor*> m_editors;
     QList<QUuid> m_shownIds;
     bool m_onScreen = false;

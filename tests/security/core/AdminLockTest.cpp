@@ -82,24 +82,38 @@ private Q_SLOTS:
     void readsThreeOutcomes_data() {
         QTest::addColumn<QByteArray>("stored"); // empty: no item
         QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("locked");
         QTest::addColumn<int>("state");
-        QTest::addRow("no item") << QByteArray() << false << int(AdminLock::RecordState::absent);
-        QTest::addRow("refused") << QByteArray("{}") << true << int(AdminLock::RecordState::unreadable);
-        QTest::addRow("empty object") << QByteArray("{}") << false << int(AdminLock::RecordState::unreadable);
-        QTest::addRow("rounds out of range")
-            << QByteArray("{\"salt\":\"AAAAAAAAAAAAAAAAAAAAAA==\",\"hash\":\"AAAA\",\"rounds\":0}") << false
-            << int(AdminLock::RecordState::unreadable);
-        QTest::addRow("readable")
-            << QByteArray("{\"salt\":\"AAAAAAAAAAAAAAAAAAAAAA==\",\"hash\":\"AAAA\",\"rounds\":1}") << false
-            << int(AdminLock::RecordState::present);
+        const auto withRounds = [](const QByteArray& rounds) {
+            return "{\"salt\":\"AAAAAAAAAAAAAAAAAAAAAA==\",\"hash\":\"AAAA\",\"rounds\":" + rounds + "}";
+        };
+        const int absent = int(AdminLock::RecordState::absent);
+        const int unreadable = int(AdminLock::RecordState::unreadable);
+        const int present = int(AdminLock::RecordState::present);
+        QTest::addRow("no item") << QByteArray() << false << false << absent;
+        QTest::addRow("refused") << QByteArray("{}") << true << false << unreadable;
+        // A locked collection whose unlock prompt was dismissed: there, but not readable.
+        QTest::addRow("locked keyring") << withRounds("600000") << false << true << unreadable;
+        QTest::addRow("locked keyring, no item") << QByteArray() << false << true << absent;
+        QTest::addRow("empty object") << QByteArray("{}") << false << false << unreadable;
+        QTest::addRow("zero rounds") << withRounds("0") << false << false << unreadable;
+        QTest::addRow("below the oldest records' rounds")
+            << withRounds("199999") << false << false << unreadable;
+        QTest::addRow("the oldest records' rounds") << withRounds("200000") << false << false << present;
+        QTest::addRow("new records' rounds") << withRounds("600000") << false << false << present;
+        QTest::addRow("five million rounds") << withRounds("5000000") << false << false << present;
+        QTest::addRow("above five million rounds") << withRounds("5000001") << false << false << unreadable;
+        QTest::addRow("2^31-1 rounds") << withRounds("2147483647") << false << false << unreadable;
     }
     void readsThreeOutcomes() {
         QFETCH(QByteArray, stored);
         QFETCH(bool, refused);
+        QFETCH(bool, locked);
         QFETCH(int, state);
         if (!stored.isEmpty())
             storeRecord(stored);
         keyring.refuseReads = refused;
+        keyring.locked = locked;
         auto lock = makeLock();
         QCOMPARE(int(lock->readRecord().state), state);
         // Only a missing item counts as "no password": nothing else may offer a new one.
@@ -107,13 +121,90 @@ private Q_SLOTS:
         QVERIFY(!lock->verify(QString()));
     }
 
+    void anUnreadableRecordIsNeverReplacedByAskingForANewOne_data() {
+        QTest::addColumn<bool>("locked"); // else every read refused
+        QTest::addRow("reads refused") << false;
+        QTest::addRow("locked keyring") << true;
+    }
     void anUnreadableRecordIsNeverReplacedByAskingForANewOne() {
-        keyring.refuseReads = true;
+        QFETCH(bool, locked);
+        const QByteArray json = AdminPasswordRecord::make(QStringLiteral("the old one"))->toJson();
+        storeRecord(json);
+        keyring.refuseReads = !locked;
+        keyring.locked = locked;
         auto lock = makeLock();
+        QVERIFY(lock->isSet());
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("anything")}, {Choice::cancel, {}}};
+        dialogs.newPasswords = {twice(QStringLiteral("replaced"))};
         QVERIFY(!lock->requestUnlock());
-        QCOMPARE(dialogs.asked, (QStringList{unreadableTry, unreadableTry}));
+        lock->change();
+        QCOMPARE(dialogs.asked, (QStringList{unreadableTry, unreadableTry, unreadableTry}));
+        QCOMPARE(keyring.items.first().data, json);
+        QVERIFY(!lock->isUnlocked());
+    }
+
+    // A record missing when the lock was made (or last looked) but there now: the keyring was
+    // unlocked since, or another program wrote it. Only its own password opens it.
+    void aRecordFoundLaterIsNeverReplacedWithoutItsPassword_data() {
+        QTest::addColumn<bool>("beforeOffering"); // else while the new-password dialog is open
+        QTest::addColumn<bool>("fromSettings");   // else from a reveal
+        QTest::addRow("before offering, reveal") << true << false;
+        QTest::addRow("before offering, settings") << true << true;
+        QTest::addRow("before saving, reveal") << false << false;
+        QTest::addRow("before saving, settings") << false << true;
+    }
+    void aRecordFoundLaterIsNeverReplacedWithoutItsPassword() {
+        QFETCH(bool, beforeOffering);
+        QFETCH(bool, fromSettings);
+        auto lock = makeLock();
+        QVERIFY(!lock->isSet());
+        const QByteArray json = AdminPasswordRecord::make(QStringLiteral("the old one"))->toJson();
+        if (beforeOffering)
+            storeRecord(json);
+        else
+            dialogs.whileAskingNew = [&] { storeRecord(json); };
+        dialogs.newPasswords = {twice(QStringLiteral("replaced")), twice(QStringLiteral("replaced"))};
+        dialogs.unlockAnswers = {{Choice::cancel, {}}};
+        if (fromSettings)
+            lock->change();
+        else
+            QVERIFY(!lock->requestUnlock());
+        QCOMPARE(dialogs.asked.last(), firstTry);
+        QCOMPARE(dialogs.asked.size(), beforeOffering ? 1 : 2);
+        QCOMPARE(keyring.items.first().data, json);
         QCOMPARE(keyring.stores, 0);
+        QVERIFY(lock->isSet() && !lock->isUnlocked());
+    }
+
+    void anUnlockRestoresAnOlderRecordAtTheNewRounds_data() {
+        QTest::addColumn<qint64>("rounds");
+        QTest::addColumn<bool>("restored");
+        QTest::addRow("the oldest records' rounds") << qint64(200000) << true;
+        QTest::addRow("just below the new rounds") << qint64(599999) << true;
+        QTest::addRow("the new rounds") << qint64(600000) << false;
+        QTest::addRow("more than the new rounds") << qint64(700000) << false;
+    }
+    void anUnlockRestoresAnOlderRecordAtTheNewRounds() {
+        QFETCH(qint64, rounds);
+        QFETCH(bool, restored);
+        const QByteArray salt = "0123456789abcdef";
+        const AdminPasswordRecord older{
+            salt, *AdminPasswordRecord::derive(QStringLiteral("right one"), salt, rounds), rounds};
+        storeRecord(older.toJson());
+        auto lock = makeLock();
+        dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("right one")}};
+        QVERIFY(lock->requestUnlock());
+        // The check was hashed off the window's thread, the alert showing it busy meanwhile.
+        QCOMPARE(dialogs.worked, QStringList{QStringLiteral("Unlock passwords")});
+        QVERIFY(dialogs.eventsWhileWorking);
+        QCOMPARE(keyring.stores, restored ? 1 : 0);
+        const std::optional<AdminPasswordRecord> now =
+            AdminPasswordRecord::fromJson(keyring.items.first().data);
+        QVERIFY(now);
+        QCOMPARE(now->rounds, restored ? qint64(600000) : rounds);
+        QCOMPARE(now->salt != salt, restored);
+        QVERIFY(now->accepts(QStringLiteral("right one")));
+        QVERIFY(lock->isUnlocked());
     }
 
     void firstMessageNamesTheAutoLockPeriod_data() {
@@ -148,7 +239,7 @@ private Q_SLOTS:
     void threeWrongPasswordsEndTheRequest() {
         storeRecord(AdminPasswordRecord{
             "0123456789abcdef",
-            *AdminPasswordRecord::derive(QStringLiteral("right one"), "0123456789abcdef", 1), 1}
+            *AdminPasswordRecord::derive(QStringLiteral("right one"), "0123456789abcdef", 600000), 600000}
                         .toJson());
         auto lock = makeLock();
         for (int round = 0; round < 2; ++round) {

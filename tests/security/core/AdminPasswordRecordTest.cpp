@@ -47,13 +47,24 @@ private Q_SLOTS:
             return "{\"salt\":\"" + saltText + "\",\"hash\":\"" + hash + "\",\"rounds\":" + rounds + "}";
         };
         QTest::addRow("plain slashes")
-            << record("8PHy8/T19vf4+fr7/P3+/w==", "100000") << true << qint64(100000);
+            << record("8PHy8/T19vf4+fr7/P3+/w==", "200000") << true << qint64(200000);
         QTest::addRow("escaped slashes")
-            << record("8PHy8\\/T19vf4+fr7\\/P3+\\/w==", "100000") << true << qint64(100000);
+            << record("8PHy8\\/T19vf4+fr7\\/P3+\\/w==", "200000") << true << qint64(200000);
         QTest::addRow("other key order, other keys")
-            << QByteArray("{\"rounds\":7,\"note\":\"x\",\"hash\":\"" + hash +
+            << QByteArray("{\"rounds\":600000,\"note\":\"x\",\"hash\":\"" + hash +
                           "\",\"salt\":\"8PHy8/T19vf4+fr7/P3+/w==\"}")
-            << true << qint64(7);
+            << true << qint64(600000);
+        // Counts outside what this program ever wrote, give or take, read as no record.
+        QTest::addRow("rounds below the oldest records'")
+            << record("8PHy8/T19vf4+fr7/P3+/w==", "199999") << false << qint64(0);
+        QTest::addRow("an old 100,000-round record")
+            << record("8PHy8/T19vf4+fr7/P3+/w==", "100000") << false << qint64(0);
+        QTest::addRow("five million rounds")
+            << record("8PHy8/T19vf4+fr7/P3+/w==", "5000000") << true << qint64(5000000);
+        QTest::addRow("rounds above five million")
+            << record("8PHy8/T19vf4+fr7/P3+/w==", "5000001") << false << qint64(0);
+        QTest::addRow("rounds at 2^31-1")
+            << record("8PHy8/T19vf4+fr7/P3+/w==", "2147483647") << false << qint64(0);
         QTest::addRow("empty object") << QByteArray("{}") << false << qint64(0);
         QTest::addRow("no rounds") << QByteArray("{\"salt\":\"8PHy8/T19vf4+fr7/P3+/w==\",\"hash\":\"" + hash +
                                                  "\"}")

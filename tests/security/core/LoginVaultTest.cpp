@@ -2,8 +2,16 @@
 
 #include "security/core/FakeKeyring.h"
 #include "security/core/LoginVault.h"
+#include "security/core/OffThread.h"
 
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace LoginVaultTestFile {
 
@@ -22,6 +30,18 @@ Credential login(int n, CredentialKind kind, const QString& name = {}, const QSt
 QString idText(int n) {
     return testId(100 + n).toString(QUuid::WithoutBraces).toUpper();
 }
+
+// A keyring whose reads wait until the test answers (as one waits on an unlock prompt).
+struct WaitingKeyring : FakeKeyring {
+    QSemaphore answer;
+    QThread* calledOn = nullptr;
+    bool timedOut = false;
+    Found find(const QString& service, const QString& account) override {
+        calledOn = QThread::currentThread();
+        timedOut = !answer.tryAcquire(1, 10000);
+        return FakeKeyring::find(service, account);
+    }
+};
 
 class LoginVaultTest : public QObject {
     Q_OBJECT
@@ -97,6 +117,7 @@ private Q_SLOTS:
 
     void readsEntries_data() {
         QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("locked");
         QTest::addColumn<bool>("readable");
         QTest::addColumn<QString>("password"); // of login 1
         const auto entry = [](const QByteArray& id, const QByteArray& password) {
@@ -105,21 +126,25 @@ private Q_SLOTS:
         };
         const QByteArray one = idText(1).toLatin1();
         QTest::addRow("later duplicate wins")
-            << "[" + entry(one, "first") + "," + entry(one, "second") + "]" << true << "second";
-        QTest::addRow("lower-case id") << "[" + entry(one.toLower(), "pw") + "]" << true << "pw";
-        QTest::addRow("empty password skipped") << "[" + entry(one, "") + "]" << true << "";
+            << "[" + entry(one, "first") + "," + entry(one, "second") + "]" << false << true << "second";
+        QTest::addRow("lower-case id") << "[" + entry(one.toLower(), "pw") + "]" << false << true << "pw";
+        QTest::addRow("empty password skipped") << "[" + entry(one, "") + "]" << false << true << "";
         QTest::addRow("entry without notes")
             << QByteArray("[{\"id\":\"" + one +
                           "\",\"password\":\"p\",\"login\":\"L\",\"address\":\"\",\"username\":\"\"}]")
-            << false << "";
-        QTest::addRow("not an array") << QByteArray("{}") << false << "";
-        QTest::addRow("not JSON") << QByteArray("pw") << false << "";
+            << false << false << "";
+        QTest::addRow("not an array") << QByteArray("{}") << false << false << "";
+        QTest::addRow("not JSON") << QByteArray("pw") << false << false << "";
+        // A locked collection whose unlock prompt was dismissed: the item is there, unread.
+        QTest::addRow("locked keyring") << "[" + entry(one, "kept") + "]" << true << false << "";
     }
     void readsEntries() {
         QFETCH(QByteArray, data);
+        QFETCH(bool, locked);
         QFETCH(bool, readable);
         QFETCH(QString, password);
         keyring.items.insert({QStringLiteral("test-vault.client"), account}, {QString(), data});
+        keyring.locked = locked;
         LoginVault vault = clients();
         QCOMPARE(vault.passwords(owner).has_value(), readable);
         // An item that can't be read refuses the owner: a write would lose what it holds.
@@ -131,8 +156,80 @@ private Q_SLOTS:
                                   {login(1, CredentialKind::service)})
                      .has_value(),
                  !readable);
-        if (!readable)
+        if (!readable) {
+            // Nothing cached, nothing written: the item keeps every password it held.
+            QVERIFY(!vault.isCached(owner));
+            QVERIFY(!vault.write(owner, QString(), {login(1, CredentialKind::service)}));
             QCOMPARE(keyring.items.first().data, data);
+            QCOMPARE(keyring.stores, 0);
+            QCOMPARE(keyring.removes, 0);
+        }
+    }
+
+    void clearingTheLastPasswordOfALockedItemFails() {
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::service)};
+        QVERIFY(!vault.setPassword(QStringLiteral("one"), testId(101), owner, QString(), logins));
+        keyring.locked = true;
+        QCOMPARE(vault.setPassword(QString(), testId(101), owner, QString(), logins),
+                 std::optional(Vault::Failure::noKey));
+        QCOMPARE(keyring.items.size(), 1);
+        QVERIFY(vault.hasPassword(owner, testId(101)));
+    }
+
+    void textsAreKeptOnlyWhileAllowed() {
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::service), login(2, CredentialKind::service)};
+        QVERIFY(!vault.setPassword(QStringLiteral("one"), testId(101), owner, QString(), logins));
+        vault.clearCache();
+        vault.setKeepsTexts(false);
+        const int finds = keyring.finds;
+        QVERIFY(vault.survey(owner));
+        QVERIFY(vault.survey(owner)); // read once
+        QCOMPARE(keyring.finds, finds + 1);
+        QVERIFY(vault.hasPassword(owner, testId(101)));
+        QVERIFY(!vault.hasPassword(owner, testId(102)));
+        // A save reads the item again to rewrite it whole, and keeps no text after.
+        QVERIFY(!vault.setPassword(QStringLiteral("two"), testId(102), owner, QString(), logins));
+        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)),
+                 QStringLiteral("one"));
+        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(2)),
+                 QStringLiteral("two"));
+        QVERIFY(vault.hasPassword(owner, testId(102)));
+        // A closing write without texts leaves the item alone.
+        const int stores = keyring.stores;
+        QVERIFY(!vault.write(owner, QString(), logins));
+        QCOMPARE(keyring.stores, stores);
+    }
+
+    void aSecretReadTurnsCoreDumpsOff() {
+        keyring.items.insert({QStringLiteral("test-vault.client"), account}, {QString(), "[]"});
+        LoginVault vault = clients();
+        QVERIFY(vault.passwords(owner));
+        rlimit core{};
+        QCOMPARE(getrlimit(RLIMIT_CORE, &core), 0);
+        QCOMPARE(core.rlim_cur, rlim_t(0));
+        QCOMPARE(core.rlim_max, rlim_t(0));
+        QCOMPARE(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    }
+
+    void keyringCallsLeaveTheWindowsThreadFree() {
+        WaitingKeyring waiting;
+        LoginVault vault(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
+                         QStringLiteral("Unnamed client"), &waiting);
+        bool busyMeanwhile = false;
+        // Fires only if the window's thread handles events while the keyring holds the call.
+        QTimer::singleShot(0, [&] {
+            busyMeanwhile = OffThread::shared().isBusy(OffThread::Lane::keyring);
+            waiting.answer.release();
+        });
+        QSignalSpy busy(&OffThread::shared(), &OffThread::busyChanged);
+        QVERIFY(vault.passwords(owner));
+        QVERIFY(!waiting.timedOut);
+        QVERIFY(busyMeanwhile);
+        QVERIFY(waiting.calledOn != QThread::currentThread());
+        QCOMPARE(busy.size(), 2);
+        QVERIFY(!OffThread::shared().isBusy(OffThread::Lane::keyring));
     }
 
     void savesAndClears() {

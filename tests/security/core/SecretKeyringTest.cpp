@@ -2,6 +2,9 @@
 
 #include "security/core/SecretKeyring.h"
 
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QProcess>
 #include <QTest>
 
@@ -59,6 +62,30 @@ private Q_SLOTS:
         QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::notFound));
         QVERIFY(keyring.remove(service, account)); // nothing left to remove is no failure
         QCOMPARE(keyring.find(service, QStringLiteral("other")).data, QByteArray("other"));
+    }
+
+    // Last: the collection stays locked, as nothing here can answer an unlock prompt.
+    void lockedCollectionIsRefusedNotEmpty() {
+        QVERIFY(keyring.store(service, account, QStringLiteral("Tamrel Studio – Acme"), "kept"));
+        QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+                               QStringLiteral("/org/freedesktop/secrets"),
+                               QStringLiteral("org.freedesktop.Secret.Service"));
+        const QDBusReply<QDBusObjectPath> collection =
+            secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+        QVERIFY2(collection.isValid(), qPrintable(collection.error().message()));
+        const QDBusMessage locked = secrets.call(
+            QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{collection.value()}));
+        QVERIFY2(locked.type() == QDBusMessage::ReplyMessage, qPrintable(locked.errorMessage()));
+
+        // The unlock prompt finds no prompter and is dismissed: no value and no error from
+        // libsecret, which must not read as an empty keyring.
+        QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::refused));
+        QVERIFY(!keyring.remove(service, account));
+        QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme")));
+        // An item that isn't there is still only not found.
+        QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
+                 int(Keyring::Outcome::notFound));
+        QVERIFY(keyring.remove(service, QStringLiteral("never-stored")));
     }
 };
 

@@ -14,7 +14,9 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 
 namespace LoginsViewTestFile {
 
@@ -64,6 +66,17 @@ QString headings(const LoginsView& view) {
         shown << (editor->removeButton() ? QStringLiteral("r") : QStringLiteral("-"));
     return shown.join(QString());
 }
+
+// A keyring whose first read waits until the test answers (as one waits on an unlock prompt).
+struct WaitingKeyring : FakeKeyring {
+    QSemaphore answer;
+    bool timedOut = false;
+    Found find(const QString& service, const QString& account) override {
+        if (finds == 0)
+            timedOut = !answer.tryAcquire(1, 10000);
+        return FakeKeyring::find(service, account);
+    }
+};
 
 class LoginsViewTest : public QObject {
     Q_OBJECT
@@ -121,16 +134,67 @@ private Q_SLOTS:
                  QStringLiteral("abcdef"));
     }
 
+    void aRefusedItemShowsTheNoticeUntilTriedAgain_data() {
+        QTest::addColumn<bool>("locked"); // else every read refused
+        QTest::addRow("reads refused") << false;
+        QTest::addRow("locked keyring") << true;
+    }
     void aRefusedItemShowsTheNoticeUntilTriedAgain() {
+        QFETCH(bool, locked);
         Fixture fixture;
-        fixture.scripted.keyring.refuseReads = true;
+        const QString account = clientId.toString(QUuid::WithoutBraces).toUpper();
+        Credential webHost = Credential::create(CredentialKind::webHost);
+        fixture.store.update([&](Database& db) {
+            db.clients.editById(clientId)->credentials = QList<Credential>{webHost};
+            return true;
+        });
+        const QByteArray saved = LoginVault::entriesJson(
+            {webHost}, {{webHost.id.toString(QUuid::WithoutBraces).toUpper(), QStringLiteral("kept")}});
+        fixture.scripted.keyring.items.insert({QStringLiteral("test-vault.client"), account},
+                                              {QString(), saved});
+        fixture.scripted.keyring.refuseReads = !locked;
+        fixture.scripted.keyring.locked = locked;
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(view->noticeShown());
         QVERIFY(!view->editors().first()->passwordField()->isEnabled());
+        // Leaving writes nothing over the item it couldn't read.
+        view->hide();
+        view->show();
+        QCOMPARE(fixture.scripted.keyring.items.value({QStringLiteral("test-vault.client"), account}).data,
+                 saved);
+        QCOMPARE(fixture.scripted.keyring.stores, 0);
+        QCOMPARE(fixture.scripted.keyring.removes, 0);
         fixture.scripted.keyring.refuseReads = false;
+        fixture.scripted.keyring.locked = false;
         view->tryAgainButton()->click();
         QVERIFY(!view->noticeShown());
         QVERIFY(view->editors().first()->passwordField()->isEnabled());
+        QVERIFY(view->editors().first()->passwordField()->isMasked());
+    }
+
+    void waitingForTheKeyringLeavesTheWindowGoing() {
+        Fixture fixture;
+        WaitingKeyring waiting;
+        LoginVault vault(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
+                         QStringLiteral("Unnamed client"), &waiting);
+        LoginsView view(fixture.store, LoginOwner::client, clientId, vault, fixture.scripted.lock,
+                        fixture.clipboard);
+        view.resize(760, 900);
+        bool waitingShown = false;
+        bool editorsDisabled = false;
+        // Runs only if the window's thread handles events while the keyring holds the call.
+        QTimer::singleShot(0, [&] {
+            waitingShown = view.isWaiting();
+            editorsDisabled = !view.addButton()->isEnabledTo(&view);
+            waiting.answer.release();
+        });
+        view.show();
+        QVERIFY(!waiting.timedOut);
+        QVERIFY(waitingShown);
+        QVERIFY(editorsDisabled);
+        QTRY_VERIFY(!view.isWaiting());
+        QVERIFY(view.addButton()->isEnabledTo(&view));
+        QCOMPARE(view.editors().size(), 8);
     }
 
     void anOlderValueShowsItsNotice() {
