@@ -30,10 +30,12 @@ QString searchJoin(std::initializer_list<QString> parts) {
     return out;
 }
 
+// The abbreviated style the lists and the dashboard show ("20 Mar 2026"), so a month is found by
+// its name.
 QString searchDate(const QDateTime& date) {
     if (!date.isValid())
         return {};
-    return QLocale().toString(date.toLocalTime().date(), QLocale::ShortFormat);
+    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
 }
 
 QString searchDue(const std::optional<QDateTime>& date) {
@@ -142,8 +144,8 @@ QList<qsizetype> searchBoundaries(const QString& text) {
 
 // Whether the word follows a space or a hyphen somewhere in the title, looking from `first`, its
 // first place.
-bool searchFollowsBreak(const QString& title, const QString& word, qsizetype first) {
-    for (qsizetype at = first; at > 0; at = title.indexOf(word, at + 1)) {
+bool searchFollowsBreak(QStringView title, const QString& word, qsizetype first, Qt::CaseSensitivity cs) {
+    for (qsizetype at = first; at > 0; at = title.indexOf(word, at + 1, cs)) {
         const QChar before = title.at(at - 1);
         if (before == QLatin1Char(' ') || before == QLatin1Char('-'))
             return true;
@@ -166,7 +168,9 @@ SearchSortKey searchSortKey(const SearchIndex::Match& match, const SearchIndex::
     if (title.size() <= SearchIndex::snippetLength || words.isEmpty())
         return key;
     // One unit is one character, and folding ASCII is lower case alone: places are the same.
-    const qsizetype at = match.at >= -1 ? match.at : of.folded->indexOf(words.first());
+    const qsizetype at = match.at >= -1 ? match.at
+                         : of.folded    ? of.folded->indexOf(words.first())
+                                        : title.indexOf(words.first(), 0, Qt::CaseInsensitive);
     if (at < 0)
         return key;
     const qsizetype start = at > searchIndexLead ? at - searchIndexLead : 0;
@@ -178,14 +182,14 @@ SearchSortKey searchSortKey(const SearchIndex::Match& match, const SearchIndex::
 }
 
 // What the words add when they make the whole title (1000 and 500) or how it begins (500).
-int searchPhraseBonus(const QString& foldedTitle, const QStringList& words) {
+int searchPhraseBonus(QStringView foldedTitle, const QStringList& words, Qt::CaseSensitivity cs) {
     // The words joined by single spaces: the whole title, or how it begins.
     qsizetype at = 0;
     bool prefix = true;
     for (qsizetype i = 0; prefix && i < words.size(); ++i) {
         if (i > 0)
             prefix = at < foldedTitle.size() && foldedTitle.at(at++) == QLatin1Char(' ');
-        prefix = prefix && QStringView(foldedTitle).mid(at).startsWith(words[i]);
+        prefix = prefix && foldedTitle.mid(at).startsWith(words[i], cs);
         at += words[i].size();
     }
     if (!prefix)
@@ -219,7 +223,10 @@ QString SearchIndex::fold(const QString& text) {
             bare.append(decomposed.mid(i, length));
         i += length - 1;
     }
-    return bare.toCaseFolded();
+    // Simple case folding keeps "ß" (and makes it of "ẞ"); full folding writes it "ss".
+    QString folded = bare.toCaseFolded();
+    folded.replace(QChar(0x00DF), QLatin1String("ss"));
+    return folded;
 }
 
 QStringList SearchIndex::words(const QString& query) {
@@ -295,18 +302,18 @@ std::optional<int> SearchIndex::score(const QString& foldedTitle, const QString&
     return rank(foldedTitle, words, kind);
 }
 
-int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, SearchKind kind,
-                      qsizetype* firstAt) {
-    int total = bonus(kind) + searchPhraseBonus(foldedTitle, words);
+int SearchIndex::rank(QStringView foldedTitle, const QStringList& words, SearchKind kind, qsizetype* firstAt,
+                      Qt::CaseSensitivity cs) {
+    int total = bonus(kind) + searchPhraseBonus(foldedTitle, words, cs);
     // Each word: at the start, after a space or hyphen, or anywhere in the title.
     for (const QString& word : words) {
-        const qsizetype first = foldedTitle.indexOf(word);
+        const qsizetype first = foldedTitle.indexOf(word, 0, cs);
         if (firstAt && &word == &words.first())
             *firstAt = first;
         if (first == 0)
             total += 120;
         else if (first > 0)
-            total += searchFollowsBreak(foldedTitle, word, first) ? 80 : 40;
+            total += searchFollowsBreak(foldedTitle, word, first, cs) ? 80 : 40;
     }
     return total;
 }

@@ -54,7 +54,7 @@ QList<SearchHit> search(const Database& db, const QString& query, bool money, bo
 QString snippet(const QString& text, const QStringList& words);
 
 // Insensitive to case, accents and width: compatibility decomposition, combining marks
-// dropped, case folded.
+// dropped, case folded, "ß" written "ss".
 QString fold(const QString& text);
 // The folded query split at white space.
 QStringList words(const QString& query);
@@ -66,7 +66,9 @@ std::optional<int> score(const QString& foldedTitle, const QString& haystack, co
                          SearchKind kind);
 // The score of an entry known to hold every word.
 // `firstAt`, when given, receives where the first word starts in the title (-1: nowhere).
-int rank(const QString& foldedTitle, const QStringList& words, SearchKind kind, qsizetype* firstAt = nullptr);
+// A plain title (isPlain) may be given unfolded with Qt::CaseInsensitive: its fold is lower case alone.
+int rank(QStringView foldedTitle, const QStringList& words, SearchKind kind, qsizetype* firstAt = nullptr,
+         Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // What the kind alone adds: all an entry scores when its title holds none of the words.
 int bonus(SearchKind kind);
 struct Match {
@@ -78,8 +80,8 @@ struct Match {
 // An entry's title as the ranking reads it.
 struct Title {
     const QString* text;
-    const QString* folded;
-    bool plain; // isPlain(*text)
+    const QString* folded; // may be null for a plain title
+    bool plain;            // isPlain(*text)
 };
 // ASCII on one line: each unit one character, and its fold lower case alone.
 bool isPlain(const QString& title);
