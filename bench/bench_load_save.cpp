@@ -6,6 +6,7 @@
 // The peak is taken in a second process of this program that does nothing else. A third kind of
 // process times the store's steps one by one, to show where the time goes.
 #include "support/BusyStudio.h"
+#include "support/JsonFloor.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
@@ -20,8 +21,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -34,56 +33,6 @@
 
 namespace {
 constexpr int runs = 7;
-
-using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
-
-void emit(Writer& writer, simdjson::dom::element value) {
-    using Type = simdjson::dom::element_type;
-    switch (value.type()) {
-    case Type::ARRAY: {
-        simdjson::dom::array array;
-        if (value.get(array))
-            return; // the type was just checked
-        writer.StartArray();
-        for (simdjson::dom::element item : array)
-            emit(writer, item);
-        writer.EndArray();
-        break;
-    }
-    case Type::OBJECT: {
-        simdjson::dom::object object;
-        if (value.get(object))
-            return;
-        writer.StartObject();
-        for (simdjson::dom::key_value_pair member : object) {
-            writer.Key(member.key.data(), rapidjson::SizeType(member.key.size()));
-            emit(writer, member.value);
-        }
-        writer.EndObject();
-        break;
-    }
-    case Type::INT64:
-        writer.Int64(value.get_int64().value_unsafe());
-        break;
-    case Type::UINT64:
-        writer.Uint64(value.get_uint64().value_unsafe());
-        break;
-    case Type::DOUBLE:
-        writer.Double(value.get_double().value_unsafe());
-        break;
-    case Type::STRING: {
-        const std::string_view text = value.get_string().value_unsafe();
-        writer.String(text.data(), rapidjson::SizeType(text.size()));
-        break;
-    }
-    case Type::BOOL:
-        writer.Bool(value.get_bool().value_unsafe());
-        break;
-    case Type::NULL_VALUE:
-        writer.Null();
-        break;
-    }
-}
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
@@ -101,44 +50,6 @@ template <class Work> auto timed(double& ms, Work&& work) {
         ms += stopwatch.wallMs();
         return result;
     }
-}
-
-struct FloorRun {
-    double read = 0, parse = 0, write = 0, save = 0;
-    qint64 bytes = 0;
-};
-
-// The floor: read the file, parse it, write the DOM back out and save it atomically.
-FloorRun floorRun(const QString& source, const QString& target) {
-    FloorRun run;
-    Measure::Stopwatch stopwatch;
-    simdjson::padded_string bytes;
-    if (simdjson::padded_string::load(source.toStdString()).get(bytes))
-        fail("The floor could not read db.json.");
-    run.read = stopwatch.wallMs();
-
-    stopwatch.start();
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(bytes).get(root))
-        fail("The floor could not parse db.json.");
-    run.parse = stopwatch.wallMs();
-
-    stopwatch.start();
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.SetIndent(' ', 2);
-    emit(writer, root);
-    run.write = stopwatch.wallMs();
-
-    stopwatch.start();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.GetString(), qint64(buffer.GetSize())) < 0 ||
-        !file.commit())
-        fail("The floor could not write its file.");
-    run.save = stopwatch.wallMs();
-    run.bytes = qint64(buffer.GetSize());
-    return run;
 }
 
 // What the program does from launch to its first save: load the folder, save it back. The hooks
@@ -232,8 +143,8 @@ int measuredRun(const QString& mode, const QString& folder) {
     } else if (mode == QLatin1String("--steps-in")) {
         storeSteps(folder);
     } else {
-        const FloorRun run =
-            floorRun(folder + QStringLiteral("/db.json"), folder + QStringLiteral("/floor.json"));
+        const JsonFloor::Run run =
+            JsonFloor::run(folder + QStringLiteral("/db.json"), folder + QStringLiteral("/floor.json"));
         std::printf("read %.3f\nparse %.3f\nwrite %.3f\nsave %.3f\nbytes %lld\n", run.read, run.parse,
                     run.write, run.save, qlonglong(run.bytes));
     }
