@@ -42,18 +42,6 @@ constexpr int launchTimeoutMs = 60'000;
     std::exit(1);
 }
 
-// A field of /proc/<pid>/status in KiB; -1 when unreadable.
-long childStatusKiB(pid_t pid, const char* field) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // The child's processor time so far (user + system, every thread), in clock ticks.
 long long childTicks(pid_t pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -146,7 +134,7 @@ Launch launch(const QString& folder, const QString& home) {
         ticks = now;
     }
     out.settled = stopwatch.wallMs() - 500;
-    out.settledHwmKiB = childStatusKiB(pid, "VmHWM");
+    out.settledHwmKiB = Measure::statusKiB("VmHWM", pid);
 
     kill(pid, SIGTERM);
     int status = 0;

@@ -1,7 +1,7 @@
 // Launch, load and save back of a busy studio's ten years, against the bare floor measured in the
 // same run: the same bytes parsed by simdjson into a DOM and written back by RapidJSON's pretty
 // writer through the same atomic file write the store uses (QSaveFile).
-//   Goal: constructing a Store on the folder plus saveNow() takes at most 1.5 x the floor.
+//   Goal: constructing a Store on the folder and its first save take at most 1.5 x the floor.
 //   Goal: a process that only loads and saves peaks (VmHWM) below 2 x the file size.
 // The peak is taken in a second process of this program that does nothing else. A third kind of
 // process times the store's steps one by one, to show where the time goes.
@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -73,7 +74,14 @@ void storeRun() {
         };
     stopwatch.start();
     const auto store = timed(load, [&] { return std::make_unique<Store>(options); });
-    timed(save, [&] { store->saveNow(); });
+    // A store that repaired what it read is already writing it on its writer's thread: the save
+    // is that write's end; otherwise it is saveNow().
+    timed(save, [&] {
+        if (!store->savePending())
+            store->saveNow();
+        while (store->savePending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
     if (store->lastError())
         fail(qPrintable(QStringLiteral("The store failed: ") + *store->lastError()));
     if (firstCommit < 0) // the repair found nothing to commit
