@@ -16,7 +16,7 @@ struct SearchCache::Folded {
     SearchIndex::Entry entry; // its id kept as the two parts below, made again for a hit
     QUuid uuid;
     quint8 prefix = 0;
-    QString title; // folded; null for a plain title, which ranks unfolded
+    QString title; // folded
     // Its tokens in the unit's list: the title's, then the whole text's, each sorted.
     quint32 first = 0;
     quint32 titleCount = 0;
@@ -225,8 +225,8 @@ void SearchCache::refresh(const Database& db) {
                 QUuid uuid;
                 quint8 prefix = 0;
                 searchCacheSplitId(entry.id, uuid, prefix);
-                made->entries.append({std::move(entry), uuid, prefix, plain ? QString() : title, first,
-                                      titleCount, count, plain, chars});
+                made->entries.append(
+                    {std::move(entry), uuid, prefix, title, first, titleCount, count, plain, chars});
             }
             unit = std::move(made);
             ++indexed;
@@ -368,14 +368,12 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
         qsizetype at = -1;
         const Folded& folded = *row.folded;
         const int score =
-            !titled        ? SearchIndex::bonus(row.kind)
-            : folded.plain ? SearchIndex::rank(folded.entry.title, words, row.kind, &at, Qt::CaseInsensitive)
-                           : SearchIndex::rank(folded.title, words, row.kind, &at);
+            titled ? SearchIndex::rank(folded.title, words, row.kind, &at) : SearchIndex::bonus(row.kind);
         matches.append({qsizetype(i), score, {}, at});
     }
     const auto titleOf = [&](qsizetype entry) {
         const Folded& folded = *m_rows[size_t(entry)].folded;
-        return SearchIndex::Title{&folded.entry.title, folded.plain ? nullptr : &folded.title, folded.plain};
+        return SearchIndex::Title{&folded.entry.title, &folded.title, folded.plain};
     };
     QList<SearchHit> out;
     for (const SearchIndex::Match& match : SearchIndex::best(std::move(matches), limit, titleOf, words)) {

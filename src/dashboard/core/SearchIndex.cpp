@@ -144,8 +144,8 @@ QList<qsizetype> searchBoundaries(const QString& text) {
 
 // Whether the word follows a space or a hyphen somewhere in the title, looking from `first`, its
 // first place.
-bool searchFollowsBreak(QStringView title, const QString& word, qsizetype first, Qt::CaseSensitivity cs) {
-    for (qsizetype at = first; at > 0; at = title.indexOf(word, at + 1, cs)) {
+bool searchFollowsBreak(const QString& title, const QString& word, qsizetype first) {
+    for (qsizetype at = first; at > 0; at = title.indexOf(word, at + 1)) {
         const QChar before = title.at(at - 1);
         if (before == QLatin1Char(' ') || before == QLatin1Char('-'))
             return true;
@@ -168,9 +168,7 @@ SearchSortKey searchSortKey(const SearchIndex::Match& match, const SearchIndex::
     if (title.size() <= SearchIndex::snippetLength || words.isEmpty())
         return key;
     // One unit is one character, and folding ASCII is lower case alone: places are the same.
-    const qsizetype at = match.at >= -1 ? match.at
-                         : of.folded    ? of.folded->indexOf(words.first())
-                                        : title.indexOf(words.first(), 0, Qt::CaseInsensitive);
+    const qsizetype at = match.at >= -1 ? match.at : of.folded->indexOf(words.first());
     if (at < 0)
         return key;
     const qsizetype start = at > searchIndexLead ? at - searchIndexLead : 0;
@@ -182,14 +180,14 @@ SearchSortKey searchSortKey(const SearchIndex::Match& match, const SearchIndex::
 }
 
 // What the words add when they make the whole title (1000 and 500) or how it begins (500).
-int searchPhraseBonus(QStringView foldedTitle, const QStringList& words, Qt::CaseSensitivity cs) {
+int searchPhraseBonus(const QString& foldedTitle, const QStringList& words) {
     // The words joined by single spaces: the whole title, or how it begins.
     qsizetype at = 0;
     bool prefix = true;
     for (qsizetype i = 0; prefix && i < words.size(); ++i) {
         if (i > 0)
             prefix = at < foldedTitle.size() && foldedTitle.at(at++) == QLatin1Char(' ');
-        prefix = prefix && foldedTitle.mid(at).startsWith(words[i], cs);
+        prefix = prefix && QStringView(foldedTitle).mid(at).startsWith(words[i]);
         at += words[i].size();
     }
     if (!prefix)
@@ -302,18 +300,18 @@ std::optional<int> SearchIndex::score(const QString& foldedTitle, const QString&
     return rank(foldedTitle, words, kind);
 }
 
-int SearchIndex::rank(QStringView foldedTitle, const QStringList& words, SearchKind kind, qsizetype* firstAt,
-                      Qt::CaseSensitivity cs) {
-    int total = bonus(kind) + searchPhraseBonus(foldedTitle, words, cs);
+int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, SearchKind kind,
+                      qsizetype* firstAt) {
+    int total = bonus(kind) + searchPhraseBonus(foldedTitle, words);
     // Each word: at the start, after a space or hyphen, or anywhere in the title.
     for (const QString& word : words) {
-        const qsizetype first = foldedTitle.indexOf(word, 0, cs);
+        const qsizetype first = foldedTitle.indexOf(word);
         if (firstAt && &word == &words.first())
             *firstAt = first;
         if (first == 0)
             total += 120;
         else if (first > 0)
-            total += searchFollowsBreak(foldedTitle, word, first, cs) ? 80 : 40;
+            total += searchFollowsBreak(foldedTitle, word, first) ? 80 : 40;
     }
     return total;
 }

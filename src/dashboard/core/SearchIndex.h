@@ -66,9 +66,7 @@ std::optional<int> score(const QString& foldedTitle, const QString& haystack, co
                          SearchKind kind);
 // The score of an entry known to hold every word.
 // `firstAt`, when given, receives where the first word starts in the title (-1: nowhere).
-// A plain title (isPlain) may be given unfolded with Qt::CaseInsensitive: its fold is lower case alone.
-int rank(QStringView foldedTitle, const QStringList& words, SearchKind kind, qsizetype* firstAt = nullptr,
-         Qt::CaseSensitivity cs = Qt::CaseSensitive);
+int rank(const QString& foldedTitle, const QStringList& words, SearchKind kind, qsizetype* firstAt = nullptr);
 // What the kind alone adds: all an entry scores when its title holds none of the words.
 int bonus(SearchKind kind);
 struct Match {
@@ -80,8 +78,8 @@ struct Match {
 // An entry's title as the ranking reads it.
 struct Title {
     const QString* text;
-    const QString* folded; // may be null for a plain title
-    bool plain;            // isPlain(*text)
+    const QString* folded;
+    bool plain; // isPlain(*text)
 };
 // ASCII on one line: each unit one character, and its fold lower case alone.
 bool isPlain(const QString& title);
