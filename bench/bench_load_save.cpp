@@ -1,11 +1,12 @@
 // Launch, load and save back of a busy studio's ten years, against the bare floor measured in the
 // same run: the same bytes parsed by simdjson into a DOM and written back by RapidJSON's pretty
 // writer through the same atomic file write the store uses (QSaveFile).
-//   Goal: constructing a Store on the folder plus saveNow() takes at most 1.5 x the floor.
+//   Goal: constructing a Store on the folder and its first save take at most 1.5 x the floor.
 //   Goal: a process that only loads and saves peaks (VmHWM) below 2 x the file size.
 // The peak is taken in a second process of this program that does nothing else. A third kind of
 // process times the store's steps one by one, to show where the time goes.
 #include "support/BusyStudio.h"
+#include "support/JsonFloor.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
@@ -15,13 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -34,56 +34,6 @@
 
 namespace {
 constexpr int runs = 7;
-
-using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
-
-void emit(Writer& writer, simdjson::dom::element value) {
-    using Type = simdjson::dom::element_type;
-    switch (value.type()) {
-    case Type::ARRAY: {
-        simdjson::dom::array array;
-        if (value.get(array))
-            return; // the type was just checked
-        writer.StartArray();
-        for (simdjson::dom::element item : array)
-            emit(writer, item);
-        writer.EndArray();
-        break;
-    }
-    case Type::OBJECT: {
-        simdjson::dom::object object;
-        if (value.get(object))
-            return;
-        writer.StartObject();
-        for (simdjson::dom::key_value_pair member : object) {
-            writer.Key(member.key.data(), rapidjson::SizeType(member.key.size()));
-            emit(writer, member.value);
-        }
-        writer.EndObject();
-        break;
-    }
-    case Type::INT64:
-        writer.Int64(value.get_int64().value_unsafe());
-        break;
-    case Type::UINT64:
-        writer.Uint64(value.get_uint64().value_unsafe());
-        break;
-    case Type::DOUBLE:
-        writer.Double(value.get_double().value_unsafe());
-        break;
-    case Type::STRING: {
-        const std::string_view text = value.get_string().value_unsafe();
-        writer.String(text.data(), rapidjson::SizeType(text.size()));
-        break;
-    }
-    case Type::BOOL:
-        writer.Bool(value.get_bool().value_unsafe());
-        break;
-    case Type::NULL_VALUE:
-        writer.Null();
-        break;
-    }
-}
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
@@ -101,44 +51,6 @@ template <class Work> auto timed(double& ms, Work&& work) {
         ms += stopwatch.wallMs();
         return result;
     }
-}
-
-struct FloorRun {
-    double read = 0, parse = 0, write = 0, save = 0;
-    qint64 bytes = 0;
-};
-
-// The floor: read the file, parse it, write the DOM back out and save it atomically.
-FloorRun floorRun(const QString& source, const QString& target) {
-    FloorRun run;
-    Measure::Stopwatch stopwatch;
-    simdjson::padded_string bytes;
-    if (simdjson::padded_string::load(source.toStdString()).get(bytes))
-        fail("The floor could not read db.json.");
-    run.read = stopwatch.wallMs();
-
-    stopwatch.start();
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(bytes).get(root))
-        fail("The floor could not parse db.json.");
-    run.parse = stopwatch.wallMs();
-
-    stopwatch.start();
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.SetIndent(' ', 2);
-    emit(writer, root);
-    run.write = stopwatch.wallMs();
-
-    stopwatch.start();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.GetString(), qint64(buffer.GetSize())) < 0 ||
-        !file.commit())
-        fail("The floor could not write its file.");
-    run.save = stopwatch.wallMs();
-    run.bytes = qint64(buffer.GetSize());
-    return run;
 }
 
 // What the program does from launch to its first save: load the folder, save it back. The hooks
@@ -162,7 +74,14 @@ void storeRun() {
         };
     stopwatch.start();
     const auto store = timed(load, [&] { return std::make_unique<Store>(options); });
-    timed(save, [&] { store->saveNow(); });
+    // A store that repaired what it read is already writing it on its writer's thread: the save
+    // is that write's end; otherwise it is saveNow().
+    timed(save, [&] {
+        if (!store->savePending())
+            store->saveNow();
+        while (store->savePending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
     if (store->lastError())
         fail(qPrintable(QStringLiteral("The store failed: ") + *store->lastError()));
     if (firstCommit < 0) // the repair found nothing to commit
@@ -232,8 +151,8 @@ int measuredRun(const QString& mode, const QString& folder) {
     } else if (mode == QLatin1String("--steps-in")) {
         storeSteps(folder);
     } else {
-        const FloorRun run =
-            floorRun(folder + QStringLiteral("/db.json"), folder + QStringLiteral("/floor.json"));
+        const JsonFloor::Run run =
+            JsonFloor::run(folder + QStringLiteral("/db.json"), folder + QStringLiteral("/floor.json"));
         std::printf("read %.3f\nparse %.3f\nwrite %.3f\nsave %.3f\nbytes %lld\n", run.read, run.parse,
                     run.write, run.save, qlonglong(run.bytes));
     }

@@ -4,6 +4,9 @@
 // (16 ms). Printed beside it: opening the palette the first time (everything indexed) and after
 // an edit (what the edit touched indexed again), the first query after an edit, and the rebuild
 // per query that the kept index stands for.
+//   Goal: a keystroke's search, median <= 16 ms, 95th percentile <= 16 ms, slowest <= 33 ms.
+//   Goal: the first search after renaming a client <= 16 ms.
+//   Goal: the heap the index holds <= 0.25 x the workspace's db.json.
 // Run bench_search [rounds] (5 unless given).
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
@@ -15,6 +18,7 @@
 #include "store/core/Store.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -110,26 +114,32 @@ int main(int argc, char** argv) {
         addSearchables(db);
     });
     store.checkpoint();
+    if (!store.saveNow().ok())
+        return 1;
+    const double fileBytes = double(QFileInfo(dir.filePath(QStringLiteral("db.json"))).size());
     const Database& db = store.db();
     SearchCache cache;
     const qsizetype entries = SearchIndex::entries(db, true, true).size();
-    std::printf("workspace: %lld clients, %lld projects, %lld tasks, %lld invoices; %lld search entries\n",
+    std::printf("workspace: %lld clients, %lld projects, %lld tasks, %lld invoices; %lld search entries; "
+                "db.json %.1f MiB\n",
                 qlonglong(db.clients.size()), qlonglong(db.projects.size()), qlonglong(db.tasks.size()),
-                qlonglong(db.invoices.size()), qlonglong(entries));
+                qlonglong(db.invoices.size()), qlonglong(entries), Measure::mib(fileBytes));
 
     qsizetype sink = 0;
     // The palette indexes what changed when it opens, before the first keystroke.
     const size_t heapBefore = Measure::heapBytes();
     const Timing cold = timed([&] { cache.prepare(db); });
+    const double indexBytes = double(Measure::heapBytes() - heapBefore);
     std::printf("first opening, everything indexed (%lld records): %.1f ms (CPU %.1f ms); the index holds "
                 "%.1f MiB\n",
-                qlonglong(cache.lastIndexed()), cold.wall, cold.cpu,
-                Measure::mib(double(Measure::heapBytes() - heapBefore)));
+                qlonglong(cache.lastIndexed()), cold.wall, cold.cpu, Measure::mib(indexBytes));
 
     // Typed queries: a client's name, a number, words in hidden texts, a word found nowhere, and
     // one letter (the most matches).
-    const QStringList typed{QStringLiteral("client 123"), QStringLiteral("inv-0421"),
-                            QStringLiteral("matte stock"), QStringLiteral("zebra"), QStringLiteral("e")};
+    const QStringList typed{QStringLiteral("client 123"),  QStringLiteral("inv-0421"),
+                            QStringLiteral("matte stock"), QStringLiteral("zebra"),
+                            QStringLiteral("e"),           QStringLiteral("prints batch 12"),
+                            QStringLiteral("service 42"),  QStringLiteral("scan 17-3")};
     std::vector<double> wall, cpu;
     double slowest = 0;
     QString slowestQuery;
@@ -149,8 +159,24 @@ int main(int argc, char** argv) {
         }
     }
     const double keystroke = Measure::median(wall);
-    std::printf("a keystroke: median %.2f ms (CPU %.2f ms), slowest %.2f ms (\"%s\"), %zu keystrokes\n",
-                keystroke, Measure::median(cpu), slowest, qPrintable(slowestQuery), wall.size());
+    std::vector<double> sorted = wall;
+    std::sort(sorted.begin(), sorted.end());
+    const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    std::printf("a keystroke: median %.2f ms (CPU %.2f ms), 95th percentile %.2f ms, slowest %.2f ms "
+                "(\"%s\"), %zu keystrokes\n",
+                keystroke, Measure::median(cpu), p95, slowest, qPrintable(slowestQuery), wall.size());
+
+    // A search typed straight after renaming a client, with no opening between.
+    std::vector<double> afterRename;
+    for (int round = 0; round < rounds; ++round) {
+        store.update(
+            [round](Database& data) { data.clients[9].name = QStringLiteral("Moved %1").arg(round); });
+        afterRename.push_back(
+            timed([&] { sink += cache.search(db, QStringLiteral("moved"), limit).size(); }).wall);
+    }
+    const double renamed = Measure::median(afterRename);
+    std::printf("first search after renaming a client: median %.2f ms, slowest %.2f ms\n", renamed,
+                *std::max_element(afterRename.begin(), afterRename.end()));
 
     // Opening after an edit: a renamed client retitles its projects' tasks and its invoices; then
     // the first keystroke.
@@ -186,7 +212,14 @@ int main(int argc, char** argv) {
     std::printf("a rebuild per query, for comparison: median %.1f ms (%lld)\n", Measure::median(rebuild),
                 qlonglong(sink));
 
-    const bool typing = Measure::goal("a keystroke's search / one frame (16 ms)", keystroke / frameMs, "<= 1",
-                                      keystroke <= frameMs);
-    return typing ? 0 : 1;
+    bool met = Measure::goal("a keystroke's search / one frame (16 ms)", keystroke / frameMs, "<= 1",
+                             keystroke <= frameMs);
+    met &= Measure::goal("95th percentile of a keystroke / one frame (16 ms)", p95 / frameMs, "<= 1",
+                         p95 <= frameMs);
+    met &= Measure::goal("slowest keystroke / two frames (33 ms)", slowest / 33, "<= 1", slowest <= 33);
+    met &= Measure::goal("first search after renaming a client / one frame (16 ms)", renamed / frameMs,
+                         "<= 1", renamed <= frameMs);
+    const double indexRatio = indexBytes / fileBytes;
+    met &= Measure::goal("heap the index holds / db.json", indexRatio, "<= 0.25", indexRatio <= 0.25);
+    return met ? 0 : 1;
 }

@@ -18,8 +18,8 @@ void Measure::printMachine() {
     std::printf("machine: %d cores, load average %s\n", QThread::idealThreadCount(), average.constData());
 }
 
-long Measure::statusKiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
+long Measure::statusKiB(const char* field, qint64 pid) {
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray prefix = QByteArray(field) + ':';

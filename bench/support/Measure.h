@@ -11,8 +11,9 @@
 namespace Measure {
 // The cores and the load average, printed first: figures taken on a busy machine run slow.
 void printMachine();
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unreadable.
-long statusKiB(const char* field);
+// A field of /proc/self/status, or of another process's when `pid` is given, in KiB ("VmRSS",
+// "VmHWM"); -1 when unreadable.
+long statusKiB(const char* field, qint64 pid = 0);
 // Heap bytes in use (glibc mallinfo2: chunks in use in every arena plus mmapped chunks). Unlike
 // VmRSS it drops as soon as memory is freed, so it shows what is held.
 size_t heapBytes();

@@ -6,6 +6,7 @@
 #include "app/gui/Appearance.h"
 #include "app/gui/ClickLog.h"
 #include "app/gui/CursorReport.h"
+#include "app/gui/LaunchMarks.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/Themes.h"
 
@@ -134,6 +135,7 @@ int Application::run(int argc, char** argv) {
         }
     });
 
+    LaunchMarks::watch(window);
     window.show();
     const int status = app.exec();
     // A diagnostic that reported a failed check makes the run fail too, so scripts need not read lines.

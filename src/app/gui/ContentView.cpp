@@ -55,7 +55,12 @@ ContentView::ContentView(Store& store, NavModel& nav, QWidget* parent)
     m_searchCache = std::make_unique<SearchCache>();
     m_searchOverlay = new SearchOverlay(
         store, nav, *m_searchCache, [this](const SearchHit& hit) { open(hit); }, window());
-    warmSearch();
+    // The index is made when search is first opened, not at launch: a session that never
+    // searches never holds it.
+    connect(&m_nav, &NavModel::searchingChanged, this, [this] {
+        if (m_nav.searching() && m_searchCache->isEmpty() && !m_searchWarmUp)
+            warmSearch();
+    });
 }
 
 ContentView::~ContentView() {
@@ -116,7 +121,8 @@ SearchOverlay* ContentView::searchOverlay() const {
 
 void ContentView::warmSearch() {
     // The first search would index the whole workspace, too long on a large one for the window's
-    // thread: it is indexed here off it, on a snapshot, and handed over unless a search came first.
+    // thread: it is indexed here off it, on a snapshot, while the palette opens, and handed over
+    // unless a search came first.
     auto warm = std::make_shared<SearchCache>();
     QThread* thread = QThread::create([warm, db = m_store.db()] { warm->prepare(db); });
     connect(thread, &QThread::finished, this, [this, warm, thread] {

@@ -4,13 +4,18 @@
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <algorithm>
+#include <array>
 
 struct SearchCache::Folded {
-    SearchIndex::Entry entry;
+    SearchIndex::Entry entry; // its id kept as the two parts below, made again for a hit
+    QUuid uuid;
+    quint8 prefix = 0;
     QString title; // folded
     // Its tokens in the unit's list: the title's, then the whole text's, each sorted.
     quint32 first = 0;
@@ -58,6 +63,32 @@ quint64 searchCacheChars(QStringView text) {
     return bits;
 }
 
+// The kinds of entry id, "kind:UUID": an entry keeps its id as the kind's place here and the UUID.
+constexpr std::array<QLatin1StringView, 12> searchCachePrefixes{
+    QLatin1StringView("client:"),  QLatin1StringView("note:"),  QLatin1StringView("activity:"),
+    QLatin1StringView("file:"),    QLatin1StringView("login:"), QLatin1StringView("project:"),
+    QLatin1StringView("expense:"), QLatin1StringView("task:"),  QLatin1StringView("supplier:"),
+    QLatin1StringView("invoice:"), QLatin1StringView("quote:"), QLatin1StringView("recurring:")};
+
+QString searchCacheId(quint8 prefix, const QUuid& uuid) {
+    return searchCachePrefixes[prefix] + uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Splits the id into its kind and UUID and clears it, when it is made again from them exactly.
+void searchCacheSplitId(QString& id, QUuid& uuid, quint8& prefix) {
+    for (size_t i = 0; i < searchCachePrefixes.size(); ++i) {
+        if (!id.startsWith(searchCachePrefixes[i]))
+            continue;
+        const QUuid parsed = QUuid::fromString(QStringView(id).mid(searchCachePrefixes[i].size()));
+        if (!parsed.isNull() && searchCacheId(quint8(i), parsed) == id) {
+            uuid = parsed;
+            prefix = quint8(i);
+            id = QString();
+        }
+        return;
+    }
+}
+
 template <class T> bool searchCacheSame(const RecordList<T>& a, const RecordList<T>& b) {
     return a.sharesStorageWith(b);
 }
@@ -103,19 +134,39 @@ bool SearchCache::upToDate(const Database& db) const {
 
 void SearchCache::forget() {
     m_slots.clear();
-    m_tokenIds.clear();
+    m_tokenTable.clear();
     m_tokenText.clear();
     m_tokenAt.clear();
 }
 
-quint32 SearchCache::tokenId(const QString& token) {
-    const auto found = m_tokenIds.constFind(token);
-    if (found != m_tokenIds.constEnd())
-        return *found;
+QStringView SearchCache::token(quint32 id) const {
+    const qsizetype start = m_tokenAt[id];
+    const qsizetype end = id + 1 < m_tokenAt.size() ? m_tokenAt[id + 1] : m_tokenText.size();
+    return QStringView(m_tokenText).mid(start, end - start - 1); // less its line feed
+}
+
+quint32 SearchCache::tokenId(const QString& text) {
+    // Open addressing over the token numbers, so a token's text is kept once, in m_tokenText.
+    if (2 * (m_tokenAt.size() + 1) > m_tokenTable.size()) {
+        std::vector<quint32> table(std::max<size_t>(1024, 2 * m_tokenTable.size()), 0);
+        const size_t mask = table.size() - 1;
+        for (quint32 id = 0; id < quint32(m_tokenAt.size()); ++id) {
+            size_t slot = qHash(token(id)) & mask;
+            while (table[slot])
+                slot = (slot + 1) & mask;
+            table[slot] = id + 1;
+        }
+        m_tokenTable = std::move(table);
+    }
+    const size_t mask = m_tokenTable.size() - 1;
+    size_t slot = qHash(QStringView(text)) & mask;
+    for (; m_tokenTable[slot]; slot = (slot + 1) & mask)
+        if (token(m_tokenTable[slot] - 1) == text)
+            return m_tokenTable[slot] - 1;
     const auto id = quint32(m_tokenAt.size());
-    m_tokenIds.insert(token, id);
+    m_tokenTable[slot] = id + 1;
     m_tokenAt.push_back(m_tokenText.size());
-    m_tokenText += token;
+    m_tokenText += text;
     m_tokenText += QLatin1Char('\n');
     return id;
 }
@@ -171,7 +222,11 @@ void SearchCache::refresh(const Database& db) {
                 const bool plain = SearchIndex::isPlain(entry.title);
                 const quint64 chars = searchCacheChars(haystack);
                 entry.other = QStringList(); // searched through the tokens from now on
-                made->entries.append({std::move(entry), title, first, titleCount, count, plain, chars});
+                QUuid uuid;
+                quint8 prefix = 0;
+                searchCacheSplitId(entry.id, uuid, prefix);
+                made->entries.append(
+                    {std::move(entry), uuid, prefix, title, first, titleCount, count, plain, chars});
             }
             unit = std::move(made);
             ++indexed;
@@ -235,14 +290,10 @@ void SearchCache::refresh(const Database& db) {
 
     m_slots = std::move(slots);
     m_rows.clear();
-    m_tokens.clear();
-    for (const Slot& slot : m_slots) {
-        const auto base = quint32(m_tokens.size());
-        m_tokens.insert(m_tokens.end(), slot.unit->tokens.begin(), slot.unit->tokens.end());
+    for (const Slot& slot : m_slots)
         for (const Folded& folded : slot.unit->entries)
-            m_rows.push_back({&folded, base + folded.first, folded.titleCount, folded.count,
-                              folded.entry.kind, folded.chars});
-    }
+            m_rows.push_back({&folded, slot.unit->tokens.data() + folded.first, folded.titleCount,
+                              folded.count, folded.entry.kind, folded.chars});
     m_db = std::make_unique<Database>(db);
     m_day = today;
     m_context = context;
@@ -285,8 +336,8 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
     std::vector<std::vector<quint64>> holding;
     for (const QString& word : std::as_const(byLength))
         holding.push_back(tokensHolding(word));
-    const auto anyHolds = [&](const std::vector<quint64>& bits, quint32 first, quint32 count) {
-        for (const quint32* token = m_tokens.data() + first; count > 0; --count, ++token)
+    const auto anyHolds = [&](const std::vector<quint64>& bits, const quint32* token, quint32 count) {
+        for (; count > 0; --count, ++token)
             if (bits[*token / 64] & (quint64(1) << (*token % 64)))
                 return true;
         return false;
@@ -299,7 +350,7 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
         const Row& row = m_rows[i];
         if ((row.chars & needed) != needed)
             continue;
-        const quint32 text = row.tokens + row.titleCount;
+        const quint32* text = row.tokens + row.titleCount;
         if (std::all_of(holding.begin(), holding.end(),
                         [&](const std::vector<quint64>& bits) { return anyHolds(bits, text, row.count); }))
             kept.push_back(quint32(i));
@@ -315,8 +366,9 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
                 return anyHolds(bits, row.tokens, row.titleCount);
             });
         qsizetype at = -1;
-        const int score = titled ? SearchIndex::rank(row.folded->title, words, row.kind, &at)
-                                 : SearchIndex::bonus(row.kind);
+        const Folded& folded = *row.folded;
+        const int score =
+            titled ? SearchIndex::rank(folded.title, words, row.kind, &at) : SearchIndex::bonus(row.kind);
         matches.append({qsizetype(i), score, {}, at});
     }
     const auto titleOf = [&](qsizetype entry) {
@@ -324,7 +376,12 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
         return SearchIndex::Title{&folded.entry.title, &folded.title, folded.plain};
     };
     QList<SearchHit> out;
-    for (const SearchIndex::Match& match : SearchIndex::best(std::move(matches), limit, titleOf, words))
-        out << SearchIndex::hit(m_rows[size_t(match.entry)].folded->entry, match);
+    for (const SearchIndex::Match& match : SearchIndex::best(std::move(matches), limit, titleOf, words)) {
+        const Folded& folded = *m_rows[size_t(match.entry)].folded;
+        SearchHit hit = SearchIndex::hit(folded.entry, match);
+        if (hit.id.isNull())
+            hit.id = searchCacheId(folded.prefix, folded.uuid);
+        out << hit;
+    }
     return out;
 }

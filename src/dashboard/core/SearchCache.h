@@ -3,7 +3,6 @@
 #include "dashboard/core/SearchHit.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -44,7 +43,7 @@ private:
     struct Unit;
     struct Row {
         const Folded* folded;
-        quint32 tokens; // in m_tokens: the title's, then the whole text's
+        const quint32* tokens; // in its unit: the title's, then the whole text's
         quint32 titleCount;
         quint32 count;
         SearchKind kind;
@@ -54,7 +53,8 @@ private:
     void refresh(const Database& db);
     bool upToDate(const Database& db) const;
     void forget();
-    quint32 tokenId(const QString& token);
+    quint32 tokenId(const QString& text);
+    QStringView token(quint32 id) const;
     // The tokens that hold the word, as bits by token number.
     std::vector<quint64> tokensHolding(const QString& word) const;
 
@@ -64,12 +64,11 @@ private:
         const void* record;
         std::shared_ptr<const Unit> unit;
     };
-    std::vector<Slot> m_slots;     // one per record, in entry order
-    std::vector<Row> m_rows;       // every unit's entries, in entry order
-    std::vector<quint32> m_tokens; // every unit's tokens, in entry order
-    QHash<QString, quint32> m_tokenIds;
-    QString m_tokenText;              // every token, each followed by a line feed
-    std::vector<qsizetype> m_tokenAt; // where each token starts in m_tokenText
+    std::vector<Slot> m_slots;         // one per record, in entry order
+    std::vector<Row> m_rows;           // every unit's entries, in entry order
+    std::vector<quint32> m_tokenTable; // token number + 1 by hash, 0 where free
+    QString m_tokenText;               // every token, each followed by a line feed
+    std::vector<qsizetype> m_tokenAt;  // where each token starts in m_tokenText
     qsizetype m_tokensAfterRebuild = 0;
     QDate m_day;
     QString m_context;

@@ -30,10 +30,12 @@ QString searchJoin(std::initializer_list<QString> parts) {
     return out;
 }
 
+// The abbreviated style the lists and the dashboard show ("20 Mar 2026"), so a month is found by
+// its name.
 QString searchDate(const QDateTime& date) {
     if (!date.isValid())
         return {};
-    return QLocale().toString(date.toLocalTime().date(), QLocale::ShortFormat);
+    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
 }
 
 QString searchDue(const std::optional<QDateTime>& date) {
@@ -219,7 +221,10 @@ QString SearchIndex::fold(const QString& text) {
             bare.append(decomposed.mid(i, length));
         i += length - 1;
     }
-    return bare.toCaseFolded();
+    // Simple case folding keeps "ß" (and makes it of "ẞ"); full folding writes it "ss".
+    QString folded = bare.toCaseFolded();
+    folded.replace(QChar(0x00DF), QLatin1String("ss"));
+    return folded;
 }
 
 QStringList SearchIndex::words(const QString& query) {

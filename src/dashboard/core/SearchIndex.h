@@ -54,7 +54,7 @@ QList<SearchHit> search(const Database& db, const QString& query, bool money, bo
 QString snippet(const QString& text, const QStringList& words);
 
 // Insensitive to case, accents and width: compatibility decomposition, combining marks
-// dropped, case folded.
+// dropped, case folded, "ß" written "ss".
 QString fold(const QString& text);
 // The folded query split at white space.
 QStringList words(const QString& query);

@@ -83,8 +83,11 @@ SearchPalette::SearchPalette(Store& store, SearchCache& cache, Handlers handlers
     m_field->setText(initialQuery);
     search();
     // What changed since the last search is indexed once the palette is on screen, not on the
-    // first keystroke.
-    QTimer::singleShot(0, this, [this] { m_cache.prepare(m_store.db()); });
+    // first keystroke. A first index is the window's to make, off its thread.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_cache.isEmpty())
+            m_cache.prepare(m_store.db());
+    });
 }
 
 QWidget* SearchPalette::makeHeader() {

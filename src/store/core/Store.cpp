@@ -68,7 +68,8 @@ void Store::load(const StoreOptions& options) {
     makeOwnerOnlyFolder(filesFolder());
 
     QFile file(dbPath());
-    if (!file.exists()) {
+    const bool existed = file.exists();
+    if (!existed) {
         startFresh(options);
     } else if (!file.open(QIODevice::ReadOnly)) {
         // Never replace a file we could not even read: work on without saving over it.
@@ -113,6 +114,11 @@ void Store::load(const StoreOptions& options) {
     // Nothing done while loading can be undone (a first save may have ended a step already).
     m_undoBase.reset();
     m_undoStack.clear();
+    // What loading a file repaired is written at once, on the writer's thread while the window is
+    // being built, rather than after the delay that gathers a user's edits. (A new workspace was
+    // written as it started.)
+    if (existed && m_saveTimer.isActive())
+        saveInBackground();
 }
 
 void Store::startFresh(const StoreOptions& options) {

@@ -83,12 +83,14 @@ private Q_SLOTS:
         QCOMPARE(overlay->searchPalette()->field()->text(), QString());
     }
 
-    // The workspace is indexed off the window's thread at start, so the first keystroke finds it
-    // done.
-    void indexedAtStart() {
-        QTRY_VERIFY(!m_window->content()->searchCache().isEmpty());
+    // The workspace is indexed off the window's thread when search first opens, never before, so
+    // a session that doesn't search holds no index and the first keystroke finds it done.
+    void indexedWhenFirstOpened() {
+        QTest::qWait(200);
+        QVERIFY(m_window->content()->searchCache().isEmpty());
         m_window->content()->openSearch();
         SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
+        QTRY_VERIFY(!m_window->content()->searchCache().isEmpty());
         QTest::keyClicks(palette->field(), QStringLiteral("kiln"));
         QCOMPARE(m_window->content()->searchCache().lastIndexed(), 0);
         QCOMPARE(palette->footerText(), QStringLiteral("5 results"));

@@ -14,10 +14,10 @@ namespace SearchCacheTestFile {
 
 // Words that reach every kind of entry and every part of one: titles, subtitles (names, statuses,
 // amounts, dates), hidden texts.
-const QStringList queries{"acme", "brand",   "overdue", "sent",       "internal",   "£",
-                          "€",    "launch",  "mira",    "inv-0001",   "p-0001",     "logo",
-                          "a",    "hosting", "kiln",    "21/03/2026", "acme brand", "zebra",
-                          "book", "guide",   "b",       "o"};
+const QStringList queries{"acme",   "brand",       "overdue",    "sent",   "internal", "£",     "€",
+                          "launch", "mira",        "inv-0001",   "p-0001", "logo",     "a",     "hosting",
+                          "kiln",   "21 mar 2026", "acme brand", "zebra",  "book",     "guide", "b",
+                          "o"};
 
 Database workspace() {
     Database db;

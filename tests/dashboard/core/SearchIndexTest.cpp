@@ -163,33 +163,33 @@ private Q_SLOTS:
             "client:" + idText(1) +
                 " | Café Noir | Active · Hospitality · Ana Ruiz | Hospitality/cafenoir.example///Ana Ruiz/"
                 "ana@cafenoir.example/0161 555 0101/Owner",
-            "note:" + idText(2) + " | Prefers calls\nafter 3pm | Café Noir · 02/03/2026 | ",
-            "activity:" + idText(3) + " | Menu kickoff | Café Noir · Meeting · 04/03/2026 | ",
+            "note:" + idText(2) + " | Prefers calls\nafter 3pm | Café Noir · 2 Mar 2026 | ",
+            "activity:" + idText(3) + " | Menu kickoff | Café Noir · Meeting · 4 Mar 2026 | ",
             "file:" + idText(4) + " | contract.pdf | Café Noir · Contract · 48 KB | Contract",
             "login:" + idText(5) +
                 " | DNS host | Café Noir · DNS host · noir-admin | noir-admin/dns.example/2FA on phone/DNS "
                 "host",
             "project:" + idText(10) +
-                " | P-0012 Site | Café Noir · In review · Due 30/04/2026 | New website//Café Noir/Web "
+                " | P-0012 Site | Café Noir · In review · Due 30 Apr 2026 | New website//Café Noir/Web "
                 "design/Launch",
             "expense:" + idText(12) +
-                " | Hosting and domains | Site · Hostly · £120.00 · 05/03/2026 | Hostly/Hosting and domains",
+                " | Hosting and domains | Site · Hostly · £120.00 · 5 Mar 2026 | Hostly/Hosting and domains",
             "file:" + idText(13) + " | brief.docx | Site · 2.5 MB | ",
             "login:" + idText(14) + " | Login | Site · deploy | deploy//",
             "task:" + idText(20) +
-                " | Menu photos | Site · In progress · Due 25/03/2026 | Ask for the Friday slot/Site/Café "
+                " | Menu photos | Site · In progress · Due 25 Mar 2026 | Ask for the Friday slot/Site/Café "
                 "Noir",
             "task:" + idText(21) + " | Tax return | Internal · To do | //",
             "supplier:" + idText(30) +
                 " | Inkwell Print | Joe · joe@inkwell.example | "
                 "Joe/joe@inkwell.example///",
             "invoice:" + idText(40) +
-                " | INV-0042 – Café Noir | Overdue · £1,200.00 · 01/03/2026 | Thanks/Logo design",
-            "invoice:" + idText(41) + " | INV-0043 –  | Draft · €0.00 · 02/03/2026 | ",
+                " | INV-0042 – Café Noir | Overdue · £1,200.00 · 1 Mar 2026 | Thanks/Logo design",
+            "invoice:" + idText(41) + " | INV-0043 –  | Draft · €0.00 · 2 Mar 2026 | ",
             "quote:" + idText(50) + " | Q-007 – Café Noir | Café Noir · Draft · £500.00 | /Café Noir/Signage",
             "recurring:" + idText(60) +
-                " | Café Noir | Café Noir · Quarterly · next 01/04/2026 | Café Noir//Care plan",
-            "recurring:" + idText(61) + " |  | Monthly · next 01/05/2026 | /",
+                " | Café Noir | Café Noir · Quarterly · next 1 Apr 2026 | Café Noir//Care plan",
+            "recurring:" + idText(61) + " |  | Monthly · next 1 May 2026 | /",
         };
         QCOMPARE(describe(SearchIndex::entries(smallStudio(), true, true)), expected);
         QVERIFY(SearchIndex::entries(Database(), true, true).isEmpty());
@@ -296,6 +296,12 @@ private Q_SLOTS:
                                     << "cafe";
         QTest::newRow("ligature") << "ﬁle"
                                   << "file";
+        QTest::newRow("sharp s") << "Straße"
+                                 << "strasse";
+        QTest::newRow("capital sharp s") << "STRAẞE"
+                                         << "strasse";
+        QTest::newRow("sharp s beside an accent") << "Grüße"
+                                                  << "grusse";
     }
     void folding() {
         QFETCH(QString, text);
@@ -376,6 +382,43 @@ private Q_SLOTS:
 
         for (const QString& query : {QString(), QStringLiteral("   "), QStringLiteral("\t\n")})
             QVERIFY(SearchIndex::search(db, query, true, true, 60).isEmpty());
+    }
+
+    // What a user reads in a subtitle finds the entry: months by their short names, "ss" for "ß".
+    void findsWhatTheSubtitlesAndNamesSay_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("ids");
+        const QStringList march{"activity:" + idText(3), "expense:" + idText(12), "invoice:" + idText(40),
+                                "invoice:" + idText(41), "note:" + idText(2),     "task:" + idText(20)};
+        QTest::newRow("a month") << "mar 2026" << march;
+        QTest::newRow("a month in capitals") << "MAR 2026" << march;
+        QTest::newRow("a day") << "25 mar" << QStringList{"task:" + idText(20)};
+        QTest::newRow("dates to come")
+            << "apr 2026" << QStringList{"project:" + idText(10), "recurring:" + idText(60)};
+        QTest::newRow("a numeric date finds nothing") << "02/03/2026" << QStringList();
+        const QStringList street{"supplier:" + idText(31)};
+        QTest::newRow("ss for sharp s") << "strasse" << street;
+        QTest::newRow("sharp s typed") << "straße" << street;
+        QTest::newRow("capital sharp s typed") << "STRAẞE" << street;
+        QTest::newRow("half of the pair") << "hafenstras" << street;
+    }
+    void findsWhatTheSubtitlesAndNamesSay() {
+        QFETCH(QString, query);
+        Database db = smallStudio();
+        Supplier street = Supplier::create(QStringLiteral("Druckerei Hafenstraße"));
+        street.id = testId(31);
+        db.suppliers.append(street);
+        QStringList ids;
+        for (const SearchHit& hit : SearchIndex::search(db, query, true, true, 60))
+            ids << hit.id;
+        ids.sort();
+        QTEST(ids, "ids");
+        SearchCache cache;
+        QStringList kept;
+        for (const SearchHit& hit : cache.search(db, query, 60))
+            kept << hit.id;
+        kept.sort();
+        QTEST(kept, "ids");
     }
 
     // Equal scores: titles by code point (upper case first, a character beyond 16 bits after
