@@ -16,6 +16,7 @@
 #include "nav/gui/RecordPageView.h"
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "settings/gui/SettingsView.h"
+#include "settings/gui/TeamsCard.h"
 #include "store/core/Bin.h"
 #include "store/core/RecordRef.h"
 #include "store/core/Store.h"
@@ -416,9 +417,9 @@ private Q_SLOTS:
         QCOMPARE(m_store->db().invoices.size(), before + 1);
     }
 
-    // At the window's first size, with the timer running, every sidebar row is in sight without
-    // scrolling, in both themes, with this platform's font and with an 11-point one, as many
-    // desktops have.
+    // At the window's first size, with the timer running and the card about team use shown (as it
+    // is from the first launch on), every sidebar row is in sight without scrolling, in both
+    // themes, with this platform's font and with an 11-point one, as many desktops have.
     void sidebarFitsWhileTiming_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("points");
@@ -438,6 +439,9 @@ private Q_SLOTS:
             QApplication::setFont(font);
         }
         const QString suffix = Shots::applyTheme(dark) + (points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
+        qputenv("TAMREL_TEAMS_CARD", "1");
+        const auto noCard = qScopeGuard([] { qunsetenv("TAMREL_TEAMS_CARD"); });
+        m_window = std::make_unique<MainWindow>(*m_store);
         const QDateTime now(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC);
         Clock::setNow(now);
         Project project = Project::create(QStringLiteral("Brand refresh"));
@@ -465,6 +469,12 @@ private Q_SLOTS:
         }
         QWidget* timer = sidebar->timerBar();
         QVERIFY(sidebar->rect().contains(QRect(timer->mapTo(sidebar, QPoint(0, 0)), timer->size())));
+        // The card gave way to the timer only; it comes back when the timer stops.
+        auto* card = sidebar->findChild<TeamsCard*>();
+        QVERIFY(card && !card->isVisible());
+        sidebar->timerBar()->stopButton()->click();
+        QVERIFY(!m_store->db().timer);
+        QTRY_VERIFY(card->isVisible());
     }
 
     void timerBar() {
