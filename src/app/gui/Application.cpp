@@ -22,6 +22,7 @@
 #include "security/gui/AdminLockAlerts.h"
 #include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
+#include "ui/gui/OneLineFields.h"
 #include "ui/gui/PlainToolTips.h"
 #include "ui/gui/WheelGuard.h"
 
@@ -84,6 +85,7 @@ int Application::run(int argc, char** argv) {
     Themes::install();
     WheelGuard::install();
     PlainToolTips::install();
+    OneLineFields::install();
     Appearance::shared().apply();
 
     // The admin lock asks through alerts and locks on sleep and screen locks from the moment a

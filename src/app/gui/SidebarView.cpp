@@ -7,6 +7,7 @@
 #include "nav/core/NavModel.h"
 #include "time/gui/TimerBar.h"
 
+#include "settings/core/TamrelTeams.h"
 #include "settings/gui/TeamsCard.h"
 #include "store/core/Store.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,7 +101,9 @@ SidebarView::SidebarView(Store& store, NavModel& nav, QWidget* parent)
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(10, 10, 10, 10);
     footer->setSpacing(8);
-    footer->addWidget(new TeamsCard(this));
+    m_teamsCard = new TeamsCard(this);
+    m_cardOffered = !m_teamsCard->isHidden();
+    footer->addWidget(m_teamsCard);
     m_timerBar = new TimerBar(store, this);
     footer->addWidget(m_timerBar);
     footer->addWidget(new ThemeButton(this), 0, Qt::AlignLeft);
@@ -109,9 +113,23 @@ SidebarView::SidebarView(Store& store, NavModel& nav, QWidget* parent)
 
     connect(&m_nav, &NavModel::selectionChanged, this, &SidebarView::refreshSelection);
     connect(&m_nav, &NavModel::pathChanged, this, &SidebarView::refreshSelection);
-    connect(&m_store, &Store::changed, this, [this] { refreshBadges(m_store.lastChange()); });
+    connect(&m_store, &Store::changed, this, [this] {
+        refreshBadges(m_store.lastChange());
+        fitFooter();
+    });
     refreshSelection();
     refreshBadges(StoreChange::everything());
+    fitFooter();
+}
+
+void SidebarView::fitFooter() {
+    const bool timing = m_store.db().timer.has_value();
+    if (!m_cardOffered || m_timing == timing)
+        return;
+    m_timing = timing;
+    // A card closed for good stays closed.
+    const QSettings settings;
+    m_teamsCard->setVisible(!timing && !TamrelTeams::dismissed(settings));
 }
 
 QSize SidebarView::sizeHint() const {

@@ -8,11 +8,14 @@
 #include <QHash>
 #include <QWidget>
 
+#include <optional>
+
 class NavModel;
 class QAbstractButton;
 class SidebarRow;
 class Store;
 struct StoreChange;
+class TeamsCard;
 class TimerBar;
 
 // The left column: search, the screens in their sections with badges, and the footer with the
@@ -34,6 +37,9 @@ protected:
 private:
     void refreshSelection();
     void refreshBadges(const StoreChange& change);
+    // The card about team use gives way while the timer runs: with both, the screens' rows no
+    // longer fit the window's first size.
+    void fitFooter();
 
     Store& m_store;
     NavModel& m_nav;
@@ -42,4 +48,7 @@ private:
     RecordMemo<Invoice, bool> m_overdue; // per invoice, on m_badgeDay
     QAbstractButton* m_search;
     TimerBar* m_timerBar;
+    TeamsCard* m_teamsCard;
+    bool m_cardOffered;            // the card showed itself when made
+    std::optional<bool> m_timing; // whether the timer ran at the last look
 };

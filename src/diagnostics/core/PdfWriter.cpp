@@ -9,7 +9,7 @@
 namespace PdfWriter {
 
 QString fileName(const QString& number) {
-    return DocumentFiles::cleanName(number) + QStringLiteral(".pdf");
+    return DocumentFiles::savedName(number) + QStringLiteral(".pdf");
 }
 
 int writeAll(const Database& db, const QString& folder) {

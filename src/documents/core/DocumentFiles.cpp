@@ -18,30 +18,34 @@ std::optional<QString> privateFolder(const QString& name) {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty() || !isOwnPrivateFolder(base))
         return std::nullopt;
-    const QString folder = QDir(base).filePath(cleanName(name));
+    const QString folder = QDir(base).filePath(savedName(name));
     if (!makeOwnerOnlyFolder(folder, ExistingFolder::mustBeOwn))
         return std::nullopt;
     return folder;
 }
 
-QString cleanName(const QString& text) {
+QString savedName(const QString& text) {
     QString out = text;
-    for (QChar& c : out) {
+    for (QChar& c : out)
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
             c = u'-';
-        // xdg-email hands attachments to Thunderbird inside '…'; a plain apostrophe would end it.
-        else if (c == u'\'')
-            c = QChar(0x2019);
-    }
-    // xdg-email hands several attachments to some programs as one comma-separated list.
-    out.remove(u',');
     if (out == u"." || out == u"..")
         out.fill(u'-');
     return out;
 }
 
+QString attachmentName(const QString& text) {
+    QString out = savedName(text);
+    // xdg-email hands attachments to Thunderbird inside '…'; a plain apostrophe would end it.
+    out.replace(u'\'', QChar(0x2019));
+    // xdg-email hands several attachments to some programs as one comma-separated list.
+    out.remove(u',');
+    // Without its commas the name may have become "." or "..".
+    return savedName(out);
+}
+
 QString documentFileName(const QString& word, const QString& number, const QString& clientName) {
-    return word + QLatin1Char(' ') + cleanName(number) + QStringLiteral(" \u2013 ") + cleanName(clientName) +
+    return word + QLatin1Char(' ') + savedName(number) + QStringLiteral(" \u2013 ") + savedName(clientName) +
            QStringLiteral(".pdf");
 }
 

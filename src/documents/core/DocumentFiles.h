@@ -17,12 +17,17 @@ namespace DocumentFiles {
 // swapped. None when it can't be made private.
 std::optional<QString> privateFolder(const QString& name);
 
-// A text fit to stand in a file name: path separators and control characters become "-", so
-// "A/B" reads "A-B" and no name can reach another folder; an apostrophe becomes "’"; commas go,
-// as some e-mail programs get several attachments joined by commas.
-QString cleanName(const QString& text);
+// A text fit to stand in a saved file's name, changed only where a file system would refuse it:
+// path separators and control characters become "-", so "A/B" reads "A-B" and no name can reach
+// another folder, and "." or ".." becomes "-" or "--". Commas and apostrophes stay as typed.
+QString savedName(const QString& text);
 
-// `word` + " " + number + " – " + client + ".pdf", both parts cleaned: "Invoice INV-7 – Acme.pdf".
+// A saved name made fit to hand to the e-mail program as an attachment: also an apostrophe
+// becomes "’" and commas go, as some e-mail programs get several attachments joined by commas.
+QString attachmentName(const QString& text);
+
+// `word` + " " + number + " – " + client + ".pdf", both parts as savedName gives them:
+// "Invoice INV-7 – Acme.pdf".
 QString documentFileName(const QString& word, const QString& number, const QString& clientName);
 
 // An A4 PDF at one unit a point, made by "Tamrel Studio", with the documents' fonts loaded.

@@ -112,7 +112,7 @@ PdfFile tempPDF(const Invoice& invoice, const Database& db) {
     const auto folder = DocumentFiles::privateFolder(QStringLiteral("BrindlepadInvoices"));
     if (!folder)
         return {{}, QStringLiteral("there's no private folder to write it in")};
-    const QString path = QDir(*folder).filePath(fileName(invoice, db));
+    const QString path = QDir(*folder).filePath(DocumentFiles::attachmentName(fileName(invoice, db)));
     if (const auto error = DocumentFiles::write(path, pdfData(invoice, db)))
         return {{}, *error};
     return {path, {}};

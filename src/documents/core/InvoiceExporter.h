@@ -36,7 +36,8 @@ struct PdfFile {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Writes the invoice's PDF into the private "BrindlepadInvoices" folder, over an earlier copy.
+// Writes the invoice's PDF into the private "BrindlepadInvoices" folder, over an earlier copy,
+// under its file name made fit for the e-mail program (DocumentFiles::attachmentName).
 PdfFile tempPDF(const Invoice& invoice, const Database& db);
 
 // Writes the invoice's PDF to `path`. On failure sets the store's error to "Couldn't save the

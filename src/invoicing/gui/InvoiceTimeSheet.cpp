@@ -62,6 +62,9 @@ InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, double 
     if (!agreed)
         m_free->setToolTip(QStringLiteral("Lists the work on the invoice without charging for it"));
     column->addWidget(buttons);
+    // Charging takes the rate typed, so it waits for one that reads, whichever button it is.
+    if (agreed)
+        SheetButtons::guardConfirm(this, m_charge);
     connect(m_charge, &QPushButton::clicked, this, [this] { answerWith(true); });
     connect(m_free, &QPushButton::clicked, this, [this] { answerWith(false); });
     rateEdited(m_rate);

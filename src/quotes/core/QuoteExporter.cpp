@@ -68,7 +68,7 @@ std::optional<QString> tempPDF(const Quote& quote, const Store& store) {
     const QString dir = folder();
     if (dir.isEmpty())
         return std::nullopt;
-    const QString path = QDir(dir).filePath(fileName(quote, store.db()));
+    const QString path = QDir(dir).filePath(DocumentFiles::attachmentName(fileName(quote, store.db())));
     if (DocumentFiles::write(path, pdfData(quote, store)))
         return std::nullopt;
     return path;

@@ -20,7 +20,7 @@ namespace QuoteExporter {
 QByteArray pdfData(const Quote& quote, const Store& store);
 
 // "Quote " + number + " – " + client name + ".pdf", the client as last known, else "No client".
-// Number and name are made safe as one file name, as every document's are (DocumentFiles::cleanName).
+// Number and name are made one file name, as every document's are (DocumentFiles::savedName).
 QString fileName(const Quote& quote, const Database& db);
 
 // The user's own folder for quote PDFs, "VedoveRevuzeQuotes" in the user's runtime folder (a
@@ -28,7 +28,8 @@ QString fileName(const Quote& quote, const Database& db);
 // when it can't be made or isn't the user's own folder.
 QString folder();
 
-// Writes the PDF into folder(), replacing a file of the same name, readable by the user only.
+// Writes the PDF into folder(), replacing a file of the same name, readable by the user only,
+// under its file name made fit for the e-mail program (DocumentFiles::attachmentName).
 // Nothing when no PDF could be made or written.
 std::optional<QString> tempPDF(const Quote& quote, const Store& store);
 

@@ -56,7 +56,7 @@ QByteArray pdfData(const Project& project, const Database& db, const ReportOptio
 }
 
 QString fileName(const Project& project) {
-    return QStringLiteral("Project report \u2013 ") + DocumentFiles::cleanName(project.name) +
+    return QStringLiteral("Project report \u2013 ") + DocumentFiles::savedName(project.name) +
            QStringLiteral(".pdf");
 }
 
@@ -64,7 +64,7 @@ std::optional<QString> tempPDF(const Project& project, const Database& db, const
     const auto folder = DocumentFiles::privateFolder(QStringLiteral("BrindlepadInvoices"));
     if (!folder)
         return std::nullopt;
-    const QString path = QDir(*folder).filePath(fileName(project));
+    const QString path = QDir(*folder).filePath(DocumentFiles::attachmentName(fileName(project)));
     // write() refuses empty bytes: a PDF that couldn't be made is no attachment.
     if (DocumentFiles::write(path, pdfData(project, db, options)))
         return std::nullopt;

@@ -33,7 +33,8 @@ QByteArray pdfData(const Project& project, const Database& db, const ReportOptio
 QString fileName(const Project& project);
 
 // Writes the PDF into the private "BrindlepadInvoices" folder the invoices' PDFs use, over an
-// earlier copy; its path, or nothing when no PDF was made or written.
+// earlier copy, under its file name made fit for the e-mail program; its path, or nothing when
+// no PDF was made or written.
 std::optional<QString> tempPDF(const Project& project, const Database& db, const ReportOptions& options);
 
 // Writes the PDF to `path`. A PDF that couldn't be made or written sets the store's error to

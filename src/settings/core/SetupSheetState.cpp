@@ -89,12 +89,22 @@ bool SetupSheet::setMyName(Store& store, const QString& name) {
     });
 }
 
+namespace {
+void putBackBlankName(Settings& settings) {
+    if (ProjectWords::trimmedBlanks(settings.businessName).isEmpty())
+        settings.businessName = Settings::defaultBusinessName();
+}
+} // namespace
+
 bool SetupSheet::finish(Store& store) {
     return editSetupSettings(store, [](Settings& settings) {
-        if (ProjectWords::trimmedBlanks(settings.businessName).isEmpty())
-            settings.businessName = Settings::defaultBusinessName();
+        putBackBlankName(settings);
         settings.setupDone = true;
     });
+}
+
+bool SetupSheet::leaveUnfinished(Store& store) {
+    return editSetupSettings(store, putBackBlankName);
 }
 
 QString SetupSheet::registrationLabel(const Settings& settings) {

@@ -35,9 +35,12 @@ QString myName(const Database& db);
 // Renames that member as one change; false when there is none or the name is unchanged.
 bool setMyName(Store& store, const QString& name);
 
-// Both buttons: a blank business name becomes the new workspace's own again and the set-up is
-// marked done, as one change. The sheet closes afterwards.
+// Both buttons, Escape and the window's close button: a blank business name becomes the new
+// workspace's own again and the set-up is marked done, as one change. The sheet closes afterwards.
 bool finish(Store& store);
+// Quitting with the sheet open: what was typed stays and the set-up is left to do, but a blank
+// business name becomes the new workspace's own again, so the sheet comes back at the next launch.
+bool leaveUnfinished(Store& store);
 
 // "Are you registered for VAT?", with the tax word as it reads in a sentence.
 QString registrationLabel(const Settings& settings);

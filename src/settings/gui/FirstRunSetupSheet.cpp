@@ -14,13 +14,16 @@
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/LeadingFooter.h"
 #include "ui/gui/NumberField.h"
+#include "ui/gui/SheetButtons.h"
 #include "ui/gui/Stepper.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,6 +180,7 @@ QWidget* FirstRunSetupSheet::makeButtons() {
     m_start = new QPushButton(QStringLiteral("Start using Tamrel Studio"), row);
     m_start->setDefault(true);
     connect(m_start, &QPushButton::clicked, this, &FirstRunSetupSheet::finish);
+    SheetButtons::guardConfirm(this, m_start);
     buttons->addWidget(m_start);
     return row;
 }
@@ -226,4 +230,29 @@ QString FirstRunSetupSheet::taxFooterText() const {
 void FirstRunSetupSheet::finish() {
     SetupSheet::finish(m_store);
     accept();
+}
+
+void FirstRunSetupSheet::keyPressEvent(QKeyEvent* event) {
+    // Escape is "Set up later", never a way round the blank-name rule.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        finish();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FirstRunSetupSheet::closeEvent(QCloseEvent* event) {
+    // The window's close button is "Set up later" too. Quitting rejects the sheet before it
+    // closes the windows, so it never comes here while the sheet is shown.
+    if (isVisible()) {
+        finish();
+        event->accept();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void FirstRunSetupSheet::reject() {
+    SetupSheet::leaveUnfinished(m_store);
+    QDialog::reject();
 }

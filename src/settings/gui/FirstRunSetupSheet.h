@@ -13,7 +13,9 @@ class LogoRow;
 class NumberField;
 class QAbstractButton;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,8 +24,8 @@ class Stepper;
 class Store;
 
 // The first-run setup: the details every invoice needs, written to the workspace as they are
-// typed. Both buttons mark the set-up as done and close it; the window clears Store::showSetup
-// when it closes.
+// typed. Both buttons, Escape and the window's close button mark the set-up as done and close it;
+// the window clears Store::showSetup when it closes.
 class FirstRunSetupSheet : public QDialog {
     Q_OBJECT
 public:
@@ -53,6 +55,14 @@ public:
     QPushButton* laterButton() const { return m_later; }
     QPushButton* startButton() const { return m_start; }
 
+    // Closing from the program (quitting with the sheet open): the set-up is left to do, so the
+    // sheet comes back at the next launch, but never over a blank business name.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* makeHeader();
     void makeBusinessSection(FormSection* section);
@@ -63,8 +73,8 @@ private:
     void showTax(const Database& db);
     void showBank(const Database& db);
     void refresh();
-    // Both buttons: the set-up is done (a blank name becomes the default one again), then close.
-    // Closing any other way (Escape, quitting) leaves it to be done, so the sheet comes back.
+    // Both buttons, Escape and the window's close button: the set-up is done (a blank name
+    // becomes the default one again), then close.
     void finish();
 
     Store& m_store;

@@ -32,6 +32,29 @@ QString NumberText::display(double value, const QLocale& locale) {
     return text;
 }
 
+namespace {
+
+// What may stand before or after a number without changing it: currency signs, a percent sign,
+// spaces.
+bool decoration(QChar c) {
+    return c.category() == QChar::Symbol_Currency || c == u'%' || c.isSpace();
+}
+
+// Takes off a currency symbol spelt in letters ("kr", "CHF") that the locale writes, at either end.
+void dropWordSymbols(QString& text, const QLocale& locale) {
+    for (const QString& symbol :
+         {locale.currencySymbol(QLocale::CurrencySymbol), locale.currencySymbol(QLocale::CurrencyIsoCode)}) {
+        if (symbol.isEmpty())
+            continue;
+        if (text.startsWith(symbol, Qt::CaseInsensitive))
+            text.remove(0, symbol.size());
+        if (text.endsWith(symbol, Qt::CaseInsensitive))
+            text.chop(symbol.size());
+    }
+}
+
+} // namespace
+
 std::optional<double> NumberText::parse(const QString& text, const QLocale& locale) {
     QString decimal = locale.decimalPoint();
     if (decimal.isEmpty())
@@ -41,20 +64,41 @@ std::optional<double> NumberText::parse(const QString& text, const QLocale& loca
         grouping = QStringLiteral(",");
 
     QString input = trimmed(text);
-    // Our own display text must read back: some locales write minus as U+2212 and digits
-    // other than 0-9.
+    // Our own display text must read back: some locales write minus as U+2212, with invisible
+    // direction marks, and digits other than 0-9.
     const QString minus = locale.negativeSign();
     if (!minus.isEmpty() && minus != QLatin1String("-"))
         input.replace(minus, QStringLiteral("-"));
+    input.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    dropWordSymbols(input, locale);
 
-    QString kept;
-    kept.reserve(input.size());
-    for (QChar c : input) {
+    // The whole text must read as one number: a sign and decorations before it, decorations after
+    // it, and between them only digits, points, the locale's separators and spaces. Anything else
+    // ("£1OO", "12abc") is a typing slip, never a number with the slip left out.
+    qsizetype first = 0;
+    qsizetype last = input.size();
+    QString sign;
+    while (first < last) {
+        const QChar c = input.at(first);
+        if ((c == u'-' || c == u'+') && sign.isEmpty())
+            sign = c;
+        else if (!decoration(c))
+            break;
+        ++first;
+    }
+    while (last > first && decoration(input.at(last - 1)))
+        --last;
+
+    QString kept = sign == u"-" ? sign : QString();
+    kept.reserve(last - first + 1);
+    for (qsizetype i = first; i < last; ++i) {
+        const QChar c = input.at(i);
         if (c.isDigit() && c.digitValue() >= 0)
             kept += QChar(u'0' + c.digitValue());
-        else if (c.isNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || decimal.contains(c) ||
-                 grouping.contains(c))
+        else if (c == u'.' || decimal.contains(c) || grouping.contains(c))
             kept += c;
+        else if (!c.isSpace()) // spaces between digits group them, as some locales do
+            return std::nullopt;
     }
     if (grouping != decimal)
         kept.remove(grouping);

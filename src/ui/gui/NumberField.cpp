@@ -1,8 +1,10 @@
 #include "ui/gui/NumberField.h"
 
 #include "ui/core/NumberText.h"
+#include "ui/gui/Theme.h"
 
-#include <QEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <cmath>
 
@@ -12,7 +14,10 @@ NumberField::NumberField(const QString& title, const QString& prompt, QWidget* p
     setPlaceholderText(prompt);
     showValue();
     connect(this, &QLineEdit::textEdited, this, &NumberField::userEdited);
-    connect(this, &QLineEdit::returnPressed, this, &NumberField::showValue);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (m_readable)
+            showValue();
+    });
 }
 
 QString NumberField::display(double value) {
@@ -21,6 +26,11 @@ QString NumberField::display(double value) {
 
 std::optional<double> NumberField::parse(const QString& text, const QLocale& locale) {
     return NumberText::parse(text, locale);
+}
+
+QEvent::Type NumberField::readabilityChanged() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 void NumberField::setValue(double value) {
@@ -35,10 +45,12 @@ void NumberField::showValue() {
     const QString shown = display(m_value);
     if (text() != shown)
         setText(shown);
+    setReadable(true);
 }
 
 void NumberField::userEdited(const QString& text) {
     if (NumberText::trimmed(text).isEmpty()) {
+        setReadable(true);
         if (m_value != 0) {
             m_value = 0;
             Q_EMIT valueEdited(0);
@@ -46,15 +58,49 @@ void NumberField::userEdited(const QString& text) {
         return;
     }
     const std::optional<double> parsed = NumberText::parse(text, QLocale());
+    setReadable(parsed.has_value());
     if (parsed && (*parsed != m_value || std::isnan(m_value))) {
         m_value = *parsed;
         Q_EMIT valueEdited(m_value);
     }
 }
 
+void NumberField::setReadable(bool readable) {
+    if (readable == m_readable)
+        return;
+    m_readable = readable;
+    showReadability();
+    if (QWidget* sheet = window()) {
+        QEvent changed(readabilityChanged());
+        QCoreApplication::sendEvent(sheet, &changed);
+    }
+}
+
+void NumberField::showReadability() {
+    // Unreadable text in the red the sheets write their problems in, so the slip shows where it
+    // is; readable text takes the window's colours again (an empty palette inherits them all).
+    QPalette shown;
+    if (!m_readable) {
+        const QPalette around = parentWidget() ? parentWidget()->palette() : palette();
+        shown.setColor(QPalette::Text, Theme::status(StatusColor::errorText, around));
+    }
+    setPalette(shown);
+    setAccessibleDescription(m_readable ? QString() : QStringLiteral("Not a number"));
+}
+
+void NumberField::keyPressEvent(QKeyEvent* event) {
+    QLineEdit::keyPressEvent(event);
+    // Return on unreadable text confirms nothing: the sheet's default button must not take the
+    // old value for the typed one.
+    if (!m_readable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        event->accept();
+}
+
 void NumberField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    showValue();
+    // Unreadable text stays as typed, so the slip stays in sight until it is put right.
+    if (m_readable)
+        showValue();
 }
 
 void NumberField::changeEvent(QEvent* event) {

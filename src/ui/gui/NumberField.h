@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QEvent>
 #include <QLineEdit>
 
 #include <optional>
 
 // A decimal number typed in the user's locale. It shows the value formatted (rounded for
 // display only) and reports a new value only when the user's typing changes it: showing,
-// reformatting or a change from outside never writes the value back.
+// reformatting or a change from outside never writes the value back. Text that doesn't read as
+// one number ("£1OO", "12abc") changes nothing: it stays as typed, marked as unreadable, and the
+// sheet around it can't be confirmed (SheetButtons) until it is put right.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:
@@ -14,12 +17,17 @@ public:
 
     QString title() const { return m_title; }
     double value() const { return m_value; }
+    // False while the field shows typed text that isn't a number.
+    bool isReadable() const { return m_readable; }
 
     // A change from outside (the record changed, undo): shown at once unless the user is typing.
     void setValue(double value);
 
     static QString display(double value);
     static std::optional<double> parse(const QString& text, const QLocale& locale);
+
+    // Sent to the field's window whenever a field of it becomes readable or unreadable.
+    static QEvent::Type readabilityChanged();
 
 Q_SIGNALS:
     // The user's typing changed the value; an emptied field means 0.
@@ -28,11 +36,15 @@ Q_SIGNALS:
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void userEdited(const QString& text);
     void showValue();
+    void setReadable(bool readable);
+    void showReadability();
 
     QString m_title;
     double m_value = 0;
+    bool m_readable = true;
 };

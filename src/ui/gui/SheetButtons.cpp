@@ -1,8 +1,62 @@
 #include "ui/gui/SheetButtons.h"
 
+#include "ui/gui/NumberField.h"
+
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+class ConfirmGuard : public QObject {
+public:
+    ConfirmGuard(QWidget* sheet, QAbstractButton* confirm)
+        : QObject(confirm), m_sheet(sheet), m_confirm(confirm), m_wanted(confirm->isEnabled()) {
+        sheet->installEventFilter(this);
+        confirm->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_sheet && event->type() == NumberField::readabilityChanged())
+            apply();
+        else if (watched == m_confirm && event->type() == QEvent::EnabledChange && !m_applying) {
+            // The sheet set the button: remember what it wants, and hold it while a field is unreadable.
+            m_wanted = m_confirm->isEnabled();
+            if (m_wanted && anyUnreadable())
+                apply();
+        }
+        return false;
+    }
+
+private:
+    bool anyUnreadable() const {
+        const QList<NumberField*> fields = m_sheet->findChildren<NumberField*>();
+        return std::any_of(fields.begin(), fields.end(), [](const NumberField* f) { return !f->isReadable(); });
+    }
+    void apply() {
+        if (!m_confirm || !m_sheet)
+            return;
+        m_applying = true;
+        m_confirm->setEnabled(m_wanted && !anyUnreadable());
+        m_applying = false;
+    }
+
+    QPointer<QWidget> m_sheet;
+    QPointer<QAbstractButton> m_confirm;
+    bool m_wanted;
+    bool m_applying = false;
+};
+
+} // namespace
+
+void SheetButtons::guardConfirm(QWidget* sheet, QAbstractButton* confirm) {
+    new ConfirmGuard(sheet, confirm);
+}
 
 SheetButtons::SheetButtons(QDialog* sheet, const QString& confirmTitle) : QWidget(sheet) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -17,6 +71,7 @@ SheetButtons::SheetButtons(QDialog* sheet, const QString& confirmTitle) : QWidge
     m_confirm = new QPushButton(confirmTitle, this);
     m_confirm->setDefault(true);
     m_row->addWidget(m_confirm);
+    guardConfirm(sheet, m_confirm);
 }
 
 QPushButton* SheetButtons::addLeading(const QString& title) {

@@ -5,20 +5,25 @@
 #include "expenses/gui/ExpenseSheet.h"
 #include "expenses/gui/SupplierSheet.h"
 #include "invoicing/gui/InvoiceDetailView.h"
+#include "invoicing/gui/InvoiceTimeSheet.h"
+#include "invoicing/gui/PaymentSheet.h"
 #include "invoicing/gui/RecurringDetailView.h"
 #include "model/core/Clock.h"
 #include "nav/core/NavModel.h"
 #include "projects/gui/ProjectDetailView.h"
 #include "quotes/gui/QuoteDetailView.h"
+#include "settings/gui/FirstRunSetupSheet.h"
 #include "settings/gui/SettingsView.h"
 #include "store/core/Store.h"
 #include "tasks/gui/TaskEditor.h"
 #include "time/core/TimeEntryDraft.h"
 #include "time/gui/TimeEntrySheet.h"
+#include "ui/gui/NumberField.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -150,6 +155,60 @@ Ids fill(Store& store) {
     return ids;
 }
 
+// Opens a sheet or a record page on the filled workspace; `save` is set to what saves a sheet.
+QWidget* openPage(const QString& kind, Store& store, const Ids& ids, NavModel& nav, std::function<void()>& save) {
+    const Project project = store.db().projects.first();
+    if (kind == u"expense sheet") {
+        auto* sheet = new ExpenseSheet(store, ids.project, project.expenseList().first());
+        save = [sheet] { sheet->confirmButton()->click(); };
+        return sheet;
+    } else if (kind == u"supplier sheet") {
+        auto* sheet = new SupplierSheet(store, store.db().suppliers.first());
+        save = [sheet] { sheet->confirmButton()->click(); };
+        return sheet;
+    } else if (kind == u"task editor") {
+        auto* sheet = new TaskEditor(store, store.db().tasks.first());
+        save = [sheet] { sheet->saveButton()->click(); };
+        return sheet;
+    } else if (kind == u"time entry sheet") {
+        auto* sheet =
+        new TimeEntrySheet(store, TimeEntryDraft::forEdit(ids.project, project.timeEntries.first()));
+        save = [sheet] { sheet->confirmButton()->click(); };
+        return sheet;
+    } else if (kind == u"invoice page") {
+        return new InvoiceDetailView(store, nav, ids.invoice);
+    } else if (kind == u"quote page") {
+        return new QuoteDetailView(store, nav, ids.quote);
+    } else if (kind == u"recurring page") {
+        return new RecurringDetailView(store, nav, ids.recurring);
+    } else if (kind.startsWith(u"project ")) {
+        auto* view = new ProjectDetailView(store, nav, ids.project);
+        const QString tab = kind.mid(8);
+        view->setTab(tab == u"brief"      ? ProjectTab::brief
+             : tab == u"requirements" ? ProjectTab::requirements
+             : tab == u"milestones"   ? ProjectTab::milestones
+                          : ProjectTab::payments);
+        return view;
+    } else if (kind.startsWith(u"client ")) {
+        auto* view = new ClientDetailView(store, nav, ids.client);
+        view->setTab(kind.endsWith(u"details") ? ClientTab::details : ClientTab::contacts);
+        return view;
+    } else if (kind == u"payment sheet") {
+        auto* sheet = new PaymentSheet(store, ids.invoice);
+        save = [sheet] { sheet->recordButton()->click(); };
+        return sheet;
+    } else if (kind == u"invoice time sheet, hourly" || kind == u"invoice time sheet, agreed price") {
+        auto* sheet = new InvoiceTimeSheet(store, ids.project, 1.5, kind.endsWith(u"agreed price"));
+        save = [sheet] { sheet->chargeButton()->click(); };
+        return sheet;
+    } else if (kind == u"setup sheet") {
+        auto* sheet = new FirstRunSetupSheet(store);
+        save = [sheet] { sheet->startButton()->click(); };
+        return sheet;
+    }
+    return new SettingsView(store);
+}
+
 // What a user does on a page without changing anything: goes through every field and leaves it.
 void leaveEveryField(QWidget* page) {
     for (QLineEdit* field : page->findChildren<QLineEdit*>())
@@ -214,51 +273,14 @@ private Q_SLOTS:
         const Ids ids = fill(store);
         store.checkpoint();
         const Database before = store.db();
-        const Project project = store.db().projects.first();
         NavModel nav;
         QSignalSpy changes(&store, &Store::changed);
 
-        QPointer<QWidget> page; // a sheet may close and delete itself on saving
         std::function<void()> save;
-        if (kind == u"expense sheet") {
-            auto* sheet = new ExpenseSheet(store, ids.project, project.expenseList().first());
+        QPointer<QWidget> page = openPage(kind, store, ids, nav, save); // a sheet may close and delete itself on saving
+        if (auto* sheet = qobject_cast<ExpenseSheet*>(page.data())) {
             QVERIFY(sheet->rechargeBox()->isChecked()); // as stored
             QVERIFY(sheet->ownMarkupBox()->isChecked());
-            save = [sheet] { sheet->confirmButton()->click(); };
-            page = sheet;
-        } else if (kind == u"supplier sheet") {
-            auto* sheet = new SupplierSheet(store, store.db().suppliers.first());
-            save = [sheet] { sheet->confirmButton()->click(); };
-            page = sheet;
-        } else if (kind == u"task editor") {
-            auto* sheet = new TaskEditor(store, store.db().tasks.first());
-            save = [sheet] { sheet->saveButton()->click(); };
-            page = sheet;
-        } else if (kind == u"time entry sheet") {
-            auto* sheet =
-                new TimeEntrySheet(store, TimeEntryDraft::forEdit(ids.project, project.timeEntries.first()));
-            save = [sheet] { sheet->confirmButton()->click(); };
-            page = sheet;
-        } else if (kind == u"invoice page") {
-            page = new InvoiceDetailView(store, nav, ids.invoice);
-        } else if (kind == u"quote page") {
-            page = new QuoteDetailView(store, nav, ids.quote);
-        } else if (kind == u"recurring page") {
-            page = new RecurringDetailView(store, nav, ids.recurring);
-        } else if (kind.startsWith(u"project ")) {
-            auto* view = new ProjectDetailView(store, nav, ids.project);
-            const QString tab = kind.mid(8);
-            view->setTab(tab == u"brief"          ? ProjectTab::brief
-                         : tab == u"requirements" ? ProjectTab::requirements
-                         : tab == u"milestones"   ? ProjectTab::milestones
-                                                  : ProjectTab::payments);
-            page = view;
-        } else if (kind.startsWith(u"client ")) {
-            auto* view = new ClientDetailView(store, nav, ids.client);
-            view->setTab(kind.endsWith(u"details") ? ClientTab::details : ClientTab::contacts);
-            page = view;
-        } else {
-            page = new SettingsView(store);
         }
         page->resize(1200, 800);
         page->show();
@@ -268,6 +290,76 @@ private Q_SLOTS:
         if (save)
             save();
         QCoreApplication::processEvents();
+
+        delete page;
+        QCOMPARE(differing(store.db(), before), QStringList());
+        QCOMPARE(changes.count(), 0);
+    }
+
+    // Text that isn't a number, pasted into every number field of a sheet or page: each field
+    // says it can't read it and keeps it, a sheet's default button stays disabled (Return and a
+    // click do nothing), and nothing is stored, even after the fields are left.
+    void numberFieldsRefuseSlips_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("slip");
+        for (const char* kind :
+             {"expense sheet", "task editor", "payment sheet", "invoice time sheet, hourly",
+              "invoice time sheet, agreed price", "setup sheet", "invoice page", "quote page", "recurring page",
+              "project brief", "project payments", "settings"})
+            for (const char* slip : {"£1OO", "12abc"})
+                QTest::addRow("%s, %s", kind, slip) << QString::fromLatin1(kind) << QString::fromUtf8(slip);
+    }
+    void numberFieldsRefuseSlips() {
+        QFETCH(QString, kind);
+        QFETCH(QString, slip);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Ids ids = fill(store);
+        store.update([](Database& db) { db.settings.defaultVAT = 20; }); // the setup sheet's rate row shows
+        store.checkpoint();
+        const Database before = store.db();
+        NavModel nav;
+        QSignalSpy changes(&store, &Store::changed);
+        std::function<void()> save;
+        QPointer<QWidget> page = openPage(kind, store, ids, nav, save);
+        page->resize(1200, 800);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QCoreApplication::processEvents();
+
+        QList<NumberField*> fields = page->findChildren<NumberField*>();
+        fields.removeIf([](const NumberField* field) { return !field->isEnabled() || field->isReadOnly(); });
+        QVERIFY(!fields.isEmpty());
+        QGuiApplication::clipboard()->setText(slip);
+        for (NumberField* field : fields) {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(field->text(), slip);
+            QVERIFY2(!field->isReadable(), qPrintable(field->title()));
+        }
+        QPushButton* confirm = nullptr;
+        for (QPushButton* button : page->findChildren<QPushButton*>())
+            if (button->isDefault())
+                confirm = button;
+        if (save) {
+            QVERIFY(confirm);
+            QVERIFY(!confirm->isEnabled());
+            QTest::keyClick(fields.last(), Qt::Key_Return);
+            QVERIFY(page);
+            save();
+        }
+        if (page) {
+            for (NumberField* field : fields) {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(field, &out);
+                QCOMPARE(field->text(), slip); // still in sight, to be put right
+            }
+            leaveEveryField(page);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(page);
+        if (save)
+            QVERIFY(!confirm->isEnabled());
 
         delete page;
         QCOMPARE(differing(store.db(), before), QStringList());

@@ -16,6 +16,7 @@
 #include "nav/gui/RecordPageView.h"
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "settings/gui/SettingsView.h"
+#include "settings/gui/TeamsCard.h"
 #include "store/core/Bin.h"
 #include "store/core/RecordRef.h"
 #include "store/core/Store.h"
@@ -35,6 +36,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -411,6 +415,66 @@ private Q_SLOTS:
         const qsizetype before = m_store->db().invoices.size();
         m_window->becameActive();
         QCOMPARE(m_store->db().invoices.size(), before + 1);
+    }
+
+    // At the window's first size, with the timer running and the card about team use shown (as it
+    // is from the first launch on), every sidebar row is in sight without scrolling, in both
+    // themes, with this platform's font and with an 11-point one, as many desktops have.
+    void sidebarFitsWhileTiming_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("points");
+        QTest::newRow("light") << false << 0;
+        QTest::newRow("dark") << true << 0;
+        QTest::newRow("light, 11 points") << false << 11;
+        QTest::newRow("dark, 11 points") << true << 11;
+    }
+    void sidebarFitsWhileTiming() {
+        QFETCH(bool, dark);
+        QFETCH(int, points);
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+        if (points > 0) {
+            QFont font = before;
+            font.setPointSize(points);
+            QApplication::setFont(font);
+        }
+        const QString suffix = Shots::applyTheme(dark) + (points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
+        qputenv("TAMREL_TEAMS_CARD", "1");
+        const auto noCard = qScopeGuard([] { qunsetenv("TAMREL_TEAMS_CARD"); });
+        m_window = std::make_unique<MainWindow>(*m_store);
+        const QDateTime now(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC);
+        Clock::setNow(now);
+        Project project = Project::create(QStringLiteral("Brand refresh"));
+        m_store->update([&](Database& db) {
+            db.projects = {project};
+            db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-95)};
+        });
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(m_window->size(), QSize(1280, 800));
+        SidebarView* sidebar = m_window->content()->sidebar();
+        QTRY_VERIFY(sidebar->timerBar()->isVisible());
+        QCoreApplication::processEvents();
+        Shots::take(m_window.get(), QStringLiteral("sidebar-timing") + suffix);
+
+        auto* scroll = sidebar->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QWidget* viewport = scroll->viewport();
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        for (SidebarItem item : allCases<SidebarItem>()) {
+            SidebarRow* row = sidebar->row(item);
+            const QRect shown(row->mapTo(viewport, QPoint(0, 0)), row->size());
+            QVERIFY2(viewport->rect().contains(shown), qPrintable(row->text()));
+        }
+        QWidget* timer = sidebar->timerBar();
+        QVERIFY(sidebar->rect().contains(QRect(timer->mapTo(sidebar, QPoint(0, 0)), timer->size())));
+        // The card gave way to the timer only; it comes back when the timer stops.
+        auto* card = sidebar->findChild<TeamsCard*>();
+        QVERIFY(card && !card->isVisible());
+        sidebar->timerBar()->stopButton()->click();
+        QVERIFY(!m_store->db().timer);
+        QTRY_VERIFY(card->isVisible());
     }
 
     void timerBar() {

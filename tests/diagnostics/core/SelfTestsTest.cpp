@@ -42,6 +42,10 @@ private Q_SLOTS:
                                 << "--.pdf";
         QTest::newRow("empty") << ""
                                << ".pdf";
+        QTest::newRow("comma kept") << "INV,7"
+                                    << "INV,7.pdf";
+        QTest::newRow("apostrophe kept") << "O'NEIL-1"
+                                         << "O'NEIL-1.pdf";
     }
     void pdfNamesStayInTheFolder() {
         QFETCH(QString, number);
@@ -55,8 +59,13 @@ private Q_SLOTS:
         db.invoices.append(invoice(QStringLiteral("INV-0001"), QStringLiteral("Earlier design work")));
         db.invoices.append(invoice(QStringLiteral("INV-0001"), QStringLiteral("Later design work")));
         db.invoices.append(invoice(QStringLiteral("A/B"), QStringLiteral("Slashed")));
-        QCOMPARE(PdfWriter::writeAll(db, out.path()), 3);
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{"A-B.pdf", "INV-0001.pdf"}));
+        // "INV,7" is not "INV7": neither file replaces the other.
+        db.invoices.append(invoice(QStringLiteral("INV7"), QStringLiteral("Seventh")));
+        db.invoices.append(invoice(QStringLiteral("INV,7"), QStringLiteral("With a comma")));
+        QCOMPARE(PdfWriter::writeAll(db, out.path()), 5);
+        QStringList files = QDir(out.path()).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"A-B.pdf", "INV,7.pdf", "INV-0001.pdf", "INV7.pdf"}));
         QFile written(out.filePath(QStringLiteral("INV-0001.pdf")));
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QString text = PdfReading(written.readAll()).text();

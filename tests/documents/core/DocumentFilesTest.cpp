@@ -37,27 +37,48 @@ Mailer::Launcher recording(Sent& sent, bool hasXdgEmail = true) {
 class DocumentFilesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanNames_data() {
+    // A saved file keeps its name but for what a file system refuses; an e-mail attachment also
+    // loses what the hand-off to the e-mail program would misread.
+    void names_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("clean");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("attachment");
         QTest::newRow("slash") << "A/B"
+                               << "A-B"
                                << "A-B";
         QTest::newRow("backslash") << "A\\B"
+                                   << "A-B"
                                    << "A-B";
         QTest::newRow("climbing") << "../../etc/x"
+                                  << "..-..-etc-x"
                                   << "..-..-etc-x";
+        QTest::newRow("dot") << "."
+                             << "-"
+                             << "-";
         QTest::newRow("dot dot") << ".."
+                                 << "--"
                                  << "--";
-        QTest::newRow("control") << QStringLiteral("a\nb\u0001c") << "a-b-c";
-        QTest::newRow("commas") << "Smith, Jones, Ltd"
-                                << "Smith Jones Ltd";
+        QTest::newRow("dot dot once its comma goes") << ".,."
+                                                     << ".,."
+                                                     << "--";
+        QTest::newRow("control") << QStringLiteral("a\nb\u0001c") << "a-b-c"
+                                 << "a-b-c";
+        QTest::newRow("comma and apostrophe")
+            << "Smith, Jones & O'Neil"
+            << "Smith, Jones & O'Neil" << QStringLiteral("Smith Jones & O\u2019Neil");
+        QTest::newRow("number with a comma") << "INV,7"
+                                             << "INV,7"
+                                             << "INV7";
         QTest::newRow("plain") << "Acme & Co – Ltd"
+                               << "Acme & Co – Ltd"
                                << "Acme & Co – Ltd";
     }
-    void cleanNames() {
+    void names() {
         QFETCH(QString, text);
-        QFETCH(QString, clean);
-        QCOMPARE(DocumentFiles::cleanName(text), clean);
+        QFETCH(QString, saved);
+        QFETCH(QString, attachment);
+        QCOMPARE(DocumentFiles::savedName(text), saved);
+        QCOMPARE(DocumentFiles::attachmentName(text), attachment);
     }
 
     void fileNames() {
@@ -69,6 +90,20 @@ private Q_SLOTS:
         f.invoice.clientId.reset();
         QCOMPARE(InvoiceExporter::fileName(f.invoice, f.db),
                  QStringLiteral("Invoice INV-7 \u2013 No client.pdf"));
+    }
+
+    // "Save PDF…" offers the name as typed; only the copy handed to the e-mail program loses its
+    // commas and plain apostrophes.
+    void savedAndAttachedNames() {
+        RuntimeDir runtime;
+        DocumentFixture f;
+        f.invoice.number = QStringLiteral("INV,7");
+        f.db.clients.editById(*f.invoice.clientId)->name = QStringLiteral("Smith, Jones & O'Neil");
+        QCOMPARE(InvoiceExporter::fileName(f.invoice, f.db),
+                 QStringLiteral("Invoice INV,7 \u2013 Smith, Jones & O'Neil.pdf"));
+        const InvoiceExporter::PdfFile file = InvoiceExporter::tempPDF(f.invoice, f.db);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(QFileInfo(file.path).fileName(), QStringLiteral("Invoice INV7 \u2013 Smith Jones & O\u2019Neil.pdf"));
     }
 
     void temporaryPdfsArePrivate() {

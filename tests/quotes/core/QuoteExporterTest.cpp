@@ -44,13 +44,13 @@ private Q_SLOTS:
         QTest::newRow("line break") << "Q-1\n"
                                     << "Acme"
                                     << "Quote Q-1- \u2013 Acme.pdf";
-        // The same cleaner as invoices: an apostrophe would end the attachment's quoted path.
+        // A saved quote keeps its name as typed; only the e-mail's attachment loses these.
         QTest::newRow("apostrophe") << "Q-0002"
                                     << "Ann's Bakery"
-                                    << "Quote Q-0002 \u2013 Ann\u2019s Bakery.pdf";
+                                    << "Quote Q-0002 \u2013 Ann's Bakery.pdf";
         QTest::newRow("comma") << "Q-0003"
                                << "Smith, Jones Ltd"
-                               << "Quote Q-0003 \u2013 Smith Jones Ltd.pdf";
+                               << "Quote Q-0003 \u2013 Smith, Jones Ltd.pdf";
         QTest::newRow("dots alone") << ".."
                                     << "Acme"
                                     << "Quote -- \u2013 Acme.pdf";
@@ -106,6 +106,16 @@ private Q_SLOTS:
         const auto path = QuoteExporter::tempPDF(quote, store);
         QVERIFY(path);
         QCOMPARE(QFileInfo(*path).fileName(), QStringLiteral("Quote Q-0001 \u2013 No client.pdf"));
+        // The attachment's name loses what the hand-off to the e-mail program would misread.
+        const Client client = Client::create(QStringLiteral("Smith, Jones & O'Neil"));
+        store.update([&](Database& db) { db.clients.append(client); });
+        Quote named = quote;
+        named.clientId = client.id;
+        const auto attached = QuoteExporter::tempPDF(named, store);
+        QVERIFY(attached);
+        QCOMPARE(QFileInfo(*attached).fileName(),
+                 QStringLiteral("Quote Q-0001 \u2013 Smith Jones & O\u2019Neil.pdf"));
+        QFile::remove(*attached);
         QVERIFY(readFile(*path).startsWith("%PDF"));
         QCOMPARE(QFileInfo(*path).permissions() & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());

@@ -91,6 +91,8 @@ private Q_SLOTS:
                                  << QStringLiteral("Project report – Site-Shop.pdf");
         QTest::newRow("plain") << QStringLiteral("Website 2.0")
                                << QStringLiteral("Project report – Website 2.0.pdf");
+        QTest::newRow("comma and apostrophe kept")
+            << QStringLiteral("Smith, Jones & O'Neil") << QStringLiteral("Project report – Smith, Jones & O'Neil.pdf");
         QTest::newRow("no other folder")
             << QStringLiteral("../..") << QStringLiteral("Project report – ..-...pdf");
     }

@@ -3,16 +3,20 @@
 #include "TestSupport.h"
 
 #include "app/gui/Themes.h"
+#include "settings/core/SetupSheetRules.h"
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "settings/gui/LogoRow.h"
 #include "store/core/Store.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/NumberField.h"
+#include "ui/gui/OneLineFields.h"
 #include "ui/gui/Stepper.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 namespace FirstRunSetupSheetTestFile {
 
@@ -74,7 +79,10 @@ void retype(QLineEdit* field, const QString& text) {
 class FirstRunSetupSheetTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { Themes::install(); }
+    void initTestCase() {
+        Themes::install();
+        OneLineFields::install();
+    }
 
     // A new workspace opens on an empty business name, with the start button off until one is given.
     void whatANewUserSees() {
@@ -143,15 +151,84 @@ private Q_SLOTS:
     }
 
     // Closed without a button (Escape, quitting): nothing is marked, so the sheet comes back.
+    // Every way out leaves a sound workspace. Escape and the window's close button are "Set up
+    // later"; quitting keeps what was typed and leaves the set-up to do, but never over a blank
+    // name, so the sheet comes back at the next launch.
+    void closedWithoutAButton_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("neededNextTime");
+        for (const char* way : {"Escape", "close button"}) {
+            QTest::addRow("%s, name typed and deleted", way) << way << "" << "My Agency" << true << false;
+            QTest::addRow("%s, a space", way) << way << " " << "My Agency" << true << false;
+            QTest::addRow("%s, a name", way) << way << "Lumen Studio" << "Lumen Studio" << true << false;
+        }
+        QTest::newRow("quit, name typed and deleted") << "quit" << "" << "My Agency" << false << true;
+        QTest::newRow("quit, spaces") << "quit" << "  " << "My Agency" << false << true;
+        QTest::newRow("quit, a name") << "quit" << "Lumen Studio" << "Lumen Studio" << false << false;
+    }
     void closedWithoutAButton() {
+        QFETCH(QString, way);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, done);
+        QFETCH(bool, neededNextTime);
         NewWorkspace workspace;
         FirstRunSetupSheet sheet(workspace.store);
         showActive(sheet);
-        retype(sheet.businessNameField(), QStringLiteral("Lumen Studio"));
-        QTest::keyClick(&sheet, Qt::Key_Escape);
+        retype(sheet.businessNameField(), QStringLiteral("x"));
+        QTest::keyClick(sheet.businessNameField(), Qt::Key_Backspace);
+        QCOMPARE(workspace.settings().businessName, QString());
+        QTest::keyClicks(sheet.businessNameField(), typed);
+        QCOMPARE(workspace.settings().businessName, typed);
+        if (way == u"Escape")
+            QTest::keyClick(sheet.businessNameField(), Qt::Key_Escape);
+        else if (way == u"close button")
+            QVERIFY(sheet.windowHandle()->close()); // as the window system asks
+        else
+            sheet.reject(); // what quitting does to an open sheet
         QVERIFY(!sheet.isVisible());
-        QCOMPARE(workspace.settings().businessName, QStringLiteral("Lumen Studio"));
-        QCOMPARE(workspace.settings().setupDone, std::optional<bool>());
+        QCOMPARE(workspace.settings().businessName, stored);
+        QCOMPARE(workspace.settings().setupDone, done ? std::optional(true) : std::optional<bool>());
+        QCOMPARE(SetupSheet::isNeeded(workspace.store.db(), {}), neededNextTime);
+    }
+
+    // Two lines pasted into a one-line field are stored as one: each break a single space.
+    void pastedLineBreaks_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("business name, LF") << "Business name" << "Design agency\nSecond line"
+                                           << "Design agency Second line";
+        QTest::newRow("business name, CR LF") << "Business name" << "Design agency\r\nSecond line"
+                                              << "Design agency Second line";
+        QTest::newRow("email, trailing break") << "Email" << "ana@lumen.test\n"
+                                               << "ana@lumen.test ";
+        QTest::newRow("your name, paragraph separator")
+            << "Your name" << QStringLiteral("Ana\u2029Ruiz") << "Ana Ruiz";
+    }
+    void pastedLineBreaks() {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, stored);
+        NewWorkspace workspace;
+        FirstRunSetupSheet sheet(workspace.store);
+        showActive(sheet);
+        QLineEdit* edit = field == u"Business name" ? sheet.businessNameField()
+                          : field == u"Email"       ? sheet.emailField()
+                                                    : sheet.myNameField();
+        edit->setFocus();
+        edit->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), stored);
+        const Database& db = workspace.store.db();
+        const QString saved = field == u"Business name" ? db.settings.businessName
+                              : field == u"Email"       ? db.settings.email
+                                                        : db.team.first().name;
+        QCOMPARE(saved, stored);
     }
 
     // Without Settings.meId the name field stays empty and typing into it renames no one.

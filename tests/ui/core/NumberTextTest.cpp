@@ -43,6 +43,21 @@ private Q_SLOTS:
         QTest::newRow("en two minus signs") << british << QStringLiteral("--1") << nothing;
         QTest::newRow("en minus inside") << british << QStringLiteral("1-2") << nothing;
         QTest::newRow("en letters only") << british << QStringLiteral("abc") << nothing;
+        QTest::newRow("en letter O for zero") << british << QStringLiteral("£1OO") << nothing;
+        QTest::newRow("en letters after") << british << QStringLiteral("12abc") << nothing;
+        QTest::newRow("en letter inside") << british << QStringLiteral("1x2") << nothing;
+        QTest::newRow("en currency sign inside") << british << QStringLiteral("12£50") << nothing;
+        QTest::newRow("en exponent") << british << QStringLiteral("1e2") << nothing;
+        QTest::newRow("en grouping") << british << QStringLiteral("1,200") << std::optional(1200.0);
+        QTest::newRow("en spaces around") << british << QStringLiteral(" 12 ") << std::optional(12.0);
+        QTest::newRow("en pounds and pence") << british << QStringLiteral("£12.50") << std::optional(12.5);
+        QTest::newRow("en pound sign and space") << british << QStringLiteral("£ 12") << std::optional(12.0);
+        QTest::newRow("en minus") << british << QStringLiteral("-5") << std::optional(-5.0);
+        QTest::newRow("en minus before the sign") << british << QStringLiteral("-£5") << std::optional(-5.0);
+        QTest::newRow("en plus") << british << QStringLiteral("+5") << std::optional(5.0);
+        QTest::newRow("en code before") << british << QStringLiteral("GBP 40") << std::optional(40.0);
+        QTest::newRow("en sign alone") << british << QStringLiteral("£") << nothing;
+        QTest::newRow("en only spaces") << british << QStringLiteral("  ") << nothing;
         QTest::newRow("en empty") << british << QString() << nothing;
         QTest::newRow("en too large to be finite") << british << QString(400, QLatin1Char('9')) << nothing;
         QTest::newRow("de grouping and comma")
@@ -52,6 +67,12 @@ private Q_SLOTS:
         QTest::newRow("de minus comma") << german << QStringLiteral("-,5") << std::optional(-0.5);
         QTest::newRow("de euro sign") << german << QStringLiteral("1.234,56 €") << std::optional(1234.56);
         QTest::newRow("de two commas") << german << QStringLiteral("1,2,3") << nothing;
+        QTest::newRow("de grouping and cents") << german << QStringLiteral("1.200,50") << std::optional(1200.5);
+        QTest::newRow("de letter O for zero") << german << QStringLiteral("1OO €") << nothing;
+        QTest::newRow("de letters after") << german << QStringLiteral("12abc") << nothing;
+        QTest::newRow("de euro first") << german << QStringLiteral("€12,50") << std::optional(12.5);
+        QTest::newRow("de minus") << german << QStringLiteral("-5") << std::optional(-5.0);
+        QTest::newRow("de empty") << german << QString() << nothing;
     }
     void parsing() {
         QFETCH(QLocale, locale);

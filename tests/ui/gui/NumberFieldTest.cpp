@@ -4,6 +4,7 @@
 #include "ui/gui/NumberField.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,17 +103,39 @@ private Q_SLOTS:
         QCOMPARE(w.field->text(), QStringLiteral("0"));
     }
 
+    // A slip is never read as a number with the slip left out: the value stays, and the text
+    // stays in sight, marked, until it is put right.
+    void unreadableTextKeepsTheValue_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters only") << QStringLiteral("abc");
+        QTest::newRow("letter O for zero") << QStringLiteral("£1OO");
+        QTest::newRow("letters after") << QStringLiteral("12abc");
+    }
     void unreadableTextKeepsTheValue() {
+        QFETCH(QString, typed);
         Window w;
         w.field->setValue(12.5);
-        QSignalSpy edits(w.field, &NumberField::valueEdited);
         QVERIFY(w.focusField());
         w.field->selectAll();
-        QTest::keyClicks(w.field, QStringLiteral("abc"));
+        QGuiApplication::clipboard()->setText(typed);
+        QSignalSpy edits(w.field, &NumberField::valueEdited);
+        QTest::keyClick(w.field, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edits.count(), 0);
         QCOMPARE(w.field->value(), 12.5);
+        QVERIFY(!w.field->isReadable());
+        const QColor normal = w.other->palette().color(QPalette::Text);
+        QVERIFY(w.field->palette().color(QPalette::Text) != normal);
+        QTest::keyClick(w.field, Qt::Key_Return);
         QVERIFY(w.focusOther());
-        QCOMPARE(w.field->text(), QStringLiteral("12.50"));
+        QCOMPARE(w.field->text(), typed);
+        QVERIFY(!w.field->isReadable());
+        // Put right, it reads and looks as any other field again.
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, QStringLiteral("40"));
+        QVERIFY(w.field->isReadable());
+        QCOMPARE(w.field->value(), 40.0);
+        QCOMPARE(w.field->palette().color(QPalette::Text), normal);
     }
 
     void outsideChangesWaitForTheTypist() {
