@@ -12,6 +12,7 @@
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
+#include "ui/gui/LeadingFooter.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/Stepper.h"
 #include "ui/gui/Theme.h"
