@@ -28,7 +28,6 @@ public:
     void refresh(const StoreChange& change);
 
 private:
-
     Store& m_store;
     // Worked out once per change, not once per painted row.
     QHash<QUuid, Suppliers::Spending> m_spending;

@@ -13,7 +13,8 @@ ProjectListModel::ProjectListModel(Store& store, bool showClient, QObject* paren
 
 void ProjectListModel::follow(const StoreChange& change) {
     // Rows read projects and client names, also those frozen on sent invoices and quotes.
-    const quint32 read = StoreChange::projects | StoreChange::clients | StoreChange::invoices | StoreChange::quotes;
+    const quint32 read =
+        StoreChange::projects | StoreChange::clients | StoreChange::invoices | StoreChange::quotes;
     if (change.touches(read))
         refresh();
 }
