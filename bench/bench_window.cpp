@@ -1,8 +1,9 @@
-// The whole window, offscreen at 1280 x 800, on a busy studio's ten years: for each sidebar screen
-// and the heaviest project, client, invoice and quote pages, the time to open, the time to be up to
-// date after one unrelated edit (an invoice's note), related edits (a payment, a task ticked, time
-// logged), and the longest time the window's thread is held while an autosave runs. Build with `cmake --build <dir> --target benchmarks`, run
-// bench_window [rounds] (5 unless given).
+// The whole window, offscreen at 1280 x 800, on a busy studio's ten years: each sidebar screen and
+// the heaviest project, client, invoice and quote pages are opened one after another (the time to
+// open), then each is shown again and timed up to date after one unrelated edit (an invoice's
+// note) with every other one opened before; then related edits (a payment, a task ticked, time
+// logged), and the longest time the window's thread is held while an autosave runs. Build with
+// `cmake --build <dir> --target benchmarks`, run bench_window [rounds] (5 unless given).
 #include "support/BusyStudio.h"
 #include "support/Measure.h"
 #include "support/ScreenTiming.h"
@@ -58,17 +59,27 @@ double longestHoldWhileSaving(Store& store) {
     return longest;
 }
 
-// Times `open` plus the first paint, then `rounds` unrelated edits with the screen catching up.
-void measureScreen(const char* name, MainWindow& window, Store& store, int rounds,
-                   const std::function<void()>& open, Worst& worst) {
+// Times `open` plus the first paint.
+void measureOpen(const char* name, MainWindow& window, const std::function<void()>& open, Worst& worst) {
     QElapsedTimer timer;
     timer.start();
     open();
     QApplication::processEvents();
     window.grab();
     const double opened = ms(timer);
+    std::printf("%-28s open %8.1f ms\n", name, opened);
+    worst.open = std::max(worst.open, opened);
+}
+
+// Shows the screen again, then times `rounds` unrelated edits with it catching up.
+void measureUnrelated(const char* name, MainWindow& window, Store& store, int rounds,
+                      const std::function<void()>& open, Worst& worst) {
+    open();
+    QApplication::processEvents();
+    window.grab();
     QList<double> catchUp, total;
     for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
         timer.start();
         editNote(store, round);
         QApplication::processEvents();
@@ -77,9 +88,8 @@ void measureScreen(const char* name, MainWindow& window, Store& store, int round
         total << ms(timer);
     }
     const double upToDate = median(catchUp);
-    std::printf("%-28s open %8.1f ms   unrelated edit: up to date %7.2f ms, with repaint %7.2f ms\n", name,
-                opened, upToDate, median(total));
-    worst.open = std::max(worst.open, opened);
+    std::printf("%-28s unrelated edit: up to date %7.2f ms, with repaint %7.2f ms\n", name, upToDate,
+                median(total));
     worst.unrelated = std::max(worst.unrelated, upToDate);
 }
 
@@ -124,11 +134,16 @@ int main(int argc, char** argv) {
     NavModel& nav = window.nav();
     Worst worst;
 
+    // Every screen and page is opened first: one opened before must cost nothing on an edit while
+    // another is shown.
+    struct Shown {
+        QString name;
+        std::function<void()> open;
+    };
+    QList<Shown> shown;
     for (const SidebarItems::Section& section : SidebarItems::sections())
         for (SidebarItem item : section.items)
-            measureScreen(
-                qPrintable(SidebarItems::title(item)), window, store, rounds,
-                [&] { content->sidebar()->row(item)->click(); }, worst);
+            shown.append({SidebarItems::title(item), [&, item] { content->sidebar()->row(item)->click(); }});
 
     // The heaviest record of each kind: most time, expenses and files; most projects and
     // invoices; most lines.
@@ -149,12 +164,17 @@ int main(int argc, char** argv) {
                  {"client page", Route::client(clientId)},
                  {"invoice page", Route::invoice(invoiceId)},
                  {"quote page", Route::quote(quoteId)}};
-    for (const auto& page : pages) {
-        content->sidebar()->row(SidebarItem::dashboard)->click();
-        QApplication::processEvents();
-        measureScreen(
-            page.name, window, store, rounds, [&] { nav.navigate(page.route); }, worst);
-    }
+    for (const auto& page : pages)
+        shown.append({QString::fromLatin1(page.name), [&, route = page.route] {
+                           content->sidebar()->row(SidebarItem::dashboard)->click();
+                           QApplication::processEvents();
+                           nav.navigate(route);
+                       }});
+
+    for (const Shown& screen : shown)
+        measureOpen(qPrintable(screen.name), window, screen.open, worst);
+    for (const Shown& screen : shown)
+        measureUnrelated(qPrintable(screen.name), window, store, rounds, screen.open, worst);
 
     // Related edits: a payment on the shown invoice, a task ticked on the Tasks screen.
     const double payment = measureRelated(store, rounds, [&](Database& db, int round) {

@@ -31,9 +31,12 @@ public:
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-private:
+public:
+    // Brings the rows up to date with the store (connected to its changes unless a screen
+    // takes that over).
     void storeChanged();
 
+private:
     Store& m_store;
     RecordList<Client> m_clients;
     RecordList<Project> m_projects;

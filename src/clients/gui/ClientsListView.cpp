@@ -13,6 +13,7 @@
 #include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/PageTitle.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -68,7 +69,12 @@ ClientsListView::ClientsListView(Store& store, NavModel& nav, QWidget* parent)
     connect(m_search, &QLineEdit::textChanged, this, &ClientsListView::filterChanged);
     connect(m_status, &QComboBox::currentIndexChanged, this, &ClientsListView::filterChanged);
     connect(m_archived, &QToolButton::toggled, this, &ClientsListView::filterChanged);
-    connect(&store, &Store::changed, this, &ClientsListView::refreshEmptyState);
+    // Out of sight the list waits, and catches up when shown.
+    ShownChanges::takeOver(store, m_model);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) {
+        m_model->storeChanged();
+        refreshEmptyState();
+    });
     filterChanged();
     changeEvent(nullptr);
 }

@@ -91,16 +91,58 @@ QList<Supplier> Suppliers::sorted(const Database& db) {
     return list;
 }
 
-Suppliers::Spending Suppliers::spending(const Database& db, const Supplier& supplier, const QDateTime& now) {
+namespace {
+QDateTime suppliersYearStart(const QDateTime& now) {
     const QDate today = now.toLocalTime().date();
     const QDateTime yearStart = QDateTime(QDate(today.year(), 1, 1), QTime(0, 0)).toUTC();
-    const QDateTime from = yearStart.isValid() ? yearStart : now;
+    return yearStart.isValid() ? yearStart : now;
+}
+
+void suppliersAdd(Suppliers::Spending& spending, const Expense& expense, const QDateTime& from) {
+    spending.all += expense.cost;
+    ++spending.count;
+    if (expense.date >= from)
+        spending.thisYear += expense.cost;
+}
+} // namespace
+
+Suppliers::Spending Suppliers::spending(const Database& db, const Supplier& supplier, const QDateTime& now) {
+    const QDateTime from = suppliersYearStart(now);
     Spending spending;
-    for (const SupplierExpense& row : expensesFor(db, supplier)) {
-        spending.all += row.expense.cost;
-        ++spending.count;
-        if (row.expense.date >= from)
-            spending.thisYear += row.expense.cost;
+    for (const SupplierExpense& row : expensesFor(db, supplier))
+        suppliersAdd(spending, row.expense, from);
+    return spending;
+}
+
+QHash<QUuid, Suppliers::Spending> Suppliers::spendingBySupplier(const Database& db, const QDateTime& now) {
+    const QDateTime from = suppliersYearStart(now);
+    QHash<QUuid, Spending> spending;
+    QHash<QString, QList<QUuid>> byName; // suppliers by name key, for expenses with a typed name
+    for (const Supplier& supplier : db.suppliers) {
+        spending.insert(supplier.id, {});
+        const QString key = nameKey(supplier.name);
+        if (!key.isEmpty() && !byName[key].contains(supplier.id))
+            byName[key].append(supplier.id);
+    }
+    // Each supplier's expenses are added in project and expense order, as `spending` adds them.
+    for (const Project& project : db.projects) {
+        if (!project.expenses)
+            continue;
+        for (const Expense& expense : *project.expenses) {
+            if (expense.supplierId) {
+                const auto it = spending.find(*expense.supplierId);
+                if (it != spending.end())
+                    suppliersAdd(*it, expense, from);
+                continue;
+            }
+            if (expense.supplier.isEmpty() || byName.isEmpty())
+                continue;
+            const auto named = byName.constFind(nameKey(expense.supplier));
+            if (named == byName.cend())
+                continue;
+            for (const QUuid& id : *named)
+                suppliersAdd(spending[id], expense, from);
+        }
     }
     return spending;
 }

@@ -5,6 +5,7 @@
 #include "ui/core/PickerOptions.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -43,6 +44,9 @@ struct Spending {
     int count = 0;
 };
 Spending spending(const Database& db, const Supplier& supplier, const QDateTime& now);
+// The spending of every saved supplier by id, as `spending` gives it, in one pass over the
+// expenses (for the list of them all).
+QHash<QUuid, Spending> spendingBySupplier(const Database& db, const QDateTime& now);
 
 // "Unnamed" for an empty name.
 QString displayName(const Supplier& supplier);

@@ -4,17 +4,22 @@
 #include "store/core/Store.h"
 
 SuppliersModel::SuppliersModel(Store& store, QObject* parent) : RecordListModel(parent), m_store(store) {
-    connect(&store, &Store::changed, this, &SuppliersModel::refresh);
-    refresh();
+    connect(&store, &Store::changed, this, [this] { refresh(m_store.lastChange()); });
+    refresh(StoreChange::everything());
 }
 
-void SuppliersModel::refresh() {
+void SuppliersModel::refresh(const StoreChange& change) {
     const Database& db = m_store.db();
     const QDateTime now = Clock::now();
-    m_spending.clear();
+    // Spending reads the suppliers and the projects' expenses, its money the settings, "this
+    // year" the day: an edit of none of them (an invoice's note) leaves every row as it is.
+    const int year = now.toLocalTime().date().year();
+    const quint32 read = StoreChange::suppliers | StoreChange::projects | StoreChange::settings;
+    if (m_year == year && !change.touches(read))
+        return;
+    m_year = year;
+    m_spending = Suppliers::spendingBySupplier(db, now);
     const QList<Supplier> sorted = Suppliers::sorted(db);
-    for (const Supplier& supplier : sorted)
-        m_spending.insert(supplier.id, Suppliers::spending(db, supplier, now));
     setRecords(RecordList<Supplier>(sorted), [](const Supplier& s) { return s.id; });
     // Spending follows expenses, which the rows don't hold: every row may show new figures.
     if (rowCount() > 0)

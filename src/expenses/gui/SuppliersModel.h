@@ -6,6 +6,7 @@
 #include <QHash>
 
 class Store;
+struct StoreChange;
 
 // The saved suppliers by name, each with what was spent with it; follows the store.
 class SuppliersModel : public RecordListModel<Supplier> {
@@ -22,11 +23,13 @@ public:
 
     explicit SuppliersModel(Store& store, QObject* parent = nullptr);
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Follows a change of the store (each one as it comes, unless a screen takes that over and
+    // gives it those made while it was hidden as one).
+    void refresh(const StoreChange& change);
 
 private:
-    void refresh();
-
     Store& m_store;
     // Worked out once per change, not once per painted row.
     QHash<QUuid, Suppliers::Spending> m_spending;
+    int m_year = 0; // the year "this year" was worked out in; 0 before the first time
 };

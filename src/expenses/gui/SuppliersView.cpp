@@ -11,6 +11,7 @@
 #include "ui/gui/Icons.h"
 #include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,12 @@ SuppliersView::SuppliersView(Store& store, QWidget* parent) : QWidget(parent), m
     row->addWidget(m_add);
     frame.column()->addWidget(bottom);
 
-    connect(&store, &Store::changed, this, &SuppliersView::refreshHint);
+    // Out of sight the list and the hint wait, and catch up when shown.
+    ShownChanges::takeOver(store, m_model);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange& change) {
+        m_model->refresh(change);
+        refreshHint();
+    });
     refreshHint();
 }
 

@@ -45,8 +45,12 @@ Q_SIGNALS:
     // name, the day, the invoices).
     void refreshed();
 
-private:
+public:
+    // Brings the rows up to date with the store (connected to its changes unless a screen
+    // takes that over).
     void storeChanged();
+
+private:
     // The shown order with edited invoices swapped in, when no edit moved one; else false.
     bool keepsOrder(const RecordList<Invoice>& invoices, RecordList<Invoice>& order) const;
 

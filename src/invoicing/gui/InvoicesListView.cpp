@@ -12,6 +12,7 @@
 #include "ui/gui/Icons.h"
 #include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 
 #include <QComboBox>
@@ -81,7 +82,12 @@ InvoicesListView::InvoicesListView(Store& store, NavModel& nav, QWidget* parent)
         menu->popup(m_list->viewport()->mapToGlobal(at));
     });
     // After the model has followed the change.
-    connect(&store, &Store::changed, this, &InvoicesListView::refreshShown);
+    // Out of sight the list waits, and catches up when shown.
+    ShownChanges::takeOver(store, m_model);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) {
+        m_model->storeChanged();
+        refreshShown();
+    });
     refreshShown();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/gui/Icons.h"
 #include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -38,6 +39,9 @@ RecurringListView::RecurringListView(Store& store, NavModel& nav, QWidget* paren
     m_model = new RecurringListModel(store, this);
     m_list = frame.addList();
     m_list->setModel(m_model);
+    // Out of sight the list waits, and catches up when shown.
+    ShownChanges::takeOver(store, m_model);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { m_model->storeChanged(); });
     m_list->setItemDelegate(new RecurringRowDelegate(m_list));
     m_list->setEmptyState(new EmptyListState(
         QStringLiteral("No recurring invoices"), QStringLiteral("arrow.triangle.2.circlepath"),

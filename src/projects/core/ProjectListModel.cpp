@@ -7,14 +7,16 @@
 
 ProjectListModel::ProjectListModel(Store& store, bool showClient, QObject* parent)
     : RecordListModel<Project>(parent), m_store(store), m_showClient(showClient) {
-    connect(&store, &Store::changed, this, [this] {
-        // Rows read projects and client names, also those frozen on sent invoices and quotes.
-        const quint32 read =
-            StoreChange::projects | StoreChange::clients | StoreChange::invoices | StoreChange::quotes;
-        if (m_store.lastChange().touches(read))
-            refresh();
-    });
+    connect(&store, &Store::changed, this, [this] { follow(m_store.lastChange()); });
     refresh();
+}
+
+void ProjectListModel::follow(const StoreChange& change) {
+    // Rows read projects and client names, also those frozen on sent invoices and quotes.
+    const quint32 read =
+        StoreChange::projects | StoreChange::clients | StoreChange::invoices | StoreChange::quotes;
+    if (change.touches(read))
+        refresh();
 }
 
 void ProjectListModel::setFilter(const ProjectFilter& filter) {

@@ -5,6 +5,7 @@
 #include "projects/core/ProjectFilter.h"
 
 class Store;
+struct StoreChange;
 
 // Projects as rows of ProjectRow: the Projects screen, a client's Projects tab and the Overview
 // hold one each with their own filter. The rows and every text are read from the workspace on
@@ -37,6 +38,9 @@ public:
     // A role of a project's row, for other lists that show projects with the project row.
     static QVariant roleData(const Database& db, const Project& project, int role, bool showClient);
     int rowOf(const QUuid& id) const { return int(records().indexOfId(id)); }
+    // Follows a change of the store (each one as it comes, unless a screen takes that over and
+    // gives it those made while it was hidden as one).
+    void follow(const StoreChange& change);
 
 private:
     void refresh();

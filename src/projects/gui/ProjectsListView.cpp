@@ -17,6 +17,7 @@
 #include "ui/gui/Icons.h"
 #include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -105,7 +106,12 @@ ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     connect(m_openOnly, &QToolButton::toggled, this, &ProjectsListView::filterEdited);
     connect(m_status, &QComboBox::currentIndexChanged, this, &ProjectsListView::filterEdited);
     connect(m_client, &ClientPicker::selectionEdited, this, &ProjectsListView::filterEdited);
-    connect(&store, &Store::changed, this, &ProjectsListView::refreshEmptyState);
+    // Out of sight the list waits, and catches up when shown.
+    ShownChanges::takeOver(store, m_model);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange& change) {
+        m_model->follow(change);
+        refreshEmptyState();
+    });
     filterEdited();
 }
 

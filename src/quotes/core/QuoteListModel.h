@@ -32,9 +32,12 @@ Q_SIGNALS:
     // A client's name or the home currency changed: rows read differently though no quote did.
     void textsChanged();
 
-private:
+public:
+    // Brings the rows up to date with the store (connected to its changes unless a screen
+    // takes that over).
     void storeChanged();
 
+private:
     Store& m_store;
     RecordList<Quote> m_quotes;
     RecordList<Client> m_clients;

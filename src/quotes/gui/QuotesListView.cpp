@@ -11,6 +11,7 @@
 #include "ui/gui/EmptyResults.h"
 #include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -65,7 +66,12 @@ QuotesListView::QuotesListView(Store& store, NavModel& nav, QWidget* parent)
     });
     connect(m_list, &QWidget::customContextMenuRequested, this, &QuotesListView::showMenu);
     connect(m_model, &QuoteListModel::textsChanged, m_proxy, &QSortFilterProxyModel::invalidate);
-    connect(&store, &Store::changed, this, &QuotesListView::refresh);
+    // Out of sight the list waits, and catches up when shown.
+    ShownChanges::takeOver(store, m_model);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) {
+        m_model->storeChanged();
+        refresh();
+    });
     refresh();
 }
 

@@ -27,9 +27,12 @@ public:
     // The row of a bin item; -1 when it isn't shown.
     int rowOf(const QUuid& id) const;
 
-private:
+public:
+    // Brings the rows up to date with the store (connected to its changes unless a screen
+    // takes that over).
     void storeChanged();
 
+private:
     Store& m_store;
     RecordList<BinItem> m_bin; // the store's bin as last seen, for the cheap "unchanged" test
 };

@@ -55,3 +55,12 @@ StoreChange StoreChange::between(const Database& before, const Database& after) 
     list(before.bin, after.bin, bin);
     return change;
 }
+
+void StoreChange::merge(const StoreChange& later) {
+    kinds |= later.kinds;
+    wholesale = wholesale || later.wholesale;
+    if (wholesale)
+        ids.clear();
+    else
+        ids.unite(later.ids);
+}

@@ -37,6 +37,9 @@ struct StoreChange {
     // Whether the record with `id` may have changed.
     bool touchesRecord(const QUuid& id) const { return wholesale || ids.contains(id); }
 
+    // Adds what a later change touched, so that one change stands for both.
+    void merge(const StoreChange& later);
+
     static StoreChange everything() { return {}; }
     // The kinds and ids whose records differ between `before` and `after`.
     static StoreChange between(const Database& before, const Database& after);

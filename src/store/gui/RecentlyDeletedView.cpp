@@ -9,6 +9,7 @@
 #include "ui/gui/EmptyListState.h"
 #include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Ui.h"
 
 #include <QHBoxLayout>
@@ -35,6 +36,9 @@ RecentlyDeletedView::RecentlyDeletedView(Store& store, QWidget* parent) : QWidge
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &RecentlyDeletedView::rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &RecentlyDeletedView::rowsChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &RecentlyDeletedView::rowsChanged);
+    // Out of sight the list waits, and catches up when shown.
+    ShownChanges::takeOver(store, m_model);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { m_model->storeChanged(); });
     rowsChanged();
 }
 

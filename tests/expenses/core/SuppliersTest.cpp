@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace SuppliersTestFile {
 
 Expense typed(const QString& supplier, double cost, const QDateTime& date,
@@ -81,6 +83,66 @@ private Q_SLOTS:
         Supplier blank = Supplier::create(QStringLiteral("  "));
         w.store.update([&](Database& db) { db.suppliers.append(blank); });
         QVERIFY(Suppliers::expensesFor(w.store.db(), blank).isEmpty());
+    }
+
+    // The list's spending of every supplier in one pass equals each supplier's own sum, through
+    // edits of every kind that moves it.
+    void everySuppliersSpendingAsEachAlone() {
+        Clock::setNow(localTime(2026, 6, 15));
+        Workspace w;
+        const QDateTime now = Clock::now();
+        w.add(
+            {typed(QStringLiteral("blue door"), 10.1, localTime(2025, 12, 31, 23, 30)),
+             typed(QStringLiteral("\tBLUE DOOR  "), 20.2, localTime(2026, 7, 15)),
+             typed(QStringLiteral("Blue Door"), 40.3, now, w.other.id),
+             typed(QStringLiteral("Somebody"), 80.4, now, w.blueDoor.id),
+             typed(QStringLiteral("  "), 3, now)},
+            {typed(QStringLiteral("blue door\n"), 160, now), typed(QStringLiteral("copperleaf"), 0.7, now)});
+        const QUuid site = w.store.db().projects[0].id;
+        const QList<std::pair<QString, std::function<void()>>> steps{
+            {"as made", [] {}},
+            {"an expense's cost",
+             [&] {
+                 w.store.update([&](Database& db) {
+                     QList<Expense> list = db.projects[0].expenseList();
+                     list[1].cost = 0.3;
+                     db.projects.editById(site)->setExpenseList(list);
+                 });
+             }},
+            {"a typed expense linked",
+             [&] {
+                 w.store.update([&](Database& db) {
+                     QList<Expense> list = db.projects[0].expenseList();
+                     list[0].supplierId = w.other.id;
+                     db.projects.editById(site)->setExpenseList(list);
+                 });
+             }},
+            {"a supplier renamed to another's name",
+             [&] {
+                 w.store.update([&](Database& db) { db.suppliers.editById(w.other.id)->name = "BLUE door"; });
+             }},
+            {"a supplier with a blank name",
+             [&] {
+                 w.store.update(
+                     [](Database& db) { db.suppliers.append(Supplier::create(QStringLiteral(" "))); });
+             }},
+            {"the next year", [] { Clock::setNow(localTime(2027, 1, 2)); }},
+            {"a project gone", [&] { w.store.update([&](Database& db) { db.projects.removeAt(0); }); }},
+            {"a supplier gone", [&] { w.store.update([&](Database& db) { db.suppliers.removeAt(1); }); }},
+        };
+        for (const auto& [name, edit] : steps) {
+            edit();
+            const Database& db = w.store.db();
+            const QHash<QUuid, Suppliers::Spending> all = Suppliers::spendingBySupplier(db, Clock::now());
+            QCOMPARE(all.size(), db.suppliers.size());
+            for (const Supplier& supplier : db.suppliers) {
+                const Suppliers::Spending alone = Suppliers::spending(db, supplier, Clock::now());
+                const Suppliers::Spending kept = all.value(supplier.id);
+                QVERIFY2(kept.all == alone.all && kept.thisYear == alone.thisYear &&
+                             kept.count == alone.count,
+                         qPrintable(name + ": " + supplier.name));
+            }
+        }
     }
 
     void theSheetListsNewestFirstAndSumsAll() {
