@@ -10,6 +10,9 @@
 ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(shownCharacters);
+    // Entries carry no icons: without this the policy makes room for one and the box stands taller
+    // than the fields beside it.
+    setIconSize(QSize(0, 0));
     // The menu-style delegate clips a long entry; this one elides it in the list's width.
     setItemDelegate(new QStyledItemDelegate(this));
     view()->setTextElideMode(Qt::ElideRight);
