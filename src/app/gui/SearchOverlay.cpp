@@ -5,13 +5,29 @@
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 
 SearchOverlay::SearchOverlay(Store& store, NavModel& nav, SearchCache& cache,
                              std::function<void(const SearchHit&)> open, QWidget* window)
     : QWidget(window), m_store(store), m_nav(nav), m_cache(cache), m_open(std::move(open)), m_window(window) {
     hide();
+    m_fade = new QGraphicsOpacityEffect(this);
+    m_fade->setOpacity(0);
+    setGraphicsEffect(m_fade);
+    m_fading = new QPropertyAnimation(m_fade, "opacity", this);
+    m_fading->setDuration(fadeMs);
+    m_fading->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fading, &QPropertyAnimation::finished, this, [this] {
+        if (m_fade->opacity() > 0)
+            return;
+        hide();
+        if (m_closing)
+            m_closing->deleteLater();
+        m_closing = nullptr;
+    });
     window->installEventFilter(this);
     connect(&m_nav, &NavModel::searchingChanged, this, &SearchOverlay::follow);
     follow();
@@ -21,16 +37,36 @@ SearchPalette* SearchOverlay::searchPalette() const {
     return m_palette;
 }
 
+double SearchOverlay::opacity() const {
+    return isVisible() ? m_fade->opacity() : 0;
+}
+
+void SearchOverlay::fadeTo(double opacity) {
+    m_fading->stop();
+    m_fading->setStartValue(m_fade->opacity());
+    m_fading->setEndValue(opacity);
+    m_fading->start();
+}
+
 void SearchOverlay::follow() {
     if (!m_nav.searching()) {
-        hide();
-        if (m_palette)
-            m_palette->deleteLater();
+        if (!m_palette)
+            return;
+        // The closed palette fades out with the backdrop; clicks already reach the window.
+        m_closing = m_palette;
         m_palette = nullptr;
+        m_closing->setEnabled(false);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        fadeTo(0);
         return;
     }
     if (m_palette)
         return;
+    // Opened again while the last one fades: that one goes now, the new one starts empty.
+    if (m_closing)
+        m_closing->deleteLater();
+    m_closing = nullptr;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     SearchPalette::Handlers handlers{m_open, [this] { m_nav.setSearching(false); }, parent()};
     m_palette = new SearchPalette(m_store, m_cache, std::move(handlers), QString(), this);
     auto* shadow = new QGraphicsDropShadowEffect(m_palette);
@@ -45,6 +81,7 @@ void SearchOverlay::follow() {
     show();
     m_palette->show();
     m_palette->field()->setFocus(Qt::OtherFocusReason);
+    fadeTo(1);
 }
 
 void SearchOverlay::place() {

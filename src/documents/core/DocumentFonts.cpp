@@ -93,8 +93,12 @@ QFont font(DocumentFont design, double size, QFont::Weight weight, double letter
     font.setWeight(weight);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
+    // Any letter spacing turns the shaper's ligatures off, and 100 % changes no advance: "ff", "fi"
+    // and "fl" stay two letters, so an address copied out of the PDF is the address typed.
     if (letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    else
+        font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
 }
 

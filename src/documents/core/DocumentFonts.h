@@ -23,7 +23,8 @@ bool load();
 QString family(DocumentFont design);
 
 // A font of `size` points on a 72-dpi page (one point per unit), with hinting off so that its
-// advances are the typeface's own.
+// advances are the typeface's own, and without ligatures, so text read back from a PDF is the text
+// set.
 QFont font(DocumentFont design, double size, QFont::Weight weight = QFont::Normal, double letterSpacing = 0);
 
 // A font with its key worked out once: laid-out texts are kept by font key and text, and a key

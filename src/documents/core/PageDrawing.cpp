@@ -2,6 +2,7 @@
 
 #include "documents/core/DocumentDate.h"
 #include "documents/core/DocumentFonts.h"
+#include "model/core/Currency.h"
 #include "model/core/Fmt.h"
 #include "ui/core/HexColor.h"
 #include "ui/core/StatusColors.h"
@@ -491,7 +492,7 @@ double PageBuilder::paymentDetails(double y) {
         stack.y += label(QStringLiteral("How to pay"), x, stack.next(), width);
         if (!s.accountNumber.isEmpty() || !s.iban.isEmpty()) {
             const double columnWidth = (width - 24) / 2;
-            const QString code = s.currencyCode.toUpper();
+            const QString code = Currency::key(s.currencyCode);
             const QString branch = code == u"AUD"   ? QStringLiteral("BSB")
                                    : code == u"NZD" ? QStringLiteral("Bank and branch")
                                                     : QStringLiteral("Sort code");

@@ -2,6 +2,7 @@
 
 #include "documents/core/Mailer.h"
 #include "documents/core/SentDocuments.h"
+#include "model/core/Currency.h"
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
 #include "store/core/Numbering.h"
@@ -52,7 +53,7 @@ QStringList common(const std::optional<Client>& client, double total, const QStr
         settings.businessName == Settings::defaultBusinessName())
         out << QStringLiteral("Your business name isn't set: add it in Settings.");
 
-    if (settings.currencyCode != u"USD" && blankWithoutLineBreaks(settings.vatNumber)) {
+    if (Currency::key(settings.currencyCode) != u"USD" && blankWithoutLineBreaks(settings.vatNumber)) {
         for (const InvoiceLine& line : lines) {
             if (line.quantity * line.unitPrice * line.vatRate / 100 != 0) {
                 out << QStringLiteral("It charges ") + TaxName::taxWord(settings) +

@@ -2,16 +2,10 @@
 
 #include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Clock.h"
+#include "model/core/Currency.h"
 #include "model/core/Database.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
-
-namespace {
-// The currency as the user may have typed it: "gbp " is still pounds.
-QString currencyKey(const QString& code) {
-    return code.trimmed().toUpper();
-}
-} // namespace
 
 bool ExpenseBilling::isBillable(const Expense& expense) {
     return expense.rechargeable && !expense.invoiceId;
@@ -49,7 +43,7 @@ QList<InvoiceLine> ExpenseBilling::expenseLines(const Database& db, const QList<
 
 bool ExpenseBilling::takesExpenses(const Database& db, const Invoice& invoice) {
     return invoice.status() == InvoiceStatus::draft &&
-           currencyKey(invoice.currency(db.settings)) == currencyKey(db.settings.currencyCode);
+           Currency::same(invoice.currency(db.settings), db.settings.currencyCode);
 }
 
 QList<Invoice> ExpenseBilling::projectDrafts(const Database& db, const QUuid& projectId) {

@@ -1,6 +1,7 @@
 #include "invoicing/core/FinanceFigures.h"
 
 #include "invoicing/core/Overdue.h"
+#include "model/core/Currency.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 
@@ -26,7 +27,7 @@ QList<FinanceFigures::Received> FinanceFigures::allPayments(const Database& db) 
     for (const Invoice& invoice : db.invoices) {
         if (invoice.voided)
             continue;
-        const QString currency = invoice.currency(db.settings);
+        const QString currency = Currency::key(invoice.currency(db.settings));
         for (const InvoicePayment& payment : invoice.payments)
             out.append(Received{payment.date, payment.amount, currency, invoice.clientId});
     }
@@ -34,7 +35,7 @@ QList<FinanceFigures::Received> FinanceFigures::allPayments(const Database& db) 
 }
 
 QStringList FinanceFigures::currencies(const Database& db) {
-    const QString home = db.settings.currencyCode;
+    const QString home = Currency::key(db.settings.currencyCode);
     QStringList others;
     for (const Received& payment : allPayments(db))
         if (payment.currency != home && !others.contains(payment.currency))
@@ -46,14 +47,14 @@ QStringList FinanceFigures::currencies(const Database& db) {
 QString FinanceFigures::shownCurrency(const Database& db, const std::optional<QString>& picked) {
     if (picked && currencies(db).contains(*picked))
         return *picked;
-    return db.settings.currencyCode;
+    return Currency::key(db.settings.currencyCode);
 }
 
 QList<FinanceFigures::Received> FinanceFigures::paymentsIn(const QList<Received>& payments,
                                                            const QString& currency) {
     QList<Received> out;
     for (const Received& payment : payments)
-        if (payment.currency == currency)
+        if (Currency::same(payment.currency, currency))
             out.append(payment);
     return out;
 }

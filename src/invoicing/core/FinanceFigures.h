@@ -21,7 +21,7 @@ namespace FinanceFigures {
 struct Received {
     QDateTime date;
     double amount = 0;
-    QString currency;              // the invoice's currency
+    QString currency;              // the invoice's currency, as Currency::key
     std::optional<QUuid> clientId; // the invoice's client
 };
 

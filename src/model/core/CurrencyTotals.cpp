@@ -1,5 +1,6 @@
 #include "model/core/CurrencyTotals.h"
 
+#include "model/core/Currency.h"
 #include "model/core/Fmt.h"
 
 #include <cmath>
@@ -17,9 +18,10 @@ QString withCode(double sum, const QString& code) {
 
 } // namespace
 
-CurrencyTotals::CurrencyTotals(const QString& main, const QList<Amount>& amounts) : main(main) {
+CurrencyTotals::CurrencyTotals(const QString& main, const QList<Amount>& amounts)
+    : main(Currency::key(main)) {
     for (const Amount& each : amounts)
-        byCurrency[each.currency] += each.amount;
+        byCurrency[Currency::key(each.currency)] += each.amount;
 }
 
 QStringList CurrencyTotals::others() const {

@@ -15,8 +15,8 @@ struct CurrencyTotals {
         QString currency;
     };
 
-    QString main;
-    QMap<QString, double> byCurrency; // codes exactly as passed: "usd" and "USD" are two entries
+    QString main;                     // Currency::key of the main code
+    QMap<QString, double> byCurrency; // by Currency::key: "usd" and "USD" are one entry
 
     CurrencyTotals() = default;
     CurrencyTotals(const QString& main, const QList<Amount>& amounts);

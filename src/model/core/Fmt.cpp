@@ -1,4 +1,5 @@
 #include "model/core/Fmt.h"
+#include "model/core/Currency.h"
 
 #include <QHash>
 #include <QMutex>
@@ -64,13 +65,13 @@ std::unique_ptr<MoneyFormatter> makeFormatter(const QString& code) {
 
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale britishEnglish("en_GB");
-    icu::UnicodeString iso = toUnicode(code.toUpper());
+    icu::UnicodeString iso = toUnicode(Currency::key(code));
     icu::CurrencyUnit unit(iso.getTerminatedBuffer(), status);
     if (U_FAILURE(status))
         return made;
 
     auto formatter = icu::number::NumberFormatter::withLocale(britishEnglish).unit(unit);
-    const auto local = localSymbol().constFind(code.toUpper());
+    const auto local = localSymbol().constFind(Currency::key(code));
     if (local != localSymbol().cend()) {
         icu::DecimalFormatSymbols symbols(britishEnglish, status);
         if (U_FAILURE(status))

@@ -1,5 +1,6 @@
 #include "model/core/TaxName.h"
 
+#include "model/core/Currency.h"
 #include "model/core/Settings.h"
 
 namespace TaxName {
@@ -21,7 +22,7 @@ QString trimSpacesAndTabs(const QString& text) {
 } // namespace
 
 QString defaultFor(const QString& currencyCode) {
-    const QString code = currencyCode.toUpper();
+    const QString code = Currency::key(currencyCode);
     if (code == u"AUD" || code == u"NZD" || code == u"SGD" || code == u"INR" || code == u"MYR")
         return QStringLiteral("GST");
     if (code == u"CAD")
@@ -51,11 +52,11 @@ QString taxWord(const Settings& settings) {
 }
 
 bool isUKVAT(const Settings& settings) {
-    return tax(settings) == u"VAT" && settings.currencyCode == u"GBP";
+    return tax(settings) == u"VAT" && Currency::key(settings.currencyCode) == u"GBP";
 }
 
 std::optional<QString> branchCodeLabel(const Settings& settings) {
-    const QString code = settings.currencyCode.toUpper();
+    const QString code = Currency::key(settings.currencyCode);
     if (code == u"AUD")
         return QStringLiteral("BSB");
     if (code == u"NZD")
@@ -64,7 +65,7 @@ std::optional<QString> branchCodeLabel(const Settings& settings) {
 }
 
 QString accountNumberExample(const Settings& settings) {
-    const QString code = settings.currencyCode.toUpper();
+    const QString code = Currency::key(settings.currencyCode);
     if (code == u"AUD")
         return QStringLiteral("e.g. 12345678");
     if (code == u"NZD")

@@ -7,6 +7,7 @@
 #include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
 #include "ui/core/UrlText.h"
+#include "ui/gui/ElidingComboBox.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Ui.h"
 
@@ -44,9 +45,8 @@ ProjectContactPicker::ProjectContactPicker(Store& store, NavModel& nav, const QU
     row->addWidget(m_noContacts);
     m_addContact = new QPushButton(QStringLiteral("Add contact\u2026"), this);
     row->addWidget(m_addContact);
-    m_picker = new QComboBox(this);
+    m_picker = new ElidingComboBox(this);
     m_picker->setAccessibleName(QStringLiteral("Client contact"));
-    m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     row->addWidget(m_picker);
     m_email = iconButton(QStringLiteral("envelope"), this);
     m_call = iconButton(QStringLiteral("phone"), this);

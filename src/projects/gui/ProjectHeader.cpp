@@ -77,6 +77,9 @@ ProjectHeader::ProjectHeader(Store& store, NavModel& nav, const QUuid& projectId
     m_noClient->setText(QStringLiteral("No client"));
     line->addWidget(m_noClient);
     m_client = new AppLink(QString(), this);
+    // A long client name is elided rather than widening the page.
+    m_client->setMaximumWidth(320);
+    m_client->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_client, &AppLink::clicked, this, [this] {
         const Project* project = m_store.db().projects.byId(m_projectId);
         if (project && project->clientId)

@@ -1,6 +1,7 @@
 #include "quotes/core/QuoteProjectDraft.h"
 
 #include "model/core/Clock.h"
+#include "model/core/Currency.h"
 #include "model/core/Database.h"
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
@@ -41,7 +42,7 @@ QString QuoteProjectDraft::budgetText(const Settings& settings) const {
 
 std::optional<QString> QuoteProjectDraft::currencyWarning(const Settings& settings) const {
     const QString currency = quote.currency(settings);
-    if (currency == settings.currencyCode)
+    if (Currency::same(currency, settings.currencyCode))
         return std::nullopt;
     return QStringLiteral("This quote is in ") + currency +
            QStringLiteral(", but projects use the currency in Settings (") + settings.currencyCode +

@@ -1,5 +1,6 @@
 #include "reports/core/AccountingExport.h"
 
+#include "model/core/Currency.h"
 #include "model/core/CurrencyTotals.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
@@ -14,10 +15,6 @@
 
 namespace {
 const QString exportUnknownClient = QStringLiteral("Unknown client");
-
-bool exportSameCurrency(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 double exportPaid(const Invoice& invoice) {
     double paid = 0;
@@ -219,7 +216,7 @@ int AccountingExport::unsentCount(const Database& db, const QDateTime& from, con
 }
 
 bool AccountingExport::monthFirst(const Settings& settings) {
-    return settings.currencyCode.toUpper() == u"USD";
+    return Currency::key(settings.currencyCode) == u"USD";
 }
 
 QString AccountingExport::exportDay(const QDate& day, bool monthFirst) {
@@ -235,7 +232,7 @@ QString AccountingExport::memo(const Database& db, const Invoice& invoice) {
 }
 
 QString AccountingExport::xeroTaxType(double rate, const QString& tax, const QString& currency) {
-    const QString code = currency.toUpper();
+    const QString code = Currency::key(currency);
     const bool zero = rate == 0;
     const QString n = number(rate);
     if (code == u"AUD" && tax == u"GST")
@@ -454,14 +451,14 @@ QList<VATLine> AccountingExport::vat(const Database& db, const QDateTime& from, 
     };
     if (basis == VATBasis::invoice) {
         for (const Invoice& invoice : invoices(db, from, to))
-            if (exportSameCurrency(exportCurrency(db, invoice), code))
+            if (Currency::same(exportCurrency(db, invoice), code))
                 add(invoice, 1);
     } else {
         for (const Invoice& invoice : db.invoices) {
             if (invoice.voided)
                 continue;
             const double gross = invoice.total();
-            if (gross <= 0 || !exportSameCurrency(exportCurrency(db, invoice), code))
+            if (gross <= 0 || !Currency::same(exportCurrency(db, invoice), code))
                 continue;
             double paid = 0;
             for (const InvoicePayment& payment : invoice.payments)
@@ -484,9 +481,9 @@ QList<CurrencyVAT> AccountingExport::vatInOtherCurrencies(const Database& db, co
                                                           const QDateTime& to, VATBasis basis) {
     QStringList codes;
     for (const Invoice& invoice : db.invoices)
-        codes << exportCurrency(db, invoice).toUpper();
+        codes << Currency::key(exportCurrency(db, invoice));
     codes.removeDuplicates();
-    codes.removeAll(db.settings.currencyCode.toUpper());
+    codes.removeAll(Currency::key(db.settings.currencyCode));
     codes.sort();
     QList<CurrencyVAT> out;
     for (const QString& code : std::as_const(codes)) {
@@ -586,11 +583,8 @@ QString AccountingExport::note(ExportFormat format, const Settings& settings) {
 QString AccountingExport::invoicesText(const Database& db, const QList<Invoice>& invoices) {
     const QString home = db.settings.currencyCode;
     QList<CurrencyTotals::Amount> amounts;
-    for (const Invoice& invoice : invoices) {
-        const QString code = exportCurrency(db, invoice);
-        amounts.append({exportCents(invoice.subtotal() + invoice.vatTotal()),
-                        exportSameCurrency(code, home) ? home : code.toUpper()});
-    }
+    for (const Invoice& invoice : invoices)
+        amounts.append({exportCents(invoice.subtotal() + invoice.vatTotal()), exportCurrency(db, invoice)});
     return QString::number(invoices.size()) + QStringLiteral(" (") + CurrencyTotals(home, amounts).text() +
            QStringLiteral(" inc. ") + TaxName::taxWord(db.settings) + u')';
 }
@@ -627,7 +621,7 @@ AccountingExport::VatPreview AccountingExport::vatPreview(const Database& db, co
         net += line.net;
         vatSum += line.vat;
     }
-    if (tax == u"VAT" && home == u"GBP") {
+    if (TaxName::isUKVAT(db.settings)) {
         preview.rows.append({QStringLiteral("Box 1 \u2013 VAT due on sales"), Fmt::money(vatSum, home)});
         preview.rows.append({QStringLiteral("Box 6 \u2013 Total sales excluding VAT"),
                              QStringLiteral("\u00a3") + QString::number(wholePounds(net))});
@@ -684,7 +678,7 @@ AccountingExport::Files AccountingExport::files(const Database& db, ExportFormat
         break;
     }
     const QString tax = TaxName::tax(db.settings);
-    const bool uk = tax == u"VAT" && db.settings.currencyCode == u"GBP";
+    const bool uk = TaxName::isUKVAT(db.settings);
     const QString text =
         vatCSV(vat(db, range.start, range.end, basis), range.start, range.end, basis, tax, uk,
                monthFirst(db.settings), vatInOtherCurrencies(db, range.start, range.end, basis));

@@ -1,5 +1,6 @@
 #include "reports/core/Reports.h"
 
+#include "model/core/Currency.h"
 #include "model/core/CurrencyTotals.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
@@ -120,7 +121,7 @@ QList<ReportRow> Reports::rows(const Database& db, const QDateTime& start, const
                 map.at(groupOf(project)).expenses += expense.cost;
     }
 
-    const QString home = db.settings.currencyCode;
+    const QString home = Currency::key(db.settings.currencyCode);
     for (const Invoice& invoice : db.invoices) {
         if (invoice.voided)
             continue;
@@ -145,7 +146,7 @@ QList<ReportRow> Reports::rows(const Database& db, const QDateTime& start, const
                                                 : std::nullopt);
         }
         ReportRow& row = map.at(group);
-        const QString code = invoice.currencyCode.value_or(home);
+        const QString code = Currency::key(invoice.currency(db.settings));
         if (code == home)
             row.invoiced += invoice.subtotal();
         else

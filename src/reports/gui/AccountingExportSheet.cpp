@@ -131,10 +131,10 @@ AccountingExportSheet::AccountingExportSheet(Store& store, QWidget* parent)
 AccountingExportSheet::~AccountingExportSheet() = default;
 
 void AccountingExportSheet::makeChoices(FormSection* section) {
-    const QString tax = TaxName::tax(m_store.db().settings);
+    // The labels are set by refresh(): the VAT entry follows the tax name while the sheet is open.
     m_formatPicker = new QComboBox;
     for (ExportFormat format : ExportFormats::allCases())
-        m_formatPicker->addItem(ExportFormats::label(format, tax), int(format));
+        m_formatPicker->addItem(QString(), int(format));
     connect(m_formatPicker, &QComboBox::activated, this,
             [this](int index) { setFormat(ExportFormat(m_formatPicker->itemData(index).toInt())); });
     section->addRow(QStringLiteral("Export"), m_formatPicker);
@@ -223,6 +223,10 @@ bool AccountingExportSheet::rowShown(const QWidget* field) const {
 
 void AccountingExportSheet::refresh() {
     const Database& db = m_store.db();
+    const QString tax = TaxName::tax(db.settings);
+    for (int i = 0; i < m_formatPicker->count(); ++i)
+        m_formatPicker->setItemText(
+            i, ExportFormats::label(ExportFormat(m_formatPicker->itemData(i).toInt()), tax));
     const ReportRange r = range();
     const bool custom = m_period == ReportPeriod::custom;
     m_choices->setRowVisible(m_fromRow, custom);

@@ -22,8 +22,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int reportsMargin = 16;
+// A cell's text insets, both sides together, with room to spare.
+constexpr int reportsCellPadding = 16;
 
 QDate reportsLocalDay(const QDateTime& date) {
     return date.toLocalTime().date();
@@ -61,7 +65,11 @@ ReportsView::ReportsView(Store& store, QWidget* parent) : ReportScreen(store, pa
     m_table = new QTableView(this);
     m_table->setModel(m_model);
     m_table->setSortingEnabled(false);
-    column->addWidget(m_table, 1);
+    // Inset like the tiles above, so the last column's figures keep clear of the window's edge.
+    auto* tableRow = new QHBoxLayout;
+    tableRow->setContentsMargins(reportsMargin, 0, reportsMargin, 0);
+    tableRow->addWidget(m_table);
+    column->addLayout(tableRow, 1);
 
     // The note wraps across the whole width, so it is not the frame's one-line footer.
     auto* noteBar = new HeaderBar(this);
@@ -175,9 +183,23 @@ void ReportsView::refresh() {
 
     refreshTiles(m_total);
     m_model->setReport(m_rows, m_grouping, db.settings.currencyCode);
+    // The set widths, or what a title or a figure needs when the font is wider than they allow.
     QList<int> widths;
-    for (int c = 0; c < ReportTableModel::columnCount_; ++c)
-        widths << ReportTableModel::width(ReportTableModel::Column(c), others);
+    for (int c = 0; c < ReportTableModel::columnCount_; ++c) {
+        int width = ReportTableModel::width(ReportTableModel::Column(c), others);
+        if (width > 0) {
+            const QString title = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            width = std::max(width, m_table->horizontalHeader()->fontMetrics().horizontalAdvance(title) +
+                                        reportsCellPadding);
+            for (int r = 0; r < m_model->rowCount(); ++r) {
+                const QModelIndex cell = m_model->index(r, c);
+                const QVariant font = cell.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : m_table->font());
+                width = std::max(width, metrics.horizontalAdvance(cell.data().toString()) + reportsCellPadding);
+            }
+        }
+        widths << width;
+    }
     TimeTableLook::apply(m_table, widths);
     m_note->setText(Reports::note(TaxName::taxWord(db.settings), others));
     exportButton()->setEnabled(!m_rows.isEmpty());

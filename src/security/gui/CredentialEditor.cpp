@@ -7,7 +7,9 @@
 #include "ui/core/StatusColors.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/FitLabel.h"
+#include "ui/gui/GrowingTextField.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/SymbolView.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -66,8 +68,11 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
     column->setSpacing(8);
 
     auto* heading = new QHBoxLayout;
+    heading->setSpacing(6);
     auto* title = new FitLabel(kindLabel(credential.kind), this);
     title->setTextStyle(Theme::TextStyle::headline);
+    m_symbol = new SymbolView(kindSymbol(credential.kind), title->sizeHint().height(), this);
+    heading->addWidget(m_symbol, 0, Qt::AlignVCenter);
     heading->addWidget(title, 1);
     if (removable) {
         m_remove =
@@ -125,8 +130,13 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
         [](const QPalette& palette) { return StatusColors::of(StatusColor::errorText, palette); });
     column->addWidget(row(QString(), m_message));
 
-    m_notes = field(QStringLiteral("Account number, PIN hint, who has access…"),
-                    [](Credential& c, const QString& text) { c.notes = text; });
+    // Notes take a line or two more as they grow, then scroll.
+    m_notes = new GrowingTextField(1, 3, this);
+    m_notes->setPlaceholderText(QStringLiteral("Account number, PIN hint, who has access…"));
+    m_notes->setAccessibleName(m_notes->placeholderText());
+    connect(m_notes, &FormTextEditor::textEdited, this, [this](const QString& text) {
+        OwnerLogins::edit(m_store, m_kind, m_owner, m_id, [&](Credential& c) { c.notes = text; });
+    });
     column->addWidget(row(QStringLiteral("Notes"), m_notes));
 
     // The texts of saved passwords are read only while the lock is open.
@@ -166,7 +176,7 @@ void CredentialEditor::showCredential(const Credential& credential) {
     show(m_name, credential.name);
     show(m_url, credential.url);
     show(m_username, credential.username);
-    show(m_notes, credential.notes);
+    m_notes->setText(credential.notes);
     const bool hasAddress = !credential.url.trimmed().isEmpty();
     m_open->setVisible(hasAddress);
     m_linkRow->setVisible(hasAddress);
@@ -245,6 +255,24 @@ QString CredentialEditor::nameCaption(CredentialKind kind) {
     if (kind == CredentialKind::service)
         return QStringLiteral("Service");
     return QStringLiteral("Provider");
+}
+
+QString CredentialEditor::kindSymbol(CredentialKind kind) {
+    switch (kind) {
+    case CredentialKind::webHost:
+        return QStringLiteral("server.rack");
+    case CredentialKind::mailHost:
+        return QStringLiteral("envelope");
+    case CredentialKind::ftpHost:
+        return QStringLiteral("arrow.up.arrow.down.circle");
+    case CredentialKind::dnsHost:
+        return QStringLiteral("globe");
+    case CredentialKind::service:
+        return QStringLiteral("app.connected.to.app.below.fill");
+    case CredentialKind::login:
+        break;
+    }
+    return QStringLiteral("key");
 }
 
 QString CredentialEditor::kindLabel(CredentialKind kind) {

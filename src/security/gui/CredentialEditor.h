@@ -10,12 +10,14 @@
 class AdminLock;
 class AppLink;
 class FitLabel;
+class GrowingTextField;
 class LockedPasswordField;
 class LoginVault;
 class QAbstractButton;
 class QLineEdit;
 class SensitiveClipboard;
 class Store;
+class SymbolView;
 
 // The block that edits one saved login: its kind as a heading, name, address with an open
 // button and link, user name with a copy button, the password behind the admin lock, and notes.
@@ -38,12 +40,15 @@ public:
     static QString displayUrl(const QString& url);
     static QString nameCaption(CredentialKind kind);
     static QString kindLabel(CredentialKind kind);
+    // The symbol beside the kind's heading ("server.rack" for a web host).
+    static QString kindSymbol(CredentialKind kind);
 
     LockedPasswordField* passwordField() const { return m_password; }
     QLineEdit* nameField() const { return m_name; }
     QLineEdit* urlField() const { return m_url; }
     QLineEdit* usernameField() const { return m_username; }
-    QLineEdit* notesField() const { return m_notes; }
+    GrowingTextField* notesField() const { return m_notes; }
+    SymbolView* headingSymbol() const { return m_symbol; }
     QAbstractButton* removeButton() const { return m_remove; }
     QAbstractButton* openButton() const { return m_open; }
     AppLink* link() const { return m_link; }
@@ -78,5 +83,6 @@ private:
     QAbstractButton* m_copyUsername;
     LockedPasswordField* m_password;
     FitLabel* m_message;
-    QLineEdit* m_notes;
+    GrowingTextField* m_notes;
+    SymbolView* m_symbol;
 };

@@ -1,5 +1,6 @@
 #include "settings/core/SetupSheetState.h"
 
+#include "model/core/Currency.h"
 #include "model/core/Database.h"
 #include "model/core/TaxName.h"
 #include "projects/core/ProjectWords.h"
@@ -48,7 +49,7 @@ QString SetupSheet::choiceLabel(const Currency& currency) {
 }
 
 double SetupSheet::usualRate(const QString& currencyCode) {
-    const QString code = currencyCode.toUpper();
+    const QString code = ::Currency::key(currencyCode);
     if (code == u"AUD")
         return 10;
     if (code == u"NZD" || code == u"ZAR")

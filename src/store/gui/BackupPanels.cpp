@@ -4,6 +4,7 @@
 #include "store/core/BackupFile.h"
 #include "store/core/Backups.h"
 #include "store/core/Store.h"
+#include "store/gui/BackupChooser.h"
 
 #include <QFileDialog>
 #include <QStandardPaths>
@@ -26,10 +27,8 @@ void BackupPanels::exportBackup(Store& store, QWidget* parent) {
 }
 
 void BackupPanels::importBackup(Store& store, QWidget* parent) {
-    QFileDialog panel(parent, QStringLiteral("Choose a Tamrel Studio backup"), QString(),
-                      QStringLiteral("Tamrel Studio backups (*.zip *.json)"));
-    panel.setFileMode(QFileDialog::ExistingFile);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    BackupChooser panel(parent);
+    if (panel.exec() != QDialog::Accepted || panel.chosen().isEmpty())
         return;
-    Backups::importBackup(store, panel.selectedFiles().first());
+    Backups::importBackup(store, panel.chosen());
 }

@@ -8,7 +8,8 @@ namespace BackupPanels {
 
 // Saves at once, asks where to write the zip archive, then writes it in the background.
 void exportBackup(Store& store, QWidget* parent);
-// Asks for a backup archive or data file, then imports it; the store asks before replacing.
+// Asks for a backup archive, a data file or a folder, then imports it; the store asks before
+// replacing.
 void importBackup(Store& store, QWidget* parent);
 
 } // namespace BackupPanels

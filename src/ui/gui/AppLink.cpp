@@ -23,9 +23,11 @@ void AppLink::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetricsF metrics(font());
     painter.setPen(Theme::appText(palette()));
-    painter.drawText(QRectF(0, 0, width(), metrics.height()),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
+    // Held narrower than its text (a long name in a header), it ends with an ellipsis.
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, width());
+    painter.drawText(QRectF(0, 0, width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     shown);
     const double underlineY = metrics.ascent() + qMax(1.0, metrics.underlinePos());
-    painter.fillRect(QRectF(0, underlineY, qMin<double>(width(), metrics.horizontalAdvance(text())), 1),
+    painter.fillRect(QRectF(0, underlineY, qMin<double>(width(), metrics.horizontalAdvance(shown)), 1),
                      Theme::withOpacity(Theme::secondary(palette()), 0.6));
 }

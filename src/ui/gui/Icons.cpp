@@ -163,6 +163,16 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("key"),
          {QStringLiteral("dialog-password-symbolic"), QStringLiteral("channel-secure-symbolic")}},
         {QStringLiteral("cart"), {QStringLiteral("cart-symbolic"), QStringLiteral("shopping-cart-symbolic")}},
+        // The kinds of a saved login, beside their headings.
+        {QStringLiteral("server.rack"),
+         {QStringLiteral("network-server-symbolic"), QStringLiteral("network-server")}},
+        {QStringLiteral("arrow.up.arrow.down.circle"),
+         {QStringLiteral("network-transmit-receive-symbolic"), QStringLiteral("network-transmit-receive")}},
+        {QStringLiteral("globe"),
+         {QStringLiteral("web-browser-symbolic"), QStringLiteral("network-workgroup-symbolic"),
+          QStringLiteral("applications-internet")}},
+        {QStringLiteral("app.connected.to.app.below.fill"),
+         {QStringLiteral("application-x-addon-symbolic"), QStringLiteral("application-x-addon")}},
         {QStringLiteral("paintpalette"),
          {QStringLiteral("applications-graphics-symbolic"), QStringLiteral("color-select-symbolic"), QStringLiteral("applications-graphics")}},
     };

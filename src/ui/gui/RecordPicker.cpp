@@ -4,10 +4,9 @@
 
 RecordPicker::RecordPicker(Store& store, const QString& label, const std::optional<QUuid>& selection,
                            const QString& none, QWidget* parent)
-    : QComboBox(parent), m_store(store), m_none(none), m_label(label), m_selection(selection) {
+    : ElidingComboBox(parent), m_store(store), m_none(none), m_label(label), m_selection(selection) {
     setAccessibleName(label);
     setToolTip(QString());
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // Takes the row's width: the form row leaves no room to sit at a natural size at its left.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&store, &Store::changed, this, [this] {
@@ -29,11 +28,6 @@ void RecordPicker::setSelection(const std::optional<QUuid>& id) {
         return;
     m_selection = id;
     refresh();
-}
-
-void RecordPicker::setFixedWidth(int width) {
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    QComboBox::setFixedWidth(width);
 }
 
 void RecordPicker::refresh() {

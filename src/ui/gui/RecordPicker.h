@@ -2,7 +2,7 @@
 
 #include "ui/core/PickerOptions.h"
 
-#include <QComboBox>
+#include "ui/gui/ElidingComboBox.h"
 
 #include <optional>
 
@@ -10,8 +10,9 @@ class Store;
 
 // A chooser of one record by id, with a "none" entry first. It follows the workspace, keeps a
 // selection that isn't among the offered records as an extra last entry, and reports only the
-// user's choices. Placed in a form with FormSection::addRow(picker->label(), picker).
-class RecordPicker : public QComboBox {
+// user's choices. Placed in a form with FormSection::addRow(picker->label(), picker). Its width
+// never follows the names it offers: a long name is elided.
+class RecordPicker : public ElidingComboBox {
     Q_OBJECT
 public:
     QString label() const { return m_label; }
@@ -20,9 +21,6 @@ public:
     void setSelection(const std::optional<QUuid>& id);
     // The entries as offered now.
     const QList<PickerOptions::Option>& options() const { return m_options; }
-    // A picker as wide as `width` whatever it offers: the entries' widths are then never measured
-    // (a thousand project names took longer than a frame); the list still opens as wide as they need.
-    void setFixedWidth(int width);
 
 Q_SIGNALS:
     void selectionEdited(const std::optional<QUuid>& id);

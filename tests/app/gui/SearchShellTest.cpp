@@ -11,6 +11,7 @@
 #include "store/core/Store.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -76,11 +77,43 @@ private Q_SLOTS:
         QVERIFY(nav.searching());
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(10, m_window->height() - 10));
         QVERIFY(!nav.searching());
-        QVERIFY(!overlay->isVisible());
+        QTRY_VERIFY(!overlay->isVisible());
 
         // Opened again, it starts empty.
         m_window->content()->openSearch();
         QCOMPARE(overlay->searchPalette()->field()->text(), QString());
+    }
+
+    // Opening and closing fade the backdrop and the palette over 0.12 s; while it fades out the
+    // window beneath already takes clicks, and opening again starts a fresh, empty palette.
+    void theOverlayFades() {
+        NavModel& nav = m_window->nav();
+        SearchOverlay* overlay = m_window->content()->searchOverlay();
+        QElapsedTimer clock;
+        clock.start();
+        m_window->content()->openSearch();
+        QVERIFY(overlay->isVisible());
+        QVERIFY2(overlay->opacity() < 1, qPrintable(QString::number(overlay->opacity())));
+        QTRY_COMPARE(overlay->opacity(), 1.0);
+        QVERIFY2(clock.elapsed() >= SearchOverlay::fadeMs - 20, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(SearchOverlay::fadeMs, 120);
+
+        QTest::keyClicks(overlay->searchPalette()->field(), QStringLiteral("kiln"));
+        QTest::keyClick(overlay->searchPalette()->field(), Qt::Key_Escape);
+        QVERIFY(!nav.searching());
+        QVERIFY(overlay->isVisible());
+        QVERIFY(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QTRY_VERIFY(overlay->opacity() < 1);
+        QVERIFY(overlay->isVisible());
+        QTRY_VERIFY(!overlay->isVisible());
+
+        m_window->content()->openSearch();
+        QTest::keyClicks(overlay->searchPalette()->field(), QStringLiteral("glaze"));
+        nav.setSearching(false);
+        m_window->content()->openSearch();
+        QCOMPARE(overlay->searchPalette()->field()->text(), QString());
+        QVERIFY(!overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QTRY_COMPARE(overlay->opacity(), 1.0);
     }
 
     // The workspace is indexed off the window's thread when search first opens, never before, so

@@ -324,6 +324,36 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(t), qPrintable(t));
     }
 
+    // "ff", "fi", "fl" and "ffi" are printed as separate letters in every design, so what a reader
+    // copies out of the PDF is the address, name and line as typed, not U+FB00 and its kin.
+    void typedLettersReadBackAsTyped_data() {
+        QTest::addColumn<DocumentFont>("design");
+        for (DocumentFont design :
+             {DocumentFont::system, DocumentFont::serif, DocumentFont::rounded, DocumentFont::mono})
+            QTest::newRow(qPrintable(rawValue(design))) << design;
+    }
+    void typedLettersReadBackAsTyped() {
+        QFETCH(DocumentFont, design);
+        DocumentFixture f;
+        f.db.settings.font = design;
+        f.db.settings.businessName = QStringLiteral("Fiona Clifford Office");
+        f.db.settings.email = QStringLiteral("hello@fluffyfinfish.test");
+        Client& acme = *f.db.clients.editById(*f.invoice.clientId);
+        acme.name = QStringLiteral("Harbour Coffee Roasters");
+        acme.address = QStringLiteral("3 Affleck Street\nSheffield");
+        acme.contacts = {Contact::create(QStringLiteral("Priya Scaffield"),
+                                         QStringLiteral("priya@harbourcoffee.co.uk"), ContactRole::billing)};
+        f.invoice.lines = {InvoiceLine::create(QStringLiteral("Official traffic flyers"), 1, 100, 20)};
+        const QString text = PdfReading(InvoiceExporter::pdfData(f.invoice, f.db)).text();
+        for (const char* typed : {"Fiona Clifford Office", "hello@fluffyfinfish.test",
+                                  "Harbour Coffee Roasters", "3 Affleck Street", "Sheffield",
+                                  "Priya Scaffield", "priya@harbourcoffee.co.uk", "Official traffic flyers"})
+            QVERIFY2(text.contains(QString::fromUtf8(typed)),
+                     qPrintable(QString::fromUtf8(typed) + QStringLiteral(" in ") + text));
+        for (QChar ligature : QStringLiteral("\uFB00\uFB01\uFB02\uFB03\uFB04"))
+            QVERIFY2(!text.contains(ligature), qPrintable(text));
+    }
+
     void sentInvoicePrintsItsFrozenDetails() {
         DocumentFixture f;
         f.invoice.sentAt = localTime(2024, 3, 5);

@@ -67,10 +67,14 @@ private Q_SLOTS:
             << QStringList{"AUD", "EUR", "USD"} << "£3.00 GBP + $2.00 AUD + €1.00 EUR + $5.00 USD"
             << "£3.00"
             << "+ $2.00 AUD + €1.00 EUR + $5.00 USD";
-        QTest::newRow("codes are used exactly as passed")
-            << "GBP" << Amounts{{10, "GBP"}, {5, "gbp"}} << QStringList{"gbp"} << "£10.00 GBP + £5.00 gbp"
-            << "£10.00"
-            << "+ £5.00 gbp";
+        QTest::newRow("a code in any case is one currency")
+            << "GBP" << Amounts{{10, "GBP"}, {5, "gbp"}, {2, "usd"}, {3, "Usd"}} << QStringList{"USD"}
+            << "£15.00 GBP + $5.00 USD"
+            << "£15.00"
+            << "+ $5.00 USD";
+        QTest::newRow("a lower-case main") << "gbp" << Amounts{{10, "GBP"}} << QStringList{} << "£10.00"
+                                           << "£10.00"
+                                           << "";
         QTest::newRow("negative sums count") << "GBP" << Amounts{{-100, "GBP"}, {-20, "EUR"}}
                                              << QStringList{"EUR"} << "-£100.00 GBP + -€20.00 EUR"
                                              << "-£100.00"
@@ -86,7 +90,7 @@ private Q_SLOTS:
         QFETCH(QString, othersText);
         const CurrencyTotals totals(main, amounts);
 
-        QCOMPARE(totals.main, main);
+        QCOMPARE(totals.main, main.toUpper());
         QTEST(totals.others(), "others");
         QTEST(totals.text(), "text");
         QTEST(totals.mainText(), "mainText");

@@ -97,9 +97,10 @@ private Q_SLOTS:
         QTest::newRow("typed VAT with GBP") << "GBP" << true << " VAT "
                                             << "VAT"
                                             << "VAT" << true;
+        // The code is pounds in any case, as every sum of money groups it.
         QTest::newRow("lower-case gbp") << "gbp" << false << ""
                                         << "VAT"
-                                        << "VAT" << false;
+                                        << "VAT" << true;
         QTest::newRow("typed lower-case vat") << "GBP" << true << "vat"
                                               << "vat"
                                               << "vat" << false;

@@ -168,21 +168,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QStringList>("ids");
         // Projects: range ends count at the start only; voided and unsent unpaid invoices, ones
-        // issued before the range and ones without a live project are out; "gbp" is not the home
+        // issued before the range and ones without a live project are out; "gbp" is the home
         // "GBP"; equal invoiced goes by hours, then by name.
         QTest::newRow("projects")
             << ReportGrouping::projects
             << QStringList{"Unsent|0.00|0.00|0.00|0.00|200.00||200.00|1.00",
+                           "Currencies|0.00|0.00|0.00|0.00|150.00|EUR 400.00|-|-",
                            "P-0001 Boundary|1.00|1.00|50.00|10.00|100.00||90.00|0.90",
-                           "Currencies|0.00|0.00|0.00|0.00|100.00|EUR 400.00 gbp 50.00|-|-",
                            "Zero rate|3.00|3.00|0.00|0.00|60.00||60.00|1.00",
                            "Non-billable|2.00|0.00|0.00|0.00|0.00||0.00|-",
                            "Tie a|1.00|0.00|0.00|0.00|0.00||0.00|-",
                            "Tie b|1.00|0.00|0.00|0.00|0.00||0.00|-",
                            "Expenses only|0.00|0.00|0.00|120.00|0.00||-120.00|-"}
             << QStringList{
-                   testId(14).toString(QUuid::WithoutBraces), testId(10).toString(QUuid::WithoutBraces),
-                   testId(15).toString(QUuid::WithoutBraces), testId(12).toString(QUuid::WithoutBraces),
+                   testId(14).toString(QUuid::WithoutBraces), testId(15).toString(QUuid::WithoutBraces),
+                   testId(10).toString(QUuid::WithoutBraces), testId(12).toString(QUuid::WithoutBraces),
                    testId(11).toString(QUuid::WithoutBraces), testId(18).toString(QUuid::WithoutBraces),
                    testId(17).toString(QUuid::WithoutBraces), testId(16).toString(QUuid::WithoutBraces)};
         // Clients: invoices without a project count, under the invoice's own client first; no
@@ -192,7 +192,7 @@ private Q_SLOTS:
             << ReportGrouping::clients
             << QStringList{"Acme|3.00|1.00|50.00|10.00|230.00||220.00|0.96",
                            "Beta|3.00|3.00|0.00|0.00|230.00||230.00|1.00",
-                           "No client|2.00|0.00|0.00|0.00|120.00|EUR 400.00 gbp 50.00|-|-",
+                           "No client|2.00|0.00|0.00|0.00|170.00|EUR 400.00|-|-",
                            "No client|0.00|0.00|0.00|120.00|0.00||-120.00|-"}
             << QStringList{testId(1).toString(QUuid::WithoutBraces), testId(2).toString(QUuid::WithoutBraces),
                            "none", testId(9).toString(QUuid::WithoutBraces)};
@@ -214,7 +214,7 @@ private Q_SLOTS:
                                                              midnight(2025, 4, 1), ReportGrouping::projects));
         QCOMPARE(total.id, QStringLiteral("total"));
         QCOMPARE(described(total),
-                 QStringLiteral("Total|8.00|4.00|50.00|130.00|460.00|EUR 400.00 gbp 50.00|-|-"));
+                 QStringLiteral("Total|8.00|4.00|50.00|130.00|510.00|EUR 400.00|-|-"));
 
         const ReportRow none = Reports::total({});
         QCOMPARE(described(none), QStringLiteral("Total|0.00|0.00|0.00|0.00|0.00||0.00|-"));

@@ -132,6 +132,24 @@ private Q_SLOTS:
         QCOMPARE(sheet.basis(), VATBasis::cash);
     }
 
+    // A tax name typed in Settings while the sheet is open renames the summary entry at once.
+    void formatLabelsFollowTheTaxName() {
+        Studio studio({inQuarter("INV-1", 100)});
+        AccountingExportSheet sheet(studio.store);
+        QCOMPARE(sheet.formatPicker()->itemText(4), QStringLiteral("VAT summary"));
+        sheet.setFormat(ExportFormat::vat);
+        studio.store.update([](Database& db) { db.settings.taxName = QStringLiteral("GST"); });
+        QCOMPARE(sheet.formatPicker()->itemText(4), QStringLiteral("GST summary"));
+        QCOMPARE(sheet.formatPicker()->currentText(), QStringLiteral("GST summary"));
+        QCOMPARE(sheet.vatSection()->header(), QStringLiteral("GST summary"));
+        QCOMPARE(sheet.formatPicker()->itemText(0), QStringLiteral("Xero – sales invoices"));
+        studio.store.update([](Database& db) {
+            db.settings.currencyCode = QStringLiteral("USD");
+            db.settings.taxName.reset();
+        });
+        QCOMPARE(sheet.formatPicker()->currentText(), QStringLiteral("Sales tax summary"));
+    }
+
     // A UK return's boxes, and euros kept apart.
     void ukBoxesAndOtherCurrencies_data() { Shots::themeRows(); }
     void ukBoxesAndOtherCurrencies() {

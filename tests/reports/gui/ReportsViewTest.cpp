@@ -4,8 +4,11 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "app/gui/ContentView.h"
+#include "app/gui/MainWindow.h"
 #include "app/gui/Themes.h"
 #include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
 #include "reports/gui/ReportsView.h"
 #include "store/core/Store.h"
 #include "ui/gui/SegmentedPicker.h"
@@ -14,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -146,6 +150,46 @@ private Q_SLOTS:
         QCOMPARE(view.table()->horizontalHeader()->sectionSize(4), 210);
         QVERIFY(view.note()->text().endsWith(QStringLiteral(
             " Profit isn't shown where invoices are in another currency, as amounts aren't converted.")));
+    }
+
+    // In the window at its usual 1280 × 800, with euros beside pounds, every column's title and
+    // figures show whole, and the last column keeps clear of the window's edge.
+    void everyColumnReadableInTheWindow_data() { Shots::themeRows(); }
+    void everyColumnReadableInTheWindow() {
+        QFETCH(bool, dark);
+        const QString theme = Shots::applyTheme(dark);
+        Studio studio(true);
+        MainWindow window(studio.store);
+        window.nav().setSelection(SidebarItem::reports);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(1280, 800));
+        auto* view = qobject_cast<ReportsView*>(window.content()->rootScreen());
+        QVERIFY(view);
+        QApplication::processEvents();
+        Shots::take(&window, QStringLiteral("reports-window") + theme);
+        QTableView* table = view->table();
+        QHeaderView* header = table->horizontalHeader();
+        const QAbstractItemModel* model = table->model();
+        constexpr int padding = 6; // a cell's own inset, both sides together
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(header->fontMetrics().horizontalAdvance(title) + padding <= header->sectionSize(c),
+                     qPrintable(title));
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QModelIndex index = model->index(r, c);
+                const QString text = index.data().toString();
+                const QFont font = index.data(Qt::FontRole).isValid()
+                                       ? index.data(Qt::FontRole).value<QFont>()
+                                       : table->font();
+                QVERIFY2(QFontMetrics(font).horizontalAdvance(text) + padding <= header->sectionSize(c),
+                         qPrintable(text + QStringLiteral(" in ") + title));
+            }
+        }
+        const int last = model->columnCount() - 1;
+        const int right = header->sectionViewportPosition(last) + header->sectionSize(last);
+        const int edge = table->viewport()->mapTo(&window, QPoint(right, 0)).x();
+        QVERIFY2(edge <= window.width() - 12, qPrintable(QString::number(edge)));
     }
 
     // By client, exported under the grouping's name; the screen never changes the workspace.

@@ -11,6 +11,9 @@
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/LoginsView.h"
 #include "ui/gui/AppLink.h"
+#include "ui/gui/GrowingTextField.h"
+#include "ui/gui/Icons.h"
+#include "ui/gui/SymbolView.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -249,6 +252,43 @@ private Q_SLOTS:
         }
         QVERIFY(!fixture.store.db().projects.byId(projectId)->logins);
         QVERIFY(!fixture.store.canUndo());
+    }
+
+    // Each heading carries its kind's symbol, drawn from the icon table; the notes field grows
+    // from one line to three as lines are typed, then scrolls, and keeps what was typed.
+    void headingSymbolsAndGrowingNotes() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::client);
+        view->addButton()->click();
+        QStringList symbols;
+        for (CredentialEditor* editor : view->editors()) {
+            QVERIFY(editor->headingSymbol()->isVisibleTo(view.get()));
+            QVERIFY(Icons::hasBundled(editor->headingSymbol()->symbol()));
+            symbols << editor->headingSymbol()->symbol();
+        }
+        QCOMPARE(symbols, (QStringList{"server.rack", "envelope", "arrow.up.arrow.down.circle", "globe",
+                                       "app.connected.to.app.below.fill", "app.connected.to.app.below.fill",
+                                       "app.connected.to.app.below.fill", "app.connected.to.app.below.fill",
+                                       "app.connected.to.app.below.fill"}));
+        QCOMPARE(CredentialEditor::kindSymbol(CredentialKind::login), QStringLiteral("key"));
+
+        CredentialEditor* editor = view->editors().first();
+        GrowingTextField* notes = editor->notesField();
+        QCOMPARE(notes->placeholderText(), QStringLiteral("Account number, PIN hint, who has access…"));
+        QCOMPARE(notes->shownLines(), 1);
+        const int oneLine = notes->height();
+        QTest::keyClicks(notes, QStringLiteral("Account 4471"));
+        QTest::keyClick(notes, Qt::Key_Return);
+        QTest::keyClicks(notes, QStringLiteral("PIN hint: first pet"));
+        QCOMPARE(notes->shownLines(), 2);
+        QVERIFY(notes->height() > oneLine);
+        for (const char* more : {"Ann has access", "Bob too"}) {
+            QTest::keyClick(notes, Qt::Key_Return);
+            QTest::keyClicks(notes, QString::fromUtf8(more));
+        }
+        QCOMPARE(notes->shownLines(), 3);
+        const QString typed = QStringLiteral("Account 4471\nPIN hint: first pet\nAnn has access\nBob too");
+        QCOMPARE(fixture.store.db().clients.byId(clientId)->credentials->first().notes, typed);
     }
 
     void looksRightInBothThemes_data() { Shots::themeRows(); }
