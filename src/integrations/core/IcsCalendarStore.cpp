@@ -166,10 +166,7 @@ QString calendarName(icalcomponent* calendar) {
 bool writeCalendar(const QString& path, icalcomponent* calendar) {
     if (!makeOwnerOnlyFolder(QFileInfo(path).absolutePath(), ExistingFolder::mustBeOwn))
         return false;
-    struct stat info {};
-    if (::lstat(nativePath(path).constData(), &info) == 0
-            ? !S_ISREG(info.st_mode) || info.st_uid != ::getuid()
-            : errno != ENOENT)
+    if (!isFreeOrOwnFile(path))
         return false;
     char* text = icalcomponent_as_ical_string_r(calendar);
     const bool ok = text && !writeOwnerOnlyFile(path, QByteArray(text));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 void Attachments::trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
@@ -25,7 +26,17 @@ void Attachments::trashStoredFile(const QString& filesFolder, const QUuid& owner
 QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths, const QUuid& ownerId,
                                           const std::optional<QString>& category) {
     const QString filesFolder = store.filesFolder();
-    makeOwnerOnlyFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId));
+    // Copies go only into real folders of the user's: a linked "Files" or owner's folder would
+    // take them wherever it points.
+    if (!makeOwnerOnlyFolder(filesFolder, ExistingFolder::mustBeOwn) ||
+        !makeOwnerOnlyFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId),
+                             ExistingFolder::mustBeOwn)) {
+        store.setLastError(errno == EEXIST ? QStringLiteral("The folder attached files are kept in is a "
+                                                            "link or isn't yours, so nothing was added.")
+                                           : QStringLiteral("The folder for attached files couldn't be "
+                                                            "made, so nothing was added."));
+        return {};
+    }
 
     QList<ProjectFile> copied;
     QStringList tooLarge;

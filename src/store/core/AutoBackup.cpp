@@ -14,6 +14,9 @@ QString dbPath(const QString& dataFolder) {
 }
 
 const QString jsonSuffix = QStringLiteral(".json");
+
+const QString linkedFolder =
+    QStringLiteral("The Backups folder is a link or isn't yours, so nothing was copied into it.");
 } // namespace
 
 QString AutoBackup::autoBackupPrefix() {
@@ -34,17 +37,30 @@ QString AutoBackup::dayText(const QDateTime& now) {
     return QLocale::c().toString(now.toLocalTime().date(), QStringLiteral("yyyy-MM-dd"));
 }
 
-bool AutoBackup::takeDailyCopy(const QString& dataFolder, const QDateTime& now) {
+bool AutoBackup::takeDailyCopy(const QString& dataFolder, const QDateTime& now,
+                               std::optional<QString>* refusal) {
     const QString source = dbPath(dataFolder);
     if (!QFileInfo::exists(source))
         return false;
-    const QString backups = makeFolder(dataFolder);
-    if (!QFileInfo(backups).isDir())
+    const auto refuse = [refusal](const QString& sentence) {
+        if (refusal)
+            *refusal = sentence;
         return false;
-    const QString target = backups + QLatin1Char('/') + autoBackupPrefix() + dayText(now) + jsonSuffix;
+    };
+    // A linked "Backups" would take the copy, and the pruning, into the folder it points at.
+    if (!makeOwnerOnlyFolder(folder(dataFolder), ExistingFolder::mustBeOwn))
+        return errno == EEXIST ? refuse(linkedFolder) : false;
+    const QString name = autoBackupPrefix() + dayText(now) + jsonSuffix;
+    const QString target = folder(dataFolder) + QLatin1Char('/') + name;
+    if (!isFreeOrOwnFile(target))
+        return errno == EEXIST ? refuse(QStringLiteral("The day's automatic copy “") + name +
+                                        QStringLiteral("” is a link or not a plain file of yours, so "
+                                                       "it was left as it is and no copy was made."))
+                               : false;
     // An existing copy was made earlier the same day, from the file as it was before that day's
     // first save: it stays.
-    if (!QFileInfo::exists(target) && !BackupFile::copyFile(source, target).ok())
+    // A linked "db.json" isn't copied: its target may be any file of the user's.
+    if (!QFileInfo::exists(target) && !BackupFile::copyRegularFile(source, target).ok())
         return false;
     prune(dataFolder);
     return true;
@@ -98,7 +114,10 @@ QString AutoBackup::beforeRestoreFileName(const QDateTime& now) {
 }
 
 BackupFile::Outcome AutoBackup::writeBeforeRestoreCopy(const QString& dataFolder, const QDateTime& now) {
-    const QString backups = makeFolder(dataFolder);
+    const QString backups = folder(dataFolder);
+    if (!makeOwnerOnlyFolder(backups, ExistingFolder::mustBeOwn))
+        return BackupFile::Problem{errno == EEXIST ? linkedFolder
+                                                   : QStringLiteral("The Backups folder couldn't be made.")};
     return BackupFile::copyFile(dbPath(dataFolder), backups + QLatin1Char('/') + beforeRestoreFileName(now));
 }
 

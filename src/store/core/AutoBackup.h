@@ -49,7 +49,10 @@ struct AutoBackup {
     // Copies "db.json" to "Backups/VedoveRevuze-auto-<day>.json" unless that day's copy exists,
     // then prunes. True when the day's copy is there afterwards; false (nothing to record, try
     // again at the next save) when "db.json" is missing or the folder or copy couldn't be made.
-    static bool takeDailyCopy(const QString& dataFolder, const QDateTime& now);
+    // Nothing is written or deleted through a link at "Backups" or at the day's copy: that is
+    // refused, with the sentence saying so in `refusal`.
+    static bool takeDailyCopy(const QString& dataFolder, const QDateTime& now,
+                              std::optional<QString>* refusal = nullptr);
 
     // Paths of the automatic copies, newest day first (descending name order).
     static QStringList files(const QString& dataFolder);
@@ -62,7 +65,8 @@ struct AutoBackup {
     // "VedoveRevuze-before-restore-" + yyyy-MM-ddTHH.mm.ss in UTC + ".json"
     static QString beforeRestoreFileName(const QDateTime& now);
     // Copies "db.json" to the before-restore copy in "Backups". Fails, changing nothing, when the
-    // copy can't be made, including when a copy of the same second already exists.
+    // copy can't be made, including when a copy of the same second already exists or "Backups"
+    // is a link.
     static BackupFile::Outcome writeBeforeRestoreCopy(const QString& dataFolder, const QDateTime& now);
 };
 

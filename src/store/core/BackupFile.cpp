@@ -555,7 +555,8 @@ bool BackupFile::isRegularFile(const QString& path) {
     return lstatPath(path, info) && S_ISREG(info.st_mode);
 }
 
-BackupFile::Outcome BackupFile::copyRegularFile(const QString& from, const QString& to, qint64 maxBytes) {
+BackupFile::Outcome BackupFile::copyRegularFile(const QString& from, const QString& to,
+                                                std::optional<qint64> maxBytes) {
     if (!isRegularFile(from))
         return fileProblem(from, "read", QStringLiteral("it isn't a regular file"));
     return copyFile(from, to, maxBytes);
@@ -621,8 +622,9 @@ BackupFile::Outcome BackupFile::addFiles(const QString& from, const QString& to)
     QDir source(from);
     if (!source.exists() || !source.isReadable())
         return fileProblem(from, "read", systemError(source.exists() ? EACCES : ENOENT));
-    if (!isRealFolder(to) && !makeOwnerOnlyFolder(to))
-        return fileProblem(to, "created", systemError(errno));
+    // Never into a link: the stored files would be unpacked wherever it points.
+    if (auto made = makePrivateFolder(to); !made.ok())
+        return made;
 
     const QStringList owners =
         source.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

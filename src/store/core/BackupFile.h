@@ -136,6 +136,7 @@ Outcome copyFile(const QString& from, const QString& to, std::optional<qint64> m
 bool isRegularFile(const QString& path);
 
 // copyFile of a regular file only: a link is refused too, not followed.
-Outcome copyRegularFile(const QString& from, const QString& to, qint64 maxBytes);
+Outcome copyRegularFile(const QString& from, const QString& to,
+                        std::optional<qint64> maxBytes = std::nullopt);
 
 } // namespace BackupFile

@@ -74,6 +74,16 @@ bool isOwnPrivateFolder(const QString& path) {
            info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
+bool isFreeOrOwnFile(const QString& path) {
+    struct stat info {};
+    if (::lstat(ownerOnlyNative(path).constData(), &info) != 0)
+        return errno == ENOENT;
+    if (S_ISREG(info.st_mode) && info.st_uid == ::getuid())
+        return true;
+    errno = EEXIST;
+    return false;
+}
+
 std::optional<QString> writeOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -25,6 +25,11 @@ bool makeOwnerOnlyFolder(const QString& path, ExistingFolder existing = Existing
 // Whether `path` is a real folder (not a link) of the user's that nobody else can enter.
 bool isOwnPrivateFolder(const QString& path);
 
+// Whether the program may put a file of its own at `path`: nothing is there yet, or a plain file
+// of the user's. A link (even to a file of theirs), a folder or anything else is refused, with
+// errno EEXIST; so is a path that can't be looked at, with its errno.
+bool isFreeOrOwnFile(const QString& path);
+
 // Writes `bytes` over `path` in one piece (QSaveFile), readable by the user only (0600, whatever
 // the umask or the mode of the file it replaces); the reason when it fails.
 std::optional<QString> writeOwnerOnlyFile(const QString& path, const QByteArray& bytes);

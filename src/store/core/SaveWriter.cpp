@@ -56,13 +56,25 @@ void SaveWriter::run() {
     }
 }
 
+namespace {
+const QString linkedDataFile = QStringLiteral(
+    "“db.json” is a link or not a plain file of yours, so it was left as it is and nothing was written.");
+} // namespace
+
 SaveOutcome SaveWriter::write(const SaveJob& job) {
     SaveOutcome outcome;
     outcome.sequence = job.sequence;
-    if (job.backupAt && AutoBackup::takeDailyCopy(job.folder, *job.backupAt))
+    if (job.backupAt && AutoBackup::takeDailyCopy(job.folder, *job.backupAt, &outcome.backupRefused))
         outcome.backupDay = AutoBackup::dayText(*job.backupAt);
 
-    QSaveFile file(job.folder + QStringLiteral("/db.json"));
+    const QString path = job.folder + QStringLiteral("/db.json");
+    // QSaveFile would put the new file where a link points: a link there is refused, before the
+    // write and again just before the commit.
+    if (!isFreeOrOwnFile(path)) {
+        outcome.error = linkedDataFile;
+        return outcome;
+    }
+    QSaveFile file(path);
     // The encoder hands the file a megabyte at a time: a buffer of the file's own would only copy it.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         outcome.error = file.errorString();
@@ -76,6 +88,11 @@ SaveOutcome SaveWriter::write(const SaveJob& job) {
     } catch (const EncodeError& error) {
         file.cancelWriting();
         outcome.error = error.reason;
+        return outcome;
+    }
+    if (written && !isFreeOrOwnFile(path)) {
+        file.cancelWriting();
+        outcome.error = linkedDataFile;
         return outcome;
     }
     if (!written || !file.commit()) {

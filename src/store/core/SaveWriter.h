@@ -24,8 +24,9 @@ struct SaveJob {
 struct SaveOutcome {
     quint64 sequence = 0;
     bool written = false;
-    std::optional<QString> error;     // why "db.json" was not written
-    std::optional<QString> backupDay; // the day whose daily copy is there now
+    std::optional<QString> error;         // why "db.json" was not written
+    std::optional<QString> backupDay;     // the day whose daily copy is there now
+    std::optional<QString> backupRefused; // why the day's copy was refused (a link where it goes)
 };
 
 // Encodes and writes workspace snapshots on one worker thread, one at a time. A job still waiting

@@ -2,6 +2,7 @@
 
 #include "model/core/Json.h"
 #include "store/core/AutoBackup.h"
+#include "store/core/BackupFile.h"
 #include "store/core/BackupJobs.h"
 #include "store/core/OwnerOnly.h"
 #include "store/core/SaveWriter.h"
@@ -85,8 +86,8 @@ void Store::load(const StoreOptions& options) {
         } catch (const DecodeError& error) {
             const QString copy = unreadableCopyPath(dbPath(), Clock::now().toSecsSinceEpoch());
             m_db = Database();
-            if (QFile::copy(dbPath(), copy)) {
-                QFile::setPermissions(copy, ownerOnlyFile);
+            // Made new beside it, 0600, never through anything already at that name.
+            if (BackupFile::copyFile(dbPath(), copy).ok()) {
                 m_lastError = QStringLiteral("Your data file couldn't be read, so a copy was kept and a new "
                                              "workspace started. ") +
                               error.message();
@@ -213,6 +214,7 @@ void Store::finishSave(const SaveOutcome& outcome) {
     m_finishedSave = outcome.sequence;
     if (outcome.backupDay)
         m_lastBackupDay = outcome.backupDay;
+    noteBackupRefusal(outcome.backupRefused);
     if (outcome.error)
         failedSave(*outcome.error);
     else if (outcome.written)
@@ -229,8 +231,16 @@ void Store::autoBackupIfDue(const QDateTime& now) {
     const QString day = AutoBackup::dayText(now);
     if (m_lastBackupDay == day)
         return;
-    if (AutoBackup::takeDailyCopy(m_folder, now))
+    std::optional<QString> refusal;
+    if (AutoBackup::takeDailyCopy(m_folder, now, &refusal))
         m_lastBackupDay = day;
+    noteBackupRefusal(refusal);
+}
+
+void Store::noteBackupRefusal(const std::optional<QString>& refusal) {
+    if (refusal && refusal != m_backupRefusal)
+        setLastError(refusal);
+    m_backupRefusal = refusal;
 }
 
 void Store::checkpoint() {

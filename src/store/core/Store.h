@@ -127,6 +127,8 @@ private:
     void commit(Database next, bool undoable = true, bool wholesale = false);
     void restoreSnapshot(const Database& snapshot);
     SaveResult failedSave(const QString& reason);
+    // Tells the user why the day's copy was refused, once for each new reason.
+    void noteBackupRefusal(const std::optional<QString>& refusal);
     // The repairs every save starts with; false when "db.json" must not be written.
     bool prepareSave();
     // What the delayed save does: the repairs here, then a snapshot to the writer's thread.
@@ -152,8 +154,9 @@ private:
     // Set when "db.json" exists but couldn't be opened or kept aside: it is never written over.
     bool m_protectExistingFile = false;
     std::optional<QString> m_lastBackupDay;
-    quint64 m_submittedSave = 0; // the last write handed out
-    quint64 m_finishedSave = 0;  // the last write whose outcome was taken
+    std::optional<QString> m_backupRefusal; // told once, not at every save until it changes
+    quint64 m_submittedSave = 0;            // the last write handed out
+    quint64 m_finishedSave = 0;             // the last write whose outcome was taken
     std::function<void()> m_endEditing;
     LongTimerQuestion* m_longTimerQuestion = nullptr;
     LoginVaultAccess* m_loginVault = nullptr;

@@ -3,6 +3,9 @@
 
 #include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Json.h"
+#include "model/core/StoredFile.h"
+#include "store/core/Attachments.h"
+#include "store/core/Lookups.h"
 #include "store/core/Store.h"
 
 #include <QDir>
@@ -462,6 +465,94 @@ private Q_SLOTS:
                  qPrintable(*store.lastError()));
         QCOMPARE(toldOn, QThread::currentThread());
         QVERIFY(saves.isEmpty());
+    }
+
+    // A link planted where the program writes in its data folder: the write is refused, said in
+    // one sentence, leaves the link's target alone, and works again once the link is gone.
+    void aLinkWhereTheProgramWritesIsRefused_data() {
+        QTest::addColumn<QString>("link"); // "<owner>" stands for the project's folder name
+        QTest::addColumn<bool>("toFolder");
+        QTest::addColumn<bool>("attach"); // else a save
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("db.json") << "db.json" << false << false
+                                 << "Couldn't save: “db.json” is a link or not a plain file of yours, so "
+                                    "it was left as it is and nothing was written.";
+        QTest::newRow("the day's automatic copy")
+            << "Backups/VedoveRevuze-auto-2026-03-05.json" << false << false
+            << "The day's automatic copy “VedoveRevuze-auto-2026-03-05.json” is a link or not a plain "
+               "file of yours, so it was left as it is and no copy was made.";
+        QTest::newRow("Backups") << "Backups" << true << false
+                                 << "The Backups folder is a link or isn't yours, so nothing was copied "
+                                    "into it.";
+        QTest::newRow("Files") << "Files" << true << true
+                               << "The folder attached files are kept in is a link or isn't yours, so "
+                                  "nothing was added.";
+        QTest::newRow("a project's files") << "Files/<owner>" << true << true
+                                           << "The folder attached files are kept in is a link or isn't "
+                                              "yours, so nothing was added.";
+    }
+    void aLinkWhereTheProgramWritesIsRefused() {
+        QFETCH(QString, link);
+        QFETCH(bool, toFolder);
+        QFETCH(bool, attach);
+        QFETCH(QString, sentence);
+        FreshDataDir dir;
+        QTemporaryDir elsewhere, sources;
+        const QByteArray kept = "export PATH=/usr/bin\n";
+        const QString target = elsewhere.filePath(QStringLiteral("keep.txt"));
+        QFile keep(target);
+        QVERIFY(keep.open(QIODevice::WriteOnly) && keep.write(kept) == kept.size());
+        keep.close();
+        const QString source = sources.filePath(QStringLiteral("note.txt"));
+        QFile note(source);
+        QVERIFY(note.open(QIODevice::WriteOnly) && note.write("note") == 4);
+        note.close();
+
+        Clock::setNow(QDateTime(QDate(2026, 3, 4), QTime(12, 0)));
+        Store store{dir.options()};
+        const Project project = Project::create(QStringLiteral("Site"));
+        store.update([&](Database& db) { db.projects = {project}; });
+        QVERIFY(store.saveNow().ok());
+        Clock::setNow(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
+
+        const QString at =
+            dir.file(link.replace(QStringLiteral("<owner>"), StoredFile::ownerFolderName(project.id)));
+        QFileInfo there(at);
+        QVERIFY(!there.exists() || (there.isDir() ? QDir(at).removeRecursively() : QFile::remove(at)));
+        QVERIFY(QFile::link(toFolder ? elsewhere.path() : target, at));
+
+        const auto act = [&](const QString& name) {
+            if (attach)
+                Attachments::addFiles(store, project.id, {source});
+            else
+                StoreTestFile::rename(store, name);
+            return attach || store.saveNow().written;
+        };
+        act(QStringLiteral("While linked"));
+        QCOMPARE(store.lastError(), std::optional<QString>(sentence));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("keep.txt")});
+        QCOMPARE(QFileInfo(target).size(), qint64(kept.size()));
+        QFile unchanged(target);
+        QVERIFY(unchanged.open(QIODevice::ReadOnly));
+        QCOMPARE(unchanged.readAll(), kept);
+        QCOMPARE(Lookups::project(store.db(), project.id)->files.size(), 0);
+        if (!attach)
+            QCOMPARE(store.db().settings.businessName, QStringLiteral("While linked"));
+
+        QVERIFY(QFile::remove(at));
+        store.setLastError(std::nullopt);
+        QVERIFY(act(QStringLiteral("Unlinked")));
+        QCOMPARE(store.lastError(), std::nullopt);
+        if (attach) {
+            QCOMPARE(Lookups::project(store.db(), project.id)->files.size(), 1);
+        } else {
+            QCOMPARE(storedName(dir), QStringLiteral("Unlinked"));
+        }
+        if (link.startsWith(QStringLiteral("Backups"))) {
+            const QFileInfo copy(dir.file(QStringLiteral("Backups/VedoveRevuze-auto-2026-03-05.json")));
+            QVERIFY(copy.isFile() && !copy.isSymLink());
+        }
     }
 
     void aSaveSaysItWrote() {
