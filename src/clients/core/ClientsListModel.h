@@ -31,7 +31,6 @@ public:
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-public:
     // Brings the rows up to date with the store (connected to its changes unless a screen
     // takes that over).
     void storeChanged();

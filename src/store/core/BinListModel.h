@@ -27,7 +27,6 @@ public:
     // The row of a bin item; -1 when it isn't shown.
     int rowOf(const QUuid& id) const;
 
-public:
     // Brings the rows up to date with the store (connected to its changes unless a screen
     // takes that over).
     void storeChanged();
