@@ -8,6 +8,7 @@
 #include "store/core/Store.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/TabMovesFocus.h"
 
 #include <QCalendarWidget>
@@ -56,7 +57,7 @@ ActivityView::ActivityView(Store& store, const QUuid& clientId, QWidget* parent)
             ClientActions::deleteActivity(m_store, m_clientId, id);
         });
     });
-    connect(&store, &Store::changed, this, &ActivityView::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     m_log->setEnabled(false);
     setDate(m_date);
     refresh();

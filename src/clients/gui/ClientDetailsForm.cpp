@@ -7,6 +7,7 @@
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
+#include "ui/gui/ShownChanges.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +58,8 @@ ClientDetailsForm::ClientDetailsForm(Store& store, const QUuid& clientId, QWidge
     m_since->setTextFormat(Qt::PlainText);
     relationship->addRow(QStringLiteral("Client since"), m_since);
 
-    connect(&store, &Store::changed, this, &ClientDetailsForm::refresh);
+    new ShownChanges(store, this, StoreChange::clients | StoreChange::settings,
+                     [this](const StoreChange&) { refresh(); });
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/gui/FileActions.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -110,7 +111,7 @@ ClientFilesView::ClientFilesView(Store& store, const QUuid& clientId, QWidget* p
     connect(delegate, &ClientFileDelegate::triggered, this, &ClientFilesView::actionTriggered);
     connect(m_list, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { FileActions::open(pathOf(index)); });
-    connect(&store, &Store::changed, this, &ClientFilesView::refresh);
+    new ShownChanges(store, this, StoreChange::clients, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/gui/ImagePicker.h"
 #include "ui/gui/LogoView.h"
 #include "ui/gui/Pill.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -102,7 +103,7 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
     m_menuButton->setMenu(m_menu);
     row->addWidget(m_menuButton);
 
-    connect(&store, &Store::changed, this, &ClientHeader::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
     tintMenuSymbol();
 }

@@ -8,6 +8,7 @@
 #include "store/core/Store.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/TabMovesFocus.h"
 
 #include <QHBoxLayout>
@@ -53,7 +54,8 @@ ClientNotesView::ClientNotesView(Store& store, NavModel& nav, const QUuid& clien
             ClientActions::deleteNote(m_store, m_clientId, id);
         });
     });
-    connect(&store, &Store::changed, this, &ClientNotesView::refresh);
+    new ShownChanges(store, this, StoreChange::clients | StoreChange::projects,
+                     [this](const StoreChange&) { refresh(); });
     m_add->setEnabled(false);
     refresh();
 }

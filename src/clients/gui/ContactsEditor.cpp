@@ -11,6 +11,7 @@
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 
 #include <QComboBox>
@@ -56,7 +57,8 @@ QString headerOf(const Contact& contact) {
 
 ContactsEditor::ContactsEditor(Store& store, NavModel& nav, const QUuid& clientId, QWidget* parent)
     : WideFormStyle(parent), m_store(store), m_nav(nav), m_clientId(clientId) {
-    connect(&store, &Store::changed, this, &ContactsEditor::storeChanged);
+    new ShownChanges(store, this, StoreChange::clients | StoreChange::projects,
+                     [this](const StoreChange&) { storeChanged(); });
     rebuild();
 }
 

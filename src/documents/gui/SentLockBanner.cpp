@@ -4,6 +4,7 @@
 #include "documents/core/SentDocuments.h"
 #include "store/core/RecordEdit.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 
 #include <QEvent>
@@ -70,7 +71,7 @@ SentLockBanner::SentLockBanner(Store& store, DocumentKind kind, const QUuid& id,
     m_store = &store;
     m_kind = kind;
     m_id = id;
-    connect(&store, &Store::changed, this, &SentLockBanner::follow);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { follow(); });
     follow();
 }
 

@@ -12,6 +12,8 @@ class Store;
 class ProjectExpensesModel : public RecordListModel<Expense> {
     Q_OBJECT
 public:
+    // Rereads the project's expenses; its view calls it on a change.
+    void refresh();
     enum Status { billed, toRecharge, notRecharged };
     enum Role {
         TitleRole = Qt::UserRole + 1, // description, else category (also the display role)
@@ -42,8 +44,6 @@ Q_SIGNALS:
     void chosenChanged();
 
 private:
-    void refresh();
-
     Store& m_store;
     QUuid m_projectId;
     QSet<QUuid> m_chosen;

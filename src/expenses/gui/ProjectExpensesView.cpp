@@ -15,6 +15,7 @@
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/StatTile.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -101,7 +102,12 @@ ProjectExpensesView::ProjectExpensesView(Store& store, const QUuid& projectId, N
     row->addWidget(m_invoice);
     page->addWidget(bottom);
 
-    connect(&store, &Store::changed, this, &ProjectExpensesView::refresh);
+    // Out of sight the rows and the totals wait, and catch up when shown.
+    ShownChanges::takeOver(store, m_model);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) {
+        m_model->refresh();
+        refresh();
+    });
     connect(m_model, &ProjectExpensesModel::chosenChanged, this, &ProjectExpensesView::refreshTicks);
     refresh();
 }

@@ -13,6 +13,7 @@
 #include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Pill.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -139,7 +140,7 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
     m_stack->addWidget(RecordPageView::missingPage(m_stack));
     column->addWidget(m_stack, 1);
 
-    connect(&store, &Store::changed, this, &InvoiceDetailView::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
     applyIcons();
 }

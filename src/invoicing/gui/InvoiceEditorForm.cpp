@@ -22,6 +22,7 @@
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/ProjectPicker.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -78,7 +79,7 @@ QLabel* valueRow(FormSection* section, const QString& title, FormField** row = n
 InvoiceEditorForm::InvoiceEditorForm(Store& store, const QUuid& invoiceId, QWidget* parent)
     : WideFormStyle(parent), m_store(store), m_id(invoiceId) {
     build();
-    connect(&store, &Store::changed, this, &InvoiceEditorForm::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 

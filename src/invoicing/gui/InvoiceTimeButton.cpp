@@ -5,6 +5,7 @@
 #include "invoicing/gui/InvoiceTimeSheet.h"
 #include "store/core/Store.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -16,7 +17,7 @@ InvoiceTimeButton::InvoiceTimeButton(Store& store, const QUuid& invoiceId, QWidg
     setIcon(QIcon(Icons::tinted(QStringLiteral("checklist"), 14, Theme::accent(), devicePixelRatioF())));
     Ui::handCursor(this);
     connect(this, &QPushButton::clicked, this, &InvoiceTimeButton::press);
-    connect(&store, &Store::changed, this, &InvoiceTimeButton::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 

@@ -21,6 +21,7 @@
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
@@ -243,7 +244,7 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     });
     created->addRow(m_created);
 
-    connect(&store, &Store::changed, this, &RecurringDetailView::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 

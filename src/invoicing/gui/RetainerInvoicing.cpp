@@ -8,6 +8,7 @@
 #include "ui/gui/AppLink.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormField.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -39,7 +40,7 @@ RetainerInvoicing::RetainerInvoicing(Store& store, NavModel& nav, const QUuid& p
     m_caption->setTextStyle(Theme::TextStyle::caption);
     m_caption->setColorRole([](const QPalette& palette) { return Theme::secondary(palette); });
     column->addWidget(m_caption);
-    connect(&store, &Store::changed, this, &RetainerInvoicing::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "model/core/Database.h"
 #include "store/core/Store.h"
 #include "ui/gui/HeaderBar.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -31,6 +32,23 @@ QString kindTitle(Route::Kind kind) {
         return QStringLiteral("Recurring invoice");
     }
     return {};
+}
+
+// The list the route's record lives in.
+quint32 listOf(Route::Kind kind) {
+    switch (kind) {
+    case Route::Kind::client:
+        return StoreChange::clients;
+    case Route::Kind::project:
+        return StoreChange::projects;
+    case Route::Kind::invoice:
+        return StoreChange::invoices;
+    case Route::Kind::quote:
+        return StoreChange::quotes;
+    case Route::Kind::recurring:
+        return StoreChange::recurring;
+    }
+    return StoreChange::all;
 }
 
 // The record's own name for the title bar.
@@ -80,7 +98,11 @@ RecordPageView::RecordPageView(Store& store, NavModel& nav, const Route& route, 
     m_stack->addWidget(missing);
     column->addWidget(m_stack, 1);
 
-    connect(&m_store, &Store::changed, this, &RecordPageView::refresh);
+    // The frame reads only its own record: whether it exists, and its name.
+    new ShownChanges(m_store, this, listOf(route.kind), [this](const StoreChange& change) {
+        if (change.touchesRecord(m_route.id))
+            refresh();
+    });
     refresh();
 }
 

@@ -10,19 +10,20 @@
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDrag>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,7 +55,7 @@ MilestonesEditor::MilestonesEditor(Store& store, const QUuid& projectId, QWidget
     line->addWidget(sort);
     line->addStretch(1);
     m_section->addRow(buttons);
-    connect(&store, &Store::changed, this, &MilestonesEditor::refresh);
+    new ShownChanges(store, this, StoreChange::projects, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 
@@ -71,8 +72,9 @@ bool MilestonesEditor::eventFilter(QObject* watched, QEvent* event) {
             auto* drop = static_cast<QDropEvent*>(event);
             const QUuid id = QUuid::fromString(QString::fromLatin1(drop->mimeData()->data(mime)));
             const qsizetype target = dropTarget(drop->position().toPoint().y());
-            ProjectEdit::edit(m_store, m_projectId,
-                              [&](Project& p) { p.milestones = MilestoneRules::moved(p.milestones, id, target); });
+            ProjectEdit::edit(m_store, m_projectId, [&](Project& p) {
+                p.milestones = MilestoneRules::moved(p.milestones, id, target);
+            });
             drop->acceptProposedAction();
             return true;
         }
@@ -86,7 +88,8 @@ bool MilestonesEditor::eventFilter(QObject* watched, QEvent* event) {
         if ((move->buttons() & Qt::LeftButton) &&
             (move->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
             auto* data = new QMimeData;
-            data->setData(mime, handle->property("milestone").toUuid().toString(QUuid::WithoutBraces).toLatin1());
+            data->setData(mime,
+                          handle->property("milestone").toUuid().toString(QUuid::WithoutBraces).toLatin1());
             auto* drag = new QDrag(handle);
             drag->setMimeData(data);
             drag->setPixmap(handle->parentWidget()->grab());
@@ -108,7 +111,8 @@ qsizetype MilestonesEditor::dropTarget(int y) const {
 }
 
 void MilestonesEditor::addMilestone() {
-    ProjectEdit::edit(m_store, m_projectId, [](Project& p) { p.milestones.append(MilestoneRules::added(p)); });
+    ProjectEdit::edit(m_store, m_projectId,
+                      [](Project& p) { p.milestones.append(MilestoneRules::added(p)); });
 }
 
 void MilestonesEditor::sortByDate() {
@@ -184,8 +188,8 @@ QWidget* MilestonesEditor::makeRow(const QUuid& milestoneId) {
     line->addWidget(date);
     auto* overdue = new QLabel(row);
     overdue->setObjectName(QStringLiteral("overdue"));
-    overdue->setPixmap(
-        Icons::tinted(QStringLiteral("exclamationmark.circle"), 16, ProjectColors::red(), devicePixelRatioF()));
+    overdue->setPixmap(Icons::tinted(QStringLiteral("exclamationmark.circle"), 16, ProjectColors::red(),
+                                     devicePixelRatioF()));
     overdue->setToolTip(QStringLiteral("Overdue"));
     line->addWidget(overdue);
     auto* remove = new QToolButton(row);

@@ -19,6 +19,7 @@
 #include "ui/gui/LeadingFooter.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/Pill.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
@@ -47,7 +48,8 @@ bool dueByToday(const QDateTime& due) {
 }
 } // namespace
 
-PaymentScheduleEditor::PaymentScheduleEditor(Store& store, NavModel& nav, const QUuid& projectId, QWidget* parent)
+PaymentScheduleEditor::PaymentScheduleEditor(Store& store, NavModel& nav, const QUuid& projectId,
+                                             QWidget* parent)
     : QWidget(parent), m_store(store), m_nav(nav), m_projectId(projectId) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +88,8 @@ PaymentScheduleEditor::PaymentScheduleEditor(Store& store, NavModel& nav, const 
     add->setIcon(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())));
     AddButtonStyle::apply(add);
     connect(add, &QToolButton::clicked, this, [this] {
-        ProjectEdit::edit(m_store, m_projectId, [](Project& p) { p.payments.append(PaymentSplit::added(p)); });
+        ProjectEdit::edit(m_store, m_projectId,
+                          [](Project& p) { p.payments.append(PaymentSplit::added(p)); });
     });
     auto* addRow = new QWidget;
     auto* addLine = new QHBoxLayout(addRow);
@@ -99,7 +102,7 @@ PaymentScheduleEditor::PaymentScheduleEditor(Store& store, NavModel& nav, const 
     m_footer->setColorRole([](const QPalette&) { return ProjectColors::orange(); });
     m_schedule->setFooter(footer);
 
-    connect(&store, &Store::changed, this, &PaymentScheduleEditor::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 
@@ -108,8 +111,8 @@ void PaymentScheduleEditor::split(const QString& preset) {
     if (!project || project->budget <= 0)
         return;
     if (PaymentSplit::replacingAsks(*project) &&
-        !Ui::confirm(this, QStringLiteral("Replace the schedule?"), QStringLiteral("Payments already invoiced are kept."),
-                     QStringLiteral("Replace")))
+        !Ui::confirm(this, QStringLiteral("Replace the schedule?"),
+                     QStringLiteral("Payments already invoiced are kept."), QStringLiteral("Replace")))
         return;
     ProjectEdit::edit(m_store, m_projectId, [&](Project& p) { p.payments = PaymentSplit::split(p, preset); });
 }
@@ -191,8 +194,9 @@ QWidget* PaymentScheduleEditor::makeRow(const QUuid& paymentId) {
     label->setObjectName(QStringLiteral("label"));
     label->setPlaceholderText(QStringLiteral("Label"));
     label->setAccessibleName(QStringLiteral("Label"));
-    connect(label, &QLineEdit::textEdited, this,
-            [editPayment](const QString& text) { editPayment([&](ScheduledPayment& p) { p.label = text; }); });
+    connect(label, &QLineEdit::textEdited, this, [editPayment](const QString& text) {
+        editPayment([&](ScheduledPayment& p) { p.label = text; });
+    });
     line->addWidget(label, 1);
     auto* symbol = new QLabel(Fmt::symbol(m_store.db().settings.currencyCode), row);
     symbol->setForegroundRole(QPalette::PlaceholderText);

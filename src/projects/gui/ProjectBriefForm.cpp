@@ -20,6 +20,7 @@
 #include "ui/gui/Icons.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/OptionalDatePicker.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
@@ -68,7 +69,7 @@ ProjectBriefForm::ProjectBriefForm(Store& store, NavModel& nav, const QUuid& pro
     makeDatesSection();
     makeBudgetSection();
     makeLinksSection();
-    connect(&store, &Store::changed, this, &ProjectBriefForm::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "store/core/Store.h"
 #include "ui/core/EnvironmentValue.h"
 #include "ui/gui/Divider.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -47,7 +48,7 @@ ProjectDetailView::ProjectDetailView(Store& store, NavModel& nav, const QUuid& p
     column->addLayout(segmentsRow);
     column->addWidget(new Divider(this));
 
-    connect(&store, &Store::changed, this, &ProjectDetailView::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     Ui::clearsAutoFocus(this);
     setTab(m_tab);
 }

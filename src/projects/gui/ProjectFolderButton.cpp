@@ -5,6 +5,7 @@
 #include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -41,7 +42,7 @@ ProjectFolderButton::ProjectFolderButton(Store& store, const QUuid& projectId, b
     setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     Ui::handCursor(this);
     connect(this, &QToolButton::clicked, this, [this] { activate(this, m_store, m_projectId); });
-    connect(&store, &Store::changed, this, &ProjectFolderButton::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 
@@ -80,14 +81,16 @@ void ProjectFolderButton::activate(QWidget* parent, Store& store, const QUuid& p
     if (path && !path->isEmpty()) {
         if (ProjectFolder::open(path))
             return;
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Folder not found"), QStringLiteral("Folder not found"),
-                        QMessageBox::NoButton, parent);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Folder not found"),
+                        QStringLiteral("Folder not found"), QMessageBox::NoButton, parent);
         box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(ProjectFolder::display(*path) +
-                               QStringLiteral(" isn't available. It may have been moved or renamed, or it's on "
-                                              "a drive that isn't connected."));
+        box.setInformativeText(
+            ProjectFolder::display(*path) +
+            QStringLiteral(" isn't available. It may have been moved or renamed, or it's on "
+                           "a drive that isn't connected."));
         Ui::plainTexts(box);
-        QPushButton* chooseNew = box.addButton(QStringLiteral("Choose New Folder\u2026"), QMessageBox::AcceptRole);
+        QPushButton* chooseNew =
+            box.addButton(QStringLiteral("Choose New Folder\u2026"), QMessageBox::AcceptRole);
         box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
         box.setDefaultButton(chooseNew);
         box.exec();

@@ -14,6 +14,7 @@
 #include "ui/core/EnvironmentValue.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -145,7 +146,8 @@ ProjectHeader::ProjectHeader(Store& store, NavModel& nav, const QUuid& projectId
     connect(m_timer, &QToolButton::clicked, this, &ProjectHeader::timerPressed);
     row->addWidget(m_timer);
 
-    connect(&store, &Store::changed, this, &ProjectHeader::refresh);
+    new ShownChanges(store, this, StoreChange::projects | StoreChange::clients | StoreChange::timer,
+                     [this](const StoreChange&) { refresh(); });
     refresh();
 }
 
@@ -162,9 +164,8 @@ void ProjectHeader::refresh() {
     m_client->setVisible(project.clientId.has_value());
     m_client->setText(Lookups::clientName(m_store.db(), project.clientId));
     m_client->updateGeometry();
-    const std::optional<Contact> contact = project.clientId
-                                               ? Lookups::contact(m_store.db(), project.contactId, project.clientId)
-                                               : std::nullopt;
+    const std::optional<Contact> contact =
+        project.clientId ? Lookups::contact(m_store.db(), project.contactId, project.clientId) : std::nullopt;
     m_contactDot->setVisible(contact.has_value());
     m_contact->setVisible(contact.has_value());
     if (contact) {
@@ -181,7 +182,8 @@ void ProjectHeader::refresh() {
     m_due->setText(ProjectFigures::dueText(project.dueDate));
     const bool running = m_store.db().timer && m_store.db().timer->projectId == m_projectId;
     m_timer->setText(running ? QStringLiteral("Stop timer") : QStringLiteral("Start timer"));
-    m_timer->setIcon(ProjectColors::symbol(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), m_timer));
+    m_timer->setIcon(
+        ProjectColors::symbol(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), m_timer));
 }
 
 void ProjectHeader::showEvent(QShowEvent* event) {

@@ -11,6 +11,7 @@
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
@@ -73,12 +74,13 @@ RequirementsEditor::RequirementsEditor(Store& store, const QUuid& projectId, QWi
     m_add = new QPushButton(QStringLiteral("Add"), bar);
     m_add->setEnabled(false);
     line->addWidget(m_add);
-    connect(m_draft, &QLineEdit::textChanged, this, [this](const QString& text) { m_add->setEnabled(!text.isEmpty()); });
+    connect(m_draft, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_add->setEnabled(!text.isEmpty()); });
     connect(m_draft, &QLineEdit::returnPressed, this, &RequirementsEditor::add);
     connect(m_add, &QPushButton::clicked, this, &RequirementsEditor::add);
     column->addWidget(bar);
 
-    connect(&store, &Store::changed, this, &RequirementsEditor::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 
@@ -162,7 +164,8 @@ void RequirementsEditor::refresh() {
         text->setFont(font);
         text->setForegroundRole(done ? QPalette::PlaceholderText : QPalette::Text);
         QPalette textPalette = text->palette();
-        textPalette.setColor(QPalette::Text, done ? Theme::secondary(palette()) : palette().color(QPalette::Text));
+        textPalette.setColor(QPalette::Text,
+                             done ? Theme::secondary(palette()) : palette().color(QPalette::Text));
         text->setPalette(textPalette);
         row->findChild<QToolButton*>(QStringLiteral("makeTask"))->setVisible(!task && !requirement.done);
         auto* capsule = row->findChild<QToolButton*>(QStringLiteral("task"));
@@ -171,9 +174,11 @@ void RequirementsEditor::refresh() {
             const QColor colour = TaskColors::status(task->status, palette());
             capsule->setText(ProjectWords::taskStatus(task->status));
             capsule->setStyleSheet(
-                QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 2px 7px; background: %1; "
-                               "color: %2; }")
-                    .arg(Theme::withOpacity(colour, 0.15).name(QColor::HexArgb), Theme::secondary(palette()).name()));
+                QStringLiteral(
+                    "QToolButton { border: none; border-radius: 8px; padding: 2px 7px; background: %1; "
+                    "color: %2; }")
+                    .arg(Theme::withOpacity(colour, 0.15).name(QColor::HexArgb),
+                         Theme::secondary(palette()).name()));
         }
     }
 }
@@ -198,8 +203,9 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
     text->setFrame(false);
     text->setPlaceholderText(QStringLiteral("Requirement"));
     text->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    connect(text, &QLineEdit::textEdited, this,
-            [editRequirement](const QString& value) { editRequirement([&](Requirement& r) { r.text = value; }); });
+    connect(text, &QLineEdit::textEdited, this, [editRequirement](const QString& value) {
+        editRequirement([&](Requirement& r) { r.text = value; });
+    });
     line->addWidget(text, 1);
     auto* makeTaskButton = new QToolButton(row);
     makeTaskButton->setObjectName(QStringLiteral("makeTask"));
@@ -232,19 +238,23 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
     more->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu, requirementId, editRequirement] {
         menu->clear();
-        const Requirement* requirement = requirementIn(m_store.db().projects.byId(m_projectId), requirementId);
+        const Requirement* requirement =
+            requirementIn(m_store.db().projects.byId(m_projectId), requirementId);
         if (!requirement)
             return;
         const bool linked = requirement->taskId && m_store.db().tasks.containsId(*requirement->taskId);
         if (!linked)
-            menu->addAction(QStringLiteral("Make a task\u2026"), this, [this, requirementId] { makeTask(requirementId); });
+            menu->addAction(QStringLiteral("Make a task\u2026"), this,
+                            [this, requirementId] { makeTask(requirementId); });
         else {
-            menu->addAction(QStringLiteral("Open task\u2026"), this, [this, requirementId] { openTask(requirementId); });
+            menu->addAction(QStringLiteral("Open task\u2026"), this,
+                            [this, requirementId] { openTask(requirementId); });
             menu->addAction(QStringLiteral("Unlink from task"), this,
                             [editRequirement] { editRequirement([](Requirement& r) { r.taskId.reset(); }); });
         }
         const bool fromClient = requirement->owner == RequirementOwner::client;
-        menu->addAction(QStringLiteral("Move to ") + (fromClient ? QStringLiteral("you") : QStringLiteral("client")),
+        menu->addAction(QStringLiteral("Move to ") +
+                            (fromClient ? QStringLiteral("you") : QStringLiteral("client")),
                         this, [editRequirement, fromClient] {
                             editRequirement([&](Requirement& r) {
                                 r.owner = fromClient ? RequirementOwner::team : RequirementOwner::client;

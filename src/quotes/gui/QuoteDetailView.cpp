@@ -16,6 +16,7 @@
 #include "store/core/Store.h"
 #include "ui/gui/Pill.h"
 #include "ui/gui/ShowInFolder.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -89,7 +90,7 @@ QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quote
     split->setSizes({600, 500});
     setContent(split);
 
-    connect(&store, &Store::changed, this, &QuoteDetailView::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
 }
 

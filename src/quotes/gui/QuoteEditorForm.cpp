@@ -19,6 +19,7 @@
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/ProjectPicker.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -72,7 +73,7 @@ QuoteEditorForm::QuoteEditorForm(Store& store, NavModel& nav, const QUuid& quote
     m_lockBanner = new SentLockBanner(store, DocumentKind::quote, quoteId, this);
     connect(m_lockBanner, &SentLockBanner::unlockedChanged, this, &QuoteEditorForm::setUnlocked);
     m_lockSection->addRow(m_lockBanner);
-    connect(&store, &Store::changed, this, &QuoteEditorForm::refresh);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     rebuild();
 }
 

@@ -30,9 +30,11 @@ void ShownChanges::storeChanged() {
 }
 
 bool ShownChanges::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Hide) {
+    // A widget is hidden before it was ever shown when a stack takes it in; it still follows.
+    if (event->type() == QEvent::Hide && m_shown) {
         m_hidden = true;
     } else if (event->type() == QEvent::Show) {
+        m_shown = true;
         m_hidden = false;
         if (m_pending) {
             const StoreChange change = std::move(*m_pending);

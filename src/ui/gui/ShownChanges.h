@@ -11,10 +11,12 @@ class QWidget;
 class Store;
 
 // Follows the store's changes for a screen, so that a screen out of sight costs nothing on an
-// edit. A change that touches none of `kinds` is passed over; one that does goes to `refresh` at
-// once, unless the screen has been hidden (a page pushed over it, another screen chosen), when it
-// is kept, merged with those after it, and given to `refresh` as one change when the screen is
-// shown again. A screen never shown yet follows at once, as it did before anything watched it.
+// edit. A record page and each part of it that reads the store follow the same way: a part is out
+// of sight while its page is under another or while its tab is not chosen. A change that touches none of
+// `kinds` is passed over; one that does goes to `refresh` at once, unless the screen has been hidden (a page
+// pushed over it, another screen chosen), when it is kept, merged with those after it, and given to `refresh`
+// as one change when the screen is shown again. A screen never shown yet follows at once, as it did before
+// anything watched it.
 class ShownChanges : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +39,7 @@ private:
     Store& m_store;
     quint32 m_kinds;
     Refresh m_refresh;
+    bool m_shown = false;
     bool m_hidden = false;
     std::optional<StoreChange> m_pending;
 };

@@ -10,10 +10,12 @@
 #include "app/gui/ThemeButton.h"
 #include "app/gui/ThemePicker.h"
 #include "app/gui/Themes.h"
+#include "clients/gui/ClientHeader.h"
 #include "dashboard/gui/DashboardView.h"
 #include "invoicing/core/InvoiceMakers.h"
 #include "nav/core/NavModel.h"
 #include "nav/gui/RecordPageView.h"
+#include "projects/gui/ProjectHeader.h"
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "settings/gui/SettingsView.h"
 #include "settings/gui/TeamsCard.h"
@@ -153,6 +155,56 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<DashboardView*>(content->rootScreen()));
         nav.setSelection(std::nullopt);
         QVERIFY(qobject_cast<DashboardView*>(content->rootScreen()));
+    }
+
+    // A record page under another page shows its record as it was until it is on screen again,
+    // then the edits made meanwhile all at once.
+    void pageUnderAnotherCatchesUpWhenShown_data() {
+        QTest::addColumn<bool>("clientBelow");
+        QTest::newRow("client page under its project") << true;
+        QTest::newRow("project page under its client") << false;
+    }
+    void pageUnderAnotherCatchesUpWhenShown() {
+        QFETCH(bool, clientBelow);
+        const Client acme = Client::create(QStringLiteral("Acme"));
+        const Project site = Project::create(QStringLiteral("Site"), acme.id);
+        m_store->update([&](Database& db) {
+            db.clients = {acme};
+            db.projects = {site};
+        });
+        m_window->show();
+        ContentView* content = m_window->content();
+        NavModel& nav = m_window->nav();
+        const Route below = clientBelow ? Route::client(acme.id) : Route::project(site.id);
+        const Route above = clientBelow ? Route::project(site.id) : Route::client(acme.id);
+        nav.navigate(below);
+        QWidget* page = content->currentPage();
+        QLineEdit* name = clientBelow ? page->findChild<ClientHeader*>()->nameField()
+                                      : page->findChild<ProjectHeader*>()->nameField();
+        QCOMPARE(name->text(), clientBelow ? QStringLiteral("Acme") : QStringLiteral("Site"));
+
+        nav.navigate(above);
+        QVERIFY(content->currentPage() != page);
+        QVERIFY(!page->isVisible());
+        const auto rename = [&](const QString& text) {
+            m_store->update([&](Database& db) {
+                if (clientBelow)
+                    db.clients.editById(acme.id)->name = text;
+                else
+                    db.projects.editById(site.id)->name = text;
+            });
+        };
+        rename(QStringLiteral("Renamed once"));
+        rename(QStringLiteral("Renamed twice"));
+        QCOMPARE(name->text(), clientBelow ? QStringLiteral("Acme") : QStringLiteral("Site"));
+
+        nav.pop();
+        QCOMPARE(content->currentPage(), page);
+        QVERIFY(page->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("Renamed twice"));
+        // On screen it follows at once again.
+        rename(QStringLiteral("Renamed on screen"));
+        QCOMPARE(name->text(), QStringLiteral("Renamed on screen"));
     }
 
     // The sidebar shows the section of the page on screen; its row leads back to that list.
@@ -438,7 +490,8 @@ private Q_SLOTS:
             font.setPointSize(points);
             QApplication::setFont(font);
         }
-        const QString suffix = Shots::applyTheme(dark) + (points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
+        const QString suffix =
+            Shots::applyTheme(dark) + (points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
         qputenv("TAMREL_TEAMS_CARD", "1");
         const auto noCard = qScopeGuard([] { qunsetenv("TAMREL_TEAMS_CARD"); });
         m_window = std::make_unique<MainWindow>(*m_store);
