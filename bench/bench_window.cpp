@@ -176,8 +176,15 @@ int main(int argc, char** argv) {
     for (const Shown& screen : shown)
         measureUnrelated(qPrintable(screen.name), window, store, rounds, screen.open, worst);
 
-    // Related edits: a payment on the shown invoice, a task ticked on the Tasks screen.
+    // Related edits: a payment on the shown invoice and with Finance shown, a task ticked on the
+    // Tasks screen, time logged on Time.
     const double payment = measureRelated(store, rounds, [&](Database& db, int round) {
+        db.invoices.editById(invoiceId)->payments.append(
+            InvoicePayment::create(1 + round, PaymentMethod::bankTransfer, {}, Clock::now()));
+    });
+    content->sidebar()->row(SidebarItem::finance)->click();
+    QApplication::processEvents();
+    const double financePayment = measureRelated(store, rounds, [&](Database& db, int round) {
         db.invoices.editById(invoiceId)->payments.append(
             InvoicePayment::create(1 + round, PaymentMethod::bankTransfer, {}, Clock::now()));
     });
@@ -192,9 +199,9 @@ int main(int argc, char** argv) {
     const double logged = measureRelated(store, rounds, [&](Database& db, int round) {
         db.projects[round].timeEntries.append(TimeEntry::create(1, QStringLiteral("Logged"), true));
     });
-    std::printf("related edits: a payment on the invoice page %.2f ms, a task ticked on Tasks %.2f ms, "
-                "time logged on Time %.2f ms\n",
-                payment, tick, logged);
+    std::printf("related edits: a payment on the invoice page %.2f ms, a payment with Finance shown %.2f ms, "
+                "a task ticked on Tasks %.2f ms, time logged on Time %.2f ms\n",
+                payment, financePayment, tick, logged);
 
     // The edit's own catching up and repaint first; then only the delayed save is left to run.
     editNote(store, rounds);
@@ -206,7 +213,7 @@ int main(int argc, char** argv) {
     Measure::goal("longest autosave hold, ms", hold, "<= 16", hold <= 16);
     Measure::goal("slowest screen up to date after an unrelated edit, ms", worst.unrelated, "<= 16",
                   worst.unrelated <= 16);
-    const double related = std::max({payment, tick, logged});
+    const double related = std::max({payment, financePayment, tick, logged});
     Measure::goal("slowest related edit up to date, ms", related, "<= 33", related <= 33);
     Measure::goal("slowest screen open, ms", worst.open, "<= 100", worst.open <= 100);
     return 0;

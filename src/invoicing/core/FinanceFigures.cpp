@@ -20,34 +20,79 @@ template <class Keep> QList<Invoice> invoicesWhere(const Database& db, Keep keep
             out.append(invoice);
     return out;
 }
-} // namespace
-
-QList<FinanceFigures::Received> FinanceFigures::allPayments(const Database& db) {
-    QList<Received> out;
-    for (const Invoice& invoice : db.invoices) {
-        if (invoice.voided)
-            continue;
-        const QString currency = Currency::key(invoice.currency(db.settings));
-        for (const InvoicePayment& payment : invoice.payments)
-            out.append(Received{payment.date, payment.amount, currency, invoice.clientId});
-    }
-    return out;
+void appendPayments(const Invoice& invoice, const Settings& settings, QList<FinanceFigures::Received>& out) {
+    if (invoice.voided)
+        return;
+    const QString currency = Currency::key(invoice.currency(settings));
+    for (const InvoicePayment& payment : invoice.payments)
+        out.append(FinanceFigures::Received{payment.date, payment.amount, currency, invoice.clientId});
 }
 
-QStringList FinanceFigures::currencies(const Database& db) {
+QStringList currenciesOf(const Database& db, const QList<FinanceFigures::Received>& payments) {
     const QString home = Currency::key(db.settings.currencyCode);
     QStringList others;
-    for (const Received& payment : allPayments(db))
+    for (const FinanceFigures::Received& payment : payments)
         if (payment.currency != home && !others.contains(payment.currency))
             others.append(payment.currency);
     std::sort(others.begin(), others.end());
     return QStringList{home} + others;
 }
 
-QString FinanceFigures::shownCurrency(const Database& db, const std::optional<QString>& picked) {
-    if (picked && currencies(db).contains(*picked))
+QString shownOf(const Database& db, const QStringList& currencies, const std::optional<QString>& picked) {
+    if (picked && currencies.contains(*picked))
         return *picked;
     return Currency::key(db.settings.currencyCode);
+}
+
+CurrencyTotals incomeOf(const Database& db, const QList<FinanceFigures::Received>& payments,
+                        const QDateTime& from) {
+    QList<CurrencyTotals::Amount> amounts;
+    for (const FinanceFigures::Received& payment : FinanceFigures::since(payments, from))
+        amounts.append({payment.amount, payment.currency});
+    return CurrencyTotals(db.settings.currencyCode, amounts);
+}
+
+// The figures from the workspace's payments and the invoices owed and drafted, in stored order.
+FinanceFigures::Figures figuresOf(const Database& db, const QDateTime& now,
+                                  const std::optional<QString>& picked,
+                                  const QList<FinanceFigures::Received>& payments, QList<Invoice> owed,
+                                  QList<Invoice> drafts) {
+    using namespace FinanceFigures;
+    Figures f;
+    f.owed = std::move(owed);
+    f.owedTotals = balances(db, f.owed);
+    // Late is always owed: only the owed invoices are asked.
+    for (const Invoice& invoice : std::as_const(f.owed))
+        if (Overdue::isOverdue(invoice, now))
+            f.overdue.append(invoice);
+    f.overdueTotals = balances(db, f.overdue);
+    f.incomeThisMonth = incomeOf(db, payments, monthStart(now));
+    f.incomeThisYear = incomeOf(db, payments, yearStart(now));
+    f.drafts = std::move(drafts);
+    f.draftTotals = totals(db, f.drafts);
+    f.currencies = currenciesOf(db, payments);
+    f.currency = shownOf(db, f.currencies, picked);
+    const QList<Received> shown = paymentsIn(payments, f.currency);
+    f.months = months(shown, now);
+    f.topClientsThisYear = clientTotals(since(shown, yearStart(now)));
+    f.revenueByClient = clientTotals(shown);
+    return f;
+}
+} // namespace
+
+QList<FinanceFigures::Received> FinanceFigures::allPayments(const Database& db) {
+    QList<Received> out;
+    for (const Invoice& invoice : db.invoices)
+        appendPayments(invoice, db.settings, out);
+    return out;
+}
+
+QStringList FinanceFigures::currencies(const Database& db) {
+    return currenciesOf(db, allPayments(db));
+}
+
+QString FinanceFigures::shownCurrency(const Database& db, const std::optional<QString>& picked) {
+    return shownOf(db, currencies(db), picked);
 }
 
 QList<FinanceFigures::Received> FinanceFigures::paymentsIn(const QList<Received>& payments,
@@ -107,10 +152,7 @@ QList<FinanceFigures::Received> FinanceFigures::since(const QList<Received>& pay
 }
 
 CurrencyTotals FinanceFigures::incomeSince(const Database& db, const QDateTime& from) {
-    QList<CurrencyTotals::Amount> amounts;
-    for (const Received& payment : since(allPayments(db), from))
-        amounts.append({payment.amount, payment.currency});
-    return CurrencyTotals(db.settings.currencyCode, amounts);
+    return incomeOf(db, allPayments(db), from);
 }
 
 QList<FinanceFigures::MonthIncome> FinanceFigures::months(const QList<Received>& shown,
@@ -154,22 +196,36 @@ QString FinanceFigures::compact(double value, const QString& currency) {
 
 FinanceFigures::Figures FinanceFigures::figures(const Database& db, const QDateTime& now,
                                                 const std::optional<QString>& picked) {
-    Figures f;
-    f.owed = owed(db);
-    f.owedTotals = balances(db, f.owed);
-    f.overdue = overdue(db, now);
-    f.overdueTotals = balances(db, f.overdue);
-    f.incomeThisMonth = incomeSince(db, monthStart(now));
-    f.incomeThisYear = incomeSince(db, yearStart(now));
-    f.drafts = drafts(db);
-    f.draftTotals = totals(db, f.drafts);
-    f.currencies = currencies(db);
-    f.currency = shownCurrency(db, picked);
-    const QList<Received> shown = paymentsIn(allPayments(db), f.currency);
-    f.months = months(shown, now);
-    f.topClientsThisYear = clientTotals(since(shown, yearStart(now)));
-    f.revenueByClient = clientTotals(shown);
-    return f;
+    return figuresOf(db, now, picked, allPayments(db), owed(db), drafts(db));
+}
+
+FinanceFigures::Figures FinanceFigures::Kept::figures(const Database& db, const QDateTime& now,
+                                                      const std::optional<QString>& picked) {
+    // An invoice without a currency of its own follows the settings'.
+    if (db.settings.currencyCode != m_currencyCode) {
+        m_invoices.clear();
+        m_currencyCode = db.settings.currencyCode;
+    }
+    m_invoices.update(db.invoices, [&](const Invoice& invoice) {
+        PerInvoice kept;
+        appendPayments(invoice, db.settings, kept.payments);
+        kept.owed = invoice.isOwed();
+        // The draft status does not depend on the day.
+        kept.draft = invoice.status() == InvoiceStatus::draft;
+        return kept;
+    });
+    QList<Received> payments;
+    QList<Invoice> owed;
+    QList<Invoice> drafts;
+    const QList<PerInvoice>& kept = m_invoices.values();
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        payments.append(kept[i].payments);
+        if (kept[i].owed)
+            owed.append(db.invoices[i]);
+        if (kept[i].draft)
+            drafts.append(db.invoices[i]);
+    }
+    return figuresOf(db, now, picked, payments, std::move(owed), std::move(drafts));
 }
 
 QString FinanceFigures::unpaidText(qsizetype count) {

@@ -2,6 +2,7 @@
 
 #include "model/core/CurrencyTotals.h"
 #include "model/core/Invoice.h"
+#include "model/core/RecordMemo.h"
 
 #include <QDateTime>
 #include <QList>
@@ -85,6 +86,23 @@ struct Figures {
     QList<ClientTotal> revenueByClient;
 };
 Figures figures(const Database& db, const QDateTime& now, const std::optional<QString>& picked);
+
+// The same figures, with what each invoice gives them (its payments, whether owed, whether a
+// draft) kept across changes: an edit works out again only the invoices it replaced, not every
+// invoice's lines.
+class Kept {
+public:
+    Figures figures(const Database& db, const QDateTime& now, const std::optional<QString>& picked);
+
+private:
+    struct PerInvoice {
+        QList<Received> payments; // none when void
+        bool owed = false;
+        bool draft = false;
+    };
+    RecordMemo<Invoice, PerInvoice> m_invoices;
+    QString m_currencyCode; // the settings' code the payments were given, each invoice's default
+};
 
 // Tile and note texts: "1 unpaid invoice", "3 invoices", "2 draft invoices waiting to be sent (£1.00).".
 QString unpaidText(qsizetype count);

@@ -172,7 +172,7 @@ void FinanceView::pickCurrency(const QString& code) {
 void FinanceView::refreshIfMoved() {
     // Building the charts is the cost: figures that read as before (an invoice's note was
     // edited) keep what is shown.
-    FinanceFigures::Figures figures = FinanceFigures::figures(m_store.db(), Clock::now(), m_picked);
+    FinanceFigures::Figures figures = m_kept.figures(m_store.db(), Clock::now(), m_picked);
     if (!m_namesMoved && financeViewSameFigures(figures, m_figures)) {
         m_stale = false;
         return;
@@ -182,7 +182,7 @@ void FinanceView::refreshIfMoved() {
 
 void FinanceView::refresh(std::optional<FinanceFigures::Figures> figures) {
     m_stale = false;
-    m_figures = figures ? std::move(*figures) : FinanceFigures::figures(m_store.db(), Clock::now(), m_picked);
+    m_figures = figures ? std::move(*figures) : m_kept.figures(m_store.db(), Clock::now(), m_picked);
     m_namesMoved = false;
     m_export->setToolTip(QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
                          TaxName::tax(m_store.db().settings) + QStringLiteral(" summary"));

@@ -68,7 +68,8 @@ private:
     NavModel& m_nav;
     std::optional<QString> m_picked;
     FinanceFigures::Figures m_figures;
-    bool m_namesMoved = false; // names or settings shown beside the figures changed since shown
+    FinanceFigures::Kept m_kept; // what each invoice gives the figures, across changes
+    bool m_namesMoved = false;   // names or settings shown beside the figures changed since shown
     bool m_stale = true;
 
     QScrollArea* m_scroll = nullptr;
