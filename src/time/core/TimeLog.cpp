@@ -21,34 +21,42 @@ RecordList<Row> rows(const Database& db, const std::optional<QDateTime>& start) 
 
 RowCache::ProjectRows RowCache::make(const Project& project, const ProjectRows* previous) {
     ProjectRows made;
-    made.rows.reserve(project.timeEntries.size());
     made.at.reserve(project.timeEntries.size());
+    made.made.reserve(project.timeEntries.size());
     QHash<QUuid, qsizetype> previousAt; // filled only when entries moved within the project
     for (qsizetype e = 0; e < project.timeEntries.size(); ++e) {
         const TimeEntry& entry = project.timeEntries.at(e);
-        qsizetype old = -1;
-        if (previous) {
-            old = e < previous->rows.size() && previous->rows.at(e).id == entry.id ? e : -1;
-            if (old < 0) {
-                if (previousAt.isEmpty())
-                    for (qsizetype i = 0; i < previous->rows.size(); ++i)
-                        previousAt.insert(previous->rows.at(i).id, i);
-                old = previousAt.value(entry.id, -1);
-            }
-            if (old >= 0 &&
-                !(previous->rows.at(old).entry == entry && previous->rows.at(old).projectId == project.id))
-                old = -1;
+        made.at.push_back(entry.date.isValid() ? entry.date.toMSecsSinceEpoch()
+                                               : std::numeric_limits<qint64>::min());
+        made.made.push_back(-1);
+        if (!previous || previous->rows.isEmpty())
+            continue;
+        // Only rows already made are kept: an entry as it was stays the same record.
+        qsizetype old = e < previous->made.size() ? previous->made.at(e) : -1;
+        if (old < 0 || previous->rows.at(old).id != entry.id) {
+            if (previousAt.isEmpty())
+                for (qsizetype i = 0; i < previous->rows.size(); ++i)
+                    previousAt.insert(previous->rows.at(i).id, i);
+            old = previousAt.value(entry.id, -1);
         }
-        if (old >= 0) {
+        if (old >= 0 && previous->rows.at(old).entry == entry &&
+            previous->rows.at(old).projectId == project.id) {
+            made.made.back() = made.rows.size();
             made.rows.appendShared(previous->rows, old);
-            made.at.push_back(previous->at.at(old));
-        } else {
-            made.rows.append(Row{entry.id, project.id, entry});
-            made.at.push_back(entry.date.isValid() ? entry.date.toMSecsSinceEpoch()
-                                                   : std::numeric_limits<qint64>::min());
         }
     }
     return made;
+}
+
+void RowCache::appendRow(const Database& db, qsizetype p, qsizetype e, RecordList<Row>& out) {
+    ProjectRows& project = m_made[p];
+    if (project.made.at(e) < 0) {
+        const Project& record = db.projects.at(p);
+        const TimeEntry& entry = record.timeEntries.at(e);
+        project.made[e] = project.rows.size();
+        project.rows.append(Row{entry.id, record.id, entry});
+    }
+    out.appendShared(project.rows, project.made.at(e));
 }
 
 RecordList<Row> RowCache::rows(const Database& db, const std::optional<QDateTime>& start) {
@@ -57,7 +65,7 @@ RecordList<Row> RowCache::rows(const Database& db, const std::optional<QDateTime
     QList<ProjectRows> made;
     made.reserve(db.projects.size());
     QHash<QUuid, qsizetype> placeOf; // filled only when the projects moved
-    QList<qsizetype> remade;        // projects at their old places whose rows were made again
+    QList<qsizetype> remade;         // projects at their old places whose rows were made again
     bool samePlaces = db.projects.size() == m_projects.size() && !m_sorted.empty();
     for (qsizetype j = 0; j < db.projects.size(); ++j) {
         const QUuid& id = db.projects.at(j).id;
@@ -122,7 +130,7 @@ RecordList<Row> RowCache::rows(const Database& db, const std::optional<QDateTime
     for (const Keyed& key : m_sorted) {
         if (key.at < from)
             break; // the rest are earlier still
-        result.appendShared(m_made.at(key.project).rows, key.entry);
+        appendRow(db, key.project, key.entry, result);
     }
     return result;
 }

@@ -41,9 +41,12 @@ public:
     RecordList<Row> rows(const Database& db, const std::optional<QDateTime>& start);
 
 private:
+    // A project's entries: every instant, but a row only once one is asked for (a week shows a
+    // few hundred of 60,000 entries, and a row is a record of its own to allocate).
     struct ProjectRows {
-        RecordList<Row> rows; // the project's entries in stored order
-        QList<qint64> at;     // their instants; an unreadable date before every other
+        QList<qint64> at;      // the entries' instants, in stored order; an unreadable date first
+        QList<qsizetype> made; // per entry, its row's place in `rows`, or -1 while none is made
+        RecordList<Row> rows;  // the rows made so far, in the order they were made
     };
     struct Keyed {
         qint64 at;
@@ -52,6 +55,8 @@ private:
     };
     // A project's rows; those of entries as they were in `previous` are its records again.
     static ProjectRows make(const Project& project, const ProjectRows* previous);
+    // Puts entry `e` of project `p` at the end of `out`, making its row when it has none yet.
+    void appendRow(const Database& db, qsizetype p, qsizetype e, RecordList<Row>& out);
     static bool before(const Keyed& a, const Keyed& b);
     RecordList<Project> m_projects; // held, so a record still shared is the one the rows came from
     QList<ProjectRows> m_made;

@@ -7,10 +7,17 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-TimeEntriesModel::TimeEntriesModel(Store& store, QObject* parent)
-    : RecordListModel<TimeLog::Row, QAbstractTableModel>(parent), m_store(store) {
+TimeEntriesModel::TimeEntriesModel(Store& store, const std::optional<QDateTime>& start, QObject* parent)
+    : RecordListModel<TimeLog::Row, QAbstractTableModel>(parent), m_store(store), m_start(start) {
     connect(&store, &Store::changed, this, &TimeEntriesModel::storeChanged);
     refresh();
+}
+
+void TimeEntriesModel::setStart(const std::optional<QDateTime>& start) {
+    if (start == m_start)
+        return;
+    m_start = start;
+    setRecords(m_rowCache.rows(m_store.db(), m_start), [](const TimeLog::Row& row) { return row.id; });
 }
 
 int TimeEntriesModel::columnCount(const QModelIndex& parent) const {
@@ -175,7 +182,7 @@ void TimeEntriesModel::refresh() {
     }
     if (!namesChanged && !change.touches(StoreChange::projects))
         return;
-    setRecords(m_rowCache.rows(db, std::nullopt), [](const TimeLog::Row& row) { return row.id; });
+    setRecords(m_rowCache.rows(db, m_start), [](const TimeLog::Row& row) { return row.id; });
     // Texts read from other records: every row may read differently.
     if (namesChanged && rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount_ - 1));

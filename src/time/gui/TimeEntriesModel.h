@@ -7,17 +7,22 @@
 
 class Store;
 
-// Every time entry of the workspace as a table row, later dates first, equal dates in stored
-// order; a TimeEntriesProxy picks the range. Follows the store by rows: entries added, removed,
-// edited or moved to another date are told as row inserts, removes and changes, so views keep
-// their place.
+// The time entries dated from a start (nothing: all of them) as table rows, later dates first,
+// equal dates in stored order; a TimeEntriesProxy over it keeps the same range. Follows the store
+// by rows: entries added, removed, edited or moved to another date are told as row inserts,
+// removes and changes, so views keep their place. Only the rows of the range are made: a week
+// shows a few hundred of 60,000 entries.
 class TimeEntriesModel : public RecordListModel<TimeLog::Row, QAbstractTableModel> {
     Q_OBJECT
 public:
     enum Column { date, project, client, note, hours, billing, edit, columnCount_ };
     enum Role { IdRole = Qt::UserRole + 1, DateRole, ProjectIdRole };
 
-    explicit TimeEntriesModel(Store& store, QObject* parent = nullptr);
+    TimeEntriesModel(Store& store, const std::optional<QDateTime>& start, QObject* parent = nullptr);
+
+    std::optional<QDateTime> start() const { return m_start; }
+    // Rows from another start, told as rows inserted or removed.
+    void setStart(const std::optional<QDateTime>& start);
 
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -40,6 +45,7 @@ private:
     QString displayText(const TimeLog::Row& row, int column) const;
 
     Store& m_store;
+    std::optional<QDateTime> m_start;
     TimeLog::RowCache m_rowCache;
     // Names looked up once per change rather than once per painted cell; task titles are kept
     // to notice a renamed task shown as a note.

@@ -71,10 +71,10 @@ TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
     figures->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(figures);
 
-    m_model = new TimeEntriesModel(store, this);
+    // The range before the rows, so they are made and filtered once.
+    m_model = new TimeEntriesModel(store, timeViewStart(m_range), this);
     m_proxy = new TimeEntriesProxy(this);
-    // The range before the rows, so they are filtered once.
-    m_proxy->setStart(timeViewStart(m_range));
+    m_proxy->setStart(m_model->start());
     m_proxy->setSourceModel(m_model);
     m_table = new QTableView(this);
     m_table->setModel(m_proxy);
@@ -209,7 +209,9 @@ void TimeView::setRange(TimeRange range) {
     m_range = range;
     if (QAbstractButton* segment = m_segments->button(int(range)))
         segment->setChecked(true);
-    m_proxy->setStart(timeViewStart(range));
+    const std::optional<QDateTime> start = timeViewStart(range);
+    m_proxy->setStart(start);
+    m_model->setStart(start);
     refreshFigures();
 }
 
@@ -221,7 +223,9 @@ void TimeView::storeChanged() {
 void TimeView::refreshRangeStart() {
     // The week or month may have turned since the range was chosen.
     const std::optional<QDateTime> start = m_proxy->start();
-    m_proxy->setStart(timeViewStart(m_range));
+    const std::optional<QDateTime> next = timeViewStart(m_range);
+    m_proxy->setStart(next);
+    m_model->setStart(next);
     // The figures sum every entry: only when the entries, rates or currency may have changed.
     if (m_proxy->start() != start ||
         m_store.lastChange().touches(StoreChange::projects | StoreChange::settings))

@@ -95,28 +95,46 @@ private Q_SLOTS:
     void rowCacheFollowsEdits_data() {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QList<QUuid>>("expected");
+        QTest::addColumn<QDateTime>("firstStart"); // of the rows asked for before the edit; invalid: all
         // Equal dates keep the stored order: project A's entries before project B's.
         const QList<QUuid> unchanged{testId(6), testId(3), testId(4), testId(5), testId(1), testId(2)};
-        QTest::newRow("nothing") << QString() << unchanged;
-        QTest::newRow("a note") << QStringLiteral("note") << unchanged;
+        QTest::newRow("nothing") << QString() << unchanged << QDateTime();
+        QTest::newRow("a note") << QStringLiteral("note") << unchanged << QDateTime();
         QTest::newRow("an entry added")
             << QStringLiteral("add")
-            << QList<QUuid>{testId(7), testId(6), testId(3), testId(4), testId(5), testId(1), testId(2)};
+            << QList<QUuid>{testId(7), testId(6), testId(3), testId(4), testId(5), testId(1), testId(2)}
+            << QDateTime();
         QTest::newRow("a date moved")
             << QStringLiteral("date")
-            << QList<QUuid>{testId(1), testId(6), testId(3), testId(4), testId(5), testId(2)};
+            << QList<QUuid>{testId(1), testId(6), testId(3), testId(4), testId(5), testId(2)} << QDateTime();
         QTest::newRow("an entry removed")
-            << QStringLiteral("remove")
-            << QList<QUuid>{testId(6), testId(4), testId(5), testId(1), testId(2)};
+            << QStringLiteral("remove") << QList<QUuid>{testId(6), testId(4), testId(5), testId(1), testId(2)}
+            << QDateTime();
         QTest::newRow("projects swapped")
             << QStringLiteral("swap")
-            << QList<QUuid>{testId(6), testId(5), testId(3), testId(4), testId(1), testId(2)};
+            << QList<QUuid>{testId(6), testId(5), testId(3), testId(4), testId(1), testId(2)} << QDateTime();
         QTest::newRow("a project removed")
-            << QStringLiteral("drop") << QList<QUuid>{testId(3), testId(4), testId(1), testId(2)};
+            << QStringLiteral("drop") << QList<QUuid>{testId(3), testId(4), testId(1), testId(2)}
+            << QDateTime();
+        // Rows of a range first: only those have records, the others are made when asked for.
+        const QDateTime tenth = localTime(2026, 3, 10, 0);
+        QTest::newRow("range first, nothing") << QString() << unchanged << tenth;
+        QTest::newRow("range first, a note outside") << QStringLiteral("note") << unchanged << tenth;
+        QTest::newRow("range first, a note inside") << QStringLiteral("note inside") << unchanged << tenth;
+        QTest::newRow("range first, a date moved in")
+            << QStringLiteral("date")
+            << QList<QUuid>{testId(1), testId(6), testId(3), testId(4), testId(5), testId(2)} << tenth;
+        QTest::newRow("range first, an entry removed")
+            << QStringLiteral("remove") << QList<QUuid>{testId(6), testId(4), testId(5), testId(1), testId(2)}
+            << tenth;
+        QTest::newRow("range first, projects swapped")
+            << QStringLiteral("swap")
+            << QList<QUuid>{testId(6), testId(5), testId(3), testId(4), testId(1), testId(2)} << tenth;
     }
     void rowCacheFollowsEdits() {
         QFETCH(QString, edit);
         QFETCH(QList<QUuid>, expected);
+        QFETCH(QDateTime, firstStart);
         Database db;
         Project a = Project::create(QStringLiteral("A"));
         Project b = Project::create(QStringLiteral("B"));
@@ -125,10 +143,13 @@ private Q_SLOTS:
         b.timeEntries = {entry(5, localTime(2026, 3, 10, 9), 1), entry(6, localTime(2026, 3, 11, 9), 1)};
         db.projects = {a, b};
         TimeLog::RowCache cache;
-        const RecordList<TimeLog::Row> before = cache.rows(db, std::nullopt);
+        const RecordList<TimeLog::Row> before =
+            cache.rows(db, firstStart.isValid() ? std::optional(firstStart) : std::nullopt);
         Database next = db;
         if (edit == QLatin1String("note"))
             next.projects[0].timeEntries[1].note = QStringLiteral("changed");
+        else if (edit == QLatin1String("note inside"))
+            next.projects[0].timeEntries[2].note = QStringLiteral("changed");
         else if (edit == QLatin1String("add"))
             next.projects[0].timeEntries.append(entry(7, localTime(2026, 3, 12, 9), 1));
         else if (edit == QLatin1String("date"))
@@ -148,6 +169,8 @@ private Q_SLOTS:
             const bool same = was >= 0 && before.at(was) == after.at(i);
             QCOMPARE(was >= 0 && before.sharesWith(was, after, i), same);
         }
+        if (firstStart.isValid())
+            QCOMPARE(cache.rows(next, firstStart).toList(), TimeLog::rows(next, firstStart).toList());
     }
 
     void figures() {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -204,6 +205,31 @@ private Q_SLOTS:
         store.update([](Database& db) { db.projects[0].timeEntries.removeLast(); }); // last month's
         QCOMPARE(table->currentIndex().row(), 1);
         QCOMPARE(row(view, 1)[TimeEntriesModel::note], QStringLiteral("Note 2"));
+    }
+
+    // The model holds the range's rows alone: another range is told as rows coming and going,
+    // so the picked row stays picked.
+    void anotherRangeKeepsThePickedRow() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([&](Database& next) { next = workspace(); });
+        NavModel nav;
+        TimeView view(store, nav);
+        view.show();
+        QCOMPARE(view.entries()->rowCount(), 2);
+        auto* table = view.findChild<QTableView*>();
+        table->setCurrentIndex(view.proxy()->index(1, 0));
+        QSignalSpy resets(view.entries(), &QAbstractItemModel::modelReset);
+        view.rangeSegments()[2]->click();
+        QCOMPARE(view.entries()->rowCount(), 4);
+        QCOMPARE(view.proxy()->rowCount(), 4);
+        QCOMPARE(row(view, 3)[TimeEntriesModel::date], QStringLiteral("20 Feb 2026"));
+        QCOMPARE(table->currentIndex().row(), 1);
+        view.rangeSegments()[0]->click();
+        QCOMPARE(view.entries()->rowCount(), 2);
+        QCOMPARE(table->currentIndex().row(), 1);
+        QCOMPARE(row(view, 1)[TimeEntriesModel::note], QStringLiteral("Note 2"));
+        QCOMPARE(resets.count(), 0);
     }
 
     void initialRangeFromTheEnvironment_data() {
