@@ -186,12 +186,65 @@ void FinanceView::refresh(std::optional<FinanceFigures::Figures> figures) {
     m_namesMoved = false;
     m_export->setToolTip(QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
                          TaxName::tax(m_store.db().settings) + QStringLiteral(" summary"));
+    if (updateInPlace())
+        return;
     // The old content may be the sender of the change (the currency picker): it goes later.
     if (QWidget* old = m_scroll->takeWidget()) {
         old->hide();
         old->deleteLater();
     }
     m_scroll->setWidget(makeContent());
+    m_built = true;
+}
+
+namespace {
+// Puts `next` where `old` was in `layout`; `old` may be the sender of the change, so it goes later.
+void financeViewReplace(QLayout* layout, QWidget* old, QWidget* next) {
+    delete layout->replaceWidget(old, next);
+    old->hide();
+    old->deleteLater();
+    // At once, not when the layout gets round to it: the content keeps its height, the scroll its place.
+    next->show();
+}
+
+void financeViewReplaceContent(Card* card, QWidget* next) {
+    if (QWidget* old = card->content())
+        old->hide(); // gone from the card's layout at once; deleted later
+    card->setContent(next);
+    next->show();
+}
+} // namespace
+
+bool FinanceView::updateInPlace() {
+    // Rebuilding the charts is most of a refresh: an edit that leaves the same parts on the
+    // screen (a payment, a sent invoice) puts the new figures into the charts as they stand.
+    QWidget* content = m_scroll->widget();
+    if (!m_built || !content)
+        return false;
+    const bool drafts = !m_figures.drafts.isEmpty();
+    const bool currencies = m_figures.currencies.size() >= 2;
+    const bool revenue = !m_figures.revenueByClient.isEmpty();
+    if (drafts != (m_draftsNote != nullptr) || currencies != (m_currencyRow != nullptr) ||
+        revenue != (m_revenueChart != nullptr))
+        return false;
+    QLayout* column = content->layout();
+    QWidget* tiles = m_tileRow;
+    financeViewReplace(column, tiles, makeTiles(content));
+    if (drafts) {
+        QWidget* note = m_draftsNote;
+        financeViewReplace(column, note, makeDraftsNote(content));
+    }
+    if (currencies) {
+        QWidget* row = m_currencyRow;
+        financeViewReplace(column, row, makeCurrencyRow(content));
+    }
+    fillIncomeChart();
+    financeViewReplaceContent(
+        m_agingCard, new AgingView(m_figures.owed, m_store.db().settings.currencyCode, Clock::now()));
+    financeViewReplaceContent(m_topClientsCard, makeTopClients(m_topClientsCard));
+    if (revenue)
+        fillRevenueChart();
+    return true;
 }
 
 void FinanceView::showEvent(QShowEvent* event) {
@@ -203,8 +256,10 @@ void FinanceView::showEvent(QShowEvent* event) {
 void FinanceView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Chart colours are set, not taken from the palette at paint time.
-    if (event->type() == QEvent::PaletteChange && m_scroll)
+    if (event->type() == QEvent::PaletteChange && m_scroll) {
+        m_built = false;
         refresh();
+    }
 }
 
 QWidget* FinanceView::makeContent() {
@@ -216,23 +271,23 @@ QWidget* FinanceView::makeContent() {
     m_draftsNote = m_figures.drafts.isEmpty() ? nullptr : makeDraftsNote(content);
     if (m_draftsNote)
         column->addWidget(m_draftsNote);
-    QWidget* currencyRow = m_figures.currencies.size() >= 2 ? makeCurrencyRow(content) : nullptr;
-    if (!currencyRow)
+    m_currencyRow = m_figures.currencies.size() >= 2 ? makeCurrencyRow(content) : nullptr;
+    if (!m_currencyRow)
         m_currencyPicker = nullptr;
     else
-        column->addWidget(currencyRow);
+        column->addWidget(m_currencyRow);
     column->addWidget(
         new Card(QStringLiteral("Income, last 12 months"), makeIncomeChart(content), nullptr, content));
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(16);
     const QString home = m_store.db().settings.currencyCode;
-    cards->addWidget(new Card(QStringLiteral("Unpaid by age"),
-                              new AgingView(m_figures.owed, home, Clock::now()), nullptr, content),
-                     1, Qt::AlignTop);
-    cards->addWidget(
-        new Card(QStringLiteral("Top clients this year"), makeTopClients(content), nullptr, content), 1,
-        Qt::AlignTop);
+    m_agingCard = new Card(QStringLiteral("Unpaid by age"), new AgingView(m_figures.owed, home, Clock::now()),
+                           nullptr, content);
+    cards->addWidget(m_agingCard, 1, Qt::AlignTop);
+    m_topClientsCard =
+        new Card(QStringLiteral("Top clients this year"), makeTopClients(content), nullptr, content);
+    cards->addWidget(m_topClientsCard, 1, Qt::AlignTop);
     column->addLayout(cards);
 
     m_revenueChart = nullptr;
@@ -259,9 +314,9 @@ QWidget* FinanceView::makeTiles(QWidget* parent) {
         new StatTile(QStringLiteral("Income this year"), f.incomeThisYear.mainText(),
                      f.incomeThisYear.othersText()),
     };
-    QWidget* row = Ui::tileRow({m_tiles.begin(), m_tiles.end()}, parent);
-    row->layout()->setSpacing(12);
-    return row;
+    m_tileRow = Ui::tileRow({m_tiles.begin(), m_tiles.end()}, parent);
+    m_tileRow->layout()->setSpacing(12);
+    return m_tileRow;
 }
 
 QWidget* FinanceView::makeDraftsNote(QWidget* parent) {
@@ -305,13 +360,6 @@ QWidget* FinanceView::makeIncomeChart(QWidget* parent) {
     auto* set = new QBarSet(QStringLiteral("Income"));
     set->setColor(Theme::accent());
     set->setBorderColor(Theme::accent());
-    QStringList months;
-    double top = 0;
-    for (const FinanceFigures::MonthIncome& month : m_figures.months) {
-        set->append(month.amount);
-        months << QLocale().monthName(month.month.date().month(), QLocale::ShortFormat);
-        top = std::max(top, month.amount);
-    }
     auto* series = new QBarSeries;
     series->append(set);
     series->setBarWidth(0.6);
@@ -319,26 +367,12 @@ QWidget* FinanceView::makeIncomeChart(QWidget* parent) {
     chart->addSeries(series);
 
     auto* x = new QBarCategoryAxis;
-    x->append(months);
     styleAxis(x, palette(), false);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
 
-    // The framework picks the marks; each is labelled in the compact money form.
-    QValueAxis marks;
-    marks.setRange(0, top > 0 ? top : 1000);
-    marks.applyNiceNumbers();
     auto* y = new QCategoryAxis;
     y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    y->setStartValue(marks.min());
-    const int count = std::max(2, marks.tickCount());
-    for (int i = 0; i < count; ++i) {
-        const double value = marks.min() + i * (marks.max() - marks.min()) / (count - 1);
-        const QString label = FinanceFigures::compact(value, m_figures.currency);
-        if (!y->categoriesLabels().contains(label))
-            y->append(label, value);
-    }
-    y->setRange(marks.min(), marks.max());
     styleAxis(y, palette(), true);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
@@ -346,7 +380,65 @@ QWidget* FinanceView::makeIncomeChart(QWidget* parent) {
     m_incomeChart = chartView(chart, parent);
     m_incomeChart->setFixedHeight(220);
     m_incomeChart->setMinimumWidth(300);
+    fillIncomeChart();
     return m_incomeChart;
+}
+
+namespace {
+// A bar set holding `values`, changed in place where it can be.
+void financeViewSetValues(QBarSet* set, const QList<double>& values) {
+    if (set->count() != values.size()) {
+        if (set->count() > 0)
+            set->remove(0, set->count());
+        set->append(values);
+        return;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (set->at(int(i)) != values[i])
+            set->replace(int(i), values[i]);
+}
+} // namespace
+
+void FinanceView::fillIncomeChart() {
+    QChart* chart = m_incomeChart->chart();
+    auto* series = static_cast<QBarSeries*>(chart->series().first());
+    QList<double> amounts;
+    QStringList months;
+    double top = 0;
+    for (const FinanceFigures::MonthIncome& month : m_figures.months) {
+        amounts << month.amount;
+        months << QLocale().monthName(month.month.date().month(), QLocale::ShortFormat);
+        top = std::max(top, month.amount);
+    }
+    financeViewSetValues(series->barSets().first(), amounts);
+    auto* x = static_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).first());
+    if (x->categories() != months)
+        x->setCategories(months);
+
+    // The framework picks the marks; each is labelled in the compact money form.
+    QValueAxis marks;
+    marks.setRange(0, top > 0 ? top : 1000);
+    marks.applyNiceNumbers();
+    QList<std::pair<QString, double>> labels;
+    const int count = std::max(2, marks.tickCount());
+    for (int i = 0; i < count; ++i) {
+        const double value = marks.min() + i * (marks.max() - marks.min()) / (count - 1);
+        const QString label = FinanceFigures::compact(value, m_figures.currency);
+        if (std::none_of(labels.cbegin(), labels.cend(), [&](const auto& l) { return l.first == label; }))
+            labels.append({label, value});
+    }
+    auto* y = static_cast<QCategoryAxis*>(chart->axes(Qt::Vertical).first());
+    QList<std::pair<QString, double>> shown;
+    for (const QString& label : y->categoriesLabels())
+        shown.append({label, y->endValue(label)});
+    if (shown == labels && y->min() == marks.min() && y->max() == marks.max())
+        return;
+    for (const QString& label : y->categoriesLabels())
+        y->remove(label);
+    y->setStartValue(marks.min());
+    for (const auto& [label, value] : std::as_const(labels))
+        y->append(label, value);
+    y->setRange(marks.min(), marks.max());
 }
 
 QString FinanceView::clientName(const std::optional<QUuid>& id) const {
@@ -386,20 +478,7 @@ QWidget* FinanceView::makeTopClients(QWidget* parent) {
 }
 
 QWidget* FinanceView::makeRevenueChart(QWidget* parent) {
-    const QList<FinanceFigures::ClientTotal> shown = m_figures.revenueByClient.mid(0, revenueRows);
-    QStringList names;
-    for (const FinanceFigures::ClientTotal& entry : shown)
-        names << clientName(entry.id);
-    names = distinct(names);
-    // Horizontal bars are drawn bottom up; the largest goes on top.
     auto* set = new QBarSet(QStringLiteral("Paid"));
-    QStringList categories;
-    double top = 0;
-    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
-        set->append(shown[i].total);
-        categories << names[i];
-        top = std::max(top, shown[i].total);
-    }
     QLinearGradient gradient(0, 0, 1, 0);
     gradient.setCoordinateMode(QGradient::ObjectMode);
     gradient.setColorAt(0, Theme::withOpacity(Theme::accent(), 0.55));
@@ -412,23 +491,53 @@ QWidget* FinanceView::makeRevenueChart(QWidget* parent) {
     auto* chart = new QChart;
     chart->addSeries(series);
     auto* y = new QBarCategoryAxis;
-    y->append(categories);
     y->setTruncateLabels(false);
     styleAxis(y, palette(), false);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     auto* x = new QValueAxis;
-    x->setRange(0, top > 0 ? top : 1);
-    x->applyNiceNumbers();
     x->setLabelFormat(QStringLiteral("%.0f"));
     styleAxis(x, palette(), true);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
 
     m_revenueChart = chartView(chart, parent);
-    m_revenueChart->setFixedHeight(28 * int(shown.size()) + 30);
     m_revenueChart->setMinimumWidth(300);
+    fillRevenueChart();
     return m_revenueChart;
+}
+
+void FinanceView::fillRevenueChart() {
+    const QList<FinanceFigures::ClientTotal> shown = m_figures.revenueByClient.mid(0, revenueRows);
+    QStringList names;
+    for (const FinanceFigures::ClientTotal& entry : shown)
+        names << clientName(entry.id);
+    names = distinct(names);
+    // Horizontal bars are drawn bottom up; the largest goes on top.
+    QList<double> totals;
+    QStringList categories;
+    double top = 0;
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        totals << shown[i].total;
+        categories << names[i];
+        top = std::max(top, shown[i].total);
+    }
+    QChart* chart = m_revenueChart->chart();
+    auto* series = static_cast<QHorizontalBarSeries*>(chart->series().first());
+    auto* y = static_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).first());
+    if (y->categories() != categories)
+        y->setCategories(categories);
+    financeViewSetValues(series->barSets().first(), totals);
+    auto* x = static_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
+    // Nice numbers from the default five marks, as a new axis would pick them.
+    QValueAxis marks;
+    marks.setRange(0, top > 0 ? top : 1);
+    marks.applyNiceNumbers();
+    if (x->min() != marks.min() || x->max() != marks.max() || x->tickCount() != marks.tickCount()) {
+        x->setTickCount(marks.tickCount());
+        x->setRange(marks.min(), marks.max());
+    }
+    m_revenueChart->setFixedHeight(28 * int(shown.size()) + 30);
 }
 
 QList<double> FinanceView::incomeBars() const {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class Card;
 class NavModel;
 class QAbstractButton;
 class QBoxLayout;
@@ -60,6 +61,11 @@ private:
     QWidget* makeIncomeChart(QWidget* parent);
     QWidget* makeTopClients(QWidget* parent);
     QWidget* makeRevenueChart(QWidget* parent);
+    // Put the figures into charts already built: their series and axes.
+    void fillIncomeChart();
+    void fillRevenueChart();
+    // Shows new figures in the content already built, charts kept; false when its parts differ.
+    bool updateInPlace();
     QString clientName(const std::optional<QUuid>& id) const;
     // Rebuilds unless the figures and the names beside them read as before.
     void refreshIfMoved();
@@ -71,12 +77,17 @@ private:
     FinanceFigures::Kept m_kept; // what each invoice gives the figures, across changes
     bool m_namesMoved = false;   // names or settings shown beside the figures changed since shown
     bool m_stale = true;
+    bool m_built = false; // the content shows the theme's colours of now
 
     QScrollArea* m_scroll = nullptr;
     QAbstractButton* m_export = nullptr;
     QList<StatTile*> m_tiles;
+    QWidget* m_tileRow = nullptr;
     QWidget* m_draftsNote = nullptr;
+    QWidget* m_currencyRow = nullptr;
     QComboBox* m_currencyPicker = nullptr;
+    Card* m_agingCard = nullptr;
+    Card* m_topClientsCard = nullptr;
     QChartView* m_incomeChart = nullptr;
     QChartView* m_revenueChart = nullptr;
     QStringList m_topClientNames;

@@ -11,7 +11,10 @@
 #include "ui/gui/StatTile.h"
 
 #include <QAbstractButton>
+#include <QChartView>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace FinanceViewTestFile {
@@ -29,6 +32,27 @@ Invoice paidInvoice(double amount, const QDateTime& on, const QString& currency 
         invoice.currencyCode = currency;
     invoice.payments = {InvoicePayment{QUuid::createUuid(), on, amount, PaymentMethod::bankTransfer, {}}};
     return invoice;
+}
+
+// Everything the screen shows of its figures, as text.
+QStringList shownFigures(const FinanceView& view) {
+    QStringList out;
+    for (const StatTile* tile : view.tiles())
+        out << tile->value() << tile->extra().value_or(QString()) << tile->subtitle().value_or(QString());
+    out << (view.currencyPicker() ? view.currencyPicker()->currentText() : QStringLiteral("(no picker)"));
+    for (double bar : view.incomeBars())
+        out << QString::number(bar);
+    out << view.incomeMonths() << view.incomeAxisLabels() << view.revenueClients();
+    for (double bar : view.revenueBars())
+        out << QString::number(bar);
+    out << view.topClientNames();
+    if (view.revenueChart())
+        out << QString::number(view.revenueChart()->height());
+    for (const AgingView* aging : view.findChildren<AgingView*>())
+        if (aging->isVisibleTo(&view))
+            for (const auto& bucket : aging->buckets())
+                out << QString::number(bucket.invoices.size()) << bucket.amount.text();
+    return out;
 }
 
 class FinanceViewTest : public QObject {
@@ -120,11 +144,87 @@ private Q_SLOTS:
         store.update([](Database& db) { db.clients[0].name = QStringLiteral("Acme Ltd"); });
         QCOMPARE(view.topClientNames(), QStringList{"Acme Ltd"});
         store.update([](Database& db) {
-            db.invoices[0].payments.append(InvoicePayment::create(200, PaymentMethod::bankTransfer, {},
-                                                                  localTime(2025, 6, 10)));
+            db.invoices[0].payments.append(
+                InvoicePayment::create(200, PaymentMethod::bankTransfer, {}, localTime(2025, 6, 10)));
         });
         QCOMPARE(view.incomeBars().last(), 1700.0);
         QCOMPARE(view.topClientNames(), QStringList{"Acme Ltd"});
+    }
+
+    // A shown screen puts new figures into the charts it has: after each kind of edit it shows
+    // what a screen built afresh shows, and a payment keeps the charts and the scroll.
+    void updatesInPlaceAsBuiltAfresh() {
+        Clock::setNow(localTime(2025, 6, 15));
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client acme = Client::create(QStringLiteral("Acme"));
+        const Client bolt = Client::create(QStringLiteral("Bolt"));
+        store.update([&](Database& db) {
+            db.clients = {acme, bolt};
+            for (int i = 0; i < 12; ++i)
+                db.invoices.append(paidInvoice(100 + 10 * i, localTime(2025, 6, 1).addMonths(-i), {},
+                                               i % 2 ? acme.id : bolt.id));
+        });
+        NavModel nav;
+        FinanceView view(store, nav);
+        view.resize(900, 500);
+        view.show();
+        auto* scroll = view.findChild<QScrollArea*>();
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 200);
+        scroll->verticalScrollBar()->setValue(150);
+        const int scrolled = scroll->verticalScrollBar()->value();
+        const QChartView* income = view.incomeChart();
+        const QChartView* revenue = view.revenueChart();
+
+        const auto asFresh = [&](const char* edit) {
+            QCoreApplication::processEvents(); // parts put into the shown screen show
+            FinanceView fresh(store, nav);
+            if (view.pickedCurrency())
+                fresh.pickCurrency(*view.pickedCurrency());
+            QCOMPARE(shownFigures(view), shownFigures(fresh));
+            QVERIFY2(view.isVisible(), edit);
+        };
+        const QUuid first = store.db().invoices.first().id;
+        store.update([&](Database& db) {
+            db.invoices.editById(first)->payments.append(
+                InvoicePayment::create(5000, PaymentMethod::bankTransfer, {}, localTime(2025, 6, 10)));
+        });
+        asFresh("a payment");
+        QCOMPARE(view.incomeChart(), income);
+        QCOMPARE(view.revenueChart(), revenue);
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+
+        store.update([](Database& db) { db.invoices[3].payments.clear(); });
+        asFresh("a payment removed: owed and the clients' order");
+        store.update([](Database& db) { db.invoices[5].voided = true; });
+        asFresh("a void");
+        store.update([](Database& db) { db.clients[1].name = QStringLiteral("Bolt & Co"); });
+        asFresh("a client renamed");
+        store.update([&](Database& db) {
+            Invoice draft = paidInvoice(70, localTime(2025, 6, 12), {}, acme.id);
+            draft.sentAt.reset();
+            draft.payments.clear();
+            db.invoices.append(draft);
+        });
+        asFresh("a draft: a note comes");
+        store.update([&](Database& db) {
+            db.invoices.append(paidInvoice(900, localTime(2025, 6, 13), QStringLiteral("USD"), acme.id));
+        });
+        asFresh("another currency: a picker comes");
+        view.pickCurrency(QStringLiteral("USD"));
+        asFresh("the other currency picked");
+        view.pickCurrency(QStringLiteral("GBP"));
+        store.update([](Database& db) {
+            for (int i = 0; i < 12; ++i)
+                db.invoices.append(paidInvoice(40 + i, localTime(2025, 5, 20)));
+        });
+        asFresh("many payments without a client");
+        Clock::setNow(localTime(2025, 7, 2));
+        store.update([](Database& db) { db.invoices[0].notes = QStringLiteral("July"); });
+        asFresh("the next month");
+        Clock::setNow(localTime(2026, 1, 2));
+        store.update([](Database& db) { db.invoices[0].notes = QStringLiteral("January"); });
+        asFresh("the next year");
     }
 
     void theOverdueTileNeverExceedsOwed() {
