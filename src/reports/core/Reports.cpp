@@ -86,9 +86,52 @@ std::optional<double> ReportRow::margin() const {
     return (invoiced - cost - expenses) / invoiced;
 }
 
-QList<ReportRow> Reports::rows(const Database& db, const QDateTime& start, const QDateTime& end,
-                               ReportGrouping by) {
-    const ReportRange range{start, end};
+namespace {
+Reports::ProjectPart reportProjectPart(const Project& project, const ReportRange& range) {
+    Reports::ProjectPart part;
+    for (const TimeEntry& entry : project.timeEntries) {
+        if (!range.contains(entry.date))
+            continue;
+        part.time = true;
+        part.hours += entry.hours;
+        if (entry.billable) {
+            part.billableHours += entry.hours;
+            part.billableValue += entry.hours * project.hourlyRate;
+        }
+    }
+    if (project.expenses)
+        for (const Expense& expense : *project.expenses)
+            if (range.contains(expense.date)) {
+                part.expense = true;
+                part.expenses += expense.cost;
+            }
+    return part;
+}
+
+Reports::InvoicePart reportInvoicePart(const Invoice& invoice, const Settings& settings,
+                                       const ReportRange& range) {
+    Reports::InvoicePart part;
+    if (invoice.voided)
+        return part;
+    if (!invoice.sentAt) {
+        double paid = 0;
+        for (const InvoicePayment& payment : invoice.payments)
+            paid += payment.amount;
+        if (paid <= 0)
+            return part;
+    }
+    if (!range.contains(invoice.issueDate))
+        return part;
+    part.counts = true;
+    part.currency = Currency::key(invoice.currency(settings));
+    part.subtotal = invoice.subtotal();
+    return part;
+}
+
+// The rows from each project's and invoice's part, in the lists' order.
+QList<ReportRow> reportRowsOf(const Database& db, ReportGrouping by,
+                              const QList<Reports::ProjectPart>& projectParts,
+                              const QList<Reports::InvoicePart>& invoiceParts) {
     QHash<QUuid, const Project*> projects;
     projects.reserve(db.projects.size());
     for (const Project& project : db.projects)
@@ -103,37 +146,23 @@ QList<ReportRow> Reports::rows(const Database& db, const QDateTime& start, const
     };
 
     ReportRowMap map;
-    for (const Project& project : db.projects) {
-        for (const TimeEntry& entry : project.timeEntries) {
-            if (!range.contains(entry.date))
-                continue;
-            ReportRow& row = map.at(groupOf(project));
-            row.hours += entry.hours;
-            if (entry.billable) {
-                row.billableHours += entry.hours;
-                row.billableValue += entry.hours * project.hourlyRate;
-            }
-        }
-        if (!project.expenses)
+    for (qsizetype i = 0; i < db.projects.size(); ++i) {
+        const Reports::ProjectPart& part = projectParts[i];
+        if (!part.time && !part.expense)
             continue;
-        for (const Expense& expense : *project.expenses)
-            if (range.contains(expense.date))
-                map.at(groupOf(project)).expenses += expense.cost;
+        ReportRow& row = map.at(groupOf(db.projects.at(i)));
+        row.hours += part.hours;
+        row.billableHours += part.billableHours;
+        row.billableValue += part.billableValue;
+        row.expenses += part.expenses;
     }
 
     const QString home = Currency::key(db.settings.currencyCode);
-    for (const Invoice& invoice : db.invoices) {
-        if (invoice.voided)
+    for (qsizetype i = 0; i < db.invoices.size(); ++i) {
+        const Reports::InvoicePart& part = invoiceParts[i];
+        if (!part.counts)
             continue;
-        if (!invoice.sentAt) {
-            double paid = 0;
-            for (const InvoicePayment& payment : invoice.payments)
-                paid += payment.amount;
-            if (paid <= 0)
-                continue;
-        }
-        if (!range.contains(invoice.issueDate))
-            continue;
+        const Invoice& invoice = db.invoices.at(i);
         const Project* project = invoice.projectId ? projects.value(*invoice.projectId) : nullptr;
         ReportGroup group;
         if (by == ReportGrouping::projects) {
@@ -146,16 +175,50 @@ QList<ReportRow> Reports::rows(const Database& db, const QDateTime& start, const
                                                 : std::nullopt);
         }
         ReportRow& row = map.at(group);
-        const QString code = Currency::key(invoice.currency(db.settings));
-        if (code == home)
-            row.invoiced += invoice.subtotal();
+        if (part.currency == home)
+            row.invoiced += part.subtotal;
         else
-            row.invoicedElsewhere[code] += invoice.subtotal();
+            row.invoicedElsewhere[part.currency] += part.subtotal;
     }
 
     QList<ReportRow> out = map.take();
     std::sort(out.begin(), out.end(), reportBefore);
     return out;
+}
+} // namespace
+
+QList<ReportRow> Reports::rows(const Database& db, const QDateTime& start, const QDateTime& end,
+                               ReportGrouping by) {
+    // Each project's entries are summed first, then the projects into their row, as Kept does.
+    const ReportRange range{start, end};
+    QList<ProjectPart> projectParts;
+    projectParts.reserve(db.projects.size());
+    for (const Project& project : db.projects)
+        projectParts.append(reportProjectPart(project, range));
+    QList<InvoicePart> invoiceParts;
+    invoiceParts.reserve(db.invoices.size());
+    for (const Invoice& invoice : db.invoices)
+        invoiceParts.append(reportInvoicePart(invoice, db.settings, range));
+    return reportRowsOf(db, by, projectParts, invoiceParts);
+}
+
+QList<ReportRow> Reports::Kept::rows(const Database& db, const QDateTime& start, const QDateTime& end,
+                                     ReportGrouping by) {
+    const ReportRange range{start, end};
+    if (range.start != m_range.start || range.end != m_range.end) {
+        m_projects.clear();
+        m_invoices.clear();
+        m_range = range;
+    }
+    // An invoice without a currency of its own follows the settings'.
+    if (db.settings.currencyCode != m_currencyCode) {
+        m_invoices.clear();
+        m_currencyCode = db.settings.currencyCode;
+    }
+    m_projects.update(db.projects, [&](const Project& project) { return reportProjectPart(project, range); });
+    m_invoices.update(db.invoices,
+                      [&](const Invoice& invoice) { return reportInvoicePart(invoice, db.settings, range); });
+    return reportRowsOf(db, by, m_projects.values(), m_invoices.values());
 }
 
 ReportRow Reports::total(const QList<ReportRow>& rows) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/core/Invoice.h"
+#include "model/core/Project.h"
+#include "model/core/RecordMemo.h"
 #include "reports/core/ReportPeriod.h"
 #include "reports/core/ReportRow.h"
 
@@ -17,6 +20,35 @@ namespace Reports {
 // One row per group with anything in the range: larger invoiced first, then more hours, then by
 // name and id, so the same workspace always gives the same order.
 QList<ReportRow> rows(const Database& db, const QDateTime& start, const QDateTime& end, ReportGrouping by);
+// What one project gives its row over a range, and what one invoice gives.
+struct ProjectPart {
+    bool time = false;    // an entry dated in the range
+    bool expense = false; // an expense dated in the range
+    double hours = 0;
+    double billableHours = 0;
+    double billableValue = 0;
+    double expenses = 0;
+};
+struct InvoicePart {
+    bool counts = false; // not void, sent or paid, issued in the range
+    QString currency;    // as Currency::key
+    double subtotal = 0;
+};
+
+// rows() kept across edits: what each project and invoice gives the rows is kept with its record,
+// so an edit sums again only what it replaced; names, groups and order are worked out each time.
+class Kept {
+public:
+    QList<ReportRow> rows(const Database& db, const QDateTime& start, const QDateTime& end,
+                          ReportGrouping by);
+
+private:
+    RecordMemo<Project, ProjectPart> m_projects;
+    RecordMemo<Invoice, InvoicePart> m_invoices;
+    ReportRange m_range;
+    QString m_currencyCode; // the settings' code, each invoice's default
+};
+
 // The sums of the rows, with id "total" and name "Total".
 ReportRow total(const QList<ReportRow>& rows);
 // The report as CSV: the rows, then the total; one extra column per other currency.

@@ -177,7 +177,7 @@ void ReportsView::refresh() {
     m_stale = false;
     const Database& db = m_store.db();
     m_range = ReportPeriods::range(m_period, Clock::now(), m_customFrom, m_customTo);
-    m_rows = Reports::rows(db, m_range.start, m_range.end, m_grouping);
+    m_rows = m_kept.rows(db, m_range.start, m_range.end, m_grouping);
     m_total = Reports::total(m_rows);
     const bool others = !m_total.invoicedElsewhere.isEmpty();
 
@@ -195,7 +195,8 @@ void ReportsView::refresh() {
                 const QModelIndex cell = m_model->index(r, c);
                 const QVariant font = cell.data(Qt::FontRole);
                 const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : m_table->font());
-                width = std::max(width, metrics.horizontalAdvance(cell.data().toString()) + reportsCellPadding);
+                width =
+                    std::max(width, metrics.horizontalAdvance(cell.data().toString()) + reportsCellPadding);
             }
         }
         widths << width;

@@ -2,6 +2,7 @@
 
 #include "reports/core/ReportPeriod.h"
 #include "reports/core/ReportRow.h"
+#include "reports/core/Reports.h"
 #include "reports/gui/ReportScreen.h"
 
 #include <QDateTime>
@@ -57,6 +58,7 @@ private:
     QDateTime m_customTo;
     ReportRange m_range;
     QList<ReportRow> m_rows;
+    Reports::Kept m_kept; // what each project and invoice gives the rows, across changes
     ReportRow m_total;
 
     QComboBox* m_periodPicker = nullptr;
