@@ -78,6 +78,20 @@ QStringList figures(const TimeView& view) {
     return {view.totalTile()->value(), view.billableTile()->value(), view.unbilledTile()->value()};
 }
 
+// The Time screen shown on its own store, holding workspace() unless given another.
+struct TimeScreen {
+    explicit TimeScreen(const Database& db = workspace()) : seeded(seed(store, db)) { view.show(); }
+    static bool seed(Store& store, const Database& db) {
+        store.update([&](Database& next) { next = db; });
+        return true;
+    }
+    FreshDataDir dir;
+    Store store{dir.options()};
+    bool seeded;
+    NavModel nav;
+    TimeView view{store, nav};
+};
+
 class TimeViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -124,12 +138,8 @@ private Q_SLOTS:
         QFETCH(QStringList, firstRow);
         QFETCH(int, count);
         QFETCH(QStringList, shown);
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([&](Database& next) { next = workspace(); });
-        NavModel nav;
-        TimeView view(store, nav);
-        view.show();
+        TimeScreen screen;
+        TimeView& view = screen.view;
         QStringList labels;
         for (QAbstractButton* button : view.rangeSegments())
             labels << button->text();
@@ -148,12 +158,8 @@ private Q_SLOTS:
     // When a new week begins, "This week" starts again without waiting for an edit.
     void aNewWeekStartsWithoutAnEdit() {
         Clock::setNow(localTime(2026, 3, 15, 23, 30));
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([&](Database& next) { next = workspace(); });
-        NavModel nav;
-        TimeView view(store, nav);
-        view.show();
+        TimeScreen screen;
+        TimeView& view = screen.view;
         QCOMPARE(view.proxy()->rowCount(), 2);
         Clock::setNow(localTime(2026, 3, 16, 0, 30));
         view.findChild<DayWatch*>()->check();
@@ -162,12 +168,9 @@ private Q_SLOTS:
     }
 
     void tableFollowsTheWorkspace() {
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([&](Database& next) { next = workspace(); });
-        NavModel nav;
-        TimeView view(store, nav);
-        view.show();
+        TimeScreen screen;
+        Store& store = screen.store;
+        TimeView& view = screen.view;
         QCOMPARE(view.proxy()->rowCount(), 2);
         store.update([](Database& db) {
             db.projects[0].timeEntries.append(entry(9, localTime(2026, 3, 12, 10), 0.25));
@@ -210,12 +213,8 @@ private Q_SLOTS:
     // The model holds the range's rows alone: another range is told as rows coming and going,
     // so the picked row stays picked.
     void anotherRangeKeepsThePickedRow() {
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([&](Database& next) { next = workspace(); });
-        NavModel nav;
-        TimeView view(store, nav);
-        view.show();
+        TimeScreen screen;
+        TimeView& view = screen.view;
         QCOMPARE(view.entries()->rowCount(), 2);
         auto* table = view.findChild<QTableView*>();
         table->setCurrentIndex(view.proxy()->index(1, 0));
@@ -251,12 +250,9 @@ private Q_SLOTS:
     }
 
     void timerBarLinksATaskAndStarts() {
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([&](Database& next) { next = workspace(); });
-        NavModel nav;
-        TimeView view(store, nav);
-        view.show();
+        TimeScreen screen;
+        Store& store = screen.store;
+        TimeView& view = screen.view;
         ProjectPicker* picker = view.projectPicker();
         int site = -1;
         for (int i = 0; i < picker->options().size(); ++i)
@@ -299,12 +295,8 @@ private Q_SLOTS:
 
     void timerTestHookLinksTheFirstOpenTask() {
         qputenv("TIMER_TEST", "");
-        FreshDataDir dir;
-        Store store{dir.options()};
-        store.update([&](Database& next) { next = workspace(); });
-        NavModel nav;
-        TimeView view(store, nav);
-        view.show();
+        TimeScreen screen;
+        TimeView& view = screen.view;
         QCOMPARE(view.projectPicker()->selection(), std::optional(testId(100)));
         QTRY_VERIFY(view.linkRow()->isVisible());
         QCOMPARE(view.noteField()->text(), QStringLiteral("Logo"));
