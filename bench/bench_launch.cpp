@@ -197,6 +197,12 @@ int main(int argc, char** argv) {
         floorMs.push_back(Measure::valueOf(floor, "ms"));
         floorKiB.push_back(Measure::valueOf(floor, "hwm_kib"));
     }
+    // The program's own share of the peak: a launch on a new, empty workspace.
+    const QString emptyFolder = dir.filePath(QStringLiteral("empty"));
+    if (!QDir().mkpath(emptyFolder))
+        return 1;
+    const Launch bare = launch(emptyFolder, home);
+
     long settledKiB = 0;
     long lifeKiB = 0;
     for (const Launch& one : launches) {
@@ -224,6 +230,10 @@ int main(int argc, char** argv) {
                 "save at quit included); floor %.1f MiB; file %.1f MiB\n",
                 runs, double(settledKiB) / 1024, double(lifeKiB) / 1024, Measure::median(floorKiB) / 1024,
                 fileKiB / 1024);
+    std::printf("  of which the program itself (its peak on a new, empty workspace): %.1f MiB = %.2f x the file; "
+                "the rest, the workspace's records and the reading of the file, %.2f x the file\n",
+                double(bare.lifeHwmKiB) / 1024, double(bare.lifeHwmKiB) / fileKiB,
+                double(lifeKiB - bare.lifeHwmKiB) / fileKiB);
 
     const double timeRatio = firstSave / floor;
     Measure::goal("launch to first save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
