@@ -230,10 +230,11 @@ int main(int argc, char** argv) {
                 "save at quit included); floor %.1f MiB; file %.1f MiB\n",
                 runs, double(settledKiB) / 1024, double(lifeKiB) / 1024, Measure::median(floorKiB) / 1024,
                 fileKiB / 1024);
-    std::printf("  of which the program itself (its peak on a new, empty workspace): %.1f MiB = %.2f x the file; "
-                "the rest, the workspace's records and the reading of the file, %.2f x the file\n",
-                double(bare.lifeHwmKiB) / 1024, double(bare.lifeHwmKiB) / fileKiB,
-                double(lifeKiB - bare.lifeHwmKiB) / fileKiB);
+    std::printf(
+        "  of which the program itself (its peak on a new, empty workspace): %.1f MiB = %.2f x the file; "
+        "the rest, the workspace's records and the reading of the file, %.2f x the file\n",
+        double(bare.lifeHwmKiB) / 1024, double(bare.lifeHwmKiB) / fileKiB,
+        double(lifeKiB - bare.lifeHwmKiB) / fileKiB);
 
     const double timeRatio = firstSave / floor;
     Measure::goal("launch to first save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
