@@ -8,6 +8,9 @@
 #include "support/BusyStudio.h"
 #include "support/JsonFloor.h"
 #include "support/Measure.h"
+#include "support/TenYearWorkspace.h"
+
+#include "model/core/Database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -197,6 +200,14 @@ int main(int argc, char** argv) {
         floorMs.push_back(Measure::valueOf(floor, "ms"));
         floorKiB.push_back(Measure::valueOf(floor, "hwm_kib"));
     }
+    // The program's own share of the peak: a launch on a workspace with no records (set up, so
+    // no first-run sheet is shown that the busy studio's launches don't show).
+    const QString emptyFolder = dir.filePath(QStringLiteral("empty"));
+    if (!QDir().mkpath(emptyFolder) ||
+        TenYearWorkspace::write(emptyFolder, [](Database& db) { db.settings.setupDone = true; }) < 0)
+        return 1;
+    const Launch bare = launch(emptyFolder, home);
+
     long settledKiB = 0;
     long lifeKiB = 0;
     for (const Launch& one : launches) {
@@ -224,6 +235,11 @@ int main(int argc, char** argv) {
                 "save at quit included); floor %.1f MiB; file %.1f MiB\n",
                 runs, double(settledKiB) / 1024, double(lifeKiB) / 1024, Measure::median(floorKiB) / 1024,
                 fileKiB / 1024);
+    std::printf("  of which the program itself (its peak on a workspace with no records): %.1f MiB = %.2f x "
+                "the file; "
+                "the rest, the workspace's records and the reading of the file, %.2f x the file\n",
+                double(bare.lifeHwmKiB) / 1024, double(bare.lifeHwmKiB) / fileKiB,
+                double(lifeKiB - bare.lifeHwmKiB) / fileKiB);
 
     const double timeRatio = firstSave / floor;
     Measure::goal("launch to first save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);

@@ -73,6 +73,11 @@ int Application::run(int argc, char** argv) {
         QSettings settings;
         TamrelTeams::recordFirstLaunch(settings, Clock::now());
     }
+    // The one workspace, owned for the life of the process. Loaded before the services, themes
+    // and the lock are set up: reading holds the whole text and its index for a moment, the
+    // launch's highest memory, and what the process holds by then adds to that peak.
+    const QStringList arguments = QApplication::arguments();
+    Store store(AppLaunch::storeOptions(arguments));
     Reminders::shared().installDelegate(new FreedesktopNotifications(QDBusConnection::sessionBus(), &app));
     // Timers don't run while the computer sleeps: a 9:00 reminder slept through comes on waking.
     QDBusConnection::systemBus().connect(
@@ -110,9 +115,6 @@ int Application::run(int argc, char** argv) {
     });
     SensitiveClipboard::shared();
 
-    // The one workspace, owned for the life of the process.
-    const QStringList arguments = QApplication::arguments();
-    Store store(AppLaunch::storeOptions(arguments));
     LoginVaultPurge loginsPurge;
     store.setLoginVault(&loginsPurge);
     AppLaunch::loaded(store, arguments);

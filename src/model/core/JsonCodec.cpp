@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -435,8 +436,14 @@ void releasePages(const char* from, const char* to, const char*& released) {
     static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t start = (std::max(uintptr_t(from), uintptr_t(released)) + page - 1) / page * page;
     const uintptr_t stop = uintptr_t(to) / page * page;
-    // A step of 64 KiB keeps the calls few and what is held behind the reading small.
-    if (stop < start + (uintptr_t(1) << 16))
+    if (stop <= start)
+        return;
+    // Each call interrupts every processor the program's threads run on to flush its address
+    // cache (costly in a virtual machine: a launch reading in 64 KiB steps spent more time there
+    // than decoding). So the steps grow with what has been passed: 64 KiB at first, while the
+    // whole text and index are still held (the launch's peak), then an eighth of it, at most 4 MiB.
+    const uintptr_t step = std::clamp((stop - uintptr_t(from)) / 8, uintptr_t(1) << 16, uintptr_t(1) << 22);
+    if (stop - start < step)
         return;
     madvise(reinterpret_cast<void*>(start), stop - start, MADV_DONTNEED);
     released = reinterpret_cast<const char*>(stop);

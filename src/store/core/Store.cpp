@@ -108,16 +108,19 @@ void Store::load(const StoreOptions& options) {
         update([](Database& db) { db.settings.brandHex = Settings::defaultBrandHex(); });
     update([](Database& db) { db.fixTaxNamesOnSentDocuments(); });
     runUpkeep();
-    autoBackupIfDue(Clock::now());
+    // What loading a file repaired is written at once, on the writer's thread while the window is
+    // being built, rather than after the delay that gathers a user's edits; that write takes the
+    // day's copy of the file as it is on disk first, so the window doesn't wait for it either. (A
+    // new workspace was written as it started.)
+    const bool writesAtOnce = existed && !m_protectExistingFile && m_saveTimer.isActive();
+    if (!writesAtOnce)
+        autoBackupIfDue(Clock::now());
     if (options.afterLoad)
         options.afterLoad(*this);
 
     // Nothing done while loading can be undone (a first save may have ended a step already).
     m_undoBase.reset();
     m_undoStack.clear();
-    // What loading a file repaired is written at once, on the writer's thread while the window is
-    // being built, rather than after the delay that gathers a user's edits. (A new workspace was
-    // written as it started.)
     if (existed && m_saveTimer.isActive())
         saveInBackground();
 }

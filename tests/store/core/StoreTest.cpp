@@ -555,6 +555,33 @@ private Q_SLOTS:
         }
     }
 
+    // The first launch of a day keeps the file as it was in Backups: copied by the write that
+    // follows the load, on the writer's thread, before that write replaces it.
+    void aNewDaysLaunchCopiesTheFileBeforeItsFirstWrite() {
+        FreshDataDir dir;
+        Clock::setNow(QDateTime(QDate(2026, 3, 4), QTime(12, 0)));
+        {
+            Store store{dir.options()};
+            rename(store, QStringLiteral("Yesterday"));
+            QVERIFY(store.saveNow().ok());
+        }
+        const QByteArray before = dir.read(QStringLiteral("db.json"));
+        const QString copy = QStringLiteral("Backups/VedoveRevuze-auto-2026-03-05.json");
+
+        Clock::setNow(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+        HeldWriter writer;
+        Store store{writer.options(dir)};
+        QVERIFY(writer.waitForWrite());
+        // Loaded, and the window could be built: neither waited for the copy.
+        const bool copiedAlready = QFileInfo::exists(dir.file(copy));
+        writer.release.release();
+        QVERIFY(!copiedAlready);
+        settle(store);
+        QCOMPARE(dir.read(copy), before);
+        QCOMPARE(storedName(dir), QStringLiteral("Yesterday"));
+        QVERIFY(!store.lastError());
+    }
+
     void aSaveSaysItWrote() {
         FreshDataDir dir;
         Store store{dir.options()};
