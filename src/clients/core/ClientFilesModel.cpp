@@ -1,6 +1,7 @@
 #include "clients/core/ClientFilesModel.h"
 
 #include "clients/core/ClientFiles.h"
+#include "model/core/Fmt.h"
 #include "ui/core/FileSizeText.h"
 
 #include <QLocale>
@@ -18,8 +19,7 @@ QVariant ClientFilesModel::data(const QModelIndex& index, int role) const {
     case NameRole:
         return file.name;
     case DetailRole:
-        return FileSizeText::bytes(file.size) + QStringLiteral(" · added ") +
-               QLocale().toString(file.addedAt.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+        return FileSizeText::bytes(file.size) + QStringLiteral(" · added ") + Fmt::day(file.addedAt);
     case CategoryRole:
         return ClientFiles::categoryOf(file);
     case StoredNameRole:

@@ -2,6 +2,7 @@
 
 #include "clients/core/ClientActions.h"
 #include "clients/core/ClientsFilter.h"
+#include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
 #include "store/core/RecordEdit.h"
 #include "ui/gui/FormField.h"
@@ -83,6 +84,5 @@ void ClientDetailsForm::refresh() {
     m_address->setText(client->address);
     m_status->setCurrentIndex(m_status->findData(int(client->status)));
     m_archived->setChecked(client->archived);
-    m_since->setText(
-        QLocale().toString(client->createdAt.toLocalTime().date(), QStringLiteral("d MMM yyyy")));
+    m_since->setText(Fmt::day(client->createdAt));
 }

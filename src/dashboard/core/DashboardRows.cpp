@@ -5,7 +5,6 @@
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
 #include "store/core/Lookups.h"
-#include "time/core/TimeLog.h"
 
 namespace {
 template <class T> RecordList<T> firstOf(RecordList<T> list, qsizetype count) {
@@ -42,7 +41,7 @@ QList<DashboardRow> DashboardRows::deadlines(const DashboardFigures& figures, co
         DashboardRow row;
         row.id = entry.milestoneId.value_or(entry.projectId);
         row.route = Route::project(entry.projectId);
-        row.lead = TimeLog::dateText(entry.date);
+        row.lead = Fmt::day(entry.date);
         row.text = entry.label;
         row.past = DayRules::isPastDay(entry.date, now);
         out.append(row);

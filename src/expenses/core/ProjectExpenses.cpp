@@ -7,7 +7,6 @@
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
 #include "store/core/Store.h"
-#include "time/core/TimeLog.h"
 
 #include <algorithm>
 
@@ -80,7 +79,7 @@ QString ProjectExpenses::detailLine(const Database& db, const Expense& expense) 
     const auto saved = Suppliers::supplier(db, expense.supplierId);
     QStringList parts;
     for (const QString& part :
-         {TimeLog::dateText(expense.date), saved ? saved->name : expense.supplier, label(expense.category)})
+         {Fmt::day(expense.date), saved ? saved->name : expense.supplier, label(expense.category)})
         if (!part.isEmpty())
             parts.append(part);
     return parts.join(QStringLiteral(" \u00b7 "));

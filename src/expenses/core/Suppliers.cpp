@@ -4,7 +4,6 @@
 #include "model/core/Fmt.h"
 #include "model/core/TaxName.h"
 #include "store/core/Store.h"
-#include "time/core/TimeLog.h"
 
 #include <QCollator>
 
@@ -185,8 +184,8 @@ QList<Suppliers::SupplierExpense> Suppliers::sheetExpenses(const Database& db, c
 }
 
 QString Suppliers::sheetRowText(const SupplierExpense& row) {
-    QString text = TimeLog::dateText(row.expense.date) + QStringLiteral(" \u00b7 ") +
-                   PickerOptions::projectText(row.project);
+    QString text =
+        Fmt::day(row.expense.date) + QStringLiteral(" \u00b7 ") + PickerOptions::projectText(row.project);
     if (!row.expense.description.isEmpty())
         text += QStringLiteral(" \u00b7 ") + row.expense.description;
     return text;

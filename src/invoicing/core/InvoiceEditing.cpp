@@ -48,7 +48,7 @@ QList<int> termsChoices(const Settings& settings) {
 
 namespace {
 QString dayAndTime(const QDateTime& when) {
-    return InvoiceList::dayText(when) + QStringLiteral(", ") +
+    return Fmt::day(when) + QStringLiteral(", ") +
            QLocale().toString(when.toLocalTime().time(), QLocale::ShortFormat);
 }
 

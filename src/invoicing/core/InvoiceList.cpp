@@ -111,13 +111,9 @@ Footer footer(const Database& db, const QList<Invoice>& shown) {
     return sums.footer();
 }
 
-QString dayText(const QDateTime& date) {
-    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
-}
-
 QString dateLine(const Invoice& invoice) {
-    QString line = QStringLiteral("Issued ") + dayText(invoice.issueDate) + QStringLiteral(" \u00B7 due ") +
-                   dayText(invoice.dueDate);
+    QString line = QStringLiteral("Issued ") + Fmt::day(invoice.issueDate) + QStringLiteral(" \u00B7 due ") +
+                   Fmt::day(invoice.dueDate);
     if (Overdue::isOverdue(invoice))
         line += QStringLiteral(" \u00B7 ") + QString::number(invoice.daysOverdue()) +
                 QStringLiteral(" days late");

@@ -83,8 +83,6 @@ private:
 Footer footer(const Database& db, const QList<Invoice>& shown);
 
 // The texts of an invoice's row.
-// "4 Mar 2026" in the user's locale.
-QString dayText(const QDateTime& date);
 // "Issued 4 Mar 2026 · due 18 Mar 2026", with " · 3 days late" while overdue.
 QString dateLine(const Invoice& invoice);
 // The total in the invoice's currency.

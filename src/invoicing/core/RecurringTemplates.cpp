@@ -24,17 +24,13 @@ QString RecurringTemplates::amountText(const Database& db, const RecurringInvoic
     return Fmt::money(amount(tmpl), db.settings.currencyCode);
 }
 
-QString RecurringTemplates::dateText(const QDateTime& date) {
-    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
-}
-
 QString RecurringTemplates::title(const Database& db, const RecurringInvoice& tmpl) {
     return tmpl.name.isEmpty() ? Lookups::clientName(db, tmpl.clientId) : tmpl.name;
 }
 
 QString RecurringTemplates::caption(const Database& db, const RecurringInvoice& tmpl) {
     return Lookups::clientName(db, tmpl.clientId) + QStringLiteral(" · ") + label(tmpl.frequency) +
-           QStringLiteral(" · next ") + dateText(tmpl.nextDate);
+           QStringLiteral(" · next ") + Fmt::day(tmpl.nextDate);
 }
 
 QList<RecurringInvoice> RecurringTemplates::byNextDate(const Database& db) {
@@ -162,7 +158,7 @@ std::optional<QUuid> RecurringTemplates::recurringForRetainer(Store& store, cons
 
 QString RecurringTemplates::retainerLinkText(const Database& db, const RecurringInvoice& tmpl) {
     return amountText(db, tmpl) + QLatin1Char(' ') + rawValue(tmpl.frequency) + QStringLiteral(", ") +
-           (tmpl.active ? QStringLiteral("next ") + dateText(tmpl.nextDate) : QStringLiteral("paused"));
+           (tmpl.active ? QStringLiteral("next ") + Fmt::day(tmpl.nextDate) : QStringLiteral("paused"));
 }
 
 QString RecurringTemplates::retainerCaption(bool canSetUp) {

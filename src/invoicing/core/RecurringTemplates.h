@@ -22,9 +22,6 @@ namespace RecurringTemplates {
 double amount(const RecurringInvoice& tmpl);
 QString amountText(const Database& db, const RecurringInvoice& tmpl);
 
-// "15 Jan 2024" in the user's locale.
-QString dateText(const QDateTime& date);
-
 // The row of the list: the name, else the client's name, else "No client"; and
 // "<client> · Monthly · next 15 Jan 2024".
 QString title(const Database& db, const RecurringInvoice& tmpl);

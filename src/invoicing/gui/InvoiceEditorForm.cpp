@@ -294,7 +294,7 @@ void InvoiceEditorForm::refreshPayments(const Invoice& invoice) {
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        layout->addWidget(plain(InvoiceList::dayText(payment.date), row));
+        layout->addWidget(plain(Fmt::day(payment.date), row));
         layout->addWidget(secondaryLabel(label(payment.method), row));
         if (!payment.note.isEmpty())
             layout->addWidget(secondaryLabel(payment.note, row), 0);

@@ -1,7 +1,10 @@
-#include "model/core/Fmt.h"
 #include "model/core/Currency.h"
 
+#include "model/core/Fmt.h"
+
+#include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -156,6 +159,10 @@ QString symbol(const QString& currencyCode) {
     while (end > start && blank(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
+}
+
+QString day(const QDateTime& moment) {
+    return QLocale().toString(moment.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
 }
 
 } // namespace Fmt

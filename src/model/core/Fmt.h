@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDateTime;
+
 // The one way the program writes amounts, plain numbers and durations: British English style
 // whatever the user's or the process's locale.
 namespace Fmt {
@@ -15,6 +17,9 @@ QString number(double x);
 
 // A duration in hours as hours and minutes ("1h 30m"); a negative one signs both parts ("-1h -30m").
 QString hours(double h);
+
+// A moment's local day, abbreviated, in the user's locale ("4 Mar 2026").
+QString day(const QDateTime& moment);
 
 // The bare currency symbol shown beside amount fields ("£", "kr", "R").
 QString symbol(const QString& currencyCode);

@@ -3,7 +3,6 @@
 #include "model/core/Database.h"
 #include "model/core/DayRules.h"
 #include "model/core/Fmt.h"
-#include "time/core/TimeLog.h"
 
 #include <cmath>
 
@@ -41,7 +40,7 @@ QString ProjectFigures::invoicedSoFarText(const Database& db, const Project& pro
 QString ProjectFigures::dueText(const std::optional<QDateTime>& dueDate) {
     if (!dueDate)
         return QStringLiteral("Ongoing");
-    return QStringLiteral("Due ") + TimeLog::dateText(*dueDate);
+    return QStringLiteral("Due ") + Fmt::day(*dueDate);
 }
 
 bool ProjectFigures::isOverdue(const Project& project) {

@@ -1,8 +1,8 @@
 #include "projects/core/ProjectFilesModel.h"
 
+#include "model/core/Fmt.h"
 #include "store/core/Attachments.h"
 #include "store/core/Store.h"
-#include "time/core/TimeLog.h"
 #include "ui/core/FileSizeText.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ QVariant ProjectFilesModel::data(const QModelIndex& index, int role) const {
     case NameRole:
         return file.name;
     case DetailRole:
-        return FileSizeText::bytes(file.size) + QStringLiteral(" \u00B7 added ") + TimeLog::dateText(file.addedAt);
+        return FileSizeText::bytes(file.size) + QStringLiteral(" \u00B7 added ") + Fmt::day(file.addedAt);
     case PathRole:
         if (const auto path = Attachments::fileUrl(m_store, m_projectId, file))
             return *path;

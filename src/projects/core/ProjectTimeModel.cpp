@@ -2,7 +2,6 @@
 
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
-#include "time/core/TimeLog.h"
 #include "ui/core/StatusColors.h"
 
 #include <QColor>
@@ -79,7 +78,7 @@ QVariant ProjectTimeModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (index.column()) {
     case date:
-        return TimeLog::dateText(entry.date);
+        return Fmt::day(entry.date);
     case task: {
         const TaskItem* item = entry.taskId ? m_store.db().tasks.byId(*entry.taskId) : nullptr;
         return item ? item->title : QStringLiteral("\u2014");

@@ -12,10 +12,6 @@ namespace QuoteList {
 
 namespace {
 
-QString abbreviated(const QDateTime& date) {
-    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
-}
-
 bool contains(const QString& text, const QString& search) {
     return text.contains(search, Qt::CaseInsensitive);
 }
@@ -80,8 +76,8 @@ QString summary(const QList<Quote>& quotes, const Database& db) {
 }
 
 QString datesLine(const Quote& quote) {
-    return QStringLiteral("Issued ") + abbreviated(quote.issueDate) + QStringLiteral(" \u00B7 valid until ") +
-           abbreviated(quote.validUntil);
+    return QStringLiteral("Issued ") + Fmt::day(quote.issueDate) + QStringLiteral(" \u00B7 valid until ") +
+           Fmt::day(quote.validUntil);
 }
 
 QString amountText(const Quote& quote, const Database& db) {

@@ -168,18 +168,15 @@ QList<int> validityChoices(const QuoteSettings& settings) {
 
 QList<QPair<QString, QString>> history(const Quote& quote) {
     const QLocale locale;
-    auto day = [&](const QDateTime& date) {
-        return locale.toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
-    };
     QList<QPair<QString, QString>> rows;
     rows.append({QStringLiteral("Sent"),
-                 quote.sentAt ? day(*quote.sentAt) + QStringLiteral(", ") +
+                 quote.sentAt ? Fmt::day(*quote.sentAt) + QStringLiteral(", ") +
                                     locale.toString(quote.sentAt->toLocalTime().time(), QLocale::ShortFormat)
                               : QStringLiteral("Not sent")});
     if (quote.acceptedAt)
-        rows.append({QStringLiteral("Accepted"), day(*quote.acceptedAt)});
+        rows.append({QStringLiteral("Accepted"), Fmt::day(*quote.acceptedAt)});
     if (quote.declinedAt)
-        rows.append({QStringLiteral("Declined"), day(*quote.declinedAt)});
+        rows.append({QStringLiteral("Declined"), Fmt::day(*quote.declinedAt)});
     return rows;
 }
 

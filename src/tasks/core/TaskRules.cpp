@@ -3,7 +3,7 @@
 #include "model/core/Clock.h"
 #include "model/core/Database.h"
 #include "model/core/DayRules.h"
-#include "time/core/TimeLog.h"
+#include "model/core/Fmt.h"
 
 #include <algorithm>
 #include <limits>
@@ -59,7 +59,7 @@ QString subtitle(const Database& db, const TaskItem& task, bool showProject) {
 QString dueText(const TaskItem& task) {
     if (!task.dueDate)
         return {};
-    return TimeLog::dateText(*task.dueDate);
+    return Fmt::day(*task.dueDate);
 }
 
 bool dueLate(const TaskItem& task) {

@@ -183,10 +183,6 @@ Figures FigureCache::figures(const Database& db, const std::optional<QDateTime>&
     return result;
 }
 
-QString dateText(const QDateTime& date) {
-    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
-}
-
 QString projectText(const Database& db, const QUuid& projectId) {
     const Project* project = db.projects.byId(projectId);
     return project ? project->name : QStringLiteral("No project");

@@ -82,7 +82,6 @@ private:
 };
 
 // Column texts.
-QString dateText(const QDateTime& date); // "4 Mar 2026" in the user's locale
 QString projectText(const Database& db, const QUuid& projectId);
 QString clientText(const Database& db, const QUuid& projectId);
 QString noteText(const Database& db, const TimeEntry& entry);

@@ -61,7 +61,7 @@ int TimeEntriesModel::width(Column column) {
 QString TimeEntriesModel::displayText(const TimeLog::Row& row, int column) const {
     switch (column) {
     case date:
-        return TimeLog::dateText(row.entry.date);
+        return Fmt::day(row.entry.date);
     case project: {
         const auto found = m_projects.constFind(row.projectId);
         return found == m_projects.cend() ? QStringLiteral("No project") : found->name;

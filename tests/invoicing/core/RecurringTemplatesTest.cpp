@@ -3,6 +3,7 @@
 
 #include "invoicing/core/Recurring.h"
 #include "invoicing/core/RecurringTemplates.h"
+#include "model/core/Fmt.h"
 #include "store/core/Store.h"
 
 #include <QTest>
@@ -192,8 +193,7 @@ private Q_SLOTS:
         QVERIFY(!tmpl.anchorDay);
         QCOMPARE(tmpl.nextDate, localTime(2025, 2, 1, 0));
         QCOMPARE(RecurringTemplates::retainerLinkText(store.db(), tmpl),
-                 QStringLiteral("£300.00 monthly, next ") +
-                     RecurringTemplates::dateText(localTime(2025, 2, 1)));
+                 QStringLiteral("£300.00 monthly, next ") + Fmt::day(localTime(2025, 2, 1)));
         RecurringTemplates::setActive(store, tmpl.id, false);
         QCOMPARE(RecurringTemplates::retainerLinkText(store.db(), *store.db().recurring.byId(tmpl.id)),
                  QStringLiteral("£300.00 monthly, paused"));

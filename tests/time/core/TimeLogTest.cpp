@@ -218,7 +218,7 @@ private Q_SLOTS:
         e.note.clear();
         e.taskId = testId(77);
         QCOMPARE(TimeLog::noteText(db, e), QString());
-        QCOMPARE(TimeLog::dateText(e.date.toUTC()), QStringLiteral("4 Mar 2026"));
+        QCOMPARE(Fmt::day(e.date.toUTC()), QStringLiteral("4 Mar 2026"));
 
         QCOMPARE(TimeLog::billingText(TimeLog::billing(e)), QStringLiteral("Unbilled"));
         e.billable = false;
