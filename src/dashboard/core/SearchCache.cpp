@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <queue>
 
 namespace {
 
@@ -397,7 +398,7 @@ SearchIndex::Entry SearchCache::entryAt(size_t row) const {
 
 QList<SearchHit> SearchCache::search(const Database& db, const QString& query, int limit) {
     const QStringList words = SearchIndex::words(query);
-    if (words.isEmpty())
+    if (words.isEmpty() || limit <= 0)
         return {};
     prepare(db);
 
@@ -418,35 +419,70 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
     m_lastWords = words;
     m_lastHolding = holding;
 
-    // The entries holding every word.
+    // The entries holding every word. Each entry's tokens are read until every word is found; a
+    // query of more than 64 words is read 64 words at a time.
     std::vector<quint32> kept;
-    std::vector<quint32> entryTokens;
-    const quint8* at = m_tokens.data();
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const quint32 size = searchCacheReadVarint(at);
-        const quint8* end = at + size;
-        entryTokens.clear();
-        for (quint32 token = 0; at < end;)
-            entryTokens.push_back(token += searchCacheReadVarint(at));
-        if (std::all_of(holding.begin(), holding.end(), [&](const std::vector<quint64>& bits) {
-                return std::any_of(entryTokens.begin(), entryTokens.end(),
-                                   [&](quint32 token) { return searchCacheHas(bits, token); });
-            }))
-            kept.push_back(quint32(i));
+    for (size_t from = 0; from < holding.size(); from += 64) {
+        const size_t count = std::min<size_t>(64, holding.size() - from);
+        const quint64 all = count == 64 ? ~quint64(0) : (quint64(1) << count) - 1;
+        std::vector<quint32> next;
+        const quint8* at = m_tokens.data();
+        size_t candidate = 0;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const quint32 size = searchCacheReadVarint(at);
+            const quint8* end = at + size;
+            if (from > 0 && (candidate == kept.size() || kept[candidate] != i)) {
+                at = end;
+                continue;
+            }
+            ++candidate;
+            quint64 found = 0;
+            for (quint32 token = 0; at < end && found != all;) {
+                token += searchCacheReadVarint(at);
+                for (size_t w = 0; w < count; ++w)
+                    if (searchCacheHas(holding[from + w], token))
+                        found |= quint64(1) << w;
+            }
+            at = end;
+            if (found == all)
+                next.push_back(quint32(i));
+        }
+        kept = std::move(next);
     }
 
     QList<SearchIndex::Match> matches;
     matches.reserve(qsizetype(kept.size()));
-    QString lowered;
-    const auto foldedTitle = [&](quint32 i) {
-        const Row& row = m_rows[i];
-        return row.plain ? searchCacheLowered(m_titles[i], lowered)
-                         : QString::fromRawData(m_folded.constData() + row.folded, row.foldedSize);
+    // A word scores most at the title's start, and the phrase only there: a title starting with
+    // none of the words' first letters scores at most its kind and 80 a word. Such an entry below
+    // the `limit` best scores found so far can't be shown, so it isn't ranked.
+    std::priority_queue<int, std::vector<int>, std::greater<>> best;
+    const auto startsNoWord = [&](const Row& row, const QString& title) {
+        QChar start;
+        if (!row.plain)
+            start = row.foldedSize ? m_folded.at(row.folded) : QChar();
+        else if (!title.isEmpty())
+            start = title.at(0) >= u'A' && title.at(0) <= u'Z' ? QChar(title.at(0).unicode() + 32) : title.at(0);
+        return std::none_of(words.begin(), words.end(), [&](const QString& word) { return word.at(0) == start; });
     };
+    QString lowered;
     for (quint32 i : kept) {
+        const Row& row = m_rows[i];
+        const QString& title = m_titles[i];
+        if (qsizetype(best.size()) == limit &&
+            SearchIndex::bonus(row.kind) + 80 * int(words.size()) < best.top() && startsNoWord(row, title))
+            continue;
         qsizetype first = -1;
-        const int score = SearchIndex::rank(foldedTitle(i), words, m_rows[i].kind, &first);
+        const int score =
+            SearchIndex::rank(row.plain ? searchCacheLowered(title, lowered)
+                                        : QString::fromRawData(m_folded.constData() + row.folded, row.foldedSize),
+                              words, row.kind, &first);
         matches.append({qsizetype(i), score, {}, first});
+        if (qsizetype(best.size()) < limit) {
+            best.push(score);
+        } else if (score > best.top()) {
+            best.pop();
+            best.push(score);
+        }
     }
     // Each match knows where its first word starts, so the folded titles aren't read again.
     const QString none;

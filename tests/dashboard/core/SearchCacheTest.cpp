@@ -18,7 +18,9 @@ const QStringList queries{"acme",   "brand",       "overdue",    "sent",   "inte
                           "launch", "mira",        "inv-0001",   "p-0001", "logo",     "a",     "hosting",
                           "kiln",   "21 mar 2026", "acme brand", "zebra",  "book",     "guide", "b",
                           "o",      "contract",    "admin",      "host",   "login",    "menu",  "draft",
-                          "café",   "kickoff"};
+                          "café",   "kickoff",
+                          // More words than one pass of the kept index looks for.
+                          QStringLiteral("b ").repeated(64) + "a kiln", QStringLiteral("b ").repeated(64) + "zebra"};
 
 Database workspace() {
     Database db;
