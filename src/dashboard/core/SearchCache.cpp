@@ -67,6 +67,17 @@ void searchCacheEncode(std::vector<quint8>& out, const std::vector<quint32>& tok
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
+// Which characters a text holds, as 32 bits: letters one each, the rest shared. A word can only
+// lie in a text whose bits hold all of its own.
+quint32 searchCacheChars(QStringView text) {
+    quint32 bits = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        bits |= quint32(1) << (u >= 'a' && u <= 'z' ? u - 'a' : 26 + u % 6);
+    }
+    return bits;
+}
+
 bool searchCacheHas(const std::vector<quint64>& bits, quint32 token) {
     return bits[token / 64] & (quint64(1) << (token % 64));
 }
@@ -209,10 +220,13 @@ void SearchCache::refresh(const Database& db) {
     // The record's entries from before when they were made from the same inputs, else made anew.
     std::vector<quint32> entryTokens;
     QString lowered;
+    std::vector<bool> taken(m_slots.size());
     const auto take = [&](const void* record, const Slot* before, const Inputs& inputs, const auto& make) {
         Slot slot{record, quint32(rows.size()), quint32(tokens.size()), quint32(folded.size()), 0};
-        if (before && m_inputs[before->inputs] == inputs) {
-            const auto next = size_t(before - m_slots.data()) + 1;
+        const auto place = before ? size_t(before - m_slots.data()) : 0;
+        if (before && !taken[place] && m_inputs[before->inputs] == inputs) {
+            taken[place] = true; // its titles move over
+            const auto next = place + 1;
             const bool last = next == m_slots.size();
             const quint32 rowEnd = last ? quint32(m_rows.size()) : m_slots[next].entry;
             const quint32 tokenEnd = last ? quint32(m_tokens.size()) : m_slots[next].tokens;
@@ -221,7 +235,7 @@ void SearchCache::refresh(const Database& db) {
                 Row row = m_rows[i];
                 row.folded = row.folded - before->folded + slot.folded;
                 rows.push_back(row);
-                titles.push_back(m_titles[i]);
+                titles.push_back(std::move(m_titles[i]));
             }
             tokens.insert(tokens.end(), m_tokens.begin() + before->tokens, m_tokens.begin() + tokenEnd);
             folded += QStringView(m_folded).mid(before->folded, foldedEnd - before->folded);
@@ -233,11 +247,12 @@ void SearchCache::refresh(const Database& db) {
                 const bool plain = SearchIndex::isPlain(entry.title);
                 const QString title = plain ? QString() : SearchIndex::fold(entry.title);
                 const QString& foldedTitle = plain ? searchCacheLowered(entry.title, lowered) : title;
+                const QString haystack = SearchIndex::haystack(foldedTitle, entry);
                 entryTokens.clear();
-                searchCacheTokens(SearchIndex::haystack(foldedTitle, entry), entryTokens,
-                                  [this](QStringView token) { return tokenId(token); });
+                searchCacheTokens(haystack, entryTokens, [this](QStringView token) { return tokenId(token); });
                 searchCacheEncode(tokens, entryTokens);
-                rows.push_back({quint32(folded.size()), quint32(title.size()), entry.kind, plain});
+                rows.push_back({quint32(folded.size()), quint32(title.size()), searchCacheChars(haystack),
+                                quint8(entry.kind), plain});
                 folded += title;
                 titles.push_back(entry.title);
             }
@@ -361,7 +376,7 @@ SearchIndex::Entry SearchCache::entryAt(size_t row) const {
                       1;
     const qsizetype index = qsizetype(row - slot->entry);
     const Inputs& inputs = m_inputs[slot->inputs];
-    switch (m_rows[slot->entry].kind) {
+    switch (SearchKind(m_rows[slot->entry].kind)) {
     case SearchKind::client:
         return *SearchIndex::clientEntry(*static_cast<const Client*>(slot->record), index, true);
     case SearchKind::project:
@@ -421,6 +436,9 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
 
     // The entries holding every word. Each entry's tokens are read until every word is found; a
     // query of more than 64 words is read 64 words at a time.
+    quint32 needed = 0;
+    for (const QString& word : words)
+        needed |= searchCacheChars(word);
     std::vector<quint32> kept;
     for (size_t from = 0; from < holding.size(); from += 64) {
         const size_t count = std::min<size_t>(64, holding.size() - from);
@@ -436,6 +454,10 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
                 continue;
             }
             ++candidate;
+            if ((m_rows[i].chars & needed) != needed) {
+                at = end;
+                continue;
+            }
             quint64 found = 0;
             for (quint32 token = 0; at < end && found != all;) {
                 token += searchCacheReadVarint(at);
@@ -469,13 +491,13 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
         const Row& row = m_rows[i];
         const QString& title = m_titles[i];
         if (qsizetype(best.size()) == limit &&
-            SearchIndex::bonus(row.kind) + 80 * int(words.size()) < best.top() && startsNoWord(row, title))
+            SearchIndex::bonus(SearchKind(row.kind)) + 80 * int(words.size()) < best.top() && startsNoWord(row, title))
             continue;
         qsizetype first = -1;
         const int score =
             SearchIndex::rank(row.plain ? searchCacheLowered(title, lowered)
                                         : QString::fromRawData(m_folded.constData() + row.folded, row.foldedSize),
-                              words, row.kind, &first);
+                              words, SearchKind(row.kind), &first);
         matches.append({qsizetype(i), score, {}, first});
         if (qsizetype(best.size()) < limit) {
             best.push(score);

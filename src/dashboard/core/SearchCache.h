@@ -68,8 +68,9 @@ private:
     struct Row {
         quint32 folded; // where its folded title starts in m_folded, when it isn't plain
         quint32 foldedSize;
-        SearchKind kind;
-        bool plain; // SearchIndex::isPlain of the title: its fold is its lower case
+        quint32 chars; // which characters its text holds, roughly
+        quint8 kind;   // a SearchKind
+        bool plain;    // SearchIndex::isPlain of the title: its fold is its lower case
     };
 
     void refresh(const Database& db);
