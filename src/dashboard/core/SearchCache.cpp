@@ -221,10 +221,14 @@ void SearchCache::refresh(const Database& db) {
     std::vector<quint32> entryTokens;
     QString lowered;
     std::vector<bool> taken(m_slots.size());
-    const auto take = [&](const void* record, const Slot* before, const Inputs& inputs, const auto& make) {
-        Slot slot{record, quint32(rows.size()), quint32(tokens.size()), quint32(folded.size()), 0};
+    // The inputs' number: the record's from before when they are the same.
+    const auto idOf = [&](const Slot* before, const Inputs& inputs) {
+        return before && m_inputs[before->inputs] == inputs ? before->inputs : inputsId(inputs);
+    };
+    const auto take = [&](const void* record, const Slot* before, quint32 inputs, const auto& make) {
+        Slot slot{record, quint32(rows.size()), quint32(tokens.size()), quint32(folded.size()), inputs};
         const auto place = before ? size_t(before - m_slots.data()) : 0;
-        if (before && !taken[place] && m_inputs[before->inputs] == inputs) {
+        if (before && !taken[place] && before->inputs == inputs) {
             taken[place] = true; // its titles move over
             const auto next = place + 1;
             const bool last = next == m_slots.size();
@@ -256,7 +260,7 @@ void SearchCache::refresh(const Database& db) {
                 folded += title;
                 titles.push_back(entry.title);
             }
-            slot.inputs = inputsId(inputs);
+            slot.inputs = inputs;
             ++indexed;
         }
         slots.push_back(slot);
@@ -268,28 +272,33 @@ void SearchCache::refresh(const Database& db) {
     };
 
     const SearchIndex::ClientNames names(db);
+    const quint32 none = inputsId({});
     for (const Client& client : db.clients)
-        take(&client, previous(&client), {},
+        take(&client, previous(&client), none,
              [&](QList<SearchIndex::Entry>& out) { SearchIndex::addClient(out, client, true); });
-    QHash<QUuid, const Project*> projects;
+    // Each project, and what its tasks' entries are made from beside themselves.
+    QHash<QUuid, std::pair<const Project*, quint32>> projects;
     projects.reserve(db.projects.size());
     const QString home = db.settings.currencyCode;
     for (const Project& project : db.projects) {
         const QString clientName = names.of(project.clientId);
-        take(&project, previous(&project), {clientName, home, 0}, [&](QList<SearchIndex::Entry>& out) {
+        const Slot* before = previous(&project);
+        take(&project, before, idOf(before, {clientName, home, 0}), [&](QList<SearchIndex::Entry>& out) {
             SearchIndex::addProject(out, project, clientName, home, true);
         });
         if (!projects.contains(project.id))
-            projects.insert(project.id, &project);
+            projects.insert(project.id, {&project, inputsId({clientName, project.name, 1})});
     }
     for (const TaskItem& task : db.tasks) {
-        const Project* project = task.projectId ? projects.value(*task.projectId) : nullptr;
-        const QString clientName = project ? names.of(project->clientId) : QString();
-        take(&task, previous(&task), {clientName, project ? project->name : QString(), project ? 1 : 0},
-             [&](QList<SearchIndex::Entry>& out) { out << SearchIndex::task(task, project, clientName); });
+        const auto found = task.projectId ? projects.constFind(*task.projectId) : projects.constEnd();
+        const bool known = found != projects.constEnd();
+        const Project* project = known ? found->first : nullptr;
+        take(&task, previous(&task), known ? found->second : none, [&](QList<SearchIndex::Entry>& out) {
+            out << SearchIndex::task(task, project, project ? names.of(project->clientId) : QString());
+        });
     }
     for (const Supplier& supplier : db.suppliers)
-        take(&supplier, previous(&supplier), {},
+        take(&supplier, previous(&supplier), none,
              [&](QList<SearchIndex::Entry>& out) { out << SearchIndex::supplier(supplier); });
     const QDateTime now = Clock::now();
     for (const Invoice& invoice : db.invoices) {
@@ -297,7 +306,7 @@ void SearchCache::refresh(const Database& db) {
         const Slot* before = previous(&invoice);
         const int state = status(before, [&] { return invoice.status(now); });
         const QString currency = invoice.currency(db.settings);
-        take(&invoice, before, {clientName, currency, state}, [&](QList<SearchIndex::Entry>& out) {
+        take(&invoice, before, idOf(before, {clientName, currency, state}), [&](QList<SearchIndex::Entry>& out) {
             out << SearchIndex::invoice(invoice, clientName, InvoiceStatus(state), currency);
         });
     }
@@ -306,13 +315,14 @@ void SearchCache::refresh(const Database& db) {
         const Slot* before = previous(&quote);
         const int state = status(before, [&] { return quote.status(); });
         const QString currency = quote.currency(db.settings);
-        take(&quote, before, {clientName, currency, state}, [&](QList<SearchIndex::Entry>& out) {
+        take(&quote, before, idOf(before, {clientName, currency, state}), [&](QList<SearchIndex::Entry>& out) {
             out << SearchIndex::quote(quote, clientName, QuoteStatus(state), currency);
         });
     }
     for (const RecurringInvoice& recurring : db.recurring) {
         const QString clientName = names.of(recurring.clientId);
-        take(&recurring, previous(&recurring), {clientName, {}, 0},
+        const Slot* before = previous(&recurring);
+        take(&recurring, before, idOf(before, {clientName, {}, 0}),
              [&](QList<SearchIndex::Entry>& out) { out << SearchIndex::recurring(recurring, clientName); });
     }
 
