@@ -256,7 +256,8 @@ void SearchCache::refresh(const Database& db) {
                 searchCacheTokens(haystack, entryTokens, [this](QStringView token) { return tokenId(token); });
                 searchCacheEncode(tokens, entryTokens);
                 rows.push_back({quint32(folded.size()), quint32(title.size()), searchCacheChars(haystack),
-                                quint8(entry.kind), plain});
+                                quint8(entry.kind), plain,
+                                foldedTitle.isEmpty() ? char16_t(0) : foldedTitle.at(0).unicode()});
                 folded += title;
                 titles.push_back(entry.title);
             }
@@ -485,35 +486,35 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
     QList<SearchIndex::Match> matches;
     matches.reserve(qsizetype(kept.size()));
     // A word scores most at the title's start, and the phrase only there: a title starting with
-    // none of the words' first letters scores at most its kind and 80 a word. Such an entry below
-    // the `limit` best scores found so far can't be shown, so it isn't ranked.
+    // none of the words' first letters scores at most its kind and 80 a word. Those titles are
+    // ranked after the others, and one below the `limit` best scores found by then can't be shown,
+    // so it isn't ranked.
     std::priority_queue<int, std::vector<int>, std::greater<>> best;
-    const auto startsNoWord = [&](const Row& row, const QString& title) {
-        QChar start;
-        if (!row.plain)
-            start = row.foldedSize ? m_folded.at(row.folded) : QChar();
-        else if (!title.isEmpty())
-            start = title.at(0) >= u'A' && title.at(0) <= u'Z' ? QChar(title.at(0).unicode() + 32) : title.at(0);
-        return std::none_of(words.begin(), words.end(), [&](const QString& word) { return word.at(0) == start; });
+    const auto startsNoWord = [&](const Row& row) {
+        return std::none_of(words.begin(), words.end(),
+                            [&](const QString& word) { return word.at(0).unicode() == row.start; });
     };
     QString lowered;
-    for (quint32 i : kept) {
-        const Row& row = m_rows[i];
-        const QString& title = m_titles[i];
-        if (qsizetype(best.size()) == limit &&
-            SearchIndex::bonus(SearchKind(row.kind)) + 80 * int(words.size()) < best.top() && startsNoWord(row, title))
-            continue;
-        qsizetype first = -1;
-        const int score =
-            SearchIndex::rank(row.plain ? searchCacheLowered(title, lowered)
-                                        : QString::fromRawData(m_folded.constData() + row.folded, row.foldedSize),
-                              words, SearchKind(row.kind), &first);
-        matches.append({qsizetype(i), score, {}, first});
-        if (qsizetype(best.size()) < limit) {
-            best.push(score);
-        } else if (score > best.top()) {
-            best.pop();
-            best.push(score);
+    for (const bool later : {false, true}) {
+        for (quint32 i : kept) {
+            const Row& row = m_rows[i];
+            if (startsNoWord(row) != later)
+                continue;
+            if (later && qsizetype(best.size()) == limit &&
+                SearchIndex::bonus(SearchKind(row.kind)) + 80 * int(words.size()) < best.top())
+                continue;
+            qsizetype first = -1;
+            const int score = SearchIndex::rank(
+                row.plain ? searchCacheLowered(m_titles[i], lowered)
+                          : QString::fromRawData(m_folded.constData() + row.folded, row.foldedSize),
+                words, SearchKind(row.kind), &first);
+            matches.append({qsizetype(i), score, {}, first});
+            if (qsizetype(best.size()) < limit) {
+                best.push(score);
+            } else if (score > best.top()) {
+                best.pop();
+                best.push(score);
+            }
         }
     }
     // Each match knows where its first word starts, so the folded titles aren't read again.

@@ -71,6 +71,7 @@ private:
         quint32 chars; // which characters its text holds, roughly
         quint8 kind;   // a SearchKind
         bool plain;    // SearchIndex::isPlain of the title: its fold is its lower case
+        char16_t start; // the folded title's first unit, 0 when it is empty
     };
 
     void refresh(const Database& db);
