@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <queue>
 
@@ -225,45 +226,67 @@ void SearchCache::refresh(const Database& db) {
     const auto idOf = [&](const Slot* before, const Inputs& inputs) {
         return before && m_inputs[before->inputs] == inputs ? before->inputs : inputsId(inputs);
     };
+    // Records kept as they were mostly follow each other: their entries are copied over a run of
+    // them at a time, and a slot's places move by the run's shift.
+    size_t runFrom = 0;
+    size_t runTo = 0; // past the run's last slot
+    const auto endOf = [&](size_t place) {
+        if (place < m_slots.size())
+            return std::array<quint32, 3>{m_slots[place].entry, m_slots[place].tokens, m_slots[place].folded};
+        return std::array<quint32, 3>{quint32(m_rows.size()), quint32(m_tokens.size()), quint32(m_folded.size())};
+    };
+    const auto flush = [&] {
+        if (runFrom == runTo)
+            return;
+        const Slot& first = m_slots[runFrom];
+        const auto [rowEnd, tokenEnd, foldedEnd] = endOf(runTo);
+        const auto shift = quint32(folded.size()) - first.folded;
+        for (quint32 i = first.entry; i < rowEnd; ++i) {
+            rows.push_back(m_rows[i]);
+            rows.back().folded += shift;
+        }
+        titles.insert(titles.end(), std::make_move_iterator(m_titles.begin() + first.entry),
+                      std::make_move_iterator(m_titles.begin() + rowEnd));
+        tokens.insert(tokens.end(), m_tokens.begin() + first.tokens, m_tokens.begin() + tokenEnd);
+        folded += QStringView(m_folded).mid(first.folded, foldedEnd - first.folded);
+        runFrom = runTo = 0;
+    };
     const auto take = [&](const void* record, const Slot* before, quint32 inputs, const auto& make) {
-        Slot slot{record, quint32(rows.size()), quint32(tokens.size()), quint32(folded.size()), inputs};
         const auto place = before ? size_t(before - m_slots.data()) : 0;
         if (before && !taken[place] && before->inputs == inputs) {
             taken[place] = true; // its titles move over
-            const auto next = place + 1;
-            const bool last = next == m_slots.size();
-            const quint32 rowEnd = last ? quint32(m_rows.size()) : m_slots[next].entry;
-            const quint32 tokenEnd = last ? quint32(m_tokens.size()) : m_slots[next].tokens;
-            const quint32 foldedEnd = last ? quint32(m_folded.size()) : m_slots[next].folded;
-            for (quint32 i = before->entry; i < rowEnd; ++i) {
-                Row row = m_rows[i];
-                row.folded = row.folded - before->folded + slot.folded;
-                rows.push_back(row);
-                titles.push_back(std::move(m_titles[i]));
+            if (runFrom == runTo || place != runTo) {
+                flush();
+                runFrom = place;
+                runTo = place;
             }
-            tokens.insert(tokens.end(), m_tokens.begin() + before->tokens, m_tokens.begin() + tokenEnd);
-            folded += QStringView(m_folded).mid(before->folded, foldedEnd - before->folded);
-            slot.inputs = before->inputs;
-        } else {
-            QList<SearchIndex::Entry> entries;
-            make(entries);
-            for (const SearchIndex::Entry& entry : std::as_const(entries)) {
-                const bool plain = SearchIndex::isPlain(entry.title);
-                const QString title = plain ? QString() : SearchIndex::fold(entry.title);
-                const QString& foldedTitle = plain ? searchCacheLowered(entry.title, lowered) : title;
-                const QString haystack = SearchIndex::haystack(foldedTitle, entry);
-                entryTokens.clear();
-                searchCacheTokens(haystack, entryTokens, [this](QStringView token) { return tokenId(token); });
-                searchCacheEncode(tokens, entryTokens);
-                rows.push_back({quint32(folded.size()), quint32(title.size()), searchCacheChars(haystack),
-                                quint8(entry.kind), plain,
-                                foldedTitle.isEmpty() ? char16_t(0) : foldedTitle.at(0).unicode()});
-                folded += title;
-                titles.push_back(entry.title);
-            }
-            slot.inputs = inputs;
-            ++indexed;
+            // Where the run's entries will be once copied.
+            const Slot& first = m_slots[runFrom];
+            slots.push_back({record, quint32(rows.size()) + (before->entry - first.entry),
+                             quint32(tokens.size()) + (before->tokens - first.tokens),
+                             quint32(folded.size()) + (before->folded - first.folded), inputs});
+            ++runTo;
+            return;
         }
+        flush();
+        Slot slot{record, quint32(rows.size()), quint32(tokens.size()), quint32(folded.size()), inputs};
+        QList<SearchIndex::Entry> entries;
+        make(entries);
+        for (const SearchIndex::Entry& entry : std::as_const(entries)) {
+            const bool plain = SearchIndex::isPlain(entry.title);
+            const QString title = plain ? QString() : SearchIndex::fold(entry.title);
+            const QString& foldedTitle = plain ? searchCacheLowered(entry.title, lowered) : title;
+            const QString haystack = SearchIndex::haystack(foldedTitle, entry);
+            entryTokens.clear();
+            searchCacheTokens(haystack, entryTokens, [this](QStringView token) { return tokenId(token); });
+            searchCacheEncode(tokens, entryTokens);
+            rows.push_back({quint32(folded.size()), quint32(title.size()), searchCacheChars(haystack),
+                            quint8(entry.kind), plain,
+                            foldedTitle.isEmpty() ? char16_t(0) : foldedTitle.at(0).unicode()});
+            folded += title;
+            titles.push_back(entry.title);
+        }
+        ++indexed;
         slots.push_back(slot);
     };
     // A status is worked out only for a record not seen before, or on a new day: the same record
@@ -327,6 +350,7 @@ void SearchCache::refresh(const Database& db) {
              [&](QList<SearchIndex::Entry>& out) { out << SearchIndex::recurring(recurring, clientName); });
     }
 
+    flush();
     const auto fit = [](auto& list) {
         if (list.capacity() > list.size() + list.size() / 8)
             list.shrink_to_fit();
