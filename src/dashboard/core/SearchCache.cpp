@@ -233,7 +233,8 @@ void SearchCache::refresh(const Database& db) {
     const auto endOf = [&](size_t place) {
         if (place < m_slots.size())
             return std::array<quint32, 3>{m_slots[place].entry, m_slots[place].tokens, m_slots[place].folded};
-        return std::array<quint32, 3>{quint32(m_rows.size()), quint32(m_tokens.size()), quint32(m_folded.size())};
+        return std::array<quint32, 3>{quint32(m_rows.size()), quint32(m_tokens.size()),
+                                      quint32(m_folded.size())};
     };
     const auto flush = [&] {
         if (runFrom == runTo)
@@ -330,18 +331,20 @@ void SearchCache::refresh(const Database& db) {
         const Slot* before = previous(&invoice);
         const int state = status(before, [&] { return invoice.status(now); });
         const QString currency = invoice.currency(db.settings);
-        take(&invoice, before, idOf(before, {clientName, currency, state}), [&](QList<SearchIndex::Entry>& out) {
-            out << SearchIndex::invoice(invoice, clientName, InvoiceStatus(state), currency);
-        });
+        take(&invoice, before, idOf(before, {clientName, currency, state}),
+             [&](QList<SearchIndex::Entry>& out) {
+                 out << SearchIndex::invoice(invoice, clientName, InvoiceStatus(state), currency);
+             });
     }
     for (const Quote& quote : db.quotes) {
         const QString clientName = names.of(quote.clientId);
         const Slot* before = previous(&quote);
         const int state = status(before, [&] { return quote.status(); });
         const QString currency = quote.currency(db.settings);
-        take(&quote, before, idOf(before, {clientName, currency, state}), [&](QList<SearchIndex::Entry>& out) {
-            out << SearchIndex::quote(quote, clientName, QuoteStatus(state), currency);
-        });
+        take(&quote, before, idOf(before, {clientName, currency, state}),
+             [&](QList<SearchIndex::Entry>& out) {
+                 out << SearchIndex::quote(quote, clientName, QuoteStatus(state), currency);
+             });
     }
     for (const RecurringInvoice& recurring : db.recurring) {
         const QString clientName = names.of(recurring.clientId);
@@ -381,7 +384,8 @@ void SearchCache::prepare(const Database& db) {
         refresh(db);
 }
 
-std::vector<quint64> SearchCache::tokensHolding(const QString& word, const std::vector<quint64>* within) const {
+std::vector<quint64> SearchCache::tokensHolding(const QString& word,
+                                                const std::vector<quint64>* within) const {
     std::vector<quint64> bits((m_tokenAt.size() + 63) / 64);
     if (within) {
         // A longer word lies only in tokens that held its beginning.

@@ -68,9 +68,9 @@ private:
     struct Row {
         quint32 folded; // where its folded title starts in m_folded, when it isn't plain
         quint32 foldedSize;
-        quint32 chars; // which characters its text holds, roughly
-        quint8 kind;   // a SearchKind
-        bool plain;    // SearchIndex::isPlain of the title: its fold is its lower case
+        quint32 chars;  // which characters its text holds, roughly
+        quint8 kind;    // a SearchKind
+        bool plain;     // SearchIndex::isPlain of the title: its fold is its lower case
         char16_t start; // the folded title's first unit, 0 when it is empty
     };
 

@@ -531,7 +531,8 @@ SearchIndex::Entry searchProject(const Project& project, const QString& clientNa
             {SearchTarget::Kind::project, project.id}};
 }
 
-SearchIndex::Entry searchExpense(const Project& project, const Expense& expense, const QString& homeCurrency) {
+SearchIndex::Entry searchExpense(const Project& project, const Expense& expense,
+                                 const QString& homeCurrency) {
     return {searchId("expense:", expense.id),
             SearchKind::expense,
             expense.description.isEmpty() ? label(expense.category) : expense.description,
@@ -587,7 +588,8 @@ void SearchIndex::addClient(QList<Entry>& out, const Client& client, bool logins
             out.append(searchClientLogin(client, login));
 }
 
-std::optional<SearchIndex::Entry> SearchIndex::clientEntry(const Client& client, qsizetype index, bool logins) {
+std::optional<SearchIndex::Entry> SearchIndex::clientEntry(const Client& client, qsizetype index,
+                                                           bool logins) {
     if (index == 0)
         return searchClient(client);
     if (--index < client.notes.size())

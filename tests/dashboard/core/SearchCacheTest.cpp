@@ -14,13 +14,12 @@ namespace SearchCacheTestFile {
 
 // Words that reach every kind of entry and every part of one: titles, subtitles (names, statuses,
 // amounts, dates), hidden texts.
-const QStringList queries{"acme",   "brand",       "overdue",    "sent",   "internal", "£",     "€",
-                          "launch", "mira",        "inv-0001",   "p-0001", "logo",     "a",     "hosting",
-                          "kiln",   "21 mar 2026", "acme brand", "zebra",  "book",     "guide", "b",
-                          "o",      "contract",    "admin",      "host",   "login",    "menu",  "draft",
-                          "café",   "kickoff",
-                          // More words than one pass of the kept index looks for.
-                          QStringLiteral("b ").repeated(64) + "a kiln", QStringLiteral("b ").repeated(64) + "zebra"};
+const QStringList queries{
+    "acme", "brand", "overdue", "sent", "internal", "£", "€", "launch", "mira", "inv-0001", "p-0001", "logo",
+    "a", "hosting", "kiln", "21 mar 2026", "acme brand", "zebra", "book", "guide", "b", "o", "contract",
+    "admin", "host", "login", "menu", "draft", "café", "kickoff",
+    // More words than one pass of the kept index looks for.
+    QStringLiteral("b ").repeated(64) + "a kiln", QStringLiteral("b ").repeated(64) + "zebra"};
 
 Database workspace() {
     Database db;
