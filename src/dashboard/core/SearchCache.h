@@ -3,13 +3,18 @@
 #include "dashboard/core/SearchHit.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
 
 struct Database;
+namespace SearchIndex {
+struct Entry;
+}
 
 // The search palette's index, kept between keystrokes: folding the whole workspace and reading
 // every text of it on every query costs more than a frame on a large one. Its hits are
@@ -18,7 +23,10 @@ struct Database;
 //
 // A query word holds no white space, so it lies inside one space-free token of an entry's text:
 // the entries keep their tokens as numbers into one dictionary, and a word is looked for once in
-// the dictionary's distinct tokens rather than in every entry's text.
+// the dictionary's distinct tokens rather than in every entry's text. It is kept small: each
+// entry's token numbers are sorted and written as varint gaps in one byte array, its title is the
+// record's own text (shared, not copied), only titles that aren't plain ASCII keep a folded copy,
+// and subtitles, ids and targets are made again from the records for the hits shown.
 class SearchCache {
 public:
     SearchCache();
@@ -39,38 +47,61 @@ public:
     qsizetype lastIndexed() const { return m_lastIndexed; }
 
 private:
-    struct Folded;
-    struct Unit;
+    // What a record's entries are made from beside the record itself.
+    struct Inputs {
+        QString name;   // the client name shown
+        QString other;  // the task's project name, or the document's or home currency
+        int number = 0; // the task has a project; the document's status
+
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
+    friend size_t qHash(const Inputs& inputs, size_t seed);
+    // One record: its entries, token bytes and folded titles start here, and end where the next
+    // record's start.
+    struct Slot {
+        const void* record;
+        quint32 entry;
+        quint32 tokens;
+        quint32 folded;
+        quint32 inputs; // in m_inputs
+    };
     struct Row {
-        const Folded* folded;
-        const quint32* tokens; // in its unit: the title's, then the whole text's
-        quint32 titleCount;
-        quint32 count;
-        SearchKind kind;
-        quint64 chars; // which characters its text holds, roughly
+        quint32 folded; // where its folded title starts in m_folded, when it isn't plain
+        quint32 foldedSize;
+        quint32 chars;  // which characters its text holds, roughly
+        quint8 kind;    // a SearchKind
+        bool plain;     // SearchIndex::isPlain of the title: its fold is its lower case
+        char16_t start; // the folded title's first unit, 0 when it is empty
     };
 
     void refresh(const Database& db);
     bool upToDate(const Database& db) const;
     void forget();
-    quint32 tokenId(const QString& text);
+    quint32 inputsId(const Inputs& inputs);
+    quint32 tokenId(QStringView text);
     QStringView token(quint32 id) const;
-    // The tokens that hold the word, as bits by token number.
-    std::vector<quint64> tokensHolding(const QString& word) const;
+    // The tokens that hold the word, as bits by token number; `within`, when given, holds them all.
+    std::vector<quint64> tokensHolding(const QString& word, const std::vector<quint64>* within) const;
+    // The entry as SearchIndex makes it.
+    SearchIndex::Entry entryAt(size_t row) const;
 
     std::unique_ptr<Database> m_db; // the workspace indexed: it keeps the records alive, so a
                                     // record at an address seen before is that same record
-    struct Slot {
-        const void* record;
-        std::shared_ptr<const Unit> unit;
-    };
-    std::vector<Slot> m_slots;         // one per record, in entry order
-    std::vector<Row> m_rows;           // every unit's entries, in entry order
+    std::vector<Slot> m_slots;      // one per record, in entry order
+    std::vector<Row> m_rows;        // one per entry, in entry order
+    std::vector<QString> m_titles;  // one per entry: shares the record's text
+    std::vector<quint8> m_tokens;   // per entry: its byte count, then its sorted token numbers as gaps
+    QString m_folded;               // the folded titles that aren't plain
+    std::vector<Inputs> m_inputs;   // each distinct one once
+    QHash<Inputs, quint32> m_inputIds;
     std::vector<quint32> m_tokenTable; // token number + 1 by hash, 0 where free
     QString m_tokenText;               // every token, each followed by a line feed
-    std::vector<qsizetype> m_tokenAt;  // where each token starts in m_tokenText
+    std::vector<quint32> m_tokenAt;    // where each token starts in m_tokenText
     qsizetype m_tokensAfterRebuild = 0;
     QDate m_day;
     QString m_context;
     qsizetype m_lastIndexed = 0;
+    // The last query's words and the tokens holding each, for the next keystroke.
+    QStringList m_lastWords;
+    std::vector<std::vector<quint64>> m_lastHolding;
 };

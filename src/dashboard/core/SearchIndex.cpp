@@ -459,60 +459,62 @@ QList<SearchIndex::Entry> SearchIndex::entries(const Database& db, bool money, b
     return out;
 }
 
-void SearchIndex::addClient(QList<Entry>& out, const Client& client, bool logins) {
-    const SearchTarget target{SearchTarget::Kind::client, client.id};
+namespace {
+
+SearchIndex::Entry searchClient(const Client& client) {
     QStringList other{client.industry, client.website, client.address, client.vatNumber};
     for (const Contact& contact : client.contacts)
         other << contact.name << contact.email << contact.phone << contact.jobTitle;
     const QString status =
         client.archived ? QStringLiteral("Archived") : searchCapitalised(rawValue(client.status));
     const QString firstContact = client.contacts.isEmpty() ? QString() : client.contacts.first().name;
-    out.append({searchId("client:", client.id), SearchKind::client, client.name,
-                searchJoin({status, client.industry, firstContact}), other, target});
-    for (const Note& note : client.notes)
-        out.append({searchId("note:", note.id),
-                    SearchKind::note,
-                    note.text,
-                    searchJoin({client.name, searchDate(note.date)}),
-                    {},
-                    target});
-    for (const Activity& activity : client.activities)
-        out.append(
-            {searchId("activity:", activity.id),
-             SearchKind::note,
-             activity.summary,
-             searchJoin({client.name, searchCapitalised(rawValue(activity.kind)), searchDate(activity.date)}),
-             {},
-             target});
-    if (client.files) {
-        for (const ProjectFile& file : *client.files) {
-            const QString category = file.category.value_or(QString());
-            out.append({searchId("file:", file.id),
-                        SearchKind::file,
-                        file.name,
-                        searchJoin({client.name, category, FileSizeText::bytes(file.size)}),
-                        {category},
-                        target});
-        }
-    }
-    if (!logins || !client.credentials)
-        return;
-    for (const Credential& login : *client.credentials) {
-        if (!searchLoginShown(login))
-            continue;
-        const QString kind = label(login.kind);
-        out.append({searchId("login:", login.id),
-                    SearchKind::login,
-                    login.name.isEmpty() ? kind : login.name,
-                    searchJoin({client.name, kind, login.username}),
-                    {login.username, login.url, login.notes, kind},
-                    target});
-    }
+    return {searchId("client:", client.id),
+            SearchKind::client,
+            client.name,
+            searchJoin({status, client.industry, firstContact}),
+            other,
+            {SearchTarget::Kind::client, client.id}};
 }
 
-void SearchIndex::addProject(QList<Entry>& out, const Project& project, const QString& clientName,
-                             const QString& homeCurrency, bool logins) {
-    const SearchTarget target{SearchTarget::Kind::project, project.id};
+SearchIndex::Entry searchNote(const Client& client, const Note& note) {
+    return {searchId("note:", note.id),
+            SearchKind::note,
+            note.text,
+            searchJoin({client.name, searchDate(note.date)}),
+            {},
+            {SearchTarget::Kind::client, client.id}};
+}
+
+SearchIndex::Entry searchActivity(const Client& client, const Activity& activity) {
+    return {searchId("activity:", activity.id),
+            SearchKind::note,
+            activity.summary,
+            searchJoin({client.name, searchCapitalised(rawValue(activity.kind)), searchDate(activity.date)}),
+            {},
+            {SearchTarget::Kind::client, client.id}};
+}
+
+SearchIndex::Entry searchClientFile(const Client& client, const ProjectFile& file) {
+    const QString category = file.category.value_or(QString());
+    return {searchId("file:", file.id),
+            SearchKind::file,
+            file.name,
+            searchJoin({client.name, category, FileSizeText::bytes(file.size)}),
+            {category},
+            {SearchTarget::Kind::client, client.id}};
+}
+
+SearchIndex::Entry searchClientLogin(const Client& client, const Credential& login) {
+    const QString kind = label(login.kind);
+    return {searchId("login:", login.id),
+            SearchKind::login,
+            login.name.isEmpty() ? kind : login.name,
+            searchJoin({client.name, kind, login.username}),
+            {login.username, login.url, login.notes, kind},
+            {SearchTarget::Kind::client, client.id}};
+}
+
+SearchIndex::Entry searchProject(const Project& project, const QString& clientName) {
     QStringList other{project.summary, project.goals, clientName};
     other << project.services;
     for (const Milestone& milestone : project.milestones)
@@ -521,38 +523,117 @@ void SearchIndex::addProject(QList<Entry>& out, const Project& project, const QS
         other << requirement.text;
     for (const ProjectLink& link : project.links)
         other << link.title << link.url;
-    out.append({searchId("project:", project.id), SearchKind::project, project.numberedName(),
-                searchJoin({clientName, ProjectWords::status(project.status), searchDue(project.dueDate)}),
-                other, target});
-    if (project.expenses) {
+    return {searchId("project:", project.id),
+            SearchKind::project,
+            project.numberedName(),
+            searchJoin({clientName, ProjectWords::status(project.status), searchDue(project.dueDate)}),
+            other,
+            {SearchTarget::Kind::project, project.id}};
+}
+
+SearchIndex::Entry searchExpense(const Project& project, const Expense& expense,
+                                 const QString& homeCurrency) {
+    return {searchId("expense:", expense.id),
+            SearchKind::expense,
+            expense.description.isEmpty() ? label(expense.category) : expense.description,
+            searchJoin({project.name, expense.supplier, Fmt::money(expense.cost, homeCurrency),
+                        searchDate(expense.date)}),
+            {expense.supplier, label(expense.category)},
+            {SearchTarget::Kind::project, project.id}};
+}
+
+SearchIndex::Entry searchProjectFile(const Project& project, const ProjectFile& file) {
+    return {searchId("file:", file.id),
+            SearchKind::file,
+            file.name,
+            searchJoin({project.name, FileSizeText::bytes(file.size)}),
+            {},
+            {SearchTarget::Kind::project, project.id}};
+}
+
+SearchIndex::Entry searchProjectLogin(const Project& project, const Credential& login) {
+    return {searchId("login:", login.id),
+            SearchKind::login,
+            login.name.isEmpty() ? QStringLiteral("Login") : login.name,
+            searchJoin({project.name, login.username}),
+            {login.username, login.url, login.notes},
+            {SearchTarget::Kind::project, project.id}};
+}
+
+// The login shown `index` places after the first one shown, or null.
+const Credential* searchShownLogin(const std::optional<QList<Credential>>& logins, qsizetype index) {
+    if (!logins)
+        return nullptr;
+    for (const Credential& login : *logins)
+        if (searchLoginShown(login) && index-- == 0)
+            return &login;
+    return nullptr;
+}
+
+} // namespace
+
+void SearchIndex::addClient(QList<Entry>& out, const Client& client, bool logins) {
+    out.append(searchClient(client));
+    for (const Note& note : client.notes)
+        out.append(searchNote(client, note));
+    for (const Activity& activity : client.activities)
+        out.append(searchActivity(client, activity));
+    if (client.files)
+        for (const ProjectFile& file : *client.files)
+            out.append(searchClientFile(client, file));
+    if (!logins || !client.credentials)
+        return;
+    for (const Credential& login : *client.credentials)
+        if (searchLoginShown(login))
+            out.append(searchClientLogin(client, login));
+}
+
+std::optional<SearchIndex::Entry> SearchIndex::clientEntry(const Client& client, qsizetype index,
+                                                           bool logins) {
+    if (index == 0)
+        return searchClient(client);
+    if (--index < client.notes.size())
+        return searchNote(client, client.notes[index]);
+    if ((index -= client.notes.size()) < client.activities.size())
+        return searchActivity(client, client.activities[index]);
+    index -= client.activities.size();
+    const qsizetype files = client.files ? client.files->size() : 0;
+    if (index < files)
+        return searchClientFile(client, (*client.files)[index]);
+    if (const Credential* login = logins ? searchShownLogin(client.credentials, index - files) : nullptr)
+        return searchClientLogin(client, *login);
+    return std::nullopt;
+}
+
+void SearchIndex::addProject(QList<Entry>& out, const Project& project, const QString& clientName,
+                             const QString& homeCurrency, bool logins) {
+    out.append(searchProject(project, clientName));
+    if (project.expenses)
         for (const Expense& expense : *project.expenses)
-            out.append({searchId("expense:", expense.id),
-                        SearchKind::expense,
-                        expense.description.isEmpty() ? label(expense.category) : expense.description,
-                        searchJoin({project.name, expense.supplier, Fmt::money(expense.cost, homeCurrency),
-                                    searchDate(expense.date)}),
-                        {expense.supplier, label(expense.category)},
-                        target});
-    }
+            out.append(searchExpense(project, expense, homeCurrency));
     for (const ProjectFile& file : project.files)
-        out.append({searchId("file:", file.id),
-                    SearchKind::file,
-                    file.name,
-                    searchJoin({project.name, FileSizeText::bytes(file.size)}),
-                    {},
-                    target});
+        out.append(searchProjectFile(project, file));
     if (!logins || !project.logins)
         return;
-    for (const Credential& login : *project.logins) {
-        if (!searchLoginShown(login))
-            continue;
-        out.append({searchId("login:", login.id),
-                    SearchKind::login,
-                    login.name.isEmpty() ? QStringLiteral("Login") : login.name,
-                    searchJoin({project.name, login.username}),
-                    {login.username, login.url, login.notes},
-                    target});
-    }
+    for (const Credential& login : *project.logins)
+        if (searchLoginShown(login))
+            out.append(searchProjectLogin(project, login));
+}
+
+std::optional<SearchIndex::Entry> SearchIndex::projectEntry(const Project& project, qsizetype index,
+                                                            const QString& clientName,
+                                                            const QString& homeCurrency, bool logins) {
+    if (index == 0)
+        return searchProject(project, clientName);
+    const qsizetype expenses = project.expenses ? project.expenses->size() : 0;
+    if (--index < expenses)
+        return searchExpense(project, (*project.expenses)[index], homeCurrency);
+    if ((index -= expenses) < project.files.size())
+        return searchProjectFile(project, project.files[index]);
+    index -= project.files.size();
+    if (const Credential* login = logins ? searchShownLogin(project.logins, index) : nullptr)
+        return searchProjectLogin(project, *login);
+    return std::nullopt;
 }
 
 SearchIndex::Entry SearchIndex::task(const TaskItem& task, const Project* project,

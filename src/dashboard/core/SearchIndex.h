@@ -106,6 +106,10 @@ void addClient(QList<Entry>& out, const Client& client, bool logins);
 void addProject(QList<Entry>& out, const Project& project, const QString& clientName,
                 const QString& homeCurrency, bool logins);
 // `project` is the task's project, or null when the workspace has none with its id.
+// The entry at `index` of those addClient or addProject makes, or nothing past the last.
+std::optional<Entry> clientEntry(const Client& client, qsizetype index, bool logins);
+std::optional<Entry> projectEntry(const Project& project, qsizetype index, const QString& clientName,
+                                  const QString& homeCurrency, bool logins);
 Entry task(const TaskItem& task, const Project* project, const QString& projectClientName);
 Entry supplier(const Supplier& supplier);
 Entry invoice(const Invoice& invoice, const QString& clientName, InvoiceStatus status,

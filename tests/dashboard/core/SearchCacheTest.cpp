@@ -14,10 +14,12 @@ namespace SearchCacheTestFile {
 
 // Words that reach every kind of entry and every part of one: titles, subtitles (names, statuses,
 // amounts, dates), hidden texts.
-const QStringList queries{"acme",   "brand",       "overdue",    "sent",   "internal", "£",     "€",
-                          "launch", "mira",        "inv-0001",   "p-0001", "logo",     "a",     "hosting",
-                          "kiln",   "21 mar 2026", "acme brand", "zebra",  "book",     "guide", "b",
-                          "o"};
+const QStringList queries{
+    "acme", "brand", "overdue", "sent", "internal", "£", "€", "launch", "mira", "inv-0001", "p-0001", "logo",
+    "a", "hosting", "kiln", "21 mar 2026", "acme brand", "zebra", "book", "guide", "b", "o", "contract",
+    "admin", "host", "login", "menu", "draft", "café", "kickoff",
+    // More words than one pass of the kept index looks for.
+    QStringLiteral("b ").repeated(64) + "a kiln", QStringLiteral("b ").repeated(64) + "zebra"};
 
 Database workspace() {
     Database db;
@@ -28,7 +30,25 @@ Database workspace() {
     // Words after spaces, hyphens, tabs and line feeds score differently.
     acme.notes = {Note::create(QStringLiteral("Brand guide is on the shared drive")),
                   Note::create(QStringLiteral("Brand\tguide\nbook-binding by the brand-book team")),
-                  Note::create(QStringLiteral("Rebrand:guide")), Note::create(QStringLiteral(" guide book"))};
+                  Note::create(QStringLiteral("Rebrand:guide")), Note::create(QStringLiteral(" guide book")),
+                  // Longer than a snippet, so its hit shows the part around the word.
+                  Note::create(QStringLiteral("Print run for the autumn catalogue, two hundred copies on the "
+                                              "matte stock, then the kiln photos and a contract")),
+                  Note::create(QStringLiteral("Café kickoff with Mira about the menu cards, the signage and "
+                                              "the brand book, then the contract"))};
+    acme.activities = {Activity::create(ActivityKind::meeting, QStringLiteral("Menu kickoff"))};
+    ProjectFile contract = ProjectFile::create(QStringLiteral("contract.pdf"), QStringLiteral("x"), 48'000);
+    contract.category = QStringLiteral("Contract");
+    acme.files = QList<ProjectFile>{contract};
+    // A login with nothing to show makes no entry, so the shown ones after it move up.
+    Credential bare = Credential::create(CredentialKind::service);
+    bare.notes = QStringLiteral("only notes");
+    Credential host = Credential::create(CredentialKind::dnsHost);
+    host.username = QStringLiteral("acme-admin");
+    Credential mail = Credential::create(CredentialKind::service);
+    mail.name = QStringLiteral("Mail login");
+    mail.url = QStringLiteral("https://mail.example.com");
+    acme.credentials = QList<Credential>{bare, host, mail};
     Client kiln = Client::create(QStringLiteral("Kiln & Co"));
     kiln.id = testId(2);
     db.clients = {acme, kiln};
@@ -41,7 +61,15 @@ Database workspace() {
     Expense hosting = Expense::create();
     hosting.category = ExpenseCategory::hosting;
     hosting.cost = 40;
-    brand.setExpenseList({hosting});
+    Expense prints = Expense::create();
+    prints.description = QStringLiteral("Draft prints");
+    prints.cost = 12;
+    brand.setExpenseList({hosting, prints});
+    brand.files = {ProjectFile::create(QStringLiteral("draft 1.png"), QStringLiteral("y"), 9'000),
+                   ProjectFile::create(QStringLiteral("Contract signed.pdf"), QStringLiteral("z"), 7'000)};
+    Credential stage = Credential::create(CredentialKind::webHost);
+    stage.username = QStringLiteral("brand-admin");
+    brand.logins = QList<Credential>{bare, stage};
     Project site = Project::create(QStringLiteral("Kiln site"), kiln.id);
     site.id = testId(11);
     db.projects = {brand, site};
@@ -122,6 +150,32 @@ private Q_SLOTS:
                              SearchIndex::search(store.db(), query, true, true, 60),
                          qPrintable(name + ": " + query));
         }
+    }
+
+    // Typed key by key, each keystroke answers as a rebuild does, also when an edit between two
+    // keystrokes brings a token the longer word lies in.
+    void typingAsTheRebuildDoes() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { db = workspace(); });
+        SearchCache cache;
+        const auto typed = [&](const QString& query) {
+            for (qsizetype i = 1; i <= query.size(); ++i) {
+                const QString prefix = query.left(i);
+                QVERIFY2(cache.search(store.db(), prefix, 60) ==
+                             SearchIndex::search(store.db(), prefix, true, true, 60),
+                         qPrintable(prefix));
+            }
+        };
+        typed(QStringLiteral("kiln photos"));
+        typed(QStringLiteral("brand-book guide"));
+        typed(QStringLiteral("acme-admin"));
+        typed(QStringLiteral("kiln"));
+        store.update([](Database& db) {
+            db.clients.editById(testId(2))->notes.append(Note::create(QStringLiteral("Kilnworks visit")));
+        });
+        QCOMPARE(cache.search(store.db(), QStringLiteral("kilnw"), 60).size(), 1);
+        typed(QStringLiteral("kilnwo"));
     }
 
     // Only what an edit touched is indexed again; an untouched workspace costs no indexing.
