@@ -6,7 +6,6 @@
 #include "projects/core/ProjectWords.h"
 #include "ui/core/FileSizeText.h"
 
-#include <QLocale>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -30,16 +29,9 @@ QString searchJoin(std::initializer_list<QString> parts) {
     return out;
 }
 
-// The abbreviated style the lists and the dashboard show ("20 Mar 2026"), so a month is found by
-// its name.
-QString searchDate(const QDateTime& date) {
-    if (!date.isValid())
-        return {};
-    return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
-}
-
+// Dates are written as the lists show them ("20 Mar 2026"), so a month is found by its name.
 QString searchDue(const std::optional<QDateTime>& date) {
-    return date ? QStringLiteral("Due ") + searchDate(*date) : QString();
+    return date ? QStringLiteral("Due ") + Fmt::day(*date) : QString();
 }
 
 QString searchCapitalised(QString word) {
@@ -480,7 +472,7 @@ SearchIndex::Entry searchNote(const Client& client, const Note& note) {
     return {searchId("note:", note.id),
             SearchKind::note,
             note.text,
-            searchJoin({client.name, searchDate(note.date)}),
+            searchJoin({client.name, Fmt::day(note.date)}),
             {},
             {SearchTarget::Kind::client, client.id}};
 }
@@ -489,7 +481,7 @@ SearchIndex::Entry searchActivity(const Client& client, const Activity& activity
     return {searchId("activity:", activity.id),
             SearchKind::note,
             activity.summary,
-            searchJoin({client.name, searchCapitalised(rawValue(activity.kind)), searchDate(activity.date)}),
+            searchJoin({client.name, searchCapitalised(rawValue(activity.kind)), Fmt::day(activity.date)}),
             {},
             {SearchTarget::Kind::client, client.id}};
 }
@@ -537,7 +529,7 @@ SearchIndex::Entry searchExpense(const Project& project, const Expense& expense,
             SearchKind::expense,
             expense.description.isEmpty() ? label(expense.category) : expense.description,
             searchJoin({project.name, expense.supplier, Fmt::money(expense.cost, homeCurrency),
-                        searchDate(expense.date)}),
+                        Fmt::day(expense.date)}),
             {expense.supplier, label(expense.category)},
             {SearchTarget::Kind::project, project.id}};
 }
@@ -662,7 +654,7 @@ SearchIndex::Entry SearchIndex::invoice(const Invoice& invoice, const QString& c
     return {searchId("invoice:", invoice.id),
             SearchKind::invoice,
             invoice.number + QStringLiteral(" \u2013 ") + clientName,
-            searchJoin({label(status), Fmt::money(invoice.total(), currency), searchDate(invoice.issueDate)}),
+            searchJoin({label(status), Fmt::money(invoice.total(), currency), Fmt::day(invoice.issueDate)}),
             searchLineTexts({invoice.notes}, invoice.lines),
             {SearchTarget::Kind::invoice, invoice.id}};
 }
@@ -682,7 +674,7 @@ SearchIndex::Entry SearchIndex::recurring(const RecurringInvoice& recurring, con
             SearchKind::recurring,
             recurring.name.isEmpty() ? clientName : recurring.name,
             searchJoin({clientName, label(recurring.frequency),
-                        QStringLiteral("next ") + searchDate(recurring.nextDate)}),
+                        QStringLiteral("next ") + Fmt::day(recurring.nextDate)}),
             searchLineTexts({clientName, recurring.notes}, recurring.lines),
             {SearchTarget::Kind::recurring, recurring.id}};
 }

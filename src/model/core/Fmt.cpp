@@ -162,6 +162,8 @@ QString symbol(const QString& currencyCode) {
 }
 
 QString day(const QDateTime& moment) {
+    if (!moment.isValid())
+        return {};
     return QLocale().toString(moment.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
 }
 
