@@ -4,8 +4,11 @@
 # processor time (user + sys) of each. Goals: the build as configured costs at most half the
 # file-by-file build of the same code, and no one unit of it takes more than 30 s (the slowest
 # unit is the floor of every cold build and of every rebuild after an edit to what it includes).
+# On two cores (CI's machine; `taskset -c 0,1 bench/build_cost.sh . 2`) it also holds the build as
+# configured to 10 minutes of wall time, so a cold ./test (about 2 minutes of tests) takes at most 12.
 #
 #   bench/build_cost.sh [tree] [jobs]      (default: this checkout, 4 jobs)
+#   AS_CONFIGURED_ONLY=1 bench/build_cost.sh …   (skips the file-by-file build and its ratio)
 #
 # Takes minutes: about 25 CPU-minutes file by file. Run it on a quiet machine.
 set -euo pipefail
@@ -43,11 +46,21 @@ print(f"GOAL slowest unit: {worst:.1f} s (goal <= 30) " + ("met" if worst <= 30 
 PY
 }
 
-echo "machine: $(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg); tree $tree, -j $jobs" >&2
-apart="$(cost OFF)"
+cores="$(nproc)"
+echo "machine: $cores cores, load average $(cut -d' ' -f1 /proc/loadavg); tree $tree, -j $jobs" >&2
+if [[ -z "${AS_CONFIGURED_ONLY:-}" ]]; then
+    apart="$(cost OFF)"
+fi
 joined="$(cost ON)"
 echo "slowest units of the build as configured:"
 slowest ON
+read -r _ _ wall <"$scratch/time-ON"
+if [[ "$cores" == 2 ]]; then
+    python3 -c "w = $wall; print(f'GOAL cold build wall on 2 cores: {w:.0f} s (goal <= 600) ' + ('met' if w <= 600 else 'NOT MET'))"
+else
+    echo "cold build wall on $cores cores: $wall s (its goal is for 2 cores: run under taskset -c A,B)"
+fi
+[[ -n "${AS_CONFIGURED_ONLY:-}" ]] && exit 0
 python3 - "$apart" "$joined" <<'PY'
 import sys
 apart, joined = float(sys.argv[1]), float(sys.argv[2])
