@@ -86,11 +86,13 @@ bool searchCacheHas(const std::vector<quint64>& bits, quint32 token) {
 // The lower case of a plain title, which is its fold, in `into`.
 const QString& searchCacheLowered(const QString& title, QString& into) {
     into.resize(title.size());
-    const QChar* from = title.constData();
-    QChar* to = into.data();
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        const char16_t c = from[i].unicode();
-        to[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
+    // Plain units, so the compiler sweeps several at once.
+    const auto* from = reinterpret_cast<const char16_t*>(title.utf16());
+    auto* to = reinterpret_cast<char16_t*>(into.data());
+    const qsizetype size = title.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i];
+        to[i] = char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
     }
     return into;
 }

@@ -9,6 +9,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -97,14 +99,31 @@ QString searchShown(const SearchSortKey& key) {
     return out;
 }
 
+// How many units `x` and `y` share from the start, reading four at a time: thousands of equal
+// scores often share their snippets whole, and each is compared with the worst shown one.
+qsizetype searchCommonLength(const char16_t* x, const char16_t* y, qsizetype n) {
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4) {
+            quint64 u, v;
+            std::memcpy(&u, x + i, sizeof u);
+            std::memcpy(&v, y + i, sizeof v);
+            if (u != v)
+                return i + std::countr_zero(u ^ v) / 16;
+        }
+    }
+    while (i < n && x[i] == y[i])
+        ++i;
+    return i;
+}
+
 int searchCompare(const SearchSortKey& a, const SearchSortKey& b) {
     const qsizetype n = std::min(a.size(), b.size());
     qsizetype i = 0;
     if (a.lead == b.lead) {
         // Equal starts: skip the bodies' common part in one sweep.
         const qsizetype m = std::min(a.body.size(), b.body.size());
-        const auto* x = a.body.utf16();
-        i = (std::mismatch(x, x + m, b.body.utf16()).first - x) + (a.lead ? 1 : 0);
+        i = searchCommonLength(a.body.utf16(), b.body.utf16(), m) + (a.lead ? 1 : 0);
     }
     for (; i < n; ++i) {
         const char16_t x = a.at(i);
