@@ -153,10 +153,27 @@ QList<qsizetype> searchBoundaries(const QString& text) {
     return out;
 }
 
+// Where the word first starts in the title from `from`, -1 nowhere. Its first unit is looked for
+// with the library's vector scan and the rest compared there: a title's letters seldom repeat a
+// word's first one, and ranking reads tens of thousands of titles for a short query.
+qsizetype searchFind(QStringView title, QStringView word, qsizetype from = 0) {
+    if (word.isEmpty())
+        return title.indexOf(word, from);
+    const QStringView rest = word.sliced(1);
+    for (qsizetype at = title.indexOf(word.front(), from); at >= 0;
+         at = title.indexOf(word.front(), at + 1)) {
+        if (at + word.size() > title.size())
+            return -1;
+        if (title.sliced(at + 1, rest.size()) == rest)
+            return at;
+    }
+    return -1;
+}
+
 // Whether the word follows a space or a hyphen somewhere in the title, looking from `first`, its
 // first place.
 bool searchFollowsBreak(const QString& title, const QString& word, qsizetype first) {
-    for (qsizetype at = first; at > 0; at = title.indexOf(word, at + 1)) {
+    for (qsizetype at = first; at > 0; at = searchFind(title, word, at + 1)) {
         const QChar before = title.at(at - 1);
         if (before == QLatin1Char(' ') || before == QLatin1Char('-'))
             return true;
@@ -316,7 +333,7 @@ int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, Sear
     int total = bonus(kind) + searchPhraseBonus(foldedTitle, words);
     // Each word: at the start, after a space or hyphen, or anywhere in the title.
     for (const QString& word : words) {
-        const qsizetype first = foldedTitle.indexOf(word);
+        const qsizetype first = searchFind(foldedTitle, word);
         if (firstAt && &word == &words.first())
             *firstAt = first;
         if (first == 0)
