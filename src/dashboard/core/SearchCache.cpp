@@ -83,14 +83,19 @@ bool searchCacheHas(const std::vector<quint64>& bits, quint32 token) {
     return bits[token / 64] & (quint64(1) << (token % 64));
 }
 
+// How many entries ahead of the one ranked its title is asked into the cache.
+constexpr size_t searchCachePrefetchAhead = 8;
+
 // The lower case of a plain title, which is its fold, in `into`.
 const QString& searchCacheLowered(const QString& title, QString& into) {
     into.resize(title.size());
-    const QChar* from = title.constData();
-    QChar* to = into.data();
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        const char16_t c = from[i].unicode();
-        to[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
+    // Plain units, so the compiler sweeps several at once.
+    const auto* from = reinterpret_cast<const char16_t*>(title.utf16());
+    auto* to = reinterpret_cast<char16_t*>(into.data());
+    const qsizetype size = title.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i];
+        to[i] = char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
     }
     return into;
 }
@@ -131,6 +136,8 @@ void SearchCache::forget() {
     m_tokenAt.clear();
     m_lastWords.clear();
     m_lastHolding.clear();
+    m_lastKeptWords.clear();
+    m_lastKept.clear();
 }
 
 QStringView SearchCache::token(quint32 id) const {
@@ -378,10 +385,14 @@ void SearchCache::refresh(const Database& db) {
 }
 
 void SearchCache::prepare(const Database& db) {
-    if (upToDate(db))
+    if (upToDate(db)) {
         m_lastIndexed = 0;
-    else
+    } else {
         refresh(db);
+        // Entries are numbered afresh.
+        m_lastKeptWords.clear();
+        m_lastKept.clear();
+    }
 }
 
 std::vector<quint64> SearchCache::tokensHolding(const QString& word,
@@ -478,17 +489,30 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
     quint32 needed = 0;
     for (const QString& word : words)
         needed |= searchCacheChars(word);
+    // When each word of the last query lies inside one of this query's, as while one is typed on,
+    // an entry holding this query held that one: only the last query's entries are read.
+    const bool narrower =
+        !m_lastKeptWords.isEmpty() &&
+        std::all_of(m_lastKeptWords.begin(), m_lastKeptWords.end(), [&](const QString& last) {
+            return std::any_of(words.begin(), words.end(),
+                               [&](const QString& word) { return word.contains(last); });
+        });
     std::vector<quint32> kept;
+    if (narrower)
+        kept = std::move(m_lastKept);
     for (size_t from = 0; from < holding.size(); from += 64) {
         const size_t count = std::min<size_t>(64, holding.size() - from);
         const quint64 all = count == 64 ? ~quint64(0) : (quint64(1) << count) - 1;
         std::vector<quint32> next;
         const quint8* at = m_tokens.data();
         size_t candidate = 0;
+        const bool within = from > 0 || narrower;
         for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (within && candidate == kept.size())
+                break;
             const quint32 size = searchCacheReadVarint(at);
             const quint8* end = at + size;
-            if (from > 0 && (candidate == kept.size() || kept[candidate] != i)) {
+            if (within && kept[candidate] != i) {
                 at = end;
                 continue;
             }
@@ -510,6 +534,8 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
         }
         kept = std::move(next);
     }
+    m_lastKeptWords = words;
+    m_lastKept = kept;
 
     QList<SearchIndex::Match> matches;
     matches.reserve(qsizetype(kept.size()));
@@ -524,7 +550,16 @@ QList<SearchHit> SearchCache::search(const Database& db, const QString& query, i
     };
     QString lowered;
     for (const bool later : {false, true}) {
-        for (quint32 i : kept) {
+        for (size_t k = 0; k < kept.size(); ++k) {
+            // Each title lies in its own record, out of the cache: asked for a few entries ahead,
+            // it arrives while the ones before are ranked.
+            if (k + searchCachePrefetchAhead < kept.size()) {
+                const char* ahead =
+                    reinterpret_cast<const char*>(m_titles[kept[k + searchCachePrefetchAhead]].constData());
+                for (int line = 0; line < 4; ++line)
+                    __builtin_prefetch(ahead + 64 * line);
+            }
+            const quint32 i = kept[k];
             const Row& row = m_rows[i];
             if (startsNoWord(row) != later)
                 continue;

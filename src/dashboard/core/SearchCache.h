@@ -104,4 +104,7 @@ private:
     // The last query's words and the tokens holding each, for the next keystroke.
     QStringList m_lastWords;
     std::vector<std::vector<quint64>> m_lastHolding;
+    // The entries that held the last query's words, in entry order.
+    QStringList m_lastKeptWords;
+    std::vector<quint32> m_lastKept;
 };

@@ -9,6 +9,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -97,14 +99,31 @@ QString searchShown(const SearchSortKey& key) {
     return out;
 }
 
+// How many units `x` and `y` share from the start, reading four at a time: thousands of equal
+// scores often share their snippets whole, and each is compared with the worst shown one.
+qsizetype searchCommonLength(const char16_t* x, const char16_t* y, qsizetype n) {
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4) {
+            quint64 u, v;
+            std::memcpy(&u, x + i, sizeof u);
+            std::memcpy(&v, y + i, sizeof v);
+            if (u != v)
+                return i + std::countr_zero(u ^ v) / 16;
+        }
+    }
+    while (i < n && x[i] == y[i])
+        ++i;
+    return i;
+}
+
 int searchCompare(const SearchSortKey& a, const SearchSortKey& b) {
     const qsizetype n = std::min(a.size(), b.size());
     qsizetype i = 0;
     if (a.lead == b.lead) {
         // Equal starts: skip the bodies' common part in one sweep.
         const qsizetype m = std::min(a.body.size(), b.body.size());
-        const auto* x = a.body.utf16();
-        i = (std::mismatch(x, x + m, b.body.utf16()).first - x) + (a.lead ? 1 : 0);
+        i = searchCommonLength(a.body.utf16(), b.body.utf16(), m) + (a.lead ? 1 : 0);
     }
     for (; i < n; ++i) {
         const char16_t x = a.at(i);
@@ -134,10 +153,27 @@ QList<qsizetype> searchBoundaries(const QString& text) {
     return out;
 }
 
+// Where the word first starts in the title from `from`, -1 nowhere. Its first unit is looked for
+// with the library's vector scan and the rest compared there: a title's letters seldom repeat a
+// word's first one, and ranking reads tens of thousands of titles for a short query.
+qsizetype searchFind(QStringView title, QStringView word, qsizetype from = 0) {
+    if (word.isEmpty())
+        return title.indexOf(word, from);
+    const QStringView rest = word.sliced(1);
+    for (qsizetype at = title.indexOf(word.front(), from); at >= 0;
+         at = title.indexOf(word.front(), at + 1)) {
+        if (at + word.size() > title.size())
+            return -1;
+        if (title.sliced(at + 1, rest.size()) == rest)
+            return at;
+    }
+    return -1;
+}
+
 // Whether the word follows a space or a hyphen somewhere in the title, looking from `first`, its
 // first place.
 bool searchFollowsBreak(const QString& title, const QString& word, qsizetype first) {
-    for (qsizetype at = first; at > 0; at = title.indexOf(word, at + 1)) {
+    for (qsizetype at = first; at > 0; at = searchFind(title, word, at + 1)) {
         const QChar before = title.at(at - 1);
         if (before == QLatin1Char(' ') || before == QLatin1Char('-'))
             return true;
@@ -297,7 +333,7 @@ int SearchIndex::rank(const QString& foldedTitle, const QStringList& words, Sear
     int total = bonus(kind) + searchPhraseBonus(foldedTitle, words);
     // Each word: at the start, after a space or hyphen, or anywhere in the title.
     for (const QString& word : words) {
-        const qsizetype first = foldedTitle.indexOf(word);
+        const qsizetype first = searchFind(foldedTitle, word);
         if (firstAt && &word == &words.first())
             *firstAt = first;
         if (first == 0)

@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace SearchCacheTestFile {
@@ -176,6 +177,42 @@ private Q_SLOTS:
         });
         QCOMPARE(cache.search(store.db(), QStringLiteral("kilnw"), 60).size(), 1);
         typed(QStringLiteral("kilnwo"));
+    }
+
+    // Queries in a row, as keys are typed, deleted and words swapped, answer as a rebuild does, at a
+    // limit that cuts through equal scores too; an entry an edit adds between two keystrokes is
+    // found though it held none of the last query's tokens' entries.
+    void narrowingAsTheRebuildDoes_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("limit");
+        const QStringList keys{"b",    "br",         "bra",       "brand",   "brand g",   "brand gu",
+                               "bran", "rand",       "brand",     "g brand", "guide bra", "o",
+                               "ok",   "book",       "o",         "kiln",    "kiln p",    "kil",
+                               "kiln", "kiln photo", "photo kiln"};
+        for (const int limit : {1, 3, 60})
+            QTest::addRow("limit %d", limit) << keys << limit;
+    }
+    void narrowingAsTheRebuildDoes() {
+        QFETCH(const QStringList, keys);
+        QFETCH(const int, limit);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { db = workspace(); });
+        SearchCache cache;
+        for (const QString& query : keys)
+            QVERIFY2(cache.search(store.db(), query, limit) ==
+                         SearchIndex::search(store.db(), query, true, true, limit),
+                     qPrintable(query));
+        // Every word of the note is a token already: the index takes no new token.
+        QCOMPARE(cache.search(store.db(), QStringLiteral("kiln"), 60).size(), 5);
+        store.update([](Database& db) {
+            db.clients.editById(testId(1))->notes.append(Note::create(QStringLiteral("Kiln photos")));
+        });
+        const QList<SearchHit> hits = cache.search(store.db(), QStringLiteral("kiln p"), 60);
+        QCOMPARE(hits, SearchIndex::search(store.db(), QStringLiteral("kiln p"), true, true, 60));
+        QVERIFY(std::any_of(hits.begin(), hits.end(), [](const SearchHit& hit) {
+            return hit.kind == SearchKind::note && hit.title == "Kiln photos";
+        }));
     }
 
     // Only what an edit touched is indexed again; an untouched workspace costs no indexing.
