@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -331,6 +332,60 @@ qint64 readUpTo(QIODevice& device, char* into, qint64 size) {
     return got;
 }
 
+// Reads up to `size` bytes of JSON text and writes them into `into` without the white space
+// between tokens: an indented file is about a third indentation, and the text and the parser's
+// index of it are held whole for a moment, the launch's highest memory. Strings are copied as they
+// are; a space stays where two tokens would otherwise run together, so a broken text fails alike.
+struct Compacted {
+    qint64 read = 0;
+    qint64 written = 0;
+};
+Compacted readCompacted(QIODevice& device, char* into, qint64 size) {
+    constexpr qint64 chunkSize = 1 << 16;
+    const std::unique_ptr<char[]> chunk(new char[chunkSize]);
+    const auto separates = [](char c) {
+        return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
+    };
+    Compacted out;
+    bool inString = false;
+    bool escaped = false;
+    bool spaced = false;
+    char last = ','; // as if after a separator: leading white space goes
+    while (out.read < size) {
+        const qint64 n = device.read(chunk.get(), std::min(chunkSize, size - out.read));
+        if (n <= 0)
+            break;
+        out.read += n;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = chunk[i];
+            if (inString) {
+                into[out.written++] = c;
+                if (escaped)
+                    escaped = false;
+                else if (c == '\\')
+                    escaped = true;
+                else if (c == '"')
+                    inString = false;
+                continue;
+            }
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+                spaced = true;
+                continue;
+            }
+            if (spaced && !separates(last) && !separates(c))
+                into[out.written++] = ' ';
+            spaced = false;
+            into[out.written++] = c;
+            last = c;
+            inString = c == '"';
+        }
+    }
+    // Nothing but white space stays white space, not an empty text.
+    if (out.written == 0 && out.read > 0)
+        into[out.written++] = ' ';
+    return out;
+}
+
 // The largest text the parser can be given with its padding.
 constexpr qint64 largestText =
     qint64(std::numeric_limits<qsizetype>::max()) - qint64(simdjson::SIMDJSON_PADDING);
@@ -390,12 +445,13 @@ DocumentReader::DocumentReader(QIODevice& device) {
     qint64 got = 0;
     if (pages != MAP_FAILED) {
         m_pages = static_cast<char*>(pages);
-        got = readUpTo(device, m_pages, left);
-        if (got == left && !device.atEnd()) {
+        const Compacted read = readCompacted(device, m_pages, left);
+        got = read.written;
+        if (read.read == left && !device.atEnd()) {
             // The file grew while it was read: read it the ordinary way instead.
             munmap(m_pages, m_pagesSize);
             m_pages = nullptr;
-            device.seek(device.pos() - got);
+            device.seek(device.pos() - read.read);
         }
     }
     if (!m_pages) {

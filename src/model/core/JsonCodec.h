@@ -458,8 +458,9 @@ void Codec<T, std::enable_if_t<Record<T>>>::write(W& w, const T& record) {
 class DocumentReader {
 public:
     explicit DocumentReader(const QByteArray& bytes);
-    // Reads the device's bytes into pages of the reader's own, which go back to the system as
-    // the reading passes them: the text and the records it becomes are never all held at once.
+    // Reads the device's bytes, without the white space between tokens, into pages of the
+    // reader's own, which go back to the system as the reading passes them: the text and the
+    // records it becomes are never all held at once.
     explicit DocumentReader(QIODevice& device);
     ~DocumentReader();
     DocumentReader(const DocumentReader&) = delete;

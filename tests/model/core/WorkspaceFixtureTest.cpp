@@ -117,6 +117,17 @@ private Q_SLOTS:
         QTest::newRow("damaged late")
             << QByteArray(large).replace(large.size() - 2000, 1, "\x01") << false << false;
         QTest::newRow("empty file") << QByteArray() << false << false;
+        // The white space between tokens is left out as the file is read; in strings it stays,
+        // and where it parts two tokens the text must still fail as it would whole.
+        QTest::newRow("tabs and CRLF") << QByteArray(fixture()).replace("\n", "\r\n\t") << false << true;
+        QTest::newRow("spaces in texts")
+            << QByteArray(fixture()).replace("\"Larkspur Bakery\"", "\"Larkspur  \\\\\\\"  , : { Bakery \"")
+            << false << true;
+        QTest::newRow("number parted by a space")
+            << QByteArray(fixture()).replace("\"unitPrice\": 450", "\"unitPrice\": 4 50") << false << false;
+        QTest::newRow("literal parted by a line")
+            << QByteArray(fixture()).replace(": true", ": tr\nue") << false << false;
+        QTest::newRow("only white space") << QByteArray(" \n\t ") << false << false;
     }
     void readingFromADevice() {
         QFETCH(QByteArray, bytes);
@@ -133,7 +144,18 @@ private Q_SLOTS:
         QIODevice& device = sequential ? pipe->device() : file;
         QVERIFY(device.isOpen() && device.isSequential() == sequential);
         if (!readable) {
-            QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decodeFrom<Database>(device));
+            QVERIFY_THROWS_EXCEPTION(DecodeError, Json::decode<Database>(bytes));
+            try {
+                Json::decodeFrom<Database>(device);
+                QFAIL("read a damaged file");
+            } catch (const DecodeError& fromDevice) {
+                // Fails with what reading the bytes whole says.
+                try {
+                    Json::decode<Database>(bytes);
+                } catch (const DecodeError& whole) {
+                    QCOMPARE(fromDevice.message(), whole.message());
+                }
+            }
             return;
         }
         const Database read = Json::decodeFrom<Database>(device);
