@@ -495,13 +495,7 @@ private Q_SLOTS:
         qputenv("TAMREL_TEAMS_CARD", "1");
         const auto noCard = qScopeGuard([] { qunsetenv("TAMREL_TEAMS_CARD"); });
         m_window = std::make_unique<MainWindow>(*m_store);
-        const QDateTime now(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC);
-        Clock::setNow(now);
-        Project project = Project::create(QStringLiteral("Brand refresh"));
-        m_store->update([&](Database& db) {
-            db.projects = {project};
-            db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-95)};
-        });
+        startTimerOnBrandRefresh();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QCOMPARE(m_window->size(), QSize(1280, 800));
@@ -535,13 +529,7 @@ private Q_SLOTS:
         m_window->show();
         QVERIFY(!bar->isVisible());
 
-        const QDateTime now(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC);
-        Clock::setNow(now);
-        Project project = Project::create(QStringLiteral("Brand refresh"));
-        m_store->update([&](Database& db) {
-            db.projects = {project};
-            db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-95)};
-        });
+        const QDateTime now = startTimerOnBrandRefresh();
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->elapsedText(), QStringLiteral("0:01:35"));
         QCOMPARE(bar->projectText(), QStringLiteral("Brand refresh"));
@@ -739,6 +727,18 @@ private Q_SLOTS:
     }
 
 private:
+    // 14 March 2025 at noon, with a timer on the one project "Brand refresh" running for 1:35.
+    QDateTime startTimerOnBrandRefresh() {
+        const QDateTime now(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC);
+        Clock::setNow(now);
+        Project project = Project::create(QStringLiteral("Brand refresh"));
+        m_store->update([&](Database& db) {
+            db.projects = {project};
+            db.timer = RunningTimer{project.id, std::nullopt, QString(), now.addSecs(-95)};
+        });
+        return now;
+    }
+
     std::optional<FreshDataDir> m_dir;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<MainWindow> m_window;
