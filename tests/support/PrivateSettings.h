@@ -1,7 +1,8 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 // While it lives, QSettings objects made in this process keep their values in a folder of their
@@ -9,8 +10,5 @@
 struct PrivateSettings {
     QTemporaryDir dir;
     PrivateSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path()); }
-    ~PrivateSettings() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
+    ~PrivateSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, processSettingsFolder()); }
 };

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #endif
 #include <QLocale>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,21 @@ std::vector<Entry>& registry() {
 }
 } // namespace
 
+namespace {
+QString& settingsFolder() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void setProcessSettingsFolder(const QString& folder) {
+    settingsFolder() = folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+QString processSettingsFolder() { return settingsFolder(); }
+
 bool registerTest(const char* name, TestFactory factory) {
     registry().push_back({name, factory});
     return true;
@@ -42,6 +58,10 @@ int main(int argc, char** argv) {
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
+    // Test mode puts every process's preferences in one shared file; tests running side by side
+    // (one choosing the dark theme while another checks the default) would see each other's.
+    static QTemporaryDir settingsHome;
+    setProcessSettingsFolder(settingsHome.path());
     // No test reaches the user's keyring: the program's own services keep their items in memory.
     FakeKeyring keyring;
     Keyring::setSystem(&keyring);

@@ -19,6 +19,10 @@ bool registerTest(const char* name, TestFactory factory);
 #define TAMREL_TEST(Class)                                                                                   \
     static const bool Class##_registered = registerTest(#Class, []() -> QObject* { return new Class; });
 
+// The folder this test process keeps QSettings in, private to the process.
+QString processSettingsFolder();
+void setProcessSettingsFolder(const QString& folder);
+
 // A fixed id for test record n (written with lower-case letters, so reading them is tested too).
 QUuid testId(int n);
 // testId(n), or none for 0: a table's way of saying "no link".

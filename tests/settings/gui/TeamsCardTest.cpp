@@ -50,6 +50,7 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
         Themes::install();
     }
+    void cleanupTestCase() { setProcessSettingsFolder(processSettingsFolder()); }
     void init() {
         Clock::setNow(localTime(2025, 3, 10, 9, 0));
         qunsetenv("TAMREL_TEAMS_CARD");
