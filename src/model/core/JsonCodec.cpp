@@ -1,5 +1,7 @@
 #include "model/core/JsonCodec.h"
 
+#include <QAnyStringView>
+#include <QHashFunctions>
 #include <QIODevice>
 #include <QTimeZone>
 
@@ -46,6 +48,12 @@ void Path::fail(const QString& reason) const {
 
 void Path::releasePassed() {
     m_reader->releasePassed();
+}
+
+QString Path::text(std::string_view utf8) {
+    if (m_reader)
+        return m_reader->sharedText(utf8);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 std::string_view readString(Value value, Path& path) {
@@ -521,6 +529,52 @@ void DocumentReader::releasePassed() {
     constexpr ptrdiff_t margin = 1 << 16;
     if (indexAt - indexStart > margin)
         releasePages(indexStart, indexAt - margin, m_indexReleased);
+}
+
+QString DocumentReader::sharedText(std::string_view utf8) {
+    // Long texts rarely repeat; the table's size is bounded so a workspace of distinct texts
+    // costs the reading little.
+    constexpr size_t longest = 64;
+    constexpr size_t mostTexts = size_t(1) << 16;
+    if (utf8.empty() || utf8.size() > longest)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (m_texts.empty()) {
+        m_texts.resize(1024);
+        m_textHashes.resize(1024);
+    }
+    const uint32_t hash = uint32_t(qHash(QByteArrayView(utf8.data(), qsizetype(utf8.size())), qGlobalQHashSeed())) | 1u;
+    const QUtf8StringView wanted(utf8.data(), qsizetype(utf8.size()));
+    size_t mask = m_texts.size() - 1;
+    size_t slot = hash & mask;
+    for (; m_textHashes[slot] != 0; slot = (slot + 1) & mask)
+        if (m_textHashes[slot] == hash && QAnyStringView::equal(m_texts[slot], wanted))
+            return m_texts[slot];
+    QString made = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (m_textCount >= mostTexts)
+        return made;
+    if (2 * (m_textCount + 1) > m_texts.size()) {
+        std::vector<QString> texts(m_texts.size() * 2);
+        std::vector<uint32_t> hashes(texts.size());
+        mask = texts.size() - 1;
+        for (size_t i = 0; i < m_texts.size(); ++i) {
+            if (m_textHashes[i] == 0)
+                continue;
+            size_t to = m_textHashes[i] & mask;
+            while (hashes[to] != 0)
+                to = (to + 1) & mask;
+            hashes[to] = m_textHashes[i];
+            texts[to] = std::move(m_texts[i]);
+        }
+        m_texts.swap(texts);
+        m_textHashes.swap(hashes);
+        slot = hash & mask;
+        while (m_textHashes[slot] != 0)
+            slot = (slot + 1) & mask;
+    }
+    m_textHashes[slot] = hash;
+    m_texts[slot] = made;
+    ++m_textCount;
+    return made;
 }
 
 Value DocumentReader::root() {

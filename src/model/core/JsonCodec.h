@@ -46,6 +46,8 @@ public:
     void pop() { --m_depth; }
     QString toString() const;
     [[noreturn]] void fail(const QString& reason) const;
+    // The text as a QString; within a whole document's reading, short texts read before are shared.
+    QString text(std::string_view utf8);
     // After each element of a list: once a record of the document's own lists is read, the
     // reader may give back the bytes before it (nothing behind the reading is read again).
     void elementRead() {
@@ -141,8 +143,7 @@ template <class W> void writeBytes(W& w, const QByteArray& text) {
 
 template <> struct Codec<QString> {
     static QString read(Value v, Path& path) {
-        const std::string_view s = readString(v, path);
-        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+        return path.text(readString(v, path));
     }
     template <class W> static void write(W& w, const QString& s) { writeString(w, s); }
 };
@@ -471,6 +472,8 @@ public:
     void finish();
     // Gives back the whole pages of the reader's own bytes before the reading's position.
     void releasePassed();
+    // The text as a QString, sharing one made before for the same short text.
+    QString sharedText(std::string_view utf8);
 
 private:
     void start(const char* data, size_t size, size_t capacity);
@@ -484,6 +487,11 @@ private:
     const char* m_textReleased = nullptr;  // the reader's own pages handed back below this
     const char* m_indexReleased = nullptr; // simdjson's index pages handed back below this
     simdjson::ondemand::document m_document;
+    // Short texts made so far, by hash (open addressing); a workspace repeats its currencies, units,
+    // categories, notes and names thousands of times, and each copy would be a heap block.
+    std::vector<QString> m_texts;
+    std::vector<uint32_t> m_textHashes;
+    size_t m_textCount = 0;
 };
 
 template <class T> T decodeDocument(DocumentReader& reader) {

@@ -131,6 +131,48 @@ private Q_SLOTS:
         QCOMPARE(Json::decode<Probe>(json).name, QStringLiteral("a\"b\u00e9 \\ \u00e9"));
     }
 
+    // A document's repeated short texts are read once and shared; every text still reads as written,
+    // past the point where no more texts are kept for sharing.
+    void repeatedTextsAreSharedAndReadExactly() {
+        const auto probe = [](const QByteArray& nameJson) {
+            return QByteArray(validProbe).replace("\"name\":\"x\"", "\"name\":" + nameJson);
+        };
+        QList<QByteArray> probes;
+        QStringList expected;
+        const auto add = [&](const QByteArray& json, const QString& text) {
+            probes.append(probe(json));
+            expected.append(text);
+        };
+        const QString umlaut = QStringLiteral("\u00dcmlaut & Co");
+        const QString quoted = QStringLiteral("a\"b");
+        add("\"\xc3\x9cmlaut & Co\"", umlaut);
+        add("\"a\\\"b\"", quoted);
+        add("\"\xc3\x9cMLAUT & CO\"", QStringLiteral("\u00dcMLAUT & CO"));
+        add("\"\\u00dcmlaut & Co\"", umlaut); // the same text, escaped
+        add("\"\"", QString());
+        const QString longText = QString(80, QLatin1Char('w'));
+        add("\"" + longText.toLatin1() + "\"", longText);
+        add("\"" + longText.toLatin1() + "\"", longText);
+        for (int i = 0; i < 70'000; ++i)
+            add("\"n" + QByteArray::number(i) + "\"", QStringLiteral("n%1").arg(i));
+        add("\"n69999\"", QStringLiteral("n69999"));
+        add("\"\xc3\x9cmlaut & Co\"", umlaut);
+        add("\"a\\\"b\"", quoted);
+
+        const Holder holder = Json::decode<Holder>("{\"probes\":[" + probes.join(',') + "]}");
+        QCOMPARE(holder.probes.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QCOMPARE(holder.probes[i].name, expected[i]);
+        const auto shared = [&](qsizetype a, qsizetype b) {
+            return holder.probes[a].name.constData() == holder.probes[b].name.constData();
+        };
+        const qsizetype last = holder.probes.size() - 1;
+        QVERIFY(shared(0, 3));
+        QVERIFY(shared(0, last - 1));
+        QVERIFY(shared(1, last));
+        QVERIFY(!shared(0, 2));
+    }
+
     // The first of a key given twice counts, wherever the keys stand.
     void keysInAnyOrderFirstOfTwinsCounts() {
         const QByteArray twice =
