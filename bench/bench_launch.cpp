@@ -4,7 +4,8 @@
 // TAMREL_LAUNCH_MARKS is set), with the process's peak memory; against the floor measured in the
 // same run (simdjson parse and RapidJSON write of the same file, support/JsonFloor).
 //   Goal: launch to the first save takes at most 1.5 x the floor.
-//   Goal: the process peaks (VmHWM, the program itself included) at most 2 x the file size.
+//   Goal: the process peaks (VmHWM, the program itself included) at most 2 x the size of the file it
+//   opened.
 #include "support/BusyStudio.h"
 #include "support/JsonFloor.h"
 #include "support/Measure.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -62,11 +64,13 @@ struct Launch {
     double settled = -1;    // ms until the process stopped using the processor
     long settledHwmKiB = 0; // its peak then
     long lifeHwmKiB = 0;    // its peak over its whole life, the quit's save included
+    qint64 fileBytes = 0;   // the size of the db.json it opened
 };
 
 // Starts the binary on the folder and watches it until it has saved, painted, gone idle and become
 // quiet (background work, such as the search index, done); then quits it as a session's end does.
 Launch launch(const QString& folder, const QString& home) {
+    const qint64 fileBytes = QFileInfo(folder + QStringLiteral("/db.json")).size();
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watch < 0 || inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_MOVED_TO) < 0)
         fail("Could not watch the data folder.");
@@ -97,6 +101,7 @@ Launch launch(const QString& folder, const QString& home) {
     close(errors[1]);
 
     Launch out;
+    out.fileBytes = fileBytes;
     QByteArray printed;
     std::vector<char> events(4096);
     while (out.firstSave < 0 || out.idleFrame < 0) {
@@ -208,11 +213,18 @@ int main(int argc, char** argv) {
         return 1;
     const Launch bare = launch(emptyFolder, home);
 
+    // Each launch is measured against the file it opened: the generated workspace lacks what a
+    // launch of the program adds to sent invoices (their frozen details), so from the second launch
+    // on the file read is the larger one the program keeps.
     long settledKiB = 0;
     long lifeKiB = 0;
+    double peakRatio = 0;
+    qint64 readBytes = 0;
     for (const Launch& one : launches) {
         settledKiB = std::max(settledKiB, one.settledHwmKiB);
         lifeKiB = std::max(lifeKiB, one.lifeHwmKiB);
+        peakRatio = std::max(peakRatio, double(one.lifeHwmKiB) * 1024 / double(one.fileBytes));
+        readBytes = std::max(readBytes, one.fileBytes);
     }
 
     const double floor = Measure::median(floorMs);
@@ -230,11 +242,14 @@ int main(int argc, char** argv) {
     std::printf("  floor (simdjson DOM parse, RapidJSON pretty writer, QSaveFile, in a process of its own): "
                 "%.1f ms\n",
                 floor);
-    const double fileKiB = double(size) / 1024;
+    const double fileKiB = double(readBytes) / 1024;
     std::printf("peak memory (VmHWM), highest of %d: %.1f MiB once quiet, %.1f MiB over the whole life (the "
-                "save at quit included); floor %.1f MiB; file %.1f MiB\n",
+                "save at quit included); floor %.1f MiB; file %.1f MiB as the launches read it (%.1f MiB as "
+                "generated; the first launch gives sent invoices their frozen details)\n",
                 runs, double(settledKiB) / 1024, double(lifeKiB) / 1024, Measure::median(floorKiB) / 1024,
-                fileKiB / 1024);
+                fileKiB / 1024, double(size) / 1048576);
+    std::printf("  first launch of the day, on the file as generated: peak %.1f MiB = %.2f x that file\n",
+                double(firstOfDay.lifeHwmKiB) / 1024, double(firstOfDay.lifeHwmKiB) * 1024 / double(size));
     std::printf("  of which the program itself (its peak on a workspace with no records): %.1f MiB = %.2f x "
                 "the file; "
                 "the rest, the workspace's records and the reading of the file, %.2f x the file\n",
@@ -243,8 +258,8 @@ int main(int argc, char** argv) {
 
     const double timeRatio = firstSave / floor;
     Measure::goal("launch to first save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
-    const double peakRatio = double(lifeKiB) / fileKiB;
-    Measure::goal("peak memory of the launched program (VmHWM over its life) / file size", peakRatio, "<= 2",
+    Measure::goal("peak memory of the launched program (VmHWM over its life) / size of the file it opened",
+                  peakRatio, "<= 2",
                   peakRatio <= 2.0);
     return 0;
 }
