@@ -104,10 +104,17 @@ void Store::load(const StoreOptions& options) {
 
     s_current = this;
 
-    if (db().settings.brandHex.toUpper() == QLatin1String("#16A34A"))
-        update([](Database& db) { db.settings.brandHex = Settings::defaultBrandHex(); });
-    update([](Database& db) { db.fixTaxNamesOnSentDocuments(); });
-    runUpkeep();
+    // The loading repairs edit the workspace where it lies: nothing shares its records yet, so
+    // none is copied (an older file's thousands of sent invoices would otherwise be held twice,
+    // and their old copies leave the heap full of holes). No one listens yet; the repaired
+    // workspace is written as a change would be.
+    if (m_db.settings.brandHex.toUpper() == QLatin1String("#16A34A"))
+        m_db.settings.brandHex = Settings::defaultBrandHex();
+    m_db.fixTaxNamesOnSentDocuments();
+    if (m_upkeep && (!m_upkeepNeeded || m_upkeepNeeded(m_db)))
+        m_upkeep(m_db);
+    m_lastChange = StoreChange::everything();
+    m_saveTimer.start();
     // What loading a file repaired is written at once, on the writer's thread while the window is
     // being built, rather than after the delay that gathers a user's edits; that write takes the
     // day's copy of the file as it is on disk first, so the window doesn't wait for it either. (A
