@@ -22,13 +22,16 @@ install_into() {
         return
     fi
     local expected actual
-    expected="$(printf '%s\n' "${prefix#/}/bin/tamrel-studio" \
+    expected="$(printf '%s\n' "${prefix#/}/bin/tamrel-studio" "${prefix#/}/lib/tamrel-studio/libtamrel-pdftext.so" \
         "${prefix#/}/share/applications/tamrel-studio.desktop" \
         "${prefix#/}/share/icons/hicolor/scalable/apps/tamrel-studio.svg" \
         "${prefix#/}/share/metainfo/tamrel-studio.metainfo.xml" "$pam" | sort)"
     actual="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | sort)"
     [ "$actual" = "$expected" ] || fail "$prefix: installed"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
     [ -x "$root/bin/tamrel-studio" ] || fail "$prefix: the program is not executable"
+    # The program finds the modules it loads later beside itself, wherever the prefix is.
+    readelf -d "$root/bin/tamrel-studio" | grep -qF '[$ORIGIN/../lib/tamrel-studio]' ||
+        fail "$prefix: the program's run path doesn't lead to its modules"
     cmp -s "$data/tamrel-studio.desktop" "$root/share/applications/tamrel-studio.desktop" ||
         fail "$prefix: the desktop entry differs"
     cmp -s "$data/tamrel-studio.metainfo.xml" "$root/share/metainfo/tamrel-studio.metainfo.xml" ||

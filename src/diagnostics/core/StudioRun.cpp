@@ -7,9 +7,9 @@
 #include "quotes/core/Quotes.h"
 #include "store/core/Store.h"
 
-#include <QRegularExpression>
+#include "diagnostics/core/PdfText.h"
 
-#include <poppler-qt6.h>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -39,25 +39,17 @@ QString StudioRun::words(const Invoice& invoice) const {
 
 StudioRun::Reading StudioRun::read(const QByteArray& pdf) {
     Reading reading;
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
-    if (!document || document->isLocked())
+    const std::optional<PdfText> text = PdfText::read(pdf);
+    if (!text)
         return reading;
-    reading.pages = document->numPages();
-    QStringList texts;
-    for (int i = 0; i < reading.pages; ++i) {
-        const std::unique_ptr<Poppler::Page> page = document->page(i);
-        if (!page)
+    reading.pages = text->pages;
+    for (const PdfText::Word& word : text->words) {
+        if (word.text.trimmed().isEmpty())
             continue;
-        texts.append(page->text(QRectF()));
-        for (const std::unique_ptr<Poppler::TextBox>& box : page->textList()) {
-            if (box->text().trimmed().isEmpty())
-                continue;
-            const QRectF bounds = box->boundingBox();
-            if (bounds.top() < studioRunTopEdge || bounds.bottom() > studioRunBottomEdge)
-                reading.outside = true;
-        }
+        if (word.bounds.top() < studioRunTopEdge || word.bounds.bottom() > studioRunBottomEdge)
+            reading.outside = true;
     }
-    reading.words = texts.join(QLatin1Char('\n'));
+    reading.words = text->pageTexts.join(QLatin1Char('\n'));
     return reading;
 }
 

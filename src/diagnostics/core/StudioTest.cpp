@@ -1,5 +1,6 @@
 #include "diagnostics/core/StudioTest.h"
 
+#include "diagnostics/core/PdfText.h"
 #include "diagnostics/core/StudioChecks.h"
 #include "diagnostics/core/StudioRun.h"
 #include "store/core/Store.h"
@@ -49,6 +50,9 @@ int run(Store& store, const DiagnosticLines::Sink& sink, const QProcessEnvironme
     }
     if (StudioChecks::numberingExpensesBin(studio)) {
         StudioChecks::quoteSearchRecurringTasks(studio);
+        // The page checks below read their PDFs back through it: say why they would all fail.
+        if (const std::optional<QString> problem = PdfText::moduleProblem())
+            studio.check(QStringLiteral("PDFs can be read back (") + *problem + QLatin1Char(')'), false);
         StudioChecks::stampsAndPages(studio);
         StudioChecks::linesAndAgreedPrice(studio);
         StudioChecks::quoteConversionAndSending(studio);
