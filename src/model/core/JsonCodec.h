@@ -9,6 +9,7 @@
 
 #include "model/core/Fields.h"
 #include "model/core/Json.h"
+#include "model/core/PageBuffer.h"
 #include "model/core/RecordList.h"
 
 #include <QIODevice>
@@ -23,13 +24,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <sys/mman.h>
 
 namespace Json {
 
@@ -554,23 +552,14 @@ private:
             enlarge(count);
     }
     void enlarge(size_t capacity) {
-        // Pages of its own, handed back when the writing ends: from the heap, a save's megabyte
-        // would stay with the saving thread's arena for the rest of the session.
-        void* pages = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED)
-            throw std::bad_alloc();
-        m_larger = std::unique_ptr<char[], Unmap>(static_cast<char*>(pages), Unmap{capacity});
-        m_data = m_larger.get();
+        m_larger = PageBuffer(capacity);
+        m_data = m_larger.data();
         m_capacity = capacity;
     }
-    struct Unmap {
-        size_t size = 0;
-        void operator()(char* pages) const { munmap(pages, size); }
-    };
 
     Sink m_sink;
     char m_buffer[16384];
-    std::unique_ptr<char[], Unmap> m_larger;
+    PageBuffer m_larger;
     char* m_data = m_buffer;
     size_t m_capacity = sizeof m_buffer;
     size_t m_used = 0;

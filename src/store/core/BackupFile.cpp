@@ -1,5 +1,6 @@
 #include "store/core/BackupFile.h"
 
+#include "model/core/PageBuffer.h"
 #include "model/core/StoredFile.h"
 #include "store/core/OwnerOnly.h"
 
@@ -341,10 +342,10 @@ BackupFile::Outcome unpackFile(zip_t* archive, const PlannedEntry& entry, const 
     ZipEntryFile in{zip_fopen_index(archive, entry.index, 0)};
     if (!in.file)
         return problem(zipFailed);
-    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    PageBuffer buffer(chunkSize);
     qint64 entryBytes = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(in.file, buffer.data(), zip_uint64_t(buffer.size()));
+        const zip_int64_t got = zip_fread(in.file, buffer.data(), buffer.size());
         if (got < 0)
             return problem(zipFailed);
         if (got == 0)
@@ -356,7 +357,7 @@ BackupFile::Outcome unpackFile(zip_t* archive, const PlannedEntry& entry, const 
             return problem(moreThanDeclared);
         if (written > limits.maxBytes)
             return problem(tooLarge);
-        if (out.write(buffer.constData(), got) != got)
+        if (out.write(buffer.data(), got) != got)
             return fileProblem(path, "written", out.errorString());
     }
     if (!out.flush())
@@ -587,10 +588,10 @@ BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to,
     QTemporaryFile out(QFileInfo(to).absolutePath() + QStringLiteral("/.tamrel-copy-XXXXXX"));
     if (!out.open())
         return fileProblem(to, "written", out.errorString());
-    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    PageBuffer buffer(chunkSize);
     qint64 copied = 0;
     for (;;) {
-        const qint64 got = in.read(buffer.data(), buffer.size());
+        const qint64 got = in.read(buffer.data(), qint64(buffer.size()));
         if (got < 0)
             return fileProblem(from, "read", in.errorString());
         if (got == 0)
@@ -601,7 +602,7 @@ BackupFile::Outcome BackupFile::copyFile(const QString& from, const QString& to,
             large.tooLarge = true;
             return large;
         }
-        if (out.write(buffer.constData(), got) != got)
+        if (out.write(buffer.data(), got) != got)
             return fileProblem(to, "written", out.errorString());
     }
     if (!out.flush() || ::fsync(out.handle()) != 0 || !out.setPermissions(ownerOnlyFile))
