@@ -259,7 +259,6 @@ int main(int argc, char** argv) {
     const double timeRatio = firstSave / floor;
     Measure::goal("launch to first save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
     Measure::goal("peak memory of the launched program (VmHWM over its life) / size of the file it opened",
-                  peakRatio, "<= 2",
-                  peakRatio <= 2.0);
+                  peakRatio, "<= 2", peakRatio <= 2.0);
     return 0;
 }

@@ -10,5 +10,7 @@
 struct PrivateSettings {
     QTemporaryDir dir;
     PrivateSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path()); }
-    ~PrivateSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, processSettingsFolder()); }
+    ~PrivateSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, processSettingsFolder());
+    }
 };

@@ -42,7 +42,9 @@ void setProcessSettingsFolder(const QString& folder) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
-QString processSettingsFolder() { return settingsFolder(); }
+QString processSettingsFolder() {
+    return settingsFolder();
+}
 
 bool registerTest(const char* name, TestFactory factory) {
     registry().push_back({name, factory});

@@ -542,7 +542,9 @@ QString DocumentReader::sharedText(std::string_view utf8) {
         m_texts.resize(1024);
         m_textHashes.resize(1024);
     }
-    const uint32_t hash = uint32_t(qHash(QByteArrayView(utf8.data(), qsizetype(utf8.size())), qGlobalQHashSeed())) | 1u;
+    // Seeded per process, so no file can be made to put every text on one chain; 0 marks a free slot.
+    const QByteArrayView bytes(utf8.data(), qsizetype(utf8.size()));
+    const uint32_t hash = uint32_t(qHash(bytes, qGlobalQHashSeed())) | 1u;
     const QUtf8StringView wanted(utf8.data(), qsizetype(utf8.size()));
     size_t mask = m_texts.size() - 1;
     size_t slot = hash & mask;

@@ -143,9 +143,7 @@ template <class W> void writeBytes(W& w, const QByteArray& text) {
 }
 
 template <> struct Codec<QString> {
-    static QString read(Value v, Path& path) {
-        return path.text(readString(v, path));
-    }
+    static QString read(Value v, Path& path) { return path.text(readString(v, path)); }
     template <class W> static void write(W& w, const QString& s) { writeString(w, s); }
 };
 
