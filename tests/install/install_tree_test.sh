@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a throw-away DESTDIR, for a package's prefix, a system-wide one and one
-# user's: exactly the program and its desktop files arrive, where the desktop and PAM look for
-# them, unchanged. Usage: install_tree_test.sh <cmake> <build folder> <data folder>
+# user's: exactly the program, its self-test's module and its desktop files arrive, where the
+# desktop and PAM look for them, unchanged. Usage: install_tree_test.sh <cmake> <build folder> <data folder>
 set -uo pipefail
 
 cmake="$1"
