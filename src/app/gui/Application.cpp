@@ -18,6 +18,7 @@
 #include "security/core/LockTriggers.h"
 #include "security/core/LoginVault.h"
 #include "security/core/LoginVaultPurge.h"
+#include "security/core/SecretMemory.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockAlerts.h"
 #include "settings/core/TamrelTeams.h"
@@ -60,6 +61,9 @@ void catchTermination() {
 } // namespace
 
 int Application::run(int argc, char** argv) {
+    // Before anything can hold a secret: a password typed into a first window, before any keyring
+    // read, must not end up in a core dump either.
+    SecretMemory::protectProcess();
     catchTermination();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VedoveRevuze"));

@@ -65,6 +65,29 @@ refusal)
     has_line "FAIL: refusing to run without BRINDLEPAD_DATA_DIR"
     [ "$status" -eq 1 ] || fail "the refusal ended with status $status"
     ;;
+no-core-dumps)
+    # The window is up and nothing has been read from a keyring (there is no session bus): a
+    # password typed now must already be out of reach of a core dump. A process that can't be
+    # dumped has the files of its /proc entry owned by root, which shows only when it runs as
+    # another user.
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R 65534:65534 "$scratch"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    "${as_user[@]}" "$program" >"$scratch/stdout" 2>"$scratch/lines" &
+    pid=$!
+    for _ in $(seq 200); do
+        [ -f "$scratch/data/db.json" ] && break
+        sleep 0.1
+    done
+    [ -f "$scratch/data/db.json" ] || fail "the program didn't start"
+    sleep 1
+    [ "$(stat -c %u "/proc/$pid/status")" = 0 ] || fail "the running program can be dumped"
+    grep -qE '^Max core file size +0 +0 ' "/proc/$pid/limits" || fail "core files aren't limited to 0"
+    kill -TERM "$pid"
+    wait "$pid" || fail "the program ended with status $?"
+    ;;
 *)
     fail "unknown scenario $scenario"
     ;;
