@@ -91,12 +91,14 @@ void OwnerLogins::appear(Store& store, LoginOwner kind, const QUuid& owner) {
     // keeps: a password saved for one is keyed by its id, and an undo or redo past this moment
     // must not take the slot away or bring it back under another id.
     store.repairThroughHistory([&](Database& db) {
-        auto* field = ownerLoginsField(db, kind, owner);
-        if (!field)
+        // Read first: a snapshot's record is copied only when it changes.
+        if (!ownerLoginsExists(db, kind, owner))
             return;
-        const QList<Credential> logins = field->value_or(QList<Credential>());
+        const QList<Credential> logins = stored(db, kind, owner);
         const QList<Credential> added = ownerLoginsMissing(logins, kind, made);
-        if (!added.isEmpty())
+        if (added.isEmpty())
+            return;
+        if (auto* field = ownerLoginsField(db, kind, owner))
             *field = logins + added;
     });
 }
