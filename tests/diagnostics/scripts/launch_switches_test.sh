@@ -72,6 +72,9 @@ no-core-dumps)
     # another user.
     as_user=()
     if [ "$(id -u)" -eq 0 ]; then
+        # A copy the other user can reach, wherever the build is.
+        cp "$program" "$scratch/program"
+        program="$scratch/program"
         chown -R 65534:65534 "$scratch"
         as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
