@@ -198,13 +198,15 @@ void FinanceView::refresh(std::optional<FinanceFigures::Figures> figures) {
 }
 
 namespace {
-// Puts `next` where `old` was in `layout`; `old` may be the sender of the change, so it goes later.
-void financeViewReplace(QLayout* layout, QWidget* old, QWidget* next) {
+// Puts `next` where `old` was in `layout` and gives `next`, the part now on screen; `old` may be
+// the sender of the change, so it goes later.
+QWidget* financeViewReplace(QLayout* layout, QWidget* old, QWidget* next) {
     delete layout->replaceWidget(old, next);
     old->hide();
     old->deleteLater();
     // At once, not when the layout gets round to it: the content keeps its height, the scroll its place.
     next->show();
+    return next;
 }
 
 void financeViewReplaceContent(Card* card, QWidget* next) {
@@ -227,17 +229,14 @@ bool FinanceView::updateInPlace() {
     if (drafts != (m_draftsNote != nullptr) || currencies != (m_currencyRow != nullptr) ||
         revenue != (m_revenueChart != nullptr))
         return false;
+    // The parts taken out are deleted later: what is held from here on is what replaced them.
     QLayout* column = content->layout();
     QWidget* tiles = m_tileRow;
-    financeViewReplace(column, tiles, makeTiles(content));
-    if (drafts) {
-        QWidget* note = m_draftsNote;
-        financeViewReplace(column, note, makeDraftsNote(content));
-    }
-    if (currencies) {
-        QWidget* row = m_currencyRow;
-        financeViewReplace(column, row, makeCurrencyRow(content));
-    }
+    m_tileRow = financeViewReplace(column, tiles, makeTiles(content));
+    if (drafts)
+        m_draftsNote = financeViewReplace(column, m_draftsNote, makeDraftsNote(content));
+    if (currencies)
+        m_currencyRow = financeViewReplace(column, m_currencyRow, makeCurrencyRow(content));
     fillIncomeChart();
     financeViewReplaceContent(
         m_agingCard, new AgingView(m_figures.owed, m_store.db().settings.currencyCode, Clock::now()));
