@@ -171,9 +171,11 @@ void FinanceView::pickCurrency(const QString& code) {
 
 void FinanceView::refreshIfMoved() {
     // Building the charts is the cost: figures that read as before (an invoice's note was
-    // edited) keep what is shown.
-    FinanceFigures::Figures figures = m_kept.figures(m_store.db(), Clock::now(), m_picked);
-    if (!m_namesMoved && financeViewSameFigures(figures, m_figures)) {
+    // edited) keep what is shown, on the day they were worked out: the ages of unpaid invoices
+    // are counted from today.
+    const QDateTime now = Clock::now();
+    FinanceFigures::Figures figures = m_kept.figures(m_store.db(), now, m_picked);
+    if (!m_namesMoved && now.toLocalTime().date() == m_day && financeViewSameFigures(figures, m_figures)) {
         m_stale = false;
         return;
     }
@@ -182,7 +184,9 @@ void FinanceView::refreshIfMoved() {
 
 void FinanceView::refresh(std::optional<FinanceFigures::Figures> figures) {
     m_stale = false;
-    m_figures = figures ? std::move(*figures) : m_kept.figures(m_store.db(), Clock::now(), m_picked);
+    const QDateTime now = Clock::now();
+    m_day = now.toLocalTime().date();
+    m_figures = figures ? std::move(*figures) : m_kept.figures(m_store.db(), now, m_picked);
     m_namesMoved = false;
     m_export->setToolTip(QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
                          TaxName::tax(m_store.db().settings) + QStringLiteral(" summary"));
@@ -248,7 +252,7 @@ bool FinanceView::updateInPlace() {
 
 void FinanceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_stale)
+    if (m_stale || Clock::now().toLocalTime().date() != m_day)
         refreshIfMoved();
 }
 

@@ -286,6 +286,40 @@ private Q_SLOTS:
         QCOMPARE(storedInvoice(store, *unpaid).voided, voiding);
     }
 
+    // Figures that read as before on another day are worked out again: an unpaid invoice moves
+    // to an older age after midnight, on an edit or when the screen is shown again.
+    void anotherDayStartsOver() {
+        Clock::setNow(localTime(2025, 6, 15, 23));
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Invoice late = paidInvoice(400, localTime(2025, 5, 1));
+        late.payments.clear();
+        late.dueDate = localTime(2025, 5, 16);
+        store.update([&](Database& db) { db.invoices = {late, paidInvoice(90, localTime(2025, 6, 2))}; });
+        NavModel nav;
+        FinanceView view(store, nav);
+        view.resize(1100, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto asFresh = [&] {
+            settle();
+            FinanceView fresh(store, nav);
+            return shownFigures(view) == shownFigures(fresh);
+        };
+        const QStringList before = shownFigures(view);
+        Clock::setNow(localTime(2025, 6, 16, 1)); // 31 days late
+        // The paid invoice's note: the unpaid list reads as before.
+        store.update([](Database& db) { db.invoices[1].notes = QStringLiteral("Thanks"); });
+        QVERIFY2(asFresh(), "an edit after midnight");
+        QVERIFY(shownFigures(view) != before);
+
+        view.hide();
+        settle();
+        Clock::setNow(localTime(2025, 7, 16, 1)); // 61 days late, another month
+        view.show();
+        QVERIFY2(asFresh(), "shown again days later");
+    }
+
     void theOverdueTileNeverExceedsOwed() {
         Clock::setNow(localTime(2025, 6, 15));
         FreshDataDir dir;
