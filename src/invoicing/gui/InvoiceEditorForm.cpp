@@ -253,6 +253,7 @@ void InvoiceEditorForm::refreshWarning(const Invoice& invoice) {
     // Later: the warning's own button may be what led here.
     if (m_warning)
         m_warning->deleteLater();
+    m_warning = nullptr;
     if (next) {
         m_warning = new DuplicateNumberWarning(QStringLiteral("invoice"), invoice.number, *next,
                                                [this] { InvoiceEditing::takeNextNumber(m_store, m_id); });

@@ -77,15 +77,20 @@ void NumberField::setReadable(bool readable) {
 }
 
 void NumberField::showReadability() {
+    showReadable(this, m_readable);
+}
+
+void NumberField::showReadable(QLineEdit* field, bool readable) {
     // Unreadable text in the red the sheets write their problems in, so the slip shows where it
     // is; readable text takes the window's colours again (an empty palette inherits them all).
     QPalette shown;
-    if (!m_readable) {
-        const QPalette around = parentWidget() ? parentWidget()->palette() : palette();
+    if (!readable) {
+        const QWidget* parent = field->parentWidget();
+        const QPalette around = parent ? parent->palette() : field->palette();
         shown.setColor(QPalette::Text, Theme::status(StatusColor::errorText, around));
     }
-    setPalette(shown);
-    setAccessibleDescription(m_readable ? QString() : QStringLiteral("Not a number"));
+    field->setPalette(shown);
+    field->setAccessibleDescription(readable ? QString() : QStringLiteral("Not a number"));
 }
 
 void NumberField::keyPressEvent(QKeyEvent* event) {

@@ -28,6 +28,8 @@ public:
 
     // Sent to the field's window whenever a field of it becomes readable or unreadable.
     static QEvent::Type readabilityChanged();
+    // Marks `field`'s text as unreadable as a number field marks it, or shows it as any field.
+    static void showReadable(QLineEdit* field, bool readable);
 
 Q_SIGNALS:
     // The user's typing changed the value; an emptied field means 0.

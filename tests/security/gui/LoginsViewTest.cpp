@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QSemaphore>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace LoginsViewTestFile {
@@ -353,6 +354,16 @@ private Q_SLOTS:
             QTest::keyClicks(notes, QString::fromUtf8(more));
         }
         QCOMPARE(notes->shownLines(), 3);
+        // Its caption stays beside the first line shown, not in the middle of the grown field.
+        QCoreApplication::processEvents();
+        QWidget* caption = Shots::findText(editor, QStringLiteral("Notes"));
+        QVERIFY(caption);
+        const int captionLine = caption->mapTo(editor, caption->rect().center()).y();
+        const int firstLine = notes->viewport()->mapTo(editor, QPoint(0, 0)).y() +
+                              int(notes->document()->documentMargin()) +
+                              notes->fontMetrics().lineSpacing() / 2;
+        QVERIFY2(std::abs(captionLine - firstLine) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(captionLine).arg(firstLine)));
         const QString typed = QStringLiteral("Account 4471\nPIN hint: first pet\nAnn has access\nBob too");
         QCOMPARE(fixture.store.db().clients.byId(clientId)->credentials->first().notes, typed);
     }
