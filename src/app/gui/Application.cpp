@@ -1,5 +1,6 @@
 #include "app/gui/Application.h"
 
+#include "app/core/CommandLine.h"
 #include "app/gui/AppIdentity.h"
 #include "app/gui/AppLaunch.h"
 #include "app/gui/AppQuit.h"
@@ -60,6 +61,15 @@ void catchTermination() {
 } // namespace
 
 int Application::run(int argc, char** argv) {
+    // "--help" and "--version" answer before anything starts: no window, no settings written, no
+    // workspace made in the data folder.
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    if (const auto answer = CommandLine::answer(given)) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     catchTermination();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VedoveRevuze"));
