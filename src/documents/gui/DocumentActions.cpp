@@ -42,8 +42,9 @@ bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desk
     const Invoice invoice = *found;
     if (!SendCheck::goAhead(SendCheck::problems(invoice, store), invoice.number, desktop.confirm))
         return false;
+    const auto refused = SendFollowUp::whenRefused(store, settings, invoice.id, false, !invoice.sentAt);
     if (!InvoiceExporter::reportHandoff(
-            store, InvoiceExporter::email(invoice, store, false, report, desktop.mailer)))
+            store, InvoiceExporter::email(invoice, store, false, report, desktop.mailer, refused)))
         return false;
     if (!invoice.sentAt)
         SendFollowUp::opened(settings, invoice.id);
@@ -55,8 +56,9 @@ bool sendReminder(Store& store, const QUuid& invoiceId, QSettings& settings, con
     if (!found)
         return false;
     const Invoice invoice = *found;
-    if (!InvoiceExporter::reportHandoff(store,
-                                        InvoiceExporter::email(invoice, store, true, {}, desktop.mailer)))
+    const auto refused = SendFollowUp::whenRefused(store, settings, invoice.id, true, true);
+    if (!InvoiceExporter::reportHandoff(
+            store, InvoiceExporter::email(invoice, store, true, {}, desktop.mailer, refused)))
         return false;
     SendFollowUp::reminderOpened(settings, invoice.id);
     return true;

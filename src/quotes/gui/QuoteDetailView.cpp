@@ -240,12 +240,12 @@ void QuoteDetailView::email(const Mailer::Launcher& launcher) {
     };
     if (!SendCheck::goAhead(problems, quote.number, confirm))
         return;
-    if (!InvoiceExporter::reportHandoff(m_store, QuoteExporter::email(quote, m_store, launcher)))
+    QSettings settings;
+    const auto refused = SendFollowUp::whenRefused(m_store, settings, quote.id, false, !quote.sentAt);
+    if (!InvoiceExporter::reportHandoff(m_store, QuoteExporter::email(quote, m_store, launcher, refused)))
         return;
-    if (!quote.sentAt) {
-        QSettings settings;
+    if (!quote.sentAt)
         SendFollowUp::opened(settings, quote.id);
-    }
 }
 
 void QuoteDetailView::makeInvoice() {

@@ -71,6 +71,17 @@ void setDates(Store& store, const QUuid& id, bool sent, bool accepted, bool decl
 
 // The Quotes screen, the quote page's toolbar and menu, the editor and the project sheet, driven as
 // a user would.
+// Studio's draft quote for Acme, whose contact Pat has an address to mail.
+Quote quoteToMail(Store& store) {
+    Client client = Client::create(QStringLiteral("Acme"));
+    client.contacts = {Contact::create(QStringLiteral("Pat"), QStringLiteral("pat@acme.test"))};
+    store.update([&](Database& db) {
+        db.settings.businessName = QStringLiteral("Studio");
+        db.clients.append(client);
+    });
+    return Quotes::newQuote(store, client.id, std::nullopt, {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 0)});
+}
+
 class QuoteScreensTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -181,15 +192,7 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         NavModel nav;
-        store.update([](Database& db) { db.settings.businessName = QStringLiteral("Studio"); });
-        const Client client = [] {
-            Client c = Client::create(QStringLiteral("Acme"));
-            c.contacts = {Contact::create(QStringLiteral("Pat"), QStringLiteral("pat@acme.test"))};
-            return c;
-        }();
-        store.update([&](Database& db) { db.clients.append(client); });
-        const Quote quote = Quotes::newQuote(store, client.id, std::nullopt,
-                                             {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 0)});
+        const Quote quote = quoteToMail(store);
         RuntimeDir runtime;
         MailRecorder mail;
         QuoteDetailView page(store, nav, quote.id);
@@ -214,6 +217,26 @@ private Q_SLOTS:
         page.trigger(QStringLiteral("Open PDF")); // and opens no viewer on nothing
         QCOMPARE(store.lastError(), QStringLiteral("The PDF couldn't be made."));
         QDir(attached).removeRecursively();
+    }
+
+    // The e-mail program gives up after it started (no mail program set up): the user is told
+    // where the PDF is and the quote is not asked about.
+    void aRefusedMailIsReported() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Quote quote = quoteToMail(store);
+        RuntimeDir runtime;
+        MailRecorder mail;
+        QuoteDetailView page(store, nav, quote.id);
+        page.email(mail.launcher());
+        QCOMPARE(mail.mails, 1);
+        QVERIFY(!store.lastError());
+        QVERIFY(mail.refuse);
+        mail.refuse();
+        QCOMPARE(store.lastError(), QStringLiteral("No e-mail program could be opened. It's saved as:\n") +
+                                        mail.value(QStringLiteral("--attach")));
+        QVERIFY(!SendFollowUp::waiting(QSettings()).contains(quote.id));
     }
 
     void invoicingAScheduledProjectAsksFirst() {
