@@ -2,6 +2,7 @@
 
 #include "documents/core/SendFollowUp.h"
 #include "store/core/Store.h"
+#include "ui/core/DialogFolders.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
 
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace DocumentActions {
@@ -24,10 +24,12 @@ Desktop desktop(QWidget* parent) {
         },
         Mailer::systemLauncher(),
         [owner](const QString& proposed) {
-            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            return QFileDialog::getSaveFileName(owner, QStringLiteral("Save PDF"),
-                                                QDir(folder).filePath(proposed),
-                                                QStringLiteral("PDF (*.pdf)"));
+            const QString path = QFileDialog::getSaveFileName(
+                owner, QStringLiteral("Save PDF"),
+                QDir(DialogFolders::start(DialogFolders::pdf)).filePath(proposed),
+                QStringLiteral("PDF (*.pdf)"));
+            DialogFolders::rememberParentOf(DialogFolders::pdf, path);
+            return path;
         },
         [](const QString& path) { showInFolder(path); },
         [](const QUrl& url) { return QDesktopServices::openUrl(url); },
