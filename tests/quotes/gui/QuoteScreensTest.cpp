@@ -82,6 +82,17 @@ Quote quoteToMail(Store& store) {
     return Quotes::newQuote(store, client.id, std::nullopt, {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 0)});
 }
 
+// That quote's page, with an e-mail program that only notes what it is handed.
+struct QuoteMailPage {
+    FreshDataDir dir;
+    Store store{dir.options()};
+    NavModel nav;
+    Quote quote = quoteToMail(store);
+    RuntimeDir runtime;
+    MailRecorder mail;
+    QuoteDetailView page{store, nav, quote.id};
+};
+
 class QuoteScreensTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -189,54 +200,42 @@ private Q_SLOTS:
     }
 
     void emailRegistersOnlyUnsentQuotes() {
-        FreshDataDir dir;
-        Store store{dir.options()};
-        NavModel nav;
-        const Quote quote = quoteToMail(store);
-        RuntimeDir runtime;
-        MailRecorder mail;
-        QuoteDetailView page(store, nav, quote.id);
-        page.email(mail.launcher());
-        QCOMPARE(mail.mails, 1);
-        QCOMPARE(SendFollowUp::waiting(QSettings()), QList<QUuid>{quote.id});
-        QVERIFY(!Quotes::quote(store.db(), quote.id)->sentAt); // only the question marks it sent
+        QuoteMailPage f;
+        f.page.email(f.mail.launcher());
+        QCOMPARE(f.mail.mails, 1);
+        QCOMPARE(SendFollowUp::waiting(QSettings()), QList<QUuid>{f.quote.id});
+        QVERIFY(!Quotes::quote(f.store.db(), f.quote.id)->sentAt); // only the question marks it sent
 
         QSettings().remove(QStringLiteral("askIfSent"));
-        setDates(store, quote.id, true, false, false);
-        page.email(mail.launcher());
-        QCOMPARE(mail.mails, 2);
+        setDates(f.store, f.quote.id, true, false, false);
+        f.page.email(f.mail.launcher());
+        QCOMPARE(f.mail.mails, 2);
         QVERIFY(SendFollowUp::waiting(QSettings()).isEmpty());
 
         // A PDF that can't be made opens no mail and says so.
-        const QString attached = mail.value(QStringLiteral("--attach"));
+        const QString attached = f.mail.value(QStringLiteral("--attach"));
         QFile::remove(attached);
         QVERIFY(QDir().mkpath(attached));
-        page.email(mail.launcher());
-        QCOMPARE(mail.mails, 2);
-        QCOMPARE(store.lastError(), QStringLiteral("The PDF couldn't be made, so no email was opened."));
-        page.trigger(QStringLiteral("Open PDF")); // and opens no viewer on nothing
-        QCOMPARE(store.lastError(), QStringLiteral("The PDF couldn't be made."));
+        f.page.email(f.mail.launcher());
+        QCOMPARE(f.mail.mails, 2);
+        QCOMPARE(f.store.lastError(), QStringLiteral("The PDF couldn't be made, so no email was opened."));
+        f.page.trigger(QStringLiteral("Open PDF")); // and opens no viewer on nothing
+        QCOMPARE(f.store.lastError(), QStringLiteral("The PDF couldn't be made."));
         QDir(attached).removeRecursively();
     }
 
     // The e-mail program gives up after it started (no mail program set up): the user is told
     // where the PDF is and the quote is not asked about.
     void aRefusedMailIsReported() {
-        FreshDataDir dir;
-        Store store{dir.options()};
-        NavModel nav;
-        const Quote quote = quoteToMail(store);
-        RuntimeDir runtime;
-        MailRecorder mail;
-        QuoteDetailView page(store, nav, quote.id);
-        page.email(mail.launcher());
-        QCOMPARE(mail.mails, 1);
-        QVERIFY(!store.lastError());
-        QVERIFY(mail.refuse);
-        mail.refuse();
-        QCOMPARE(store.lastError(), QStringLiteral("No e-mail program could be opened. It's saved as:\n") +
-                                        mail.value(QStringLiteral("--attach")));
-        QVERIFY(!SendFollowUp::waiting(QSettings()).contains(quote.id));
+        QuoteMailPage f;
+        f.page.email(f.mail.launcher());
+        QCOMPARE(f.mail.mails, 1);
+        QVERIFY(!f.store.lastError());
+        QVERIFY(f.mail.refuse);
+        f.mail.refuse();
+        QCOMPARE(f.store.lastError(), QStringLiteral("No e-mail program could be opened. It's saved as:\n") +
+                                          f.mail.value(QStringLiteral("--attach")));
+        QVERIFY(!SendFollowUp::waiting(QSettings()).contains(f.quote.id));
     }
 
     void invoicingAScheduledProjectAsksFirst() {
