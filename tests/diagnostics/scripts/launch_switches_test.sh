@@ -60,6 +60,27 @@ render-pdfs)
     grep -q '^PASS' "$scratch/lines" && fail "a later switch ran after the PDFs"
     [ "$status" -eq 0 ] || fail "status $status"
     ;;
+help | version)
+    # Answered on standard output before anything starts: no window (the run ends by itself), no
+    # workspace made, no settings written, even on a first launch.
+    fresh="$scratch/data/never"
+    BRINDLEPAD_DATA_DIR="$fresh" LIMIT=20 run --demo "--$scenario"
+    [ "$status" -eq 0 ] || fail "status $status"
+    if [ "$scenario" = help ]; then
+        [ "$(head -n1 "$scratch/stdout")" = "Usage: tamrel-studio [switch...]" ] || fail "first line: $(head -n1 "$scratch/stdout")"
+        for switch in --help --version --demo --client-tab --click-test --quit-test --store-shot --snapshots \
+            --render-pdfs --vault-test --quotes-backups-test --studio-test; do
+            grep -qE -- "^  $switch( |\$)" "$scratch/stdout" || fail "$switch is not listed"
+        done
+    else
+        [ "$(cat "$scratch/stdout")" = "Tamrel Studio $(sed -n 's/^project(TamrelStudio VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../../CMakeLists.txt")" ] ||
+            fail "version line: $(cat "$scratch/stdout")"
+    fi
+    [ -e "$fresh" ] && fail "the data folder was made"
+    [ -n "$(find "$scratch/config" "$scratch/share" -mindepth 1)" ] && fail "settings or data were written"
+    [ -s "$scratch/lines" ] && fail "something was written on standard error"
+    exit $((failures > 0))
+    ;;
 refusal)
     BRINDLEPAD_DATA_DIR= run --quotes-backups-test
     has_line "FAIL: refusing to run without BRINDLEPAD_DATA_DIR"
