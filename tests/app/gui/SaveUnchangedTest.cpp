@@ -393,6 +393,10 @@ private Q_SLOTS:
         for (QPushButton* button : page->findChildren<QPushButton*>())
             if (button->isDefault())
                 confirm = button;
+        // At an agreed price the default lists the time at no charge, which takes no rate: the
+        // button that charges is the one that waits for the rate.
+        if (auto* time = qobject_cast<InvoiceTimeSheet*>(page.data()))
+            confirm = time->chargeButton();
         if (save) {
             QVERIFY(confirm);
             QVERIFY(!confirm->isEnabled());
@@ -463,6 +467,100 @@ private Q_SLOTS:
         }
         if (auto* sheet = qobject_cast<ExpenseSheet*>(page.get()))
             QVERIFY(sheet->draft().expense() == before.projects.first().expenseList().first());
+    }
+
+    // A sheet's default button is enabled exactly when the sheet allows it and every shown
+    // number field that the button takes reads. An unreadable field is typed first; then `step`
+    // is done, and the button must be as `enabledAfterStep` says; where `mended`, the field is
+    // then put right and the button must still be as the sheet alone allows.
+    void sheetButtonsFollowTheSheet_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("enabledAfterStep");
+        QTest::addColumn<bool>("mended");
+        QTest::newRow("expense: markup hidden by disbursement")
+            << QStringLiteral("expense sheet") << QStringLiteral("disbursement") << true << false;
+        QTest::newRow("expense: markup hidden by unticking recharge")
+            << QStringLiteral("expense sheet") << QStringLiteral("no recharge") << true << false;
+        QTest::newRow("expense: mended without description or supplier")
+            << QStringLiteral("new expense sheet") << QStringLiteral("clear description") << false << true;
+        QTest::newRow("setup: mended with a blank business name")
+            << QStringLiteral("setup sheet") << QStringLiteral("clear business name") << false << true;
+        QTest::newRow("time at an agreed price: listing it takes no rate")
+            << QStringLiteral("invoice time sheet, agreed price") << QString() << true << true;
+    }
+    void sheetButtonsFollowTheSheet() {
+        QFETCH(QString, kind);
+        QFETCH(QString, step);
+        QFETCH(bool, enabledAfterStep);
+        QFETCH(bool, mended);
+        Filled filled;
+        QDialog* sheet = nullptr;
+        NumberField* slipped = nullptr;
+        if (kind == u"new expense sheet") {
+            auto* expenses = new ExpenseSheet(filled.store, filled.ids.project, Expense::create());
+            QTest::keyClicks(expenses->descriptionField(), QStringLiteral("Prints"));
+            sheet = expenses;
+            slipped = expenses->costField();
+        } else {
+            sheet = qobject_cast<QDialog*>(filled.open(kind));
+        }
+        QVERIFY(sheet);
+        std::unique_ptr<QDialog> owner(sheet);
+        if (auto* expenses = qobject_cast<ExpenseSheet*>(sheet); expenses && !slipped)
+            slipped = expenses->markupField();
+        else if (auto* setup = qobject_cast<FirstRunSetupSheet*>(sheet))
+            slipped = setup->rateField();
+        else if (auto* time = qobject_cast<InvoiceTimeSheet*>(sheet))
+            slipped = time->rateField();
+        QPushButton* confirm = nullptr;
+        for (QPushButton* button : sheet->findChildren<QPushButton*>())
+            if (button->isDefault())
+                confirm = button;
+        QVERIFY(confirm);
+        sheet->show();
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+
+        QVERIFY(typeOver(slipped, QStringLiteral("5")));
+        settle();
+        QVERIFY(confirm->isEnabled());
+        QTest::keyClicks(slipped, QStringLiteral("O"));
+        settle();
+        QVERIFY(!slipped->isReadable());
+        if (auto* time = qobject_cast<InvoiceTimeSheet*>(sheet))
+            QVERIFY(!time->chargeButton()->isEnabled()); // charging takes the rate
+
+        if (step == u"disbursement") {
+            for (QAbstractButton* segment : static_cast<ExpenseSheet*>(sheet)->treatmentSegments())
+                if (segment->text().startsWith(u"Disbursement"))
+                    segment->click();
+            QVERIFY(!slipped->isVisible());
+        } else if (step == u"no recharge") {
+            static_cast<ExpenseSheet*>(sheet)->rechargeBox()->click();
+            QVERIFY(!slipped->isVisible());
+        } else if (step == u"clear description") {
+            QLineEdit* description = static_cast<ExpenseSheet*>(sheet)->descriptionField();
+            description->setFocus();
+            description->selectAll();
+            QTest::keyClick(description, Qt::Key_Backspace);
+        } else if (step == u"clear business name") {
+            QLineEdit* name = static_cast<FirstRunSetupSheet*>(sheet)->businessNameField();
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Backspace);
+        }
+        settle();
+        QCOMPARE(confirm->isEnabled(), enabledAfterStep);
+        if (mended) {
+            slipped->setFocus();
+            QTest::keyClick(slipped, Qt::Key_Backspace); // "5" again
+            settle();
+            QVERIFY(slipped->isReadable());
+            QCOMPARE(confirm->isEnabled(), enabledAfterStep);
+            if (auto* time = qobject_cast<InvoiceTimeSheet*>(sheet))
+                QVERIFY(time->chargeButton()->isEnabled());
+        }
     }
 };
 
