@@ -250,7 +250,7 @@ void AccountingExportSheet::refresh() {
     } else {
         m_unsent.reset();
     }
-    m_save->setEnabled(!invoiceFile || !invoices.isEmpty());
+    SheetButtons::allow(m_save, !invoiceFile || !invoices.isEmpty());
     refreshVat();
 }
 

@@ -213,7 +213,7 @@ void FirstRunSetupSheet::refresh() {
     m_rows->refresh();
     showSetupText(m_businessName, SetupSheet::businessNameText(db.settings));
     showSetupText(m_myName, SetupSheet::myName(db));
-    m_start->setEnabled(SetupSheet::canStart(db.settings));
+    SheetButtons::allow(m_start, SetupSheet::canStart(db.settings));
 }
 
 FormField* FirstRunSetupSheet::taxNumberRow() const {

@@ -175,7 +175,7 @@ void TaskEditor::refresh() {
     m_time->setRowVisible(m_addHoursRow, fields);
     m_time->setRowVisible(m_addNoteRow, fields);
     m_time->setRowVisible(m_billable, fields);
-    m_save->setEnabled(TaskEditing::canSave(m_task.title, m_addHours->text()));
+    SheetButtons::allow(m_save, TaskEditing::canSave(m_task.title, m_addHours->text()));
     if (m_problem->isVisible() && !TaskEditing::saveProblem(m_store.db(), m_task, m_addHours->text()))
         m_problem->hide();
 }

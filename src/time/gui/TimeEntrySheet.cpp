@@ -105,7 +105,7 @@ void TimeEntrySheet::fillTasks() {
 }
 
 void TimeEntrySheet::updateConfirm() {
-    m_confirm->setEnabled(m_draft.canConfirm());
+    SheetButtons::allow(m_confirm, m_draft.canConfirm());
 }
 
 void TimeEntrySheet::confirm() {
