@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace {
 QPalette& desktopPalette() {
@@ -86,4 +87,14 @@ QPalette Themes::palette(AppTheme theme) {
 
 void Themes::apply(AppTheme theme) {
     QApplication::setPalette(palette(theme));
+    // Qt's style-sheet engine keeps the palette a widget had when its sheet was applied, for the
+    // widget and everything inside it, so a transparent title field would keep the old theme's
+    // text colour. Applying the sheets again takes the new palette in.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const QString sheet = widget->styleSheet();
+        if (sheet.isEmpty())
+            continue;
+        widget->setStyleSheet(QString());
+        widget->setStyleSheet(sheet);
+    }
 }
