@@ -156,8 +156,12 @@ void ProjectHeader::refresh() {
     if (!found)
         return;
     const Project& project = *found;
-    if (m_name->text() != project.name)
+    if (m_name->text() != project.name) {
         m_name->setText(project.name);
+        // A name longer than the field shows its beginning, not its end, until the user edits it.
+        if (!m_name->hasFocus() && m_name->fontMetrics().horizontalAdvance(project.name) > m_name->width())
+            m_name->setCursorPosition(0);
+    }
     m_number->setVisible(project.number.has_value());
     m_number->setText(project.number.value_or(QString()));
     m_noClient->setVisible(!project.clientId);
