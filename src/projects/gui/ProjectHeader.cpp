@@ -91,6 +91,8 @@ ProjectHeader::ProjectHeader(Store& store, NavModel& nav, const QUuid& projectId
     m_contactDot->setText(QStringLiteral("\u00B7"));
     line->addWidget(m_contactDot);
     m_contact = new AppLink(QString(), this);
+    // Both links give way, down to their first characters, before the pickers beside them.
+    m_contact->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_contact->setIcon(ProjectColors::symbol(QStringLiteral("person.crop.circle")));
     connect(m_contact, &AppLink::clicked, this, [this] {
         const Project* project = m_store.db().projects.byId(m_projectId);
