@@ -1,3 +1,4 @@
+#include "EveryPage.h"
 #include "Shots.h"
 #include "StoreTesting.h"
 
@@ -6,8 +7,6 @@
 #include "app/gui/MainWindow.h"
 #include "app/gui/Themes.h"
 #include "nav/core/NavModel.h"
-#include "nav/core/Route.h"
-#include "nav/core/SidebarItem.h"
 
 #include <QApplication>
 #include <QTest>
@@ -44,14 +43,7 @@ private Q_SLOTS:
     void everyScreenShowsItsTexts_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("dark");
-        QStringList pages;
-        for (const SidebarItems::Section& section : SidebarItems::sections())
-            for (SidebarItem item : section.items)
-                pages << rawValue(item);
-        pages << QStringLiteral("client page") << QStringLiteral("project page")
-              << QStringLiteral("invoice page") << QStringLiteral("quote page")
-              << QStringLiteral("recurring page");
-        for (const QString& page : std::as_const(pages)) {
+        for (const QString& page : EveryPage::names()) {
             QTest::newRow(qPrintable(page + QStringLiteral(" light"))) << page << false;
             QTest::newRow(qPrintable(page + QStringLiteral(" dark"))) << page << true;
         }
@@ -64,18 +56,7 @@ private Q_SLOTS:
         addForeignInvoices(studio.store);
         const Database& db = studio.store.db();
         MainWindow window(studio.store);
-        if (page == u"client page")
-            window.nav().navigate(Route::client(db.clients.first().id));
-        else if (page == u"project page")
-            window.nav().navigate(Route::project(db.projects.first().id));
-        else if (page == u"invoice page")
-            window.nav().navigate(Route::invoice(db.invoices.first().id));
-        else if (page == u"quote page")
-            window.nav().navigate(Route::quote(db.quotes.first().id));
-        else if (page == u"recurring page")
-            window.nav().navigate(Route::recurring(db.recurring.first().id));
-        else
-            window.nav().setSelection(*fromRaw<SidebarItem>(page));
+        EveryPage::open(window.nav(), db, page);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::processEvents();
