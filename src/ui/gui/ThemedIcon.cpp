@@ -21,7 +21,15 @@ public:
         palette.setCurrentColorGroup(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active);
         const int side = std::max(1, std::min(size.width(), size.height()));
         const int logical = std::max(1, int(side / std::max(scale, 1.0)));
-        return Icons::tinted(m_symbol, logical, m_colour(palette), scale);
+        const QColor colour = m_colour(palette);
+        // Paints repeat with the same colour and size: the last drawing serves until one changes.
+        if (m_drawn.isNull() || colour != m_drawnColour || logical != m_drawnSize || scale != m_drawnScale) {
+            m_drawn = Icons::tinted(m_symbol, logical, colour, scale);
+            m_drawnColour = colour;
+            m_drawnSize = logical;
+            m_drawnScale = scale;
+        }
+        return m_drawn;
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return scaledPixmap(size, mode, state, 1);
@@ -38,6 +46,10 @@ public:
 private:
     QString m_symbol;
     ThemedIcon::ColourOf m_colour;
+    QPixmap m_drawn;
+    QColor m_drawnColour;
+    int m_drawnSize = 0;
+    qreal m_drawnScale = 0;
 };
 
 } // namespace
