@@ -108,6 +108,8 @@ AccountingExportSheet::AccountingExportSheet(Store& store, QWidget* parent)
     m_invoicesSection = form->addSection();
     m_invoices = new QLabel;
     m_invoices->setTextFormat(Qt::PlainText);
+    // Totals in several currencies wrap rather than widen the sheet past its edge.
+    m_invoices->setWordWrap(true);
     m_invoices->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_invoicesSection->addRow(QStringLiteral("Invoices to export"), m_invoices);
     m_vatSection = form->addSection(QStringLiteral(" "));
