@@ -5,6 +5,7 @@
 #include "store/core/Store.h"
 #include "tasks/core/TaskEditing.h"
 #include "tasks/core/TaskRules.h"
+#include "time/core/ParseHours.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
@@ -102,7 +103,10 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     time->addRow(m_hint);
     m_addHours = new QLineEdit(time);
     m_addHoursRow = time->addRow(QStringLiteral("Add time (e.g. 1.5 or 1:30)"), m_addHours);
-    connect(m_addHours, &QLineEdit::textEdited, this, &TaskEditor::refresh);
+    connect(m_addHours, &QLineEdit::textEdited, this, [this](const QString& text) {
+        NumberField::showReadable(m_addHours, hoursReadable(text));
+        refresh();
+    });
     m_addNote = new QLineEdit(time);
     m_addNoteRow = time->addRow(QStringLiteral("What was done (optional)"), m_addNote);
     m_billable = new QCheckBox(QStringLiteral("Billable"), time);
