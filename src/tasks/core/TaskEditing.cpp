@@ -32,7 +32,8 @@ bool isNew(const Database& db, const TaskItem& task) {
 
 bool canSave(const QString& title, const QString& addHours) {
     // "1:3x" would log the hour alone: the whole text must read.
-    return !trimmed(title).isEmpty() && (addHours.isEmpty() || (hoursReadable(addHours) && parseHours(addHours) > 0));
+    return !trimmed(title).isEmpty() &&
+           (addHours.isEmpty() || (hoursReadable(addHours) && parseHours(addHours) > 0));
 }
 
 bool initialBillable(const Database& db, const TaskItem& task) {
