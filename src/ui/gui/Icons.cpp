@@ -1,5 +1,6 @@
 #include "ui/gui/Icons.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -215,6 +216,15 @@ struct Made {
 
 Made& made() {
     static Made cache;
+    // Emptied while the application still stands: pixmaps and icon engines belong to it.
+    static const bool cleared = [] {
+        qAddPostRoutine([] {
+            cache.icons.clear();
+            cache.tinted.clear();
+        });
+        return true;
+    }();
+    Q_UNUSED(cleared);
     const QString theme = QIcon::themeName();
     if (cache.themeName != theme) {
         cache.themeName = theme;
