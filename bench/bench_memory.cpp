@@ -66,6 +66,17 @@ void settle(QWidget& window, int ms = 0) {
     window.grab();
 }
 
+// The record page shown, or the end of the benchmark: a cycle that missed a page would measure
+// less than it says.
+template <class Page> Page* shownPage(ContentView& content) {
+    Page* page = content.currentPage() ? content.currentPage()->findChild<Page*>() : nullptr;
+    if (!page) {
+        std::fprintf(stderr, "The record page did not open.\n");
+        std::exit(1);
+    }
+    return page;
+}
+
 void showScreen(ContentView& content, SidebarItem item, QWidget& window) {
     content.sidebar()->row(item)->click();
     settle(window);
@@ -89,20 +100,18 @@ void useCycle(MainWindow& window, const QUuid& clientId, const QUuid& projectId,
     showScreen(content, SidebarItem::clients, window);
     nav.navigate(Route::client(clientId));
     settle(window);
-    if (auto* page = qobject_cast<ClientDetailView*>(content.currentPage()))
-        for (ClientTab tab : ClientTabs::all()) {
-            page->tabBar()->button(int(tab))->click();
-            settle(window);
-        }
+    for (ClientTab tab : ClientTabs::all()) {
+        shownPage<ClientDetailView>(content)->tabBar()->button(int(tab))->click();
+        settle(window);
+    }
 
     showScreen(content, SidebarItem::projects, window);
     nav.navigate(Route::project(projectId));
     settle(window);
-    if (auto* page = qobject_cast<ProjectDetailView*>(content.currentPage()))
-        for (QAbstractButton* segment : page->segments()) {
-            segment->click();
-            settle(window);
-        }
+    for (QAbstractButton* segment : shownPage<ProjectDetailView>(content)->segments()) {
+        segment->click();
+        settle(window);
+    }
 
     for (const SidebarItems::Section& section : SidebarItems::sections())
         for (SidebarItem item : section.items)
@@ -110,9 +119,12 @@ void useCycle(MainWindow& window, const QUuid& clientId, const QUuid& projectId,
 
     content.openSearch();
     settle(window);
-    if (SearchOverlay* overlay = content.searchOverlay())
-        if (SearchPalette* palette = overlay->searchPalette())
-            typeText(palette->field(), QStringLiteral("Client %1").arg(cycle % 30 + 1), window);
+    SearchPalette* palette = content.searchOverlay() ? content.searchOverlay()->searchPalette() : nullptr;
+    if (!palette) {
+        std::fprintf(stderr, "The search palette did not open.\n");
+        std::exit(1);
+    }
+    typeText(palette->field(), QStringLiteral("Client %1").arg(cycle % 30 + 1), window);
     nav.setSearching(false);
     // The palette fades out before it goes.
     settle(window, 300);
@@ -183,7 +195,8 @@ int main(int argc, char** argv) {
     const int visits = 50;
     window.nav().navigate(Route::client(clientId));
     settle(window);
-    if (auto* page = qobject_cast<ClientDetailView*>(window.content()->currentPage())) {
+    {
+        auto* page = shownPage<ClientDetailView>(*window.content());
         const auto visit = [&] {
             page->tabBar()->button(int(ClientTab::logins))->click();
             settle(window);
