@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "ui/gui/Icons.h"
+#include "ui/gui/SymbolImage.h"
 
 #include <QFile>
 #include <QIcon>
@@ -98,6 +99,31 @@ private Q_SLOTS:
                  Icons::icon(QStringLiteral("folder")).cacheKey());
         QVERIFY(Icons::icon(QStringLiteral("folder")).cacheKey() !=
                 Icons::icon(QStringLiteral("trash")).cacheKey());
+    }
+
+    // A row's flat button gets its symbol's icon on every paint, from delegates that last only as
+    // long as their screen: the same icon each time, or the style keeps a new pixmap for each.
+    void rowSymbolsAreMadeOnce_data() {
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("drawn here") << "circle";
+        QTest::newRow("drawn here, filled") << "checkmark.circle.fill";
+        QTest::newRow("a numeral") << "3.circle";
+        QTest::newRow("from the icon table") << "trash";
+    }
+
+    void rowSymbolsAreMadeOnce() {
+        QFETCH(QString, symbol);
+        const QColor tint(30, 120, 200);
+        const QIcon first = SymbolImage::icon(symbol, 18, tint, 1);
+        QCOMPARE(SymbolImage::icon(symbol, 18, tint, 1).cacheKey(), first.cacheKey());
+        QCOMPARE(SymbolImage::tinted(symbol, 18, tint, 1).cacheKey(),
+                 SymbolImage::tinted(symbol, 18, tint, 1).cacheKey());
+        // After a theme switch the tint differs, and so does what is drawn.
+        const QColor dark(200, 200, 210);
+        const QIcon switched = SymbolImage::icon(symbol, 18, dark, 1);
+        QVERIFY(switched.cacheKey() != first.cacheKey());
+        QVERIFY(switched.pixmap(18).toImage() != first.pixmap(18).toImage());
+        QVERIFY(paintedPixels(first.pixmap(18)) > 20);
     }
 
     // Icons kept from one icon theme are not handed out under another.
