@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Answered.h"
 #include "security/core/AdminLock.h"
 #include "security/core/FakeKeyring.h"
 
@@ -60,7 +61,11 @@ private:
 // test's own while it lives.
 struct ScriptedLock {
     ScriptedLock() { qputenv("BRINDLEPAD_KEYCHAIN_SERVICE", "test-vault"); }
-    ~ScriptedLock() { qunsetenv("BRINDLEPAD_KEYCHAIN_SERVICE"); }
+    ~ScriptedLock() {
+        // Nothing still out on this keyring when it goes.
+        Answered::settle();
+        qunsetenv("BRINDLEPAD_KEYCHAIN_SERVICE");
+    }
     FakeKeyring keyring;
     ScriptedLockDialogs dialogs;
     AdminLock lock{keyring, dialogs};

@@ -12,12 +12,13 @@ struct AdminPasswordRecord {
     QByteArray hash; // 32 bytes
     qint64 rounds = 0;
 
-    // Rounds of a new record; older records had 200,000, still verify, and are stored again at
-    // this count once unlocked.
+    // Rounds of a new record; a record with fewer (older ones had 200,000) still verifies and is
+    // stored again at this count once unlocked.
     static constexpr qint64 writtenRounds = 600000;
-    // The counts a stored record may have: fewer than the oldest records had is no record this
-    // program wrote, and a planted count in the billions would hold a check for hours.
-    static constexpr qint64 minStoredRounds = 200000;
+    // The counts a stored record may have. No lower bound protects anything (whoever can write
+    // the record can write any record); the upper one stops a planted count in the billions from
+    // holding a check for hours.
+    static constexpr qint64 minStoredRounds = 1;
     static constexpr qint64 maxStoredRounds = 5000000;
     static constexpr int saltBytes = 16;
     static constexpr int hashBytes = 32;

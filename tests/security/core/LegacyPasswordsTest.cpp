@@ -1,3 +1,4 @@
+#include "Answered.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
@@ -125,6 +126,8 @@ private Q_SLOTS:
         connect(&store, &Store::changed, this, [&] { ++changes; });
 
         LegacyPasswords(&keyring).migrate(store, vault);
+
+        QVERIFY(Answered::settle());
         QCOMPARE(changes, 1);
         QVERIFY(!store.canUndo());
         const QList<Credential> acme = *store.db().clients.byId(testId(1))->credentials;
@@ -148,6 +151,7 @@ private Q_SLOTS:
 
         // Nothing movable left: no change at all.
         LegacyPasswords(&keyring).migrate(store, vault);
+        QVERIFY(Answered::settle());
         QCOMPARE(changes, 1);
     }
 
@@ -164,6 +168,7 @@ private Q_SLOTS:
         connect(&store, &Store::changed, this, [&] { ++changes; });
         LoginVault vault(QStringLiteral(".client"), QString(), QString(), &keyring);
         LegacyPasswords(&keyring).migrate(store, vault);
+        QVERIFY(Answered::settle());
         QCOMPARE(changes, 0);
         QCOMPARE(keyring.finds + keyring.stores, 0);
     }

@@ -1,3 +1,4 @@
+#include "Answered.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
 #include "Shots.h"
@@ -53,12 +54,15 @@ struct Fixture {
         });
         store.clearUndoHistory();
     }
+    // Nothing still out on the keyring these vaults use when they go.
+    ~Fixture() { Answered::settle(); }
     std::unique_ptr<LoginsView> show(LoginOwner kind) {
         auto view = std::make_unique<LoginsView>(
             store, kind, kind == LoginOwner::client ? clientId : projectId,
             kind == LoginOwner::client ? clients : projects, scripted.lock, clipboard);
         view->resize(760, 900);
         view->show();
+        Answered::settle();
         return view;
     }
 };
@@ -102,8 +106,11 @@ private Q_SLOTS:
                      "clipboard after 90 seconds."));
 
         view->addButton()->click();
+
+        QVERIFY(Answered::settle());
         QCOMPARE(headings(*view), QStringLiteral("--------r"));
         view->editors().last()->removeButton()->click(); // blank, nothing saved: no question
+        QVERIFY(Answered::settle());
         QCOMPARE(view->editors().size(), 8);
     }
 
@@ -114,6 +121,7 @@ private Q_SLOTS:
         QTest::keyClicks(field->field(), QStringLiteral("s3cret"));
         QVERIFY(fixture.scripted.keyring.items.isEmpty()); // not per keystroke
         Q_EMIT field->field()->editingFinished();
+        QVERIFY(Answered::settle());
         QCOMPARE(fixture.scripted.keyring.items.size(), 1);
         QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
                  QStringLiteral("s3cret"));
@@ -128,10 +136,12 @@ private Q_SLOTS:
         LockedPasswordField* field = view->editors().first()->passwordField();
         QTest::keyClicks(field->field(), QStringLiteral("abc"));
         Q_EMIT field->field()->editingFinished();
+        QVERIFY(Answered::settle());
         fixture.scripted.lock.lock();
         fixture.clients.dropPasswords();
         QTest::keyClicks(field->field(), QStringLiteral("def"));
         Q_EMIT field->field()->editingFinished();
+        QVERIFY(Answered::settle());
         QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
         QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
                  QStringLiteral("abcdef"));
@@ -163,6 +173,7 @@ private Q_SLOTS:
         // Leaving writes nothing over the item it couldn't read.
         view->hide();
         view->show();
+        QVERIFY(Answered::settle());
         QCOMPARE(fixture.scripted.keyring.items.value({QStringLiteral("test-vault.client"), account}).data,
                  saved);
         QCOMPARE(fixture.scripted.keyring.stores, 0);
@@ -170,6 +181,7 @@ private Q_SLOTS:
         fixture.scripted.keyring.refuseReads = false;
         fixture.scripted.keyring.locked = false;
         view->tryAgainButton()->click();
+        QVERIFY(Answered::settle());
         QVERIFY(!view->noticeShown());
         QVERIFY(view->editors().first()->passwordField()->isEnabled());
         QVERIFY(view->editors().first()->passwordField()->isMasked());
@@ -192,8 +204,8 @@ private Q_SLOTS:
             waiting.answer.release();
         });
         view.show();
+        QTRY_VERIFY(waitingShown);
         QVERIFY(!waiting.timedOut);
-        QVERIFY(waitingShown);
         QVERIFY(editorsDisabled);
         QTRY_VERIFY(!view.isWaiting());
         QVERIFY(view.addButton()->isEnabledTo(&view));
@@ -260,6 +272,7 @@ private Q_SLOTS:
         Fixture fixture;
         auto view = fixture.show(LoginOwner::client);
         view->addButton()->click();
+        QVERIFY(Answered::settle());
         QStringList symbols;
         for (CredentialEditor* editor : view->editors()) {
             QVERIFY(editor->headingSymbol()->isVisibleTo(view.get()));
