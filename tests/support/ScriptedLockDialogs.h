@@ -26,9 +26,13 @@ public:
     bool eventsWhileWorking = false;
     // Runs as the new-password dialog answers (another program writing the keyring meanwhile).
     std::function<void()> whileAskingNew;
+    // Runs as the unlock dialog answers.
+    std::function<void()> whileAskingUnlock;
 
     UnlockAnswer askAdminPassword(const QString& info) override {
         asked << QStringLiteral("unlock: ") + info;
+        if (whileAskingUnlock)
+            whileAskingUnlock();
         return unlockAnswers.isEmpty() ? UnlockAnswer{} : unlockAnswers.takeFirst();
     }
     std::optional<NewPassword> askNewPassword(const QString& title, const QString& message) override {

@@ -297,11 +297,14 @@ void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
 void LoginVault::forget(const QUuid& owner) {
     m_denied.remove(owner);
     m_cache.remove(owner);
+    // A read that never answers (a quit dropped it) doesn't hold the next one back.
+    m_reading.remove(owner);
 }
 
 void LoginVault::clearCache() {
     m_cache.clear();
     m_denied.clear();
+    m_reading.clear();
 }
 
 void LoginVault::setKeepsTexts(bool keeps) {

@@ -53,7 +53,7 @@ void OffThread::start(Lane lane, QObject* context, std::function<void()> work, s
         return;
     }
     static const bool watchingQuit = [app] {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { offThreadQuitting = true; });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &OffThread::stopAnswering);
         return true;
     }();
     Q_UNUSED(watchingQuit);
@@ -99,6 +99,14 @@ void OffThread::release(Lane lane) {
 
 bool OffThread::isIdle() {
     return offThreadOut == 0;
+}
+
+void OffThread::stopAnswering() {
+    offThreadQuitting = true;
+}
+
+void OffThread::resumeAnswering() {
+    offThreadQuitting = false;
 }
 
 void OffThread::started(Lane lane) {

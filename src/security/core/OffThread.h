@@ -46,6 +46,10 @@ public:
     static void release(Lane lane);
     // Tests: whether nothing is out on either lane (answers delivered or dropped).
     static bool isIdle();
+    // The program quits (the application's aboutToQuit): every answer from now on is dropped.
+    // Tests resume them afterwards.
+    static void stopAnswering();
+    static void resumeAnswering();
 
 Q_SIGNALS:
     void busyChanged(OffThread::Lane lane, bool busy);

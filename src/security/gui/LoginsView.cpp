@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -114,12 +115,28 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
             section->setEnabled(!busy);
         m_notice->setEnabled(!busy);
     };
-    connect(&OffThread::shared(), &OffThread::busyChanged, this, [waiting](OffThread::Lane lane, bool busy) {
-        if (lane == OffThread::Lane::keyring)
-            waiting(busy);
-    });
+    // Only a call that keeps the keyring busy a while (an unlock prompt) disables the logins: a
+    // save that answers at once must not take the click that left the field (the eye, the copy).
+    auto* waitDelay = new QTimer(this);
+    waitDelay->setSingleShot(true);
+    waitDelay->setInterval(300);
+    connect(waitDelay, &QTimer::timeout, this,
+            [waiting] { waiting(OffThread::shared().isBusy(OffThread::Lane::keyring)); });
+    connect(&OffThread::shared(), &OffThread::busyChanged, this,
+            [waiting, waitDelay](OffThread::Lane lane, bool busy) {
+                if (lane != OffThread::Lane::keyring)
+                    return;
+                if (busy) {
+                    waitDelay->start();
+                } else {
+                    waitDelay->stop();
+                    waiting(false);
+                }
+            });
     // A call may be out already (another screen's).
-    waiting(OffThread::shared().isBusy(OffThread::Lane::keyring));
+    waiting(false);
+    if (OffThread::shared().isBusy(OffThread::Lane::keyring))
+        waitDelay->start();
     connect(&store, &Store::changed, this, &LoginsView::refresh);
     connect(&lock, &AdminLock::changed, this, [this] { m_notice->setVisible(m_vault.isDenied(m_owner)); });
 }

@@ -5,6 +5,7 @@
 
 #include "security/core/AdminLock.h"
 #include "security/core/FakeKeyring.h"
+#include "security/core/OffThread.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -219,6 +220,39 @@ private Q_SLOTS:
         QCOMPARE(now->salt != salt, restored);
         QVERIFY(now->accepts(QStringLiteral("right one")));
         QVERIFY(lock->isUnlocked());
+    }
+
+    // The screen locks (or the idle timer fires, or "Lock now") while the typed password is
+    // checked: the lock wins and the passwords stay locked.
+    void aLockDuringAnUnlockWins_data() {
+        QTest::addColumn<bool>("holdHash"); // else the keyring read of the record
+        QTest::addRow("hash out") << true;
+        QTest::addRow("keyring read out") << false;
+    }
+    void aLockDuringAnUnlockWins() {
+        QFETCH(bool, holdHash);
+        auto lock = makeLock();
+        QVERIFY(lock->setPassword(QStringLiteral("right one")));
+        dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("right one")}};
+        std::optional<bool> answer;
+        if (holdHash)
+            OffThread::hold(OffThread::Lane::hashing);
+        else // the read of the record that follows the dialog
+            dialogs.whileAskingUnlock = [&] { keyring.hold(); };
+        lock->requestUnlock(nullptr, [&](bool unlocked) { answer = unlocked; });
+        if (holdHash)
+            QTRY_COMPARE(dialogs.worked.size(), 1);
+        else
+            QTRY_COMPARE(keyring.heldCalls(), 1);
+        QVERIFY(!answer);
+        lock->lock();
+        keyring.release();
+        OffThread::release(OffThread::Lane::hashing);
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(Answered::settle());
+        QCOMPARE(*answer, false);
+        QVERIFY(!lock->isUnlocked());
+        QVERIFY(!lock->isLockArmed());
     }
 
     void firstMessageNamesTheAutoLockPeriod_data() {

@@ -17,6 +17,8 @@
 #include "ui/gui/SymbolView.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSemaphore>
 #include <QTest>
@@ -147,6 +149,31 @@ private Q_SLOTS:
                  QStringLiteral("abcdef"));
     }
 
+    // Right after typing, one click on the eye shows the text and one on the copy button copies
+    // it; the typed password is saved as the field is left.
+    void theEyeAndCopyTakeTheFirstClickAfterTyping() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        auto view = fixture.show(LoginOwner::client);
+        view->activateWindow();
+        LockedPasswordField* field = view->editors().at(1)->passwordField();
+        field->field()->setFocus();
+        QTest::keyClicks(field->field(), QStringLiteral("typed-1"));
+        // The eye shows as the first character is typed; the click lands where it is drawn.
+        QTest::qWait(0);
+        QTest::mouseClick(field->revealButton(), Qt::LeftButton);
+        QTRY_VERIFY(field->isRevealed());
+        field->field()->setFocus();
+        QTest::mouseClick(field->copyButton(), Qt::LeftButton);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed-1"));
+        field->field()->clearFocus();
+        QVERIFY(Answered::settle());
+        QCOMPARE(*fixture.clients.password(clientId, view->editors().at(1)->credentialId()),
+                 QStringLiteral("typed-1"));
+        QVERIFY(fixture.scripted.dialogs.asked.isEmpty());
+    }
+
     void aRefusedItemShowsTheNoticeUntilTriedAgain_data() {
         QTest::addColumn<bool>("locked"); // else every read refused
         QTest::addRow("reads refused") << false;
@@ -195,18 +222,11 @@ private Q_SLOTS:
         LoginsView view(fixture.store, LoginOwner::client, clientId, vault, fixture.scripted.lock,
                         fixture.clipboard);
         view.resize(760, 900);
-        bool waitingShown = false;
-        bool editorsDisabled = false;
-        // Runs only if the window's thread handles events while the keyring holds the call.
-        QTimer::singleShot(0, [&] {
-            waitingShown = view.isWaiting();
-            editorsDisabled = !view.addButton()->isEnabledTo(&view);
-            waiting.answer.release();
-        });
         view.show();
-        QTRY_VERIFY(waitingShown);
-        QVERIFY(!waiting.timedOut);
-        QVERIFY(editorsDisabled);
+        // The window goes on while the keyring holds the call, and soon says it waits.
+        QTRY_VERIFY(view.isWaiting());
+        QVERIFY(!view.addButton()->isEnabledTo(&view));
+        waiting.answer.release();
         QTRY_VERIFY(!view.isWaiting());
         QVERIFY(view.addButton()->isEnabledTo(&view));
         QCOMPARE(view.editors().size(), 8);
