@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -165,7 +166,16 @@ QList<LegacyPasswords::Move> LegacyPasswords::toMove(const Database& db) {
 }
 
 void LegacyPasswords::clearMoved(Store& store, const QList<Move>& moved) {
-    if (moved.isEmpty())
+    const auto stillHeld = [&store](const Move& move) {
+        const Client* client = store.db().clients.byId(move.client);
+        if (!client || !client->credentials)
+            return false;
+        return std::any_of(client->credentials->begin(), client->credentials->end(),
+                           [&](const Credential& c) {
+                               return c.id == move.credential && c.encryptedPassword == move.encrypted;
+                           });
+    };
+    if (std::none_of(moved.begin(), moved.end(), stillHeld))
         return;
     // Not an undo step: undone, the older value would come back and the next start would write
     // it over a password saved since.
