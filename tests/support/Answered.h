@@ -15,7 +15,8 @@ namespace Answered {
 
 // Until every keyring call and hash is answered (or dropped).
 inline bool settle() {
-    return QTest::qWaitFor([] { return OffThread::isIdle(); }, 10000);
+    // Long enough for a hash under valgrind; it returns as soon as all is answered.
+    return QTest::qWaitFor([] { return OffThread::isIdle(); }, 60000);
 }
 
 // The value `ask` hands to the callback it is given; none when none came.

@@ -141,7 +141,7 @@ bool AdminLock::verify(const QString& password) const {
 }
 
 bool AdminLock::setPassword(const QString& password) {
-    const std::optional<AdminPasswordRecord> record = AdminPasswordRecord::make(password);
+    const std::optional<AdminPasswordRecord> record = AdminPasswordRecord::make(password, m_newRounds);
     const bool saved = record && writeRecord(*record);
     noteRead(readRecord(), ++m_reads);
     return saved;
@@ -149,7 +149,8 @@ bool AdminLock::setPassword(const QString& password) {
 
 void AdminLock::setPasswordLater(const QString& password, Answer done) {
     OffThread::run<std::optional<AdminPasswordRecord>>(
-        OffThread::Lane::hashing, this, [password] { return AdminPasswordRecord::make(password); },
+        OffThread::Lane::hashing, this,
+        [password, rounds = m_newRounds] { return AdminPasswordRecord::make(password, rounds); },
         [this, done = std::move(done)](const std::optional<AdminPasswordRecord>& record) {
             const auto saved = [this, done](bool saved) { refreshIsSet([done, saved] { done(saved); }); };
             if (!record) {
@@ -165,8 +166,9 @@ bool AdminLock::unlock(const QString& password) {
     const ReadRecord read = readRecord();
     if (!read.record || !read.record->accepts(password))
         return false;
-    if (read.record->isWeakerThanNew())
-        if (const std::optional<AdminPasswordRecord> stronger = AdminPasswordRecord::make(password))
+    if (read.record->isWeakerThanNew(m_newRounds))
+        if (const std::optional<AdminPasswordRecord> stronger =
+                AdminPasswordRecord::make(password, m_newRounds))
             writeRecord(*stronger);
     setUnlocked(true);
     scheduleLock();
@@ -188,11 +190,12 @@ bool AdminLock::removeForTests() {
 void AdminLock::opened(const AdminPasswordRecord& record, const QString& password) {
     setUnlocked(true);
     scheduleLock();
-    if (!record.isWeakerThanNew())
+    if (!record.isWeakerThanNew(m_newRounds))
         return;
     // Same password, new salt; when the keyring doesn't take it the older record stays.
     OffThread::run<std::optional<AdminPasswordRecord>>(
-        OffThread::Lane::hashing, this, [password] { return AdminPasswordRecord::make(password); },
+        OffThread::Lane::hashing, this,
+        [password, rounds = m_newRounds] { return AdminPasswordRecord::make(password, rounds); },
         [this](const std::optional<AdminPasswordRecord>& stronger) {
             if (stronger)
                 m_keyring.storeLater(this, adminLockService(), adminLockAccount, adminLockLabel,

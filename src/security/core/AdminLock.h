@@ -36,6 +36,8 @@ public:
     void setLoginCheck(LoginCheck check) { m_loginCheck = std::move(check); }
     // How long one minute of the auto-lock lasts (shorter in tests).
     void setMinuteLength(std::chrono::milliseconds minute) { m_minute = minute; }
+    // The rounds of new records (fewer in tests run under valgrind, where a hash takes seconds).
+    void setNewRounds(qint64 rounds) { m_newRounds = rounds; }
 
     bool isUnlocked() const { return m_unlocked; }
     // An admin password exists, readable or not.
@@ -129,6 +131,7 @@ private:
     AdminLockDialogs* m_dialogs;
     LoginCheck m_loginCheck;
     std::chrono::milliseconds m_minute{std::chrono::minutes(1)};
+    qint64 m_newRounds = AdminPasswordRecord::writtenRounds;
     QTimer m_lockTimer;
     bool m_unlocked = false;
     bool m_set = false;

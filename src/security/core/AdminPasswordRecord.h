@@ -32,12 +32,12 @@ struct AdminPasswordRecord {
 
     // PBKDF2-HMAC-SHA256, 32 bytes; none when the rounds are out of range or the library fails.
     static std::optional<QByteArray> derive(const QString& password, const QByteArray& salt, qint64 rounds);
-    // A record for `password` with a fresh salt and writtenRounds; none when the secure random
-    // source or the derivation fails.
-    static std::optional<AdminPasswordRecord> make(const QString& password);
+    // A record for `password` with a fresh salt and `rounds`; none when the secure random source
+    // or the derivation fails.
+    static std::optional<AdminPasswordRecord> make(const QString& password, qint64 rounds = writtenRounds);
 
     // Whether `password` derives to the hash, compared in constant time after the length check.
     bool accepts(const QString& password) const;
     // Made at fewer rounds than a new record would be.
-    bool isWeakerThanNew() const { return rounds < writtenRounds; }
+    bool isWeakerThanNew(qint64 newRounds = writtenRounds) const { return rounds < newRounds; }
 };

@@ -85,6 +85,8 @@ private Q_SLOTS:
         Themes::install();
         qputenv("BRINDLEPAD_KEYCHAIN_SERVICE", "late-answers");
         lock().setDialogs(dialogs);
+        // Under valgrind a hash at the program's rounds takes many seconds.
+        lock().setNewRounds(1000);
         dir.emplace();
         store = std::make_unique<Store>(dir->options());
         store->update([&](Database& db) {
@@ -103,6 +105,7 @@ private Q_SLOTS:
         store.reset();
         dir.reset();
         lock().setDialogs(*new SilentAdminLockDialogs);
+        lock().setNewRounds(AdminPasswordRecord::writtenRounds);
         qunsetenv("BRINDLEPAD_KEYCHAIN_SERVICE");
     }
     void init() {
