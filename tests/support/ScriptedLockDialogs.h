@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Answered.h"
 #include "security/core/AdminLock.h"
 #include "security/core/FakeKeyring.h"
 
@@ -25,9 +26,13 @@ public:
     bool eventsWhileWorking = false;
     // Runs as the new-password dialog answers (another program writing the keyring meanwhile).
     std::function<void()> whileAskingNew;
+    // Runs as the unlock dialog answers.
+    std::function<void()> whileAskingUnlock;
 
     UnlockAnswer askAdminPassword(const QString& info) override {
         asked << QStringLiteral("unlock: ") + info;
+        if (whileAskingUnlock)
+            whileAskingUnlock();
         return unlockAnswers.isEmpty() ? UnlockAnswer{} : unlockAnswers.takeFirst();
     }
     std::optional<NewPassword> askNewPassword(const QString& title, const QString& message) override {
@@ -60,7 +65,11 @@ private:
 // test's own while it lives.
 struct ScriptedLock {
     ScriptedLock() { qputenv("BRINDLEPAD_KEYCHAIN_SERVICE", "test-vault"); }
-    ~ScriptedLock() { qunsetenv("BRINDLEPAD_KEYCHAIN_SERVICE"); }
+    ~ScriptedLock() {
+        // Nothing still out on this keyring when it goes.
+        Answered::settle();
+        qunsetenv("BRINDLEPAD_KEYCHAIN_SERVICE");
+    }
     FakeKeyring keyring;
     ScriptedLockDialogs dialogs;
     AdminLock lock{keyring, dialogs};

@@ -129,7 +129,7 @@ int Application::run(int argc, char** argv) {
     });
     SensitiveClipboard::shared();
 
-    LoginVaultPurge loginsPurge;
+    LoginVaultPurge loginsPurge(store);
     store.setLoginVault(&loginsPurge);
     AppLaunch::loaded(store, arguments);
     MainWindow window(store);

@@ -80,7 +80,7 @@ bool run(Store& store, const DiagnosticLines::Sink& sink, const QProcessEnvironm
     const QUuid loginA = loginsA[0].id;
     vaultTestSetLogins(store, a, loginsA);
 
-    legacy.migrate(store, vault);
+    legacy.migrateNow(store, vault);
     const Client* clientA = vaultTestClient(store, a);
     sink(QStringLiteral("VAULT: legacy field cleared = ") +
          truth(clientA && (!clientA->credentials || clientA->credentials->isEmpty() ||

@@ -1,9 +1,10 @@
 #include "security/core/AdminLock.h"
 
-#include "security/core/Keyring.h"
 #include "security/core/OffThread.h"
+#include "security/core/SecretMemory.h"
 #include "security/core/Vault.h"
 
+#include <QPointer>
 #include <QSettings>
 #include <QTextBoundaryFinder>
 #include <QThread>
@@ -14,6 +15,13 @@ namespace {
 
 const QString adminLockAccount = QStringLiteral("admin-password");
 const QString adminLockLabel = QStringLiteral("Tamrel Studio admin password");
+const QString adminLockUnlockTitle = QStringLiteral("Unlock passwords");
+const QString adminLockUnreadable =
+    QStringLiteral("The admin password couldn't be read from this computer's keyring. Try again.");
+// A record that reads but can't be checked stays so: only the reset replaces it.
+const QString adminLockDamaged =
+    QStringLiteral("The admin password saved in this computer's keyring can't be checked. Choose “Forgot…” "
+                   "to set a new one after confirming your login password.");
 constexpr int adminLockMinimumLength = 6;
 
 QString adminLockService() {
@@ -46,7 +54,7 @@ const QList<int> AdminLock::minuteChoices{1, 5, 15, 30, 60};
 AdminLock::AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, QObject* parent)
     : AdminLock(keyring, dialogs, Unread()) {
     setParent(parent);
-    m_set = readRecord().state != RecordState::absent;
+    refreshIsSet();
 }
 
 AdminLock::AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, Unread)
@@ -66,8 +74,7 @@ std::function<void(AdminLock&)> sharedAdminLockSetUp;
 AdminLock& AdminLock::shared() {
     if (!sharedAdminLock) {
         static SilentAdminLockDialogs silent;
-        // The read waits for the keyring while events go on; a screen asking for the lock
-        // meanwhile gets this one, not a second.
+        // Made at once; whether a record exists follows when the keyring answers.
         sharedAdminLock = new AdminLock(Keyring::system(), silent, Unread());
         if (sharedAdminLockSetUp)
             sharedAdminLockSetUp(*sharedAdminLock);
@@ -83,64 +90,95 @@ void AdminLock::whenShared(std::function<void(AdminLock&)> setUp) {
         sharedAdminLockSetUp = std::move(setUp);
 }
 
-AdminLock::ReadRecord AdminLock::readRecord() const {
-    const Keyring::Found found = m_keyring.awaitFind(adminLockService(), adminLockAccount);
+AdminLock::ReadRecord AdminLock::decode(const Keyring::Found& found) {
     switch (found.outcome) {
     case Keyring::Outcome::notFound:
         return {RecordState::absent, std::nullopt};
     case Keyring::Outcome::refused:
         return {RecordState::unreadable, std::nullopt};
     case Keyring::Outcome::found:
+        SecretMemory::secretRead();
         break;
     }
     std::optional<AdminPasswordRecord> record = AdminPasswordRecord::fromJson(found.data);
     if (!record)
-        return {RecordState::unreadable, std::nullopt};
+        return {RecordState::damaged, std::nullopt};
     return {RecordState::present, std::move(record)};
 }
 
+AdminLock::Answer AdminLock::replyTo(QObject* context, Answer done) {
+    if (!done)
+        return [](bool) {};
+    if (!context)
+        return done;
+    return [target = QPointer<QObject>(context), done = std::move(done)](bool answer) {
+        if (target)
+            done(answer);
+    };
+}
+
+AdminLock::ReadRecord AdminLock::readRecord() const {
+    return decode(m_keyring.find(adminLockService(), adminLockAccount));
+}
+
+void AdminLock::readRecordLater(std::function<void(ReadRecord)> done) {
+    const quint64 read = ++m_reads;
+    m_keyring.findLater(this, adminLockService(), adminLockAccount,
+                        [this, read, done = std::move(done)](const Keyring::Found& found) {
+                            const ReadRecord record = decode(found);
+                            noteRead(record, read);
+                            done(record);
+                        });
+}
+
 bool AdminLock::writeRecord(const AdminPasswordRecord& record) {
-    return m_keyring.awaitStore(adminLockService(), adminLockAccount, adminLockLabel, record.toJson());
+    return m_keyring.store(adminLockService(), adminLockAccount, adminLockLabel, record.toJson());
 }
 
 bool AdminLock::verify(const QString& password) const {
     const ReadRecord read = readRecord();
-    return read.record &&
-           OffThread::result(OffThread::Lane::hashing, [&] { return read.record->accepts(password); });
-}
-
-bool AdminLock::accepts(const AdminPasswordRecord& record, const QString& password, const QString& title) {
-    m_dialogs->working(title);
-    const bool accepted =
-        OffThread::result(OffThread::Lane::hashing, [&] { return record.accepts(password); });
-    m_dialogs->doneWorking();
-    return accepted;
-}
-
-void AdminLock::opened(const AdminPasswordRecord& record, const QString& password) {
-    if (record.isWeakerThanNew()) {
-        // Same password, new salt; when the keyring doesn't take it the older record stays.
-        const std::optional<AdminPasswordRecord> stronger =
-            OffThread::result(OffThread::Lane::hashing, [&] { return AdminPasswordRecord::make(password); });
-        if (stronger)
-            writeRecord(*stronger);
-    }
-    setUnlocked(true);
-    scheduleLock();
+    return read.record && read.record->accepts(password);
 }
 
 bool AdminLock::setPassword(const QString& password) {
-    const std::optional<AdminPasswordRecord> record =
-        OffThread::result(OffThread::Lane::hashing, [&] { return AdminPasswordRecord::make(password); });
+    const std::optional<AdminPasswordRecord> record = AdminPasswordRecord::make(password, m_newRounds);
     const bool saved = record && writeRecord(*record);
-    refreshIsSet();
+    noteRead(readRecord(), ++m_reads);
     return saved;
+}
+
+void AdminLock::setPasswordLater(const QString& password, Answer done) {
+    OffThread::run<std::optional<AdminPasswordRecord>>(
+        OffThread::Lane::hashing, this,
+        [password, rounds = m_newRounds] { return AdminPasswordRecord::make(password, rounds); },
+        [this, done = std::move(done)](const std::optional<AdminPasswordRecord>& record) {
+            const auto saved = [this, done](bool saved) { refreshIsSet([done, saved] { done(saved); }); };
+            if (!record) {
+                saved(false);
+                return;
+            }
+            m_keyring.storeLater(this, adminLockService(), adminLockAccount, adminLockLabel, record->toJson(),
+                                 saved);
+        });
+}
+
+bool AdminLock::unlock(const QString& password) {
+    const ReadRecord read = readRecord();
+    if (!read.record || !read.record->accepts(password))
+        return false;
+    if (read.record->isWeakerThanNew(m_newRounds))
+        if (const std::optional<AdminPasswordRecord> stronger =
+                AdminPasswordRecord::make(password, m_newRounds))
+            writeRecord(*stronger);
+    setUnlocked(true);
+    scheduleLock();
+    return true;
 }
 
 bool AdminLock::removeForTests() {
     if (!qEnvironmentVariableIsSet(Vault::serviceVariable))
         return false;
-    m_keyring.awaitRemove(adminLockService(), adminLockAccount);
+    m_keyring.remove(adminLockService(), adminLockAccount);
     if (m_set) {
         m_set = false;
         Q_EMIT changed();
@@ -149,136 +187,222 @@ bool AdminLock::removeForTests() {
     return true;
 }
 
-void AdminLock::lock() {
-    m_lockTimer.stop();
-    setUnlocked(false);
+void AdminLock::opened(const AdminPasswordRecord& record, const QString& password) {
+    setUnlocked(true);
+    scheduleLock();
+    if (!record.isWeakerThanNew(m_newRounds))
+        return;
+    // Same password, new salt; when the keyring doesn't take it the older record stays.
+    OffThread::run<std::optional<AdminPasswordRecord>>(
+        OffThread::Lane::hashing, this,
+        [password, rounds = m_newRounds] { return AdminPasswordRecord::make(password, rounds); },
+        [this](const std::optional<AdminPasswordRecord>& stronger) {
+            if (stronger)
+                m_keyring.storeLater(this, adminLockService(), adminLockAccount, adminLockLabel,
+                                     stronger->toJson(), [](bool) {});
+        });
 }
 
-bool AdminLock::unlock(const QString& password) {
-    const ReadRecord read = readRecord();
-    if (!read.record ||
-        !OffThread::result(OffThread::Lane::hashing, [&] { return read.record->accepts(password); }))
-        return false;
-    opened(*read.record, password);
-    return true;
+void AdminLock::lock() {
+    ++m_locks;
+    m_lockTimer.stop();
+    setUnlocked(false);
 }
 
 void AdminLock::scheduleLock() {
     m_lockTimer.start(autoLockMinutes() * m_minute);
 }
 
-bool AdminLock::requestUnlock() {
+void AdminLock::requestUnlock(QObject* context, Answer done) {
+    const Answer reply = replyTo(context, std::move(done));
     if (m_unlocked) {
         scheduleLock();
-        return true;
+        reply(true);
+        return;
     }
-    if (m_asking)
-        return false;
+    if (m_asking) {
+        reply(false);
+        return;
+    }
     m_asking = true;
-    const auto done = [this](bool result) {
+    const Answer finish = [this, reply](bool answer) {
         m_asking = false;
-        return result;
+        reply(answer);
+    };
+    const auto ask = [this, finish] {
+        readRecordLater([this, finish](const ReadRecord& read) {
+            askUnlock(0,
+                      read.state == RecordState::unreadable ? adminLockUnreadable
+                      : read.state == RecordState::damaged
+                          ? adminLockDamaged
+                          : QStringLiteral("Enter the admin password to show and copy saved passwords. They "
+                                           "lock again after ") +
+                                minutesText(autoLockMinutes()) + QLatin1Char('.'),
+                      finish);
+        });
+    };
+    const auto offerNew = [this, finish, ask] {
+        if (m_set) {
+            ask();
+            return;
+        }
+        askNewPassword(
+            QStringLiteral("Set an admin password"),
+            QStringLiteral(
+                "Saved passwords are locked behind an admin password. Choose one now; you'll need it "
+                "to show or copy any saved password."),
+            true, [this, finish, ask](bool saved) {
+                if (saved)
+                    finish(true);
+                else if (!m_set)
+                    finish(false);
+                else
+                    ask();
+            });
     };
     // A record can have become readable since it was last read (an unlocked keyring): asked
     // again before a new password is offered in its place.
-    if (!m_set)
-        refreshIsSet();
-    if (!m_set) {
-        if (promptNewPassword(
-                QStringLiteral("Set an admin password"),
-                QStringLiteral(
-                    "Saved passwords are locked behind an admin password. Choose one now; you'll need it to "
-                    "show or copy any saved password."),
-                true))
-            return done(true);
-        if (!m_set)
-            return done(false);
-    }
-
-    const QString title = QStringLiteral("Unlock passwords");
-    const QString unreadable =
-        QStringLiteral("The admin password couldn't be read from this computer's keyring. Try again.");
-    QString info =
-        readRecord().state == RecordState::unreadable
-            ? unreadable
-            : QStringLiteral("Enter the admin password to show and copy saved passwords. They lock "
-                             "again after ") +
-                  minutesText(autoLockMinutes()) + QLatin1Char('.');
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const AdminLockDialogs::UnlockAnswer answer = m_dialogs->askAdminPassword(info);
-        if (answer.choice == AdminLockDialogs::UnlockChoice::cancel)
-            return done(false);
-        if (answer.choice == AdminLockDialogs::UnlockChoice::forgot) {
-            m_asking = false;
-            resetWithLoginPassword();
-            return false;
-        }
-        const ReadRecord read = readRecord();
-        if (read.record && accepts(*read.record, answer.password, title)) {
-            opened(*read.record, answer.password);
-            return done(true);
-        }
-        info = read.state == RecordState::unreadable
-                   ? unreadable
-                   : QStringLiteral("That isn't the admin password. Try again.");
-    }
-    return done(false);
+    if (m_set)
+        offerNew();
+    else
+        refreshIsSet(offerNew);
 }
 
-bool AdminLock::promptNewPassword(const QString& title, const QString& message) {
-    return promptNewPassword(title, message, false);
+void AdminLock::askUnlock(int attempt, const QString& info, Answer finish) {
+    if (attempt == 3) {
+        finish(false);
+        return;
+    }
+    const AdminLockDialogs::UnlockAnswer answer = m_dialogs->askAdminPassword(info);
+    if (answer.choice == AdminLockDialogs::UnlockChoice::cancel) {
+        finish(false);
+        return;
+    }
+    if (answer.choice == AdminLockDialogs::UnlockChoice::forgot) {
+        m_asking = false;
+        resetWithLoginPassword();
+        finish(false);
+        return;
+    }
+    const quint64 locks = m_locks;
+    const QString password = answer.password;
+    readRecordLater([this, attempt, password, locks, finish](const ReadRecord& read) {
+        if (!read.record) {
+            askUnlock(attempt + 1,
+                      read.state == RecordState::damaged ? adminLockDamaged
+                      : read.state == RecordState::unreadable
+                          ? adminLockUnreadable
+                          : QStringLiteral("That isn't the admin password. Try again."),
+                      finish);
+            return;
+        }
+        m_dialogs->working(adminLockUnlockTitle);
+        const AdminPasswordRecord record = *read.record;
+        OffThread::run<bool>(
+            OffThread::Lane::hashing, this, [record, password] { return record.accepts(password); },
+            [this, attempt, record, password, locks, finish](bool accepted) {
+                m_dialogs->doneWorking();
+                // Locked while the keyring or the hash answered: the lock wins.
+                if (locks != m_locks) {
+                    finish(false);
+                    return;
+                }
+                if (!accepted) {
+                    askUnlock(attempt + 1, QStringLiteral("That isn't the admin password. Try again."),
+                              finish);
+                    return;
+                }
+                opened(record, password);
+                finish(true);
+            });
+    });
 }
 
-bool AdminLock::promptNewPassword(const QString& title, const QString& message, bool overNone) {
-    QString info = message;
+void AdminLock::promptNewPassword(const QString& title, const QString& message, Answer done) {
+    askNewPassword(
+        title, message, false, done ? std::move(done) : [](bool) {});
+}
+
+void AdminLock::askNewPassword(const QString& title, const QString& info, bool overNone, Answer done) {
+    QString shown = info;
+    std::optional<AdminLockDialogs::NewPassword> typed;
     for (;;) {
-        const std::optional<AdminLockDialogs::NewPassword> typed = m_dialogs->askNewPassword(title, info);
-        if (!typed)
-            return false;
+        typed = m_dialogs->askNewPassword(title, shown);
+        if (!typed) {
+            done(false);
+            return;
+        }
         if (adminLockPerceivedLength(typed->first) < adminLockMinimumLength) {
-            info = QStringLiteral("Use at least 6 characters.");
+            shown = QStringLiteral("Use at least 6 characters.");
             continue;
         }
         if (typed->first.normalized(QString::NormalizationForm_C) !=
             typed->second.normalized(QString::NormalizationForm_C)) {
-            info = QStringLiteral("The two passwords don't match.");
+            shown = QStringLiteral("The two passwords don't match.");
             continue;
         }
-        if (overNone) {
-            // Setting a first password needs no old one, so it may only go where none is.
-            refreshIsSet();
-            if (m_set)
-                return false;
-        }
+        break;
+    }
+    const QString password = typed->first;
+    const auto save = [this, title, overNone, done, password] {
+        const quint64 locks = m_locks;
         m_dialogs->working(title);
-        const bool saved = setPassword(typed->first);
-        m_dialogs->doneWorking();
-        if (saved) {
+        setPasswordLater(password, [this, title, overNone, done, locks](bool saved) {
+            m_dialogs->doneWorking();
+            if (!saved) {
+                askNewPassword(
+                    title,
+                    QStringLiteral("The admin password couldn't be saved to the keyring. Try again, "
+                                   "and choose Allow if the system asks."),
+                    overNone, done);
+                return;
+            }
+            // Saved; a lock that came meanwhile still keeps the passwords locked.
+            if (locks != m_locks) {
+                done(false);
+                return;
+            }
             setUnlocked(true);
             scheduleLock();
-            return true;
-        }
-        info = QStringLiteral("The admin password couldn't be saved to the keyring. Try again, and "
-                              "choose Allow if the system asks.");
+            done(true);
+        });
+    };
+    if (!overNone) {
+        save();
+        return;
     }
+    // Setting a first password needs no old one, so it may only go where none is.
+    refreshIsSet([this, done, save] {
+        if (m_set)
+            done(false);
+        else
+            save();
+    });
 }
 
 void AdminLock::change() {
-    if (!m_set)
-        refreshIsSet();
-    if (m_set) {
-        lock();
-        if (!requestUnlock())
+    const auto go = [this] {
+        if (m_set) {
+            lock();
+            requestUnlock(this, [this](bool unlocked) {
+                if (unlocked)
+                    promptNewPassword(QStringLiteral("Change admin password"),
+                                      QStringLiteral("Choose a new admin password."));
+            });
             return;
-        promptNewPassword(QStringLiteral("Change admin password"),
-                          QStringLiteral("Choose a new admin password."));
-    } else {
+        }
         // A record found right before saving asks for its password instead.
-        if (!promptNewPassword(QStringLiteral("Set an admin password"),
-                               QStringLiteral("You'll need it to show or copy any saved password."), true) &&
-            m_set)
-            change();
-    }
+        askNewPassword(QStringLiteral("Set an admin password"),
+                       QStringLiteral("You'll need it to show or copy any saved password."), true,
+                       [this](bool saved) {
+                           if (!saved && m_set)
+                               change();
+                       });
+    };
+    if (m_set)
+        go();
+    else
+        refreshIsSet(go);
 }
 
 void AdminLock::resetWithLoginPassword() {
@@ -321,10 +445,21 @@ void AdminLock::setUnlocked(bool unlocked) {
     Q_EMIT changed();
 }
 
-void AdminLock::refreshIsSet() {
-    const bool set = readRecord().state != RecordState::absent;
+void AdminLock::noteRead(const ReadRecord& read, quint64 number) {
+    // An answer overtaken by a newer read says nothing about now.
+    if (number < m_noted)
+        return;
+    m_noted = number;
+    const bool set = read.state != RecordState::absent;
     if (set == m_set)
         return;
     m_set = set;
     Q_EMIT changed();
+}
+
+void AdminLock::refreshIsSet(std::function<void()> then) {
+    readRecordLater([then = std::move(then)](const ReadRecord&) {
+        if (then)
+            then();
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "security/core/AdminLockDialogs.h"
 #include "security/core/AdminPasswordRecord.h"
+#include "security/core/Keyring.h"
 #include "security/core/LoginPassword.h"
 
 #include <QList>
@@ -11,8 +12,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-
-class Keyring;
 
 // Whether saved login passwords may be shown or copied now. Unlocked only after the admin
 // password was typed (or a new one saved); locks again after the chosen minutes, when the
@@ -37,6 +36,8 @@ public:
     void setLoginCheck(LoginCheck check) { m_loginCheck = std::move(check); }
     // How long one minute of the auto-lock lasts (shorter in tests).
     void setMinuteLength(std::chrono::milliseconds minute) { m_minute = minute; }
+    // The rounds of new records (fewer in tests run under valgrind, where a hash takes seconds).
+    void setNewRounds(qint64 rounds) { m_newRounds = rounds; }
 
     bool isUnlocked() const { return m_unlocked; }
     // An admin password exists, readable or not.
@@ -45,31 +46,41 @@ public:
     enum class RecordState {
         absent,
         present,
-        // Refused by the keyring, undecodable, or rounds PBKDF2 can't take: never read as "not
-        // set", so no new password can replace it without the login password.
+        // Refused by the keyring: never read as "not set", so no new password can replace it
+        // without the login password.
         unreadable,
+        // Read, but undecodable or with rounds outside what a check may take: trying again can't
+        // help, only the login-password reset can.
+        damaged,
     };
     struct ReadRecord {
         RecordState state = RecordState::absent;
         std::optional<AdminPasswordRecord> record;
     };
+    // Whether the passwords may be used now, answered once the keyring and the hash have.
+    using Answer = std::function<void(bool)>;
+
+    // These block while the keyring and the hash answer: the self-test's and tests' way. The
+    // screens use requestUnlock, change and resetWithLoginPassword, which never wait.
     ReadRecord readRecord() const;
     bool writeRecord(const AdminPasswordRecord& record);
     bool verify(const QString& password) const;
     // Stores a new record for any text (the dialogs ask for 6 characters); refreshes isSet.
     bool setPassword(const QString& password);
+    // Checks `password` and unlocks without a dialog.
+    bool unlock(const QString& password);
     // Deletes the record and locks; refused (false) unless BRINDLEPAD_KEYCHAIN_SERVICE is set, so
     // the user's own record is never the one deleted.
     bool removeForTests();
 
+    // Locks, and drops the answer of every unlock still out: a lock always wins.
     void lock();
-    // Checks `password` and unlocks without a dialog.
-    bool unlock(const QString& password);
     // (Re)arms the auto-lock for the full period.
     void scheduleLock();
-    // The way to every reveal or copy: true when saved passwords may be used now, after asking.
-    bool requestUnlock();
-    bool promptNewPassword(const QString& title, const QString& message);
+    // The way to every reveal or copy: asks, then answers `done` on `context` (dropped when the
+    // context is gone by then) with whether saved passwords may be used now.
+    void requestUnlock(QObject* context = nullptr, Answer done = {});
+    void promptNewPassword(const QString& title, const QString& message, Answer done = {});
     // Set or change the password (the settings button).
     void change();
     // Replaces a forgotten password once the login password is confirmed; returns at once.
@@ -94,29 +105,40 @@ Q_SIGNALS:
 
 private:
     struct Unread {};
-    // Made without reading the record yet, so the shared lock exists before the keyring is
-    // waited for.
+    // Made without reading the record yet, so the shared lock exists before the keyring answers.
     AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, Unread);
 
+    static ReadRecord decode(const Keyring::Found& found);
+    // `done` wrapped so that it isn't called once `context` is gone.
+    static Answer replyTo(QObject* context, Answer done);
+    void readRecordLater(std::function<void(ReadRecord)> done);
+    void refreshIsSet(std::function<void()> then = {});
+    // Takes whether a record is there from the `number`th read started.
+    void noteRead(const ReadRecord& read, quint64 number);
+    void setPasswordLater(const QString& password, Answer done);
     // The new-password dialog; with `overNone`, a record found right before saving (one that was
-    // locked or not yet read) is never replaced: the result is then false and isSet true.
-    bool promptNewPassword(const QString& title, const QString& message, bool overNone);
-    // The record's check, hashed off the window's thread while the dialogs show `title` busy.
-    bool accepts(const AdminPasswordRecord& record, const QString& password, const QString& title);
-    // Unlocks after `password` was accepted, first storing a record made at fewer rounds than
-    // new ones again at the new count.
+    // locked or not yet read) is never replaced: the answer is then false and isSet true.
+    void askNewPassword(const QString& title, const QString& info, bool overNone, Answer done);
+    // One showing of the unlock dialog and the check of what was typed.
+    void askUnlock(int attempt, const QString& info, Answer finish);
+    // After `password` was accepted: unlocks, then stores a record made at fewer rounds than new
+    // ones again at the new count.
     void opened(const AdminPasswordRecord& record, const QString& password);
     void setUnlocked(bool unlocked);
-    void refreshIsSet();
     void loginChecked(LoginPassword::Result result);
 
     Keyring& m_keyring;
     AdminLockDialogs* m_dialogs;
     LoginCheck m_loginCheck;
     std::chrono::milliseconds m_minute{std::chrono::minutes(1)};
+    qint64 m_newRounds = AdminPasswordRecord::writtenRounds;
     QTimer m_lockTimer;
     bool m_unlocked = false;
     bool m_set = false;
     // A request is asking or waiting: a second reveal clicked meanwhile doesn't start another.
     bool m_asking = false;
+    // Counts the locks: an unlock whose check started before the latest lock never opens.
+    quint64 m_locks = 0;
+    quint64 m_reads = 0;
+    quint64 m_noted = 0;
 };

@@ -73,14 +73,14 @@ std::optional<QByteArray> AdminPasswordRecord::derive(const QString& password, c
     return out;
 }
 
-std::optional<AdminPasswordRecord> AdminPasswordRecord::make(const QString& password) {
+std::optional<AdminPasswordRecord> AdminPasswordRecord::make(const QString& password, qint64 rounds) {
     QByteArray salt(saltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), saltBytes) != 1)
         return std::nullopt;
-    const std::optional<QByteArray> hash = derive(password, salt, writtenRounds);
+    const std::optional<QByteArray> hash = derive(password, salt, rounds);
     if (!hash)
         return std::nullopt;
-    return AdminPasswordRecord{salt, *hash, writtenRounds};
+    return AdminPasswordRecord{salt, *hash, rounds};
 }
 
 bool AdminPasswordRecord::accepts(const QString& password) const {

@@ -1,6 +1,47 @@
 #include "security/core/FakeKeyring.h"
 
+FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
+    if (this == &other)
+        return *this;
+    QMutexLocker locker(&m_mutex);
+    refuseReads = other.refuseReads;
+    refuseWrites = other.refuseWrites;
+    locked = other.locked;
+    finds = other.finds;
+    stores = other.stores;
+    removes = other.removes;
+    items = other.items;
+    m_held = false;
+    m_released.wakeAll();
+    return *this;
+}
+
+void FakeKeyring::hold() {
+    QMutexLocker locker(&m_mutex);
+    m_held = true;
+}
+
+void FakeKeyring::release() {
+    QMutexLocker locker(&m_mutex);
+    m_held = false;
+    m_released.wakeAll();
+}
+
+int FakeKeyring::heldCalls() {
+    QMutexLocker locker(&m_mutex);
+    return m_waiting;
+}
+
+void FakeKeyring::pass(QMutexLocker<QMutex>& locker) {
+    ++m_waiting;
+    while (m_held)
+        m_released.wait(locker.mutex());
+    --m_waiting;
+}
+
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {
+    QMutexLocker locker(&m_mutex);
+    pass(locker);
     ++finds;
     if (refuseReads)
         return {Outcome::refused, {}};
@@ -14,6 +55,8 @@ Keyring::Found FakeKeyring::find(const QString& service, const QString& account)
 
 bool FakeKeyring::store(const QString& service, const QString& account, const QString& label,
                         const QByteArray& data) {
+    QMutexLocker locker(&m_mutex);
+    pass(locker);
     ++stores;
     if (refuseWrites || locked)
         return false;
@@ -22,6 +65,8 @@ bool FakeKeyring::store(const QString& service, const QString& account, const QS
 }
 
 bool FakeKeyring::remove(const QString& service, const QString& account) {
+    QMutexLocker locker(&m_mutex);
+    pass(locker);
     ++removes;
     if (refuseWrites)
         return false;
@@ -32,6 +77,8 @@ bool FakeKeyring::remove(const QString& service, const QString& account) {
 }
 
 std::optional<QString> FakeKeyring::label(const QString& service, const QString& account) {
+    QMutexLocker locker(&m_mutex);
+    pass(locker);
     ++finds;
     const auto item = items.constFind({service, account});
     if (refuseReads || item == items.constEnd())

@@ -3,10 +3,13 @@
 #include "security/core/Keyring.h"
 
 #include <QMap>
+#include <QMutex>
 #include <QPair>
+#include <QWaitCondition>
 
 // A keyring in memory for tests and rules: items by service and account, with switches that make
-// it refuse reads or writes and counters of the calls made.
+// it refuse reads or writes and counters of the calls made. Calls come from the keyring lane's
+// thread; held, a call waits there until released (an unlock prompt left open).
 class FakeKeyring : public Keyring {
 public:
     struct Item {
@@ -15,11 +18,22 @@ public:
     };
     using Key = QPair<QString, QString>; // service, account
 
+    FakeKeyring() = default;
+    // Copies the items, switches and counters; a copy is never held.
+    FakeKeyring(const FakeKeyring& other) { *this = other; }
+    FakeKeyring& operator=(const FakeKeyring& other);
+
     Found find(const QString& service, const QString& account) override;
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
     std::optional<QString> label(const QString& service, const QString& account) override;
+
+    // Calls made from now wait until release().
+    void hold();
+    void release();
+    // How many calls are waiting on hold now.
+    int heldCalls();
 
     bool refuseReads = false;
     bool refuseWrites = false;
@@ -30,4 +44,13 @@ public:
     int stores = 0;
     int removes = 0;
     QMap<Key, Item> items;
+
+private:
+    // Waits while held; returns with m_mutex locked by `locker`.
+    void pass(QMutexLocker<QMutex>& locker);
+
+    QMutex m_mutex;
+    QWaitCondition m_released;
+    bool m_held = false;
+    int m_waiting = 0;
 };

@@ -11,30 +11,40 @@ Keyring* keyringReplacement = nullptr;
 Keyring& Keyring::system() {
     if (keyringReplacement)
         return *keyringReplacement;
-    static SecretKeyring secretService;
-    return secretService;
+    // Never destroyed: a call still waiting on an unlock prompt when the process ends uses it.
+    static auto* secretService = new SecretKeyring;
+    return *secretService;
 }
 
 void Keyring::setSystem(Keyring* keyring) {
     keyringReplacement = keyring;
 }
 
-Keyring::Found Keyring::awaitFind(const QString& service, const QString& account) {
-    Found found = OffThread::result(OffThread::Lane::keyring, [&] { return find(service, account); });
-    if (found.outcome == Outcome::found)
-        SecretMemory::secretRead();
-    return found;
+void Keyring::findLater(QObject* context, const QString& service, const QString& account,
+                        std::function<void(Found)> done) {
+    OffThread::run<Found>(
+        OffThread::Lane::keyring, context,
+        [this, service, account] {
+            Found found = find(service, account);
+            // There, at once: the answer may never reach the window's thread.
+            if (found.outcome == Outcome::found)
+                SecretMemory::secretRead();
+            return found;
+        },
+        std::move(done));
 }
 
-bool Keyring::awaitStore(const QString& service, const QString& account, const QString& label,
-                         const QByteArray& data) {
-    return OffThread::result(OffThread::Lane::keyring, [&] { return store(service, account, label, data); });
+void Keyring::storeLater(QObject* context, const QString& service, const QString& account,
+                         const QString& label, const QByteArray& data, std::function<void(bool)> done) {
+    OffThread::run<bool>(
+        OffThread::Lane::keyring, context,
+        [this, service, account, label, data] { return store(service, account, label, data); },
+        std::move(done));
 }
 
-bool Keyring::awaitRemove(const QString& service, const QString& account) {
-    return OffThread::result(OffThread::Lane::keyring, [&] { return remove(service, account); });
-}
-
-std::optional<QString> Keyring::awaitLabel(const QString& service, const QString& account) {
-    return OffThread::result(OffThread::Lane::keyring, [&] { return label(service, account); });
+void Keyring::removeLater(QObject* context, const QString& service, const QString& account,
+                          std::function<void(bool)> done) {
+    OffThread::run<bool>(
+        OffThread::Lane::keyring, context, [this, service, account] { return remove(service, account); },
+        std::move(done));
 }

@@ -3,10 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QObject;
+
 // The computer's keyring, one item per service and account. Every call is synchronous and may
-// wait while the keyring asks the user; a failure never falls back to storing anything elsewhere.
+// wait while the keyring asks the user (the ...Later calls don't); a failure never falls back to storing
+// anything elsewhere.
 class Keyring {
 public:
     virtual ~Keyring() = default;
@@ -31,14 +35,16 @@ public:
     // The item's label; none when there is no item, it has no label or the keyring refused.
     virtual std::optional<QString> label(const QString& service, const QString& account) = 0;
 
-    // The calls above run off the window's thread (one at a time, in order) while it goes on
-    // handling events; the services use these. A found item's data is a secret in memory from
-    // then on: core dumps go off.
-    Found awaitFind(const QString& service, const QString& account);
-    bool awaitStore(const QString& service, const QString& account, const QString& label,
-                    const QByteArray& data);
-    bool awaitRemove(const QString& service, const QString& account);
-    std::optional<QString> awaitLabel(const QString& service, const QString& account);
+    // The calls above, run off the window's thread (one at a time, in order); the answer comes
+    // as a queued call to `context`, dropped when the context is gone or the program quits. The
+    // screens and services use these; the calls above block. A found item's data is a secret in
+    // memory from then on: core dumps go off.
+    void findLater(QObject* context, const QString& service, const QString& account,
+                   std::function<void(Found)> done);
+    void storeLater(QObject* context, const QString& service, const QString& account, const QString& label,
+                    const QByteArray& data, std::function<void(bool)> done);
+    void removeLater(QObject* context, const QString& service, const QString& account,
+                     std::function<void(bool)> done);
 
     // The keyring the program's services use: the Secret Service unless replaced (tests put a
     // FakeKeyring here so that nothing reaches the user's keyring).

@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -63,7 +64,7 @@ Keyring& LegacyPasswords::keyring() const {
 std::optional<QByteArray> LegacyPasswords::key(bool create) {
     if (m_key)
         return m_key;
-    const Keyring::Found found = keyring().awaitFind(Vault::service(), legacyKeyAccount);
+    const Keyring::Found found = keyring().find(Vault::service(), legacyKeyAccount);
     if (found.outcome == Keyring::Outcome::found && found.data.size() == legacyKeyBytes) {
         m_key = found.data;
         return m_key;
@@ -73,15 +74,15 @@ std::optional<QByteArray> LegacyPasswords::key(bool create) {
         return std::nullopt;
     QByteArray fresh(legacyKeyBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(fresh.data()), legacyKeyBytes) != 1 ||
-        !keyring().awaitStore(Vault::service(), legacyKeyAccount,
-                              QStringLiteral("Tamrel Studio password key"), fresh))
+        !keyring().store(Vault::service(), legacyKeyAccount, QStringLiteral("Tamrel Studio password key"),
+                         fresh))
         return std::nullopt;
     m_key = fresh;
     return m_key;
 }
 
 void LegacyPasswords::removeKey() {
-    keyring().awaitRemove(Vault::service(), legacyKeyAccount);
+    keyring().remove(Vault::service(), legacyKeyAccount);
     m_key.reset();
 }
 
@@ -140,43 +141,123 @@ std::variant<QString, Vault::Failure> LegacyPasswords::decrypt(const QString& en
     return password;
 }
 
-void LegacyPasswords::migrate(Store& store, LoginVault& vault) {
-    const Database& db = store.db();
-    bool anyLeft = false;
-    for (const Client& client : db.clients)
-        for (const Credential& credential : client.credentials.value_or(QList<Credential>()))
-            anyLeft = anyLeft || (credential.encryptedPassword && !credential.encryptedPassword->isEmpty());
-    if (!anyLeft)
-        return;
+std::optional<QString> LegacyPasswords::opened(const std::optional<QByteArray>& key,
+                                               const QString& encrypted) {
+    if (!key)
+        return std::nullopt;
+    LegacyPasswords withKey(nullptr);
+    withKey.m_key = *key;
+    const auto password = withKey.decrypt(encrypted);
+    if (!std::holds_alternative<QString>(password))
+        return std::nullopt;
+    return std::get<QString>(password);
+}
 
-    // The ids of the logins whose password went into the vault, by client.
-    QHash<QUuid, QSet<QUuid>> moved;
+QList<LegacyPasswords::Move> LegacyPasswords::toMove(const Database& db) {
+    QList<Move> moves;
     for (const Client& client : db.clients) {
         const QList<Credential> credentials = client.credentials.value_or(QList<Credential>());
-        for (const Credential& credential : credentials) {
-            if (!credential.encryptedPassword || credential.encryptedPassword->isEmpty())
-                continue;
-            const auto password = decrypt(*credential.encryptedPassword);
-            if (!std::holds_alternative<QString>(password))
-                continue;
-            if (vault.setPassword(std::get<QString>(password), credential.id, client.id, client.name,
-                                  credentials))
-                continue;
-            moved[client.id].insert(credential.id);
-        }
+        for (const Credential& credential : credentials)
+            if (credential.encryptedPassword && !credential.encryptedPassword->isEmpty())
+                moves.append(
+                    {client.id, client.name, credentials, credential.id, *credential.encryptedPassword});
     }
-    if (moved.isEmpty())
+    return moves;
+}
+
+void LegacyPasswords::clearMoved(Store& store, const QList<Move>& moved) {
+    const auto stillHeld = [&store](const Move& move) {
+        const Client* client = store.db().clients.byId(move.client);
+        if (!client || !client->credentials)
+            return false;
+        return std::any_of(client->credentials->begin(), client->credentials->end(),
+                           [&](const Credential& c) {
+                               return c.id == move.credential && c.encryptedPassword == move.encrypted;
+                           });
+    };
+    if (std::none_of(moved.begin(), moved.end(), stillHeld))
         return;
     // Not an undo step: undone, the older value would come back and the next start would write
     // it over a password saved since.
     store.repair([&moved](Database& next) {
-        for (auto owner = moved.constBegin(); owner != moved.constEnd(); ++owner) {
-            Client* client = next.clients.editById(owner.key());
+        for (const Move& move : moved) {
+            Client* client = next.clients.editById(move.client);
             if (!client || !client->credentials)
                 continue;
             for (Credential& credential : *client->credentials)
-                if (owner->contains(credential.id))
+                // Only the value that was moved: an edit since keeps what it made.
+                if (credential.id == move.credential && credential.encryptedPassword == move.encrypted)
                     credential.encryptedPassword.reset();
         }
+    });
+}
+
+void LegacyPasswords::migrateNow(Store& store, LoginVault& vault) {
+    const QList<Move> moves = toMove(store.db());
+    if (moves.isEmpty())
+        return;
+    const std::optional<QByteArray> secret = key(false);
+    QList<Move> moved;
+    for (const Move& move : moves) {
+        const std::optional<QString> password = opened(secret, move.encrypted);
+        if (password &&
+            !vault.setPassword(*password, move.credential, move.client, move.clientName, move.credentials))
+            moved << move;
+    }
+    clearMoved(store, moved);
+}
+
+namespace {
+
+// A migration under way: what it read at the start and what has moved so far.
+struct LegacyMigration {
+    Store* store;
+    LoginVault* vault;
+    QList<LegacyPasswords::Move> moves;
+    QList<LegacyPasswords::Move> moved;
+    std::optional<QByteArray> key;
+    qsizetype next = 0;
+};
+
+} // namespace
+
+void LegacyPasswords::migrate(Store& store, LoginVault& vault) {
+    auto migration = std::make_shared<LegacyMigration>();
+    migration->store = &store;
+    migration->vault = &vault;
+    migration->moves = toMove(store.db());
+    if (migration->moves.isEmpty())
+        return;
+    // One login after the other, each once the keyring took the one before; the store is the
+    // context, so a workspace gone meanwhile ends it.
+    struct Steps {
+        static void step(const std::shared_ptr<LegacyMigration>& migration) {
+            while (migration->next < migration->moves.size()) {
+                const Move move = migration->moves.at(migration->next++);
+                const std::optional<QString> password = opened(migration->key, move.encrypted);
+                if (!password)
+                    continue;
+                migration->vault->setPassword(*password, move.credential, move.client, move.clientName,
+                                              move.credentials, migration->store,
+                                              [migration, move](std::optional<Vault::Failure> failure) {
+                                                  if (!failure)
+                                                      migration->moved << move;
+                                                  step(migration);
+                                              });
+                return;
+            }
+            clearMoved(*migration->store, migration->moved);
+        }
+    };
+    const std::optional<QByteArray> known = m_key;
+    if (known) {
+        migration->key = known;
+        Steps::step(migration);
+        return;
+    }
+    keyring().findLater(&store, Vault::service(), legacyKeyAccount, [migration](const Keyring::Found& found) {
+        if (found.outcome == Keyring::Outcome::found && found.data.size() == legacyKeyBytes)
+            migration->key = found.data;
+        Steps::step(migration);
     });
 }

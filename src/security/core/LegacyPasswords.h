@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/core/Credential.h"
 #include "security/core/Vault.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 #include <variant>
@@ -11,6 +14,7 @@
 class Keyring;
 class LoginVault;
 class Store;
+struct Database;
 
 // Passwords an older version kept inside the workspace: AES-256-GCM under a key of 32 raw bytes
 // in a keyring item of its own, stored as base64 of nonce (12 bytes), ciphertext and tag (16).
@@ -36,8 +40,20 @@ public:
 
     // Moves every client login's older password into `vault` and clears it, as one change that
     // takes no undo step, made only when some password moved. A login whose value can't be
-    // moved keeps it.
+    // moved keeps it. Never waits: it works on a copy of the logins read at the start and clears
+    // only the values the workspace still holds when the keyring has answered.
     void migrate(Store& store, LoginVault& vault);
+    // The same, blocking while the keyring answers (the vault self-test's).
+    void migrateNow(Store& store, LoginVault& vault);
+
+    // One login's older value to move, as read at the start.
+    struct Move {
+        QUuid client;
+        QString clientName;
+        QList<Credential> credentials;
+        QUuid credential;
+        QString encrypted;
+    };
 
     // Sealing with a given nonce, for tests of the stored form.
     static std::optional<QByteArray> seal(const QByteArray& key, const QByteArray& nonce,
@@ -45,6 +61,10 @@ public:
 
 private:
     Keyring& keyring() const;
+    static QList<Move> toMove(const Database& db);
+    static std::optional<QString> opened(const std::optional<QByteArray>& key, const QString& encrypted);
+    // Clears the moved values the workspace still holds, in one change without undo.
+    static void clearMoved(Store& store, const QList<Move>& moved);
 
     Keyring* m_keyring;
     std::optional<QByteArray> m_key;

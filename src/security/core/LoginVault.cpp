@@ -2,10 +2,12 @@
 
 #include "model/core/Json.h"
 #include "security/core/Keyring.h"
+#include "security/core/SecretMemory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 namespace {
 
@@ -19,7 +21,9 @@ QString loginVaultIdText(const QUuid& id) {
 
 LoginVault::LoginVault(QString serviceSuffix, QString labelPrefix, QString unnamed, Keyring* keyring)
     : m_serviceSuffix(std::move(serviceSuffix)), m_labelPrefix(std::move(labelPrefix)),
-      m_unnamed(std::move(unnamed)), m_keyring(keyring) {}
+      m_unnamed(std::move(unnamed)), m_keyring(keyring), m_guard(std::make_unique<QObject>()) {}
+
+LoginVault::~LoginVault() = default;
 
 LoginVault& LoginVault::clients() {
     static LoginVault vault(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
@@ -45,13 +49,25 @@ QString LoginVault::label(const QString& ownerName) const {
     return m_labelPrefix + (ownerName.isEmpty() ? m_unnamed : ownerName);
 }
 
-std::optional<LoginVault::Passwords> LoginVault::passwords(const QUuid& owner) {
+QString LoginVault::idText(const QUuid& id) {
+    return loginVaultIdText(id);
+}
+
+std::optional<std::optional<LoginVault::Passwords>> LoginVault::known(const QUuid& owner) const {
     const auto known = m_cache.constFind(owner);
     if (known != m_cache.constEnd() && !known->textsDropped)
-        return known->passwords;
+        return std::optional<Passwords>(known->passwords);
     if (m_denied.contains(owner))
-        return std::nullopt;
-    const Keyring::Found found = keyring().awaitFind(service(), loginVaultIdText(owner));
+        return std::optional<Passwords>();
+    return std::nullopt;
+}
+
+std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const Keyring::Found& found) {
+    // A change made while this read was out is newer than what was read.
+    if (const auto already = known(owner))
+        return *already;
+    if (found.outcome == Keyring::Outcome::found)
+        SecretMemory::secretRead();
     std::optional<Passwords> read;
     if (found.outcome == Keyring::Outcome::notFound)
         read = Passwords();
@@ -73,84 +89,222 @@ std::optional<LoginVault::Passwords> LoginVault::passwords(const QUuid& owner) {
     return read;
 }
 
+std::optional<LoginVault::Passwords> LoginVault::passwords(const QUuid& owner) {
+    if (const auto already = known(owner))
+        return *already;
+    return taken(owner, keyring().find(service(), idText(owner)));
+}
+
+void LoginVault::passwords(const QUuid& owner, QObject* context, PasswordsAnswer done) {
+    if (const auto already = known(owner)) {
+        done(*already);
+        return;
+    }
+    // One read per owner at a time: every screen asking meanwhile gets its answer (one unlock
+    // prompt, not one per login).
+    QList<PasswordsAnswer>& waiting = m_reading[owner];
+    waiting.append(
+        [target = QPointer<QObject>(context), done = std::move(done)](std::optional<Passwords> read) {
+            if (target)
+                done(std::move(read));
+        });
+    if (waiting.size() > 1)
+        return;
+    keyring().findLater(m_guard.get(), service(), idText(owner), [this, owner](const Keyring::Found& found) {
+        const std::optional<Passwords> read = taken(owner, found);
+        for (const PasswordsAnswer& answer : m_reading.take(owner))
+            answer(read);
+    });
+}
+
 bool LoginVault::survey(const QUuid& owner) {
     if (m_cache.contains(owner))
         return true;
     return passwords(owner).has_value();
 }
 
+void LoginVault::survey(const QUuid& owner, QObject* context, Answer done) {
+    if (m_cache.contains(owner)) {
+        done(true);
+        return;
+    }
+    passwords(owner, context,
+              [done = std::move(done)](const std::optional<Passwords>& read) { done(read.has_value()); });
+}
+
 std::optional<QString> LoginVault::password(const QUuid& owner, const QUuid& credential) {
     const std::optional<Passwords> all = passwords(owner);
     if (!all)
         return std::nullopt;
-    return all->value(loginVaultIdText(credential));
+    return all->value(idText(credential));
 }
 
 bool LoginVault::hasPassword(const QUuid& owner, const QUuid& credential) const {
     const auto known = m_cache.constFind(owner);
-    return known != m_cache.constEnd() && known->withPassword.contains(loginVaultIdText(credential));
+    return known != m_cache.constEnd() && known->withPassword.contains(idText(credential));
+}
+
+LoginVault::Known LoginVault::changed(const QUuid& credential, const QString& password,
+                                      const Passwords& current) {
+    Known next;
+    next.passwords = current;
+    if (password.isEmpty())
+        next.passwords.remove(idText(credential));
+    else
+        next.passwords.insert(idText(credential), password);
+    const QList<QString> ids = next.passwords.keys();
+    next.withPassword = QSet<QString>(ids.begin(), ids.end());
+    return next;
+}
+
+void LoginVault::written(const QUuid& owner, const Known& before, const Known& next, bool failed) {
+    // Only what the keyring took is shown as saved.
+    if (failed) {
+        if (m_cache.value(owner) == next)
+            m_cache.insert(owner, before);
+        else
+            m_cache.remove(owner);
+    }
+    if (!m_keepsTexts && m_cache.contains(owner)) {
+        Known& known = m_cache[owner];
+        known.passwords.clear();
+        known.textsDropped = true;
+    }
 }
 
 std::optional<Vault::Failure> LoginVault::setPassword(const QString& password, const QUuid& credential,
                                                       const QUuid& owner, const QString& ownerName,
                                                       const QList<Credential>& credentials) {
-    std::optional<Passwords> changed = passwords(owner);
-    if (!changed)
+    const std::optional<Passwords> current = passwords(owner);
+    if (!current)
         return Vault::Failure::noKey;
-    if (password.isEmpty())
-        changed->remove(loginVaultIdText(credential));
-    else
-        changed->insert(loginVaultIdText(credential), password);
     const Known before = m_cache.value(owner);
-    Known next;
-    next.passwords = *changed;
-    const QList<QString> ids = changed->keys();
-    next.withPassword = QSet<QString>(ids.begin(), ids.end());
+    const Known next = changed(credential, password, *current);
     m_cache.insert(owner, next);
     const std::optional<Vault::Failure> failure = write(owner, ownerName, credentials);
-    // Only what the keyring took is shown as saved.
-    if (failure)
-        m_cache.insert(owner, before);
-    if (!m_keepsTexts) {
-        Known& known = m_cache[owner];
-        known.passwords.clear();
-        known.textsDropped = true;
-    }
+    written(owner, before, next, failure.has_value());
     return failure;
+}
+
+void LoginVault::setPassword(const QString& password, const QUuid& credential, const QUuid& owner,
+                             const QString& ownerName, const QList<Credential>& credentials, QObject* context,
+                             FailureAnswer done) {
+    const QPointer<QObject> target(context);
+    const FailureAnswer reply = [target, done = std::move(done)](std::optional<Vault::Failure> failure) {
+        if (target)
+            done(failure);
+    };
+    // The vault's own context: the password is saved even when the screen goes meanwhile.
+    passwords(owner, m_guard.get(), [=, this](const std::optional<Passwords>& current) {
+        if (!current) {
+            reply(Vault::Failure::noKey);
+            return;
+        }
+        const Known before = m_cache.value(owner);
+        const Known next = changed(credential, password, *current);
+        m_cache.insert(owner, next);
+        write(owner, ownerName, credentials, m_guard.get(), [=, this](std::optional<Vault::Failure> failure) {
+            written(owner, before, next, failure.has_value());
+            reply(failure);
+        });
+    });
+}
+
+LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential>& credentials) const {
+    const auto known = m_cache.constFind(owner);
+    if (known == m_cache.constEnd())
+        return {};
+    // The texts left at a lock: writing now would drop every password but the ones typed.
+    if (known->textsDropped)
+        return {Write::Kind::fail, {}};
+    const QByteArray data = entriesJson(credentials, known->passwords);
+    if (data == "[]")
+        return {Write::Kind::remove, {}};
+    return {Write::Kind::store, data};
+}
+
+void LoginVault::removed(const QUuid& owner) {
+    m_cache.insert(owner, Known());
 }
 
 std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QString& ownerName,
                                                 const QList<Credential>& credentials) {
-    const auto known = m_cache.constFind(owner);
-    if (known == m_cache.constEnd() || known->textsDropped)
+    const Write write = toWrite(owner, credentials);
+    switch (write.kind) {
+    case Write::Kind::nothing:
         return std::nullopt;
-    const QByteArray data = entriesJson(credentials, known->passwords);
-    if (data == "[]") {
+    case Write::Kind::fail:
+        return Vault::Failure::noKey;
+    case Write::Kind::remove:
         // An item left in place (a locked keyring) still holds passwords: not shown as gone.
-        if (!keyring().awaitRemove(service(), loginVaultIdText(owner)))
+        if (!keyring().remove(service(), idText(owner)))
             return Vault::Failure::noKey;
-        m_cache.insert(owner, Known());
+        removed(owner);
         return std::nullopt;
+    case Write::Kind::store:
+        break;
     }
-    if (!keyring().awaitStore(service(), loginVaultIdText(owner), label(ownerName), data))
+    if (!keyring().store(service(), idText(owner), label(ownerName), write.data))
         return Vault::Failure::noKey;
     return std::nullopt;
 }
 
-void LoginVault::remove(const QUuid& owner) {
-    keyring().awaitRemove(service(), loginVaultIdText(owner));
+void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList<Credential>& credentials,
+                       QObject* context, FailureAnswer done) {
+    const Write write = toWrite(owner, credentials);
+    const auto answer = [target = QPointer<QObject>(context), done](bool ok) {
+        if (target)
+            done(ok ? std::nullopt : std::optional(Vault::Failure::noKey));
+    };
+    switch (write.kind) {
+    case Write::Kind::nothing:
+        done(std::nullopt);
+        return;
+    case Write::Kind::fail:
+        done(Vault::Failure::noKey);
+        return;
+    case Write::Kind::remove:
+        keyring().removeLater(m_guard.get(), service(), idText(owner), [this, owner, answer](bool ok) {
+            if (ok)
+                removed(owner);
+            answer(ok);
+        });
+        return;
+    case Write::Kind::store:
+        keyring().storeLater(m_guard.get(), service(), idText(owner), label(ownerName), write.data, answer);
+        return;
+    }
+}
+
+bool LoginVault::remove(const QUuid& owner) {
+    const bool removed = keyring().remove(service(), idText(owner));
     m_cache.remove(owner);
     m_denied.remove(owner);
+    return removed;
+}
+
+void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
+    keyring().removeLater(
+        m_guard.get(), service(), idText(owner),
+        [this, owner, target = QPointer<QObject>(context), done = std::move(done)](bool ok) {
+            m_cache.remove(owner);
+            m_denied.remove(owner);
+            if (target)
+                done(ok);
+        });
 }
 
 void LoginVault::forget(const QUuid& owner) {
     m_denied.remove(owner);
     m_cache.remove(owner);
+    // A read that never answers (a quit dropped it) doesn't hold the next one back.
+    m_reading.remove(owner);
 }
 
 void LoginVault::clearCache() {
     m_cache.clear();
     m_denied.clear();
+    m_reading.clear();
 }
 
 void LoginVault::setKeepsTexts(bool keeps) {

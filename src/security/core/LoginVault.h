@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/core/Credential.h"
+#include "security/core/Keyring.h"
 #include "security/core/Vault.h"
 
 #include <QHash>
@@ -9,20 +10,32 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
-class Keyring;
+class QObject;
 
 // The saved passwords of one kind of owner (clients or projects): one keyring item per owner,
 // labelled with the owner's name, holding the owner's logins with their passwords as a JSON array.
 // Read passwords are cached per owner; an owner whose item was refused or can't be decoded is
 // not read again until forgotten ("Try again").
+//
+// Each call comes in two forms: one that blocks while the keyring answers (the self-test's and
+// tests'), and one that answers `done` on `context` and never waits (the screens'). An answer
+// already known from the cache comes at once, before the call returns; one from the keyring comes
+// later and is dropped when `context` is gone by then, while the vault itself still takes it (a
+// typed password is saved even when its screen went meanwhile).
 class LoginVault {
 public:
     LoginVault(QString serviceSuffix, QString labelPrefix, QString unnamed, Keyring* keyring = nullptr);
+    ~LoginVault();
 
     // Passwords by credential id (upper-case UUID text); only non-empty ones.
     using Passwords = QHash<QString, QString>;
+    using PasswordsAnswer = std::function<void(std::optional<Passwords>)>;
+    using FailureAnswer = std::function<void(std::optional<Vault::Failure>)>;
+    using Answer = std::function<void(bool)>;
 
     static LoginVault& clients();
     static LoginVault& projects();
@@ -34,10 +47,12 @@ public:
     // The owner's passwords, from the cache or the keyring; none when the item was refused or
     // can't be decoded (the owner is then denied).
     std::optional<Passwords> passwords(const QUuid& owner);
+    void passwords(const QUuid& owner, QObject* context, PasswordsAnswer done);
     // Reads the owner's item when this run hasn't yet, for which logins have a saved password;
     // false when it can't be read (the owner is then denied). While texts aren't kept, nothing
     // but which logins have one stays in memory.
     bool survey(const QUuid& owner);
+    void survey(const QUuid& owner, QObject* context, Answer done);
     // None when the owner's item can't be read; empty text when the login has no password.
     std::optional<QString> password(const QUuid& owner, const QUuid& credential);
     // Whether the login has a saved password, as far as this run has seen, without the keyring.
@@ -48,12 +63,20 @@ public:
     std::optional<Vault::Failure> setPassword(const QString& password, const QUuid& credential,
                                               const QUuid& owner, const QString& ownerName,
                                               const QList<Credential>& credentials);
+    void setPassword(const QString& password, const QUuid& credential, const QUuid& owner,
+                     const QString& ownerName, const QList<Credential>& credentials, QObject* context,
+                     FailureAnswer done);
     // Rewrites (or, with no password among `credentials`, deletes) the owner's item from the
-    // cached passwords. Nothing is written for an owner without a cache entry.
+    // cached passwords. Nothing is written for an owner without a cache entry; an owner whose
+    // texts were dropped at a lock can't be written (noKey).
     std::optional<Vault::Failure> write(const QUuid& owner, const QString& ownerName,
                                         const QList<Credential>& credentials);
-    // Deletes the owner's item (a purged owner) and forgets it.
-    void remove(const QUuid& owner);
+    void write(const QUuid& owner, const QString& ownerName, const QList<Credential>& credentials,
+               QObject* context, FailureAnswer done);
+    // Deletes the owner's item (a purged owner) and forgets it; false when the keyring kept it
+    // (locked, or refused).
+    bool remove(const QUuid& owner);
+    void remove(const QUuid& owner, QObject* context, Answer done);
 
     bool isDenied(const QUuid& owner) const { return m_denied.contains(owner); }
     bool isCached(const QUuid& owner) const { return m_cache.contains(owner); }
@@ -81,7 +104,27 @@ private:
         Passwords passwords;
         QSet<QString> withPassword;
         bool textsDropped = false;
+        bool operator==(const Known&) const = default;
     };
+    // The answer the cache or the denial gives without the keyring; none when it must be read.
+    std::optional<std::optional<Passwords>> known(const QUuid& owner) const;
+    // Takes what the keyring answered for the owner into the cache.
+    std::optional<Passwords> taken(const QUuid& owner, const Keyring::Found& found);
+    // The cache with one login's password changed.
+    static Known changed(const QUuid& credential, const QString& password, const Passwords& current);
+    // After a write of `next` answered: a refused one puts `before` back unless a later change
+    // came meanwhile (then the owner is read again), and texts not kept leave.
+    void written(const QUuid& owner, const Known& before, const Known& next, bool failed);
+    // What a write of the owner's item does: nothing, fail (texts dropped), or write `data` (an
+    // empty array removes the item).
+    struct Write {
+        enum class Kind { nothing, fail, store, remove } kind = Kind::nothing;
+        QByteArray data;
+    };
+    Write toWrite(const QUuid& owner, const QList<Credential>& credentials) const;
+    // The cache after the item was removed (or emptied).
+    void removed(const QUuid& owner);
+    static QString idText(const QUuid& id);
 
     QString m_serviceSuffix;
     QString m_labelPrefix;
@@ -89,5 +132,9 @@ private:
     Keyring* m_keyring;
     QHash<QUuid, Known> m_cache;
     QSet<QUuid> m_denied;
+    // The answers waiting for an owner's read that is out.
+    QHash<QUuid, QList<PasswordsAnswer>> m_reading;
     bool m_keepsTexts = true;
+    // The context of the vault's own part of an answer: gone with the vault.
+    std::unique_ptr<QObject> m_guard;
 };

@@ -3,6 +3,8 @@
 #include "security/core/LoginVault.h"
 #include "store/core/Store.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace {
@@ -106,21 +108,31 @@ void OwnerLogins::appear(Store& store, LoginOwner kind, const QUuid& owner) {
 void OwnerLogins::leave(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner) {
     if (!ownerLoginsExists(store.db(), kind, owner))
         return;
-    if (kind == LoginOwner::project) {
-        const bool readable = vault.survey(owner);
-        const QList<Credential> logins = stored(store.db(), kind, owner);
+    LoginVault* logins = &vault;
+    Store* workspace = &store;
+    const auto rewrite = [workspace, logins, kind, owner] {
+        if (logins->isCached(owner) && ownerLoginsExists(workspace->db(), kind, owner))
+            logins->write(owner, ownerName(workspace->db(), kind, owner),
+                          stored(workspace->db(), kind, owner), workspace,
+                          [](std::optional<Vault::Failure>) {});
+    };
+    if (kind != LoginOwner::project) {
+        rewrite();
+        return;
+    }
+    vault.survey(owner, &store, [workspace, logins, kind, owner, rewrite](bool readable) {
+        const QList<Credential> logged = stored(workspace->db(), kind, owner);
         QList<Credential> kept;
-        for (const Credential& login : logins)
-            if (!readable || !login.isEmpty() || vault.hasPassword(owner, login.id))
+        for (const Credential& login : logged)
+            if (!readable || !login.isEmpty() || logins->hasPassword(owner, login.id))
                 kept << login;
-        if (kept.size() != logins.size())
-            store.repair([&](Database& db) {
+        if (kept.size() != logged.size())
+            workspace->repair([&](Database& db) {
                 if (auto* field = ownerLoginsField(db, kind, owner))
                     *field = kept.isEmpty() ? std::nullopt : std::optional(kept);
             });
-    }
-    if (vault.isCached(owner))
-        vault.write(owner, ownerName(store.db(), kind, owner), stored(store.db(), kind, owner));
+        rewrite();
+    });
 }
 
 void OwnerLogins::add(Store& store, LoginOwner kind, const QUuid& owner) {
@@ -159,7 +171,7 @@ std::optional<QString> OwnerLogins::removalQuestion(const Database& db, LoginVau
         std::find_if(logins.begin(), logins.end(), [&](const Credential& c) { return c.id == credential; });
     if (login == logins.end())
         return std::nullopt;
-    const bool saved = vault.survey(owner) && vault.hasPassword(owner, credential);
+    const bool saved = vault.hasPassword(owner, credential);
     if (login->isEmpty() && !saved)
         return std::nullopt;
     const QString name = !login->name.isEmpty()       ? login->name
@@ -170,7 +182,7 @@ std::optional<QString> OwnerLogins::removalQuestion(const Database& db, LoginVau
 
 void OwnerLogins::remove(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
                          const QUuid& credential) {
-    const bool saved = vault.survey(owner) && vault.hasPassword(owner, credential);
+    const bool saved = vault.hasPassword(owner, credential);
     const bool removed = store.update([&](Database& db) {
         auto* field = ownerLoginsField(db, kind, owner);
         if (!field || !*field)
@@ -181,7 +193,7 @@ void OwnerLogins::remove(Store& store, LoginVault& vault, LoginOwner kind, const
     });
     if (removed && saved)
         vault.setPassword(QString(), credential, owner, ownerName(store.db(), kind, owner),
-                          stored(store.db(), kind, owner));
+                          stored(store.db(), kind, owner), &store, [](std::optional<Vault::Failure>) {});
 }
 
 bool OwnerLogins::edit(Store& store, LoginOwner kind, const QUuid& owner, const QUuid& credential,
@@ -201,12 +213,18 @@ bool OwnerLogins::edit(Store& store, LoginOwner kind, const QUuid& owner, const 
     });
 }
 
-std::optional<Vault::Failure> OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
-                                                        const QUuid& owner, const QUuid& credential,
-                                                        const QString& password) {
-    const std::optional<Vault::Failure> failure = vault.setPassword(
-        password, credential, owner, ownerName(store.db(), kind, owner), stored(store.db(), kind, owner));
-    if (!failure)
-        edit(store, kind, owner, credential, [](Credential& login) { login.encryptedPassword.reset(); });
-    return failure;
+void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
+                               const QUuid& credential, const QString& password, QObject* context,
+                               FailureAnswer done) {
+    Store* workspace = &store;
+    vault.setPassword(password, credential, owner, ownerName(store.db(), kind, owner),
+                      stored(store.db(), kind, owner), &store,
+                      [workspace, kind, owner, credential, target = QPointer<QObject>(context),
+                       done = std::move(done)](std::optional<Vault::Failure> failure) {
+                          if (!failure)
+                              edit(*workspace, kind, owner, credential,
+                                   [](Credential& login) { login.encryptedPassword.reset(); });
+                          if (target)
+                              done(failure);
+                      });
 }

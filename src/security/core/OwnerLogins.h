@@ -12,12 +12,14 @@
 #include <optional>
 
 class LoginVault;
+class QObject;
 class Store;
 struct Database;
 
 // The rules of a client's or a project's Logins tab, over the workspace and the owner's vault.
 // Logins records change through the store; passwords only through the vault, after the
-// workspace.
+// workspace. Nothing here waits for the keyring: what follows its answer runs on the store, and a
+// caller's `done` is dropped when its context is gone by then.
 namespace OwnerLogins {
 
 QList<Credential> stored(const Database& db, LoginOwner kind, const QUuid& owner);
@@ -33,12 +35,14 @@ void appear(Store& store, LoginOwner kind, const QUuid& owner);
 // record may still hold a password there), then the owner's item is rewritten when this run
 // read it. No undo step.
 void leave(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner);
+using FailureAnswer = std::function<void(std::optional<Vault::Failure>)>;
 
 // "Add another service" or "Add login": one blank login at the end.
 void add(Store& store, LoginOwner kind, const QUuid& owner);
 // A project's logins all are; a client's service logins after its first four.
 bool removable(const Database& db, LoginOwner kind, const QUuid& owner, const QUuid& credential);
-// What to ask before removing, or none when the login is blank and has no saved password.
+// What to ask before removing, or none when the login is blank and has no saved password (as far
+// as the vault has read the owner).
 std::optional<QString> removalQuestion(const Database& db, LoginVault& vault, LoginOwner kind,
                                        const QUuid& owner, const QUuid& credential);
 // Removes the record, then its saved password (a keyring failure keeps the record removed).
@@ -48,8 +52,8 @@ void remove(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner
 bool edit(Store& store, LoginOwner kind, const QUuid& owner, const QUuid& credential,
           const std::function<void(Credential&)>& change);
 // Saves (or, empty, clears) a login's password; once saved, an older encrypted value is dropped.
-std::optional<Vault::Failure> savePassword(Store& store, LoginVault& vault, LoginOwner kind,
-                                           const QUuid& owner, const QUuid& credential,
-                                           const QString& password);
+// `done` hears whether it was saved.
+void savePassword(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
+                  const QUuid& credential, const QString& password, QObject* context, FailureAnswer done);
 
 } // namespace OwnerLogins

@@ -198,23 +198,29 @@ void CredentialEditor::showPasswordFromVault() {
     // and saved as the password.
     if (m_pending || m_password->isAddingNew())
         return;
-    // The keyring may be waited for here, while the window goes on: this editor may be gone after.
-    const QPointer<CredentialEditor> self(this);
-    QString shown;
+    // The answers come on this editor, and not at all once it is gone.
     if (m_lock.isUnlocked()) {
-        shown = m_vault.password(m_owner, m_id).value_or(QString());
-    } else {
-        // Locked: only whether there is one, so no text is read into memory for it.
-        const bool readable = m_vault.survey(m_owner);
-        if (!self)
-            return;
-        if (readable && m_vault.hasPassword(m_owner, m_id))
-            shown = QStringLiteral("••••••••");
+        m_vault.passwords(m_owner, this, [this](const std::optional<LoginVault::Passwords>& read) {
+            // Locked while the keyring answered: the text isn't shown, nor kept.
+            if (!m_lock.isUnlocked()) {
+                showPasswordFromVault();
+                return;
+            }
+            showPassword(read ? read->value(m_id.toString(QUuid::WithoutBraces).toUpper()) : QString());
+        });
+        return;
     }
-    if (!self || m_pending || m_password->isAddingNew())
+    // Locked: only whether there is one, so no text is read into memory for it.
+    m_vault.survey(m_owner, this, [this](bool readable) {
+        showPassword(readable && m_vault.hasPassword(m_owner, m_id) ? QStringLiteral("••••••••") : QString());
+    });
+}
+
+void CredentialEditor::showPassword(const QString& shown) {
+    m_password->setUnavailable(m_vault.isDenied(m_owner));
+    if (m_pending || m_password->isAddingNew())
         return;
     m_password->setPassword(shown);
-    m_password->setUnavailable(m_vault.isDenied(m_owner));
 }
 
 void CredentialEditor::commitPassword() {
@@ -222,16 +228,21 @@ void CredentialEditor::commitPassword() {
         return;
     const QString password = *m_pending;
     m_pending.reset();
-    if (OwnerLogins::savePassword(m_store, m_vault, m_kind, m_owner, m_id, password)) {
-        m_error =
-            QStringLiteral("The password couldn't be saved because the keyring wasn't available. It hasn't "
-                           "been stored.");
-    } else {
-        if (m_lock.isUnlocked())
-            m_lock.scheduleLock();
-        m_error.reset();
-    }
-    showMessage();
+    // Saved even when this editor goes meanwhile; only the message needs it.
+    OwnerLogins::savePassword(
+        m_store, m_vault, m_kind, m_owner, m_id, password, this,
+        [this](std::optional<Vault::Failure> failure) {
+            if (failure) {
+                m_error = QStringLiteral(
+                    "The password couldn't be saved because the keyring wasn't available. It hasn't "
+                    "been stored.");
+            } else {
+                if (m_lock.isUnlocked())
+                    m_lock.scheduleLock();
+                m_error.reset();
+            }
+            showMessage();
+        });
 }
 
 QString CredentialEditor::message() const {

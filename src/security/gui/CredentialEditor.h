@@ -62,6 +62,7 @@ private:
     QWidget* row(const QString& caption, QWidget* content);
     QLineEdit* field(const QString& prompt, void (*write)(Credential&, const QString&));
     void showPasswordFromVault();
+    void showPassword(const QString& shown);
     void showMessage();
 
     Store& m_store;

@@ -44,7 +44,7 @@ LockedPasswordField::LockedPasswordField(AdminLock& lock, SensitiveClipboard& cl
     unlock->setText(QStringLiteral("Unlock"));
     unlock->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     unlock->setToolTip(QStringLiteral("Enter the admin password to show, copy or change this password"));
-    connect(unlock, &QToolButton::clicked, this, [this] { m_lock.requestUnlock(); });
+    connect(unlock, &QToolButton::clicked, this, [this] { m_lock.requestUnlock(this); });
     m_unlock = unlock;
     row->addWidget(m_unlock, 0, Qt::AlignVCenter);
 
@@ -83,6 +83,13 @@ LockedPasswordField::LockedPasswordField(AdminLock& lock, SensitiveClipboard& cl
 
 void LockedPasswordField::setPassword(const QString& password) {
     m_password = password;
+    // The saved password comes from the keyring after the row is shown: only then is it known
+    // whether the row is a new one, open for typing.
+    if (!m_known) {
+        m_known = true;
+        if (m_shown)
+            m_addingNew = password.isEmpty();
+    }
     if (m_field->text() != password)
         m_field->setText(password);
     refresh();
@@ -108,7 +115,8 @@ void LockedPasswordField::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
-        m_addingNew = m_password.isEmpty();
+        if (m_known)
+            m_addingNew = m_password.isEmpty();
         refresh();
     }
 }
@@ -141,14 +149,22 @@ void LockedPasswordField::refresh() {
 }
 
 void LockedPasswordField::revealClicked() {
-    if (m_reveal)
+    if (m_reveal) {
         m_reveal = false;
-    else if (m_lock.requestUnlock())
-        m_reveal = true;
-    refresh();
+        refresh();
+        return;
+    }
+    // Answered on this field, and not at all once it is gone.
+    m_lock.requestUnlock(this, [this](bool unlocked) {
+        if (unlocked && m_lock.isUnlocked())
+            m_reveal = true;
+        refresh();
+    });
 }
 
 void LockedPasswordField::copyClicked() {
-    if (m_lock.requestUnlock())
-        m_clipboard.copySensitive(m_password);
+    m_lock.requestUnlock(this, [this](bool unlocked) {
+        if (unlocked && m_lock.isUnlocked())
+            m_clipboard.copySensitive(m_password);
+    });
 }

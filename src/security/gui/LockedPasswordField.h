@@ -54,6 +54,7 @@ private:
     bool m_reveal = false;
     bool m_addingNew = false;
     bool m_shown = false;
+    bool m_known = false;
     FitLabel* m_dots;
     QAbstractButton* m_unlock;
     SecretLineEdit* m_field;

@@ -22,8 +22,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,14 +109,34 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     connect(m_add, &QAbstractButton::clicked, this, [this] { OwnerLogins::add(m_store, m_kind, m_owner); });
     m_footer = last->setFooter(QString())->findChild<FitLabel*>();
 
-    connect(&OffThread::shared(), &OffThread::busyChanged, this, [this](OffThread::Lane lane, bool busy) {
-        if (lane != OffThread::Lane::keyring)
-            return;
+    const auto waiting = [this](bool busy) {
         m_waiting->setVisible(busy);
         for (FormSection* section : std::as_const(m_sections))
             section->setEnabled(!busy);
         m_notice->setEnabled(!busy);
-    });
+    };
+    // Only a call that keeps the keyring busy a while (an unlock prompt) disables the logins: a
+    // save that answers at once must not take the click that left the field (the eye, the copy).
+    auto* waitDelay = new QTimer(this);
+    waitDelay->setSingleShot(true);
+    waitDelay->setInterval(300);
+    connect(waitDelay, &QTimer::timeout, this,
+            [waiting] { waiting(OffThread::shared().isBusy(OffThread::Lane::keyring)); });
+    connect(&OffThread::shared(), &OffThread::busyChanged, this,
+            [waiting, waitDelay](OffThread::Lane lane, bool busy) {
+                if (lane != OffThread::Lane::keyring)
+                    return;
+                if (busy) {
+                    waitDelay->start();
+                } else {
+                    waitDelay->stop();
+                    waiting(false);
+                }
+            });
+    // A call may be out already (another screen's).
+    waiting(false);
+    if (OffThread::shared().isBusy(OffThread::Lane::keyring))
+        waitDelay->start();
     connect(&store, &Store::changed, this, &LoginsView::refresh);
     connect(&lock, &AdminLock::changed, this, [this] { m_notice->setVisible(m_vault.isDenied(m_owner)); });
 }
@@ -169,6 +191,8 @@ void LoginsView::rebuild() {
         editor->hide();
     }
     m_editors.clear();
+    // Whether the owner's item opens shows once the keyring answered.
+    m_vault.survey(m_owner, this, [this](bool) { m_notice->setVisible(m_vault.isDenied(m_owner)); });
     const QList<Credential> logins = OwnerLogins::stored(m_store.db(), m_kind, m_owner);
     m_shownIds.clear();
     for (const Credential& login : logins) {
@@ -223,11 +247,19 @@ void LoginsView::refresh() {
 }
 
 void LoginsView::remove(const QUuid& credential) {
-    if (const std::optional<QString> question =
-            OwnerLogins::removalQuestion(m_store.db(), m_vault, m_kind, m_owner, credential))
-        if (!Ui::confirm(this, QStringLiteral("Remove this login?"), *question, QStringLiteral("Remove")))
-            return;
-    OwnerLogins::remove(m_store, m_vault, m_kind, m_owner, credential);
+    // Whether it has a saved password is known once the owner's item was read.
+    m_vault.survey(m_owner, this, [this, credential](bool) {
+        if (const std::optional<QString> question =
+                OwnerLogins::removalQuestion(m_store.db(), m_vault, m_kind, m_owner, credential)) {
+            // The question runs events: this tab may go while it is open.
+            const QPointer<LoginsView> self(this);
+            const bool confirmed =
+                Ui::confirm(this, QStringLiteral("Remove this login?"), *question, QStringLiteral("Remove"));
+            if (!self || !confirmed)
+                return;
+        }
+        OwnerLogins::remove(m_store, m_vault, m_kind, m_owner, credential);
+    });
 }
 
 ClientLoginsView::ClientLoginsView(Store& store, const QUuid& client, QWidget* parent)

@@ -197,6 +197,7 @@ namespace {
 struct GoneOwner {
     LoginOwner kind;
     QUuid id;
+    QString name;
 };
 
 // Clears the references to the item's project or client, unless that record is live again (brought
@@ -213,7 +214,7 @@ void forget(Database& db, const BinItem& item, QList<GoneOwner>& gone) {
         for (qsizetype v = 0; v < db.invoices.size(); ++v)
             if (std::as_const(db.invoices)[v].projectId == id)
                 db.invoices[v].projectId.reset();
-        gone.append({LoginOwner::project, id});
+        gone.append({LoginOwner::project, id, project->numberedName()});
     } else if (item.kind == BinKind::client) {
         const auto client = decoded<Client>(item.record);
         if (!client || db.clients.containsId(client->id))
@@ -222,7 +223,7 @@ void forget(Database& db, const BinItem& item, QList<GoneOwner>& gone) {
         for (qsizetype p = 0; p < db.projects.size(); ++p)
             if (std::as_const(db.projects)[p].clientId == id)
                 db.projects[p].clientId.reset();
-        gone.append({LoginOwner::client, id});
+        gone.append({LoginOwner::client, id, client->name});
     }
 }
 
@@ -252,7 +253,7 @@ template <class Which> void purgeItems(Store& store, Which which) {
     for (const GoneOwner& owner : gone) {
         trashOwnerFolder(store, owner.id);
         if (LoginVaultAccess* vault = store.loginVault())
-            vault->deleteLogins(owner.kind, owner.id);
+            vault->deleteLogins(owner.kind, owner.id, owner.name);
     }
     // A purged record can't come back, so no step may lead back to it.
     store.clearUndoHistory();

@@ -1,9 +1,11 @@
+#include "Answered.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
 #include "TestSupport.h"
 
 #include "security/core/AdminLock.h"
 #include "security/core/FakeKeyring.h"
+#include "security/core/OffThread.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -24,6 +26,9 @@ const QString firstTry = QStringLiteral(
 const QString wrongTry = QStringLiteral("unlock: That isn't the admin password. Try again.");
 const QString unreadableTry =
     QStringLiteral("unlock: The admin password couldn't be read from this computer's keyring. Try again.");
+const QString damagedTry = QStringLiteral(
+    "unlock: The admin password saved in this computer's keyring can't be checked. Choose “Forgot…” to set a "
+    "new one after confirming your login password.");
 
 class AdminLockTest : public QObject {
     Q_OBJECT
@@ -41,6 +46,8 @@ class AdminLockTest : public QObject {
             checkedLogins << password;
             done(loginResult.value_or(Result::refused));
         });
+        // Whether a record is there follows from the keyring's answer.
+        Answered::settle();
         return lock;
     }
     void storeRecord(const QByteArray& json) {
@@ -89,21 +96,23 @@ private Q_SLOTS:
         };
         const int absent = int(AdminLock::RecordState::absent);
         const int unreadable = int(AdminLock::RecordState::unreadable);
+        const int damaged = int(AdminLock::RecordState::damaged);
         const int present = int(AdminLock::RecordState::present);
         QTest::addRow("no item") << QByteArray() << false << false << absent;
         QTest::addRow("refused") << QByteArray("{}") << true << false << unreadable;
         // A locked collection whose unlock prompt was dismissed: there, but not readable.
         QTest::addRow("locked keyring") << withRounds("600000") << false << true << unreadable;
         QTest::addRow("locked keyring, no item") << QByteArray() << false << true << absent;
-        QTest::addRow("empty object") << QByteArray("{}") << false << false << unreadable;
-        QTest::addRow("zero rounds") << withRounds("0") << false << false << unreadable;
-        QTest::addRow("below the oldest records' rounds")
-            << withRounds("199999") << false << false << unreadable;
+        QTest::addRow("empty object") << QByteArray("{}") << false << false << damaged;
+        QTest::addRow("zero rounds") << withRounds("0") << false << false << damaged;
+        QTest::addRow("negative rounds") << withRounds("-200000") << false << false << damaged;
+        QTest::addRow("fractional rounds") << withRounds("1.5") << false << false << damaged;
+        QTest::addRow("one round") << withRounds("1") << false << false << present;
         QTest::addRow("the oldest records' rounds") << withRounds("200000") << false << false << present;
         QTest::addRow("new records' rounds") << withRounds("600000") << false << false << present;
         QTest::addRow("five million rounds") << withRounds("5000000") << false << false << present;
-        QTest::addRow("above five million rounds") << withRounds("5000001") << false << false << unreadable;
-        QTest::addRow("2^31-1 rounds") << withRounds("2147483647") << false << false << unreadable;
+        QTest::addRow("above five million rounds") << withRounds("5000001") << false << false << damaged;
+        QTest::addRow("2^31-1 rounds") << withRounds("2147483647") << false << false << damaged;
     }
     void readsThreeOutcomes() {
         QFETCH(QByteArray, stored);
@@ -136,8 +145,9 @@ private Q_SLOTS:
         QVERIFY(lock->isSet());
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("anything")}, {Choice::cancel, {}}};
         dialogs.newPasswords = {twice(QStringLiteral("replaced"))};
-        QVERIFY(!lock->requestUnlock());
+        QVERIFY(!Answered::unlockRequested(*lock));
         lock->change();
+        QVERIFY(Answered::settle());
         QCOMPARE(dialogs.asked, (QStringList{unreadableTry, unreadableTry, unreadableTry}));
         QCOMPARE(keyring.items.first().data, json);
         QVERIFY(!lock->isUnlocked());
@@ -165,10 +175,11 @@ private Q_SLOTS:
             dialogs.whileAskingNew = [&] { storeRecord(json); };
         dialogs.newPasswords = {twice(QStringLiteral("replaced")), twice(QStringLiteral("replaced"))};
         dialogs.unlockAnswers = {{Choice::cancel, {}}};
-        if (fromSettings)
+        if (fromSettings) {
             lock->change();
-        else
-            QVERIFY(!lock->requestUnlock());
+            QVERIFY(Answered::settle());
+        } else
+            QVERIFY(!Answered::unlockRequested(*lock));
         QCOMPARE(dialogs.asked.last(), firstTry);
         QCOMPARE(dialogs.asked.size(), beforeOffering ? 1 : 2);
         QCOMPARE(keyring.items.first().data, json);
@@ -179,6 +190,8 @@ private Q_SLOTS:
     void anUnlockRestoresAnOlderRecordAtTheNewRounds_data() {
         QTest::addColumn<qint64>("rounds");
         QTest::addColumn<bool>("restored");
+        QTest::addRow("one round") << qint64(1) << true;
+        QTest::addRow("a hundred thousand rounds") << qint64(100000) << true;
         QTest::addRow("the oldest records' rounds") << qint64(200000) << true;
         QTest::addRow("just below the new rounds") << qint64(599999) << true;
         QTest::addRow("the new rounds") << qint64(600000) << false;
@@ -193,10 +206,12 @@ private Q_SLOTS:
         storeRecord(older.toJson());
         auto lock = makeLock();
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("right one")}};
-        QVERIFY(lock->requestUnlock());
+        QVERIFY(Answered::unlockRequested(*lock));
         // The check was hashed off the window's thread, the alert showing it busy meanwhile.
         QCOMPARE(dialogs.worked, QStringList{QStringLiteral("Unlock passwords")});
-        QVERIFY(dialogs.eventsWhileWorking);
+        // (A check of a round or a few may be done before the window's thread gets round to any.)
+        if (rounds >= 100000)
+            QVERIFY(dialogs.eventsWhileWorking);
         QCOMPARE(keyring.stores, restored ? 1 : 0);
         const std::optional<AdminPasswordRecord> now =
             AdminPasswordRecord::fromJson(keyring.items.first().data);
@@ -205,6 +220,39 @@ private Q_SLOTS:
         QCOMPARE(now->salt != salt, restored);
         QVERIFY(now->accepts(QStringLiteral("right one")));
         QVERIFY(lock->isUnlocked());
+    }
+
+    // The screen locks (or the idle timer fires, or "Lock now") while the typed password is
+    // checked: the lock wins and the passwords stay locked.
+    void aLockDuringAnUnlockWins_data() {
+        QTest::addColumn<bool>("holdHash"); // else the keyring read of the record
+        QTest::addRow("hash out") << true;
+        QTest::addRow("keyring read out") << false;
+    }
+    void aLockDuringAnUnlockWins() {
+        QFETCH(bool, holdHash);
+        auto lock = makeLock();
+        QVERIFY(lock->setPassword(QStringLiteral("right one")));
+        dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("right one")}};
+        std::optional<bool> answer;
+        if (holdHash)
+            OffThread::hold(OffThread::Lane::hashing);
+        else // the read of the record that follows the dialog
+            dialogs.whileAskingUnlock = [&] { keyring.hold(); };
+        lock->requestUnlock(nullptr, [&](bool unlocked) { answer = unlocked; });
+        if (holdHash)
+            QTRY_COMPARE(dialogs.worked.size(), 1);
+        else
+            QTRY_COMPARE(keyring.heldCalls(), 1);
+        QVERIFY(!answer);
+        lock->lock();
+        keyring.release();
+        OffThread::release(OffThread::Lane::hashing);
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(Answered::settle());
+        QCOMPARE(*answer, false);
+        QVERIFY(!lock->isUnlocked());
+        QVERIFY(!lock->isLockArmed());
     }
 
     void firstMessageNamesTheAutoLockPeriod_data() {
@@ -229,7 +277,7 @@ private Q_SLOTS:
         lock->setMinuteLength(std::chrono::milliseconds(10));
         QVERIFY(lock->setPassword(QStringLiteral("hunter22")));
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("hunter22")}};
-        QVERIFY(lock->requestUnlock());
+        QVERIFY(Answered::unlockRequested(*lock));
         QCOMPARE(dialogs.asked.size(), 1);
         QVERIFY2(dialogs.asked.first().endsWith(ending), qPrintable(dialogs.asked.first()));
         QVERIFY(lock->isLockArmed());
@@ -248,7 +296,7 @@ private Q_SLOTS:
                                      {Choice::unlock, QStringLiteral("b")},
                                      {Choice::unlock, QStringLiteral("c")},
                                      {Choice::unlock, QStringLiteral("right one")}};
-            QVERIFY(!lock->requestUnlock());
+            QVERIFY(!Answered::unlockRequested(*lock));
             // No fourth dialog, and the next request starts again with three tries.
             QCOMPARE(dialogs.asked, (QStringList{firstTry, wrongTry, wrongTry}));
             QVERIFY(!lock->isUnlocked());
@@ -256,11 +304,11 @@ private Q_SLOTS:
         dialogs.asked.clear();
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("x")},
                                  {Choice::unlock, QStringLiteral("right one")}};
-        QVERIFY(lock->requestUnlock());
+        QVERIFY(Answered::unlockRequested(*lock));
         QCOMPARE(dialogs.asked, (QStringList{firstTry, wrongTry}));
         // Unlocked, a request asks nothing and restarts the period.
         dialogs.asked.clear();
-        QVERIFY(lock->requestUnlock());
+        QVERIFY(Answered::unlockRequested(*lock));
         QVERIFY(dialogs.asked.isEmpty());
         QVERIFY(lock->isLockArmed());
     }
@@ -287,7 +335,7 @@ private Q_SLOTS:
         auto lock = makeLock();
         QSignalSpy changes(lock.get(), &AdminLock::changed);
         dialogs.newPasswords = {AdminLockDialogs::NewPassword{first, second}};
-        const bool saved = lock->requestUnlock();
+        const bool saved = Answered::unlockRequested(*lock);
         QCOMPARE(saved, complaint.isEmpty());
         const QString opening = QStringLiteral("new: Set an admin password / Saved passwords are locked "
                                                "behind an admin password. Choose one now; "
@@ -313,6 +361,7 @@ private Q_SLOTS:
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("old password")}};
         dialogs.newPasswords = {twice(QStringLiteral("new password"))};
         lock->change();
+        QVERIFY(Answered::settle());
         QCOMPARE(dialogs.asked.last(),
                  QStringLiteral(
                      "new: Change admin password / The admin password couldn't be saved to the keyring. "
@@ -327,6 +376,7 @@ private Q_SLOTS:
         QVERIFY(lock->unlock(QStringLiteral("current one")));
         dialogs.unlockAnswers = {{Choice::cancel, {}}};
         lock->change();
+        QVERIFY(Answered::settle());
         QCOMPARE(dialogs.asked, QStringList{firstTry});
         QVERIFY(!lock->isUnlocked());
         QVERIFY(lock->verify(QStringLiteral("current one")));
@@ -335,6 +385,7 @@ private Q_SLOTS:
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("current one")}};
         dialogs.newPasswords = {twice(QStringLiteral("next one"))};
         lock->change();
+        QVERIFY(Answered::settle());
         QCOMPARE(dialogs.asked,
                  (QStringList{firstTry,
                               QStringLiteral("new: Change admin password / Choose a new admin password.")}));
@@ -389,9 +440,9 @@ private Q_SLOTS:
         dialogs.unlockAnswers = {{Choice::forgot, {}}};
         dialogs.loginPasswords = {QStringLiteral("my login")};
         dialogs.newPasswords = {twice(QStringLiteral("brand new"))};
-        QVERIFY(!lock->requestUnlock()); // the action that asked is not repeated
+        QVERIFY(!Answered::unlockRequested(*lock)); // the action that asked is not repeated
         QCOMPARE(checkedLogins, QStringList{QStringLiteral("my login")});
-        QStringList expected{unreadableTry, QStringLiteral("login: reset the Tamrel Studio admin password")};
+        QStringList expected{damagedTry, QStringLiteral("login: reset the Tamrel Studio admin password")};
         if (!then.isEmpty())
             expected << then;
         QCOMPARE(dialogs.asked, expected);

@@ -54,11 +54,12 @@ private Q_SLOTS:
             << QByteArray("{\"rounds\":600000,\"note\":\"x\",\"hash\":\"" + hash +
                           "\",\"salt\":\"8PHy8/T19vf4+fr7/P3+/w==\"}")
             << true << qint64(600000);
-        // Counts outside what this program ever wrote, give or take, read as no record.
+        // Any count a check can take in reasonable time reads; a planted count past it doesn't.
+        QTest::addRow("one round") << record("8PHy8/T19vf4+fr7/P3+/w==", "1") << true << qint64(1);
         QTest::addRow("rounds below the oldest records'")
-            << record("8PHy8/T19vf4+fr7/P3+/w==", "199999") << false << qint64(0);
+            << record("8PHy8/T19vf4+fr7/P3+/w==", "199999") << true << qint64(199999);
         QTest::addRow("an old 100,000-round record")
-            << record("8PHy8/T19vf4+fr7/P3+/w==", "100000") << false << qint64(0);
+            << record("8PHy8/T19vf4+fr7/P3+/w==", "100000") << true << qint64(100000);
         QTest::addRow("five million rounds")
             << record("8PHy8/T19vf4+fr7/P3+/w==", "5000000") << true << qint64(5000000);
         QTest::addRow("rounds above five million")

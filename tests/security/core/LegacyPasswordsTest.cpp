@@ -1,3 +1,4 @@
+#include "Answered.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
@@ -125,6 +126,8 @@ private Q_SLOTS:
         connect(&store, &Store::changed, this, [&] { ++changes; });
 
         LegacyPasswords(&keyring).migrate(store, vault);
+
+        QVERIFY(Answered::settle());
         QCOMPARE(changes, 1);
         QVERIFY(!store.canUndo());
         const QList<Credential> acme = *store.db().clients.byId(testId(1))->credentials;
@@ -148,7 +151,55 @@ private Q_SLOTS:
 
         // Nothing movable left: no change at all.
         LegacyPasswords(&keyring).migrate(store, vault);
+        QVERIFY(Answered::settle());
         QCOMPARE(changes, 1);
+    }
+
+    // The workspace changes while the keyring answers: the move works on what it read, and
+    // clears only the values the workspace still holds, in one change.
+    void editsWhileMovingAreKept_data() {
+        QTest::addColumn<bool>("clientDeleted"); // else the login's older value replaced
+        QTest::addRow("login edited meanwhile") << false;
+        QTest::addRow("client gone meanwhile") << true;
+    }
+    void editsWhileMovingAreKept() {
+        QFETCH(bool, clientDeleted);
+        FreshDataDir dir;
+        Store store(dir.options());
+        store.update([&](Database& db) {
+            Client client;
+            client.id = testId(1);
+            client.name = QStringLiteral("Acme");
+            client.createdAt = localTime(2026, 1, 5);
+            client.credentials = QList<Credential>{legacyLogin(1, hunter2), legacyLogin(2, hunter2)};
+            db.clients << client;
+        });
+        storeKey(key);
+        LoginVault vault(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
+                         QStringLiteral("Unnamed client"), &keyring);
+        keyring.hold();
+        LegacyPasswords(&keyring).migrate(store, vault);
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        store.update([&](Database& db) {
+            if (clientDeleted)
+                db.clients.removeIf([](const Client& c) { return c.id == testId(1); });
+            else
+                (*db.clients.editById(testId(1))->credentials)[1].encryptedPassword = QStringLiteral("bmV3");
+            return true;
+        });
+        int changes = 0;
+        connect(&store, &Store::changed, this, [&] { ++changes; });
+        keyring.release();
+        QVERIFY(Answered::settle());
+        QCOMPARE(changes, clientDeleted ? 0 : 1);
+        if (!clientDeleted) {
+            const QList<Credential> acme = *store.db().clients.byId(testId(1))->credentials;
+            QCOMPARE(acme.at(0).encryptedPassword, std::optional<QString>());
+            QCOMPARE(acme.at(1).encryptedPassword, std::optional(QStringLiteral("bmV3")));
+        }
+        // What was read went to the keyring all the same.
+        vault.clearCache();
+        QCOMPARE(*vault.password(testId(1), testId(101)), QStringLiteral("hunter2"));
     }
 
     void nothingToMoveTouchesNoKeyring() {
@@ -164,6 +215,7 @@ private Q_SLOTS:
         connect(&store, &Store::changed, this, [&] { ++changes; });
         LoginVault vault(QStringLiteral(".client"), QString(), QString(), &keyring);
         LegacyPasswords(&keyring).migrate(store, vault);
+        QVERIFY(Answered::settle());
         QCOMPARE(changes, 0);
         QCOMPARE(keyring.finds + keyring.stores, 0);
     }

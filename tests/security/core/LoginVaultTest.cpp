@@ -196,9 +196,9 @@ private Q_SLOTS:
         QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(2)),
                  QStringLiteral("two"));
         QVERIFY(vault.hasPassword(owner, testId(102)));
-        // A closing write without texts leaves the item alone.
+        // A closing write without texts leaves the item alone, and says it wrote nothing.
         const int stores = keyring.stores;
-        QVERIFY(!vault.write(owner, QString(), logins));
+        QCOMPARE(vault.write(owner, QString(), logins), std::optional(Vault::Failure::noKey));
         QCOMPARE(keyring.stores, stores);
     }
 
@@ -224,7 +224,14 @@ private Q_SLOTS:
             waiting.answer.release();
         });
         QSignalSpy busy(&OffThread::shared(), &OffThread::busyChanged);
-        QVERIFY(vault.passwords(owner));
+        QObject context;
+        std::optional<bool> read;
+        vault.passwords(owner, &context, [&](const std::optional<LoginVault::Passwords>& passwords) {
+            read = passwords.has_value();
+        });
+        QVERIFY(!read); // the call returns at once
+        QTRY_VERIFY(read.has_value());
+        QVERIFY(*read);
         QVERIFY(!waiting.timedOut);
         QVERIFY(busyMeanwhile);
         QVERIFY(waiting.calledOn != QThread::currentThread());

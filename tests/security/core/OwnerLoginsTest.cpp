@@ -1,3 +1,4 @@
+#include "Answered.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
@@ -54,6 +55,13 @@ struct Owners {
             db.projects << project;
         });
         store.clearUndoHistory();
+    }
+    std::optional<Vault::Failure> save(LoginVault& vault, LoginOwner kind, const QUuid& owner,
+                                       const QUuid& credential, const QString& password) {
+        QObject context;
+        return *Answered::value<std::optional<Vault::Failure>>([&](OwnerLogins::FailureAnswer done) {
+            OwnerLogins::savePassword(store, vault, kind, owner, credential, password, &context, done);
+        });
     }
     QList<Credential> of(LoginOwner kind) const {
         return OwnerLogins::stored(store.db(), kind, kind == LoginOwner::client ? clientId : projectId);
@@ -143,7 +151,7 @@ private Q_SLOTS:
         const QUuid id = kind == LoginOwner::client ? clientId : projectId;
         LoginVault& vault = kind == LoginOwner::client ? owners.clients : owners.projects;
         if (!password.isEmpty())
-            QVERIFY(!OwnerLogins::savePassword(owners.store, vault, kind, id, testId(101), password));
+            QVERIFY(!owners.save(vault, kind, id, testId(101), password));
         QCOMPARE(
             OwnerLogins::removalQuestion(owners.store.db(), vault, kind, id, testId(101)).value_or(QString()),
             question);
@@ -153,13 +161,12 @@ private Q_SLOTS:
         const QList<Credential> logins{login(1, CredentialKind::service, "Xero"),
                                        login(2, CredentialKind::service, "Kept")};
         Owners owners(logins, std::nullopt);
-        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId,
-                                           testId(101), "one"));
-        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId,
-                                           testId(102), "two"));
+        QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, testId(101), "one"));
+        QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, testId(102), "two"));
         const ActionTrace trace = traceAction(owners.store, [&] {
             OwnerLogins::remove(owners.store, owners.clients, LoginOwner::client, clientId, testId(101));
         });
+        QVERIFY(Answered::settle());
         QCOMPARE(trace.changes, 1);
         QCOMPARE(trace.undoSteps, 1);
         QCOMPARE(owners.of(LoginOwner::client).size(), 1);
@@ -176,6 +183,7 @@ private Q_SLOTS:
         OwnerLogins::appear(owners.store, LoginOwner::project, projectId);
         QCOMPARE(kinds(owners.of(LoginOwner::project)), QStringLiteral("login"));
         OwnerLogins::leave(owners.store, owners.projects, LoginOwner::project, projectId);
+        QVERIFY(Answered::settle());
         QVERIFY(!owners.store.db().projects.byId(projectId)->logins);
         QVERIFY(!owners.store.canUndo());
     }
@@ -193,11 +201,11 @@ private Q_SLOTS:
         const QList<Credential> logins{login(1, CredentialKind::login, "Named"),
                                        login(2, CredentialKind::login), login(3, CredentialKind::login)};
         Owners owners(std::nullopt, logins);
-        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.projects, LoginOwner::project, projectId,
-                                           testId(103), "pw"));
+        QVERIFY(!owners.save(owners.projects, LoginOwner::project, projectId, testId(103), "pw"));
         owners.projects.clearCache();
         owners.keyring.refuseReads = refused;
         OwnerLogins::leave(owners.store, owners.projects, LoginOwner::project, projectId);
+        QVERIFY(Answered::settle());
         QStringList names;
         for (const Credential& c : owners.of(LoginOwner::project))
             names << (c.name.isEmpty() ? (c.id == testId(103) ? "(blank with password)" : "(blank)")
@@ -208,12 +216,12 @@ private Q_SLOTS:
 
     void leavingCarriesANewNameIntoTheLabel() {
         Owners owners(std::nullopt, QList<Credential>{login(1, CredentialKind::login, "Admin")});
-        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.projects, LoginOwner::project, projectId,
-                                           testId(101), "pw"));
+        QVERIFY(!owners.save(owners.projects, LoginOwner::project, projectId, testId(101), "pw"));
         QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio project – P-0003 Site"));
         owners.store.update(
             [](Database& db) { db.projects.editById(projectId)->name = QStringLiteral("Shop"); });
         OwnerLogins::leave(owners.store, owners.projects, LoginOwner::project, projectId);
+        QVERIFY(Answered::settle());
         QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio project – P-0003 Shop"));
     }
 
@@ -222,13 +230,11 @@ private Q_SLOTS:
         older.encryptedPassword = QStringLiteral("b2xk");
         Owners owners(QList<Credential>{older}, std::nullopt);
         owners.keyring.refuseWrites = true;
-        QCOMPARE(OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId,
-                                           older.id, "new"),
+        QCOMPARE(owners.save(owners.clients, LoginOwner::client, clientId, older.id, "new"),
                  std::optional(Vault::Failure::noKey));
         QVERIFY(owners.of(LoginOwner::client).first().encryptedPassword);
         owners.keyring.refuseWrites = false;
-        QVERIFY(!OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId,
-                                           older.id, ""));
+        QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, older.id, ""));
         QVERIFY(!owners.of(LoginOwner::client).first().encryptedPassword);
     }
 };

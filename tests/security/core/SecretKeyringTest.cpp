@@ -1,12 +1,21 @@
 #include "TestSupport.h"
 
+#include "security/core/OffThread.h"
 #include "security/core/SecretKeyring.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace SecretKeyringTestFile {
 
@@ -24,6 +33,23 @@ QStringList labelsOf(const QString& service, const QString& account) {
             labels << line.mid(8);
     return labels;
 }
+
+// Takes the desktop's prompter name and answers nothing: an unlock prompt asked of it stays open,
+// as one the user leaves on screen.
+class SilentPrompter : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+    QString introspect(const QString&) const override { return {}; }
+};
+
+const char* const quitChildVariable = "TAMREL_KEYRING_QUIT_CHILD";
+
+} // namespace SecretKeyringTestFile
+
+// What the application object runs as it is destroyed, as the program's is when main() returns.
+Q_CORE_EXPORT void qt_call_post_routines();
+
+namespace SecretKeyringTestFile {
 
 // Runs on a private GNOME Keyring (see the script beside this file).
 class SecretKeyringTest : public QObject {
@@ -86,6 +112,63 @@ private Q_SLOTS:
         QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
                  int(Keyring::Outcome::notFound));
         QVERIFY(keyring.remove(service, QStringLiteral("never-stored")));
+    }
+
+    // After the locked collection: a read asks to unlock it, the prompt stays open, and the
+    // program quits meanwhile. The process ends at once rather than when the prompt is answered.
+    void quittingWithThePromptOpenEndsWithinTwoSeconds() {
+        SilentPrompter prompter;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.registerVirtualObject(QStringLiteral("/org/gnome/keyring/Prompter"), &prompter,
+                                          QDBusConnection::SubPath));
+        QVERIFY(bus.registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(quitChildVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("SecretKeyringTest"), QStringLiteral("quitChild")});
+        QVERIFY(child.waitForStarted());
+        QElapsedTimer sinceQuit;
+        QByteArray said;
+        // The prompter's calls come to this thread's event loop: it runs while the child goes.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                said += child.readAllStandardOutput();
+                return said.contains("quitting") || child.state() == QProcess::NotRunning;
+            },
+            10000));
+        QVERIFY2(said.contains("quitting with the keyring call out"), said.constData());
+        sinceQuit.start();
+        QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 5000));
+        QVERIFY2(sinceQuit.elapsed() < 2000, qPrintable(QString::number(sinceQuit.elapsed())));
+        bus.unregisterService(QStringLiteral("org.gnome.keyring.SystemPrompter"));
+        bus.unregisterObject(QStringLiteral("/org/gnome/keyring/Prompter"), QDBusConnection::UnregisterTree);
+    }
+
+    // The child of the test above: a read through the keyring lane, then the quit of the event
+    // loop and the end of the process as main() returning does (the application's clean-up, then
+    // exit).
+    void quitChild() {
+        if (!qEnvironmentVariableIsSet(quitChildVariable))
+            QSKIP("the child of quittingWithThePromptOpenEndsWithinTwoSeconds");
+        // Lives on: the call still out uses it until the process ends.
+        auto* secretService = new SecretKeyring;
+        secretService->findLater(qApp, service, account, [](const Keyring::Found&) {
+            std::puts("answered");
+            std::fflush(stdout);
+        });
+        QTimer::singleShot(1000, qApp, [] {
+            std::puts(OffThread::shared().isBusy(OffThread::Lane::keyring)
+                          ? "quitting with the keyring call out"
+                          : "quitting");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        qt_call_post_routines();
+        std::exit(0);
     }
 };
 

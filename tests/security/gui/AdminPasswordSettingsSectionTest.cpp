@@ -1,3 +1,4 @@
+#include "Answered.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
 #include "Shots.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
         scripted->dialogs.newPasswords = {
             AdminLockDialogs::NewPassword{QStringLiteral("admin pass"), QStringLiteral("admin pass")}};
         section.changeButton()->click();
+        QVERIFY(Answered::settle());
         QCOMPARE(scripted->dialogs.asked,
                  QStringList{QStringLiteral(
                      "new: Set an admin password / You'll need it to show or copy any saved password.")});

@@ -1,3 +1,4 @@
+#include "Answered.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
 #include "Shots.h"
@@ -78,10 +79,12 @@ private Q_SLOTS:
 
         scripted->dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("admin pass")}};
         row->unlockButton()->click();
+        QVERIFY(Answered::settle());
         // Open now, yet still masked until the eye is clicked.
         QCOMPARE(looks(*row), QStringLiteral("field+eye+copy"));
         QCOMPARE(row->revealButton()->toolTip(), QStringLiteral("Show password"));
         row->revealButton()->click();
+        QVERIFY(Answered::settle());
         QCOMPARE(looks(*row), QStringLiteral("field:clear+eye+copy"));
         QCOMPARE(row->field()->text(), QStringLiteral("s3cret"));
         QCOMPARE(row->revealButton()->toolTip(), QStringLiteral("Hide password"));
@@ -110,6 +113,7 @@ private Q_SLOTS:
 
         // The eye still asks; cancelled, the password stays masked.
         row->revealButton()->click();
+        QVERIFY(Answered::settle());
         QCOMPARE(scripted->dialogs.asked.size(), 1);
         QCOMPARE(looks(*row), QStringLiteral("field+eye+copy"));
     }
@@ -121,6 +125,7 @@ private Q_SLOTS:
 
         // No admin password yet: copying asks to set one, and copies nothing when cancelled.
         row->copyButton()->click();
+        QVERIFY(Answered::settle());
         QCOMPARE(scripted->dialogs.asked.size(), 1);
         QVERIFY(scripted->dialogs.asked.first().startsWith(QStringLiteral("new: Set an admin password / ")));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
@@ -128,6 +133,7 @@ private Q_SLOTS:
         scripted->dialogs.newPasswords = {
             AdminLockDialogs::NewPassword{QStringLiteral("admin pass"), QStringLiteral("admin pass")}};
         row->copyButton()->click();
+        QVERIFY(Answered::settle());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("s3cret"));
         QCOMPARE(row->copyButton()->toolTip(), QStringLiteral("Copy password (cleared after 90 seconds)"));
     }
@@ -181,6 +187,7 @@ private Q_SLOTS:
         QCOMPARE(banner.message(), message);
         QCOMPARE(banner.button()->text(), button);
         banner.button()->click();
+        QVERIFY(Answered::settle());
         // "Lock now" locks; the others ask (here cancelled), leaving it locked.
         QVERIFY(!scripted->lock.isUnlocked());
         QCOMPARE(scripted->dialogs.asked.size(), unlocked ? 0 : 1);

@@ -1,3 +1,4 @@
+#include "Answered.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
 #include "Shots.h"
@@ -17,6 +18,8 @@
 #include "ui/gui/SymbolView.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSemaphore>
 #include <QTest>
@@ -55,12 +58,15 @@ struct Fixture {
         });
         store.clearUndoHistory();
     }
+    // Nothing still out on the keyring these vaults use when they go.
+    ~Fixture() { Answered::settle(); }
     std::unique_ptr<LoginsView> show(LoginOwner kind) {
         auto view = std::make_unique<LoginsView>(
             store, kind, kind == LoginOwner::client ? clientId : projectId,
             kind == LoginOwner::client ? clients : projects, scripted.lock, clipboard);
         view->resize(760, 900);
         view->show();
+        Answered::settle();
         return view;
     }
 };
@@ -104,8 +110,11 @@ private Q_SLOTS:
                      "clipboard after 90 seconds."));
 
         view->addButton()->click();
+
+        QVERIFY(Answered::settle());
         QCOMPARE(headings(*view), QStringLiteral("--------r"));
         view->editors().last()->removeButton()->click(); // blank, nothing saved: no question
+        QVERIFY(Answered::settle());
         QCOMPARE(view->editors().size(), 8);
     }
 
@@ -116,6 +125,7 @@ private Q_SLOTS:
         QTest::keyClicks(field->field(), QStringLiteral("s3cret"));
         QVERIFY(fixture.scripted.keyring.items.isEmpty()); // not per keystroke
         Q_EMIT field->field()->editingFinished();
+        QVERIFY(Answered::settle());
         QCOMPARE(fixture.scripted.keyring.items.size(), 1);
         QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
                  QStringLiteral("s3cret"));
@@ -130,13 +140,40 @@ private Q_SLOTS:
         LockedPasswordField* field = view->editors().first()->passwordField();
         QTest::keyClicks(field->field(), QStringLiteral("abc"));
         Q_EMIT field->field()->editingFinished();
+        QVERIFY(Answered::settle());
         fixture.scripted.lock.lock();
         fixture.clients.dropPasswords();
         QTest::keyClicks(field->field(), QStringLiteral("def"));
         Q_EMIT field->field()->editingFinished();
+        QVERIFY(Answered::settle());
         QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
         QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
                  QStringLiteral("abcdef"));
+    }
+
+    // Right after typing, one click on the eye shows the text and one on the copy button copies
+    // it; the typed password is saved as the field is left.
+    void theEyeAndCopyTakeTheFirstClickAfterTyping() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        auto view = fixture.show(LoginOwner::client);
+        view->activateWindow();
+        LockedPasswordField* field = view->editors().at(1)->passwordField();
+        field->field()->setFocus();
+        QTest::keyClicks(field->field(), QStringLiteral("typed-1"));
+        // The eye shows as the first character is typed; the click lands where it is drawn.
+        QTest::qWait(0);
+        QTest::mouseClick(field->revealButton(), Qt::LeftButton);
+        QTRY_VERIFY(field->isRevealed());
+        field->field()->setFocus();
+        QTest::mouseClick(field->copyButton(), Qt::LeftButton);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed-1"));
+        field->field()->clearFocus();
+        QVERIFY(Answered::settle());
+        QCOMPARE(*fixture.clients.password(clientId, view->editors().at(1)->credentialId()),
+                 QStringLiteral("typed-1"));
+        QVERIFY(fixture.scripted.dialogs.asked.isEmpty());
     }
 
     void aRefusedItemShowsTheNoticeUntilTriedAgain_data() {
@@ -165,6 +202,7 @@ private Q_SLOTS:
         // Leaving writes nothing over the item it couldn't read.
         view->hide();
         view->show();
+        QVERIFY(Answered::settle());
         QCOMPARE(fixture.scripted.keyring.items.value({QStringLiteral("test-vault.client"), account}).data,
                  saved);
         QCOMPARE(fixture.scripted.keyring.stores, 0);
@@ -172,6 +210,7 @@ private Q_SLOTS:
         fixture.scripted.keyring.refuseReads = false;
         fixture.scripted.keyring.locked = false;
         view->tryAgainButton()->click();
+        QVERIFY(Answered::settle());
         QVERIFY(!view->noticeShown());
         QVERIFY(view->editors().first()->passwordField()->isEnabled());
         QVERIFY(view->editors().first()->passwordField()->isMasked());
@@ -250,18 +289,11 @@ private Q_SLOTS:
         LoginsView view(fixture.store, LoginOwner::client, clientId, vault, fixture.scripted.lock,
                         fixture.clipboard);
         view.resize(760, 900);
-        bool waitingShown = false;
-        bool editorsDisabled = false;
-        // Runs only if the window's thread handles events while the keyring holds the call.
-        QTimer::singleShot(0, [&] {
-            waitingShown = view.isWaiting();
-            editorsDisabled = !view.addButton()->isEnabledTo(&view);
-            waiting.answer.release();
-        });
         view.show();
-        QVERIFY(!waiting.timedOut);
-        QVERIFY(waitingShown);
-        QVERIFY(editorsDisabled);
+        // The window goes on while the keyring holds the call, and soon says it waits.
+        QTRY_VERIFY(view.isWaiting());
+        QVERIFY(!view.addButton()->isEnabledTo(&view));
+        waiting.answer.release();
         QTRY_VERIFY(!view.isWaiting());
         QVERIFY(view.addButton()->isEnabledTo(&view));
         QCOMPARE(view.editors().size(), 8);
@@ -327,6 +359,7 @@ private Q_SLOTS:
         Fixture fixture;
         auto view = fixture.show(LoginOwner::client);
         view->addButton()->click();
+        QVERIFY(Answered::settle());
         QStringList symbols;
         for (CredentialEditor* editor : view->editors()) {
             QVERIFY(editor->headingSymbol()->isVisibleTo(view.get()));

@@ -20,7 +20,9 @@ namespace BinTestFile {
 
 struct RecordingVault : LoginVaultAccess {
     QList<QPair<LoginOwner, QUuid>> deleted;
-    void deleteLogins(LoginOwner kind, const QUuid& ownerId) override { deleted.append({kind, ownerId}); }
+    void deleteLogins(LoginOwner kind, const QUuid& ownerId, const QString&) override {
+        deleted.append({kind, ownerId});
+    }
 };
 
 const BinItem& lastBinItem(const Store& store) {

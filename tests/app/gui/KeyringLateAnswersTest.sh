@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Late keyring answers must never reach freed memory: the class runs under valgrind, whose
+# error status fails the entry on any invalid read or write (leaks and uninitialised values,
+# which Qt's layouts report by the hundred, are not counted).
+set -euo pipefail
+exec valgrind --quiet --error-exitcode=1 --undef-value-errors=no --errors-for-leak-kinds=none --leak-check=no "$@"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "security/core/AdminLock.h"
+#include "security/core/OffThread.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The program never waits for the keyring or a hash; a test does, running events until the
+// answer has come.
+namespace Answered {
+
+// Until every keyring call and hash is answered (or dropped).
+inline bool settle() {
+    // Long enough for a hash under valgrind; it returns as soon as all is answered.
+    return QTest::qWaitFor([] { return OffThread::isIdle(); }, 60000);
+}
+
+// The value `ask` hands to the callback it is given; none when none came.
+template <class T, class Ask> std::optional<T> value(Ask ask) {
+    auto out = std::make_shared<std::optional<T>>();
+    ask([out](T answer) { out->emplace(std::move(answer)); });
+    if (!QTest::qWaitFor([&] { return out->has_value(); }, 10000))
+        QTest::qFail("no answer came", __FILE__, __LINE__);
+    settle();
+    return *out;
+}
+
+inline bool unlockRequested(AdminLock& lock) {
+    return value<bool>([&](std::function<void(bool)> done) { lock.requestUnlock(nullptr, std::move(done)); })
+        .value_or(false);
+}
+
+} // namespace Answered
