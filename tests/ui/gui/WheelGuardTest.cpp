@@ -1,7 +1,5 @@
 #include "TestSupport.h"
 
-#include "ui/gui/WheelGuard.h"
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QScrollArea>
@@ -60,8 +58,6 @@ void wheelOver(QWidget* field) {
 class WheelGuardTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { WheelGuard::install(); }
-
     void onlyAFocusedFieldTakesTheWheel_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<bool>("focused");
