@@ -9,6 +9,7 @@
 #include "settings/gui/TeamsCard.h"
 #include "store/core/Store.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
