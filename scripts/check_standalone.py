@@ -66,19 +66,26 @@ def jobs_for(build, wanted):
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
     by_file = {}
-    for entry in entries:
+    jobs = []
+    seen = set()
+    for entry in sorted(entries, key=lambda e: e["file"]):
         path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
         relative = os.path.relpath(path, ROOT)
-        if relative.split(os.sep)[0] in FOLDERS and path.endswith(".cpp"):
-            by_file.setdefault(path, entry)
-    jobs = []
-    for path, entry in sorted(by_file.items()):
-        jobs.append((path, syntax_only(entry) + [path], None, entry["directory"]))
-    # A header is compiled with the flags of the source beside it that has its name, else of any
-    # source in its folder (the same target's).
+        if relative.split(os.sep)[0] not in FOLDERS or not path.endswith(".cpp"):
+            continue
+        # A file built into several targets (the test frame) compiles alone with each one's flags.
+        command = syntax_only(entry)
+        if (path, tuple(command)) not in seen:
+            seen.add((path, tuple(command)))
+            jobs.append((path, command + [path], None, entry["directory"]))
+        by_file.setdefault(path, entry)
+    # A header is compiled with the flags of the source beside it that has its name, else with the
+    # widest flags among its folder's sources (a folder with core and gui targets: the gui's).
     by_folder = {}
     for path, entry in by_file.items():
-        by_folder.setdefault(os.path.dirname(path), entry)
+        folder = os.path.dirname(path)
+        if folder not in by_folder or len(syntax_only(entry)) > len(syntax_only(by_folder[folder])):
+            by_folder[folder] = entry
     for folder in FOLDERS:
         for directory, _, files in os.walk(os.path.join(ROOT, folder)):
             for name in sorted(files):
