@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev
   libical-dev python3-dbusmock
   fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils
-  xvfb xauth dbus-daemon
+  xvfb xauth dbus-daemon xclip
   desktop-file-utils appstream
   locales python3
 )

@@ -9,12 +9,14 @@
 struct MailRecorder {
     int mails = 0;
     QStringList arguments;
+    Mailer::Refused refuse; // what the e-mail program would call by giving up on the last one
 
     Mailer::Launcher launcher() {
         return {[](const QString& program) { return QStringLiteral("/usr/bin/") + program; },
-                [this](const QString&, const QStringList& given) {
+                [this](const QString&, const QStringList& given, const Mailer::Refused& refused) {
                     ++mails;
                     arguments = given;
+                    refuse = refused;
                     return true;
                 },
                 [](const QUrl&) { return false; }};

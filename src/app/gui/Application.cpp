@@ -1,5 +1,6 @@
 #include "app/gui/Application.h"
 
+#include "app/core/CommandLine.h"
 #include "app/gui/AppIdentity.h"
 #include "app/gui/AppLaunch.h"
 #include "app/gui/AppQuit.h"
@@ -18,6 +19,7 @@
 #include "security/core/LockTriggers.h"
 #include "security/core/LoginVault.h"
 #include "security/core/LoginVaultPurge.h"
+#include "security/core/SecretMemory.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockAlerts.h"
 #include "settings/core/TamrelTeams.h"
@@ -58,6 +60,18 @@ void catchTermination() {
 } // namespace
 
 int Application::run(int argc, char** argv) {
+    // "--help" and "--version" answer before anything starts: no window, no settings written, no
+    // workspace made in the data folder.
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    if (const auto answer = CommandLine::answer(given)) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    // Before anything can hold a secret: a password typed into a first window, before any keyring
+    // read, must not end up in a core dump either.
+    SecretMemory::protectProcess();
     catchTermination();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VedoveRevuze"));

@@ -11,7 +11,7 @@ const QString firstWord = QStringLiteral("Tamrel");
 const QString secondWord = QStringLiteral(" Studio");
 } // namespace
 
-BrandMark::BrandMark(QWidget* parent) : QWidget(parent) {
+BrandMark::BrandMark(QWidget* parent) : QWidget(parent), m_icon(AppIdentity::icon()) {
     setAccessibleName(QStringLiteral("Tamrel Studio"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -39,7 +39,7 @@ QSize BrandMark::sizeHint() const {
 void BrandMark::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    AppIdentity::icon().paint(&painter, QRect(0, 0, iconSide, iconSide));
+    m_icon.paint(&painter, QRect(0, 0, iconSide, iconSide));
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect textRect(iconSide + gap, 0, width(), height());
     painter.setFont(boldFont());

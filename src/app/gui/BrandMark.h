@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 // The program's icon and "Tamrel Studio" at the foot of the sidebar.
@@ -16,4 +17,7 @@ protected:
 private:
     QFont boldFont() const;
     QFont lightFont() const;
+
+    // Made once: each new icon would draw and cache its picture again on every paint.
+    QIcon m_icon;
 };

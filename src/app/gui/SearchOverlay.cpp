@@ -4,7 +4,6 @@
 #include "nav/core/NavModel.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -69,12 +68,9 @@ void SearchOverlay::follow() {
     m_closing = nullptr;
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     SearchPalette::Handlers handlers{m_open, [this] { m_nav.setSearching(false); }, parent()};
+    // No effect of its own: the fade's effect on this overlay paints it, and Qt paints no effect
+    // inside another. Its shadow is drawn here, under it.
     m_palette = new SearchPalette(m_store, m_cache, std::move(handlers), QString(), this);
-    auto* shadow = new QGraphicsDropShadowEffect(m_palette);
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 64));
-    m_palette->setGraphicsEffect(shadow);
     m_palette->installEventFilter(this);
     setGeometry(m_window->rect());
     place();
@@ -95,13 +91,28 @@ bool SearchOverlay::eventFilter(QObject* watched, QEvent* event) {
         setGeometry(m_window->rect());
         place();
     }
-    if (m_palette && watched == m_palette && event->type() == QEvent::Resize)
+    if (m_palette && watched == m_palette &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         place();
+        update(); // its shadow
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void SearchOverlay::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 46)); // black at 18 %
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 46)); // black at 18 %
+    // The palette's soft shadow, 8 points down and blurred over 24: rings fading outwards, each
+    // a little darker towards the palette.
+    const SearchPalette* shadowed = m_palette ? m_palette.data() : m_closing.data();
+    if (!shadowed || !shadowed->isVisible())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 6));
+    const QRectF under = QRectF(shadowed->geometry()).translated(0, 8);
+    for (int spread = 12; spread >= 0; spread -= 1)
+        painter.drawRoundedRect(under.adjusted(-spread, -spread, spread, spread), 12 + spread, 12 + spread);
 }
 
 void SearchOverlay::mousePressEvent(QMouseEvent* event) {

@@ -4,7 +4,9 @@
 #include "ui/gui/Theme.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace {
 QPalette& desktopPalette() {
@@ -85,5 +87,20 @@ QPalette Themes::palette(AppTheme theme) {
 }
 
 void Themes::apply(AppTheme theme) {
+    // Qt's style-sheet engine keeps the palette a widget had when its sheet was applied, for the
+    // widget and everything inside it, so a transparent title field would keep the old theme's
+    // text colour. The sheets come off while the palette changes, so the new one reaches every
+    // widget (and whatever a widget sets on the change), and go back on after.
+    QList<std::pair<QPointer<QWidget>, QString>> sheets;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->styleSheet().isEmpty())
+            continue;
+        sheets.append({widget, widget->styleSheet()});
+        widget->setStyleSheet(QString());
+    }
     QApplication::setPalette(palette(theme));
+    for (const auto& [widget, sheet] : std::as_const(sheets))
+        // A widget that made itself a new sheet for the new theme keeps it.
+        if (widget && widget->styleSheet().isEmpty())
+            widget->setStyleSheet(sheet);
 }

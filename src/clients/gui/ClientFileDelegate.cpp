@@ -26,13 +26,13 @@ QList<RowAction> ClientFileDelegate::actions(const QStyleOptionViewItem& option,
     right -= flat.width();
     const RowAction bin =
         RowAction::flat(remove, centredAt(row, right, flat),
-                        QIcon(symbol(QStringLiteral("trash"), clientFileFlatIcon, secondary, ratio)),
+                        symbolIcon(QStringLiteral("trash"), clientFileFlatIcon, secondary, ratio),
                         clientFileFlatIcon, QStringLiteral("Remove"));
     right -= clientFileSpacing / 2 + flat.width();
-    const RowAction show = RowAction::flat(
-        reveal, centredAt(row, right, flat),
-        QIcon(symbol(QStringLiteral("magnifyingglass"), clientFileFlatIcon, secondary, ratio)),
-        clientFileFlatIcon, QStringLiteral("Show in Folder"));
+    const RowAction show =
+        RowAction::flat(reveal, centredAt(row, right, flat),
+                        symbolIcon(QStringLiteral("magnifyingglass"), clientFileFlatIcon, secondary, ratio),
+                        clientFileFlatIcon, QStringLiteral("Show in Folder"));
     const QSize openSize = pushButtonSize(option, clientFileOpenText);
     right -= clientFileSpacing + openSize.width();
     const RowAction opening = RowAction::button(open, centredAt(row, right, openSize), clientFileOpenText);

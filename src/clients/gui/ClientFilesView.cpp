@@ -6,6 +6,7 @@
 #include "clients/gui/ClientLogList.h"
 #include "store/core/Attachments.h"
 #include "store/core/Store.h"
+#include "ui/core/DialogFolders.h"
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/EmptyHint.h"
 #include "ui/gui/EmptyListState.h"
@@ -220,7 +221,10 @@ void ClientFilesView::removeFile(const QUuid& fileId) {
 }
 
 void ClientFilesView::chooseFiles() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Add files"));
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Add files"),
+                                                            DialogFolders::start(DialogFolders::attachment));
+    if (!paths.isEmpty())
+        DialogFolders::rememberParentOf(DialogFolders::attachment, paths.first());
     if (!paths.isEmpty())
         addPaths(paths);
 }

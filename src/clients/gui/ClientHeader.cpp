@@ -127,8 +127,12 @@ void ClientHeader::refresh() {
         return;
     m_logo->setName(client->name);
     m_logo->setData(client->logo.value_or(QByteArray()));
-    if (m_name->text() != client->name)
+    if (m_name->text() != client->name) {
         m_name->setText(client->name);
+        // A name longer than the field shows its beginning, not its end, until the user edits it.
+        if (!m_name->hasFocus() && m_name->fontMetrics().horizontalAdvance(client->name) > m_name->width())
+            m_name->setCursorPosition(0);
+    }
     m_status->setText(caseLabel(client->status));
     m_status->setColor(ClientRowDelegate::statusColor(client->status, palette()));
     m_archivedPill->setVisible(client->archived);

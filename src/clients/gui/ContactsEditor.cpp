@@ -8,6 +8,7 @@
 #include "ui/core/UrlText.h"
 #include "ui/gui/AddButtonStyle.h"
 #include "ui/gui/AppLink.h"
+#include "ui/gui/BoxFieldStyle.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/Icons.h"
@@ -176,9 +177,7 @@ void ContactsEditor::makeSection(const Contact& contact) {
     shown->mail = new QPushButton(QStringLiteral("Email"), buttons);
     shown->call = new QPushButton(QStringLiteral("Call"), buttons);
     auto* remove = new QPushButton(QStringLiteral("Remove"), buttons);
-    QPalette danger = remove->palette();
-    danger.setColor(QPalette::ButtonText, Theme::status(StatusColor::red, danger));
-    remove->setPalette(danger);
+    remove->setProperty(BoxFieldStyle::destructiveProperty, true);
     row->addWidget(shown->mail);
     row->addWidget(shown->call);
     row->addStretch(1);

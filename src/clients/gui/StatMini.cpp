@@ -3,6 +3,7 @@
 #include "ui/gui/Theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -25,7 +26,8 @@ StatMini::StatMini(const QString& title, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 0, 8, 0);
     column->setSpacing(2);
-    m_title = line(this, Theme::TextStyle::caption, Theme::secondary(palette()));
+    m_title = line(this, Theme::TextStyle::caption);
+    colourTitle();
     m_title->setText(title);
     m_value = line(this, Theme::TextStyle::headline);
     m_extra = line(this, Theme::TextStyle::caption);
@@ -50,6 +52,19 @@ void StatMini::setNote(const std::optional<QString>& note, const QColor& color) 
     palette.setColor(QPalette::WindowText, color);
     m_note->setPalette(palette);
     m_note->setVisible(note.has_value());
+}
+
+void StatMini::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourTitle();
+}
+
+void StatMini::colourTitle() {
+    // Secondary text is the theme's text at half strength, so it is taken again on a theme switch.
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, Theme::secondary(this->palette()));
+    m_title->setPalette(palette);
 }
 
 QString StatMini::title() const {

@@ -21,7 +21,12 @@ public:
     std::optional<QString> extra() const;
     std::optional<QString> note() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void colourTitle();
+
     QLabel* m_title;
     QLabel* m_value;
     QLabel* m_extra;

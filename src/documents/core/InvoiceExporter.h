@@ -54,10 +54,12 @@ std::optional<MailMessage> prepareEmail(const Invoice& invoice, const Store& sto
                                         const ReportPdf& report = {});
 
 // Prepares the e-mail and hands it to the e-mail program: what became of it, or none, with
-// nothing opened, when the invoice PDF couldn't be made. Changes nothing in the workspace.
+// nothing opened, when the invoice PDF couldn't be made; `refused` as Mailer::compose calls it.
+// Changes nothing in the workspace.
 std::optional<Mailer::Handoff> email(const Invoice& invoice, const Store& store, bool reminder,
                                      const ReportPdf& report = {},
-                                     const Mailer::Launcher& launcher = Mailer::systemLauncher());
+                                     const Mailer::Launcher& launcher = Mailer::systemLauncher(),
+                                     const std::function<void(const QString& notice)>& refused = {});
 
 // What the e-mail actions report when email() gives none.
 QString noEmailMessage();

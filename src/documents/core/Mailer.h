@@ -32,14 +32,19 @@ QStringList xdgEmailArguments(const MailMessage& message);
 // attachments can't go this way.
 QUrl mailtoUrl(const MailMessage& message);
 
-// How a message leaves the program: start a program with arguments (true when it started),
-// open a URL. Tests pass their own.
+// Called when a started e-mail program later gives up on the message.
+using Refused = std::function<void()>;
+
+// How a message leaves the program: start a program with arguments (true when it started; when
+// it later ends refusing the message, `refused` is called from the event loop, never from within
+// start), open a URL. Tests pass their own.
 struct Launcher {
     std::function<QString(const QString& program)> find;
-    std::function<bool(const QString& program, const QStringList& arguments)> start;
+    std::function<bool(const QString& program, const QStringList& arguments, const Refused& refused)> start;
     std::function<bool(const QUrl& url)> open;
 };
-// xdg-email found in the PATH and started detached; QDesktopServices for URLs.
+// xdg-email found in the PATH and watched without waiting: an exit status other than 0 (no mail
+// program set up) is a refusal. QDesktopServices for URLs.
 Launcher systemLauncher();
 
 // What became of a message handed on.
@@ -49,7 +54,9 @@ struct Handoff {
 };
 
 // xdg-email with the attachments when it is there and starts, else the mailto URL, which can't
-// carry the attachments: the notice then says where they are, to attach by hand.
-Handoff compose(const MailMessage& message, const Launcher& launcher = systemLauncher());
+// carry the attachments: the notice then says where they are, to attach by hand. When xdg-email
+// started but then refuses, `refused` is called later with the notice that nothing opened.
+Handoff compose(const MailMessage& message, const Launcher& launcher = systemLauncher(),
+                const std::function<void(const QString& notice)>& refused = {});
 
 } // namespace Mailer

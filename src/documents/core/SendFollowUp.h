@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class QSettings;
@@ -43,6 +44,12 @@ void setReminders(QSettings& settings, const QList<QUuid>& ids);
 // Adds the document at the end of its list unless it is already there.
 void opened(QSettings& settings, const QUuid& documentId);
 void reminderOpened(QSettings& settings, const QUuid& invoiceId);
+
+// For an e-mail hand-off about to be made: what to call when the e-mail program refuses it later.
+// The store's alert shows `notice`, and the document leaves the list (the reminder list when
+// `reminder`) that this hand-off puts it on when `registers`; one that was waiting already stays.
+std::function<void(const QString& notice)>
+whenRefused(Store& store, const QSettings& settings, const QUuid& documentId, bool reminder, bool registers);
 
 // The number to ask about: an invoice's while it is unsent and not void, else (only when no
 // invoice has the id) a quote's while it is unsent; nothing when no question is needed.

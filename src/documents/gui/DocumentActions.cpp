@@ -2,6 +2,7 @@
 
 #include "documents/core/SendFollowUp.h"
 #include "store/core/Store.h"
+#include "ui/core/DialogFolders.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
 
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace DocumentActions {
@@ -24,10 +24,12 @@ Desktop desktop(QWidget* parent) {
         },
         Mailer::systemLauncher(),
         [owner](const QString& proposed) {
-            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            return QFileDialog::getSaveFileName(owner, QStringLiteral("Save PDF"),
-                                                QDir(folder).filePath(proposed),
-                                                QStringLiteral("PDF (*.pdf)"));
+            const QString path = QFileDialog::getSaveFileName(
+                owner, QStringLiteral("Save PDF"),
+                QDir(DialogFolders::start(DialogFolders::pdf)).filePath(proposed),
+                QStringLiteral("PDF (*.pdf)"));
+            DialogFolders::rememberParentOf(DialogFolders::pdf, path);
+            return path;
         },
         [](const QString& path) { showInFolder(path); },
         [](const QUrl& url) { return QDesktopServices::openUrl(url); },
@@ -42,8 +44,9 @@ bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desk
     const Invoice invoice = *found;
     if (!SendCheck::goAhead(SendCheck::problems(invoice, store), invoice.number, desktop.confirm))
         return false;
+    const auto refused = SendFollowUp::whenRefused(store, settings, invoice.id, false, !invoice.sentAt);
     if (!InvoiceExporter::reportHandoff(
-            store, InvoiceExporter::email(invoice, store, false, report, desktop.mailer)))
+            store, InvoiceExporter::email(invoice, store, false, report, desktop.mailer, refused)))
         return false;
     if (!invoice.sentAt)
         SendFollowUp::opened(settings, invoice.id);
@@ -55,8 +58,9 @@ bool sendReminder(Store& store, const QUuid& invoiceId, QSettings& settings, con
     if (!found)
         return false;
     const Invoice invoice = *found;
-    if (!InvoiceExporter::reportHandoff(store,
-                                        InvoiceExporter::email(invoice, store, true, {}, desktop.mailer)))
+    const auto refused = SendFollowUp::whenRefused(store, settings, invoice.id, true, true);
+    if (!InvoiceExporter::reportHandoff(
+            store, InvoiceExporter::email(invoice, store, true, {}, desktop.mailer, refused)))
         return false;
     SendFollowUp::reminderOpened(settings, invoice.id);
     return true;

@@ -5,6 +5,7 @@
 #include "ui/gui/Icons.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/Theme.h"
+#include "ui/gui/ThemedIcon.h"
 #include "ui/gui/Ui.h"
 
 #include <QApplication>
@@ -84,8 +85,7 @@ public:
         top->addWidget(description, 1);
         remove = new QToolButton(this);
         remove->setAutoRaise(true);
-        remove->setIcon(QIcon(Icons::tinted(QStringLiteral("minus.circle"), 16, Theme::secondary(palette()),
-                                            devicePixelRatioF())));
+        remove->setIcon(ThemedIcon::make(QStringLiteral("minus.circle"), Theme::secondary));
         remove->setIconSize(QSize(16, 16));
         Ui::handCursor(remove);
         connect(remove, &QToolButton::clicked, this, [this] { m_edits.remove(m_lineId); });

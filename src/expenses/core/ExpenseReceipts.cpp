@@ -3,7 +3,6 @@
 #include "model/core/StoredFile.h"
 #include "store/core/Attachments.h"
 #include "store/core/BackupFile.h"
-#include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
 
 #include <QFileInfo>
@@ -17,8 +16,9 @@ std::optional<ProjectFile> ExpenseReceipts::copyReceipt(Store& store, const QStr
         store.setLastError(QStringLiteral("Receipts and invoices can be up to 25 MB."));
         return std::nullopt;
     }
+    if (!Attachments::makeOwnerFolder(store, projectId))
+        return std::nullopt;
     const QString filesFolder = store.filesFolder();
-    makeOwnerOnlyFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(projectId));
 
     const QString name = info.fileName();
     const QString storedName = StoredFile::newStoredName(QStringLiteral("receipt-"), name);

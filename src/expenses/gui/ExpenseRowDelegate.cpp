@@ -84,7 +84,7 @@ ExpenseRowDelegate::Layout ExpenseRowDelegate::layout(const QStyleOptionViewItem
             const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
             laid.actions.append(RowAction::flat(
                 receipt, laid.receipt,
-                QIcon(symbol(QStringLiteral("paperclip"), clipSize, Theme::secondary(option.palette), ratio)),
+                symbolIcon(QStringLiteral("paperclip"), clipSize, Theme::secondary(option.palette), ratio),
                 clipSize, QStringLiteral("Open ") + name));
         }
     }

@@ -216,7 +216,7 @@ void ExpenseSheet::refresh() {
     Ui::contentsChanged(m_chargeRows);
     m_preview->setText(m_draft.chargePreview(db));
     m_charging->setFooter(m_draft.footer(db));
-    m_confirm->setEnabled(m_draft.canSave());
+    SheetButtons::allow(m_confirm, m_draft.canSave());
 }
 
 void ExpenseSheet::refreshReceipt() {

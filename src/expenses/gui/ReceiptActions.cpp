@@ -2,6 +2,7 @@
 
 #include "expenses/core/ExpenseReceipts.h"
 #include "store/core/Store.h"
+#include "ui/core/DialogFolders.h"
 #include "ui/gui/ImagePicker.h"
 
 #include <QDesktopServices>
@@ -31,11 +32,13 @@ void ReceiptActions::setChooser(Chooser chosen) {
 }
 
 std::optional<ProjectFile> ReceiptActions::attach(QWidget* parent, Store& store, const QUuid& projectId) {
-    const QString path = chooser()
-                             ? chooser()(parent)
-                             : QFileDialog::getOpenFileName(parent, QString(), QString(), receiptFilter());
+    const QString path =
+        chooser() ? chooser()(parent)
+                  : QFileDialog::getOpenFileName(
+                        parent, QString(), DialogFolders::start(DialogFolders::attachment), receiptFilter());
     if (path.isEmpty())
         return std::nullopt;
+    DialogFolders::rememberParentOf(DialogFolders::attachment, path);
     return ExpenseReceipts::copyReceipt(store, path, projectId);
 }
 

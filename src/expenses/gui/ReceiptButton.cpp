@@ -3,8 +3,8 @@
 #include "expenses/gui/ReceiptActions.h"
 #include "store/core/Store.h"
 #include "ui/gui/AppLink.h"
-#include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
+#include "ui/gui/ThemedIcon.h"
 #include "ui/gui/Ui.h"
 
 #include <QHBoxLayout>
@@ -25,8 +25,7 @@ ReceiptButton::ReceiptButton(Store& store, const QUuid& projectId, const Expense
     }
     m_open = new QToolButton(this);
     m_open->setAutoRaise(true);
-    m_open->setIcon(QIcon(
-        Icons::tinted(QStringLiteral("paperclip"), 14, Theme::secondary(palette()), devicePixelRatioF())));
+    m_open->setIcon(ThemedIcon::make(QStringLiteral("paperclip"), Theme::secondary));
     m_open->setAccessibleName(QStringLiteral("Open receipt or invoice"));
     m_open->setToolTip(QStringLiteral("Open ") + expense.receipt->name);
     Ui::handCursor(m_open);

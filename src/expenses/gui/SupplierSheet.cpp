@@ -70,8 +70,9 @@ SupplierSheet::SupplierSheet(Store& store, const Supplier& supplier, QWidget* pa
     m_confirm = buttons->confirmButton();
     connect(m_confirm, &QPushButton::clicked, this, &SupplierSheet::save);
     column->addWidget(buttons);
-    m_confirm->setEnabled(m_draft.canSave());
-    connect(m_name, &QLineEdit::textEdited, this, [this] { m_confirm->setEnabled(m_draft.canSave()); });
+    SheetButtons::allow(m_confirm, m_draft.canSave());
+    connect(m_name, &QLineEdit::textEdited, this,
+            [this] { SheetButtons::allow(m_confirm, m_draft.canSave()); });
     resize(620, m_new ? 520 : 680);
 }
 

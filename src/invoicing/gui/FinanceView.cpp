@@ -171,9 +171,11 @@ void FinanceView::pickCurrency(const QString& code) {
 
 void FinanceView::refreshIfMoved() {
     // Building the charts is the cost: figures that read as before (an invoice's note was
-    // edited) keep what is shown.
-    FinanceFigures::Figures figures = m_kept.figures(m_store.db(), Clock::now(), m_picked);
-    if (!m_namesMoved && financeViewSameFigures(figures, m_figures)) {
+    // edited) keep what is shown, on the day they were worked out: the ages of unpaid invoices
+    // are counted from today.
+    const QDateTime now = Clock::now();
+    FinanceFigures::Figures figures = m_kept.figures(m_store.db(), now, m_picked);
+    if (!m_namesMoved && now.toLocalTime().date() == m_day && financeViewSameFigures(figures, m_figures)) {
         m_stale = false;
         return;
     }
@@ -182,7 +184,9 @@ void FinanceView::refreshIfMoved() {
 
 void FinanceView::refresh(std::optional<FinanceFigures::Figures> figures) {
     m_stale = false;
-    m_figures = figures ? std::move(*figures) : m_kept.figures(m_store.db(), Clock::now(), m_picked);
+    const QDateTime now = Clock::now();
+    m_day = now.toLocalTime().date();
+    m_figures = figures ? std::move(*figures) : m_kept.figures(m_store.db(), now, m_picked);
     m_namesMoved = false;
     m_export->setToolTip(QStringLiteral("Xero, QuickBooks or FreeAgent invoices, payments received, or a ") +
                          TaxName::tax(m_store.db().settings) + QStringLiteral(" summary"));
@@ -198,13 +202,15 @@ void FinanceView::refresh(std::optional<FinanceFigures::Figures> figures) {
 }
 
 namespace {
-// Puts `next` where `old` was in `layout`; `old` may be the sender of the change, so it goes later.
-void financeViewReplace(QLayout* layout, QWidget* old, QWidget* next) {
+// Puts `next` where `old` was in `layout` and gives `next`, the part now on screen; `old` may be
+// the sender of the change, so it goes later.
+QWidget* financeViewReplace(QLayout* layout, QWidget* old, QWidget* next) {
     delete layout->replaceWidget(old, next);
     old->hide();
     old->deleteLater();
     // At once, not when the layout gets round to it: the content keeps its height, the scroll its place.
     next->show();
+    return next;
 }
 
 void financeViewReplaceContent(Card* card, QWidget* next) {
@@ -227,17 +233,14 @@ bool FinanceView::updateInPlace() {
     if (drafts != (m_draftsNote != nullptr) || currencies != (m_currencyRow != nullptr) ||
         revenue != (m_revenueChart != nullptr))
         return false;
+    // The parts taken out are deleted later: what is held from here on is what replaced them.
     QLayout* column = content->layout();
     QWidget* tiles = m_tileRow;
-    financeViewReplace(column, tiles, makeTiles(content));
-    if (drafts) {
-        QWidget* note = m_draftsNote;
-        financeViewReplace(column, note, makeDraftsNote(content));
-    }
-    if (currencies) {
-        QWidget* row = m_currencyRow;
-        financeViewReplace(column, row, makeCurrencyRow(content));
-    }
+    m_tileRow = financeViewReplace(column, tiles, makeTiles(content));
+    if (drafts)
+        m_draftsNote = financeViewReplace(column, m_draftsNote, makeDraftsNote(content));
+    if (currencies)
+        m_currencyRow = financeViewReplace(column, m_currencyRow, makeCurrencyRow(content));
     fillIncomeChart();
     financeViewReplaceContent(
         m_agingCard, new AgingView(m_figures.owed, m_store.db().settings.currencyCode, Clock::now()));
@@ -249,7 +252,7 @@ bool FinanceView::updateInPlace() {
 
 void FinanceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_stale)
+    if (m_stale || Clock::now().toLocalTime().date() != m_day)
         refreshIfMoved();
 }
 

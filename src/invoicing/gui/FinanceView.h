@@ -77,6 +77,7 @@ private:
     FinanceFigures::Kept m_kept; // what each invoice gives the figures, across changes
     bool m_namesMoved = false;   // names or settings shown beside the figures changed since shown
     bool m_stale = true;
+    QDate m_day;          // the day the figures shown were worked out on
     bool m_built = false; // the content shows the theme's colours of now
 
     QScrollArea* m_scroll = nullptr;

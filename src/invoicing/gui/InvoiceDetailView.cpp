@@ -10,6 +10,7 @@
 #include "nav/gui/RecordPageView.h"
 #include "reports/core/ProjectReport.h"
 #include "store/core/Store.h"
+#include "ui/gui/FitLabel.h"
 #include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Pill.h"

@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QWidget>
 
+class FitLabel;
 class InvoiceEditorForm;
 class MissingView;
 class NavModel;
@@ -67,7 +68,7 @@ private:
     QUuid m_id;
     InvoiceToolbar m_toolbar;
     QStackedWidget* m_stack = nullptr;
-    QLabel* m_title = nullptr;
+    FitLabel* m_title = nullptr;
     Pill* m_pill = nullptr;
     QWidget* m_documentActions = nullptr;
     QHash<QString, QToolButton*> m_documentButtons;

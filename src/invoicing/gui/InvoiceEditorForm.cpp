@@ -20,10 +20,10 @@
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
-#include "ui/gui/Icons.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
+#include "ui/gui/ThemedIcon.h"
 #include "ui/gui/Ui.h"
 
 #include <QDateEdit>
@@ -51,8 +51,7 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent) {
 QToolButton* removeButton(QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(QIcon(Icons::tinted(QStringLiteral("minus.circle"), 16,
-                                        Theme::secondary(parent->palette()), parent->devicePixelRatioF())));
+    button->setIcon(ThemedIcon::make(QStringLiteral("minus.circle"), Theme::secondary));
     button->setIconSize(QSize(16, 16));
     Ui::handCursor(button);
     return button;
@@ -253,6 +252,7 @@ void InvoiceEditorForm::refreshWarning(const Invoice& invoice) {
     // Later: the warning's own button may be what led here.
     if (m_warning)
         m_warning->deleteLater();
+    m_warning = nullptr;
     if (next) {
         m_warning = new DuplicateNumberWarning(QStringLiteral("invoice"), invoice.number, *next,
                                                [this] { InvoiceEditing::takeNextNumber(m_store, m_id); });

@@ -62,9 +62,12 @@ InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, double 
     if (!agreed)
         m_free->setToolTip(QStringLiteral("Lists the work on the invoice without charging for it"));
     column->addWidget(buttons);
-    // Charging takes the rate typed, so it waits for one that reads, whichever button it is.
-    if (agreed)
+    // Charging takes the rate typed, so it waits for one that reads, whichever button it is;
+    // listing the time at no charge doesn't.
+    if (agreed) {
+        SheetButtons::unguard(m_free);
         SheetButtons::guardConfirm(this, m_charge);
+    }
     connect(m_charge, &QPushButton::clicked, this, [this] { answerWith(true); });
     connect(m_free, &QPushButton::clicked, this, [this] { answerWith(false); });
     rateEdited(m_rate);
@@ -78,7 +81,7 @@ QString InvoiceTimeSheet::explanation() const {
 void InvoiceTimeSheet::rateEdited(double rate) {
     m_rate = rate;
     m_amount->setText(Fmt::money(m_hours * rate, m_store.db().settings.currencyCode));
-    m_charge->setEnabled(rate > 0);
+    SheetButtons::allow(m_charge, rate > 0);
 }
 
 void InvoiceTimeSheet::answerWith(bool charge) {

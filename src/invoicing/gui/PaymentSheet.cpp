@@ -76,7 +76,7 @@ PaymentSheet::PaymentSheet(Store& store, const QUuid& invoiceId, QWidget* parent
 void PaymentSheet::refresh() {
     const Invoice* invoice = m_store.db().invoices.byId(m_invoiceId);
     m_balance->setText(invoice ? PaymentDraft::balanceText(*invoice, m_store.db().settings) : QString());
-    m_record->setEnabled(m_draft.canRecord());
+    SheetButtons::allow(m_record, m_draft.canRecord());
 }
 
 void PaymentSheet::record() {

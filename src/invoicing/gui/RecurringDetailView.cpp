@@ -23,6 +23,7 @@
 #include "ui/gui/RowListView.h"
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
+#include "ui/gui/ThemedIcon.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -97,8 +98,7 @@ void layOutLine(QWidget* row, QWidget* description, QWidget* quantity, QLabel* s
 QToolButton* removeLineButton(QWidget* row) {
     auto* remove = new QToolButton(row);
     remove->setAutoRaise(true);
-    remove->setIcon(QIcon(Icons::tinted(QStringLiteral("minus.circle"), 16, Theme::secondary(row->palette()),
-                                        row->devicePixelRatioF())));
+    remove->setIcon(ThemedIcon::make(QStringLiteral("minus.circle"), Theme::secondary));
     remove->setToolTip(QStringLiteral("Remove line"));
     remove->setAccessibleName(remove->toolTip());
     Ui::handCursor(remove);

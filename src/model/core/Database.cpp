@@ -6,6 +6,7 @@
 #include "model/core/TaxName.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 std::optional<QString> Database::knownClientName(const std::optional<QUuid>& clientId) const {
     if (!clientId)
@@ -86,8 +87,28 @@ void Database::fixTaxNamesOnSentDocuments() {
     fix(quotes);
 }
 
+namespace {
+// A folder that can be listed and entered: only inside one is a missing file known to be gone.
+bool isSearchableFolder(const QString& path) {
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
+} // namespace
+
 void Database::dropMissingFiles(const QString& filesFolder) {
+    // A Files folder that isn't there (a bare db.json, a folder moved without it, a sync not yet
+    // done) or an owner's folder that isn't says nothing about the files: every record stays.
+    if (!isSearchableFolder(filesFolder))
+        return;
+    QHash<QUuid, bool> ownerFolders;
     auto exists = [&](const QUuid& owner, const ProjectFile& file) {
+        auto known = ownerFolders.constFind(owner);
+        if (known == ownerFolders.constEnd())
+            known = ownerFolders.insert(owner, isSearchableFolder(filesFolder + QLatin1Char('/') +
+                                                                  StoredFile::ownerFolderName(owner)));
+        if (!*known)
+            return true;
+        // A stored name that can't be a file in the folder counts as gone, as everywhere else.
         const auto path = StoredFile::path(filesFolder, owner, file.storedName);
         return path && QFileInfo::exists(*path);
     };

@@ -54,7 +54,8 @@ struct Database {
     // Gives sent invoices and quotes the tax word and currency in force now, where they lack them.
     void fixTaxNamesOnSentDocuments();
 
-    // Drops file records whose stored file is no longer in `filesFolder` (used on undo snapshots).
+    // Drops file records whose stored file is gone from its owner's folder in `filesFolder` (used
+    // on undo snapshots). Without a readable Files folder or owner folder nothing is dropped.
     void dropMissingFiles(const QString& filesFolder);
 
     static auto fields() {

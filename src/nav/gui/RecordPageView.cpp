@@ -5,6 +5,7 @@
 
 #include "model/core/Database.h"
 #include "store/core/Store.h"
+#include "ui/gui/FitLabel.h"
 #include "ui/gui/HeaderBar.h"
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
@@ -128,10 +129,11 @@ QToolButton* RecordPageView::backButton(NavModel& nav, QWidget* parent) {
     return back;
 }
 
-QLabel* RecordPageView::titleLabel(QWidget* parent) {
-    auto* title = new QLabel(parent);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(Theme::font(Theme::TextStyle::pageTitle, QApplication::font()));
+FitLabel* RecordPageView::titleLabel(QWidget* parent) {
+    auto* title = new FitLabel(QString(), parent);
+    title->setTextStyle(Theme::TextStyle::pageTitle);
+    title->setMaxLines(1);
+    title->setMinimumScale(1);
     return title;
 }
 

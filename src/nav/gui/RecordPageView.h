@@ -4,10 +4,10 @@
 
 #include <QWidget>
 
+class FitLabel;
 class MissingView;
 class NavModel;
 class QHBoxLayout;
-class QLabel;
 class QStackedWidget;
 class QToolButton;
 class Store;
@@ -25,7 +25,8 @@ public:
     // The parts every record page is framed with, also for pages of their own class: the back
     // button (pops one page), the title label, and MissingView centred on a page of its own.
     static QToolButton* backButton(NavModel& nav, QWidget* parent);
-    static QLabel* titleLabel(QWidget* parent);
+    // The title is cut with an ellipsis rather than widen the page past the window.
+    static FitLabel* titleLabel(QWidget* parent);
     static QWidget* missingPage(QWidget* parent);
 
     const Route& route() const { return m_route; }
@@ -44,7 +45,7 @@ private:
     Store& m_store;
     Route m_route;
     QStackedWidget* m_stack;
-    QLabel* m_title;
+    FitLabel* m_title;
     QHBoxLayout* m_toolbar;
     MissingView* m_missing;
 };

@@ -194,7 +194,7 @@ QWidget* MilestonesEditor::makeRow(const QUuid& milestoneId) {
     line->addWidget(overdue);
     auto* remove = new QToolButton(row);
     remove->setAutoRaise(true);
-    remove->setIcon(ProjectColors::symbol(QStringLiteral("minus.circle"), remove));
+    remove->setIcon(ProjectColors::symbol(QStringLiteral("minus.circle")));
     remove->setToolTip(QStringLiteral("Remove milestone"));
     Ui::handCursor(remove);
     connect(remove, &QToolButton::clicked, this, [this, milestoneId] {

@@ -243,7 +243,7 @@ QWidget* PaymentScheduleEditor::makeRow(const QUuid& paymentId) {
     openLine->addWidget(create);
     auto* remove = new QToolButton(open);
     remove->setAutoRaise(true);
-    remove->setIcon(ProjectColors::symbol(QStringLiteral("minus.circle"), remove));
+    remove->setIcon(ProjectColors::symbol(QStringLiteral("minus.circle")));
     remove->setToolTip(QStringLiteral("Remove payment"));
     Ui::handCursor(remove);
     connect(remove, &QToolButton::clicked, this, [this, paymentId] {

@@ -46,7 +46,7 @@ QLabel* valueLabel(QWidget* parent) {
 QToolButton* flatIcon(const QString& symbol, const QString& tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(ProjectColors::symbol(symbol, button));
+    button->setIcon(ProjectColors::symbol(symbol));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     Ui::handCursor(button);

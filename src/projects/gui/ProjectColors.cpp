@@ -2,6 +2,7 @@
 
 #include "ui/gui/Icons.h"
 #include "ui/gui/Theme.h"
+#include "ui/gui/ThemedIcon.h"
 
 QColor ProjectColors::grey() {
     return StatusColors::current(StatusColor::grey);
@@ -35,7 +36,7 @@ QColor ProjectColors::priority(Priority priority, const QPalette& palette) {
     return Theme::status(priority == Priority::urgent ? StatusColor::red : StatusColor::orange, palette);
 }
 
-QIcon ProjectColors::symbol(const QString& name, const QWidget* widget) {
-    return QIcon(
-        Icons::tinted(name, 16, widget->palette().color(QPalette::ButtonText), widget->devicePixelRatioF()));
+QIcon ProjectColors::symbol(const QString& name) {
+    return ThemedIcon::make(name,
+                            [](const QPalette& palette) { return palette.color(QPalette::ButtonText); });
 }

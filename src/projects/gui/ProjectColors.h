@@ -16,8 +16,9 @@ QColor grey();
 QColor orange();
 QColor red();
 
-// A symbol drawn in the widget's text colour, so it reads in light and dark.
-QIcon symbol(const QString& name, const QWidget* widget);
+// A symbol drawn in the button text colour of the theme shown when it is painted, so it reads in
+// light and dark and follows a theme switch.
+QIcon symbol(const QString& name);
 
 QColor status(ProjectStatus status, const QPalette& palette);
 QColor priority(Priority priority, const QPalette& palette); // orange for high, red for urgent

@@ -22,7 +22,7 @@ namespace {
 QToolButton* iconButton(const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(ProjectColors::symbol(symbol, button));
+    button->setIcon(ProjectColors::symbol(symbol));
     Ui::handCursor(button);
     return button;
 }

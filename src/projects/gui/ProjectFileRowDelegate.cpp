@@ -25,11 +25,11 @@ QList<RowAction> ProjectFileRowDelegate::actions(const QStyleOptionViewItem& opt
     const QSize flat = toolButtonSize(option, projectFileRowFlatIcon);
     const RowAction trash =
         RowAction::flat(remove, centredAt(row, row.right() + 1 - flat.width(), flat),
-                        QIcon(symbol(QStringLiteral("trash"), projectFileRowFlatIcon, secondary, ratio)),
+                        symbolIcon(QStringLiteral("trash"), projectFileRowFlatIcon, secondary, ratio),
                         projectFileRowFlatIcon, QStringLiteral("Remove"));
     const RowAction reveal = RowAction::flat(
         show, centredAt(row, trash.rect.left() - projectFileRowSpacing - flat.width(), flat),
-        QIcon(symbol(QStringLiteral("magnifyingglass"), projectFileRowFlatIcon, secondary, ratio)),
+        symbolIcon(QStringLiteral("magnifyingglass"), projectFileRowFlatIcon, secondary, ratio),
         projectFileRowFlatIcon, QStringLiteral("Show in Folder"));
     const QSize openSize = pushButtonSize(option, openText);
     const RowAction openAction = RowAction::button(

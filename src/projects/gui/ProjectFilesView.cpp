@@ -5,12 +5,13 @@
 #include "projects/gui/ProjectFolderButton.h"
 #include "store/core/Attachments.h"
 #include "store/core/Store.h"
+#include "ui/core/DialogFolders.h"
 #include "ui/gui/AddButtonStyle.h"
+#include "ui/gui/Divider.h"
 #include "ui/gui/EmptyListState.h"
 #include "ui/gui/FileActions.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/RowListView.h"
-#include "ui/gui/Divider.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -73,7 +74,13 @@ ProjectFilesView::ProjectFilesView(Store& store, const QUuid& projectId, QWidget
     m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_add->setIcon(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())));
     AddButtonStyle::apply(m_add);
-    connect(m_add, &QToolButton::clicked, this, [this] { addFiles(QFileDialog::getOpenFileNames(this)); });
+    connect(m_add, &QToolButton::clicked, this, [this] {
+        const QStringList paths =
+            QFileDialog::getOpenFileNames(this, QString(), DialogFolders::start(DialogFolders::attachment));
+        if (!paths.isEmpty())
+            DialogFolders::rememberParentOf(DialogFolders::attachment, paths.first());
+        addFiles(paths);
+    });
     line->addWidget(m_add);
     column->addWidget(bar);
 

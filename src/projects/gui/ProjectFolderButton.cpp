@@ -4,6 +4,7 @@
 #include "projects/core/ProjectFolder.h"
 #include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
+#include "ui/core/DialogFolders.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
@@ -105,10 +106,13 @@ std::optional<QString> ProjectFolderButton::choose(QWidget* parent, const std::o
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Use This Folder"));
-    if (current && QFileInfo::exists(*current))
-        dialog.setDirectory(*current);
+    dialog.setDirectory(current && QFileInfo::exists(*current)
+                            ? *current
+                            : DialogFolders::start(DialogFolders::projectFolder));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    // The next project's folder is most likely a sibling of this one.
+    DialogFolders::rememberParentOf(DialogFolders::projectFolder, dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 

@@ -38,7 +38,7 @@ QLabel* secondaryLabel(QWidget* parent, Theme::TextStyle style) {
 QToolButton* actionButton(const QString& text, const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(text);
-    button->setIcon(ProjectColors::symbol(symbol, button));
+    button->setIcon(ProjectColors::symbol(symbol));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(16, 16));
     button->setMinimumHeight(30);
@@ -91,7 +91,9 @@ ProjectHeader::ProjectHeader(Store& store, NavModel& nav, const QUuid& projectId
     m_contactDot->setText(QStringLiteral("\u00B7"));
     line->addWidget(m_contactDot);
     m_contact = new AppLink(QString(), this);
-    m_contact->setIcon(ProjectColors::symbol(QStringLiteral("person.crop.circle"), this));
+    // Both links give way, down to their first characters, before the pickers beside them.
+    m_contact->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_contact->setIcon(ProjectColors::symbol(QStringLiteral("person.crop.circle")));
     connect(m_contact, &AppLink::clicked, this, [this] {
         const Project* project = m_store.db().projects.byId(m_projectId);
         if (project && project->clientId)
@@ -156,8 +158,12 @@ void ProjectHeader::refresh() {
     if (!found)
         return;
     const Project& project = *found;
-    if (m_name->text() != project.name)
+    if (m_name->text() != project.name) {
         m_name->setText(project.name);
+        // A name longer than the field shows its beginning, not its end, until the user edits it.
+        if (!m_name->hasFocus() && m_name->fontMetrics().horizontalAdvance(project.name) > m_name->width())
+            m_name->setCursorPosition(0);
+    }
     m_number->setVisible(project.number.has_value());
     m_number->setText(project.number.value_or(QString()));
     m_noClient->setVisible(!project.clientId);
@@ -183,7 +189,7 @@ void ProjectHeader::refresh() {
     const bool running = m_store.db().timer && m_store.db().timer->projectId == m_projectId;
     m_timer->setText(running ? QStringLiteral("Stop timer") : QStringLiteral("Start timer"));
     m_timer->setIcon(
-        ProjectColors::symbol(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), m_timer));
+        ProjectColors::symbol(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill")));
 }
 
 void ProjectHeader::showEvent(QShowEvent* event) {

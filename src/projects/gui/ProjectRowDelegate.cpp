@@ -60,7 +60,7 @@ ProjectRowDelegate::Layout ProjectRowDelegate::layout(const QStyleOptionViewItem
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
     laid.actions = {RowAction::flat(
         folder, centredAt(row, laid.bar.left() - projectRowSpacing - folderSize.width(), folderSize),
-        QIcon(symbol(ProjectFolderButton::symbol(path, true), folderIcon, colour, ratio)), folderIcon,
+        symbolIcon(ProjectFolderButton::symbol(path, true), folderIcon, colour, ratio), folderIcon,
         ProjectFolder::toolTip(path))};
     const int right = laid.actions.first().rect.left() - projectRowSpacing;
     laid.texts = QRect(row.left(), row.top(), qMax(0, right - row.left()), row.height());

@@ -50,7 +50,7 @@ ProjectsListView::ProjectsListView(Store& store, NavModel& nav, QWidget* parent)
     m_openOnly->setCheckable(true);
     m_openOnly->setChecked(initial.openOnly);
     m_openOnly->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_openOnly->setIcon(ProjectColors::symbol(QStringLiteral("line.3.horizontal.decrease.circle"), m_openOnly));
+    m_openOnly->setIcon(ProjectColors::symbol(QStringLiteral("line.3.horizontal.decrease.circle")));
     frame.addToBar(m_openOnly);
 
     m_status = new QComboBox(this);

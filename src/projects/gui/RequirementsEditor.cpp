@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +134,13 @@ void RequirementsEditor::openTask(const QUuid& requirementId) {
         m_taskEditor->setAttribute(Qt::WA_DeleteOnClose);
 }
 
+void RequirementsEditor::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The task capsules' and done rows' colours come from the theme.
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
 void RequirementsEditor::refresh() {
     const Project* project = m_store.db().projects.byId(m_projectId);
     if (!project)
@@ -211,7 +219,7 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
     makeTaskButton->setObjectName(QStringLiteral("makeTask"));
     makeTaskButton->setAutoRaise(true);
     makeTaskButton->setText(QStringLiteral("Make task"));
-    makeTaskButton->setIcon(ProjectColors::symbol(QStringLiteral("plus.square.on.square"), makeTaskButton));
+    makeTaskButton->setIcon(ProjectColors::symbol(QStringLiteral("plus.square.on.square")));
     makeTaskButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     makeTaskButton->setFont(Theme::font(Theme::TextStyle::caption, font()));
     makeTaskButton->setToolTip(QStringLiteral("Turn this requirement into a task"));
@@ -220,7 +228,7 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
     line->addWidget(makeTaskButton);
     auto* capsule = new QToolButton(row);
     capsule->setObjectName(QStringLiteral("task"));
-    capsule->setIcon(ProjectColors::symbol(QStringLiteral("checklist"), capsule));
+    capsule->setIcon(ProjectColors::symbol(QStringLiteral("checklist")));
     capsule->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     capsule->setFont(Theme::font(Theme::TextStyle::caption, font()));
     capsule->setToolTip(QStringLiteral("This requirement is a task. Click to open the task."));
@@ -229,7 +237,7 @@ QWidget* RequirementsEditor::makeRow(const QUuid& requirementId) {
     line->addWidget(capsule);
     auto* more = new QToolButton(row);
     more->setAutoRaise(true);
-    more->setIcon(ProjectColors::symbol(QStringLiteral("ellipsis"), more));
+    more->setIcon(ProjectColors::symbol(QStringLiteral("ellipsis")));
     more->setPopupMode(QToolButton::InstantPopup);
     more->setAccessibleName(QStringLiteral("More"));
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));

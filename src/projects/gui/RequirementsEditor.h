@@ -34,6 +34,9 @@ public:
     QLineEdit* draftField() const { return m_draft; }
     QPushButton* addButton() const { return m_add; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
     QWidget* makeRow(const QUuid& requirementId);

@@ -120,14 +120,14 @@ MailMessage message(const Quote& quote, const Store& store) {
     return mail;
 }
 
-std::optional<Mailer::Handoff> email(const Quote& quote, const Store& store,
-                                     const Mailer::Launcher& launcher) {
+std::optional<Mailer::Handoff> email(const Quote& quote, const Store& store, const Mailer::Launcher& launcher,
+                                     const std::function<void(const QString& notice)>& refused) {
     const auto path = tempPDF(quote, store);
     if (!path)
         return std::nullopt;
     MailMessage mail = message(quote, store);
     mail.attachments = {*path};
-    return Mailer::compose(mail, launcher);
+    return Mailer::compose(mail, launcher, refused);
 }
 
 } // namespace QuoteExporter

@@ -47,8 +47,10 @@ QStringList recipients(const Quote& quote, const Store& store);
 MailMessage message(const Quote& quote, const Store& store);
 
 // Writes the PDF and hands the mail with it attached to the e-mail program: what became of it, or
-// none, with nothing opened, when the PDF couldn't be made. Nothing on the quote changes.
+// none, with nothing opened, when the PDF couldn't be made; `refused` as Mailer::compose calls it.
+// Nothing on the quote changes.
 std::optional<Mailer::Handoff> email(const Quote& quote, const Store& store,
-                                     const Mailer::Launcher& launcher = Mailer::systemLauncher());
+                                     const Mailer::Launcher& launcher = Mailer::systemLauncher(),
+                                     const std::function<void(const QString& notice)>& refused = {});
 
 } // namespace QuoteExporter

@@ -14,6 +14,7 @@
 #include "store/core/Bin.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
+#include "ui/core/DialogFolders.h"
 #include "ui/gui/Pill.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/ShownChanges.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -185,11 +187,14 @@ void QuoteDetailView::trigger(const QString& title) {
         return;
     const Quote quote = *found;
     if (title == savePdf) {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"),
-                                                          QuoteExporter::fileName(quote, m_store.db()),
-                                                          QStringLiteral("PDF (*.pdf)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"),
+                                         QDir(DialogFolders::start(DialogFolders::pdf))
+                                             .filePath(QuoteExporter::fileName(quote, m_store.db())),
+                                         QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return;
+        DialogFolders::rememberParentOf(DialogFolders::pdf, path);
         if (const auto error = QuoteExporter::writePDF(quote, m_store, path)) {
             m_store.setLastError(QStringLiteral("Couldn't save the PDF: ") + *error);
             return;
@@ -240,12 +245,12 @@ void QuoteDetailView::email(const Mailer::Launcher& launcher) {
     };
     if (!SendCheck::goAhead(problems, quote.number, confirm))
         return;
-    if (!InvoiceExporter::reportHandoff(m_store, QuoteExporter::email(quote, m_store, launcher)))
+    QSettings settings;
+    const auto refused = SendFollowUp::whenRefused(m_store, settings, quote.id, false, !quote.sentAt);
+    if (!InvoiceExporter::reportHandoff(m_store, QuoteExporter::email(quote, m_store, launcher, refused)))
         return;
-    if (!quote.sentAt) {
-        QSettings settings;
+    if (!quote.sentAt)
         SendFollowUp::opened(settings, quote.id);
-    }
 }
 
 void QuoteDetailView::makeInvoice() {

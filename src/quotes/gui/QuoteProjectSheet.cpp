@@ -116,7 +116,7 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
 
     auto* buttons = new SheetButtons(this, QStringLiteral("Create project"));
     m_create = buttons->confirmButton();
-    m_create->setEnabled(m_draft.canCreate());
+    SheetButtons::allow(m_create, m_draft.canCreate());
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
     column->addWidget(buttons);
     resize(680, 620);

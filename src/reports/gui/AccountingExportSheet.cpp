@@ -108,6 +108,8 @@ AccountingExportSheet::AccountingExportSheet(Store& store, QWidget* parent)
     m_invoicesSection = form->addSection();
     m_invoices = new QLabel;
     m_invoices->setTextFormat(Qt::PlainText);
+    // Totals in several currencies wrap rather than widen the sheet past its edge.
+    m_invoices->setWordWrap(true);
     m_invoices->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_invoicesSection->addRow(QStringLiteral("Invoices to export"), m_invoices);
     m_vatSection = form->addSection(QStringLiteral(" "));
@@ -250,7 +252,7 @@ void AccountingExportSheet::refresh() {
     } else {
         m_unsent.reset();
     }
-    m_save->setEnabled(!invoiceFile || !invoices.isEmpty());
+    SheetButtons::allow(m_save, !invoiceFile || !invoices.isEmpty());
     refreshVat();
 }
 

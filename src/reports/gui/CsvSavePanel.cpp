@@ -1,10 +1,10 @@
 #include "reports/gui/CsvSavePanel.h"
 
+#include "ui/core/DialogFolders.h"
 #include "ui/gui/ShowInFolder.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 
 std::optional<QString> CsvSavePanel::chooseFile(const QString& suggestedName) {
     QFileDialog dialog(m_parent);
@@ -12,10 +12,11 @@ std::optional<QString> CsvSavePanel::chooseFile(const QString& suggestedName) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setDirectory(DialogFolders::start(DialogFolders::csv));
     dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    DialogFolders::rememberParentOf(DialogFolders::csv, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 
@@ -29,9 +30,10 @@ std::optional<QString> CsvSavePanel::chooseFolder(const QString& message, const 
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, acceptLabel);
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setDirectory(DialogFolders::start(DialogFolders::csv));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    DialogFolders::rememberFolder(DialogFolders::csv, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

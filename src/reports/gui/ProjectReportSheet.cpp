@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -276,7 +277,11 @@ bool ProjectReportSheet::email() {
     }
     const MailMessage mail = ProjectReport::message(*project, m_store.db(), *file);
     // A mail link can't carry the PDF, or nothing opened at all: say so, and where the PDF is.
-    const Mailer::Handoff handoff = Mailer::compose(mail, m_desktop.mailer);
+    QPointer<Store> live(&m_store);
+    const Mailer::Handoff handoff = Mailer::compose(mail, m_desktop.mailer, [live](const QString& notice) {
+        if (live)
+            live->setLastError(notice);
+    });
     if (!handoff.notice.isEmpty()) {
         m_store.setLastError(handoff.notice);
         return handoff.opened;

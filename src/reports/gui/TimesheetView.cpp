@@ -10,10 +10,10 @@
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/HeaderBar.h"
-#include "ui/gui/Icons.h"
 #include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/SegmentedPicker.h"
 #include "ui/gui/Theme.h"
+#include "ui/gui/ThemedIcon.h"
 #include "ui/gui/Ui.h"
 
 #include <QHBoxLayout>
@@ -29,7 +29,9 @@
 namespace {
 QToolButton* timesheetStepButton(const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setIcon(Icons::icon(symbol));
+    // In the theme's text colour: the bundled drawing alone is dark on a dark window.
+    button->setIcon(ThemedIcon::make(
+        symbol, [](const QPalette& palette) { return palette.color(QPalette::ButtonText); }));
     button->setAutoRaise(true);
     Ui::handCursor(button);
     return button;

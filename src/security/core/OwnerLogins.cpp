@@ -21,6 +21,40 @@ bool ownerLoginsExists(const Database& db, LoginOwner kind, const QUuid& owner) 
                                       : db.projects.byId(owner) != nullptr;
 }
 
+bool ownerLoginsHas(const QList<Credential>& logins, const QUuid& id) {
+    return std::any_of(logins.begin(), logins.end(), [&](const Credential& c) { return c.id == id; });
+}
+
+// The slots the owner's tab always offers that `logins` lacks: a client's host kinds and four
+// services, a project's one login. Taken from `made` where it has one of the kind not there yet.
+QList<Credential> ownerLoginsMissing(const QList<Credential>& logins, LoginOwner kind,
+                                     const QList<Credential>& made) {
+    QList<Credential> added;
+    const auto take = [&](CredentialKind slotKind) {
+        for (const Credential& slot : made)
+            if (slot.kind == slotKind && !ownerLoginsHas(logins, slot.id) &&
+                !ownerLoginsHas(added, slot.id)) {
+                added << slot;
+                return;
+            }
+        added << Credential::create(slotKind);
+    };
+    if (kind == LoginOwner::project) {
+        if (logins.isEmpty())
+            take(CredentialKind::login);
+        return added;
+    }
+    for (CredentialKind hostKind : Credential::hostKinds)
+        if (std::none_of(logins.begin(), logins.end(),
+                         [&](const Credential& c) { return c.kind == hostKind; }))
+            take(hostKind);
+    const auto services = std::count_if(
+        logins.begin(), logins.end(), [](const Credential& c) { return c.kind == CredentialKind::service; });
+    for (auto i = services; i < 4; ++i)
+        take(CredentialKind::service);
+    return added;
+}
+
 } // namespace
 
 QList<Credential> OwnerLogins::stored(const Database& db, LoginOwner kind, const QUuid& owner) {
@@ -50,25 +84,20 @@ LoginVault& OwnerLogins::vaultOf(LoginOwner kind) {
 void OwnerLogins::appear(Store& store, LoginOwner kind, const QUuid& owner) {
     if (!ownerLoginsExists(store.db(), kind, owner))
         return;
-    const QList<Credential> logins = stored(store.db(), kind, owner);
-    QList<Credential> added;
-    if (kind == LoginOwner::project) {
-        if (logins.isEmpty())
-            added << Credential::create(CredentialKind::login);
-    } else {
-        for (CredentialKind hostKind : Credential::hostKinds)
-            if (std::none_of(logins.begin(), logins.end(),
-                             [&](const Credential& c) { return c.kind == hostKind; }))
-                added << Credential::create(hostKind);
-        const auto services = std::count_if(logins.begin(), logins.end(), [](const Credential& c) {
-            return c.kind == CredentialKind::service;
-        });
-        for (auto i = services; i < 4; ++i)
-            added << Credential::create(CredentialKind::service);
-    }
-    if (added.isEmpty())
+    const QList<Credential> made = ownerLoginsMissing(stored(store.db(), kind, owner), kind, {});
+    if (made.isEmpty())
         return;
-    store.repair([&](Database& db) {
+    // Not the user's change, so no undo step. The same slots go into every snapshot the history
+    // keeps: a password saved for one is keyed by its id, and an undo or redo past this moment
+    // must not take the slot away or bring it back under another id.
+    store.repairThroughHistory([&](Database& db) {
+        // Read first: a snapshot's record is copied only when it changes.
+        if (!ownerLoginsExists(db, kind, owner))
+            return;
+        const QList<Credential> logins = stored(db, kind, owner);
+        const QList<Credential> added = ownerLoginsMissing(logins, kind, made);
+        if (added.isEmpty())
+            return;
         if (auto* field = ownerLoginsField(db, kind, owner))
             *field = logins + added;
     });

@@ -5,7 +5,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
-void SecretMemory::secretRead() {
+void SecretMemory::protectProcess() {
     static std::once_flag once;
     std::call_once(once, [] {
         const rlimit none{0, 0};

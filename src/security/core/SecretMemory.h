@@ -1,10 +1,15 @@
 #pragma once
 
-// Once a secret has been read into memory, the process leaves no core dump (where the secret
-// could be read back later) and other processes of the user can't attach to it.
+// A process that holds secrets (typed or read) leaves no core dump where they could be read back
+// later, and other processes of the user can't attach to it.
 namespace SecretMemory {
 
-// Turns core dumps off for the process; the first call does it, later ones nothing.
-void secretRead();
+// Turns core dumps off for the process; the first call does it, later ones nothing. The program
+// calls it first thing at start, before a window can take a typed password.
+void protectProcess();
+// The same before the keyring is read, for processes that don't start through the program.
+inline void secretRead() {
+    protectProcess();
+}
 
 } // namespace SecretMemory

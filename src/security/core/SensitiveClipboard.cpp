@@ -2,16 +2,20 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
 
-SensitiveClipboard::SensitiveClipboard(QObject* parent) : QObject(parent) {
-    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard)
-            ++m_changes;
-    });
+namespace {
+
+QByteArray sensitiveClipboardDigest(const QString& text) {
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
 }
+
+} // namespace
+
+SensitiveClipboard::SensitiveClipboard(QObject* parent) : QObject(parent) {}
 
 SensitiveClipboard& SensitiveClipboard::shared() {
     static SensitiveClipboard* instance = [] {
@@ -30,18 +34,25 @@ void SensitiveClipboard::copySensitive(const QString& text) {
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     clipboard->clear(QClipboard::Clipboard);
     clipboard->setMimeData(data, QClipboard::Clipboard);
-    const quint64 count = m_changes;
-    m_lastCopy = count;
-    QTimer::singleShot(m_delay, this, [this, count] { clearIfUnchanged(count); });
+    m_copied = sensitiveClipboardDigest(text);
+    const quint64 copy = ++m_copies;
+    QTimer::singleShot(m_delay, this, [this, copy] {
+        if (copy == m_copies)
+            clearIfOurs();
+    });
 }
 
 void SensitiveClipboard::clearIfOurs() {
-    if (m_lastCopy)
-        clearIfUnchanged(*m_lastCopy);
-}
-
-void SensitiveClipboard::clearIfUnchanged(quint64 count) {
+    if (!m_copied)
+        return;
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (m_changes == count && clipboard->ownsClipboard())
+    if (sensitiveClipboardDigest(clipboard->text(QClipboard::Clipboard)) != *m_copied)
+        return;
+    m_copied.reset();
+    if (clipboard->ownsClipboard())
         clipboard->clear(QClipboard::Clipboard);
+    else
+        // Served by another program (a clipboard manager keeping it): clear() only gives up a
+        // clipboard this program holds, so an empty one takes the text's place.
+        clipboard->setMimeData(new QMimeData, QClipboard::Clipboard);
 }

@@ -152,7 +152,12 @@ QWidget* CredentialEditor::row(const QString& caption, QWidget* content) {
     auto* label = new FitLabel(caption, line);
     label->setColorRole(&Theme::secondary);
     label->setFixedWidth(80);
-    layout->addWidget(label, 0, Qt::AlignVCenter);
+    // A growing note's caption stays beside its first line: a line's box at the top of the row.
+    if (content == m_notes) {
+        label->setMaxLines(1);
+        label->setFixedHeight(m_notes->minimumHeight());
+    }
+    layout->addWidget(label, 0, content == m_notes ? Qt::AlignTop : Qt::AlignVCenter);
     // The link keeps to the leading edge, like the fields above it.
     layout->addWidget(content, 1, content == m_link ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment());
     return line;

@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 SecretLineEdit::SecretLineEdit(QWidget* parent) : QLineEdit(parent) {
     setEchoMode(QLineEdit::Password);
@@ -47,9 +50,52 @@ void SecretLineEdit::withoutSelection(const std::function<void()>& handle) {
         clipboard->clear(QClipboard::Selection);
 }
 
+bool SecretLineEdit::editWords(QKeyEvent* event) {
+    const bool leftToRight = layoutDirection() == Qt::LeftToRight;
+    const auto forward = [&](bool mark) { leftToRight ? cursorWordForward(mark) : cursorWordBackward(mark); };
+    const auto backward = [&](bool mark) {
+        leftToRight ? cursorWordBackward(mark) : cursorWordForward(mark);
+    };
+    if (event == QKeySequence::MoveToNextWord || event == QKeySequence::SelectNextWord) {
+        forward(event == QKeySequence::SelectNextWord);
+    } else if (event == QKeySequence::MoveToPreviousWord || event == QKeySequence::SelectPreviousWord) {
+        backward(event == QKeySequence::SelectPreviousWord);
+    } else if (event == QKeySequence::DeleteEndOfWord || event == QKeySequence::DeleteStartOfWord) {
+        if (isReadOnly())
+            return true;
+        if (!hasSelectedText())
+            event == QKeySequence::DeleteEndOfWord ? cursorWordForward(true) : cursorWordBackward(true);
+        if (hasSelectedText())
+            del();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SecretLineEdit::selectWordAt(int position) {
+    // As a plain line edit does: from the start of the word at the position to its end, without
+    // the spaces after it.
+    const QString shown = text();
+    setCursorPosition(std::min<int>(position + 1, shown.size()));
+    cursorWordBackward(false);
+    const int start = cursorPosition();
+    cursorWordForward(false);
+    int end = cursorPosition();
+    while (end > position && end > start && shown.at(end - 1).isSpace())
+        --end;
+    setSelection(start, end - start);
+}
+
 void SecretLineEdit::keyPressEvent(QKeyEvent* event) {
     if (isRevealed() && (event == QKeySequence::Copy || event == QKeySequence::Cut)) {
         copySecret(event == QKeySequence::Cut);
+        event->accept();
+        return;
+    }
+    // The handlers below run masked, where words are the whole text; shown, the text edits by
+    // words like any other (none of these keys reaches the selection).
+    if (isRevealed() && editWords(event)) {
         event->accept();
         return;
     }
@@ -61,7 +107,11 @@ void SecretLineEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SecretLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Masked, the double click selects everything; shown, the word under it (the line edit's own
+    // handler still runs, for the triple click it starts timing).
     withoutSelection([&] { QLineEdit::mouseDoubleClickEvent(event); });
+    if (isRevealed() && event->button() == Qt::LeftButton)
+        selectWordAt(cursorPositionAt(event->position().toPoint()));
 }
 
 void SecretLineEdit::contextMenuEvent(QContextMenuEvent* event) {

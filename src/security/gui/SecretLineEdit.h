@@ -7,7 +7,8 @@
 // A password field. Input methods are told it holds a secret (no prediction, no learning), and
 // while its text shows in clear nothing of it reaches the selection (PRIMARY) or a plain copy:
 // Ctrl+C, Ctrl+X and the context menu's Copy and Cut hand the selected text to the copy handler
-// (the self-clearing clipboard), or to nothing without one.
+// (the self-clearing clipboard), or to nothing without one. Shown, its text edits by words like
+// any text; masked, as a whole, as Qt's password fields do.
 class SecretLineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ protected:
 
 private:
     void copySecret(bool cut);
+    // Word moves, word selections and word deletes on the text in clear; false for other keys.
+    bool editWords(QKeyEvent* event);
+    void selectWordAt(int position);
     // Runs a handler of the line edit with the text masked for its duration, as a masked field
     // never copies to the selection, and leaves the selection without anything of ours.
     void withoutSelection(const std::function<void()>& handle);

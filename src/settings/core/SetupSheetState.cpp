@@ -69,6 +69,10 @@ QString SetupSheet::businessNameText(const Settings& settings) {
     return settings.businessName == Settings::defaultBusinessName() ? QString() : settings.businessName;
 }
 
+QString SetupSheet::businessNameToStore(const QString& typed) {
+    return ProjectWords::trimmedBlanks(typed).isEmpty() ? Settings::defaultBusinessName() : typed;
+}
+
 bool SetupSheet::canStart(const Settings& settings) {
     return !ProjectWords::trimmedBlanks(settings.businessName).isEmpty() &&
            settings.businessName != Settings::defaultBusinessName();

@@ -26,6 +26,10 @@ double usualRate(const QString& currencyCode);
 
 // The business-name field: empty while the name is still the one a new workspace has.
 QString businessNameText(const Settings& settings);
+// What the business-name field stores for the text typed: a blank or white-space text stores the
+// new workspace's own name, so a crash or kill while the sheet is open never leaves a blank name
+// on disk (the sheet then comes back at the next launch).
+QString businessNameToStore(const QString& typed);
 // "Start using Tamrel Studio": a name given, neither blank nor the new workspace's own.
 bool canStart(const Settings& settings);
 

@@ -99,8 +99,9 @@ void FirstRunSetupSheet::makeBusinessSection(FormSection* section) {
     m_businessName = new QLineEdit(this);
     m_businessName->setPlaceholderText(QStringLiteral("e.g. Lumen & Lark Studio"));
     const auto businessName = field(&Database::settings, &Settings::businessName);
-    connect(m_businessName, &QLineEdit::textEdited, this,
-            [this, businessName](const QString& text) { businessName.write(m_store, text); });
+    connect(m_businessName, &QLineEdit::textEdited, this, [this, businessName](const QString& text) {
+        businessName.write(m_store, SetupSheet::businessNameToStore(text));
+    });
     section->addRow(QStringLiteral("Business name"), m_businessName);
 
     m_myName = new QLineEdit(this);
@@ -212,7 +213,7 @@ void FirstRunSetupSheet::refresh() {
     m_rows->refresh();
     showSetupText(m_businessName, SetupSheet::businessNameText(db.settings));
     showSetupText(m_myName, SetupSheet::myName(db));
-    m_start->setEnabled(SetupSheet::canStart(db.settings));
+    SheetButtons::allow(m_start, SetupSheet::canStart(db.settings));
 }
 
 FormField* FirstRunSetupSheet::taxNumberRow() const {

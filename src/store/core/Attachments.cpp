@@ -23,20 +23,26 @@ void Attachments::trashStoredFile(const QString& filesFolder, const QUuid& owner
         QFile::moveToTrash(*path);
 }
 
-QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths, const QUuid& ownerId,
-                                          const std::optional<QString>& category) {
+bool Attachments::makeOwnerFolder(Store& store, const QUuid& ownerId) {
     const QString filesFolder = store.filesFolder();
     // Copies go only into real folders of the user's: a linked "Files" or owner's folder would
     // take them wherever it points.
-    if (!makeOwnerOnlyFolder(filesFolder, ExistingFolder::mustBeOwn) ||
-        !makeOwnerOnlyFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId),
-                             ExistingFolder::mustBeOwn)) {
-        store.setLastError(errno == EEXIST ? QStringLiteral("The folder attached files are kept in is a "
-                                                            "link or isn't yours, so nothing was added.")
-                                           : QStringLiteral("The folder for attached files couldn't be "
-                                                            "made, so nothing was added."));
+    if (makeOwnerOnlyFolder(filesFolder, ExistingFolder::mustBeOwn) &&
+        makeOwnerOnlyFolder(filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId),
+                            ExistingFolder::mustBeOwn))
+        return true;
+    store.setLastError(errno == EEXIST ? QStringLiteral("The folder attached files are kept in is a "
+                                                        "link or isn't yours, so nothing was added.")
+                                       : QStringLiteral("The folder for attached files couldn't be "
+                                                        "made, so nothing was added."));
+    return false;
+}
+
+QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths, const QUuid& ownerId,
+                                          const std::optional<QString>& category) {
+    const QString filesFolder = store.filesFolder();
+    if (!makeOwnerFolder(store, ownerId))
         return {};
-    }
 
     QList<ProjectFile> copied;
     QStringList tooLarge;

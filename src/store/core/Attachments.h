@@ -19,6 +19,9 @@ inline constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
 // Moves a stored copy to the Trash; a copy that is already gone is no failure worth reporting.
 void trashStoredFile(const QString& filesFolder, const QUuid& ownerId, const QString& storedName);
 
+// Makes "Files" and the owner's folder in it, real folders of the user's. False, with the reason
+// in lastError(), when one is a link or isn't the user's, or can't be made: nothing may be copied.
+bool makeOwnerFolder(Store& store, const QUuid& ownerId);
 // Copies the files into the owner's folder and gives their records; every file that couldn't
 // be copied is named in lastError(), one line each. Only regular files are copied, directly or
 // through a link: folders, pipes and devices are passed over, and what is read is checked on the

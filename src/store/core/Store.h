@@ -61,6 +61,9 @@ public:
     // A change that is not the user's (a migration of stored data): written, hooked and saved
     // like update()'s, but no undo step of its own.
     template <class Change> void repair(Change&& change);
+    // A repair that holds for every state undo and redo can go to: applied to the workspace and
+    // to each snapshot the history keeps, so an undo or redo can't bring back what it fixed.
+    template <class Change> void repairThroughHistory(Change&& change);
 
     QString folder() const { return m_folder; }
     QString dbPath() const;
@@ -172,6 +175,16 @@ template <class Change> void Store::repair(Change&& change) {
     Database next = m_db;
     change(next);
     commit(std::move(next), false);
+}
+
+template <class Change> void Store::repairThroughHistory(Change&& change) {
+    if (m_undoBase)
+        change(*m_undoBase);
+    for (Database& snapshot : m_undoStack)
+        change(snapshot);
+    for (Database& snapshot : m_redoStack)
+        change(snapshot);
+    repair(change);
 }
 
 template <class Change> auto Store::update(Change&& change) {

@@ -1,9 +1,12 @@
 #include "store/gui/BackupChooser.h"
 
+#include "ui/core/DialogFolders.h"
+
 #include <QFileInfo>
 
 BackupChooser::BackupChooser(QWidget* parent)
-    : QFileDialog(parent, QStringLiteral("Choose a Tamrel Studio backup"), QString(),
+    : QFileDialog(parent, QStringLiteral("Choose a Tamrel Studio backup"),
+                  DialogFolders::start(DialogFolders::backup),
                   QStringLiteral("Tamrel Studio backups (*.zip *.json)")) {
     // Desktop panels take files or folders, never either; Qt's own panel can be asked to.
     setOption(QFileDialog::DontUseNativeDialog);

@@ -5,9 +5,10 @@
 #include "store/core/Backups.h"
 #include "store/core/Store.h"
 #include "store/gui/BackupChooser.h"
+#include "ui/core/DialogFolders.h"
 
+#include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 
 void BackupPanels::exportBackup(Store& store, QWidget* parent) {
     store.saveNow();
@@ -16,13 +17,14 @@ void BackupPanels::exportBackup(Store& store, QWidget* parent) {
         parent,
         QStringLiteral("The backup includes your records and files. Saved passwords stay in this "
                        "computer's keyring."),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
-            BackupFile::suggestedFileName(Clock::now()),
+        QDir(DialogFolders::start(DialogFolders::backup))
+            .filePath(BackupFile::suggestedFileName(Clock::now())),
         QStringLiteral("Zip archive (*.zip)"));
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setDefaultSuffix(QStringLiteral("zip"));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
+    DialogFolders::rememberParentOf(DialogFolders::backup, panel.selectedFiles().first());
     Backups::exportBackup(store, panel.selectedFiles().first());
 }
 
@@ -30,5 +32,7 @@ void BackupPanels::importBackup(Store& store, QWidget* parent) {
     BackupChooser panel(parent);
     if (panel.exec() != QDialog::Accepted || panel.chosen().isEmpty())
         return;
+    // A backup folder chosen whole counts as a file here: the next panel starts beside it.
+    DialogFolders::rememberParentOf(DialogFolders::backup, panel.chosen());
     Backups::importBackup(store, panel.chosen());
 }

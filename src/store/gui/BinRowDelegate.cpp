@@ -30,7 +30,7 @@ BinRowDelegate::Layout BinRowDelegate::layout(const QStyleOptionViewItem& option
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
     const RowAction purgeAction = RowAction::flat(
         purge, centredAt(row, row.right() + 1 - purgeSize.width(), purgeSize),
-        QIcon(symbol(QStringLiteral("trash"), purgeIconSize, Theme::secondary(option.palette), ratio)),
+        symbolIcon(QStringLiteral("trash"), purgeIconSize, Theme::secondary(option.palette), ratio),
         purgeIconSize, purgeText);
     const QSize restoreSize = pushButtonSize(option, binRowRestoreText);
     const RowAction restoreAction = RowAction::button(

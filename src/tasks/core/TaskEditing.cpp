@@ -31,7 +31,9 @@ bool isNew(const Database& db, const TaskItem& task) {
 }
 
 bool canSave(const QString& title, const QString& addHours) {
-    return !trimmed(title).isEmpty() && (addHours.isEmpty() || parseHours(addHours) > 0);
+    // "1:3x" would log the hour alone: the whole text must read.
+    return !trimmed(title).isEmpty() &&
+           (addHours.isEmpty() || (hoursReadable(addHours) && parseHours(addHours) > 0));
 }
 
 bool initialBillable(const Database& db, const TaskItem& task) {

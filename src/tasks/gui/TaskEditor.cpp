@@ -5,6 +5,7 @@
 #include "store/core/Store.h"
 #include "tasks/core/TaskEditing.h"
 #include "tasks/core/TaskRules.h"
+#include "time/core/ParseHours.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
@@ -102,7 +103,10 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     time->addRow(m_hint);
     m_addHours = new QLineEdit(time);
     m_addHoursRow = time->addRow(QStringLiteral("Add time (e.g. 1.5 or 1:30)"), m_addHours);
-    connect(m_addHours, &QLineEdit::textEdited, this, &TaskEditor::refresh);
+    connect(m_addHours, &QLineEdit::textEdited, this, [this](const QString& text) {
+        NumberField::showReadable(m_addHours, hoursReadable(text));
+        refresh();
+    });
     m_addNote = new QLineEdit(time);
     m_addNoteRow = time->addRow(QStringLiteral("What was done (optional)"), m_addNote);
     m_billable = new QCheckBox(QStringLiteral("Billable"), time);
@@ -175,7 +179,7 @@ void TaskEditor::refresh() {
     m_time->setRowVisible(m_addHoursRow, fields);
     m_time->setRowVisible(m_addNoteRow, fields);
     m_time->setRowVisible(m_billable, fields);
-    m_save->setEnabled(TaskEditing::canSave(m_task.title, m_addHours->text()));
+    SheetButtons::allow(m_save, TaskEditing::canSave(m_task.title, m_addHours->text()));
     if (m_problem->isVisible() && !TaskEditing::saveProblem(m_store.db(), m_task, m_addHours->text()))
         m_problem->hide();
 }

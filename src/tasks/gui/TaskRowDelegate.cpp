@@ -63,12 +63,12 @@ TaskRowDelegate::Layout TaskRowDelegate::layout(const QStyleOptionViewItem& opti
 
     const bool done = index.data(TaskListModel::DoneRole).toBool();
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1;
-    const QPixmap mark =
-        done ? symbol(QStringLiteral("checkmark.circle.fill"), markSize,
-                      TaskColors::status(TaskStatus::done, option.palette), ratio)
-             : symbol(QStringLiteral("circle"), markSize, Theme::secondary(option.palette), ratio);
+    const QIcon mark =
+        done ? symbolIcon(QStringLiteral("checkmark.circle.fill"), markSize,
+                          TaskColors::status(TaskStatus::done, option.palette), ratio)
+             : symbolIcon(QStringLiteral("circle"), markSize, Theme::secondary(option.palette), ratio);
     const QSize markButton = toolButtonSize(option, markSize);
-    laid.mark = RowAction::flat(doneMark, centredAt(row, row.left(), markButton), QIcon(mark), markSize,
+    laid.mark = RowAction::flat(doneMark, centredAt(row, row.left(), markButton), mark, markSize,
                                 done ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done"));
 
     // From the right: the due date, then the pills.

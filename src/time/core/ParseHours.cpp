@@ -4,7 +4,25 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <cmath>
+
+bool hoursReadable(const QString& text) {
+    QString t = DecimalText::trimmed(text);
+    if (t.isEmpty())
+        return true;
+    QStringList pieces;
+    if (t.contains(QLatin1Char(':'))) {
+        pieces = t.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        if (pieces.isEmpty())
+            return false;
+    } else {
+        pieces = {t.replace(QLatin1Char(','), QLatin1Char('.'))};
+    }
+    return std::all_of(pieces.cbegin(), pieces.cend(),
+                       [](const QString& piece) { return DecimalText::read(piece).has_value(); });
+}
 
 double parseHours(const QString& text) {
     QString t = DecimalText::trimmed(text);

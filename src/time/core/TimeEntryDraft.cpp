@@ -31,7 +31,9 @@ double TimeEntryDraft::hours() const {
 }
 
 bool TimeEntryDraft::canConfirm() const {
-    return projectId.has_value() && hours() > 0;
+    // A slip in the typed hours ("1:3x") is put right first, as in any number field, rather than
+    // read as the part before it.
+    return projectId.has_value() && hoursReadable(hoursText) && hours() > 0;
 }
 
 void TimeEntryDraft::chooseProject(const Database& db, const std::optional<QUuid>& project) {

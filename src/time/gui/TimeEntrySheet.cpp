@@ -2,7 +2,9 @@
 
 #include "model/core/DayRules.h"
 #include "store/core/Store.h"
+#include "time/core/ParseHours.h"
 #include "ui/gui/FormSection.h"
+#include "ui/gui/NumberField.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/SheetButtons.h"
 #include "ui/gui/WideFormStyle.h"
@@ -54,6 +56,7 @@ TimeEntrySheet::TimeEntrySheet(Store& store, const TimeEntryDraft& draft, QWidge
     section->addRow(hoursTitle, m_hours);
     connect(m_hours, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_draft.hoursText = text;
+        NumberField::showReadable(m_hours, hoursReadable(text));
         updateConfirm();
     });
 
@@ -102,7 +105,7 @@ void TimeEntrySheet::fillTasks() {
 }
 
 void TimeEntrySheet::updateConfirm() {
-    m_confirm->setEnabled(m_draft.canConfirm());
+    SheetButtons::allow(m_confirm, m_draft.canConfirm());
 }
 
 void TimeEntrySheet::confirm() {

@@ -62,6 +62,8 @@ TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
     m_total = new StatTile(QStringLiteral("Total"), QString());
     m_billable = new StatTile(QStringLiteral("Billable"), QString());
     m_unbilled = new StatTile(QStringLiteral("Unbilled value"), QString());
+    // Beside two figures of the chosen range, this one is all the unbilled time there is.
+    m_unbilled->setToolTip(QStringLiteral("All unbilled time, whatever the range shown"));
     auto* figures = new QWidget(this);
     auto* figuresLayout = new QVBoxLayout(figures);
     figuresLayout->setContentsMargins(margin, margin, margin, margin);

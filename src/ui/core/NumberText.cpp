@@ -3,6 +3,7 @@
 #include "model/core/DecimalText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -40,7 +41,24 @@ bool decoration(QChar c) {
     return c.category() == QChar::Symbol_Currency || c == u'%' || c.isSpace();
 }
 
-// Takes off a currency symbol spelt in letters ("kr", "CHF") that the locale writes, at either end.
+// The currency codes some locale uses ("GBP", "EUR", "CHF"), upper-case: a code reads in every
+// locale, as a British price pasted into a German desktop still says "GBP 7".
+const QSet<QString>& currencyCodes() {
+    static const QSet<QString> codes = [] {
+        QSet<QString> all;
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            const QString code = locale.currencySymbol(QLocale::CurrencyIsoCode);
+            if (code.size() == 3)
+                all.insert(code.toUpper());
+        }
+        return all;
+    }();
+    return codes;
+}
+
+// Takes off a currency symbol spelt in letters ("kr", "CHF") that the locale writes, or any
+// currency code, at either end.
 void dropWordSymbols(QString& text, const QLocale& locale) {
     for (const QString& symbol :
          {locale.currencySymbol(QLocale::CurrencySymbol), locale.currencySymbol(QLocale::CurrencyIsoCode)}) {
@@ -51,6 +69,10 @@ void dropWordSymbols(QString& text, const QLocale& locale) {
         if (text.endsWith(symbol, Qt::CaseInsensitive))
             text.chop(symbol.size());
     }
+    if (text.size() > 3 && currencyCodes().contains(text.first(3).toUpper()))
+        text.remove(0, 3);
+    if (text.size() > 3 && currencyCodes().contains(text.last(3).toUpper()))
+        text.chop(3);
 }
 
 } // namespace
@@ -100,8 +122,14 @@ std::optional<double> NumberText::parse(const QString& text, const QLocale& loca
         else if (!c.isSpace()) // spaces between digits group them, as some locales do
             return std::nullopt;
     }
-    if (grouping != decimal)
+    if (grouping != decimal) {
+        // No locale groups the fraction: "1,234.50" under a decimal comma is a number written the
+        // other locale's way, and reading it without its grouping would be a thousand times off.
+        const qsizetype decimalAt = kept.indexOf(decimal);
+        if (decimalAt >= 0 && kept.indexOf(grouping, decimalAt + decimal.size()) >= 0)
+            return std::nullopt;
         kept.remove(grouping);
+    }
     if (decimal != QLatin1String("."))
         kept.replace(decimal, QStringLiteral("."));
     if (kept.endsWith(QLatin1Char('.')))

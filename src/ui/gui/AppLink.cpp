@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 AppLink::AppLink(const QString& text, QWidget* parent) : QAbstractButton(parent) {
@@ -17,6 +18,16 @@ AppLink::AppLink(const QString& text, QWidget* parent) : QAbstractButton(parent)
 QSize AppLink::sizeHint() const {
     const QFontMetricsF metrics(font());
     return {int(std::ceil(metrics.horizontalAdvance(text()))), int(std::ceil(metrics.height())) + 2};
+}
+
+QSize AppLink::minimumSizeHint() const {
+    constexpr int readable = 10;
+    const QSize whole = sizeHint();
+    if (text().size() <= readable)
+        return whole;
+    const QFontMetricsF metrics(font());
+    const double start = metrics.horizontalAdvance(text().left(readable) + QChar(0x2026));
+    return {std::min(whole.width(), int(std::ceil(start))), whole.height()};
 }
 
 void AppLink::paintEvent(QPaintEvent*) {

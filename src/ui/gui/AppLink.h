@@ -10,6 +10,9 @@ public:
     explicit AppLink(const QString& text, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    // Room for the text's first few characters and an ellipsis, so a link that gives way to the
+    // controls beside it still says where it leads.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

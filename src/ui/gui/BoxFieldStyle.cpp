@@ -132,6 +132,15 @@ void BoxFieldStyle::drawControl(ControlElement element, const QStyleOption* opti
         QProxyStyle::drawControl(element, &chosen, painter, widget);
         return;
     }
+    if (element == CE_PushButtonLabel && widget && widget->property(destructiveProperty).toBool()) {
+        // Red text on a plain button. Set here rather than as the button's own palette: the style
+        // keeps each button face it draws under its palette's key, and a palette of its own
+        // would be a new key for every button made.
+        QStyleOptionButton label = *qstyleoption_cast<const QStyleOptionButton*>(option);
+        label.palette.setColor(QPalette::ButtonText, Theme::status(StatusColor::red, option->palette));
+        QProxyStyle::drawControl(element, &label, painter, widget);
+        return;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
@@ -160,6 +169,7 @@ void BoxFieldStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     const QRect room(label.rect.right() - 2, button->rect.top(), menuArrowRoom - 4, button->rect.height());
     arrow.rect = QRect(0, 0, menuArrowSize, menuArrowSize);
     arrow.rect.moveCenter(room.center());
-    arrow.palette.setColor(QPalette::ButtonText, button->palette.color(QPalette::ButtonText));
+    // The button's own palette, untouched: the style keeps the arrow it draws under the palette's
+    // key, and a palette changed here would be a new key on every paint.
     proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
 }

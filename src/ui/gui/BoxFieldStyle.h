@@ -16,6 +16,8 @@ public:
     static constexpr int paddingX = 5;
     static constexpr int paddingY = 3;
     static constexpr double radius = 4;
+    // A push button with this property set draws its text in the red of a destructive action.
+    static constexpr const char* destructiveProperty = "destructive";
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;

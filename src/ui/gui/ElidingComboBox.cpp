@@ -1,11 +1,71 @@
 #include "ui/gui/ElidingComboBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionMenuItem>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <QStyledItemDelegate>
+
+namespace {
+
+// Rows drawn as a plain drop-down's are (the style's menu item: its height, padding and colours),
+// with a long entry elided to the list's width instead of clipped.
+class ElidingMenuDelegate : public QStyledItemDelegate {
+public:
+    explicit ElidingMenuDelegate(QComboBox* combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionMenuItem item = menuOption(option, index);
+        // What the style keeps beside the text: the check column, the margins and the arrow's room.
+        const int beside = item.maxIconWidth + 4 * m_combo->style()->pixelMetric(QStyle::PM_MenuHMargin) + 24;
+        item.text =
+            item.fontMetrics.elidedText(item.text, Qt::ElideRight, std::max(option.rect.width() - beside, 0));
+        item.text.replace(u'&', QStringLiteral("&&"));
+        m_combo->style()->drawControl(QStyle::CE_MenuItem, &item, painter, m_combo);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionMenuItem item = menuOption(option, index);
+        // The height of the style's menu item; the width is the list's, which elides.
+        return m_combo->style()->sizeFromContents(QStyle::CT_MenuItem, &item,
+                                                  QSize(0, item.fontMetrics.height()), m_combo);
+    }
+
+private:
+    QStyleOptionMenuItem menuOption(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionMenuItem item;
+        // The list's own palette is the theme on screen now.
+        item.palette = m_combo->palette();
+        item.state = QStyle::State_None;
+        if (m_combo->window()->isActiveWindow())
+            item.state = QStyle::State_Active;
+        if ((option.state & QStyle::State_Enabled) && (index.flags() & Qt::ItemIsEnabled))
+            item.state |= QStyle::State_Enabled;
+        else
+            item.palette.setCurrentColorGroup(QPalette::Disabled);
+        if (option.state & QStyle::State_Selected)
+            item.state |= QStyle::State_Selected;
+        item.checkType = QStyleOptionMenuItem::NonExclusive;
+        item.checked = m_combo->currentIndex() == index.row();
+        item.menuItemType = QStyleOptionMenuItem::Normal;
+        item.text = index.data(Qt::DisplayRole).toString();
+        item.reservedShortcutWidth = 0;
+        item.maxIconWidth = 4;
+        item.menuRect = option.rect;
+        item.rect = option.rect;
+        item.font = m_combo->font();
+        item.fontMetrics = QFontMetrics(item.font);
+        return item;
+    }
+
+    QComboBox* m_combo;
+};
+
+} // namespace
 
 ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -13,8 +73,8 @@ ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
     // Entries carry no icons: without this the policy makes room for one and the box stands taller
     // than the fields beside it.
     setIconSize(QSize(0, 0));
-    // The menu-style delegate clips a long entry; this one elides it in the list's width.
-    setItemDelegate(new QStyledItemDelegate(this));
+    // The style's own menu delegate clips a long entry; this one draws the same rows and elides.
+    setItemDelegate(new ElidingMenuDelegate(this));
     view()->setTextElideMode(Qt::ElideRight);
 }
 
@@ -46,16 +106,24 @@ void ElidingComboBox::paintEvent(QPaintEvent*) {
 
 void ElidingComboBox::showPopup() {
     QComboBox::showPopup();
-    // Qt opens the list as wide as its widest entry, up to the screen; a 500-letter name would
-    // cover the window. The list stays under the box, no wider than the box or 48 characters.
+    // Qt opens the list as wide as its widest entry, up to the screen, and moves it left until it
+    // fits there: a 500-letter name would cover the window from its left edge. The list opens at
+    // the box, no wider than the box or 48 characters, and never wider than the window.
     QWidget* popup = view()->window();
+    const QRect box(mapToGlobal(QPoint(0, 0)), size());
+    const QRect frame(window()->mapToGlobal(QPoint(0, 0)), window()->size());
     const int widest = std::max(width(), fontMetrics().averageCharWidth() * listCharacters);
-    if (popup->width() <= widest)
-        return;
+    const int shown = std::min({popup->width(), widest, frame.width()});
     QRect geometry = popup->geometry();
+    geometry.setWidth(shown);
     if (layoutDirection() == Qt::RightToLeft)
-        geometry.setLeft(geometry.right() - widest + 1);
+        geometry.moveRight(box.right());
     else
-        geometry.setWidth(widest);
+        geometry.moveLeft(box.left());
+    // Kept inside the window where the box stands near its edge.
+    if (geometry.right() > frame.right())
+        geometry.moveRight(frame.right());
+    if (geometry.left() < frame.left())
+        geometry.moveLeft(frame.left());
     popup->setGeometry(geometry);
 }

@@ -136,8 +136,11 @@ LeadingFooter* FormSection::setFooter(const QString& text) {
 }
 
 void FormSection::setFooter(QWidget* footer) {
-    if (m_footer)
+    if (m_footer) {
+        // Out of the layout at once; deleted once the current event is done.
+        m_footer->hide();
         m_footer->deleteLater();
+    }
     m_footer = footer;
     if (!footer)
         return;

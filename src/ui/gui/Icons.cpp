@@ -1,5 +1,6 @@
 #include "ui/gui/Icons.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -198,20 +199,53 @@ bool Icons::hasBundled(const QString& symbol) {
     return !symbol.contains(QLatin1Char('/')) && QFile::exists(bundledPath(symbol));
 }
 
-QIcon Icons::icon(const QString& symbol) {
+namespace {
+
+// Icons and their tinted drawings are asked for from paint events and on every refresh; each new
+// QIcon would parse its drawing again and cache its pixmaps under keys of its own, so they are
+// made once and handed out shared. A change of icon theme starts them over; the tinted ones are
+// few (symbols × sizes × the colours of the themes in use), and the table is emptied if it ever
+// holds more than that.
+constexpr int tintedLimit = 512;
+
+struct Made {
+    QString themeName;
+    QHash<QString, QIcon> icons;
+    QHash<QString, QPixmap> tinted;
+};
+
+Made& made() {
+    static Made cache;
+    // Emptied while the application still stands: pixmaps and icon engines belong to it.
+    static const bool cleared = [] {
+        qAddPostRoutine([] {
+            cache.icons.clear();
+            cache.tinted.clear();
+        });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    const QString theme = QIcon::themeName();
+    if (cache.themeName != theme) {
+        cache.themeName = theme;
+        cache.icons.clear();
+        cache.tinted.clear();
+    }
+    return cache;
+}
+
+QIcon makeIcon(const QString& symbol) {
     initIconResources();
-    for (const QString& name : themeNames(symbol)) {
+    for (const QString& name : Icons::themeNames(symbol)) {
         if (QIcon::hasThemeIcon(name))
             return QIcon::fromTheme(name);
     }
-    if (hasBundled(symbol))
+    if (Icons::hasBundled(symbol))
         return QIcon(bundledPath(symbol));
     return QIcon(bundledPath(QStringLiteral("questionmark")));
 }
 
-QPixmap Icons::tinted(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
-    const QIcon source = icon(symbol);
-    const int side = qMax(1, int(size * devicePixelRatio + 0.5));
+QPixmap makeTinted(const QIcon& source, int side, const QColor& color, qreal devicePixelRatio) {
     QPixmap result(side, side);
     result.fill(Qt::transparent);
     {
@@ -223,5 +257,31 @@ QPixmap Icons::tinted(const QString& symbol, int size, const QColor& color, qrea
         painter.fillRect(result.rect(), color);
     }
     result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}
+
+} // namespace
+
+QIcon Icons::icon(const QString& symbol) {
+    Made& cache = made();
+    auto found = cache.icons.constFind(symbol);
+    if (found == cache.icons.constEnd())
+        found = cache.icons.insert(symbol, makeIcon(symbol));
+    return *found;
+}
+
+QPixmap Icons::tinted(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
+    const int side = qMax(1, int(size * devicePixelRatio + 0.5));
+    const QString key = symbol + QLatin1Char('|') + QString::number(side) + QLatin1Char('|') +
+                        QString::number(quint64(color.rgba64()), 16) + QLatin1Char('|') +
+                        QString::number(devicePixelRatio);
+    Made& cache = made();
+    auto found = cache.tinted.constFind(key);
+    if (found != cache.tinted.constEnd())
+        return *found;
+    const QPixmap result = makeTinted(icon(symbol), side, color, devicePixelRatio);
+    if (cache.tinted.size() >= tintedLimit)
+        cache.tinted.clear();
+    cache.tinted.insert(key, result);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "ui/gui/ImagePicker.h"
 
+#include "ui/core/DialogFolders.h"
+
 #include <QBuffer>
 #include <QFileDialog>
 #include <QImageReader>
@@ -70,8 +72,10 @@ std::optional<QByteArray> ImagePicker::fromFile(const QString& path, double maxS
 }
 
 std::optional<QByteArray> ImagePicker::pick(QWidget* parent, double maxSide) {
-    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), imageFilter());
+    const QString path = QFileDialog::getOpenFileName(
+        parent, QString(), DialogFolders::start(DialogFolders::image), imageFilter());
     if (path.isEmpty())
         return std::nullopt;
+    DialogFolders::rememberParentOf(DialogFolders::image, path);
     return fromFile(path, maxSide);
 }

@@ -8,6 +8,12 @@
 
 #include <cmath>
 
+namespace {
+bool sameValue(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
 NumberField::NumberField(const QString& title, const QString& prompt, QWidget* parent)
     : QLineEdit(parent), m_title(title) {
     setAccessibleName(title);
@@ -34,8 +40,11 @@ QEvent::Type NumberField::readabilityChanged() {
 }
 
 void NumberField::setValue(double value) {
-    const bool same = value == m_value || (std::isnan(value) && std::isnan(m_value));
+    const bool same = sameValue(value, m_value);
     m_value = value;
+    // Unreadable text is still being mended: the new value is what it leaves stored.
+    if (!m_readable)
+        m_before = value;
     if (!same && !hasFocus())
         showValue();
 }
@@ -45,24 +54,21 @@ void NumberField::showValue() {
     const QString shown = display(m_value);
     if (text() != shown)
         setText(shown);
+    m_before = m_value;
     setReadable(true);
 }
 
 void NumberField::userEdited(const QString& text) {
-    if (NumberText::trimmed(text).isEmpty()) {
-        setReadable(true);
-        if (m_value != 0) {
-            m_value = 0;
-            Q_EMIT valueEdited(0);
-        }
+    std::optional<double> typed = 0.0; // an emptied field means 0
+    if (!NumberText::trimmed(text).isEmpty())
+        typed = NumberText::parse(text, QLocale());
+    setReadable(typed.has_value());
+    // Unreadable text takes back what its readable prefix wrote ("£1" on the way to "£1OO").
+    const double value = typed.value_or(m_before);
+    if (sameValue(value, m_value))
         return;
-    }
-    const std::optional<double> parsed = NumberText::parse(text, QLocale());
-    setReadable(parsed.has_value());
-    if (parsed && (*parsed != m_value || std::isnan(m_value))) {
-        m_value = *parsed;
-        Q_EMIT valueEdited(m_value);
-    }
+    m_value = value;
+    Q_EMIT valueEdited(m_value);
 }
 
 void NumberField::setReadable(bool readable) {
@@ -70,6 +76,10 @@ void NumberField::setReadable(bool readable) {
         return;
     m_readable = readable;
     showReadability();
+    tellSheet();
+}
+
+void NumberField::tellSheet() {
     if (QWidget* sheet = window()) {
         QEvent changed(readabilityChanged());
         QCoreApplication::sendEvent(sheet, &changed);
@@ -77,15 +87,20 @@ void NumberField::setReadable(bool readable) {
 }
 
 void NumberField::showReadability() {
+    showReadable(this, m_readable);
+}
+
+void NumberField::showReadable(QLineEdit* field, bool readable) {
     // Unreadable text in the red the sheets write their problems in, so the slip shows where it
     // is; readable text takes the window's colours again (an empty palette inherits them all).
     QPalette shown;
-    if (!m_readable) {
-        const QPalette around = parentWidget() ? parentWidget()->palette() : palette();
+    if (!readable) {
+        const QWidget* parent = field->parentWidget();
+        const QPalette around = parent ? parent->palette() : field->palette();
         shown.setColor(QPalette::Text, Theme::status(StatusColor::errorText, around));
     }
-    setPalette(shown);
-    setAccessibleDescription(m_readable ? QString() : QStringLiteral("Not a number"));
+    field->setPalette(shown);
+    field->setAccessibleDescription(readable ? QString() : QStringLiteral("Not a number"));
 }
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
@@ -96,9 +111,24 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
         event->accept();
 }
 
+bool NumberField::event(QEvent* event) {
+    const bool handled = QLineEdit::event(event);
+    // A hidden field can't be mended, so an unreadable one holds its sheet only while shown.
+    if (!m_readable && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        tellSheet();
+    return handled;
+}
+
+void NumberField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (m_readable)
+        m_before = m_value;
+}
+
 void NumberField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // Unreadable text stays as typed, so the slip stays in sight until it is put right.
+    // Unreadable text stays as typed, so the slip stays in sight until it is put right; the value
+    // is already the one from before the edit.
     if (m_readable)
         showValue();
 }

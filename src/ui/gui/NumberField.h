@@ -8,8 +8,10 @@
 // A decimal number typed in the user's locale. It shows the value formatted (rounded for
 // display only) and reports a new value only when the user's typing changes it: showing,
 // reformatting or a change from outside never writes the value back. Text that doesn't read as
-// one number ("£1OO", "12abc") changes nothing: it stays as typed, marked as unreadable, and the
-// sheet around it can't be confirmed (SheetButtons) until it is put right.
+// one number ("£1OO", "12abc") stays as typed, marked as unreadable, also once the field is left,
+// and the value is the one from before the edit began: a readable prefix typed on the way ("£1")
+// is taken back, so a page that writes through as it is typed never keeps it. A sheet around it
+// can't be confirmed (SheetButtons) until it is put right.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:
@@ -26,14 +28,19 @@ public:
     static QString display(double value);
     static std::optional<double> parse(const QString& text, const QLocale& locale);
 
-    // Sent to the field's window whenever a field of it becomes readable or unreadable.
+    // Sent to the field's window whenever a field of it becomes readable or unreadable, and when
+    // an unreadable one is shown or hidden.
     static QEvent::Type readabilityChanged();
+    // Marks `field`'s text as unreadable as a number field marks it, or shows it as any field.
+    static void showReadable(QLineEdit* field, bool readable);
 
 Q_SIGNALS:
     // The user's typing changed the value; an emptied field means 0.
     void valueEdited(double value);
 
 protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,8 +50,11 @@ private:
     void showValue();
     void setReadable(bool readable);
     void showReadability();
+    void tellSheet();
 
     QString m_title;
     double m_value = 0;
+    // The value before the present edit began: what unreadable text leaves stored.
+    double m_before = 0;
     bool m_readable = true;
 };

@@ -145,12 +145,12 @@ std::pair<QRect, QRect> RowDelegate::twoLines(const QRect& box, const QFont& fir
 
 QPixmap RowDelegate::symbol(const QString& name, int size, const QColor& color,
                             qreal devicePixelRatio) const {
-    const QString key = name + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') +
-                        color.name(QColor::HexArgb) + QLatin1Char('/') + QString::number(devicePixelRatio);
-    auto found = m_symbols.constFind(key);
-    if (found == m_symbols.constEnd())
-        found = m_symbols.insert(key, SymbolImage::tinted(name, size, color, devicePixelRatio));
-    return *found;
+    return SymbolImage::tinted(name, size, color, devicePixelRatio);
+}
+
+QIcon RowDelegate::symbolIcon(const QString& name, int size, const QColor& color,
+                              qreal devicePixelRatio) const {
+    return SymbolImage::icon(name, size, color, devicePixelRatio);
 }
 
 void RowDelegate::paintActions(QPainter* painter, const QStyleOptionViewItem& option,

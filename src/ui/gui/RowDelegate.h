@@ -65,8 +65,10 @@ protected:
 
     // The row's buttons with their hover and press states.
     void paintActions(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    // A symbol in one colour, made once per colour and pixel ratio.
+    // A symbol in one colour, made once per colour and pixel ratio for the whole program.
     QPixmap symbol(const QString& name, int size, const QColor& color, qreal devicePixelRatio) const;
+    // The same as an icon for a row's flat button, made once too (see SymbolImage::icon).
+    QIcon symbolIcon(const QString& name, int size, const QColor& color, qreal devicePixelRatio) const;
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
@@ -81,5 +83,4 @@ private:
     int m_hoverAction = -1;
     QPersistentModelIndex m_pressIndex;
     int m_pressAction = -1;
-    mutable QHash<QString, QPixmap> m_symbols;
 };

@@ -12,50 +12,72 @@
 
 namespace {
 
+const char* const guardName = "numberGuard";
+
 class ConfirmGuard : public QObject {
 public:
     ConfirmGuard(QWidget* sheet, QAbstractButton* confirm)
-        : QObject(confirm), m_sheet(sheet), m_confirm(confirm), m_wanted(confirm->isEnabled()) {
+        : QObject(confirm), m_sheet(sheet), m_confirm(confirm), m_allowed(confirm->isEnabled()) {
+        setObjectName(QLatin1String(guardName));
         sheet->installEventFilter(this);
-        confirm->installEventFilter(this);
+        apply();
+    }
+
+    bool allowed() const { return m_allowed; }
+    void allow(bool allowed) {
+        m_allowed = allowed;
+        apply();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_sheet && event->type() == NumberField::readabilityChanged())
+        if (watched == m_sheet &&
+            (event->type() == NumberField::readabilityChanged() || event->type() == QEvent::Show))
             apply();
-        else if (watched == m_confirm && event->type() == QEvent::EnabledChange && !m_applying) {
-            // The sheet set the button: remember what it wants, and hold it while a field is unreadable.
-            m_wanted = m_confirm->isEnabled();
-            if (m_wanted && anyUnreadable())
-                apply();
-        }
         return false;
     }
 
 private:
     bool anyUnreadable() const {
         const QList<NumberField*> fields = m_sheet->findChildren<NumberField*>();
-        return std::any_of(fields.begin(), fields.end(), [](const NumberField* f) { return !f->isReadable(); });
+        return std::any_of(fields.begin(), fields.end(), [this](const NumberField* f) {
+            return !f->isReadable() && f->isVisibleTo(m_sheet);
+        });
     }
     void apply() {
-        if (!m_confirm || !m_sheet)
-            return;
-        m_applying = true;
-        m_confirm->setEnabled(m_wanted && !anyUnreadable());
-        m_applying = false;
+        if (m_confirm && m_sheet)
+            m_confirm->setEnabled(m_allowed && !anyUnreadable());
     }
 
     QPointer<QWidget> m_sheet;
     QPointer<QAbstractButton> m_confirm;
-    bool m_wanted;
-    bool m_applying = false;
+    bool m_allowed;
 };
+
+ConfirmGuard* guardOf(QAbstractButton* button) {
+    return static_cast<ConfirmGuard*>(
+        button->findChild<QObject*>(QLatin1String(guardName), Qt::FindDirectChildrenOnly));
+}
 
 } // namespace
 
 void SheetButtons::guardConfirm(QWidget* sheet, QAbstractButton* confirm) {
-    new ConfirmGuard(sheet, confirm);
+    if (!guardOf(confirm))
+        new ConfirmGuard(sheet, confirm);
+}
+
+void SheetButtons::unguard(QAbstractButton* button) {
+    if (ConfirmGuard* guard = guardOf(button)) {
+        button->setEnabled(guard->allowed());
+        delete guard;
+    }
+}
+
+void SheetButtons::allow(QAbstractButton* button, bool allowed) {
+    if (ConfirmGuard* guard = guardOf(button))
+        guard->allow(allowed);
+    else
+        button->setEnabled(allowed);
 }
 
 SheetButtons::SheetButtons(QDialog* sheet, const QString& confirmTitle) : QWidget(sheet) {

@@ -10,7 +10,8 @@ class QPushButton;
 // The button row at the foot of a sheet: buttons at the leading edge ("Delete…", a second answer),
 // then "Cancel" and the confirm button, the sheet's default, at the trailing edge. Every sheet's
 // row has the same margins. "Cancel" rejects the sheet; what confirming does is the sheet's,
-// except that it can't be done while a number field of the sheet shows text that isn't a number.
+// except that it can't be done while a shown number field of the sheet holds text that isn't a
+// number.
 class SheetButtons : public QWidget {
     Q_OBJECT
 public:
@@ -19,10 +20,16 @@ public:
     // A button at the leading edge, after those added before; never the default.
     QPushButton* addLeading(const QString& title);
 
-    // Keeps `confirm` disabled while any NumberField in `sheet` is unreadable, whatever the sheet
-    // itself asks; once all read again, the button is as the sheet last set it. For sheets with
-    // a button row of their own.
+    // Keeps `confirm` disabled while any shown NumberField in `sheet` is unreadable, whatever the
+    // sheet itself allows; once all read again (or the unreadable ones are hidden), the button is
+    // as the sheet last allowed it. The confirm button of a SheetButtons row is guarded already.
     static void guardConfirm(QWidget* sheet, QAbstractButton* confirm);
+    // For a button that takes none of the sheet's numbers: it no longer waits for them.
+    static void unguard(QAbstractButton* button);
+    // The sheet's own rule for `button`: a guarded button is enabled when this allows it and the
+    // numbers read, any other exactly when this allows it. Sheets set their buttons through this
+    // rather than setEnabled, so the guard never loses what the sheet asked.
+    static void allow(QAbstractButton* button, bool allowed);
 
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* confirmButton() const { return m_confirm; }

@@ -16,7 +16,8 @@ class Store;
 // `kinds` is passed over; one that does goes to `refresh` at once, unless the screen has been hidden (a page
 // pushed over it, another screen chosen), when it is kept, merged with those after it, and given to `refresh`
 // as one change when the screen is shown again. A screen never shown yet follows at once, as it did before
-// anything watched it.
+// anything watched it. A widget that hides itself (from its own refresh, or hidden on its own while what
+// holds it stays on screen) keeps following: only its refresh would show it again.
 class ShownChanges : public QObject {
     Q_OBJECT
 public:
@@ -35,11 +36,16 @@ protected:
 
 private:
     void storeChanged();
+    void refreshWith(const StoreChange& change);
+    // Whether the Hide just seen takes the screen out of sight rather than the widget hiding itself.
+    bool wentOutOfSight() const;
 
     Store& m_store;
+    QWidget* m_screen;
     quint32 m_kinds;
     Refresh m_refresh;
     bool m_shown = false;
     bool m_hidden = false;
+    bool m_refreshing = false;
     std::optional<StoreChange> m_pending;
 };

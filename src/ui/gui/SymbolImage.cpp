@@ -2,6 +2,9 @@
 
 #include "ui/gui/Icons.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -82,8 +85,10 @@ bool SymbolImage::known(const QString& symbol) {
     return inTable(symbol) || drawn(symbol);
 }
 
-QPixmap SymbolImage::tinted(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
-    if (inTable(symbol) || !known(symbol))
+namespace {
+
+QPixmap drawTinted(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
+    if (inTable(symbol) || !SymbolImage::known(symbol))
         return Icons::tinted(symbol, size, color, devicePixelRatio);
     const int side = qMax(1, int(size * devicePixelRatio + 0.5));
     QPixmap result(side, side);
@@ -94,4 +99,47 @@ QPixmap SymbolImage::tinted(const QString& symbol, int size, const QColor& color
     }
     result.setDevicePixelRatio(devicePixelRatio);
     return result;
+}
+
+// Rows ask for their symbols on every paint, and a list's delegate lasts only as long as its
+// screen: a symbol is drawn once for the program, and its icon made once too, as the style keeps
+// what it draws of an icon under that icon's own key. Emptied when it ever holds more than the
+// symbols, sizes and theme colours in use, and when the icon theme changes.
+constexpr int symbolImageLimit = 512;
+
+struct Made {
+    QPixmap pixmap;
+    QIcon icon;
+};
+
+Made& made(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
+    static QHash<QString, Made> cache;
+    static const bool cleared = [] {
+        qAddPostRoutine([] { cache.clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    const QString key = QIcon::themeName() + QLatin1Char('|') + symbol + QLatin1Char('|') +
+                        QString::number(size) + QLatin1Char('|') +
+                        QString::number(quint64(color.rgba64()), 16) + QLatin1Char('|') +
+                        QString::number(devicePixelRatio);
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return *found;
+    if (cache.size() >= symbolImageLimit)
+        cache.clear();
+    return *cache.insert(key, {drawTinted(symbol, size, color, devicePixelRatio), QIcon()});
+}
+
+} // namespace
+
+QPixmap SymbolImage::tinted(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
+    return made(symbol, size, color, devicePixelRatio).pixmap;
+}
+
+QIcon SymbolImage::icon(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
+    Made& symbolImage = made(symbol, size, color, devicePixelRatio);
+    if (symbolImage.icon.isNull())
+        symbolImage.icon = QIcon(symbolImage.pixmap);
+    return symbolImage.icon;
 }

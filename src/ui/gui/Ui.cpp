@@ -97,7 +97,9 @@ QWidget* Ui::tileRow(const QList<QWidget*>& tiles, QWidget* parent) {
         tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         layout->addWidget(tile, 1);
     }
-    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Not Fixed: that holds the row to its plain size hint, shorter than a tile whose second line
+    // wraps at the width it is given; the height for its width is its least.
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return row;
 }
 

@@ -9,11 +9,14 @@
 #include "documents/gui/DocumentPreview.h"
 #include "nav/core/NavModel.h"
 #include "nav/core/Route.h"
+#include "nav/gui/RecordPageView.h"
 #include "store/core/Store.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/ElidingComboBox.h"
+#include "ui/gui/FitLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -69,7 +72,7 @@ private Q_SLOTS:
     void pagesKeepTheirLayout_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("dark");
-        for (const char* page : {"invoice", "sent invoice", "quote", "project", "invoices"}) {
+        for (const char* page : {"invoice", "sent invoice", "quote", "project", "client", "invoices"}) {
             QTest::newRow(qPrintable(QString::fromLatin1(page) + QStringLiteral(" light"))) << page << false;
             QTest::newRow(qPrintable(QString::fromLatin1(page) + QStringLiteral(" dark"))) << page << true;
         }
@@ -116,6 +119,8 @@ private Q_SLOTS:
                 window.nav().navigate(Route::quote(quote.id));
             else if (page == u"project")
                 window.nav().navigate(Route::project(project.id));
+            else if (page == u"client")
+                window.nav().navigate(Route::client(shown.id));
             else
                 window.nav().navigate(Route::invoice(invoice.id));
             window.show();
@@ -136,6 +141,49 @@ private Q_SLOTS:
             QVERIFY2(past.isEmpty(),
                      qPrintable(shot + QStringLiteral(": ") + past.join(QStringLiteral(", "))));
 
+            // A record page's title is cut with an ellipsis rather than run under the window's edge.
+            QWidget* current = window.content()->currentPage();
+            auto* recordPage = qobject_cast<RecordPageView*>(current);
+            if (!recordPage)
+                recordPage = current->findChild<RecordPageView*>();
+            if (page == u"client" || page == u"project")
+                QVERIFY(recordPage);
+            if (recordPage) {
+                auto* title = recordPage->findChild<FitLabel*>();
+                QVERIFY(title && title->isVisibleTo(&window));
+                QCOMPARE(title->text(), recordPage->title());
+                QVERIFY(title->mapTo(&window, QPoint(title->width(), 0)).x() <= window.width());
+                QCOMPARE(title->fitted(title->width()).cut, recordPage->title().contains(longName()));
+            }
+
+            // A client picker's list opens at the picker, over the page, no wider than the window.
+            for (auto* picker : window.content()->currentPage()->findChildren<ClientPicker*>()) {
+                if (!picker->isVisibleTo(&window))
+                    continue;
+                static_cast<QComboBox*>(picker)->showPopup();
+                QApplication::processEvents();
+                const QRect list = picker->view()->window()->geometry();
+                const QRect box(picker->mapToGlobal(QPoint(0, 0)), picker->size());
+                const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
+                const int sidebarRight = window.content()
+                                             ->sidebar()
+                                             ->mapToGlobal(QPoint(window.content()->sidebar()->width(), 0))
+                                             .x();
+                const QString where = QStringLiteral("%1: list at %2,%3 %4 wide, box at %5 %6 wide")
+                                          .arg(shot)
+                                          .arg(list.left())
+                                          .arg(list.top())
+                                          .arg(list.width())
+                                          .arg(box.left())
+                                          .arg(box.width());
+                QVERIFY2(list.width() <= frame.width(), qPrintable(where));
+                QVERIFY2(list.left() >= sidebarRight && list.right() <= frame.right(), qPrintable(where));
+                QVERIFY2(list.left() <= box.left() + 1 && list.right() >= box.left() + box.width() / 2,
+                         qPrintable(where));
+                picker->hidePopup();
+                QApplication::processEvents();
+            }
+
             // The pickers show the long name cut with an ellipsis.
             for (auto* picker : window.content()->currentPage()->findChildren<ElidingComboBox*>()) {
                 if (!picker->isVisibleTo(&window) || picker->currentText() != longName())
@@ -149,7 +197,7 @@ private Q_SLOTS:
                 QVERIFY2(filter->width() < 400, qPrintable(QString::number(filter->width())));
                 continue;
             }
-            if (page == u"project")
+            if (page == u"project" || page == u"client")
                 continue;
             auto* preview = window.content()->currentPage()->findChild<DocumentPreview*>();
             QVERIFY(preview && preview->isVisibleTo(&window));

@@ -18,6 +18,7 @@
 #include "tasks/gui/TaskEditor.h"
 #include "time/core/TimeEntryDraft.h"
 #include "time/gui/TimeEntrySheet.h"
+#include "ui/gui/FitLabel.h"
 #include "ui/gui/NumberField.h"
 
 #include <QAbstractSpinBox>
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -226,6 +228,61 @@ void leaveEveryField(QWidget* page) {
     }
 }
 
+// The filled workspace in a data folder of its own, with no undo step pending, and what opens a
+// page on it (`save` is set to what saves a sheet).
+struct Filled {
+    FreshDataDir dir;
+    Store store{dir.options()};
+    Ids ids;
+    NavModel nav;
+    std::function<void()> save;
+    Database before;
+    Filled() {
+        ids = fill(store);
+        store.update([](Database& db) { db.settings.defaultVAT = 20; }); // the setup sheet's rate row shows
+        store.checkpoint();
+        before = store.db();
+    }
+    QWidget* open(const QString& kind) { return openPage(kind, store, ids, nav, save); }
+};
+
+// What the page's labels say (line amounts, totals, a sheet's preview, footers), in order.
+QStringList shownTexts(QWidget* page) {
+    QStringList out;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(page))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            out << label->text();
+        else if (auto* fit = qobject_cast<FitLabel*>(widget))
+            out << fit->text();
+    }
+    return out;
+}
+
+// Lets the event loop run as between a user's steps, deferred deletes included.
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Types `text` into `field` a key at a time, as a user does, over what it holds; false when the
+// field can't take the focus.
+bool typeOver(NumberField* field, const QString& text) {
+    field->setFocus();
+    if (!QTest::qWaitFor([field] { return field->hasFocus(); }))
+        return false;
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    return true;
+}
+
+// Rows of a table over `kind` with each slip.
+void slipRows(const char* kind, std::initializer_list<const char*> slips) {
+    for (const char* slip : slips)
+        QTest::addRow("%s, %s", kind, slip) << QString::fromLatin1(kind) << QString::fromUtf8(slip);
+}
+
 // The parts of the workspace that differ, named.
 QStringList differing(const Database& a, const Database& b) {
     QStringList out;
@@ -306,22 +363,17 @@ private Q_SLOTS:
              {"expense sheet", "task editor", "payment sheet", "invoice time sheet, hourly",
               "invoice time sheet, agreed price", "setup sheet", "invoice page", "quote page", "recurring page",
               "project brief", "project payments", "settings"})
-            for (const char* slip : {"£1OO", "12abc"})
-                QTest::addRow("%s, %s", kind, slip) << QString::fromLatin1(kind) << QString::fromUtf8(slip);
+            slipRows(kind, {"£1OO", "12abc"});
     }
     void numberFieldsRefuseSlips() {
         QFETCH(QString, kind);
         QFETCH(QString, slip);
-        FreshDataDir dir;
-        Store store{dir.options()};
-        const Ids ids = fill(store);
-        store.update([](Database& db) { db.settings.defaultVAT = 20; }); // the setup sheet's rate row shows
-        store.checkpoint();
-        const Database before = store.db();
-        NavModel nav;
+        Filled filled;
+        Store& store = filled.store;
+        const Database& before = filled.before;
+        const std::function<void()>& save = filled.save;
         QSignalSpy changes(&store, &Store::changed);
-        std::function<void()> save;
-        QPointer<QWidget> page = openPage(kind, store, ids, nav, save);
+        QPointer<QWidget> page = filled.open(kind);
         page->resize(1200, 800);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page));
@@ -341,6 +393,10 @@ private Q_SLOTS:
         for (QPushButton* button : page->findChildren<QPushButton*>())
             if (button->isDefault())
                 confirm = button;
+        // At an agreed price the default lists the time at no charge, which takes no rate: the
+        // button that charges is the one that waits for the rate.
+        if (auto* time = qobject_cast<InvoiceTimeSheet*>(page.data()))
+            confirm = time->chargeButton();
         if (save) {
             QVERIFY(confirm);
             QVERIFY(!confirm->isEnabled());
@@ -364,6 +420,147 @@ private Q_SLOTS:
         delete page;
         QCOMPARE(differing(store.db(), before), QStringList());
         QCOMPARE(changes.count(), 0);
+    }
+
+    // Typed a key at a time, a slip passes through a readable prefix ("£1" of "£1OO", "12" of
+    // "12abc"): on a page that writes through as it is typed, and in a sheet's preview, the
+    // prefix must never stay. After Tab the slip is still shown, marked, and what is stored and
+    // shown (line amounts, totals, the charge preview) is as before.
+    void typedSlipsLeaveTheStoredValue_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("slip");
+        for (const char* kind : {"invoice page", "quote page", "recurring page", "project brief",
+                                 "project payments", "settings", "expense sheet"})
+            slipRows(kind, {"£1OO", "12abc", "1e2"});
+    }
+    void typedSlipsLeaveTheStoredValue() {
+        QFETCH(QString, kind);
+        QFETCH(QString, slip);
+        Filled filled;
+        const Database& before = filled.before;
+        std::unique_ptr<QWidget> page(filled.open(kind));
+        page->resize(1200, 800);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        settle();
+        const QStringList shownBefore = shownTexts(page.get());
+
+        QList<QPointer<NumberField>> fields;
+        for (NumberField* field : page->findChildren<NumberField*>())
+            if (field->isEnabled() && !field->isReadOnly() && field->isVisibleTo(page.get()))
+                fields << field;
+        QVERIFY(!fields.isEmpty());
+        for (const QPointer<NumberField>& field : fields) {
+            QVERIFY(field);
+            const double was = field->value();
+            QVERIFY(typeOver(field, slip));
+            QTest::keyClick(field, Qt::Key_Tab);
+            settle();
+            QVERIFY2(field, "the row was made again");
+            QVERIFY2(!field->hasFocus(), qPrintable(field->title()));
+            QCOMPARE(field->text(), slip);
+            QVERIFY2(!field->isReadable(), qPrintable(field->title()));
+            QCOMPARE(field->value(), was);
+            QCOMPARE(differing(filled.store.db(), before), QStringList());
+            QCOMPARE(shownTexts(page.get()), shownBefore);
+        }
+        if (auto* sheet = qobject_cast<ExpenseSheet*>(page.get()))
+            QVERIFY(sheet->draft().expense() == before.projects.first().expenseList().first());
+    }
+
+    // A sheet's default button is enabled exactly when the sheet allows it and every shown
+    // number field that the button takes reads. An unreadable field is typed first; then `step`
+    // is done, and the button must be as `enabledAfterStep` says; where `mended`, the field is
+    // then put right and the button must still be as the sheet alone allows.
+    void sheetButtonsFollowTheSheet_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("enabledAfterStep");
+        QTest::addColumn<bool>("mended");
+        QTest::newRow("expense: markup hidden by disbursement")
+            << QStringLiteral("expense sheet") << QStringLiteral("disbursement") << true << false;
+        QTest::newRow("expense: markup hidden by unticking recharge")
+            << QStringLiteral("expense sheet") << QStringLiteral("no recharge") << true << false;
+        QTest::newRow("expense: mended without description or supplier")
+            << QStringLiteral("new expense sheet") << QStringLiteral("clear description") << false << true;
+        QTest::newRow("setup: mended with a blank business name")
+            << QStringLiteral("setup sheet") << QStringLiteral("clear business name") << false << true;
+        QTest::newRow("time at an agreed price: listing it takes no rate")
+            << QStringLiteral("invoice time sheet, agreed price") << QString() << true << true;
+    }
+    void sheetButtonsFollowTheSheet() {
+        QFETCH(QString, kind);
+        QFETCH(QString, step);
+        QFETCH(bool, enabledAfterStep);
+        QFETCH(bool, mended);
+        Filled filled;
+        QDialog* sheet = nullptr;
+        NumberField* slipped = nullptr;
+        if (kind == u"new expense sheet") {
+            auto* expenses = new ExpenseSheet(filled.store, filled.ids.project, Expense::create());
+            QTest::keyClicks(expenses->descriptionField(), QStringLiteral("Prints"));
+            sheet = expenses;
+            slipped = expenses->costField();
+        } else {
+            sheet = qobject_cast<QDialog*>(filled.open(kind));
+        }
+        QVERIFY(sheet);
+        std::unique_ptr<QDialog> owner(sheet);
+        if (auto* expenses = qobject_cast<ExpenseSheet*>(sheet); expenses && !slipped)
+            slipped = expenses->markupField();
+        else if (auto* setup = qobject_cast<FirstRunSetupSheet*>(sheet))
+            slipped = setup->rateField();
+        else if (auto* time = qobject_cast<InvoiceTimeSheet*>(sheet))
+            slipped = time->rateField();
+        QPushButton* confirm = nullptr;
+        for (QPushButton* button : sheet->findChildren<QPushButton*>())
+            if (button->isDefault())
+                confirm = button;
+        QVERIFY(confirm);
+        sheet->show();
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+
+        QVERIFY(typeOver(slipped, QStringLiteral("5")));
+        settle();
+        QVERIFY(confirm->isEnabled());
+        QTest::keyClicks(slipped, QStringLiteral("O"));
+        settle();
+        QVERIFY(!slipped->isReadable());
+        if (auto* time = qobject_cast<InvoiceTimeSheet*>(sheet))
+            QVERIFY(!time->chargeButton()->isEnabled()); // charging takes the rate
+
+        if (step == u"disbursement") {
+            for (QAbstractButton* segment : static_cast<ExpenseSheet*>(sheet)->treatmentSegments())
+                if (segment->text().startsWith(u"Disbursement"))
+                    segment->click();
+            QVERIFY(!slipped->isVisible());
+        } else if (step == u"no recharge") {
+            static_cast<ExpenseSheet*>(sheet)->rechargeBox()->click();
+            QVERIFY(!slipped->isVisible());
+        } else if (step == u"clear description") {
+            QLineEdit* description = static_cast<ExpenseSheet*>(sheet)->descriptionField();
+            description->setFocus();
+            description->selectAll();
+            QTest::keyClick(description, Qt::Key_Backspace);
+        } else if (step == u"clear business name") {
+            QLineEdit* name = static_cast<FirstRunSetupSheet*>(sheet)->businessNameField();
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Backspace);
+        }
+        settle();
+        QCOMPARE(confirm->isEnabled(), enabledAfterStep);
+        if (mended) {
+            slipped->setFocus();
+            QTest::keyClick(slipped, Qt::Key_Backspace); // "5" again
+            settle();
+            QVERIFY(slipped->isReadable());
+            QCOMPARE(confirm->isEnabled(), enabledAfterStep);
+            if (auto* time = qobject_cast<InvoiceTimeSheet*>(sheet))
+                QVERIFY(time->chargeButton()->isEnabled());
+        }
     }
 };
 

@@ -1,3 +1,4 @@
+#include "Shots.h"
 #include "TestSupport.h"
 
 #include "app/gui/ContentView.h"
@@ -9,6 +10,7 @@
 #include "model/core/Clock.h"
 #include "nav/core/NavModel.h"
 #include "store/core/Store.h"
+#include "ui/gui/RowListView.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -126,6 +128,36 @@ private Q_SLOTS:
         QCOMPARE(overlay->searchPalette()->field()->text(), QString());
         QVERIFY(!overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
         QTRY_COMPARE(overlay->opacity(), 1.0);
+    }
+
+    // Typing into the palette keeps it painted: in a picture of the window its list of hits looks
+    // as the list draws itself, in both themes.
+    void thePaletteStaysPaintedWhileTyping_data() { Shots::themeRows(); }
+    void thePaletteStaysPaintedWhileTyping() {
+        QFETCH(bool, dark);
+        const QString theme = Shots::applyTheme(dark);
+        SearchOverlay* overlay = m_window->content()->searchOverlay();
+        m_window->content()->openSearch();
+        QTRY_COMPARE(overlay->opacity(), 1.0);
+        SearchPalette* palette = overlay->searchPalette();
+        QTest::keyClicks(palette->field(), QStringLiteral("kil"));
+        QTest::qWait(50);
+        QVERIFY(palette->list()->isVisible());
+        QVERIFY(palette->hits()->rowCount() > 0);
+        const QImage shot = Shots::take(m_window.get(), QStringLiteral("search-typed") + theme);
+        const QImage rows = palette->list()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = palette->list()->mapTo(m_window.get(), QPoint(0, 0));
+        qsizetype same = 0;
+        for (int y = 0; y < rows.height(); ++y)
+            for (int x = 0; x < rows.width(); ++x) {
+                const QColor a = shot.pixelColor(at + QPoint(x, y));
+                const QColor b = rows.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+                    std::abs(a.blue() - b.blue()) <= 8)
+                    ++same;
+            }
+        const double shown = double(same) / (qsizetype(rows.width()) * rows.height());
+        QVERIFY2(shown > 0.95, qPrintable(QString::number(shown)));
     }
 
     // The workspace is indexed off the window's thread when search first opens, never before, so

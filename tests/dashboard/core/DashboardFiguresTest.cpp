@@ -425,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(rows[0].badge, QStringLiteral("3 items"));
         QCOMPARE(rows[0].route, Route::project(waiting.id));
         QCOMPARE(rows[1].text, QStringLiteral("No client"));
-        QCOMPARE(rows[1].badge, QStringLiteral("1 items"));
+        QCOMPARE(rows[1].badge, QStringLiteral("1 item"));
     }
 
     void sevenWaitingProjectsShowSix() {

@@ -18,6 +18,7 @@
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/StatTile.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,6 +224,31 @@ private Q_SLOTS:
         };
         QVERIFY(redIn(rowRect(deadlines, 0)));
         QVERIFY(!redIn(rowRect(deadlines, 1)));
+    }
+
+    // Owed in three currencies, at the window's usual size: the tile's second line wraps and the
+    // row of tiles grows for it rather than cut it off.
+    void owedInSeveralCurrencies_data() { Shots::themeRows(); }
+    void owedInSeveralCurrencies() {
+        QFETCH(bool, dark);
+        const QString theme = Shots::applyTheme(dark);
+        Studio studio;
+        Invoice dollars = studio.late;
+        dollars.id = QUuid::createUuid();
+        dollars.number = QStringLiteral("INV-0009");
+        dollars.currencyCode = QStringLiteral("USD");
+        dollars.payments.clear();
+        dollars.lines = {InvoiceLine::create(QStringLiteral("Retainer"), 1, 28874.81, 0)};
+        studio.store.update([&](Database& db) { db.invoices.append(dollars); });
+        studio.show(800);
+        DashboardView& view = studio.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QApplication::processEvents();
+        Shots::look(&view, QStringLiteral("overview-currencies") + theme, dark,
+                    QStringLiteral("Good morning, Ann"));
+        TileButton* owed = view.tiles()[4];
+        QCOMPARE(owed->tile()->extra(), QStringLiteral("+ €300.00 EUR + $28,874.81 USD"));
+        QCOMPARE(owed->tile()->extraLabel()->fitted(owed->tile()->extraLabel()->width()).lines.size(), 2);
     }
 
     // Each tile selects its section.

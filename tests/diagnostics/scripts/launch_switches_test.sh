@@ -60,10 +60,57 @@ render-pdfs)
     grep -q '^PASS' "$scratch/lines" && fail "a later switch ran after the PDFs"
     [ "$status" -eq 0 ] || fail "status $status"
     ;;
+help | version)
+    # Answered on standard output before anything starts: no window (the run ends by itself), no
+    # workspace made, no settings written, even on a first launch.
+    fresh="$scratch/data/never"
+    BRINDLEPAD_DATA_DIR="$fresh" LIMIT=20 run --demo "--$scenario"
+    [ "$status" -eq 0 ] || fail "status $status"
+    if [ "$scenario" = help ]; then
+        [ "$(head -n1 "$scratch/stdout")" = "Usage: tamrel-studio [switch...]" ] || fail "first line: $(head -n1 "$scratch/stdout")"
+        for switch in --help --version --demo --client-tab --click-test --quit-test --store-shot --snapshots \
+            --render-pdfs --vault-test --quotes-backups-test --studio-test; do
+            grep -qE -- "^  $switch( |\$)" "$scratch/stdout" || fail "$switch is not listed"
+        done
+    else
+        [ "$(cat "$scratch/stdout")" = "Tamrel Studio $(sed -n 's/^project(TamrelStudio VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../../CMakeLists.txt")" ] ||
+            fail "version line: $(cat "$scratch/stdout")"
+    fi
+    [ -e "$fresh" ] && fail "the data folder was made"
+    [ -n "$(find "$scratch/config" "$scratch/share" -mindepth 1)" ] && fail "settings or data were written"
+    [ -s "$scratch/lines" ] && fail "something was written on standard error"
+    exit $((failures > 0))
+    ;;
 refusal)
     BRINDLEPAD_DATA_DIR= run --quotes-backups-test
     has_line "FAIL: refusing to run without BRINDLEPAD_DATA_DIR"
     [ "$status" -eq 1 ] || fail "the refusal ended with status $status"
+    ;;
+no-core-dumps)
+    # The window is up and nothing has been read from a keyring (there is no session bus): a
+    # password typed now must already be out of reach of a core dump. A process that can't be
+    # dumped has the files of its /proc entry owned by root, which shows only when it runs as
+    # another user.
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        # A copy the other user can reach, wherever the build is.
+        cp "$program" "$scratch/program"
+        program="$scratch/program"
+        chown -R 65534:65534 "$scratch"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    "${as_user[@]}" "$program" >"$scratch/stdout" 2>"$scratch/lines" &
+    pid=$!
+    for _ in $(seq 200); do
+        [ -f "$scratch/data/db.json" ] && break
+        sleep 0.1
+    done
+    [ -f "$scratch/data/db.json" ] || fail "the program didn't start"
+    sleep 1
+    [ "$(stat -c %u "/proc/$pid/status")" = 0 ] || fail "the running program can be dumped"
+    grep -qE '^Max core file size +0 +0 ' "/proc/$pid/limits" || fail "core files aren't limited to 0"
+    kill -TERM "$pid"
+    wait "$pid" || fail "the program ended with status $?"
     ;;
 *)
     fail "unknown scenario $scenario"

@@ -23,7 +23,7 @@ Mailer::Launcher recording(Sent& sent, bool hasXdgEmail = true) {
     return {[hasXdgEmail](const QString& program) {
                 return hasXdgEmail ? QStringLiteral("/usr/bin/") + program : QString();
             },
-            [&sent](const QString& program, const QStringList& arguments) {
+            [&sent](const QString& program, const QStringList& arguments, const Mailer::Refused&) {
                 sent.program = program;
                 sent.arguments = arguments;
                 return true;

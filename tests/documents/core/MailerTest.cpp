@@ -94,7 +94,7 @@ private Q_SLOTS:
         QUrl link;
         const Mailer::Launcher launcher{
             [&](const QString& program) { return found ? QStringLiteral("/usr/bin/") + program : QString(); },
-            [&](const QString&, const QStringList&) {
+            [&](const QString&, const QStringList&, const Mailer::Refused&) {
                 ++started;
                 return starts;
             },

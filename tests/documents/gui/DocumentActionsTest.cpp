@@ -6,7 +6,9 @@
 #include "store/core/Store.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -58,7 +60,7 @@ struct Fixture {
                 {[this](const QString& program) {
                      return composer ? QStringLiteral("/usr/bin/") + program : QString();
                  },
-                 [this](const QString& program, const QStringList& arguments) {
+                 [this](const QString& program, const QStringList& arguments, const Mailer::Refused&) {
                      started << program + u' ' + arguments.join(u' ');
                      return true;
                  },
@@ -169,6 +171,60 @@ private Q_SLOTS:
         QVERIFY(f.started.first().contains(QStringLiteral("Reminder: invoice INV-0042 is due")));
         QCOMPARE(SendFollowUp::reminders(f.settings), QList<QUuid>{f.id});
         QVERIFY(!f.store.db().invoices.byId(f.id)->lastReminderAt);
+    }
+
+    // The desktop's own xdg-email, stood in for by a script on the PATH: one that gives up (no
+    // e-mail program set up) is reported with where the PDF is, and leaves nothing to ask about;
+    // one that hands the message on is remembered as before. A document already waiting from an
+    // earlier hand-off stays waiting.
+    void aRefusingMailProgramIsReported_data() {
+        QTest::addColumn<bool>("reminder");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<bool>("waitingBefore");
+        QTest::addColumn<bool>("waitingAfter");
+        QTest::newRow("email, refused") << false << 1 << false << false;
+        QTest::newRow("email, handed on") << false << 0 << false << true;
+        QTest::newRow("email, refused, asked about already") << false << 1 << true << true;
+        QTest::newRow("reminder, refused") << true << 3 << false << false;
+        QTest::newRow("reminder, handed on") << true << 0 << false << true;
+    }
+    void aRefusingMailProgramIsReported() {
+        QFETCH(bool, reminder);
+        QFETCH(int, exitStatus);
+        QFETCH(bool, waitingBefore);
+        QFETCH(bool, waitingAfter);
+        Fixture f;
+        QTemporaryDir bin;
+        const QString ran = bin.filePath(QStringLiteral("ran"));
+        writeFile(bin.filePath(QStringLiteral("xdg-email")),
+                  QStringLiteral("#!/bin/sh\ntouch '%1'\nexit %2\n").arg(ran).arg(exitStatus).toUtf8());
+        QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xdg-email")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        const auto list = reminder ? SendFollowUp::reminders : SendFollowUp::waiting;
+        if (waitingBefore)
+            (reminder ? SendFollowUp::setReminders : SendFollowUp::setWaiting)(f.settings, {f.id});
+
+        DocumentActions::Desktop desktop = f.desktop();
+        desktop.mailer = Mailer::systemLauncher();
+        QVERIFY(reminder ? DocumentActions::sendReminder(f.store, f.id, f.settings, desktop)
+                         : DocumentActions::email(f.store, f.id, f.settings, desktop));
+        QTRY_VERIFY(QFileInfo::exists(ran));
+        // The window's thread was never held: the outcome arrives through the event loop.
+        if (exitStatus != 0) {
+            QTRY_VERIFY(f.store.lastError());
+            const QString pdf = f.runtime.folder() + QStringLiteral("/Invoice INV-0042 \u2013 Acme.pdf");
+            QCOMPARE(
+                f.store.lastError(),
+                std::optional(QStringLiteral("No e-mail program could be opened. It's saved as:\n") + pdf));
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(f.store.lastError(), std::optional<QString>());
+        }
+        f.settings.sync();
+        QCOMPARE(list(f.settings), waitingAfter ? QList<QUuid>{f.id} : QList<QUuid>{});
     }
 
     void savePdf_data() {

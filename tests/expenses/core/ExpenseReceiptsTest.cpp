@@ -130,6 +130,32 @@ private Q_SLOTS:
                  0);
     }
 
+    // A link planted in place of "Files" or the project's folder would take the copy wherever it
+    // points: refused, said in the attachments' sentence, and nothing written at its target.
+    void aLinkedFolderTakesNoReceipt_data() {
+        QTest::addColumn<bool>("projectFolder"); // else "Files" itself
+        QTest::newRow("Files") << false;
+        QTest::newRow("the project's folder") << true;
+    }
+    void aLinkedFolderTakesNoReceipt() {
+        QFETCH(bool, projectFolder);
+        Receipts r;
+        QTemporaryDir elsewhere;
+        const QString at = projectFolder ? r.folder() : r.dir.path() + QStringLiteral("/Files");
+        QVERIFY(!QFileInfo::exists(at) || QDir(at).removeRecursively());
+        QVERIFY(QDir().mkpath(QFileInfo(at).absolutePath()));
+        QVERIFY(QFile::link(elsewhere.path(), at));
+        const QString source = makeFile(r.outside.path(), QStringLiteral("scan.pdf"), -1, "receipt");
+
+        QVERIFY(!ExpenseReceipts::copyReceipt(r.store, source, r.project.id));
+        QCOMPARE(r.store.lastError(),
+                 std::optional<QString>(QStringLiteral("The folder attached files are kept in is a link or "
+                                                       "isn't yours, so nothing was added.")));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(QFileInfo(at).isSymLink());
+    }
+
     void setReplaceAndRemoveEachUndoInOneStep() {
         Receipts r;
         const ProjectFile first = r.copy(QStringLiteral("a.pdf"));

@@ -4,6 +4,7 @@
 
 #include "app/gui/Themes.h"
 #include "diagnostics/core/DemoData.h"
+#include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/gui/AgingView.h"
 #include "invoicing/gui/FinanceView.h"
 #include "nav/core/NavModel.h"
@@ -53,6 +54,12 @@ QStringList shownFigures(const FinanceView& view) {
             for (const auto& bucket : aging->buckets())
                 out << QString::number(bucket.invoices.size()) << bucket.amount.text();
     return out;
+}
+
+// What a user's next click would find: the event loop has run, parts taken off the screen are gone.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(20);
 }
 
 class FinanceViewTest : public QObject {
@@ -177,7 +184,7 @@ private Q_SLOTS:
         const QChartView* revenue = view.revenueChart();
 
         const auto asFresh = [&](const char* edit) {
-            QCoreApplication::processEvents(); // parts put into the shown screen show
+            settle(); // parts put into the shown screen show, parts taken out go
             FinanceView fresh(store, nav);
             if (view.pickedCurrency())
                 fresh.pickCurrency(*view.pickedCurrency());
@@ -225,6 +232,92 @@ private Q_SLOTS:
         Clock::setNow(localTime(2026, 1, 2));
         store.update([](Database& db) { db.invoices[0].notes = QStringLiteral("January"); });
         asFresh("the next year");
+    }
+
+    // An edit made before the screen opens, then undone and redone with the screen on show: each
+    // step shows what a screen built afresh shows.
+    void undoAndRedoOnScreen_data() {
+        QTest::addColumn<bool>("voiding");
+        QTest::newRow("a payment") << false;
+        QTest::newRow("a void") << true;
+    }
+    void undoAndRedoOnScreen() {
+        QFETCH(bool, voiding);
+        SampleStudio studio;
+        Store& store = studio.store;
+        store.checkpoint(); // the sample is one step, the edit the next, as a user's actions are
+        std::optional<QUuid> unpaid;
+        for (const Invoice& invoice : store.db().invoices)
+            if (invoice.sentAt && !invoice.voided && invoice.balance() > 100 && !unpaid)
+                unpaid = invoice.id;
+        QVERIFY(unpaid);
+        if (voiding)
+            InvoiceLifecycle::setVoided(store, *unpaid, true);
+        else
+            QVERIFY(InvoiceLifecycle::recordPayment(
+                store, *unpaid, InvoicePayment::create(100, PaymentMethod::bankTransfer, {}, Clock::now())));
+        NavModel nav;
+        FinanceView view(store, nav);
+        view.resize(1100, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.draftsNote()); // the sample has drafts: the note is swapped on each update
+        // What differs from a screen built afresh, or from what the screen holds; empty when nothing.
+        const auto problem = [&]() -> QString {
+            settle();
+            FinanceView fresh(store, nav);
+            if (shownFigures(view) != shownFigures(fresh))
+                return QStringLiteral("figures differ from a fresh screen");
+            // The note held is the one on screen (compared, not read: a deleted one can't be).
+            if (!view.findChildren<QWidget*>().contains(view.draftsNote()))
+                return QStringLiteral("the drafts note held is gone");
+            if (!view.draftsNote()->isVisible())
+                return QStringLiteral("the drafts note is hidden");
+            return {};
+        };
+        for (int round = 0; round < 2; ++round) {
+            store.undo();
+            const QString undone = problem();
+            QVERIFY2(undone.isEmpty(), qPrintable(QStringLiteral("undone: ") + undone));
+            store.redo();
+            const QString redone = problem();
+            QVERIFY2(redone.isEmpty(), qPrintable(QStringLiteral("redone: ") + redone));
+        }
+        QCOMPARE(storedInvoice(store, *unpaid).voided, voiding);
+    }
+
+    // Figures that read as before on another day are worked out again: an unpaid invoice moves
+    // to an older age after midnight, on an edit or when the screen is shown again.
+    void anotherDayStartsOver() {
+        Clock::setNow(localTime(2025, 6, 15, 23));
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Invoice late = paidInvoice(400, localTime(2025, 5, 1));
+        late.payments.clear();
+        late.dueDate = localTime(2025, 5, 16);
+        store.update([&](Database& db) { db.invoices = {late, paidInvoice(90, localTime(2025, 6, 2))}; });
+        NavModel nav;
+        FinanceView view(store, nav);
+        view.resize(1100, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto asFresh = [&] {
+            settle();
+            FinanceView fresh(store, nav);
+            return shownFigures(view) == shownFigures(fresh);
+        };
+        const QStringList before = shownFigures(view);
+        Clock::setNow(localTime(2025, 6, 16, 1)); // 31 days late
+        // The paid invoice's note: the unpaid list reads as before.
+        store.update([](Database& db) { db.invoices[1].notes = QStringLiteral("Thanks"); });
+        QVERIFY2(asFresh(), "an edit after midnight");
+        QVERIFY(shownFigures(view) != before);
+
+        view.hide();
+        settle();
+        Clock::setNow(localTime(2025, 7, 16, 1)); // 61 days late, another month
+        view.show();
+        QVERIFY2(asFresh(), "shown again days later");
     }
 
     void theOverdueTileNeverExceedsOwed() {

@@ -234,6 +234,77 @@ private Q_SLOTS:
         QVERIFY(button->isHidden());
     }
 
+    // The lock banner and the completed-time button hide themselves when they don't apply and
+    // come back each time they do again, with the event loop running between the edits.
+    void partsThatHideThemselvesComeBack() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        Project project = Project::create(QStringLiteral("Site"));
+        project.hourlyRate = 60;
+        Invoice draft = Invoice::create();
+        draft.number = QStringLiteral("INV-0007");
+        draft.projectId = project.id;
+        draft.lines = {InvoiceLine::create(QStringLiteral("Logo"), 1, 250, 0)};
+        store.update([&](Database& db) {
+            db.projects.append(project);
+            db.invoices.append(draft);
+        });
+        InvoiceDetailView page(store, nav, draft.id);
+        page.resize(1180, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto settle = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::qWait(20);
+        };
+        const auto banner = [&] { return page.editor()->lockBanner()->isVisible(); };
+        QVERIFY(!banner());
+        for (int round = 0; round < 2; ++round) {
+            InvoiceLifecycle::markSent(store, draft.id);
+            settle();
+            QVERIFY2(banner(), qPrintable(QStringLiteral("sent, round %1").arg(round)));
+            InvoiceLifecycle::markDraft(store, draft.id);
+            settle();
+            QVERIFY2(!banner(), qPrintable(QStringLiteral("draft, round %1").arg(round)));
+        }
+        InvoiceLifecycle::markSent(store, draft.id);
+        settle();
+        store.undo();
+        settle();
+        QVERIFY(!banner());
+        store.redo();
+        settle();
+        QVERIFY(banner());
+        InvoiceLifecycle::markDraft(store, draft.id);
+        settle();
+
+        // Completed time comes later, goes with the invoice sent, and comes back with the draft.
+        auto* button = page.editor()->completedTimeArea()->findChild<InvoiceTimeButton*>();
+        QVERIFY(button && !button->isVisible());
+        TaskItem task = TaskItem::create(QStringLiteral("Logo"), project.id);
+        task.status = TaskStatus::done;
+        TimeEntry entry = TimeEntry::create(3, QStringLiteral("sketches"), true);
+        entry.taskId = task.id;
+        store.update([&](Database& db) {
+            db.tasks.append(task);
+            db.projects.editById(project.id)->timeEntries = {entry};
+        });
+        settle();
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Add completed task time (1 task, 3h 00m)"));
+        InvoiceLifecycle::markSent(store, draft.id);
+        settle();
+        QVERIFY(!button->isVisible());
+        InvoiceLifecycle::markDraft(store, draft.id);
+        settle();
+        QVERIFY(button->isVisible());
+        entry.hours = 4;
+        store.update([&](Database& db) { db.projects.editById(project.id)->timeEntries = {entry}; });
+        settle();
+        QCOMPARE(button->text(), QStringLiteral("Add completed task time (1 task, 4h 00m)"));
+    }
+
     void voidingAsksAndFreesWhatWasBilled_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("voided");

@@ -17,6 +17,7 @@
 #include "ui/gui/FormField.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,35 @@ private Q_SLOTS:
     void cleanup() {
         qunsetenv("PROJECT_TAB");
         qunsetenv("SHOW_REPORT");
+    }
+
+    // In a narrow window the header's client and contact links give way but keep their first
+    // characters; neither is squeezed to a bare ellipsis beside the status and priority pickers.
+    void headerLinksStayReadableWhenNarrow() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client client = Client::create("Emberlay Coffee Roasters");
+        const Contact maria = contact("Maria Fernandez-Whitfield", ContactRole::primary);
+        client.contacts = {maria};
+        Project site = Project::create("Emberlay website rebuild", client.id);
+        site.number = "P-0001";
+        site.contactId = maria.id;
+        store.update([&](Database& db) {
+            db.clients = {client};
+            db.projects = {site};
+        });
+        NavModel nav;
+        ProjectHeader header(store, nav, site.id);
+        // The content area of a 1024-pixel window beside the sidebar.
+        header.resize(814, header.sizeHint().height());
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        QApplication::processEvents();
+        for (AppLink* link : {header.clientLink(), header.contactLink()}) {
+            const int start = link->fontMetrics().horizontalAdvance(link->text().left(10) + QChar(0x2026));
+            QVERIFY2(link->width() >= start,
+                     qPrintable(link->text() + QStringLiteral(" %1 px").arg(link->width())));
+        }
     }
 
     // "Report" opens the report sheet for the project, once; SHOW_REPORT, even empty, opens it as

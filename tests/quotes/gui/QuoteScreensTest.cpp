@@ -71,6 +71,28 @@ void setDates(Store& store, const QUuid& id, bool sent, bool accepted, bool decl
 
 // The Quotes screen, the quote page's toolbar and menu, the editor and the project sheet, driven as
 // a user would.
+// Studio's draft quote for Acme, whose contact Pat has an address to mail.
+Quote quoteToMail(Store& store) {
+    Client client = Client::create(QStringLiteral("Acme"));
+    client.contacts = {Contact::create(QStringLiteral("Pat"), QStringLiteral("pat@acme.test"))};
+    store.update([&](Database& db) {
+        db.settings.businessName = QStringLiteral("Studio");
+        db.clients.append(client);
+    });
+    return Quotes::newQuote(store, client.id, std::nullopt, {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 0)});
+}
+
+// That quote's page, with an e-mail program that only notes what it is handed.
+struct QuoteMailPage {
+    FreshDataDir dir;
+    Store store{dir.options()};
+    NavModel nav;
+    Quote quote = quoteToMail(store);
+    RuntimeDir runtime;
+    MailRecorder mail;
+    QuoteDetailView page{store, nav, quote.id};
+};
+
 class QuoteScreensTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -178,42 +200,42 @@ private Q_SLOTS:
     }
 
     void emailRegistersOnlyUnsentQuotes() {
-        FreshDataDir dir;
-        Store store{dir.options()};
-        NavModel nav;
-        store.update([](Database& db) { db.settings.businessName = QStringLiteral("Studio"); });
-        const Client client = [] {
-            Client c = Client::create(QStringLiteral("Acme"));
-            c.contacts = {Contact::create(QStringLiteral("Pat"), QStringLiteral("pat@acme.test"))};
-            return c;
-        }();
-        store.update([&](Database& db) { db.clients.append(client); });
-        const Quote quote = Quotes::newQuote(store, client.id, std::nullopt,
-                                             {InvoiceLine::create(QStringLiteral("Design"), 1, 100, 0)});
-        RuntimeDir runtime;
-        MailRecorder mail;
-        QuoteDetailView page(store, nav, quote.id);
-        page.email(mail.launcher());
-        QCOMPARE(mail.mails, 1);
-        QCOMPARE(SendFollowUp::waiting(QSettings()), QList<QUuid>{quote.id});
-        QVERIFY(!Quotes::quote(store.db(), quote.id)->sentAt); // only the question marks it sent
+        QuoteMailPage f;
+        f.page.email(f.mail.launcher());
+        QCOMPARE(f.mail.mails, 1);
+        QCOMPARE(SendFollowUp::waiting(QSettings()), QList<QUuid>{f.quote.id});
+        QVERIFY(!Quotes::quote(f.store.db(), f.quote.id)->sentAt); // only the question marks it sent
 
         QSettings().remove(QStringLiteral("askIfSent"));
-        setDates(store, quote.id, true, false, false);
-        page.email(mail.launcher());
-        QCOMPARE(mail.mails, 2);
+        setDates(f.store, f.quote.id, true, false, false);
+        f.page.email(f.mail.launcher());
+        QCOMPARE(f.mail.mails, 2);
         QVERIFY(SendFollowUp::waiting(QSettings()).isEmpty());
 
         // A PDF that can't be made opens no mail and says so.
-        const QString attached = mail.value(QStringLiteral("--attach"));
+        const QString attached = f.mail.value(QStringLiteral("--attach"));
         QFile::remove(attached);
         QVERIFY(QDir().mkpath(attached));
-        page.email(mail.launcher());
-        QCOMPARE(mail.mails, 2);
-        QCOMPARE(store.lastError(), QStringLiteral("The PDF couldn't be made, so no email was opened."));
-        page.trigger(QStringLiteral("Open PDF")); // and opens no viewer on nothing
-        QCOMPARE(store.lastError(), QStringLiteral("The PDF couldn't be made."));
+        f.page.email(f.mail.launcher());
+        QCOMPARE(f.mail.mails, 2);
+        QCOMPARE(f.store.lastError(), QStringLiteral("The PDF couldn't be made, so no email was opened."));
+        f.page.trigger(QStringLiteral("Open PDF")); // and opens no viewer on nothing
+        QCOMPARE(f.store.lastError(), QStringLiteral("The PDF couldn't be made."));
         QDir(attached).removeRecursively();
+    }
+
+    // The e-mail program gives up after it started (no mail program set up): the user is told
+    // where the PDF is and the quote is not asked about.
+    void aRefusedMailIsReported() {
+        QuoteMailPage f;
+        f.page.email(f.mail.launcher());
+        QCOMPARE(f.mail.mails, 1);
+        QVERIFY(!f.store.lastError());
+        QVERIFY(f.mail.refuse);
+        f.mail.refuse();
+        QCOMPARE(f.store.lastError(), QStringLiteral("No e-mail program could be opened. It's saved as:\n") +
+                                          f.mail.value(QStringLiteral("--attach")));
+        QVERIFY(!SendFollowUp::waiting(QSettings()).contains(f.quote.id));
     }
 
     void invoicingAScheduledProjectAsksFirst() {

@@ -15,8 +15,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -169,6 +171,34 @@ private Q_SLOTS:
                  (QList<std::pair<QString, QString>>{{"EUR, 20% sales", "€300.00 net · €60.00 tax"}}));
         Shots::showAndLook(&sheet, QSize(560, 720), QStringLiteral("accounting-export-vat") + theme, dark,
                            QStringLiteral("VAT summary"));
+    }
+
+    // Invoices in three currencies make a long total; it wraps inside the sheet, and every
+    // choice, date and note stays inside its width for each format.
+    void everythingFitsTheSheet_data() {
+        QTest::addColumn<ExportFormat>("format");
+        for (ExportFormat format : ExportFormats::allCases())
+            QTest::newRow(qPrintable(ExportFormats::label(format, QStringLiteral("VAT")))) << format;
+    }
+    void everythingFitsTheSheet() {
+        QFETCH(ExportFormat, format);
+        Invoice euros = inQuarter("INV-2", 28800);
+        euros.currencyCode = QStringLiteral("EUR");
+        Invoice dollars = inQuarter("INV-3", 28874.81);
+        dollars.currencyCode = QStringLiteral("USD");
+        Studio studio({inQuarter("INV-1", 1440), euros, dollars});
+        AccountingExportSheet sheet(studio.store);
+        sheet.setFormat(format);
+        sheet.resize(sheet.width(), 720);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QApplication::processEvents();
+        auto* area = sheet.findChild<QScrollArea*>();
+        QVERIFY(area);
+        const QStringList cut = Shots::cutAtRightEdge(area->widget(), area->viewport());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QVERIFY2(Shots::textsNotShownWhole(&sheet).isEmpty(),
+                 qPrintable(Shots::textsNotShownWhole(&sheet).join(QStringLiteral("; "))));
     }
 
     // 250 invoices for QuickBooks: three numbered files of 100, 100 and 50 in one folder; the

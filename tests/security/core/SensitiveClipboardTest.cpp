@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QTest>
 
 namespace SensitiveClipboardTestFile {
@@ -75,6 +76,37 @@ private Q_SLOTS:
                 break;
             }
         }
+    }
+
+    // A clipboard manager that keeps what was copied serves it itself once the program lets go:
+    // the password is still cleared at its time, whoever serves it; other text served is left.
+    void clearsTheTextWhoeverServesIt_data() {
+        QTest::addColumn<QString>("served");
+        QTest::addColumn<QString>("left");
+        QTest::addRow("the password, by another program") << "p4ss"
+                                                          << "";
+        QTest::addRow("other text, by another program") << "hello"
+                                                        << "hello";
+    }
+    void clearsTheTextWhoeverServesIt() {
+        QFETCH(QString, served);
+        QFETCH(QString, left);
+        SensitiveClipboard clipboard;
+        clipboard.setDelay(900ms);
+        clipboard.copySensitive(QStringLiteral("p4ss"));
+        // xclip takes the clipboard and serves the text until another program takes it back.
+        QProcess other;
+        other.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), QStringLiteral("-i")});
+        QVERIFY2(other.waitForStarted(), "xclip is needed");
+        other.write(served.toUtf8());
+        other.closeWriteChannel();
+        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+        QCOMPARE(clipboardText(), served);
+        QTest::qWait(1100);
+        QCOMPARE(clipboardText(), left);
+        other.kill();
+        other.waitForFinished();
     }
 
     void marksThePasswordForClipboardManagers() {

@@ -6,6 +6,7 @@
 
 #include "app/gui/Themes.h"
 #include "security/core/LoginVault.h"
+#include "security/core/OwnerLogins.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QSemaphore>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace LoginsViewTestFile {
@@ -175,6 +177,71 @@ private Q_SLOTS:
         QVERIFY(view->editors().first()->passwordField()->isMasked());
     }
 
+    // A typed password stays with its login through an undo and a redo, whichever step they
+    // take back: the row keeps its id, and the keyring holds the password under that id only.
+    void aSavedPasswordOutlivesUndoAndRedo_data() {
+        QTest::addColumn<bool>("project");   // else a client
+        QTest::addColumn<QString>("before"); // the step the undo takes back
+        QTest::addColumn<bool>("rowUndone"); // that step made the row
+        QTest::addRow("client, an edit before the tab opened") << false << QStringLiteral("rename") << false;
+        QTest::addRow("project, an edit before the tab opened") << true << QStringLiteral("rename") << false;
+        QTest::addRow("client, the login's own name") << false << QStringLiteral("name") << false;
+        QTest::addRow("client, the service added") << false << QStringLiteral("add") << true;
+    }
+    void aSavedPasswordOutlivesUndoAndRedo() {
+        QFETCH(bool, project);
+        QFETCH(QString, before);
+        const LoginOwner kind = project ? LoginOwner::project : LoginOwner::client;
+        QFETCH(bool, rowUndone);
+        Fixture fixture;
+        const QUuid owner = kind == LoginOwner::client ? clientId : projectId;
+        LoginVault& vault = kind == LoginOwner::client ? fixture.clients : fixture.projects;
+        if (before == u"rename")
+            fixture.store.update(
+                [](Database& db) { db.clients.editById(clientId)->name = QStringLiteral("Acme Ltd"); });
+        auto view = fixture.show(kind);
+        if (before == u"add")
+            view->addButton()->click();
+        CredentialEditor* editor = before == u"add" ? view->editors().last() : view->editors().first();
+        if (before == u"name")
+            QTest::keyClicks(editor->nameField(), QStringLiteral("Main"));
+        const QUuid id = editor->credentialId();
+        QTest::keyClicks(editor->passwordField()->field(), QStringLiteral("s3cret"));
+        Q_EMIT editor->passwordField()->field()->editingFinished();
+        QCoreApplication::processEvents();
+
+        const auto hasRow = [&] {
+            const QList<Credential> logins = OwnerLogins::stored(fixture.store.db(), kind, owner);
+            return std::any_of(logins.begin(), logins.end(), [&](const Credential& c) { return c.id == id; });
+        };
+        QVERIFY(fixture.store.canUndo());
+        fixture.store.undo();
+        QCoreApplication::processEvents();
+        QCOMPARE(hasRow(), !rowUndone);
+        fixture.store.redo();
+        QCoreApplication::processEvents();
+        QVERIFY(hasRow());
+
+        // The tab closed and opened again, its passwords read from the keyring afresh.
+        view.reset();
+        QCoreApplication::processEvents();
+        vault.clearCache();
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        view = fixture.show(kind);
+        const QList<CredentialEditor*> editors = view->editors();
+        const auto shown = std::find_if(editors.begin(), editors.end(),
+                                        [&](const CredentialEditor* e) { return e->credentialId() == id; });
+        QVERIFY(shown != editors.end());
+        QCOMPARE((*shown)->passwordField()->password(), QStringLiteral("s3cret"));
+        const auto& items = fixture.scripted.keyring.items;
+        const FakeKeyring::Key item{vault.service(), owner.toString(QUuid::WithoutBraces).toUpper()};
+        QVERIFY(items.contains(item));
+        const auto saved = LoginVault::readEntries(items.value(item).data);
+        QVERIFY(saved);
+        QCOMPARE(saved->keys(), QList<QString>{id.toString(QUuid::WithoutBraces).toUpper()});
+    }
+
     void waitingForTheKeyringLeavesTheWindowGoing() {
         Fixture fixture;
         WaitingKeyring waiting;
@@ -287,6 +354,16 @@ private Q_SLOTS:
             QTest::keyClicks(notes, QString::fromUtf8(more));
         }
         QCOMPARE(notes->shownLines(), 3);
+        // Its caption stays beside the first line shown, not in the middle of the grown field.
+        QCoreApplication::processEvents();
+        QWidget* caption = Shots::findText(editor, QStringLiteral("Notes"));
+        QVERIFY(caption);
+        const int captionLine = caption->mapTo(editor, caption->rect().center()).y();
+        const int firstLine = notes->viewport()->mapTo(editor, QPoint(0, 0)).y() +
+                              int(notes->document()->documentMargin()) +
+                              notes->fontMetrics().lineSpacing() / 2;
+        QVERIFY2(std::abs(captionLine - firstLine) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(captionLine).arg(firstLine)));
         const QString typed = QStringLiteral("Account 4471\nPIN hint: first pet\nAnn has access\nBob too");
         QCOMPARE(fixture.store.db().clients.byId(clientId)->credentials->first().notes, typed);
     }

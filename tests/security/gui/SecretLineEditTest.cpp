@@ -83,6 +83,86 @@ private Q_SLOTS:
                  secret ? QStringLiteral("the user's selection") : field->selectedText());
     }
 
+    // Shown, the password edits as text: word moves, word deletes and a double click go by
+    // words. Masked, it is one word, as in Qt's password fields. Neither reaches the selection.
+    void wordsAreWordsOnlyWhenShown_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("from"); // the cursor's position first
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("after"); // the text after, with "|" at the cursor
+        QTest::addColumn<QString>("selected");
+        const struct {
+            const char* name;
+            int from;
+            const char* action;
+            const char* shown[2];
+            const char* masked[2];
+        } rows[] = {
+            {"Ctrl+Backspace at the end", 21, "Ctrl+Backspace", {"correct horse |", ""}, {"|", ""}},
+            {"Ctrl+Delete at the start", 0, "Ctrl+Del", {"|horse battery", ""}, {"|", ""}},
+            {"Ctrl+Left from the end",
+             21,
+             "Ctrl+Left",
+             {"correct horse |battery", ""},
+             {"|correct horse battery", ""}},
+            {"Ctrl+Right from the start",
+             0,
+             "Ctrl+Right",
+             {"correct |horse battery", ""},
+             {"correct horse battery|", ""}},
+            {"Ctrl+Shift+Left from the end",
+             21,
+             "Ctrl+Shift+Left",
+             {"correct horse |battery", "battery"},
+             {"|correct horse battery", "correct horse battery"}},
+            {"double click in a word",
+             0,
+             "double click",
+             {"correct horse| battery", "horse"},
+             {"correct horse battery|", "correct horse battery"}},
+        };
+        for (const auto& row : rows) {
+            QTest::addRow("%s, shown", row.name)
+                << true << row.from << QString::fromLatin1(row.action) << QString::fromUtf8(row.shown[0])
+                << QString::fromUtf8(row.shown[1]);
+            QTest::addRow("%s, masked", row.name)
+                << false << row.from << QString::fromLatin1(row.action) << QString::fromUtf8(row.masked[0])
+                << QString::fromUtf8(row.masked[1]);
+        }
+    }
+    void wordsAreWordsOnlyWhenShown() {
+        QFETCH(bool, shown);
+        QFETCH(int, from);
+        QFETCH(QString, action);
+        QFETCH(QString, after);
+        QFETCH(QString, selected);
+        SecretLineEdit field;
+        field.setText(QStringLiteral("correct horse battery"));
+        field.setRevealed(shown);
+        field.resize(320, 30);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.setFocus();
+        field.setCursorPosition(from);
+        if (action == u"double click") {
+            // Inside "horse", found on the text as the field lays it out.
+            int x = 0;
+            while (x < field.width() && field.cursorPositionAt(QPoint(x, field.height() / 2)) != 10)
+                ++x;
+            QVERIFY(x < field.width());
+            QTest::mouseDClick(&field, Qt::LeftButton, {}, QPoint(x, field.height() / 2));
+        } else {
+            QTest::keySequence(&field, QKeySequence(action));
+        }
+        QCoreApplication::processEvents();
+        QString state = field.text();
+        state.insert(field.cursorPosition(), QLatin1Char('|'));
+        QCOMPARE(state, after);
+        QCOMPARE(field.selectedText(), selected);
+        QCOMPARE(field.isRevealed(), shown);
+        QCOMPARE(clipboard()->text(QClipboard::Selection), QStringLiteral("the user's selection"));
+    }
+
     void copyAndCutGoOnlyToTheHandler_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("left"); // the field's text after

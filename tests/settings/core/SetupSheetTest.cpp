@@ -63,6 +63,9 @@ private Q_SLOTS:
         QTest::newRow("one client") << "client" << QString() << none << false;
         QTest::newRow("one invoice") << "invoice" << QString() << none << false;
         QTest::newRow("a business name") << "name" << QString() << none << false;
+        // Left by a crash during the set-up in an older version.
+        QTest::newRow("a blank business name") << "blank" << QString() << none << true;
+        QTest::newRow("a white-space business name") << "spaces" << QString() << none << true;
         QTest::newRow("set-up done") << "done" << QString() << none << false;
         QTest::newRow("quotes only") << "quote" << QString() << none << true;
         QTest::newRow("tasks only") << "task" << QString() << none << true;
@@ -91,6 +94,10 @@ private Q_SLOTS:
             db.invoices = {Invoice::create()};
         if (setup == u"name")
             db.settings.businessName = QStringLiteral("Lumen Studio");
+        if (setup == u"blank")
+            db.settings.businessName = QString();
+        if (setup == u"spaces")
+            db.settings.businessName = QStringLiteral(" \t ");
         if (setup == u"done")
             db.settings.setupDone = true;
         if (setup == u"quote")

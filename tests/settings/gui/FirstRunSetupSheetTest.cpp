@@ -112,23 +112,30 @@ private Q_SLOTS:
         QVERIFY(sheet.isVisible());
     }
 
-    // The name field writes as typed; the default name typed again still counts as no name.
+    // The name field writes as typed, but a blank name is stored as the new workspace's own; the
+    // default name typed again still counts as no name.
     void businessNameAndStartButton_data() {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("blank") << "  " << false;
-        QTest::newRow("My Agency") << "My Agency" << false;
-        QTest::newRow("with a leading space") << " My Agency" << true;
-        QTest::newRow("a name") << "Lumen Studio" << true;
+        QTest::newRow("blank") << "  "
+                               << "My Agency" << false;
+        QTest::newRow("My Agency") << "My Agency"
+                                   << "My Agency" << false;
+        QTest::newRow("with a leading space") << " My Agency"
+                                              << " My Agency" << true;
+        QTest::newRow("a name") << "Lumen Studio"
+                                << "Lumen Studio" << true;
     }
     void businessNameAndStartButton() {
         QFETCH(QString, typed);
+        QFETCH(QString, stored);
         QFETCH(bool, enabled);
         NewWorkspace workspace;
         FirstRunSetupSheet sheet(workspace.store);
         showActive(sheet);
         retype(sheet.businessNameField(), typed);
-        QCOMPARE(workspace.settings().businessName, typed);
+        QCOMPARE(workspace.settings().businessName, stored);
         QCOMPARE(sheet.businessNameField()->text(), typed);
         QCOMPARE(sheet.startButton()->isEnabled(), enabled);
     }
@@ -139,7 +146,7 @@ private Q_SLOTS:
         FirstRunSetupSheet sheet(workspace.store);
         showActive(sheet);
         retype(sheet.businessNameField(), QStringLiteral(" "));
-        QCOMPARE(workspace.settings().businessName, QStringLiteral(" "));
+        QCOMPARE(workspace.settings().businessName, QStringLiteral("My Agency")); // never stored blank
         QTest::mouseClick(sheet.laterButton(), Qt::LeftButton);
         QVERIFY(!sheet.isVisible());
         QCOMPARE(workspace.settings().businessName, QStringLiteral("My Agency"));
@@ -176,9 +183,12 @@ private Q_SLOTS:
         showActive(sheet);
         retype(sheet.businessNameField(), QStringLiteral("x"));
         QTest::keyClick(sheet.businessNameField(), Qt::Key_Backspace);
-        QCOMPARE(workspace.settings().businessName, QString());
+        // Never blank in the workspace, even for a moment: a crash now must not keep it.
+        QCOMPARE(workspace.settings().businessName, QStringLiteral("My Agency"));
+        QCOMPARE(sheet.businessNameField()->text(), QString());
         QTest::keyClicks(sheet.businessNameField(), typed);
-        QCOMPARE(workspace.settings().businessName, typed);
+        QCOMPARE(workspace.settings().businessName,
+                 typed.trimmed().isEmpty() ? QStringLiteral("My Agency") : typed);
         if (way == u"Escape")
             QTest::keyClick(sheet.businessNameField(), Qt::Key_Escape);
         else if (way == u"close button")

@@ -1,6 +1,7 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "model/core/StoredFile.h"
 #include "store/core/Attachments.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
@@ -273,6 +274,69 @@ private Q_SLOTS:
         store.undo();
         QCOMPARE(store.db().clients[0].name, QStringLiteral("Ann"));
         QVERIFY2(!store.db().clients[0].files, "a client left without files keeps no files key");
+    }
+
+    // Undo and redo forget a file record only when the file alone is gone: a Files folder or an
+    // owner's folder that isn't there (a bare db.json, a folder moved without it, a sync not yet
+    // done) says nothing about the files, and every record stays through both.
+    void undoKeepsRecordsWhoseFolderIsMissing_data() {
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<int>("projectFiles");
+        QTest::addColumn<int>("clientFiles");
+        QTest::newRow("nothing") << "nothing" << 2 << 1;
+        QTest::newRow("the Files folder") << "Files folder" << 2 << 1;
+        QTest::newRow("the project's folder") << "project folder" << 2 << 1;
+        QTest::newRow("one file since the snapshot") << "one file" << 1 << 1;
+        QTest::newRow("the client's only file") << "client file" << 2 << 0;
+    }
+    void undoKeepsRecordsWhoseFolderIsMissing() {
+        QFETCH(QString, gone);
+        QFETCH(int, projectFiles);
+        QFETCH(int, clientFiles);
+        FreshDataDir dir;
+        QTemporaryDir sources;
+        Store store{dir.options()};
+        Project project = Project::create(QStringLiteral("Site"));
+        Client client = Client::create(QStringLiteral("Ann"));
+        store.update([&](Database& db) {
+            db.projects = {project};
+            db.clients = {client};
+        });
+        Attachments::addFiles(store, project.id,
+                              {makeFile(sources.path(), QStringLiteral("brief.txt")),
+                               makeFile(sources.path(), QStringLiteral("plan.pdf"))});
+        Attachments::addClientFiles(store, client.id, {makeFile(sources.path(), QStringLiteral("logo.png"))},
+                                    std::nullopt);
+        store.checkpoint();
+        store.update([&](Database& db) { db.clients[0].name = QStringLiteral("Ann Lee"); });
+        store.checkpoint();
+
+        const QString files = store.filesFolder();
+        const QString projectFolder = files + QLatin1Char('/') + StoredFile::ownerFolderName(project.id);
+        const ProjectFile first = Lookups::project(store.db(), project.id)->files.first();
+        const ProjectFile logo = Lookups::client(store.db(), client.id)->files->first();
+        if (gone == u"Files folder")
+            QVERIFY(QDir().rename(files, dir.file(QStringLiteral("Files elsewhere"))));
+        else if (gone == u"project folder")
+            QVERIFY(QDir(projectFolder).removeRecursively());
+        else if (gone == u"one file")
+            QVERIFY(QFile::remove(*Attachments::fileUrl(store, project.id, first)));
+        else if (gone == u"client file")
+            QVERIFY(QFile::remove(*Attachments::fileUrl(store, client.id, logo)));
+
+        const auto counts = [&] {
+            const std::optional<QList<ProjectFile>> ofClient = Lookups::client(store.db(), client.id)->files;
+            return std::pair(int(Lookups::project(store.db(), project.id)->files.size()),
+                             int(ofClient ? ofClient->size() : 0));
+        };
+        store.undo();
+        QCOMPARE(store.db().clients[0].name, QStringLiteral("Ann"));
+        QCOMPARE(counts(), std::pair(projectFiles, clientFiles));
+        store.redo();
+        QCOMPARE(store.db().clients[0].name, QStringLiteral("Ann Lee"));
+        QCOMPARE(counts(), std::pair(projectFiles, clientFiles));
+        if (gone == u"one file")
+            QVERIFY(Lookups::project(store.db(), project.id)->files.first().id != first.id);
     }
 };
 

@@ -56,6 +56,10 @@ private Q_SLOTS:
                                   << "inf" << false;
         QTest::newRow("negative") << "Logo"
                                   << "-1" << false;
+        QTest::newRow("slip in the minutes") << "Logo"
+                                             << "1:3x" << false;
+        QTest::newRow("letters after the hours") << "Logo"
+                                                 << "12abc" << false;
     }
     void canSave() {
         QFETCH(QString, title);

@@ -294,6 +294,23 @@ private Q_SLOTS:
         editor.projectPicker()->setCurrentIndex(1);
         Q_EMIT editor.projectPicker()->activated(1);
         QVERIFY(!editor.problemLabel()->isVisible());
+
+        // A slip in the minutes is marked and can't be saved as the hour alone.
+        QLineEdit* hours = editor.addHoursField();
+        const QColor normal = hours->palette().color(QPalette::Text);
+        hours->setFocus();
+        hours->selectAll();
+        QTest::keyClicks(hours, QStringLiteral("1:3x"));
+        QVERIFY(hours->palette().color(QPalette::Text) != normal);
+        QCOMPARE(hours->accessibleDescription(), QStringLiteral("Not a number"));
+        QVERIFY(!editor.saveButton()->isEnabled());
+        editor.save();
+        QVERIFY(store.db().tasks.isEmpty());
+        hours->selectAll();
+        QTest::keyClicks(hours, QStringLiteral("1:30"));
+        QCOMPARE(hours->palette().color(QPalette::Text), normal);
+        QVERIFY(editor.saveButton()->isEnabled());
+
         editor.save();
         QCOMPARE(store.db().tasks.size(), 1);
         QCOMPARE(store.db().projects[0].timeEntries.size(), 1);

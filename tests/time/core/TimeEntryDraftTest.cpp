@@ -69,6 +69,7 @@ private Q_SLOTS:
         QTest::newRow("negative") << "-1" << -1.0 << false;
         QTest::newRow("infinity") << "inf" << 0.0 << false;
         QTest::newRow("not a number") << "nan" << 0.0 << false;
+        QTest::newRow("slip in the minutes") << "1:3x" << 1.0 << false;
     }
     void hoursKeepTheStoredValueUntilRetyped() {
         QFETCH(QString, typed);

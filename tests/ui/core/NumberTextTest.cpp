@@ -73,6 +73,21 @@ private Q_SLOTS:
         QTest::newRow("de euro first") << german << QStringLiteral("€12,50") << std::optional(12.5);
         QTest::newRow("de minus") << german << QStringLiteral("-5") << std::optional(-5.0);
         QTest::newRow("de empty") << german << QString() << nothing;
+        // Grouping after the decimal mark is the other locale's way of writing: read without its
+        // grouping it would be a thousand times off.
+        QTest::newRow("en decimal comma written German way")
+            << british << QStringLiteral("1.234,5") << nothing;
+        QTest::newRow("en grouping in the fraction") << british << QStringLiteral("£1.234,50") << nothing;
+        QTest::newRow("de point written British way") << german << QStringLiteral("1,234.50") << nothing;
+        QTest::newRow("de grouping in the fraction") << german << QStringLiteral("12,5.0") << nothing;
+        // A currency code reads whichever locale the desktop uses.
+        QTest::newRow("de code before") << german << QStringLiteral("GBP 7") << std::optional(7.0);
+        QTest::newRow("de code after") << german << QStringLiteral("7,50 gbp") << std::optional(7.5);
+        QTest::newRow("de own code") << german << QStringLiteral("EUR 7") << std::optional(7.0);
+        QTest::newRow("de euro sign after") << german << QStringLiteral("7 €") << std::optional(7.0);
+        QTest::newRow("en code after") << british << QStringLiteral("7 EUR") << std::optional(7.0);
+        QTest::newRow("de letters that are no code") << german << QStringLiteral("7 abc") << nothing;
+        QTest::newRow("de code alone") << german << QStringLiteral("GBP") << nothing;
     }
     void parsing() {
         QFETCH(QLocale, locale);

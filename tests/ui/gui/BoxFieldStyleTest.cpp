@@ -2,12 +2,14 @@
 #include "TestSupport.h"
 
 #include "app/gui/Themes.h"
+#include "ui/gui/BoxFieldStyle.h"
 #include "ui/gui/SegmentedPicker.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -39,6 +41,39 @@ class BoxFieldStyleTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Themes::install(); }
+
+    // A destructive action's button reads red in both themes, and gets there without a palette
+    // of its own (the style keeps each button face it draws under its palette's key, so one
+    // palette per button made would keep a face per button).
+    void destructiveTextIsRed_data() { Shots::themeRows(); }
+    void destructiveTextIsRed() {
+        QFETCH(bool, dark);
+        Shots::applyTheme(dark);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        auto* row = new QHBoxLayout(&window);
+        auto* plain = new QPushButton(QStringLiteral("Email"), &window);
+        auto* remove = new QPushButton(QStringLiteral("Remove"), &window);
+        remove->setProperty(BoxFieldStyle::destructiveProperty, true);
+        row->addWidget(plain);
+        row->addWidget(remove);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shot = window.grab().toImage();
+        const auto redPixels = [&](QWidget* button) {
+            const QPoint origin = button->mapTo(&window, QPoint());
+            int count = 0;
+            for (int y = 0; y < button->height(); ++y)
+                for (int x = 0; x < button->width(); ++x) {
+                    const QColor c = shot.pixelColor(origin.x() + x, origin.y() + y);
+                    count += c.red() > c.green() + 60 && c.red() > c.blue() + 60 ? 1 : 0;
+                }
+            return count;
+        };
+        QVERIFY2(redPixels(remove) > 20, qPrintable(QString::number(redPixels(remove))));
+        QCOMPARE(redPixels(plain), 0);
+        QVERIFY(!remove->testAttribute(Qt::WA_SetPalette));
+    }
 
     // The chosen segment stands out from the others and its title reads on it; tick boxes show
     // their edge and their tick; a text button's menu arrow stands apart from its text. In both

@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
 #include "ui/gui/FormTextEditor.h"
+#include "ui/gui/GrowingTextField.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -63,6 +66,39 @@ private Q_SLOTS:
         FormTextEditor editor(QStringLiteral("a"), Qt::AlignRight);
         editor.setText(QStringLiteral("b"));
         QCOMPARE(editor.document()->defaultTextOption().alignment(), Qt::AlignRight);
+    }
+
+    // A growing field's text keeps its margin from the top border whether or not it has scrolled.
+    void growingTextKeepsItsTopMargin_data() {
+        QTest::addColumn<int>("scrolledLines");
+        QTest::newRow("at the top") << 0;
+        QTest::newRow("one line down") << 1;
+        QTest::newRow("at the end") << 3;
+    }
+    void growingTextKeepsItsTopMargin() {
+        QFETCH(int, scrolledLines);
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        auto* notes = new GrowingTextField(1, 3);
+        notes->setText(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"));
+        column->addWidget(notes);
+        host.resize(300, 120);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        notes->verticalScrollBar()->setValue(scrolledLines);
+        QApplication::processEvents();
+        const QImage shot = notes->grab().toImage();
+        const QColor paper = notes->palette().color(QPalette::Base);
+        // The first row of pixels, below the border, where text is drawn.
+        int firstInk = -1;
+        for (int y = notes->frameWidth(); y < shot.height() && firstInk < 0; ++y)
+            for (int x = notes->frameWidth() + 1; x < shot.width() / 2; ++x)
+                if (std::abs(shot.pixelColor(x, y).lightness() - paper.lightness()) > 80) {
+                    firstInk = y;
+                    break;
+                }
+        QVERIFY(firstInk >= 0);
+        QVERIFY2(firstInk - notes->frameWidth() >= 4, qPrintable(QString::number(firstInk)));
     }
 };
 

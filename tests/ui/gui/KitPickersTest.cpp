@@ -8,9 +8,13 @@
 #include "ui/gui/OptionalDatePicker.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +112,60 @@ private Q_SLOTS:
         store.update([&](Database& db) { db.clients[0].name = QStringLiteral("Acme Ltd"); });
         QCOMPARE(picker.currentText(), QStringLiteral("Acme Ltd"));
         QCOMPARE(edited.size(), 1);
+    }
+
+    // A record picker's list draws its rows as a plain drop-down's: as tall, in the theme's colours.
+    void pickerListRowsMatchPlainDropDowns_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void pickerListRowsMatchPlainDropDowns() {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        QPalette theme = before;
+        if (dark) {
+            for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+                theme.setColor(role, QColor(0x2A, 0x2B, 0x30));
+            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                theme.setColor(role, QColor(0xEC, 0xEC, 0xEE));
+        }
+        QApplication::setPalette(theme);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([&](Database& db) {
+            db.clients = {Client::create(QStringLiteral("Acme")), Client::create(QStringLiteral("Beta"))};
+        });
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* picker =
+            new ClientPicker(store, QStringLiteral("Client"), std::nullopt, QStringLiteral("No client"));
+        auto* plain = new QComboBox;
+        plain->addItems({QStringLiteral("No client"), QStringLiteral("Acme"), QStringLiteral("Beta")});
+        row->addWidget(picker);
+        row->addWidget(plain);
+        window.resize(600, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto rowHeight = [](QComboBox* box) {
+            box->showPopup();
+            QApplication::processEvents();
+            const int height = box->view()->visualRect(box->model()->index(1, 0)).height();
+            box->hidePopup();
+            QApplication::processEvents();
+            return height;
+        };
+        QCOMPARE(rowHeight(picker), rowHeight(plain));
+
+        static_cast<QComboBox*>(picker)->showPopup();
+        QApplication::processEvents();
+        const QImage list = picker->view()->grab().toImage();
+        const QRect second = picker->view()->visualRect(picker->model()->index(2, 0));
+        const QColor back = list.pixelColor(second.right() - 2, second.center().y());
+        picker->hidePopup();
+        QApplication::setPalette(before);
+        const int lightness = back.toHsl().lightness();
+        QVERIFY2(dark ? lightness < 100 : lightness > 180, qPrintable(back.name()));
     }
 
     void optionalDateStartsAgainFromNow() {

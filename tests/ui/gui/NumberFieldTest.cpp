@@ -138,6 +138,61 @@ private Q_SLOTS:
         QCOMPARE(w.field->palette().color(QPalette::Text), normal);
     }
 
+    // Typed a key at a time, a slip passes through a readable prefix ("£1" of "£1OO"): the value
+    // goes back to the one before the edit, not the prefix, also after Tab and when the slip is
+    // typed again on a later visit.
+    void typedSlipTakesBackItsPrefix_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letter O for zero") << QStringLiteral("en_GB") << QStringLiteral("£1OO");
+        QTest::newRow("letters after") << QStringLiteral("en_GB") << QStringLiteral("12abc");
+        QTest::newRow("exponent") << QStringLiteral("en_GB") << QStringLiteral("1e2");
+        QTest::newRow("de_DE British way") << QStringLiteral("de_DE") << QStringLiteral("1,234.50");
+    }
+    void typedSlipTakesBackItsPrefix() {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QLocale::setDefault(QLocale(locale));
+        Window w;
+        w.field->setValue(600);
+        QSignalSpy edits(w.field, &NumberField::valueEdited);
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, typed);
+        QVERIFY(!w.field->isReadable());
+        QCOMPARE(w.field->value(), 600.0);
+        // The prefix was written on the way, and taken back.
+        QVERIFY(!edits.isEmpty());
+        QCOMPARE(edits.last().at(0).toDouble(), 600.0);
+        QTest::keyClick(w.field, Qt::Key_Tab);
+        QVERIFY(QTest::qWaitFor([&w] { return !w.field->hasFocus(); }));
+        QCOMPARE(w.field->text(), typed);
+        QVERIFY(!w.field->isReadable());
+        QCOMPARE(w.field->value(), 600.0);
+
+        // Back in the field, mended to a number and then slipped again: the value before this
+        // edit was the number the field was left holding, 600.
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, QStringLiteral("5"));
+        QCOMPARE(w.field->value(), 5.0);
+        QTest::keyClicks(w.field, QStringLiteral("x"));
+        QCOMPARE(w.field->value(), 600.0);
+        QTest::keyClick(w.field, Qt::Key_Backspace);
+        QCOMPARE(w.field->value(), 5.0);
+        QVERIFY(w.focusOther());
+        QCOMPARE(w.field->text(), QStringLiteral("5"));
+
+        // A change from outside while a slip is shown is what the slip then leaves standing.
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, QStringLiteral("7x"));
+        QCOMPARE(w.field->value(), 5.0);
+        w.field->setValue(9); // an undo
+        QTest::keyClicks(w.field, QStringLiteral("y"));
+        QCOMPARE(w.field->value(), 9.0);
+    }
+
     void outsideChangesWaitForTheTypist() {
         Window w;
         w.field->setValue(1);

@@ -1,0 +1,144 @@
+#include "EveryPage.h"
+#include "Shots.h"
+#include "StoreTesting.h"
+
+#include "app/gui/Appearance.h"
+#include "app/gui/ContentView.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/Themes.h"
+#include "nav/core/NavModel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace ThemeSwitchTestFile {
+
+// How high the title area of a screen or record page is, from its top.
+constexpr int titleAreaHeight = 110;
+
+QRect titleArea(QWidget* window, QWidget* page) {
+    const QPoint topLeft = page->mapTo(window, QPoint(0, 0));
+    return QRect(topLeft, QSize(page->width(), std::min(titleAreaHeight, page->height())));
+}
+
+// The commonest colour in `area` of `shot`: what the text there stands on.
+QColor backgroundOf(const QImage& shot, const QRect& area) {
+    QHash<QRgb, int> counts;
+    QRgb best = 0;
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (const int count = ++counts[pixel]; count > most) {
+                most = count;
+                best = pixel;
+            }
+        }
+    return QColor::fromRgb(best);
+}
+
+// What a person reads in a widget: its text, its icon or its picture.
+bool showsSomething(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return !label->text().trimmed().isEmpty() || !label->pixmap().isNull();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return !edit->text().isEmpty();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return !button->text().isEmpty() || !button->icon().isNull();
+    return qobject_cast<QComboBox*>(widget) != nullptr;
+}
+
+// The texts and icons in the title area that hardly stand out from what they are drawn on.
+QStringList unreadable(QWidget* window, const QImage& shot, const QRect& area) {
+    QStringList out;
+    const double ratio = shot.devicePixelRatio();
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || !showsSomething(widget))
+            continue;
+        const QRect shown = widget->visibleRegion().boundingRect();
+        if (shown.isEmpty())
+            continue;
+        // Whole in the title area: a field half under its bottom edge belongs to the page below.
+        const QRect inWindow = QRect(widget->mapTo(window, shown.topLeft()), shown.size());
+        if (!area.contains(inWindow) || inWindow.width() < 4 || inWindow.height() < 4)
+            continue;
+        const QRect pixels(QPoint(int(inWindow.left() * ratio), int(inWindow.top() * ratio)),
+                           QPoint(int(inWindow.right() * ratio), int(inWindow.bottom() * ratio)));
+        const int base = Shots::lightness(backgroundOf(shot, pixels));
+        int most = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                most = std::max(most, std::abs(Shots::lightness(shot.pixelColor(x, y)) - base));
+        // A quarter of the way from the background's lightness: text a person can read.
+        if (most < 64) {
+            QString name = widget->accessibleName();
+            if (auto* label = qobject_cast<QLabel*>(widget); label && name.isEmpty())
+                name = label->text().left(30);
+            if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && name.isEmpty())
+                name = edit->text().left(30);
+            if (auto* button = qobject_cast<QAbstractButton*>(widget); button && name.isEmpty())
+                name = button->text().isEmpty() ? button->toolTip().left(30) : button->text();
+            out << QStringLiteral("%1 \"%2\" (%3)")
+                       .arg(QString::fromLatin1(widget->metaObject()->className()), name)
+                       .arg(most);
+        }
+    }
+    return out;
+}
+
+class ThemeSwitchTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Themes::install(); }
+    void cleanup() { Appearance::shared().setStored(QStringLiteral("system")); }
+
+    // Switching the theme with a screen or a record page open repaints it in the new colours, as
+    // the sidebar is: its title area changes, and every text and icon in it stays readable.
+    void openPageFollowsTheSwitch_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("toDark");
+        for (const QString& page : EveryPage::names()) {
+            QTest::newRow(qPrintable(page + QStringLiteral(" to dark"))) << page << true;
+            QTest::newRow(qPrintable(page + QStringLiteral(" to light"))) << page << false;
+        }
+    }
+    void openPageFollowsTheSwitch() {
+        QFETCH(QString, page);
+        QFETCH(bool, toDark);
+        Appearance::shared().setStored(toDark ? QStringLiteral("light") : QStringLiteral("dark"));
+        SampleStudio studio;
+        const Database& db = studio.store.db();
+        MainWindow window(studio.store);
+        EveryPage::open(window.nav(), db, page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        QWidget* shown = window.content()->currentPage();
+        QVERIFY(shown);
+        const QRect area = titleArea(&window, shown);
+        const QImage before = window.grab().toImage().copy(area);
+
+        // As the sidebar's Theme button does.
+        Appearance::shared().setStored(toDark ? QStringLiteral("dark") : QStringLiteral("light"));
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+
+        const QString name = QStringLiteral("theme-switch-") + QString(page).replace(u' ', u'-') +
+                             (toDark ? QStringLiteral("-to-dark") : QStringLiteral("-to-light"));
+        const QImage shot = Shots::take(&window, name);
+        QVERIFY(shot.copy(area) != before);
+        const QStringList faint = unreadable(&window, shot, area);
+        QVERIFY2(faint.isEmpty(), qPrintable(name + QStringLiteral(": ") + faint.join(QStringLiteral(", "))));
+    }
+};
+
+TAMREL_TEST(ThemeSwitchTest)
+
+} // namespace ThemeSwitchTestFile
+#include "ThemeSwitchTest.moc"
