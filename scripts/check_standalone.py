@@ -86,13 +86,26 @@ def jobs_for(build, wanted):
         folder = os.path.dirname(path)
         if folder not in by_folder or len(syntax_only(entry)) > len(syntax_only(by_folder[folder])):
             by_folder[folder] = entry
+    texts = {}
+
+    def includer(name):
+        """A source that includes the header by that name: a header of its own has its flags."""
+        pattern = re.compile(r'^\s*#\s*include\s*"(?:[^"]*/)?%s"' % re.escape(name), re.M)
+        for path, entry in sorted(by_file.items()):
+            if path not in texts:
+                with open(path, encoding="utf-8") as f:
+                    texts[path] = f.read()
+            if pattern.search(texts[path]):
+                return entry
+        return None
+
     for folder in FOLDERS:
         for directory, _, files in os.walk(os.path.join(ROOT, folder)):
             for name in sorted(files):
                 if not name.endswith(".h"):
                     continue
                 header = os.path.join(directory, name)
-                entry = by_file.get(header[:-2] + ".cpp") or by_folder.get(directory)
+                entry = by_file.get(header[:-2] + ".cpp") or includer(name) or by_folder.get(directory)
                 if entry is None:
                     continue
                 # Included from an otherwise empty file, as "#pragma once" in a main file warns.
