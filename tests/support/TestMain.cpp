@@ -84,6 +84,7 @@ int warningsBetweenTests = 0;
 
 // Qt Test's own fail-on-warning list is emptied after every test function, so the frame hands it the
 // patterns as such a warning comes: Qt Test then fails the function that printed it and names it.
+// Only the test's own thread touches that list (widgets live there; Qt Test doesn't lock it).
 void failOnPaintingOrLayoutWarnings(QtMsgType type, const QMessageLogContext& context,
                                     const QString& message) {
     if (type == QtWarningMsg && paintingOrLayoutWarning().match(message).hasMatch() &&
