@@ -24,9 +24,7 @@
 #include "security/gui/AdminLockAlerts.h"
 #include "settings/core/TamrelTeams.h"
 #include "store/core/Store.h"
-#include "ui/gui/OneLineFields.h"
-#include "ui/gui/PlainToolTips.h"
-#include "ui/gui/WheelGuard.h"
+#include "ui/gui/WidgetPolicy.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -102,9 +100,7 @@ int Application::run(int argc, char** argv) {
     CursorReport::schedule();
 
     Themes::install();
-    WheelGuard::install();
-    PlainToolTips::install();
-    OneLineFields::install();
+    WidgetPolicy::install();
     Appearance::shared().apply();
 
     // The admin lock asks through alerts and locks on sleep and screen locks from the moment a

@@ -9,7 +9,7 @@
 namespace PdfWriter {
 
 QString fileName(const QString& number) {
-    return DocumentFiles::savedName(number) + QStringLiteral(".pdf");
+    return DocumentFiles::savedName(DocumentFiles::savedName(number) + QStringLiteral(".pdf"));
 }
 
 int writeAll(const Database& db, const QString& folder) {

@@ -9,8 +9,56 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 
 namespace DocumentFiles {
+
+namespace {
+
+// Linux file systems (ext4, btrfs, xfs) take names of up to 255 bytes, counted in UTF-8. Writing over
+// a file that is there goes through a temporary name beside it, the name and ".XXXXXX" (QSaveFile),
+// which has to fit too: a name of 255 bytes saves once and then fails to be replaced.
+constexpr qsizetype maxNameBytes = 255 - 7;
+
+qsizetype utf8Size(QStringView text) {
+    return text.toUtf8().size();
+}
+
+// ".pdf" of "Invoice 7.pdf": a few ASCII letters and digits after the last dot, else nothing.
+QString extensionOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype length = name.size() - dot - 1;
+    if (dot <= 0 || length < 1 || length > 8)
+        return {};
+    for (const QChar c : QStringView(name).mid(dot + 1))
+        if (c.unicode() >= 128 || !c.isLetterOrNumber())
+            return {};
+    return name.mid(dot);
+}
+
+// The name cut to the file system's limit before its extension, after a whole character (a letter
+// with its accents, an emoji with its modifiers), and without the spaces the cut left at its end.
+QString fitted(const QString& name) {
+    if (utf8Size(name) <= maxNameBytes)
+        return name;
+    const QString extension = extensionOf(name);
+    const QString stem = name.left(name.size() - extension.size());
+    const qsizetype room = maxNameBytes - utf8Size(extension);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    for (qsizetype next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
+        bytes += utf8Size(QStringView(stem).mid(end, next - end));
+        if (bytes > room)
+            break;
+        end = next;
+    }
+    while (end > 0 && stem.at(end - 1).isSpace())
+        --end;
+    return stem.left(end) + extension;
+}
+
+} // namespace
 
 std::optional<QString> privateFolder(const QString& name) {
     // Qt makes the runtime folder ($XDG_RUNTIME_DIR, else one under /tmp named for the user) and
@@ -25,13 +73,23 @@ std::optional<QString> privateFolder(const QString& name) {
 }
 
 QString savedName(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            c = u'-';
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        // Invisible, and some turn the rest of the name around in a file manager (U+202E).
+        if (category == QChar::Other_Format)
+            continue;
+        if (c == U'/' || c == U'\\' || category == QChar::Other_Control)
+            out += u'-';
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    if (out.isEmpty() && !text.isEmpty())
+        out = QStringLiteral("-");
     if (out == u"." || out == u"..")
         out.fill(u'-');
-    return out;
+    return fitted(out);
 }
 
 QString attachmentName(const QString& text) {
@@ -45,8 +103,8 @@ QString attachmentName(const QString& text) {
 }
 
 QString documentFileName(const QString& word, const QString& number, const QString& clientName) {
-    return word + QLatin1Char(' ') + savedName(number) + QStringLiteral(" \u2013 ") + savedName(clientName) +
-           QStringLiteral(".pdf");
+    return savedName(word + QLatin1Char(' ') + savedName(number) + QStringLiteral(" \u2013 ") +
+                     savedName(clientName) + QStringLiteral(".pdf"));
 }
 
 QByteArray a4Pdf(const std::function<bool(QPainter& painter, const NextPage& nextPage)>& draw) {

@@ -17,17 +17,20 @@ namespace DocumentFiles {
 // swapped. None when it can't be made private.
 std::optional<QString> privateFolder(const QString& name);
 
-// A text fit to stand in a saved file's name, changed only where a file system would refuse it:
-// path separators and control characters become "-", so "A/B" reads "A-B" and no name can reach
-// another folder, and "." or ".." becomes "-" or "--". Commas and apostrophes stay as typed.
+// A text fit to stand in a saved file's name, changed only where a file system would refuse it or
+// a file manager would show another name: path separators and control characters become "-", so
+// "A/B" reads "A-B" and no name can reach another folder; "." or ".." becomes "-" or "--";
+// invisible format characters (U+202E, which shows "INV-7\u202Efdp.exe" as "INV-7exe.pdf") go; a
+// name longer than the file system's 255 bytes allow (less the room a replacing save needs) is cut
+// before its extension ("….pdf"), after a whole character. Commas and apostrophes stay as typed.
 QString savedName(const QString& text);
 
 // A saved name made fit to hand to the e-mail program as an attachment: also an apostrophe
 // becomes "’" and commas go, as some e-mail programs get several attachments joined by commas.
 QString attachmentName(const QString& text);
 
-// `word` + " " + number + " – " + client + ".pdf", both parts as savedName gives them:
-// "Invoice INV-7 – Acme.pdf".
+// `word` + " " + number + " – " + client + ".pdf", both parts and the whole as savedName gives
+// them: "Invoice INV-7 – Acme.pdf".
 QString documentFileName(const QString& word, const QString& number, const QString& clientName);
 
 // An A4 PDF at one unit a point, made by "Tamrel Studio", with the documents' fonts loaded.

@@ -21,6 +21,10 @@ InvoiceTimeButton::InvoiceTimeButton(Store& store, const QUuid& invoiceId, QWidg
     refresh();
 }
 
+InvoiceTimeSheet* InvoiceTimeButton::sheet() const {
+    return m_sheet;
+}
+
 void InvoiceTimeButton::refresh() {
     const auto time = TaskBilling::completedTimeFor(m_store.db(), m_invoiceId);
     m_applies = time.has_value();

@@ -18,7 +18,7 @@ public:
     // Whether the button has something to bill now.
     bool applies() const { return m_applies; }
     // The open question, if any.
-    InvoiceTimeSheet* sheet() const { return m_sheet; }
+    InvoiceTimeSheet* sheet() const;
     void press();
 
 Q_SIGNALS:

@@ -56,8 +56,8 @@ QByteArray pdfData(const Project& project, const Database& db, const ReportOptio
 }
 
 QString fileName(const Project& project) {
-    return QStringLiteral("Project report \u2013 ") + DocumentFiles::savedName(project.name) +
-           QStringLiteral(".pdf");
+    return DocumentFiles::savedName(QStringLiteral("Project report \u2013 ") +
+                                    DocumentFiles::savedName(project.name) + QStringLiteral(".pdf"));
 }
 
 std::optional<QString> tempPDF(const Project& project, const Database& db, const ReportOptions& options) {

@@ -13,6 +13,7 @@
 #include "ui/gui/StatTile.h"
 #include "ui/gui/Theme.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>

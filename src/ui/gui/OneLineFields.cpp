@@ -35,14 +35,6 @@ public:
 
 } // namespace
 
-void OneLineFields::install() {
-    static OneLineFields* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new OneLineFields(qApp);
-    qApp->installEventFilter(filter);
-}
-
 bool OneLineFields::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Polish)
         return false;

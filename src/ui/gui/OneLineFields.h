@@ -9,12 +9,9 @@
 class OneLineFields : public QObject {
     Q_OBJECT
 public:
-    // One for the whole application, made on the first call.
-    static void install();
+    // Installed on the application by WidgetPolicy.
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    using QObject::QObject;
 };

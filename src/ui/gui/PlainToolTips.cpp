@@ -10,14 +10,6 @@ QString PlainToolTips::asTyped(const QString& text) {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
-void PlainToolTips::install() {
-    static PlainToolTips* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new PlainToolTips(qApp);
-    qApp->installEventFilter(filter);
-}
-
 bool PlainToolTips::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
         return false;

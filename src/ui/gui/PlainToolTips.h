@@ -8,15 +8,12 @@
 class PlainToolTips : public QObject {
     Q_OBJECT
 public:
-    // One for the whole application, made on the first call.
-    static void install();
+    // Installed on the application by WidgetPolicy.
+    using QObject::QObject;
     // The tooltip text to hand to QToolTip so it shows exactly as typed: unchanged when Qt
     // wouldn't take it for markup, else escaped rich text.
     static QString asTyped(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    using QObject::QObject;
 };

@@ -11,14 +11,6 @@ bool turnsUnderTheWheel(QObject* object) {
 }
 } // namespace
 
-void WheelGuard::install() {
-    static WheelGuard* guard = nullptr;
-    if (guard || !qApp)
-        return;
-    guard = new WheelGuard(qApp);
-    qApp->installEventFilter(guard);
-}
-
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Polish && turnsUnderTheWheel(watched)) {
         // The wheel would otherwise hand such a field the focus on its way past.

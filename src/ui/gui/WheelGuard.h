@@ -8,12 +8,9 @@
 class WheelGuard : public QObject {
     Q_OBJECT
 public:
-    // One guard for the whole application, made on the first call.
-    static void install();
+    // Installed on the application by WidgetPolicy.
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    using QObject::QObject;
 };

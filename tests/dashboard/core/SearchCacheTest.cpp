@@ -133,6 +133,38 @@ private Q_SLOTS:
              [&] { store.update([](Database& db) { db.projects.editById(testId(10))->name = "Rebrand"; }); }},
             {"another home currency",
              [&] { store.update([](Database& db) { db.settings.currencyCode = "EUR"; }); }},
+            // Records in another order: the same records at other places, each entry to be found
+            // where it now stands.
+            {"a task moved to the front", [&] { store.update([](Database& db) { db.tasks.move(3, 0); }); }},
+            {"a task moved to the end", [&] { store.update([](Database& db) { db.tasks.move(0, 3); }); }},
+            {"two clients swapped",
+             [&] { store.update([](Database& db) { db.clients.swapItemsAt(0, 1); }); }},
+            {"the tasks reversed",
+             [&] {
+                 store.update([](Database& db) {
+                     for (qsizetype i = 0; i < db.tasks.size(); ++i)
+                         db.tasks.move(db.tasks.size() - 1, i);
+                 });
+             }},
+            {"projects swapped and a client's notes reordered",
+             [&] {
+                 store.update([](Database& db) {
+                     db.projects.swapItemsAt(0, 1);
+                     db.clients.editById(testId(1))->notes.move(0, 3);
+                 });
+             }},
+            {"a task moved and renamed in one change",
+             [&] {
+                 store.update([](Database& db) {
+                     db.tasks.move(1, 3);
+                     db.tasks[3].title = QStringLiteral("Kiln logo");
+                 });
+             }},
+            {"undone back past the reorders",
+             [&] {
+                 for (int i = 0; i < 6; ++i)
+                     store.undo();
+             }},
             {"a binned client: its documents keep no name", [&] { Bin::binClient(store, testId(1)); }},
             {"a client added with the same id",
              [&] {

@@ -81,6 +81,64 @@ private Q_SLOTS:
         QCOMPARE(DocumentFiles::attachmentName(text), attachment);
     }
 
+    // A name as typed becomes a file the file system takes and a file manager shows as it is: at
+    // most 255 bytes of UTF-8, its extension and whole characters kept, no invisible format
+    // characters (U+202E would show "INV-7\u202Efdp.exe" as another name).
+    void namesFitTheFileSystem_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("saved");
+        const QString start = QStringLiteral("Invoice INV-7 \u2013 ");
+        // 18 bytes before the client and 4 after leave 226 of 248 (a replacing save adds 7 to the
+        // name): 113 "é" of two bytes, 75 "é" of three.
+        QTest::newRow("300 \u00e9") << "INV-7" << QString(300, QChar(0xE9))
+                                    << start + QString(113, QChar(0xE9)) + QStringLiteral(".pdf");
+        QTest::newRow("300 e and a combining accent")
+            << "INV-7" << QStringLiteral("e\u0301").repeated(300)
+            << start + QStringLiteral("e\u0301").repeated(75) + QStringLiteral(".pdf");
+        QTest::newRow("cut at a space")
+            << "INV-7" << QStringLiteral("a").repeated(225) + QStringLiteral(" bc")
+            << start + QStringLiteral("a").repeated(225) + QStringLiteral(".pdf");
+        QTest::newRow("right-to-left override") << QStringLiteral("INV-7\u202Efdp.exe") << "Acme"
+                                                << QStringLiteral("Invoice INV-7fdp.exe \u2013 Acme.pdf");
+        QTest::newRow("only format characters")
+            << QStringLiteral("\u202E\u200B") << QStringLiteral("A\u2066cme")
+            << QStringLiteral("Invoice - \u2013 Acme.pdf");
+        QTest::newRow("slash and comma")
+            << "INV/7"
+            << "Smith, Jones" << QStringLiteral("Invoice INV-7 \u2013 Smith, Jones.pdf");
+    }
+    void namesFitTheFileSystem() {
+        QFETCH(QString, number);
+        QFETCH(QString, client);
+        QFETCH(QString, saved);
+        RuntimeDir runtime;
+        DocumentFixture f;
+        f.invoice.number = number;
+        f.db.clients.editById(*f.invoice.clientId)->name = client;
+        const QString name = InvoiceExporter::fileName(f.invoice, f.db);
+        QCOMPARE(name, saved);
+        const InvoiceExporter::PdfFile attached = InvoiceExporter::tempPDF(f.invoice, f.db);
+        QVERIFY2(attached.ok(), qPrintable(attached.error));
+        QCOMPARE(QFileInfo(attached.path).fileName(), DocumentFiles::attachmentName(name));
+        QTemporaryDir folder;
+        for (const QString& each : {name, DocumentFiles::attachmentName(name)}) {
+            QVERIFY2(each.toUtf8().size() <= 255, qPrintable(each));
+            QVERIFY(each.endsWith(QStringLiteral(".pdf")));
+            for (const uint c : each.toUcs4())
+                QVERIFY2(QChar::category(c) != QChar::Other_Format, qPrintable(each));
+            // Saved, saved again over the first copy, and read back by that name: the file system
+            // took it whole.
+            for (const QByteArray& bytes : {QByteArray("%PDF-1"), QByteArray("%PDF-2")}) {
+                const auto failed = DocumentFiles::write(QDir(folder.path()).filePath(each), bytes);
+                QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+                QVERIFY(QDir(folder.path()).entryList(QDir::Files).contains(each));
+                QCOMPARE(readFile(QDir(folder.path()).filePath(each)), bytes);
+            }
+        }
+        QCOMPARE(PdfReading(readFile(attached.path)).pages(), 1);
+    }
+
     void fileNames() {
         DocumentFixture f;
         f.invoice.number = QStringLiteral("INV/7");

@@ -9,6 +9,7 @@
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockBanner.h"
 #include "security/gui/LockedPasswordField.h"
+#include "ui/gui/FitLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

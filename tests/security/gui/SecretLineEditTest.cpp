@@ -6,6 +6,7 @@
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/SecretLineEdit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>

@@ -9,7 +9,6 @@
 #include "store/core/Store.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/NumberField.h"
-#include "ui/gui/OneLineFields.h"
 #include "ui/gui/Stepper.h"
 
 #include <QAbstractButton>
@@ -79,10 +78,7 @@ void retype(QLineEdit* field, const QString& text) {
 class FirstRunSetupSheetTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        Themes::install();
-        OneLineFields::install();
-    }
+    void initTestCase() { Themes::install(); }
 
     // A new workspace opens on an empty business name, with the start button off until one is given.
     void whatANewUserSees() {

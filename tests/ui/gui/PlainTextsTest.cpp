@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-#include "ui/gui/PlainToolTips.h"
 #include "ui/gui/Ui.h"
 
 #include <QHelpEvent>
@@ -31,7 +30,6 @@ void askForTip(QWidget* widget, const QPoint& pos) {
 class PlainTextsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { PlainToolTips::install(); }
     void cleanup() { QToolTip::hideText(); }
 
     void alertTextsArePlain() {

@@ -1,9 +1,8 @@
 #include "TestSupport.h"
 
-#include "ui/gui/WheelGuard.h"
-
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -60,8 +59,6 @@ void wheelOver(QWidget* field) {
 class WheelGuardTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { WheelGuard::install(); }
-
     void onlyAFocusedFieldTakesTheWheel_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<bool>("focused");
