@@ -100,18 +100,6 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() >= SearchOverlay::fadeMs - 20, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(SearchOverlay::fadeMs, 120);
 
-        // The palette's own drop shadow sits inside the fade's effect, and Qt paints no effect inside
-        // another: as the palette repaints it says so (and the palette goes blank). Expected here
-        // only while the palette still carries an effect of its own.
-        if (overlay->searchPalette()->graphicsEffect())
-            for (const char* warning :
-                 {"QPainter::begin: A paint device can only be painted by one painter at a time.",
-                  "QPainter::translate: Painter not active", "QPainter::worldTransform: Painter not active",
-                  "QWidgetEffectSourcePrivate::pixmap: Painter not active",
-                  "QPainter::worldTransform: Painter not active",
-                  "QPainter::setWorldTransform: Painter not active",
-                  "QPainter::setWorldTransform: Painter not active"})
-                QTest::ignoreMessage(QtWarningMsg, warning);
         QTest::keyClicks(overlay->searchPalette()->field(), QStringLiteral("kiln"));
         QTest::keyClick(overlay->searchPalette()->field(), Qt::Key_Escape);
         QVERIFY(!nav.searching());
