@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-charts-dev libqt6opengl6-dev
   libsimdjson-dev rapidjson-dev libicu-dev libzip-dev libssl-dev libpoppler-qt6-dev
   libsecret-1-dev libpam0g-dev libpam-wrapper gnome-keyring dbus libsecret-tools
-  libbenchmark-dev
+  libbenchmark-dev valgrind
   libical-dev python3-dbusmock
   fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils
   xvfb xauth dbus-daemon xclip
