@@ -10,6 +10,7 @@ FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     finds = other.finds;
     stores = other.stores;
     removes = other.removes;
+    relabels = other.relabels;
     items = other.items;
     m_held = false;
     m_released.wakeAll();
@@ -84,4 +85,15 @@ std::optional<QString> FakeKeyring::label(const QString& service, const QString&
     if (refuseReads || item == items.constEnd())
         return std::nullopt;
     return item->label;
+}
+
+bool FakeKeyring::relabel(const QString& service, const QString& account, const QString& label) {
+    QMutexLocker locker(&m_mutex);
+    pass(locker);
+    ++relabels;
+    const auto item = items.find({service, account});
+    if (refuseWrites || locked || item == items.end())
+        return false;
+    item->label = label;
+    return true;
 }

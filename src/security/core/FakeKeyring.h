@@ -28,6 +28,7 @@ public:
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
     std::optional<QString> label(const QString& service, const QString& account) override;
+    bool relabel(const QString& service, const QString& account, const QString& label) override;
 
     // Calls made from now wait until release().
     void hold();
@@ -43,6 +44,7 @@ public:
     int finds = 0;
     int stores = 0;
     int removes = 0;
+    int relabels = 0;
     QMap<Key, Item> items;
 
 private:

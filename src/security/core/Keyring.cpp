@@ -48,3 +48,10 @@ void Keyring::removeLater(QObject* context, const QString& service, const QStrin
         OffThread::Lane::keyring, context, [this, service, account] { return remove(service, account); },
         std::move(done));
 }
+
+void Keyring::relabelLater(QObject* context, const QString& service, const QString& account,
+                           const QString& label, std::function<void(bool)> done) {
+    OffThread::run<bool>(
+        OffThread::Lane::keyring, context,
+        [this, service, account, label] { return relabel(service, account, label); }, std::move(done));
+}

@@ -34,6 +34,9 @@ public:
     virtual bool remove(const QString& service, const QString& account) = 0;
     // The item's label; none when there is no item, it has no label or the keyring refused.
     virtual std::optional<QString> label(const QString& service, const QString& account) = 0;
+    // Gives the item a new label and leaves its data alone, so no secret is read for it. True when
+    // the keyring took it; false when there is no item or the keyring refused (a locked item).
+    virtual bool relabel(const QString& service, const QString& account, const QString& label) = 0;
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
     // as a queued call to `context`, dropped when the context is gone or the program quits. The
@@ -45,6 +48,8 @@ public:
                     const QByteArray& data, std::function<void(bool)> done);
     void removeLater(QObject* context, const QString& service, const QString& account,
                      std::function<void(bool)> done);
+    void relabelLater(QObject* context, const QString& service, const QString& account, const QString& label,
+                      std::function<void(bool)> done);
 
     // The keyring the program's services use: the Secret Service unless replaced (tests put a
     // FakeKeyring here so that nothing reaches the user's keyring).

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 const char* const loginVaultEntryKeys[] = {"login", "address", "username", "password", "notes", "id"};
@@ -189,25 +191,100 @@ std::optional<Vault::Failure> LoginVault::setPassword(const QString& password, c
 void LoginVault::setPassword(const QString& password, const QUuid& credential, const QUuid& owner,
                              const QString& ownerName, const QList<Credential>& credentials, QObject* context,
                              FailureAnswer done) {
+    QString login;
+    for (const Credential& each : credentials)
+        if (each.id == credential)
+            login = loginText(each);
+    const int ticket = m_nextTicket++;
+    m_saving.insert(ticket, {owner, login, ownerName});
     const QPointer<QObject> target(context);
-    const FailureAnswer reply = [target, done = std::move(done)](std::optional<Vault::Failure> failure) {
+    const FailureAnswer reply = [this, ticket, target,
+                                 done = std::move(done)](std::optional<Vault::Failure> failure) {
+        if (failure)
+            m_refused.append(m_saving.value(ticket));
         if (target)
             done(failure);
+        finishSave(ticket);
     };
     // The vault's own context: the password is saved even when the screen goes meanwhile.
-    passwords(owner, m_guard.get(), [=, this](const std::optional<Passwords>& current) {
-        if (!current) {
+    passwords(owner, m_guard.get(), [=, this](const std::optional<Passwords>& read) {
+        if (!read) {
             reply(Vault::Failure::noKey);
             return;
         }
+        // Built on what the vault holds now, not on what this read gave: saves for the owner
+        // answered before this one (from the same read) are in it.
+        const auto held = known(owner);
+        const Passwords current = held && *held ? **held : *read;
         const Known before = m_cache.value(owner);
-        const Known next = changed(credential, password, *current);
+        const Known next = changed(credential, password, current);
         m_cache.insert(owner, next);
         write(owner, ownerName, credentials, m_guard.get(), [=, this](std::optional<Vault::Failure> failure) {
             written(owner, before, next, failure.has_value());
             reply(failure);
         });
     });
+}
+
+void LoginVault::finishSave(int ticket) {
+    const QUuid owner = m_saving.take(ticket).owner;
+    removeIfUnreachable(owner);
+    notifySaved();
+}
+
+void LoginVault::cleanedUp() {
+    --m_cleaning;
+    notifySaved();
+}
+
+void LoginVault::notifySaved() {
+    if (!m_saving.isEmpty() || m_cleaning > 0)
+        return;
+    for (const auto& [context, done] : std::exchange(m_whenSaved, {}))
+        if (context)
+            done();
+}
+
+void LoginVault::whenSaved(QObject* context, std::function<void()> done) {
+    m_whenSaved.append({QPointer<QObject>(context), std::move(done)});
+    notifySaved();
+}
+
+bool LoginVault::isSaving(const QUuid& owner) const {
+    return std::any_of(m_saving.begin(), m_saving.end(),
+                       [&](const Unsaved& save) { return save.owner == owner; });
+}
+
+void LoginVault::removeUnreachable(Reachable reachable) {
+    m_reachable = std::move(reachable);
+    for (const QUuid& owner : QSet<QUuid>(m_stored))
+        removeIfUnreachable(owner);
+}
+
+void LoginVault::removeIfUnreachable(const QUuid& owner) {
+    if (!m_reachable || !m_stored.contains(owner) || isSaving(owner) || m_reachable(owner))
+        return;
+    m_stored.remove(owner);
+    ++m_cleaning;
+    keyring().removeLater(m_guard.get(), service(), idText(owner), [this, owner](bool ok) {
+        if (ok) {
+            m_cache.remove(owner);
+            m_denied.remove(owner);
+        } else {
+            // Kept (a locked keyring): tried again at the next chance.
+            m_stored.insert(owner);
+        }
+        cleanedUp();
+    });
+}
+
+void LoginVault::relabel(const QUuid& owner, const QString& ownerName) {
+    const auto known = m_cache.constFind(owner);
+    if (known == m_cache.constEnd() || known->withPassword.isEmpty())
+        return;
+    ++m_cleaning;
+    keyring().relabelLater(m_guard.get(), service(), idText(owner), label(ownerName),
+                           [this](bool) { cleanedUp(); });
 }
 
 LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential>& credentials) const {
@@ -224,6 +301,7 @@ LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential
 }
 
 void LoginVault::removed(const QUuid& owner) {
+    m_stored.remove(owner);
     m_cache.insert(owner, Known());
 }
 
@@ -246,6 +324,7 @@ std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QStrin
     }
     if (!keyring().store(service(), idText(owner), label(ownerName), write.data))
         return Vault::Failure::noKey;
+    m_stored.insert(owner);
     return std::nullopt;
 }
 
@@ -271,13 +350,20 @@ void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList
         });
         return;
     case Write::Kind::store:
-        keyring().storeLater(m_guard.get(), service(), idText(owner), label(ownerName), write.data, answer);
+        keyring().storeLater(m_guard.get(), service(), idText(owner), label(ownerName), write.data,
+                             [this, owner, answer](bool ok) {
+                                 if (ok)
+                                     m_stored.insert(owner);
+                                 answer(ok);
+                             });
         return;
     }
 }
 
 bool LoginVault::remove(const QUuid& owner) {
     const bool removed = keyring().remove(service(), idText(owner));
+    if (removed)
+        m_stored.remove(owner);
     m_cache.remove(owner);
     m_denied.remove(owner);
     return removed;
@@ -287,6 +373,8 @@ void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
     keyring().removeLater(
         m_guard.get(), service(), idText(owner),
         [this, owner, target = QPointer<QObject>(context), done = std::move(done)](bool ok) {
+            if (ok)
+                m_stored.remove(owner);
             m_cache.remove(owner);
             m_denied.remove(owner);
             if (target)
@@ -305,6 +393,11 @@ void LoginVault::clearCache() {
     m_cache.clear();
     m_denied.clear();
     m_reading.clear();
+    m_saving.clear();
+    m_refused.clear();
+    m_cleaning = 0;
+    m_stored.clear();
+    m_reachable = nullptr;
 }
 
 void LoginVault::setKeepsTexts(bool keeps) {

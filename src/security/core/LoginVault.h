@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QObject;
 
@@ -66,6 +69,29 @@ public:
     void setPassword(const QString& password, const QUuid& credential, const QUuid& owner,
                      const QString& ownerName, const QList<Credential>& credentials, QObject* context,
                      FailureAnswer done);
+    // The typed passwords whose save hasn't been answered yet: the login's text and its owner's
+    // name, in the order typed.
+    struct Unsaved {
+        QUuid owner;
+        QString login;
+        QString ownerName;
+    };
+    QList<Unsaved> unsaved() const { return m_saving.values(); }
+    // The typed passwords the keyring refused since the last call.
+    QList<Unsaved> takeRefused() { return std::exchange(m_refused, {}); }
+    // Calls `done` on `context` once no save or clean-up of this vault is out (at once when none
+    // is); dropped when the context is gone by then.
+    void whenSaved(QObject* context, std::function<void()> done);
+    // Labels the owner's item with `ownerName` without its passwords: what a rewrite does when
+    // the texts aren't kept. Nothing is asked of the keyring for an owner without an item.
+    void relabel(const QUuid& owner, const QString& ownerName);
+    // Whether the user can still get back to an owner (the workspace, the bin, the undo history).
+    using Reachable = std::function<bool(const QUuid&)>;
+    // Removes the items this run stored for owners `reachable` no longer finds, and from then on
+    // any such item once its save is answered. A launch removes nothing: only items this run
+    // wrote are looked at, so no unlock prompt comes of it.
+    void removeUnreachable(Reachable reachable);
+
     // Rewrites (or, with no password among `credentials`, deletes) the owner's item from the
     // cached passwords. Nothing is written for an owner without a cache entry; an owner whose
     // texts were dropped at a lock can't be written (noKey).
@@ -80,8 +106,11 @@ public:
 
     bool isDenied(const QUuid& owner) const { return m_denied.contains(owner); }
     bool isCached(const QUuid& owner) const { return m_cache.contains(owner); }
+    // Whether the owner's password texts are in memory, so its item can be rewritten.
+    bool hasTexts(const QUuid& owner) const { return isCached(owner) && !m_cache.value(owner).textsDropped; }
     // "Try again": the next read asks the keyring again.
     void forget(const QUuid& owner);
+    // Forgets everything of this run (tests: a save still out is no longer waited for).
     void clearCache();
     // Drops the cached password texts (the admin lock closed), keeping which logins have one.
     void dropPasswords();
@@ -134,6 +163,22 @@ private:
     QSet<QUuid> m_denied;
     // The answers waiting for an owner's read that is out.
     QHash<QUuid, QList<PasswordsAnswer>> m_reading;
+    // Saves out, by ticket (in the order started), and clean-ups out.
+    QMap<int, Unsaved> m_saving;
+    QList<Unsaved> m_refused;
+    int m_nextTicket = 0;
+    int m_cleaning = 0;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_whenSaved;
+    // Owners whose item this run stored, and the test of whether they can still be reached.
+    QSet<QUuid> m_stored;
+    Reachable m_reachable;
+    void finishSave(int ticket);
+    void cleanedUp();
+    void notifySaved();
+    // Removes the owner's item when it was stored this run, the owner is out of reach and no
+    // save of its own is out.
+    void removeIfUnreachable(const QUuid& owner);
+    bool isSaving(const QUuid& owner) const;
     bool m_keepsTexts = true;
     // The context of the vault's own part of an answer: gone with the vault.
     std::unique_ptr<QObject> m_guard;

@@ -111,10 +111,16 @@ void OwnerLogins::leave(Store& store, LoginVault& vault, LoginOwner kind, const 
     LoginVault* logins = &vault;
     Store* workspace = &store;
     const auto rewrite = [workspace, logins, kind, owner] {
-        if (logins->isCached(owner) && ownerLoginsExists(workspace->db(), kind, owner))
-            logins->write(owner, ownerName(workspace->db(), kind, owner),
-                          stored(workspace->db(), kind, owner), workspace,
-                          [](std::optional<Vault::Failure>) {});
+        if (!logins->isCached(owner) || !ownerLoginsExists(workspace->db(), kind, owner))
+            return;
+        const QString name = ownerName(workspace->db(), kind, owner);
+        // Without the texts (the lock closed) only the label can follow the owner's name.
+        if (!logins->hasTexts(owner)) {
+            logins->relabel(owner, name);
+            return;
+        }
+        logins->write(owner, name, stored(workspace->db(), kind, owner), workspace,
+                      [](std::optional<Vault::Failure>) {});
     };
     if (kind != LoginOwner::project) {
         rewrite();
@@ -215,16 +221,28 @@ bool OwnerLogins::edit(Store& store, LoginOwner kind, const QUuid& owner, const 
 
 void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
                                const QUuid& credential, const QString& password, QObject* context,
-                               FailureAnswer done) {
+                               SaveAnswer done) {
     Store* workspace = &store;
-    vault.setPassword(password, credential, owner, ownerName(store.db(), kind, owner),
-                      stored(store.db(), kind, owner), &store,
-                      [workspace, kind, owner, credential, target = QPointer<QObject>(context),
+    const QString name = ownerName(store.db(), kind, owner);
+    const QList<Credential> logins = stored(store.db(), kind, owner);
+    QString login;
+    for (const Credential& each : logins)
+        if (each.id == credential)
+            login = LoginVault::loginText(each);
+    vault.setPassword(password, credential, owner, name, logins, &store,
+                      [workspace, kind, owner, credential, login, name, target = QPointer<QObject>(context),
                        done = std::move(done)](std::optional<Vault::Failure> failure) {
                           if (!failure)
                               edit(*workspace, kind, owner, credential,
                                    [](Credential& login) { login.encryptedPassword.reset(); });
-                          if (target)
-                              done(failure);
+                          const bool shown = target && done(failure);
+                          if (failure && !shown)
+                              workspace->setLastError(unsavedMessage(login, name));
                       });
+}
+
+QString OwnerLogins::unsavedMessage(const QString& login, const QString& ownerName) {
+    return QStringLiteral("The password of “") + login + QStringLiteral("”") +
+           (ownerName.isEmpty() ? QString() : QStringLiteral(" for ") + ownerName) +
+           QStringLiteral(" couldn't be saved because the keyring wasn't available. It hasn't been stored.");
 }

@@ -52,8 +52,13 @@ void remove(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner
 bool edit(Store& store, LoginOwner kind, const QUuid& owner, const QUuid& credential,
           const std::function<void(Credential&)>& change);
 // Saves (or, empty, clears) a login's password; once saved, an older encrypted value is dropped.
-// `done` hears whether it was saved.
+// `done` hears whether it was saved and says whether its screen showed a refusal; one it didn't
+// show (the screen left or gone) goes to the store's error, so the user hears of it wherever they
+// are.
+using SaveAnswer = std::function<bool(std::optional<Vault::Failure>)>;
 void savePassword(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
-                  const QUuid& credential, const QString& password, QObject* context, FailureAnswer done);
+                  const QUuid& credential, const QString& password, QObject* context, SaveAnswer done);
+// The window's sentence for a typed password the keyring didn't take.
+QString unsavedMessage(const QString& login, const QString& ownerName);
 
 } // namespace OwnerLogins

@@ -125,3 +125,30 @@ std::optional<QString> SecretKeyring::label(const QString& service, const QStrin
     g_list_free_full(*found, g_object_unref);
     return label;
 }
+
+bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {
+    // Found without unlocking: a locked item refuses the change rather than prompting for it.
+    const std::optional<GList*> found = secretKeyringItems(service.toUtf8(), account.toUtf8());
+    if (!found)
+        return false;
+    bool relabelled = *found != nullptr;
+    const QByteArray text = label.toUtf8();
+    for (GList* entry = *found; entry; entry = entry->next) {
+        if (!SECRET_IS_ITEM(entry->data)) {
+            relabelled = false;
+            continue;
+        }
+        gchar* current = secret_item_get_label(SECRET_ITEM(entry->data));
+        const bool same = current && text == current;
+        g_free(current);
+        if (same)
+            continue;
+        GError* error = nullptr;
+        const gboolean set =
+            secret_item_set_label_sync(SECRET_ITEM(entry->data), text.constData(), nullptr, &error);
+        if (secretKeyringFailed(error) || !set)
+            relabelled = false;
+    }
+    g_list_free_full(*found, g_object_unref);
+    return relabelled;
+}

@@ -11,4 +11,5 @@ public:
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
+    bool relabel(const QString& service, const QString& account, const QString& label) override;
 };

@@ -228,7 +228,8 @@ void CredentialEditor::commitPassword() {
         return;
     const QString password = *m_pending;
     m_pending.reset();
-    // Saved even when this editor goes meanwhile; only the message needs it.
+    // Saved even when this editor goes meanwhile; only the message needs it. A refusal this
+    // editor can't show (its tab left) is the window's to say.
     OwnerLogins::savePassword(
         m_store, m_vault, m_kind, m_owner, m_id, password, this,
         [this](std::optional<Vault::Failure> failure) {
@@ -242,6 +243,10 @@ void CredentialEditor::commitPassword() {
                 m_error.reset();
             }
             showMessage();
+            // A refused read makes the owner's item unavailable: the field says so at once.
+            m_password->setUnavailable(m_vault.isDenied(m_owner));
+            Q_EMIT passwordSaveAnswered();
+            return isVisible();
         });
 }
 

@@ -57,6 +57,8 @@ public:
 
 Q_SIGNALS:
     void removeRequested(const QUuid& credential);
+    // A typed password's save was answered, taken or refused.
+    void passwordSaveAnswered();
 
 private:
     QWidget* row(const QString& caption, QWidget* content);

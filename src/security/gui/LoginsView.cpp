@@ -7,6 +7,7 @@
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockBanner.h"
 #include "security/gui/CredentialEditor.h"
+#include "security/gui/LockedPasswordField.h"
 #include "store/core/Store.h"
 #include "ui/core/StatusColors.h"
 #include "ui/gui/AddButton.h"
@@ -203,6 +204,13 @@ void LoginsView::rebuild() {
         auto* editor = new CredentialEditor(m_store, m_vault, m_lock, m_clipboard, m_kind, m_owner, login,
                                             OwnerLogins::removable(m_store.db(), m_kind, m_owner, login.id));
         connect(editor, &CredentialEditor::removeRequested, this, &LoginsView::remove);
+        // A save refused at its read leaves the owner's item unavailable: "Try again" shows now.
+        connect(editor, &CredentialEditor::passwordSaveAnswered, this, [this] {
+            const bool denied = m_vault.isDenied(m_owner);
+            m_notice->setVisible(denied);
+            for (CredentialEditor* each : std::as_const(m_editors))
+                each->passwordField()->setUnavailable(denied);
+        });
         list->addWidget(editor);
         editor->show(); // now, not once the layout gets round to it
         m_editors << editor;

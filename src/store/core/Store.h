@@ -87,6 +87,8 @@ public:
     bool canRedo() const { return !m_redoStack.isEmpty(); }
     const QList<Database>& undoStack() const { return m_undoStack; }
     const QList<Database>& redoStack() const { return m_redoStack; }
+    // The workspace before the change not yet pushed onto the undo stack, when there is one.
+    const std::optional<Database>& undoBase() const { return m_undoBase; }
     // Called first by undo and redo so a field being edited commits its pending edit.
     void setEndEditing(std::function<void()> endEditing) { m_endEditing = std::move(endEditing); }
 

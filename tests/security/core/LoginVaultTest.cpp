@@ -301,6 +301,49 @@ private Q_SLOTS:
         QCOMPARE(keyring.finds, finds + 1);
     }
 
+    // Saves for one owner made while its read is out (the keyring's unlock prompt open): each
+    // builds on the ones answered before it, so every password lands next to what the item held.
+    void quickSavesForOneOwnerAllLand_data() {
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<bool>("keepsTexts"); // the admin lock open
+        for (int saves : {2, 3})
+            for (bool keeps : {false, true})
+                QTest::addRow("%d saves, texts %s", saves, keeps ? "kept" : "dropped") << saves << keeps;
+    }
+    void quickSavesForOneOwnerAllLand() {
+        QFETCH(int, saves);
+        QFETCH(bool, keepsTexts);
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost),
+                                       login(3, CredentialKind::ftpHost), login(4, CredentialKind::dnsHost)};
+        keyring.items.insert(
+            {QStringLiteral("test-vault.client"), account},
+            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
+        LoginVault vault = clients();
+        vault.setKeepsTexts(keepsTexts);
+        QObject context;
+        QList<std::optional<Vault::Failure>> answers;
+        bool saved = false;
+        keyring.hold();
+        for (int i = 0; i < saves; ++i)
+            vault.setPassword(QStringLiteral("typed-%1").arg(i), testId(102 + i), owner,
+                              QStringLiteral("Acme"), logins, &context,
+                              [&](std::optional<Vault::Failure> failure) { answers << failure; });
+        QCOMPARE(vault.unsaved().size(), saves);
+        QCOMPARE(vault.unsaved().first().login, QStringLiteral("Mail host"));
+        vault.whenSaved(&context, [&] { saved = true; });
+        QTRY_VERIFY(keyring.heldCalls() > 0);
+        QVERIFY(!saved);
+        keyring.release();
+        QTRY_VERIFY(saved);
+        QCOMPARE(answers, QList<std::optional<Vault::Failure>>(saves, std::nullopt));
+        QVERIFY(vault.unsaved().isEmpty());
+        LoginVault::Passwords expected{{idText(1), QStringLiteral("before")}};
+        for (int i = 0; i < saves; ++i)
+            expected.insert(idText(2 + i), QStringLiteral("typed-%1").arg(i));
+        QCOMPARE(*LoginVault::readEntries(keyring.items.first().data), expected);
+        QCOMPARE(keyring.finds, 1); // one read, however many saves waited on it
+    }
+
     void vaultsNeverCross() {
         LoginVault clientVault = clients();
         LoginVault projectVault(QStringLiteral(".project"), QStringLiteral("Tamrel Studio project – "),

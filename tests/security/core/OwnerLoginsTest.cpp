@@ -60,7 +60,11 @@ struct Owners {
                                        const QUuid& credential, const QString& password) {
         QObject context;
         return *Answered::value<std::optional<Vault::Failure>>([&](OwnerLogins::FailureAnswer done) {
-            OwnerLogins::savePassword(store, vault, kind, owner, credential, password, &context, done);
+            OwnerLogins::savePassword(store, vault, kind, owner, credential, password, &context,
+                                      [done](std::optional<Vault::Failure> failure) {
+                                          done(failure);
+                                          return true;
+                                      });
         });
     }
     QList<Credential> of(LoginOwner kind) const {
@@ -223,6 +227,59 @@ private Q_SLOTS:
         OwnerLogins::leave(owners.store, owners.projects, LoginOwner::project, projectId);
         QVERIFY(Answered::settle());
         QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio project – P-0003 Shop"));
+    }
+
+    // With the texts dropped (the admin lock closed) the item can't be rewritten, but its label
+    // still follows the owner's name, and its passwords stay as they were.
+    void leavingRelabelsWithoutTheTexts() {
+        Owners owners(QList<Credential>{login(1, CredentialKind::webHost, "Krystal")}, std::nullopt);
+        QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, testId(101), "pw"));
+        const QByteArray data = owners.keyring.items.first().data;
+        owners.clients.setKeepsTexts(false);
+        owners.store.update(
+            [](Database& db) { db.clients.editById(clientId)->name = QStringLiteral("Acme Ltd"); });
+        OwnerLogins::leave(owners.store, owners.clients, LoginOwner::client, clientId);
+        QVERIFY(Answered::settle());
+        QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme Ltd"));
+        QCOMPARE(owners.keyring.items.first().data, data);
+        QCOMPARE(owners.keyring.relabels, 1);
+    }
+
+    // A refused save reaches the user: on the screen that took it while that shows it, else in
+    // the window's error, naming the login and its owner.
+    void aRefusedSaveIsToldWhereverTheUserIs_data() {
+        QTest::addColumn<int>("screen"); // 0 gone, 1 left (hidden), 2 shown
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("windowTold");
+        QTest::newRow("screen gone") << 0 << true << true;
+        QTest::newRow("screen left") << 1 << true << true;
+        QTest::newRow("screen shown") << 2 << true << false;
+        QTest::newRow("taken, screen gone") << 0 << false << false;
+    }
+    void aRefusedSaveIsToldWhereverTheUserIs() {
+        QFETCH(int, screen);
+        QFETCH(bool, refused);
+        QFETCH(bool, windowTold);
+        Owners owners(QList<Credential>{login(1, CredentialKind::webHost, "Krystal")}, std::nullopt);
+        owners.keyring.refuseWrites = refused;
+        owners.keyring.hold();
+        auto context = std::make_unique<QObject>();
+        bool answered = false;
+        OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId, testId(101),
+                                  "pw", context.get(), [&](std::optional<Vault::Failure>) {
+                                      answered = true;
+                                      return screen == 2;
+                                  });
+        if (screen == 0)
+            context.reset();
+        owners.keyring.release();
+        QVERIFY(Answered::settle());
+        QCOMPARE(answered, screen != 0);
+        QCOMPARE(owners.store.lastError().value_or(QString()),
+                 windowTold
+                     ? QStringLiteral("The password of “Web host – Krystal” for Acme couldn't be saved "
+                                      "because the keyring wasn't available. It hasn't been stored.")
+                     : QString());
     }
 
     void savingDropsAnOlderValueOnlyOnceSaved() {
