@@ -1,5 +1,7 @@
 #include "app/gui/AppQuit.h"
 
+#include "security/core/LoginVault.h"
+#include "security/gui/CredentialEditor.h"
 #include "store/core/Store.h"
 
 #include <QApplication>
@@ -10,9 +12,102 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 bool quitting = false;
+// Between the save and the end: the keyring or the user is still to answer.
+bool settling = false;
+
+AppQuit::UnsavedQuestion& unsavedQuestion() {
+    static AppQuit::UnsavedQuestion current;
+    return current;
+}
+
+void defaultFinish() {
+    QTimer::singleShot(AppQuit::fallbackDelayMs, qApp, [] { AppQuit::forcedExit(); });
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+std::function<void()>& finishStep() {
+    static std::function<void()> current = defaultFinish;
+    return current;
+}
+
+// The typed passwords not in the keyring: saves still out, and saves refused since `takeRefused`
+// was last called (at the start of the quit: earlier ones were told where they happened).
+QList<std::pair<QString, QString>> unsavedLogins() {
+    QList<std::pair<QString, QString>> logins;
+    for (LoginVault* vault : {&LoginVault::clients(), &LoginVault::projects()})
+        for (const LoginVault::Unsaved& save : vault->takeRefused() + vault->unsaved())
+            logins.append({save.login, save.ownerName});
+    return logins;
+}
+
+// `done` once neither vault has a save or clean-up out, or after `ms` (none: no limit), whichever
+// comes first; never after `context` is gone.
+void afterSaves(QObject* context, int ms, std::function<void(bool settled)> done) {
+    auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
+    const auto once = [pending](bool settled) {
+        if (const auto call = std::exchange(*pending, nullptr))
+            call(settled);
+    };
+    if (ms >= 0)
+        QTimer::singleShot(ms, context, [once] { once(false); });
+    LoginVault::clients().whenSaved(
+        context, [context, once] { LoginVault::projects().whenSaved(context, [once] { once(true); }); });
+}
+
+// Every password typed and not yet handed to the keyring, handed now: its save changes the
+// workspace the quit's save writes.
+void commitTypedPasswords() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (CredentialEditor* editor : window->findChildren<CredentialEditor*>())
+            editor->commitPassword();
+}
+
+void askAboutUnsaved(const QString& text, std::function<void(bool)> answer) {
+    if (unsavedQuestion()) {
+        unsavedQuestion()(text, std::move(answer));
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quit Tamrel Studio?"), text,
+                                QMessageBox::NoButton, QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QStringLiteral("The keyring hasn't taken it yet. If you quit now, it is lost."));
+    QPushButton* quit = box->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    const auto once = [shared](bool quitting) {
+        if (const auto call = std::exchange(*shared, nullptr))
+            call(quitting);
+    };
+    QObject::connect(box, &QDialog::finished, box, [box, quit, once] { once(box->clickedButton() == quit); });
+    // Taken meanwhile: nothing is left to ask about. Refused: the user still decides.
+    afterSaves(box, -1, [box, once](bool) {
+        if (!unsavedLogins().isEmpty())
+            return;
+        once(true);
+        box->close();
+    });
+    box->open();
+}
+
+void finishQuit() {
+    if (quitting)
+        return;
+    quitting = true;
+    // The undo history goes with the process: keyring items of owners only it could bring back
+    // go too, within the quit's second.
+    if (Store* store = Store::current())
+        store->clearUndoHistory();
+    afterSaves(qApp, AppQuit::fallbackDelayMs / 2, [](bool) { finishStep()(); });
+}
 
 AppQuit::SaveFailureQuestion& question() {
     static AppQuit::SaveFailureQuestion current;
@@ -66,20 +161,63 @@ bool AppQuit::isQuitting() {
     return quitting;
 }
 
-void AppQuit::now() {
+void AppQuit::now(Trigger trigger) {
     if (quitting)
         return;
+    if (settling) {
+        // A termination while the keyring or the user is still to answer doesn't wait for them.
+        if (trigger == Trigger::signal)
+            finishQuit();
+        return;
+    }
     // Dialogs first, so nothing is left half-answered and the save below sees the final state.
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
             dialog->reject();
+    for (LoginVault* vault : {&LoginVault::clients(), &LoginVault::projects()})
+        vault->takeRefused();
+    commitTypedPasswords();
     if (Store* store = Store::current())
         if (!saveBeforeQuit(*store, QApplication::activeWindow()))
             return;
-    quitting = true;
-    QTimer::singleShot(fallbackDelayMs, qApp, [] { forcedExit(); });
-    QApplication::closeAllWindows();
-    QCoreApplication::quit();
+    settling = true;
+    // The keyring gets the quit's second to take what was typed (a read, then a write); the
+    // event loop runs meanwhile, so their answers arrive.
+    auto* waiting = new QObject(qApp);
+    afterSaves(waiting, fallbackDelayMs, [waiting, trigger](bool) {
+        const QList<std::pair<QString, QString>> unsaved = unsavedLogins();
+        const auto go = [waiting](bool quit) {
+            waiting->deleteLater();
+            settling = false;
+            if (quit)
+                finishQuit();
+        };
+        if (unsaved.isEmpty() || trigger == Trigger::signal) {
+            go(true);
+            return;
+        }
+        askAboutUnsaved(unsavedText(unsaved), go);
+    });
+}
+
+QString AppQuit::unsavedText(const QList<std::pair<QString, QString>>& logins) {
+    QStringList sentences;
+    for (const auto& [login, owner] : logins)
+        sentences << QStringLiteral("The password of “") + login + QStringLiteral("”") +
+                         (owner.isEmpty() ? QString() : QStringLiteral(" for ") + owner) +
+                         QStringLiteral(" isn't saved yet.");
+    sentences.removeDuplicates();
+    return sentences.join(QLatin1Char('\n'));
+}
+
+void AppQuit::setUnsavedQuestion(UnsavedQuestion question) {
+    unsavedQuestion() = std::move(question);
+}
+
+void AppQuit::setFinish(std::function<void()> finish) {
+    finishStep() = finish ? std::move(finish) : defaultFinish;
+    quitting = false;
+    settling = false;
 }
 
 void AppQuit::forcedExit() {

@@ -135,7 +135,7 @@ int Application::run(int argc, char** argv) {
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
             char byte = 0;
             [[maybe_unused]] const ssize_t read = ::read(terminationPipe[1], &byte, 1);
-            AppQuit::now();
+            AppQuit::now(AppQuit::Trigger::signal);
         });
     }
 

@@ -314,9 +314,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing the window quits the program, so it saves first like the Quit command.
-    if (!AppQuit::isQuitting() && !AppQuit::saveBeforeQuit(m_store, this)) {
+    // Closing the window quits the program the way the Quit command does (typed passwords and
+    // the workspace saved first); the quit closes the window itself once it has agreed.
+    if (!AppQuit::isQuitting()) {
         event->ignore();
+        AppQuit::now();
         return;
     }
     event->accept();

@@ -3,6 +3,7 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "app/gui/AppQuit.h"
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/SidebarRow.h"
@@ -97,8 +98,14 @@ private Q_SLOTS:
             db.clients << client;
         });
         window = std::make_unique<MainWindow>(*store);
+        // The quit's last step only hides the window here; a password the held keyring can't take
+        // in the quit's second is given up, as the user may choose.
+        AppQuit::setFinish([this] { window->hide(); });
+        AppQuit::setUnsavedQuestion([](const QString&, std::function<void(bool)> answer) { answer(true); });
     }
     void cleanupTestCase() {
+        AppQuit::setFinish({});
+        AppQuit::setUnsavedQuestion({});
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Answered::settle();
@@ -219,7 +226,10 @@ private Q_SLOTS:
             break;
         case Then::quit:
             window->close();
+            // The quit gives the keyring its second, then closes.
+            QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 30000);
             OffThread::stopAnswering();
+            AppQuit::setFinish([this] { window->hide(); }); // the next row's quit starts afresh
             break;
         }
         // Deletions the clicks posted run before the answer comes.

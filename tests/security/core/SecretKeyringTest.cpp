@@ -1,14 +1,10 @@
+#include "PrivateKeyring.h"
 #include "TestSupport.h"
 
 #include "security/core/OffThread.h"
 #include "security/core/SecretKeyring.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -33,14 +29,6 @@ QStringList labelsOf(const QString& service, const QString& account) {
             labels << line.mid(8);
     return labels;
 }
-
-// Takes the desktop's prompter name and answers nothing: an unlock prompt asked of it stays open,
-// as one the user leaves on screen.
-class SilentPrompter : public QDBusVirtualObject {
-public:
-    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
-    QString introspect(const QString&) const override { return {}; }
-};
 
 const char* const quitChildVariable = "TAMREL_KEYRING_QUIT_CHILD";
 
@@ -93,15 +81,8 @@ private Q_SLOTS:
     // Last: the collection stays locked, as nothing here can answer an unlock prompt.
     void lockedCollectionIsRefusedNotEmpty() {
         QVERIFY(keyring.store(service, account, QStringLiteral("Tamrel Studio – Acme"), "kept"));
-        QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
-                               QStringLiteral("/org/freedesktop/secrets"),
-                               QStringLiteral("org.freedesktop.Secret.Service"));
-        const QDBusReply<QDBusObjectPath> collection =
-            secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
-        QVERIFY2(collection.isValid(), qPrintable(collection.error().message()));
-        const QDBusMessage locked = secrets.call(
-            QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{collection.value()}));
-        QVERIFY2(locked.type() == QDBusMessage::ReplyMessage, qPrintable(locked.errorMessage()));
+        const QString error = PrivateKeyring::lockDefaultCollection();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
 
         // The unlock prompt finds no prompter and is dismissed: no value and no error from
         // libsecret, which must not read as an empty keyring.
@@ -117,11 +98,8 @@ private Q_SLOTS:
     // After the locked collection: a read asks to unlock it, the prompt stays open, and the
     // program quits meanwhile. The process ends at once rather than when the prompt is answered.
     void quittingWithThePromptOpenEndsWithinTwoSeconds() {
-        SilentPrompter prompter;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        QVERIFY(bus.registerVirtualObject(QStringLiteral("/org/gnome/keyring/Prompter"), &prompter,
-                                          QDBusConnection::SubPath));
-        QVERIFY(bus.registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
+        PrivateKeyring::SilentPrompter prompter;
+        QVERIFY(prompter.isServing());
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(quitChildVariable), QStringLiteral("1"));
@@ -143,8 +121,6 @@ private Q_SLOTS:
         sinceQuit.start();
         QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 5000));
         QVERIFY2(sinceQuit.elapsed() < 2000, qPrintable(QString::number(sinceQuit.elapsed())));
-        bus.unregisterService(QStringLiteral("org.gnome.keyring.SystemPrompter"));
-        bus.unregisterObject(QStringLiteral("/org/gnome/keyring/Prompter"), QDBusConnection::UnregisterTree);
     }
 
     // The child of the test above: a read through the keyring lane, then the quit of the event

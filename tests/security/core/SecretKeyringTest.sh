@@ -1,9 +1,3 @@
 #!/usr/bin/env bash
-# Runs the class against a throw-away GNOME Keyring (login keyring unlocked with "test") on a
-# private session bus; the daemon ends with the bus.
-set -euo pipefail
-source "$(dirname "$0")/private-session.sh"
-dbus-run-session --config-file="$private_bus_config" -- bash -c '
-  echo -n test | gnome-keyring-daemon --login >/dev/null
-  eval "$(gnome-keyring-daemon --start --components=secrets)"
-  exec "$@"' keyring "$@"
+# The class runs on a throw-away GNOME Keyring.
+exec "$(dirname "$0")/private-keyring.sh" "$@"
