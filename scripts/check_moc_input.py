@@ -9,10 +9,16 @@ a word (in a Qt Test class the test silently stops running), and a macro of ours
 way. So in every file moc reads (one with Q_OBJECT, Q_GADGET or Q_NAMESPACE):
   - no preprocessor conditional or macro definition (#if, #ifdef, #ifndef, #elif, #else, #endif,
     #define, #undef); #include and #pragma once are fine;
-  - in the body of a class moc reads, no macro but the ones moc itself knows.
-Usage: check_moc_input.py FOLDER… ; prints each offence as file:line and exits 1 when there is any."""
+  - in the body of a class moc reads, no macro but the ones moc itself knows. A macro is a word in
+    capitals, whatever its spelling (DEPRECATED as much as STUDIO_DEPRECATED), or any word that a
+    #define gives a meaning in the folders checked or in a system header they include (as the
+    --compiler preprocesses them; Qt's are left to the capitals rule). Sources compile sixteen to
+    a unit, so a macro any of them sees may reach every class.
+Usage: check_moc_input.py [--compiler CXX] FOLDER… ; prints each offence as file:line and exits 1
+when there is any."""
 import os
 import re
+import subprocess
 import sys
 
 MOC_READS = re.compile(r"\bQ_(OBJECT|GADGET|GADGET_EXPORT|NAMESPACE|NAMESPACE_EXPORT)\b")
@@ -27,7 +33,11 @@ MOC_KEYWORDS = {
     "Q_SIGNAL", "Q_SLOT", "Q_PRIVATE_SLOT", "Q_INVOKABLE", "Q_SCRIPTABLE", "Q_REVISION",
     "Q_MOC_INCLUDE", "Q_PLUGIN_METADATA", "Q_EMIT",
 }
-MACRO = re.compile(r"\b[A-Z][A-Z0-9]*_[A-Z0-9_]*\b")
+# A word in capitals that isn't a scope ("CSV::Row") or a member reached through one.
+CAPITALS = re.compile(r"(?<![\w:])[A-Z][A-Z0-9_]+\b(?!\s*::)")
+WORD = re.compile(r"(?<![\w:.>])[A-Za-z_]\w*\b(?!\s*::)")
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+([A-Za-z]\w*)", re.M)
+SYSTEM_INCLUDE = re.compile(r"^[ \t]*#[ \t]*include[ \t]*<([^>]+)>", re.M)
 CLASS_HEAD = re.compile(r"\b(class|struct)\s+\w+[^;{}()]*$")
 
 
@@ -70,7 +80,8 @@ def class_bodies(text):
             yield match.start() + 1, matching(text, match.start(), "{", "}")
 
 
-def offences(path):
+def offences(path, macros=frozenset()):
+    """What in `path` moc would misread; `macros` are the words a #define elsewhere gives a meaning."""
     with open(path, encoding="utf-8") as f:
         raw = f.read()
     if not MOC_READS.search(raw):
@@ -92,26 +103,67 @@ def offences(path):
         if not MOC_READS.search(outside):
             continue
         offsets = [o for o, _ in top_level(text, start, end)]
-        for match in MACRO.finditer(outside):
-            declaration = re.split(r"[;:{}]", outside[:match.start()])[-1]
+        hits = {m.start(): m.group(0) for m in CAPITALS.finditer(outside)}
+        hits.update({m.start(): m.group(0) for m in WORD.finditer(outside) if m.group(0) in macros})
+        for at, word in sorted(hits.items()):
+            declaration = re.split(r"[;:{}]", outside[:at])[-1]
             # A value after "=" is copied, not read: a macro there is harmless.
-            if match.group(0) not in MOC_KEYWORDS and "=" not in declaration:
-                found.append((line_of(offsets[match.start()]), "%s: a macro moc can't see (it reads the "
-                              "file without its includes) in a class it reads" % match.group(0)))
+            if word not in MOC_KEYWORDS and "=" not in declaration:
+                found.append((line_of(offsets[at]), "%s: a macro moc can't see (it reads the "
+                              "file without its includes) in a class it reads" % word))
     return sorted(found)
 
 
-def main(folders):
-    count = 0
+def source_files(folders):
     for folder in folders:
         for directory, _, files in sorted(os.walk(folder)):
             for name in sorted(files):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(directory, name)
-                for line, message in offences(path):
-                    print("%s:%d: %s" % (path, line, message))
-                    count += 1
+                if name.endswith((".h", ".cpp")):
+                    yield os.path.join(directory, name)
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def defined_words(sources, compiler=None):
+    """The words a #define gives a meaning: in `sources`, and in the system headers they include
+    as `compiler` preprocesses them (conditions and all). Qt's headers are left out: moc knows its
+    own keywords, and Qt's other macros are in capitals."""
+    words = set()
+    headers = set()
+    for path in sources:
+        text = read(path)
+        words.update(DEFINE.findall(text))
+        headers.update(name for name in SYSTEM_INCLUDE.findall(text) if not name.startswith(("Q", "qt")))
+    if compiler and headers:
+        # A header that needs include paths the check doesn't pass is left out, not an error.
+        probe = "".join("#if __has_include(<%s>)\n#include <%s>\n#endif\n" % (h, h) for h in sorted(headers))
+        macros = subprocess.run([compiler, "-std=c++20", "-dM", "-E", "-x", "c++", "-"], input=probe,
+                                capture_output=True, text=True, check=True).stdout
+        words.update(name for name in DEFINE.findall(macros) if not name.startswith("_"))
+    return words
+
+
+def main(args):
+    compiler, folders = None, []
+    arguments = iter(args)
+    for arg in arguments:
+        if arg == "--compiler":
+            compiler = next(arguments, None)
+        else:
+            folders.append(arg)
+    sources = list(source_files(folders))
+    macros = defined_words(sources, compiler)
+    count = 0
+    for path in sources:
+        for line, message in offences(path, macros):
+            print("%s:%d: %s" % (path, line, message))
+            count += 1
     return 1 if count else 0
 
 

@@ -3,6 +3,7 @@
 import contextlib
 import io
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -33,7 +34,7 @@ private:
 """
 
 
-def run(files):
+def run(files, compiler=None):
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
             full = os.path.join(root, path)
@@ -42,7 +43,7 @@ def run(files):
                 out.write(text)
         output = io.StringIO()
         with contextlib.redirect_stdout(output):
-            status = check_moc_input.main([root])
+            status = check_moc_input.main((["--compiler", compiler] if compiler else []) + [root])
         lines = [line.replace(root + os.sep, "") for line in output.getvalue().splitlines()]
         return status, [line.split(": ")[0] + ": " + line.split(": ")[1] for line in lines]
 
@@ -69,6 +70,20 @@ class CheckMocInput(unittest.TestCase):
             ("a macro before a declaration moc reads",
              {"a/Export.h": TEST_CLASS % ("Export", "    STUDIO_DEPRECATED void runs();\n")},
              ["a/Export.h:17: STUDIO_DEPRECATED"]),
+            ("a macro in capitals without an underscore",
+             {"a/Bare.h": TEST_CLASS % ("Bare", "    DEPRECATED void runs();\n")},
+             ["a/Bare.h:17: DEPRECATED"]),
+            ("slots declared through a macro in capitals",
+             {"a/Slots.h": TEST_CLASS.replace("private Q_SLOTS:", "TAMRELSLOTS:") % ("Slots", slot)},
+             ["a/Slots.h:16: TAMRELSLOTS"]),
+            ("a word another file of ours defines, whatever its spelling",
+             {"a/Words.h": "#pragma once\n#define tamrelSlots public\n#define probeName runs\n",
+              "b/Lower.h": TEST_CLASS.replace("private Q_SLOTS:", "tamrelSlots:") % ("Lower", "    void probeName();\n")},
+             ["b/Lower.h:16: tamrelSlots", "b/Lower.h:17: probeName"]),
+            ("capitals that name a scope or sit after a value are no macro",
+             {"a/Scoped.h": TEST_CLASS % ("Scoped", "    void runs(CSV::Row row);\n    CSV::Row rows() const;\n"
+                                                    "    int limit = MAX;\n")},
+             []),
             ("a file moc doesn't read may hold conditionals",
              {"a/Helpers.h": "#pragma once\n#ifdef TAMREL_TEST_WIDGETS\nclass Helpers {\n    FOO_BAR(x)\n};\n"
                              "#endif\n"},
@@ -82,6 +97,20 @@ class CheckMocInput(unittest.TestCase):
                 status, lines = run(files)
                 self.assertEqual(lines, expected)
                 self.assertEqual(status, 1 if expected else 0)
+
+    def test_system_macros(self):
+        # <sys/sysmacros.h> defines major() and minor(); a source of ours including it reaches every
+        # class of its unity unit, one moc reads among them.
+        compiler = os.environ.get("CXX") or shutil.which("c++")
+        self.assertTrue(compiler)
+        files = {"a/Device.cpp": "#include <sys/sysmacros.h>\n#include <cstdio>\n",
+                 "a/Disk.h": TEST_CLASS % ("Disk", "    int minor() const;\n    int size() const;\n")}
+        status, lines = run(files, compiler)
+        self.assertEqual(lines, ["a/Disk.h:17: minor"])
+        self.assertEqual(status, 1)
+        # Without the header the word is a name like any other.
+        del files["a/Device.cpp"]
+        self.assertEqual(run(files, compiler), (0, []))
 
 
 if __name__ == "__main__":

@@ -234,13 +234,16 @@ bool FinanceView::updateInPlace() {
         revenue != (m_revenueChart != nullptr))
         return false;
     // The parts taken out are deleted later: what is held from here on is what replaced them.
+    // Each is read before its replacement is made, as the order of a call's arguments is not.
     QLayout* column = content->layout();
-    QWidget* tiles = m_tileRow;
+    QWidget* const tiles = m_tileRow;
+    QWidget* const note = m_draftsNote;
+    QWidget* const currencyRow = m_currencyRow;
     m_tileRow = financeViewReplace(column, tiles, makeTiles(content));
     if (drafts)
-        m_draftsNote = financeViewReplace(column, m_draftsNote, makeDraftsNote(content));
+        m_draftsNote = financeViewReplace(column, note, makeDraftsNote(content));
     if (currencies)
-        m_currencyRow = financeViewReplace(column, m_currencyRow, makeCurrencyRow(content));
+        m_currencyRow = financeViewReplace(column, currencyRow, makeCurrencyRow(content));
     fillIncomeChart();
     financeViewReplaceContent(
         m_agingCard, new AgingView(m_figures.owed, m_store.db().settings.currencyCode, Clock::now()));
@@ -270,7 +273,8 @@ QWidget* FinanceView::makeContent() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
-    column->addWidget(makeTiles(content));
+    m_tileRow = makeTiles(content);
+    column->addWidget(m_tileRow);
     m_draftsNote = m_figures.drafts.isEmpty() ? nullptr : makeDraftsNote(content);
     if (m_draftsNote)
         column->addWidget(m_draftsNote);
@@ -317,9 +321,9 @@ QWidget* FinanceView::makeTiles(QWidget* parent) {
         new StatTile(QStringLiteral("Income this year"), f.incomeThisYear.mainText(),
                      f.incomeThisYear.othersText()),
     };
-    m_tileRow = Ui::tileRow({m_tiles.begin(), m_tiles.end()}, parent);
-    m_tileRow->layout()->setSpacing(12);
-    return m_tileRow;
+    QWidget* row = Ui::tileRow({m_tiles.begin(), m_tiles.end()}, parent);
+    row->layout()->setSpacing(12);
+    return row;
 }
 
 QWidget* FinanceView::makeDraftsNote(QWidget* parent) {

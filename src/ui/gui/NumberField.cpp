@@ -42,8 +42,10 @@ QEvent::Type NumberField::readabilityChanged() {
 void NumberField::setValue(double value) {
     const bool same = sameValue(value, m_value);
     m_value = value;
-    // Unreadable text is still being mended: the new value is what it leaves stored.
-    if (!m_readable)
+    // A value from outside (unreadable text still being mended, or an undo while the user types)
+    // is what a slip typed afterwards leaves stored. The echo of the user's own edit is the same
+    // value and keeps the start of the edit.
+    if (!m_readable || !same)
         m_before = value;
     if (!same && !hasFocus())
         showValue();

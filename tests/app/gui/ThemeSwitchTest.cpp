@@ -53,10 +53,16 @@ bool showsSomething(QWidget* widget) {
     return qobject_cast<QComboBox*>(widget) != nullptr;
 }
 
+// The pixels of `shot` that show `inWindow`, a rectangle in the window's coordinates.
+QRect pixelsOf(const QImage& shot, const QRect& inWindow) {
+    const double ratio = shot.devicePixelRatio();
+    return QRect(QPoint(int(inWindow.left() * ratio), int(inWindow.top() * ratio)),
+                 QPoint(int(inWindow.right() * ratio), int(inWindow.bottom() * ratio)));
+}
+
 // The texts and icons in the title area that hardly stand out from what they are drawn on.
 QStringList unreadable(QWidget* window, const QImage& shot, const QRect& area) {
     QStringList out;
-    const double ratio = shot.devicePixelRatio();
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(window) || !showsSomething(widget))
             continue;
@@ -67,8 +73,7 @@ QStringList unreadable(QWidget* window, const QImage& shot, const QRect& area) {
         const QRect inWindow = QRect(widget->mapTo(window, shown.topLeft()), shown.size());
         if (!area.contains(inWindow) || inWindow.width() < 4 || inWindow.height() < 4)
             continue;
-        const QRect pixels(QPoint(int(inWindow.left() * ratio), int(inWindow.top() * ratio)),
-                           QPoint(int(inWindow.right() * ratio), int(inWindow.bottom() * ratio)));
+        const QRect pixels = pixelsOf(shot, inWindow);
         const int base = Shots::lightness(backgroundOf(shot, pixels));
         int most = 0;
         for (int y = pixels.top(); y <= pixels.bottom(); ++y)
@@ -91,6 +96,35 @@ QStringList unreadable(QWidget* window, const QImage& shot, const QRect& area) {
     return out;
 }
 
+// The pixel of `area` that stands out most from what it stands on: the ink of a text.
+QColor inkOf(const QImage& shot, const QRect& area) {
+    const int base = Shots::lightness(backgroundOf(shot, area));
+    QColor ink = shot.pixelColor(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(Shots::lightness(shot.pixelColor(x, y)) - base) >
+                std::abs(Shots::lightness(ink) - base))
+                ink = shot.pixelColor(x, y);
+    return ink;
+}
+
+// As the sidebar's Theme button does, and what the switch leaves to do after.
+void chooseTheme(bool dark) {
+    Appearance::shared().setStored(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+bool showPage(MainWindow& window, const Database& db, const QString& page) {
+    EveryPage::open(window.nav(), db, page);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QApplication::processEvents();
+    return true;
+}
+
 class ThemeSwitchTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -110,24 +144,16 @@ private Q_SLOTS:
     void openPageFollowsTheSwitch() {
         QFETCH(QString, page);
         QFETCH(bool, toDark);
-        Appearance::shared().setStored(toDark ? QStringLiteral("light") : QStringLiteral("dark"));
+        chooseTheme(!toDark);
         SampleStudio studio;
-        const Database& db = studio.store.db();
         MainWindow window(studio.store);
-        EveryPage::open(window.nav(), db, page);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::processEvents();
+        QVERIFY(showPage(window, studio.store.db(), page));
         QWidget* shown = window.content()->currentPage();
         QVERIFY(shown);
         const QRect area = titleArea(&window, shown);
         const QImage before = window.grab().toImage().copy(area);
 
-        // As the sidebar's Theme button does.
-        Appearance::shared().setStored(toDark ? QStringLiteral("dark") : QStringLiteral("light"));
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        chooseTheme(toDark);
 
         const QString name = QStringLiteral("theme-switch-") + QString(page).replace(u' ', u'-') +
                              (toDark ? QStringLiteral("-to-dark") : QStringLiteral("-to-light"));
@@ -135,6 +161,47 @@ private Q_SLOTS:
         QVERIFY(shot.copy(area) != before);
         const QStringList faint = unreadable(&window, shot, area);
         QVERIFY2(faint.isEmpty(), qPrintable(name + QStringLiteral(": ") + faint.join(QStringLiteral(", "))));
+    }
+
+    // Below the title too, a widget under a style sheet (the client page's tabs) is written in
+    // the new theme's text colour.
+    void styledWidgetsFollowTheSwitch_data() {
+        QTest::addColumn<bool>("toDark");
+        QTest::newRow("to dark") << true;
+        QTest::newRow("to light") << false;
+    }
+    void styledWidgetsFollowTheSwitch() {
+        QFETCH(bool, toDark);
+        chooseTheme(!toDark);
+        SampleStudio studio;
+        MainWindow window(studio.store);
+        QVERIFY(showPage(window, studio.store.db(), QStringLiteral("client page")));
+        QWidget* tabs = nullptr;
+        for (QWidget* widget : window.content()->currentPage()->findChildren<QWidget*>())
+            if (widget->accessibleName() == QStringLiteral("Tabs"))
+                tabs = widget;
+        QVERIFY(tabs);
+        QVERIFY(!tabs->styleSheet().isEmpty());
+
+        chooseTheme(toDark);
+        const QImage shot =
+            Shots::take(&window, toDark ? QStringLiteral("theme-switch-client-tabs-to-dark")
+                                        : QStringLiteral("theme-switch-client-tabs-to-light"));
+        const int text = Shots::lightness(
+            Themes::palette(toDark ? AppTheme::dark : AppTheme::light).color(QPalette::ButtonText));
+        const QList<QAbstractButton*> segments = tabs->findChildren<QAbstractButton*>();
+        QVERIFY(segments.size() >= 2);
+        for (QAbstractButton* segment : segments) {
+            if (segment->isChecked())
+                continue; // on the accent's tint
+            // Inside the frame, clear of the rounded corners that show the bar behind.
+            const QRect inside =
+                QRect(segment->mapTo(&window, QPoint(0, 0)), segment->size()).adjusted(3, 3, -3, -3);
+            const QColor ink = inkOf(shot, pixelsOf(shot, inside));
+            // Antialiased text reaches its colour in its strokes; within a tenth of the range.
+            QVERIFY2(std::abs(Shots::lightness(ink) - text) < 26,
+                     qPrintable(segment->text() + QStringLiteral(": ") + ink.name()));
+        }
     }
 };
 

@@ -376,7 +376,9 @@ private Q_SLOTS:
         view.resize(960, 3100);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(measured.wait(20000)); // measured off the thread: slow on a busy machine
+        // Measured off the thread: slow on a busy machine, or in already, while the window was
+        // being exposed (a spy's wait() would then wait for a second answer that never comes).
+        QTRY_VERIFY_WITH_TIMEOUT(!measured.isEmpty(), 20000);
         Shots::look(&view, QStringLiteral("settings") + suffix, dark, QStringLiteral("Settings"));
     }
 };

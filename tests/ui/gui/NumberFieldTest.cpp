@@ -207,6 +207,43 @@ private Q_SLOTS:
         QCOMPARE(w.field->text(), QStringLiteral("3.50"));
     }
 
+    // A value from outside while the field has focus (another window's edit, an undo) is the
+    // new "before": letters typed afterwards leave it standing and write nothing back.
+    void outsideValueWhileFocusedIsTheNewBefore_data() {
+        QTest::addColumn<QString>("typedFirst");
+        QTest::newRow("only focused") << QString();
+        QTest::newRow("while typing") << QStringLiteral("5");
+    }
+    void outsideValueWhileFocusedIsTheNewBefore() {
+        QFETCH(QString, typedFirst);
+        Window w;
+        w.field->setValue(1);
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, typedFirst);
+        w.field->setValue(9);
+        QSignalSpy edits(w.field, &NumberField::valueEdited);
+        QTest::keyClicks(w.field, QStringLiteral("x"));
+        QVERIFY(!w.field->isReadable());
+        QCOMPARE(w.field->value(), 9.0);
+        QVERIFY(w.focusOther());
+        QCOMPARE(w.field->value(), 9.0);
+        QCOMPARE(edits.count(), 0);
+    }
+
+    // A page that writes through gets its own edit back as a value from outside: that is no
+    // new "before", so a slip still takes back the readable prefix.
+    void echoOfTheEditKeepsTheStart() {
+        Window w;
+        connect(w.field, &NumberField::valueEdited, w.field, &NumberField::setValue);
+        w.field->setValue(1);
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, QStringLiteral("5x"));
+        QVERIFY(!w.field->isReadable());
+        QCOMPARE(w.field->value(), 1.0);
+    }
+
     void formFieldHoldsANumberField() {
         std::unique_ptr<FormField> row(FormField::number(QStringLiteral("Hours"), QStringLiteral("0")));
         QVERIFY(row->numberField());
