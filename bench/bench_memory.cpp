@@ -1,21 +1,28 @@
-// Memory over a long session: the whole window, offscreen at 1280 x 800, on the ten-year workspace
-// (with its tasks and project plans), goes round a cycle of ordinary use again and again: a
-// client's page and each of its tabs, a project's page and each of its tabs, every sidebar screen,
-// then the search palette with a query typed and closed. After each cycle the live heap (glibc's
-// mallinfo2) is read; what the screens keep should level off once every screen has been seen.
-// Build with `cmake --build <dir> --target benchmarks`, run bench_memory [cycles] (200 unless
-// given); BENCH_VERBOSE prints every cycle's heap, BENCH_NO_TEARDOWN ends without tearing down.
+// Memory over a long session: the whole window at 1280 x 800 on a real X server (a private Xvfb
+// the benchmark starts), on the ten-year workspace (with its tasks and project plans), goes round
+// a cycle of ordinary use again and again: a client's page and each of its tabs, one of its
+// invoices' pages, a project's page and each of its tabs (the theme switched there every fifth
+// cycle), every sidebar screen, then the search palette with a query typed and closed. After each
+// cycle the live heap (glibc's mallinfo2) is read; what the screens keep should level off once
+// every screen has been seen, so the heap's slope over cycles 50 to 150 should be near zero.
+// Build with `cmake --build <dir> --target bench_memory`, run bench_memory [cycles] (160 unless
+// given). With QT_QPA_PLATFORM set it uses that platform as it is (offscreen: no X server; xcb:
+// the display in DISPLAY, e.g. under `xvfb-run -a`). BENCH_VERBOSE prints every cycle's heap,
+// BENCH_NO_TEARDOWN ends without tearing down.
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
+#include "app/gui/Appearance.h"
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/SearchOverlay.h"
 #include "app/gui/SidebarRow.h"
 #include "app/gui/SidebarView.h"
+#include "app/gui/ThemeButton.h"
 #include "app/gui/Themes.h"
 #include "clients/gui/ClientDetailView.h"
 #include "dashboard/gui/SearchPalette.h"
+#include "invoicing/gui/InvoiceDetailView.h"
 #include "nav/core/NavModel.h"
 #include "projects/gui/ProjectDetailView.h"
 #include "security/core/FakeKeyring.h"
@@ -32,8 +39,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,7 +80,11 @@ void settle(QWidget& window, int ms = 0) {
 // The record page shown, or the end of the benchmark: a cycle that missed a page would measure
 // less than it says.
 template <class Page> Page* shownPage(ContentView& content) {
-    Page* page = content.currentPage() ? content.currentPage()->findChild<Page*>() : nullptr;
+    QWidget* current = content.currentPage();
+    // An invoice's page is the page itself; a client's or a project's sits in a record page.
+    Page* page = qobject_cast<Page*>(current);
+    if (!page && current)
+        page = current->findChild<Page*>();
     if (!page) {
         std::fprintf(stderr, "The record page did not open.\n");
         std::exit(1);
@@ -92,8 +107,61 @@ void typeText(QWidget* field, const QString& text, QWidget& window) {
     }
 }
 
+// A private X server for the run, so the window is drawn as on a desktop (the xcb platform, an
+// active window, the platform theme) rather than offscreen. Its display number comes back
+// through -displayfd; 0 when Xvfb could not start.
+pid_t startXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Nor does it outlive the benchmark, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
+        const QByteArray fd = QByteArray::number(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1920x1200x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    QByteArray display;
+    char c = 0;
+    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        display.append(c);
+    close(fds[0]);
+    if (pid <= 0 || display.isEmpty()) {
+        if (pid > 0)
+            waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    qputenv("DISPLAY", ":" + display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    std::printf("X server: Xvfb on :%s\n", display.constData());
+    return pid;
+}
+
+// Least-squares slope of `values[first - 1 .. last - 1]` against the cycle number.
+double slope(const std::vector<size_t>& values, int first, int last) {
+    const int n = last - first + 1;
+    double meanX = 0, meanY = 0;
+    for (int cycle = first; cycle <= last; ++cycle) {
+        meanX += cycle;
+        meanY += double(values[size_t(cycle - 1)]);
+    }
+    meanX /= n;
+    meanY /= n;
+    double covariance = 0, variance = 0;
+    for (int cycle = first; cycle <= last; ++cycle) {
+        covariance += (cycle - meanX) * (double(values[size_t(cycle - 1)]) - meanY);
+        variance += (cycle - meanX) * (cycle - meanX);
+    }
+    return variance > 0 ? covariance / variance : 0;
+}
+
 // One round of ordinary use.
-void useCycle(MainWindow& window, const QUuid& clientId, const QUuid& projectId, int cycle) {
+void useCycle(MainWindow& window, const QUuid& clientId, const QUuid& invoiceId, const QUuid& projectId,
+              int cycle) {
     ContentView& content = *window.content();
     NavModel& nav = window.nav();
 
@@ -105,11 +173,21 @@ void useCycle(MainWindow& window, const QUuid& clientId, const QUuid& projectId,
         settle(window);
     }
 
+    showScreen(content, SidebarItem::invoices, window);
+    nav.navigate(Route::invoice(invoiceId));
+    settle(window);
+    shownPage<InvoiceDetailView>(content);
+
     showScreen(content, SidebarItem::projects, window);
     nav.navigate(Route::project(projectId));
     settle(window);
     for (QAbstractButton* segment : shownPage<ProjectDetailView>(content)->segments()) {
         segment->click();
+        settle(window);
+    }
+    if (cycle % 5 == 4) {
+        // The sidebar's theme button, light to dark and back every other time.
+        window.findChild<ThemeButton*>()->click();
         settle(window);
     }
 
@@ -133,12 +211,28 @@ void useCycle(MainWindow& window, const QUuid& clientId, const QUuid& projectId,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    pid_t xvfb = 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        xvfb = startXvfb();
+        if (!xvfb) {
+            std::fprintf(stderr,
+                         "Xvfb did not start; set QT_QPA_PLATFORM (offscreen, or xcb with a DISPLAY).\n");
+            return 1;
+        }
+    }
+    struct StopServer {
+        pid_t pid;
+        ~StopServer() {
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } stopServer{xvfb};
     QApplication app(argc, argv);
     qInstallMessageHandler(countWarning);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each cycle's line as it comes
-    const int cycles = argc > 1 ? std::max(2, QByteArray(argv[1]).toInt()) : 200;
+    const int cycles = argc > 1 ? std::max(2, QByteArray(argv[1]).toInt()) : 160;
     const bool verbose = !qEnvironmentVariableIsEmpty("BENCH_VERBOSE");
     QTemporaryDir dir;
     QSettings::setDefaultFormat(QSettings::IniFormat);
@@ -149,6 +243,8 @@ int main(int argc, char** argv) {
     Measure::printMachine();
     TenYearWorkspace::useDataFolder(dir.path());
     Themes::install();
+    // The stored theme, as the program applies it at start.
+    Appearance::shared().apply();
 
     Store store{TenYearWorkspace::options()};
     store.update([](Database& db) {
@@ -167,21 +263,31 @@ int main(int argc, char** argv) {
             projectId = project.id;
             break;
         }
+    QUuid invoiceId = db.invoices.first().id;
+    for (const Invoice& invoice : db.invoices)
+        if (invoice.clientId == clientId) {
+            invoiceId = invoice.id;
+            break;
+        }
 
     MainWindow window(store);
     window.resize(1280, 800);
     window.show();
+    window.activateWindow();
     settle(window, 500);
     const size_t launched = Measure::heapBytes();
     std::printf("heap after the window's first idle frame: %.1f MiB\n", Measure::mib(double(launched)));
 
     std::vector<size_t> heap;
     heap.reserve(size_t(cycles));
+    long residentAt150 = -1;
     QElapsedTimer timer;
     timer.start();
     for (int cycle = 0; cycle < cycles; ++cycle) {
-        useCycle(window, clientId, projectId, cycle);
+        useCycle(window, clientId, invoiceId, projectId, cycle);
         heap.push_back(Measure::heapBytes());
+        if (cycle + 1 == 150)
+            residentAt150 = Measure::statusKiB("VmRSS");
         if (verbose || cycle < 5 || (cycle + 1) % 20 == 0)
             std::printf("cycle %4d: heap %8.2f MiB (%+8.1f KiB on the cycle before)\n", cycle + 1,
                         Measure::mib(double(heap.back())),
@@ -215,16 +321,23 @@ int main(int argc, char** argv) {
     if (qtWarnings > 0)
         std::printf("Qt warnings while cycling: %d, the first: %s\n", qtWarnings, qPrintable(firstQtWarning));
 
-    // Growth over the last half of the cycles (the last 100 of 200), after the first ones have
-    // made every screen's one-time caches.
+    // Growth over the last half of the cycles, after the first ones have made every screen's
+    // one-time caches.
     const size_t half = heap.size() / 2;
     const double lastHalf = double(heap.back()) - double(heap[half - 1]);
     const double firstHalf = double(heap[half - 1]) - double(launched);
     std::printf("heap growth: first %zu cycles %.2f MiB, last %zu cycles %.2f MiB (%.1f KiB a cycle)\n", half,
                 Measure::mib(firstHalf), heap.size() - half, Measure::mib(lastHalf),
                 lastHalf / 1024 / double(heap.size() - half));
-    Measure::goal("heap growth over the last half of the cycles, MiB", Measure::mib(lastHalf), "< 1",
-                  Measure::mib(lastHalf) < 1);
+    if (residentAt150 >= 0)
+        std::printf("VmRSS at cycle 150: %.1f MiB\n", double(residentAt150) / 1024);
+    // The slope over cycles 50 to 150 (or the second half of a shorter run): a steady climb shows
+    // as a slope whatever the noise of single cycles.
+    const int last = std::min(cycles, 150);
+    const int first = cycles >= 150 ? 50 : cycles / 2 + 1;
+    const double perCycleKiB = slope(heap, first, last) / 1024;
+    std::printf("heap slope over cycles %d-%d: %+.2f KiB a cycle\n", first, last, perCycleKiB);
+    Measure::goal("heap slope over cycles 50-150, KiB a cycle", perCycleKiB, "< 4", perCycleKiB < 4);
     // Under heaptrack, ending here without tearing the window down lists all that is held as
     // "leaked": two runs of different lengths compared (heaptrack_print -d) show what grows.
     if (!qEnvironmentVariableIsEmpty("BENCH_NO_TEARDOWN")) {

@@ -50,6 +50,29 @@ QPalette build(const QColor& window, const QColor& base, const QColor& alternate
     setAccent(p);
     return p;
 }
+
+// One palette per theme for the program's life, without roles of its own (so Qt neither copies it
+// into each new widget nor marks it as set): widgets share it, and going back to a theme brings
+// back the palette the style's pixmap cache keyed its drawings by.
+const QPalette& kept(AppTheme theme) {
+    static const auto make = [](AppTheme theme) {
+        QPalette palette = Themes::palette(theme);
+        palette.setResolveMask(0);
+        return palette;
+    };
+    static const QPalette light = make(AppTheme::light);
+    static const QPalette dark = make(AppTheme::dark);
+    static const QPalette system = make(AppTheme::system);
+    switch (theme) {
+    case AppTheme::light:
+        return light;
+    case AppTheme::dark:
+        return dark;
+    case AppTheme::system:
+        break;
+    }
+    return system;
+}
 } // namespace
 
 void Themes::install() {
@@ -98,7 +121,15 @@ void Themes::apply(AppTheme theme) {
         sheets.append({widget, widget->styleSheet()});
         widget->setStyleSheet(QString());
     }
-    QApplication::setPalette(palette(theme));
+    if (auto* style = qobject_cast<BoxFieldStyle*>(QApplication::style())) {
+        // The style hands the palette to Qt as the application's own: a palette set with
+        // QApplication::setPalette would be copied into every widget made after it, each copy
+        // a new key in the style's pixmap cache, so every page built would add drawings.
+        style->setThemePalette(kept(theme));
+        QApplication::setPalette(QPalette());
+    } else {
+        QApplication::setPalette(palette(theme));
+    }
     for (const auto& [widget, sheet] : std::as_const(sheets))
         // A widget that made itself a new sheet for the new theme keeps it.
         if (widget && widget->styleSheet().isEmpty())

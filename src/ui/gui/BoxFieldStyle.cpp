@@ -79,6 +79,17 @@ void paintTickBox(const QStyleOption* option, QPainter* painter) {
 
 BoxFieldStyle::BoxFieldStyle(QStyle* base) : QProxyStyle(base) {}
 
+void BoxFieldStyle::setThemePalette(const QPalette& palette) {
+    m_themePalette = palette;
+}
+
+void BoxFieldStyle::polish(QPalette& palette) {
+    if (m_themePalette)
+        palette = *m_themePalette;
+    else
+        QProxyStyle::polish(palette);
+}
+
 void BoxFieldStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const {
     if (element == PE_PanelLineEdit && isBoxedField(option)) {

@@ -125,6 +125,22 @@ bool showPage(MainWindow& window, const Database& db, const QString& page) {
     return true;
 }
 
+// Widgets that set no palette of their own, and are inside none that does (a palette or a style
+// sheet), whose palette is not the application's very palette: each such copy is a key of its own
+// in the style's pixmap cache.
+QStringList ownPaletteCopies(QWidget* window) {
+    const qint64 application = QApplication::palette().cacheKey();
+    QStringList out;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        bool chosen = false;
+        for (QWidget* up = widget; up && !chosen; up = up->parentWidget())
+            chosen = up->testAttribute(Qt::WA_SetPalette) || up->testAttribute(Qt::WA_StyleSheet);
+        if (!chosen && widget->palette().cacheKey() != application)
+            out << QString::fromLatin1(widget->metaObject()->className());
+    }
+    return out;
+}
+
 class ThemeSwitchTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -202,6 +218,59 @@ private Q_SLOTS:
             QVERIFY2(std::abs(Shots::lightness(ink) - text) < 26,
                      qPrintable(segment->text() + QStringLiteral(": ") + ink.name()));
         }
+    }
+
+    // A page built in a chosen theme, and built again, draws in the application's own palette:
+    // were each widget given a copy, every page built would add drawings to the style's cache
+    // that are never found again, and memory would climb all day.
+    void builtPagesShareTheApplicationPalette_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("theme");
+        for (const QString& page : EveryPage::names())
+            for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")})
+                QTest::newRow(qPrintable(page + u' ' + theme)) << page << theme;
+    }
+    void builtPagesShareTheApplicationPalette() {
+        QFETCH(QString, page);
+        QFETCH(QString, theme);
+        // As at start-up, with the theme the user chose.
+        Appearance::shared().setStored(theme);
+        SampleStudio studio;
+        const Database& db = studio.store.db();
+        MainWindow window(studio.store);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Another page in between, so the page is built anew.
+        const QStringList pages = EveryPage::names();
+        const QString elsewhere = page == pages.first() ? pages.last() : pages.first();
+        for (int build = 0; build < 2; ++build) {
+            EveryPage::open(window.nav(), db, elsewhere);
+            QApplication::processEvents();
+            EveryPage::open(window.nav(), db, page);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QStringList copies = ownPaletteCopies(&window);
+            QVERIFY2(copies.isEmpty(), qPrintable(QStringLiteral("%1 widgets with a copy of the palette: %2")
+                                                      .arg(copies.size())
+                                                      .arg(copies.mid(0, 10).join(QStringLiteral(", ")))));
+        }
+        QCOMPARE(QApplication::palette().color(QPalette::Window),
+                 Themes::palette(theme == QStringLiteral("dark") ? AppTheme::dark : AppTheme::light)
+                     .color(QPalette::Window));
+    }
+
+    // Going back to a theme brings back its palette itself, not a copy, so what the style drew in
+    // it before is found again rather than drawn and kept anew on every switch.
+    void switchingBackBringsBackThePalette() {
+        Appearance::shared().setStored(QStringLiteral("light"));
+        const QPalette light = QApplication::palette();
+        Appearance::shared().setStored(QStringLiteral("dark"));
+        const QPalette dark = QApplication::palette();
+        QVERIFY(dark.color(QPalette::Window) != light.color(QPalette::Window));
+        Appearance::shared().setStored(QStringLiteral("light"));
+        QCOMPARE(QApplication::palette().cacheKey(), light.cacheKey());
+        Appearance::shared().setStored(QStringLiteral("dark"));
+        QCOMPARE(QApplication::palette().cacheKey(), dark.cacheKey());
     }
 };
 
