@@ -3,6 +3,7 @@
 #include "dashboard/core/SearchCache.h"
 #include "dashboard/core/SearchHitModel.h"
 #include "dashboard/gui/SearchRowDelegate.h"
+#include "model/core/Fmt.h"
 #include "store/core/Store.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/Icons.h"
@@ -46,8 +47,9 @@ QLabel* searchLabel(const QString& text, Theme::TextStyle style, QWidget* parent
 
 // "1 result", "7 results", "60+ results".
 QString searchCountText(int count) {
-    return QString::number(count) + (count == SearchPalette::limit ? QStringLiteral("+") : QString()) +
-           (count == 1 ? QStringLiteral(" result") : QStringLiteral(" results"));
+    if (count == SearchPalette::limit)
+        return QString::number(count) + QStringLiteral("+ results");
+    return Fmt::count(count, QStringLiteral("result"));
 }
 
 } // namespace
