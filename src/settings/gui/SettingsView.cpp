@@ -196,7 +196,7 @@ QWidget* SettingsView::makeDataButtons() {
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     QPushButton* reveal = dataButton(QStringLiteral("Show in Folder"), buttons);
-    connect(reveal, &QPushButton::clicked, this, [this] { showInFolder(m_store.dbPath()); });
+    connect(reveal, &QPushButton::clicked, this, [this] { showInFolder(m_store, m_store.dbPath()); });
     QPushButton* exportButton = dataButton(QStringLiteral("Export backup…"), buttons);
     connect(exportButton, &QPushButton::clicked, this, [this] { BackupPanels::exportBackup(m_store, this); });
     QPushButton* importButton = dataButton(QStringLiteral("Import backup…"), buttons);

@@ -5,6 +5,7 @@
 #include "store/core/AutoBackupListModel.h"
 #include "store/core/Store.h"
 #include "store/gui/AutoBackupRowDelegate.h"
+#include "ui/core/Opener.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/RowListView.h"
@@ -12,7 +13,6 @@
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -87,7 +87,7 @@ RestoreBackupSheet::RestoreBackupSheet(Store& store, Restore restore, QWidget* p
     connect(showFolder, &QPushButton::clicked, this, [this] {
         // A failure to make the folder is left to the file manager to show.
         const QString folder = AutoBackup::makeFolder(m_store.folder());
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        Opener::open(m_store, QUrl::fromLocalFile(folder));
     });
     bottom->addWidget(showFolder);
     bottom->addStretch(1);
