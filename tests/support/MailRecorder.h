@@ -19,7 +19,7 @@ struct MailRecorder {
                     refuse = refused;
                     return true;
                 },
-                [](const QUrl&) { return false; }};
+                [](const QUrl&, const Mailer::Refused&) { return false; }};
     }
     // The value after `option` ("--subject", "--attach") in the last hand-off.
     QString value(const QString& option) const { return arguments.value(arguments.indexOf(option) + 1); }

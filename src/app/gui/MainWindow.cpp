@@ -25,6 +25,7 @@
 #include "store/core/Store.h"
 #include "store/gui/BackupPanels.h"
 #include "store/gui/RestoreBackupSheet.h"
+#include "ui/core/Opener.h"
 #include "ui/gui/BusyCover.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
@@ -32,7 +33,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -203,15 +203,15 @@ void MainWindow::buildMenus() {
     connect(restore, &QAction::triggered, this, [this] { m_store.setShowRestore(true); });
     data->addSeparator();
     QAction* folder = addCommand(data, QStringLiteral("showDataFolder"), QStringLiteral("Show Data Folder"));
-    connect(folder, &QAction::triggered, this, [this] { showInFolder(m_store.dbPath()); });
+    connect(folder, &QAction::triggered, this, [this] { showInFolder(m_store, m_store.dbPath()); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* guide = addCommand(help, QStringLiteral("help"), QStringLiteral("Tamrel Studio Help"),
                                 QKeySequence(Qt::Key_F1));
-    connect(guide, &QAction::triggered, this, [this] { Ui::openURLString(this, AppLinks::help); });
+    connect(guide, &QAction::triggered, this, [this] { Ui::openURLString(this, m_store, AppLinks::help); });
     QAction* teams = addCommand(help, QStringLiteral("teams"), QStringLiteral("Tamrel for teams…"));
     connect(teams, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl(QLatin1String(TamrelTeams::url))); });
+            [this] { Opener::open(m_store, QUrl(QLatin1String(TamrelTeams::url))); });
 }
 
 void MainWindow::refreshHistory() {

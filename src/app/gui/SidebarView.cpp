@@ -101,7 +101,7 @@ SidebarView::SidebarView(Store& store, NavModel& nav, QWidget* parent)
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(10, 10, 10, 10);
     footer->setSpacing(8);
-    m_teamsCard = new TeamsCard(this);
+    m_teamsCard = new TeamsCard(m_store, this);
     m_cardOffered = !m_teamsCard->isHidden();
     footer->addWidget(m_teamsCard);
     m_timerBar = new TimerBar(store, this);

@@ -1,6 +1,7 @@
 #include "clients/core/ClientFigures.h"
 
 #include "model/core/Database.h"
+#include "model/core/Fmt.h"
 
 ClientFigures ClientFigures::of(const Database& db, const QUuid& clientId, const QDateTime& now) {
     const QDate today = now.toLocalTime().date();
@@ -39,6 +40,5 @@ std::optional<QString> ClientRowText::openProjects(const Database& db, const QUu
             ++count;
     if (count == 0)
         return std::nullopt;
-    return QString::number(count) + QStringLiteral(" open project") +
-           (count == 1 ? QString() : QStringLiteral("s"));
+    return Fmt::count(count, QStringLiteral("open project"));
 }

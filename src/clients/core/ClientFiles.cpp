@@ -1,6 +1,7 @@
 #include "clients/core/ClientFiles.h"
 
 #include "model/core/Database.h"
+#include "model/core/Fmt.h"
 #include "store/core/Attachments.h"
 #include "store/core/Store.h"
 #include "ui/core/FileSizeText.h"
@@ -95,8 +96,7 @@ QString ClientFiles::summary(const QList<ProjectFile>& files) {
     for (const ProjectFile& file : files)
         total += std::max<qint64>(file.size, 0);
     const qsizetype n = files.size();
-    return QString::number(n) + (n == 1 ? QStringLiteral(" file") : QStringLiteral(" files")) +
-           QStringLiteral(" · ") + FileSizeText::bytes(total);
+    return Fmt::count(n, QStringLiteral("file")) + QStringLiteral(" · ") + FileSizeText::bytes(total);
 }
 
 QString ClientFiles::category(const Store& store, const QUuid& clientId, const QUuid& fileId) {

@@ -111,7 +111,7 @@ ClientFilesView::ClientFilesView(Store& store, const QUuid& clientId, QWidget* p
     connect(m_filter, &QComboBox::activated, this, [this] { refresh(); });
     connect(delegate, &ClientFileDelegate::triggered, this, &ClientFilesView::actionTriggered);
     connect(m_list, &QListView::doubleClicked, this,
-            [this](const QModelIndex& index) { FileActions::open(pathOf(index)); });
+            [this](const QModelIndex& index) { FileActions::open(m_store, pathOf(index)); });
     new ShownChanges(store, this, StoreChange::clients, [this](const StoreChange&) { refresh(); });
     refresh();
 }
@@ -194,10 +194,10 @@ void ClientFilesView::actionTriggered(const QModelIndex& index, int action) {
         break;
     }
     case ClientFileDelegate::open:
-        FileActions::open(pathOf(index));
+        FileActions::open(m_store, pathOf(index));
         break;
     case ClientFileDelegate::reveal:
-        FileActions::showInFolder(pathOf(index));
+        FileActions::showInFolder(m_store, pathOf(index));
         break;
     case ClientFileDelegate::remove:
         removeFile(id);

@@ -75,7 +75,8 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
                               ClientRowDelegate::statusColor(ClientStatus::former, palette()), this);
     m_website = new AppLink(QString(), this);
     m_website->setFont(Theme::font(Theme::TextStyle::caption, QApplication::font()));
-    connect(m_website, &AppLink::clicked, this, [this] { Ui::openURLString(this, m_website->text()); });
+    connect(m_website, &AppLink::clicked, this,
+            [this] { Ui::openURLString(this, m_store, m_website->text()); });
     pills->addWidget(m_status);
     pills->addWidget(m_archivedPill);
     pills->addWidget(m_website);

@@ -4,6 +4,7 @@
 #include "clients/core/ClientTab.h"
 #include "nav/core/NavModel.h"
 #include "store/core/Store.h"
+#include "ui/core/Opener.h"
 #include "ui/core/PickerOptions.h"
 #include "ui/core/UrlText.h"
 #include "ui/gui/AddButtonStyle.h"
@@ -16,7 +17,6 @@
 #include "ui/gui/Theme.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,14 +190,14 @@ void ContactsEditor::makeSection(const Contact& contact) {
             for (const Contact& c : client->contacts)
                 if (c.id == id)
                     if (const auto url = ClientActions::mailUrl(c.email))
-                        QDesktopServices::openUrl(*url);
+                        Opener::open(m_store, *url);
     });
     connect(shown->call, &QPushButton::clicked, this, [this, id] {
         if (const Client* client = m_store.db().clients.byId(m_clientId))
             for (const Contact& c : client->contacts)
                 if (c.id == id)
                     if (const auto url = UrlText::phone(c.phone))
-                        QDesktopServices::openUrl(*url);
+                        Opener::open(m_store, *url);
     });
     connect(remove, &QPushButton::clicked, this,
             [this, id] { ClientActions::removeContact(m_store, m_clientId, id); });

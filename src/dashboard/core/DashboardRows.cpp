@@ -88,5 +88,5 @@ QString DashboardRows::late(qint64 days) {
 }
 
 QString DashboardRows::items(qint64 count) {
-    return count == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(count);
+    return Fmt::count(count, QStringLiteral("item"));
 }

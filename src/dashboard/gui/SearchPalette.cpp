@@ -3,6 +3,7 @@
 #include "dashboard/core/SearchCache.h"
 #include "dashboard/core/SearchHitModel.h"
 #include "dashboard/gui/SearchRowDelegate.h"
+#include "model/core/Fmt.h"
 #include "store/core/Store.h"
 #include "ui/gui/Divider.h"
 #include "ui/gui/Icons.h"
@@ -46,8 +47,9 @@ QLabel* searchLabel(const QString& text, Theme::TextStyle style, QWidget* parent
 
 // "1 result", "7 results", "60+ results".
 QString searchCountText(int count) {
-    return QString::number(count) + (count == SearchPalette::limit ? QStringLiteral("+") : QString()) +
-           (count == 1 ? QStringLiteral(" result") : QStringLiteral(" results"));
+    if (count == SearchPalette::limit)
+        return QString::number(count) + QStringLiteral("+ results");
+    return Fmt::count(count, QStringLiteral("result"));
 }
 
 } // namespace
@@ -66,14 +68,19 @@ SearchPalette::SearchPalette(Store& store, SearchCache& cache, Handlers handlers
     column->addWidget(divider);
     column->addWidget(makeHints());
     column->addWidget(makeResults());
-    m_nothing = new QLabel(this);
+    // The padding is the box's layout: margins set on the label itself don't reach its size hint
+    // here, and the palette, held to its hint, cut the text at its bottom edge.
+    m_nothingBox = new QWidget(this);
+    auto* padding = new QVBoxLayout(m_nothingBox);
+    padding->setContentsMargins(20, 20, 20, 20);
+    m_nothing = new QLabel(m_nothingBox);
     m_nothing->setTextFormat(Qt::PlainText);
     m_nothing->setAlignment(Qt::AlignCenter);
-    m_nothing->setContentsMargins(20, 20, 20, 20);
     QPalette secondary = m_nothing->palette();
     secondary.setColor(QPalette::WindowText, Theme::secondary(palette()));
     m_nothing->setPalette(secondary);
-    column->addWidget(m_nothing);
+    padding->addWidget(m_nothing);
+    column->addWidget(m_nothingBox);
 
     connect(m_field, &QLineEdit::textChanged, this, [this] {
         search();
@@ -197,7 +204,7 @@ void SearchPalette::showBody() {
     m_clear->setVisible(!query.isEmpty());
     m_hints->setVisible(blank);
     m_results->setVisible(!blank && count > 0);
-    m_nothing->setVisible(!blank && count == 0);
+    m_nothingBox->setVisible(!blank && count == 0);
     m_nothing->setText(QStringLiteral("Nothing found for \u201C") + query + QStringLiteral("\u201D."));
     m_count->setText(searchCountText(count));
     m_list->setFixedHeight(std::min(count, visibleRows) * SearchRowDelegate::rowHeight +

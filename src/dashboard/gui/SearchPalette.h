@@ -73,6 +73,7 @@ private:
     QAbstractButton* m_clear = nullptr;
     QWidget* m_hints = nullptr;
     QWidget* m_results = nullptr;
+    QWidget* m_nothingBox = nullptr;
     QLabel* m_nothing = nullptr;
     RowListView* m_list = nullptr;
     QLabel* m_count = nullptr;

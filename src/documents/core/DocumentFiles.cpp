@@ -38,24 +38,44 @@ QString extensionOf(const QString& name) {
 
 // The name cut to the file system's limit before its extension, after a whole character (a letter
 // with its accents, an emoji with its modifiers), and without the spaces the cut left at its end.
+// A first character longer than the limit on its own is cut after a whole code point instead, so
+// the name never shrinks to its extension.
 QString fitted(const QString& name) {
     if (utf8Size(name) <= maxNameBytes)
         return name;
     const QString extension = extensionOf(name);
     const QString stem = name.left(name.size() - extension.size());
     const qsizetype room = maxNameBytes - utf8Size(extension);
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
-    qsizetype end = 0;
-    qsizetype bytes = 0;
-    for (qsizetype next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
-        bytes += utf8Size(QStringView(stem).mid(end, next - end));
-        if (bytes > room)
-            break;
-        end = next;
+    const auto fittingEnd = [&](QTextBoundaryFinder::BoundaryType unit) {
+        QTextBoundaryFinder boundaries(unit, stem);
+        qsizetype end = 0;
+        for (qsizetype next = boundaries.toNextBoundary(); next != -1; next = boundaries.toNextBoundary()) {
+            if (utf8Size(QStringView(stem).left(next)) > room)
+                break;
+            end = next;
+        }
+        return end;
+    };
+    qsizetype end = fittingEnd(QTextBoundaryFinder::Grapheme);
+    if (end == 0) {
+        // Code points: a high surrogate never ends the stem.
+        for (qsizetype next = 0; next < stem.size();) {
+            next += stem.at(next).isHighSurrogate() && next + 1 < stem.size() ? 2 : 1;
+            if (utf8Size(QStringView(stem).left(next)) > room)
+                break;
+            end = next;
+        }
     }
     while (end > 0 && stem.at(end - 1).isSpace())
         --end;
-    return stem.left(end) + extension;
+    return (end == 0 ? QStringLiteral("-") : stem.left(end)) + extension;
+}
+
+// The bidirectional controls: invisible, and they turn the rest of a name around in a file
+// manager (U+202E shows "INV-7\u202Efdp.exe" as "INV-7exe.pdf").
+bool isBidiControl(char32_t c) {
+    return c == U'\u061C' || c == U'\u200E' || c == U'\u200F' || (c >= U'\u202A' && c <= U'\u202E') ||
+           (c >= U'\u2066' && c <= U'\u2069');
 }
 
 } // namespace
@@ -76,11 +96,11 @@ QString savedName(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        // Invisible, and some turn the rest of the name around in a file manager (U+202E).
-        if (category == QChar::Other_Format)
+        // Joiners (U+200C, U+200D) and other format characters stay: Persian words and emoji
+        // sequences need them.
+        if (isBidiControl(c))
             continue;
-        if (c == U'/' || c == U'\\' || category == QChar::Other_Control)
+        if (c == U'/' || c == U'\\' || QChar::category(c) == QChar::Other_Control)
             out += u'-';
         else
             out += QString::fromUcs4(&c, 1);

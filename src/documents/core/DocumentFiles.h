@@ -20,9 +20,11 @@ std::optional<QString> privateFolder(const QString& name);
 // A text fit to stand in a saved file's name, changed only where a file system would refuse it or
 // a file manager would show another name: path separators and control characters become "-", so
 // "A/B" reads "A-B" and no name can reach another folder; "." or ".." becomes "-" or "--";
-// invisible format characters (U+202E, which shows "INV-7\u202Efdp.exe" as "INV-7exe.pdf") go; a
-// name longer than the file system's 255 bytes allow (less the room a replacing save needs) is cut
-// before its extension ("….pdf"), after a whole character. Commas and apostrophes stay as typed.
+// the bidirectional controls (U+202E, which shows "INV-7\u202Efdp.exe" as "INV-7exe.pdf") go, while
+// joiners stay; a name longer than the file system's 255 bytes allow (less the room a replacing
+// save needs) is cut before its extension ("….pdf"), after a whole character, or after a whole
+// code point when its first character alone is too long: never down to the extension alone.
+// Commas and apostrophes stay as typed.
 QString savedName(const QString& text);
 
 // A saved name made fit to hand to the e-mail program as an attachment: also an apostrophe

@@ -1,9 +1,8 @@
 #include "documents/core/Mailer.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
+#include "ui/core/Opener.h"
+
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -61,38 +60,6 @@ QUrl mailtoUrl(const MailMessage& message) {
 }
 
 namespace {
-// xdg-email ends non-zero when the desktop has no mail program, and may run on for as long as the
-// composer it opened stays open, so it is watched, never waited for. It belongs to the
-// application rather than a screen: closing the page that sent it leaves the composer alone.
-bool startWatched(const QString& program, const QStringList& arguments, const Refused& refused) {
-    auto* process = new QProcess(QCoreApplication::instance());
-    // Nothing reads what it prints: a composer that talks a lot must never block on a full pipe.
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    process->start(program, arguments);
-    if (process->state() == QProcess::NotRunning) {
-        delete process;
-        return false;
-    }
-    const auto ended = [process, refused](bool gaveUp) {
-        process->disconnect();
-        process->deleteLater();
-        if (gaveUp && refused)
-            refused();
-    };
-    // Only its own "no" counts: a run stopped by a signal (the program quitting while the composer
-    // is still open) says nothing about the message.
-    QObject::connect(process, &QProcess::finished, process, [ended](int status, QProcess::ExitStatus how) {
-        ended(how == QProcess::NormalExit && status != 0);
-    });
-    QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            ended(true);
-    });
-    return true;
-}
-
 QString whereAttachmentsAre(const QStringList& attachments) {
     if (attachments.isEmpty())
         return QString();
@@ -112,8 +79,9 @@ QString nothingOpenedNotice(const QStringList& attachments) {
 Launcher systemLauncher() {
     return {
         [](const QString& program) { return QStandardPaths::findExecutable(program); },
-        startWatched,
-        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+        // xdg-email ends non-zero when the desktop has no mail program.
+        Opener::startWatched,
+        [](const QUrl& url, const Refused& refused) { return Opener::open(url, refused); },
     };
 }
 
@@ -129,7 +97,7 @@ Handoff compose(const MailMessage& message, const Launcher& launcher,
         launcher.start(program, xdgEmailArguments(message), onRefusal))
         return {true, {}};
     const QUrl url = mailtoUrl(message);
-    const bool opened = url.isValid() && launcher.open && launcher.open(url);
+    const bool opened = url.isValid() && launcher.open && launcher.open(url, onRefusal);
     if (!opened)
         return {false, nothingOpenedNotice(attachments)};
     if (attachments.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/core/MailMessage.h"
+#include "ui/core/Opener.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,18 +34,18 @@ QStringList xdgEmailArguments(const MailMessage& message);
 QUrl mailtoUrl(const MailMessage& message);
 
 // Called when a started e-mail program later gives up on the message.
-using Refused = std::function<void()>;
+using Refused = Opener::Refused;
 
-// How a message leaves the program: start a program with arguments (true when it started; when
-// it later ends refusing the message, `refused` is called from the event loop, never from within
-// start), open a URL. Tests pass their own.
+// How a message leaves the program: start a program with arguments, open a URL (each true when
+// it started; when it later ends refusing the message, `refused` is called from the event loop,
+// never from within the call). Tests pass their own.
 struct Launcher {
     std::function<QString(const QString& program)> find;
     std::function<bool(const QString& program, const QStringList& arguments, const Refused& refused)> start;
-    std::function<bool(const QUrl& url)> open;
+    std::function<bool(const QUrl& url, const Refused& refused)> open;
 };
 // xdg-email found in the PATH and watched without waiting: an exit status other than 0 (no mail
-// program set up) is a refusal. QDesktopServices for URLs.
+// program set up) is a refusal. The mailto link through Opener::open, watched the same way.
 Launcher systemLauncher();
 
 // What became of a message handed on.
@@ -55,7 +56,8 @@ struct Handoff {
 
 // xdg-email with the attachments when it is there and starts, else the mailto URL, which can't
 // carry the attachments: the notice then says where they are, to attach by hand. When xdg-email
-// started but then refuses, `refused` is called later with the notice that nothing opened.
+// or the link's program started but then refuses, `refused` is called later with the notice that
+// nothing opened.
 Handoff compose(const MailMessage& message, const Launcher& launcher = systemLauncher(),
                 const std::function<void(const QString& notice)>& refused = {});
 

@@ -3,11 +3,11 @@
 #include "documents/core/SendFollowUp.h"
 #include "store/core/Store.h"
 #include "ui/core/DialogFolders.h"
+#include "ui/core/Opener.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
@@ -16,8 +16,9 @@
 
 namespace DocumentActions {
 
-Desktop desktop(QWidget* parent) {
+Desktop desktop(QWidget* parent, Store& store) {
     QPointer<QWidget> owner(parent);
+    QPointer<Store> live(&store);
     return {
         [owner](const QString& message, const QString& info, const QString& button) {
             return Ui::confirm(owner, message, info, button);
@@ -31,8 +32,11 @@ Desktop desktop(QWidget* parent) {
             DialogFolders::rememberParentOf(DialogFolders::pdf, path);
             return path;
         },
-        [](const QString& path) { showInFolder(path); },
-        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+        [live](const QString& path) {
+            if (live)
+                showInFolder(*live, path);
+        },
+        [live](const QUrl& url) { return live && Opener::open(*live, url); },
     };
 }
 
@@ -110,24 +114,24 @@ QList<QAction*> invoiceActions(QWidget* page, Store& store, const QUuid& invoice
     QList<QAction*> out;
     out << make(QStringLiteral("emailInvoice"), QStringLiteral("Email"), [page, invoiceId](Store& s) {
         QSettings settings;
-        email(s, invoiceId, settings, desktop(page));
+        email(s, invoiceId, settings, desktop(page, s));
     });
     if (report)
         out << make(QStringLiteral("emailInvoiceWithReport"), QStringLiteral("Email with Project Report"),
                     [page, invoiceId, report](Store& s) {
                         QSettings settings;
-                        email(s, invoiceId, settings, desktop(page), report);
+                        email(s, invoiceId, settings, desktop(page, s), report);
                     });
     out << make(QStringLiteral("sendReminder"), QStringLiteral("Send Reminder"), [page, invoiceId](Store& s) {
         QSettings settings;
-        sendReminder(s, invoiceId, settings, desktop(page));
+        sendReminder(s, invoiceId, settings, desktop(page, s));
     });
     out << make(QStringLiteral("savePDF"), QStringLiteral("Save PDF…"), [page, invoiceId](Store& s) {
         QSettings settings;
-        savePDF(s, invoiceId, settings, desktop(page));
+        savePDF(s, invoiceId, settings, desktop(page, s));
     });
     out << make(QStringLiteral("openPDF"), QStringLiteral("Open PDF"),
-                [page, invoiceId](Store& s) { openPDF(s, invoiceId, desktop(page)); });
+                [page, invoiceId](Store& s) { openPDF(s, invoiceId, desktop(page, s)); });
     return out;
 }
 

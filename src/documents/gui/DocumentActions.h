@@ -29,8 +29,9 @@ struct Desktop {
     std::function<void(const QString& path)> reveal;            // the file manager, file selected
     std::function<bool(const QUrl& url)> open;                  // the default PDF application
 };
-// The real dialogs, alerts and programs, parented to `parent`.
-Desktop desktop(QWidget* parent);
+// The real dialogs, alerts and programs, parented to `parent`; a program that won't open is told
+// in `store`'s lastError.
+Desktop desktop(QWidget* parent, Store& store);
 
 // "Email": the pre-send check, then the e-mail with the invoice PDF (and the project report
 // when `report` is given). Remembers an unsent invoice for the did-you-send question. True when

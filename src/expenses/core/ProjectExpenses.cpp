@@ -36,8 +36,7 @@ ProjectExpenses::Figures ProjectExpenses::figures(const Database& db, const QLis
 }
 
 QString ProjectExpenses::spentSubtitle(const Database& db, const Figures& figures) {
-    QString text =
-        QString::number(figures.count) + QStringLiteral(" expense") + (figures.count == 1 ? "" : "s");
+    QString text = Fmt::count(figures.count, QStringLiteral("expense"));
     if (db.settings.chargesTax())
         text += QStringLiteral(", excluding ") + TaxName::taxWord(db.settings);
     return text;

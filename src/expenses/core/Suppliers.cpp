@@ -23,8 +23,7 @@ QString nameKey(const QString& name) {
 }
 
 QString countText(int count) {
-    return QString::number(count) + QStringLiteral(" expense") +
-           (count == 1 ? QString() : QStringLiteral("s"));
+    return Fmt::count(count, QStringLiteral("expense"));
 }
 
 // Rewrites the expenses linked to the supplier, in every project that has one.

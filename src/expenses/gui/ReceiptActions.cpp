@@ -3,9 +3,9 @@
 #include "expenses/core/ExpenseReceipts.h"
 #include "store/core/Store.h"
 #include "ui/core/DialogFolders.h"
+#include "ui/core/Opener.h"
 #include "ui/gui/ImagePicker.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -47,10 +47,10 @@ void ReceiptActions::attachTo(QWidget* parent, Store& store, const QUuid& projec
         ExpenseReceipts::setReceipt(store, *file, projectId, expenseId);
 }
 
-void ReceiptActions::open(const Store& store, const QUuid& projectId, const ProjectFile& file) {
+void ReceiptActions::open(Store& store, const QUuid& projectId, const ProjectFile& file) {
     const auto path = ExpenseReceipts::filePath(store, projectId, file);
     if (path && QFileInfo(*path).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
+        Opener::open(store, QUrl::fromLocalFile(*path));
 }
 
 QPixmap ReceiptActions::preview(const Store& store, const QUuid& projectId, const ProjectFile& file,

@@ -22,7 +22,7 @@ std::optional<ProjectFile> attach(QWidget* parent, Store& store, const QUuid& pr
 // attach(), then the file becomes the expense's receipt.
 void attachTo(QWidget* parent, Store& store, const QUuid& projectId, const QUuid& expenseId);
 // Opens the stored copy with the desktop's application for it; a missing file does nothing.
-void open(const Store& store, const QUuid& projectId, const ProjectFile& file);
+void open(Store& store, const QUuid& projectId, const ProjectFile& file);
 // A picture of an image receipt fitted in `side` pixels, its size read from the header first;
 // the file type's icon for anything else.
 QPixmap preview(const Store& store, const QUuid& projectId, const ProjectFile& file, int side);

@@ -3,6 +3,7 @@
 #include "integrations/core/CalendarStore.h"
 #include "integrations/core/IcsCalendarStore.h"
 #include "model/core/Clock.h"
+#include "model/core/Fmt.h"
 #include "store/core/Store.h"
 
 #include <QCoreApplication>
@@ -210,8 +211,7 @@ void CalendarSync::finish(const Outcome& outcome, int generation) {
             status = QStringLiteral("The Tamrel Studio calendar couldn't be created.");
             break;
         case Outcome::synced:
-            status = QString::number(outcome.dates) +
-                     (outcome.dates == 1 ? QStringLiteral(" date") : QStringLiteral(" dates")) +
+            status = Fmt::count(outcome.dates, QStringLiteral("date")) +
                      QStringLiteral(" in the “Tamrel Studio” calendar · updated ") +
                      QLocale().toString(Clock::now().toLocalTime().time(), QLocale::ShortFormat);
             break;

@@ -25,7 +25,7 @@ void addGroup(QList<Group>& groups, const QList<T>& members, const QString& word
         return;
     Group group;
     group.count = members.size();
-    group.phrase = Reminders::plural(members.size(), word) + tail;
+    group.phrase = Fmt::count(members.size(), word) + tail;
     group.route = members.size() == 1 ? single(members.first()) : several;
     for (qsizetype i = 0; i < members.size() && i < shown; ++i)
         group.names << name(members[i]);
@@ -72,10 +72,6 @@ QDateTime limitAfter(const QDateTime& startOfToday, int days, const QDateTime& e
 
 } // namespace ReminderNotesFile
 } // namespace
-
-QString Reminders::plural(qint64 count, const QString& word) {
-    return QString::number(count) + u' ' + word + (count == 1 ? QString() : QStringLiteral("s"));
-}
 
 QString Reminders::list(const QStringList& phrases) {
     if (phrases.size() < 2)

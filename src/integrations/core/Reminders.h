@@ -96,7 +96,6 @@ public:
     static QList<Invoice> recurringDrafts(const Database& db);
     static QList<std::pair<Project, ScheduledPayment>> paymentsDue(const Database& db,
                                                                    const QDateTime& before);
-    static QString plural(qint64 count, const QString& word);
     static QString list(const QStringList& phrases);
     // The dated reminders after `now` and before 60 days on, earliest first, at most 40.
     static QList<Dated> datedItems(const Database& db, const QDateTime& now);

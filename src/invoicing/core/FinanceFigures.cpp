@@ -9,10 +9,6 @@
 #include <cmath>
 
 namespace {
-QString plural(qsizetype count, const QString& word) {
-    return QString::number(count) + word + (count == 1 ? QString() : QStringLiteral("s"));
-}
-
 template <class Keep> QList<Invoice> invoicesWhere(const Database& db, Keep keep) {
     QList<Invoice> out;
     for (const Invoice& invoice : db.invoices)
@@ -229,14 +225,14 @@ FinanceFigures::Figures FinanceFigures::Kept::figures(const Database& db, const 
 }
 
 QString FinanceFigures::unpaidText(qsizetype count) {
-    return plural(count, QStringLiteral(" unpaid invoice"));
+    return Fmt::count(count, QStringLiteral("unpaid invoice"));
 }
 
 QString FinanceFigures::overdueText(qsizetype count) {
-    return plural(count, QStringLiteral(" invoice"));
+    return Fmt::count(count, QStringLiteral("invoice"));
 }
 
 QString FinanceFigures::draftsNote(qsizetype count, const CurrencyTotals& totals) {
-    return plural(count, QStringLiteral(" draft invoice")) + QStringLiteral(" waiting to be sent (") +
+    return Fmt::count(count, QStringLiteral("draft invoice")) + QStringLiteral(" waiting to be sent (") +
            totals.text() + QStringLiteral(").");
 }

@@ -74,10 +74,8 @@ QList<Invoice> filtered(const Database& db, const InvoiceFilter& filter) {
 
 QString Footer::text() const {
     const QString dot = QStringLiteral(" \u00B7 ");
-    const QString counted =
-        count == 1 ? QStringLiteral("1 invoice") : QString::number(count) + QStringLiteral(" invoices");
-    return counted + dot + invoiced.text() + QStringLiteral(" invoiced") + dot + outstanding.text() +
-           QStringLiteral(" outstanding");
+    return Fmt::count(count, QStringLiteral("invoice")) + dot + invoiced.text() +
+           QStringLiteral(" invoiced") + dot + outstanding.text() + QStringLiteral(" outstanding");
 }
 
 FooterSums::Amounts FooterSums::Amounts::of(const Invoice& invoice) {
@@ -115,8 +113,8 @@ QString dateLine(const Invoice& invoice) {
     QString line = QStringLiteral("Issued ") + Fmt::day(invoice.issueDate) + QStringLiteral(" \u00B7 due ") +
                    Fmt::day(invoice.dueDate);
     if (Overdue::isOverdue(invoice))
-        line += QStringLiteral(" \u00B7 ") + QString::number(invoice.daysOverdue()) +
-                QStringLiteral(" days late");
+        line += QStringLiteral(" \u00B7 ") + Fmt::count(invoice.daysOverdue(), QStringLiteral("day")) +
+                QStringLiteral(" late");
     return line;
 }
 

@@ -85,8 +85,7 @@ QString RecurringTemplates::runMessage(int created, const QList<RecurringInvoice
                         QStringLiteral(" a client and a price first.");
     }
     if (created >= 1)
-        return QStringLiteral("Created ") + QString::number(created) + QStringLiteral(" draft invoice") +
-               (created == 1 ? QString() : QStringLiteral("s")) +
+        return QStringLiteral("Created ") + Fmt::count(created, QStringLiteral("draft invoice")) +
                QStringLiteral(". Find them under Invoices.") + stuckSentence;
     if (!stuck.isEmpty())
         return QStringLiteral("No invoices were made.") + stuckSentence;

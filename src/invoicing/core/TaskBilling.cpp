@@ -103,8 +103,7 @@ QString TaskBilling::completedTimeLabel(const QList<TimeEntry>& entries) {
             tasks.insert(*entry.taskId);
         hours += entry.hours;
     }
-    return QStringLiteral("Add completed task time (") + QString::number(tasks.size()) +
-           QStringLiteral(" task") + (tasks.size() == 1 ? QString() : QStringLiteral("s")) +
+    return QStringLiteral("Add completed task time (") + Fmt::count(tasks.size(), QStringLiteral("task")) +
            QStringLiteral(", ") + Fmt::hours(hours) + QLatin1Char(')');
 }
 

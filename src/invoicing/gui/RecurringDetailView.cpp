@@ -362,21 +362,21 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
                         [editLine, set](double value) { editLine([&](InvoiceLine& l) { set(l, value); }); });
                 return field;
             };
+            // Made in the order Tab goes, as on invoice lines: description, quantity, price, rate.
+            NumberField* quantity = number(QStringLiteral("Qty"), QStringLiteral("quantity"),
+                                           [](InvoiceLine& l, double value) { l.quantity = value; });
+            auto* symbol = new QLabel(symbolText, row);
+            NumberField* price = number(QStringLiteral("Price"), QStringLiteral("price"),
+                                        [](InvoiceLine& l, double value) { l.unitPrice = value; });
+            NumberField* vat = number(taxTitle, QStringLiteral("vat"),
+                                      [](InvoiceLine& l, double value) { l.vatRate = value; });
             QToolButton* remove = removeLineButton(row);
             connect(remove, &QToolButton::clicked, this, [this, lineId] {
                 edit([&](RecurringInvoice& r) {
                     r.lines.removeIf([&](const InvoiceLine& l) { return l.id == lineId; });
                 });
             });
-            layOutLine(row, description,
-                       number(QStringLiteral("Qty"), QStringLiteral("quantity"),
-                              [](InvoiceLine& l, double value) { l.quantity = value; }),
-                       new QLabel(symbolText, row),
-                       number(QStringLiteral("Price"), QStringLiteral("price"),
-                              [](InvoiceLine& l, double value) { l.unitPrice = value; }),
-                       number(taxTitle, QStringLiteral("vat"),
-                              [](InvoiceLine& l, double value) { l.vatRate = value; }),
-                       remove);
+            layOutLine(row, description, quantity, symbol, price, vat, remove);
             m_lineRows->addWidget(row);
         }
     }

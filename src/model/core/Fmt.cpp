@@ -167,4 +167,9 @@ QString day(const QDateTime& moment) {
     return QLocale().toString(moment.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
 }
 
+QString count(qint64 n, const QString& one, const QString& many) {
+    const QString& noun = n == 1 ? one : (many.isEmpty() ? one + QLatin1Char('s') : many);
+    return QString::number(n) + QLatin1Char(' ') + noun;
+}
+
 } // namespace Fmt

@@ -24,4 +24,8 @@ QString day(const QDateTime& moment);
 // The bare currency symbol shown beside amount fields ("£", "kr", "R").
 QString symbol(const QString& currencyCode);
 
+// A count with its noun, singular for exactly one: "1 quote", "0 quotes", "2 quotes". `many` is
+// for a plural that isn't the noun and "s" ("1 entry", "2 entries").
+QString count(qint64 n, const QString& one, const QString& many = QString());
+
 } // namespace Fmt

@@ -1,6 +1,7 @@
 #include "projects/core/ProjectFolder.h"
 
-#include <QDesktopServices>
+#include "ui/core/Opener.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -13,10 +14,12 @@ bool ProjectFolder::exists(const std::optional<QString>& path) {
     return QFileInfo(*path).isDir();
 }
 
-bool ProjectFolder::open(const std::optional<QString>& path) {
+bool ProjectFolder::open(Store& store, const std::optional<QString>& path) {
     if (!exists(path))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
+    // Found: a file manager that won't open it is told apart, in Store::lastError.
+    Opener::open(store, QUrl::fromLocalFile(*path));
+    return true;
 }
 
 ProjectFolder::LinkState ProjectFolder::state(const std::optional<QString>& path) {

@@ -4,14 +4,17 @@
 
 #include <optional>
 
+class Store;
+
 // A project's link to a folder on disk. Here a link is the folder's path: there are no
 // security-scoped bookmarks, so nothing is remembered beside it and the path is used as it is.
 namespace ProjectFolder {
 
 // Whether the path names an existing folder; nothing, an empty path or a file is not found.
 bool exists(const std::optional<QString>& path);
-// Opens the folder in the file manager; false when it isn't found or couldn't be opened.
-bool open(const std::optional<QString>& path);
+// Opens the folder in the file manager; false when it isn't found. A file manager that won't open
+// it is told in Store::lastError.
+bool open(Store& store, const std::optional<QString>& path);
 
 // No folder linked, linked and there, linked but not found (an empty path counts as not found).
 enum class LinkState { none, found, missing };

@@ -114,8 +114,8 @@ QString ProjectTimeModel::totals() const {
 }
 
 QString ProjectTimeModel::estimatesHeadline(const QList<TaskItem>& tasks) {
-    return QString::number(tasks.size()) + QStringLiteral(" completed task") +
-           (tasks.size() == 1 ? QStringLiteral(" has") : QStringLiteral("s have")) +
+    return Fmt::count(tasks.size(), QStringLiteral("completed task")) +
+           (tasks.size() == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
            QStringLiteral(" an estimate but no time logged");
 }
 

@@ -378,7 +378,8 @@ QWidget* ProjectBriefForm::makeLinkRow(const QUuid& linkId) {
     connect(url, &QLineEdit::textEdited, this,
             [editLink](const QString& text) { editLink([&](ProjectLink& l) { l.url = text; }); });
     auto* open = flatIcon(QStringLiteral("arrow.up.right.square"), QStringLiteral("Open link"), row);
-    connect(open, &QToolButton::clicked, this, [this, url] { Ui::openURLString(this, url->text()); });
+    connect(open, &QToolButton::clicked, this,
+            [this, url] { Ui::openURLString(this, m_store, url->text()); });
     auto* remove = flatIcon(QStringLiteral("minus.circle"), QStringLiteral("Remove link"), row);
     connect(remove, &QToolButton::clicked, this, [this, linkId] {
         edit([&](Project& p) { p.links.removeIf([&](const ProjectLink& l) { return l.id == linkId; }); });

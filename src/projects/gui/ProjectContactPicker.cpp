@@ -6,13 +6,13 @@
 #include "projects/core/ProjectEdit.h"
 #include "projects/gui/ProjectColors.h"
 #include "store/core/Store.h"
+#include "ui/core/Opener.h"
 #include "ui/core/UrlText.h"
 #include "ui/gui/ElidingComboBox.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/Ui.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -72,13 +72,13 @@ ProjectContactPicker::ProjectContactPicker(Store& store, NavModel& nav, const QU
         const Project* project = m_store.db().projects.byId(m_projectId);
         const auto contact = project ? chosenContact(m_store.db(), *project) : std::nullopt;
         if (const auto url = contact ? ProjectContacts::emailUrl(contact->email) : std::nullopt)
-            QDesktopServices::openUrl(*url);
+            Opener::open(m_store, *url);
     });
     connect(m_call, &QToolButton::clicked, this, [this] {
         const Project* project = m_store.db().projects.byId(m_projectId);
         const auto contact = project ? chosenContact(m_store.db(), *project) : std::nullopt;
         if (const auto url = contact ? UrlText::phone(contact->phone) : std::nullopt)
-            QDesktopServices::openUrl(*url);
+            Opener::open(m_store, *url);
     });
     refresh();
 }

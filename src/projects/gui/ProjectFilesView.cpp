@@ -44,18 +44,18 @@ ProjectFilesView::ProjectFilesView(Store& store, const QUuid& projectId, QWidget
         const QString path = index.data(ProjectFilesModel::PathRole).toString();
         switch (action) {
         case ProjectFileRowDelegate::open:
-            FileActions::open(path);
+            FileActions::open(m_store, path);
             break;
         case ProjectFileRowDelegate::show:
-            FileActions::showInFolder(path);
+            FileActions::showInFolder(m_store, path);
             break;
         case ProjectFileRowDelegate::remove:
             removeFile(index.data(ProjectFilesModel::IdRole).toUuid());
             break;
         }
     });
-    connect(m_list, &QListView::doubleClicked, this, [](const QModelIndex& index) {
-        FileActions::open(index.data(ProjectFilesModel::PathRole).toString());
+    connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        FileActions::open(m_store, index.data(ProjectFilesModel::PathRole).toString());
     });
     column->addWidget(m_list, 1);
     column->addWidget(new Divider(this));

@@ -80,7 +80,7 @@ void ProjectFolderButton::changeEvent(QEvent* event) {
 void ProjectFolderButton::activate(QWidget* parent, Store& store, const QUuid& projectId) {
     const std::optional<QString> path = folderOf(store, projectId);
     if (path && !path->isEmpty()) {
-        if (ProjectFolder::open(path))
+        if (ProjectFolder::open(store, path))
             return;
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Folder not found"),
                         QStringLiteral("Folder not found"), QMessageBox::NoButton, parent);

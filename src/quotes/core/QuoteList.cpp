@@ -71,7 +71,7 @@ QString summary(const QList<Quote>& quotes, const Database& db) {
     const CurrencyTotals awaiting = totalOf(quotes, db, [](QuoteStatus s) { return s == QuoteStatus::sent; });
     const CurrencyTotals accepted = totalOf(
         quotes, db, [](QuoteStatus s) { return s == QuoteStatus::accepted || s == QuoteStatus::invoiced; });
-    return QString::number(quotes.size()) + QStringLiteral(" quotes \u00B7 ") + awaiting.text() +
+    return Fmt::count(quotes.size(), QStringLiteral("quote")) + QStringLiteral(" \u00B7 ") + awaiting.text() +
            QStringLiteral(" awaiting an answer \u00B7 ") + accepted.text() + QStringLiteral(" accepted");
 }
 

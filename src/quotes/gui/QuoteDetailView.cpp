@@ -15,6 +15,7 @@
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
 #include "ui/core/DialogFolders.h"
+#include "ui/core/Opener.h"
 #include "ui/gui/Pill.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/ShownChanges.h"
@@ -22,7 +23,6 @@
 #include "ui/gui/Ui.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -203,10 +203,10 @@ void QuoteDetailView::trigger(const QString& title) {
             QSettings settings;
             SendFollowUp::opened(settings, quote.id);
         }
-        showInFolder(path);
+        showInFolder(m_store, path);
     } else if (title == openPdf) {
         if (const auto path = QuoteExporter::tempPDF(quote, m_store))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
+            Opener::open(m_store, QUrl::fromLocalFile(*path));
         else
             m_store.setLastError(QStringLiteral("The PDF couldn't be made."));
     } else if (title == emailQuote || title == emailAgain) {

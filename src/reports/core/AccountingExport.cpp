@@ -592,8 +592,7 @@ QString AccountingExport::invoicesText(const Database& db, const QList<Invoice>&
 std::optional<QString> AccountingExport::unsentText(int count) {
     if (count < 1)
         return std::nullopt;
-    return QString::number(count) + QStringLiteral(" draft invoice") +
-           (count == 1 ? QString() : QStringLiteral("s")) +
+    return Fmt::count(count, QStringLiteral("draft invoice")) +
            QStringLiteral(" in this period won't be included until sent.");
 }
 

@@ -90,7 +90,7 @@ void exportSheetCaption(FormSection* section, const std::optional<QString>& text
 } // namespace
 
 AccountingExportSheet::AccountingExportSheet(Store& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_panel(std::make_unique<CsvSavePanel>(this)) {
+    : QDialog(parent), m_store(store), m_panel(std::make_unique<CsvSavePanel>(this, store)) {
     const QDateTime now = Clock::now();
     m_customFrom = now.toLocalTime().addMonths(-3).toUTC();
     m_customTo = now;

@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+class Store;
+
 // The file dialog that asks where a CSV file goes (".csv" added when left out) or a folder for
 // several, and the file manager that shows them once saved.
 class CsvSavePanel : public SavePanel {
 public:
-    explicit CsvSavePanel(QWidget* parent) : m_parent(parent) {}
+    CsvSavePanel(QWidget* parent, Store& store) : m_parent(parent), m_store(store) {}
     std::optional<QString> chooseFile(const QString& suggestedName) override;
     void reveal(const QString& path) override;
     // Qt's own folder dialog: a native one may drop the confirm button's label.
@@ -18,4 +20,5 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+    Store& m_store;
 };

@@ -58,7 +58,8 @@ QCheckBox* reportSwitch(FormSection* section, const QString& title, const char* 
 } // namespace
 
 ProjectReportSheet::ProjectReportSheet(Store& store, const QUuid& projectId, QWidget* parent)
-    : QDialog(parent), m_store(store), m_projectId(projectId), m_desktop(DocumentActions::desktop(this)) {
+    : QDialog(parent), m_store(store), m_projectId(projectId),
+      m_desktop(DocumentActions::desktop(this, store)) {
     setWindowTitle(QStringLiteral("Project report"));
     setWindowModality(Qt::WindowModal);
     resize(900, 760);

@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 ReportScreen::ReportScreen(Store& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_panel(std::make_unique<CsvSavePanel>(this)) {
+    : QWidget(parent), m_store(store), m_panel(std::make_unique<CsvSavePanel>(this, store)) {
     connect(&store, &Store::changed, this, [this] {
         if (!reads(m_store.lastChange()))
             return;

@@ -56,7 +56,8 @@ TimesheetView::TimesheetView(Store& store, QWidget* parent)
     m_grid->setModel(m_model);
     m_grid->setSortingEnabled(false);
     m_grid->setItemDelegateForColumn(0, new TimesheetProjectDelegate(m_grid));
-    m_body->addWidget(m_grid);
+    m_gridBox = TimeTableLook::inPageMargins(m_grid);
+    m_body->addWidget(m_gridBox);
     m_empty = new ContentUnavailableView(QString(), QStringLiteral("calendar.day.timeline.left"), QString(),
                                          m_body);
     m_body->addWidget(m_empty);
@@ -142,7 +143,7 @@ void TimesheetView::refresh() {
         m_grid->itemDelegateForColumn(0)->sizeHint(QStyleOptionViewItem(), QModelIndex()).height());
 
     m_empty->setTexts(m_sheet.emptyTitle(), m_sheet.emptyDescription());
-    m_body->setCurrentWidget(m_sheet.rows.isEmpty() ? static_cast<QWidget*>(m_empty) : m_grid);
+    m_body->setCurrentWidget(m_sheet.rows.isEmpty() ? static_cast<QWidget*>(m_empty) : m_gridBox);
     m_footer->setText(m_sheet.footer());
     exportButton()->setEnabled(!m_sheet.rows.isEmpty());
 }

@@ -59,6 +59,7 @@ private:
     QStackedWidget* m_body = nullptr;
     TimesheetGridModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
+    QWidget* m_gridBox = nullptr;
     ContentUnavailableView* m_empty = nullptr;
     QLabel* m_footer = nullptr;
 };

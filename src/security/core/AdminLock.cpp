@@ -1,5 +1,6 @@
 #include "security/core/AdminLock.h"
 
+#include "model/core/Fmt.h"
 #include "security/core/OffThread.h"
 #include "security/core/SecretMemory.h"
 #include "security/core/Vault.h"
@@ -435,7 +436,7 @@ int AdminLock::autoLockMinutes() {
 }
 
 QString AdminLock::minutesText(int minutes) {
-    return QString::number(minutes) + (minutes == 1 ? QStringLiteral(" minute") : QStringLiteral(" minutes"));
+    return Fmt::count(minutes, QStringLiteral("minute"));
 }
 
 void AdminLock::setUnlocked(bool unlocked) {

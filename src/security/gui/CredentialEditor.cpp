@@ -102,7 +102,8 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
     column->addWidget(m_linkRow);
     for (QAbstractButton* opener :
          {static_cast<QAbstractButton*>(m_open), static_cast<QAbstractButton*>(m_link)})
-        connect(opener, &QAbstractButton::clicked, this, [this] { Ui::openURLString(this, m_url->text()); });
+        connect(opener, &QAbstractButton::clicked, this,
+                [this] { Ui::openURLString(this, m_store, m_url->text()); });
 
     auto* user = new QWidget(this);
     auto* userRow = new QHBoxLayout(user);

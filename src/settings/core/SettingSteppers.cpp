@@ -1,6 +1,7 @@
 #include "settings/core/SettingSteppers.h"
 
 #include "model/core/Database.h"
+#include "model/core/Fmt.h"
 #include "store/core/Numbering.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ QString SettingSteppers::digitsLabel(const Database& db) {
 }
 
 QString SettingSteppers::paymentTermsLabel(qint64 days) {
-    return QStringLiteral("Payment terms: ") + QString::number(days) + QStringLiteral(" days");
+    return QStringLiteral("Payment terms: ") + Fmt::count(days, QStringLiteral("day"));
 }
 
 QString SettingSteppers::nextQuoteLabel(const Database& db) {
@@ -30,7 +31,7 @@ QString SettingSteppers::nextQuoteLabel(const Database& db) {
 }
 
 QString SettingSteppers::validityLabel(const QuoteSettings& quotes) {
-    return QStringLiteral("Valid for ") + QString::number(quotes.validDays) + QStringLiteral(" days");
+    return QStringLiteral("Valid for ") + Fmt::count(quotes.validDays, QStringLiteral("day"));
 }
 
 QString SettingSteppers::nextProjectLabel(const StudioSettings& studio) {

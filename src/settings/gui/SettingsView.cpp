@@ -1,5 +1,6 @@
 #include "settings/gui/SettingsView.h"
 
+#include "model/core/Fmt.h"
 #include "security/core/AdminLock.h"
 #include "security/gui/AdminPasswordSettingsSection.h"
 #include "settings/core/BusinessFields.h"
@@ -172,9 +173,8 @@ void SettingsView::addData() {
     auto* backups = new QWidget;
     auto* row = new QHBoxLayout(backups);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* kept = new FitLabel(QStringLiteral("Daily, last ") + QString::number(AutoBackup::kept) +
-                                  QStringLiteral(" days"),
-                              backups);
+    auto* kept = new FitLabel(
+        QStringLiteral("Daily, last ") + Fmt::count(AutoBackup::kept, QStringLiteral("day")), backups);
     kept->setColorRole(&Theme::secondary);
     row->addWidget(kept, 0, Qt::AlignVCenter);
     QPushButton* restore = dataButton(QStringLiteral("Restore…"), backups);
@@ -196,7 +196,7 @@ QWidget* SettingsView::makeDataButtons() {
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     QPushButton* reveal = dataButton(QStringLiteral("Show in Folder"), buttons);
-    connect(reveal, &QPushButton::clicked, this, [this] { showInFolder(m_store.dbPath()); });
+    connect(reveal, &QPushButton::clicked, this, [this] { showInFolder(m_store, m_store.dbPath()); });
     QPushButton* exportButton = dataButton(QStringLiteral("Export backup…"), buttons);
     connect(exportButton, &QPushButton::clicked, this, [this] { BackupPanels::exportBackup(m_store, this); });
     QPushButton* importButton = dataButton(QStringLiteral("Import backup…"), buttons);

@@ -2,6 +2,7 @@
 
 #include "model/core/Clock.h"
 #include "settings/core/TamrelTeams.h"
+#include "ui/core/Opener.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/SymbolImage.h"
@@ -9,7 +10,6 @@
 #include "ui/gui/Ui.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QPainter>
 #include <QSettings>
@@ -22,7 +22,7 @@ constexpr int teamsCardPadding = 10;
 constexpr int teamsCloseSide = 16;
 } // namespace
 
-TeamsCard::TeamsCard(QWidget* parent) : QWidget(parent) {
+TeamsCard::TeamsCard(Store& store, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(teamsCardPadding, teamsCardPadding, teamsCardPadding, teamsCardPadding);
     column->setSpacing(4);
@@ -47,7 +47,7 @@ TeamsCard::TeamsCard(QWidget* parent) : QWidget(parent) {
     m_more->setFont(link);
     m_more->setToolTip(QLatin1String(TamrelTeams::url));
     connect(m_more, &QAbstractButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl(QLatin1String(TamrelTeams::url))); });
+            [&store] { Opener::open(store, QUrl(QLatin1String(TamrelTeams::url))); });
     column->addWidget(m_more, 0, Qt::AlignLeft);
 
     // Over the top-trailing corner of the text, outside the layout.

@@ -5,6 +5,7 @@
 class AppLink;
 class FitLabel;
 class QToolButton;
+class Store;
 
 // The small card about team use at the foot of the sidebar: a link to the page about the online
 // edition for teams, and a close button that hides it for good. It takes no room unless the user's
@@ -12,7 +13,7 @@ class QToolButton;
 class TeamsCard : public QWidget {
     Q_OBJECT
 public:
-    explicit TeamsCard(QWidget* parent = nullptr);
+    explicit TeamsCard(Store& store, QWidget* parent = nullptr);
 
     FitLabel* titleLabel() const { return m_title; }
     FitLabel* captionLabel() const { return m_caption; }

@@ -1,5 +1,6 @@
 #include "store/core/AutoBackupListModel.h"
 
+#include "model/core/Fmt.h"
 #include "store/core/Backups.h"
 
 #include "store/core/Store.h"
@@ -34,8 +35,9 @@ QVariant AutoBackupListModel::data(const QModelIndex& index, int role) const {
 }
 
 QString AutoBackupListModel::countsText(const AutoBackup& backup) {
-    return QString::number(backup.clients) + QStringLiteral(" clients \u00B7 ") +
-           QString::number(backup.projects) + QStringLiteral(" projects \u00B7 ") +
-           QString::number(backup.quotes) + QStringLiteral(" quotes \u00B7 ") +
-           QString::number(backup.invoices) + QStringLiteral(" invoices");
+    const QString dot = QStringLiteral(" \u00B7 ");
+    return Fmt::count(backup.clients, QStringLiteral("client")) + dot +
+           Fmt::count(backup.projects, QStringLiteral("project")) + dot +
+           Fmt::count(backup.quotes, QStringLiteral("quote")) + dot +
+           Fmt::count(backup.invoices, QStringLiteral("invoice"));
 }

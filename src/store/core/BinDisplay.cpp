@@ -1,5 +1,7 @@
 #include "store/core/BinDisplay.h"
 
+#include "model/core/Fmt.h"
+
 QString BinDisplay::kindLabel(BinKind kind) {
     switch (kind) {
     case BinKind::client:
@@ -50,7 +52,7 @@ QString BinDisplay::daysLeft(const BinItem& item, const QDateTime& now) {
     const qint64 count = today.daysTo(expiryDay);
     if (count < 1)
         return QStringLiteral("Goes today");
-    return QString::number(count) + (count == 1 ? QStringLiteral(" day left") : QStringLiteral(" days left"));
+    return Fmt::count(count, QStringLiteral("day")) + QStringLiteral(" left");
 }
 
 QString BinDisplay::deletedAt(const QDateTime& when, const QLocale& locale) {
@@ -84,8 +86,7 @@ QString BinDisplay::emptyMessage() {
 }
 
 QString BinDisplay::emptyInfo(int count) {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
-           QStringLiteral(". This can't be undone.");
+    return Fmt::count(count, QStringLiteral("item")) + QStringLiteral(". This can't be undone.");
 }
 
 QString BinDisplay::emptyTitle() {

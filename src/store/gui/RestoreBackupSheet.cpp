@@ -1,9 +1,11 @@
 #include "store/gui/RestoreBackupSheet.h"
 
+#include "model/core/Fmt.h"
 #include "model/core/Json.h"
 #include "store/core/AutoBackupListModel.h"
 #include "store/core/Store.h"
 #include "store/gui/AutoBackupRowDelegate.h"
+#include "ui/core/Opener.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/RowListView.h"
@@ -11,7 +13,6 @@
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -86,7 +87,7 @@ RestoreBackupSheet::RestoreBackupSheet(Store& store, Restore restore, QWidget* p
     connect(showFolder, &QPushButton::clicked, this, [this] {
         // A failure to make the folder is left to the file manager to show.
         const QString folder = AutoBackup::makeFolder(m_store.folder());
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        Opener::open(m_store, QUrl::fromLocalFile(folder));
     });
     bottom->addWidget(showFolder);
     bottom->addStretch(1);
@@ -162,12 +163,12 @@ QString RestoreBackupSheet::confirmInfo(const AutoBackup& backup) {
     return QStringLiteral("You are about to restore Tamrel Studio to the backup from ") +
            dateText(backup.day) +
            QStringLiteral(". Everything will be replaced with your data as it was then: ") +
-           QString::number(backup.clients) + QStringLiteral(" clients, ") + QString::number(backup.projects) +
-           QStringLiteral(" projects, ") + QString::number(backup.quotes) + QStringLiteral(" quotes and ") +
-           QString::number(backup.invoices) +
-           QStringLiteral(
-               " invoices. Your current data is kept in the Backups folder first.\n\nDo you want to "
-               "continue?");
+           Fmt::count(backup.clients, QStringLiteral("client")) + QStringLiteral(", ") +
+           Fmt::count(backup.projects, QStringLiteral("project")) + QStringLiteral(", ") +
+           Fmt::count(backup.quotes, QStringLiteral("quote")) + QStringLiteral(" and ") +
+           Fmt::count(backup.invoices, QStringLiteral("invoice")) +
+           QStringLiteral(". Your current data is kept in the Backups folder first.\n\nDo you want to "
+                          "continue?");
 }
 
 QString RestoreBackupSheet::completeInfo(const AutoBackup& backup) {

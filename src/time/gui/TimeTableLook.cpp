@@ -1,6 +1,7 @@
 #include "time/gui/TimeTableLook.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -25,4 +26,12 @@ void TimeTableLook::apply(QTableView* table, const QList<int>& columnWidths) {
         if (width > 0)
             header->resizeSection(c, width);
     }
+}
+
+QWidget* TimeTableLook::inPageMargins(QTableView* table) {
+    auto* box = new QWidget(table->parentWidget());
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->addWidget(table);
+    return box;
 }

@@ -84,7 +84,7 @@ TimeView::TimeView(Store& store, NavModel& nav, QWidget* parent)
     for (int c = 0; c < TimeEntriesModel::columnCount_; ++c)
         widths.append(TimeEntriesModel::width(TimeEntriesModel::Column(c)));
     TimeTableLook::apply(m_table, widths);
-    column->addWidget(m_table, 1);
+    column->addWidget(TimeTableLook::inPageMargins(m_table), 1);
 
     m_actions = new TimeTableActions(store, &nav, m_table, TimeEntriesModel::IdRole);
     auto* pencil = new EditTimeButton(m_table, TimeEntriesModel::edit, TimeEntriesModel::IdRole);

@@ -1,6 +1,7 @@
 #include "ui/core/DaysSegments.h"
 
 #include "model/core/DayRules.h"
+#include "model/core/Fmt.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ QList<int> DaysSegments::options(const QList<int>& choices) {
 }
 
 QString DaysSegments::label(int days) {
-    return QString::number(days) + QStringLiteral(" days");
+    return Fmt::count(days, QStringLiteral("day"));
 }
 
 std::optional<int> DaysSegments::selected(const QList<int>& choices, const QDateTime& from,

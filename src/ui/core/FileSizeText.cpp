@@ -1,5 +1,7 @@
 #include "ui/core/FileSizeText.h"
 
+#include "model/core/Fmt.h"
+
 #include <QLocale>
 
 #include <array>
@@ -44,6 +46,5 @@ QString FileSizeText::bytes(qint64 count) {
 QString FileSizeText::filesSummary(qsizetype files, qint64 totalBytes) {
     if (files <= 0)
         return QStringLiteral("No files");
-    return QString::number(files) + (files == 1 ? QStringLiteral(" file") : QStringLiteral(" files")) +
-           QStringLiteral(" · ") + bytes(totalBytes);
+    return Fmt::count(files, QStringLiteral("file")) + QStringLiteral(" · ") + bytes(totalBytes);
 }

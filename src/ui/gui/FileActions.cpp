@@ -1,8 +1,8 @@
 #include "ui/gui/FileActions.h"
 
+#include "ui/core/Opener.h"
 #include "ui/gui/ShowInFolder.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUrl>
@@ -13,12 +13,12 @@ QIcon FileActions::icon(const QString& filePath) {
     return QIcon::fromTheme(type.iconName(), generic);
 }
 
-void FileActions::open(const QString& filePath) {
+void FileActions::open(Store& store, const QString& filePath) {
     if (!QFileInfo(filePath).isFile())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+    Opener::open(store, QUrl::fromLocalFile(filePath));
 }
 
-void FileActions::showInFolder(const QString& filePath) {
-    ::showInFolder(filePath);
+void FileActions::showInFolder(Store& store, const QString& filePath) {
+    ::showInFolder(store, filePath);
 }

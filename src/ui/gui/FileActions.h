@@ -3,14 +3,17 @@
 #include <QIcon>
 #include <QString>
 
+class Store;
+
 // What the project and client files tabs do with a stored file: its icon by type, opening it in
-// its default application, showing it in the file manager. A missing file reports nothing.
+// its default application, showing it in the file manager. A missing file reports nothing; a
+// program that won't open it is told in Store::lastError.
 namespace FileActions {
 
 // The icon theme's icon for the file's type, guessed from its name (the file need not exist).
 QIcon icon(const QString& filePath);
 
-void open(const QString& filePath);
-void showInFolder(const QString& filePath);
+void open(Store& store, const QString& filePath);
+void showInFolder(Store& store, const QString& filePath);
 
 } // namespace FileActions

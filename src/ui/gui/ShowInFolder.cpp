@@ -1,11 +1,14 @@
 #include "ui/gui/ShowInFolder.h"
 
+#include "store/core/Store.h"
+#include "ui/core/Opener.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -15,8 +18,8 @@ const QString path = QStringLiteral("/org/freedesktop/FileManager1");
 // waiting for nothing.
 constexpr int answerTimeoutMs = 5000;
 
-void openFolder(const QString& filePath) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+void openFolder(Store& store, const QString& filePath) {
+    Opener::open(store, QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
 }
 } // namespace
 
@@ -24,16 +27,16 @@ QStringList ShowInFolder::itemUris(const QString& filePath) {
     return {QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded)};
 }
 
-void ShowInFolder::show(const QString& filePath, const QDBusConnection& bus) {
-    show(QStringList{filePath}, bus);
+void ShowInFolder::show(Store& store, const QString& filePath, const QDBusConnection& bus) {
+    show(store, QStringList{filePath}, bus);
 }
 
-void ShowInFolder::show(const QStringList& filePaths, const QDBusConnection& bus) {
+void ShowInFolder::show(Store& store, const QStringList& filePaths, const QDBusConnection& bus) {
     if (filePaths.isEmpty())
         return;
     const QString filePath = filePaths.constFirst();
     if (!bus.isConnected()) {
-        openFolder(filePath);
+        openFolder(store, filePath);
         return;
     }
     QStringList uris;
@@ -44,17 +47,18 @@ void ShowInFolder::show(const QStringList& filePaths, const QDBusConnection& bus
     // Asynchronous: a slow or hung file manager never freezes the window.
     auto* watcher =
         new QDBusPendingCallWatcher(bus.asyncCall(call, answerTimeoutMs), QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, filePath] {
-        if (watcher->isError())
-            openFolder(filePath);
-        watcher->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, filePath, live = QPointer<Store>(&store)] {
+                         if (watcher->isError() && live)
+                             openFolder(*live, filePath);
+                         watcher->deleteLater();
+                     });
 }
 
-void showInFolder(const QString& filePath) {
-    ShowInFolder::show(filePath, QDBusConnection::sessionBus());
+void showInFolder(Store& store, const QString& filePath) {
+    ShowInFolder::show(store, filePath, QDBusConnection::sessionBus());
 }
 
-void showInFolder(const QStringList& filePaths) {
-    ShowInFolder::show(filePaths, QDBusConnection::sessionBus());
+void showInFolder(Store& store, const QStringList& filePaths) {
+    ShowInFolder::show(store, filePaths, QDBusConnection::sessionBus());
 }

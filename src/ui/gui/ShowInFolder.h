@@ -4,9 +4,11 @@
 #include <QStringList>
 
 class QDBusConnection;
+class Store;
 
 // "Show in Folder": the desktop's file manager shows a file selected in its folder
-// (org.freedesktop.FileManager1 over D-Bus); when no file manager answers, the folder opens.
+// (org.freedesktop.FileManager1 over D-Bus); when no file manager answers, the folder opens, and
+// when nothing opens it either, Store::lastError says so.
 namespace ShowInFolder {
 
 // What the file manager is asked to show: the file's absolute file:// URI.
@@ -14,12 +16,12 @@ QStringList itemUris(const QString& filePath);
 
 // Asks the file manager on `bus` without waiting for it; the folder is opened instead when `bus`
 // isn't connected, no file manager is registered or it answers with an error.
-void show(const QString& filePath, const QDBusConnection& bus);
+void show(Store& store, const QString& filePath, const QDBusConnection& bus);
 // The same for several files of one folder, all selected.
-void show(const QStringList& filePaths, const QDBusConnection& bus);
+void show(Store& store, const QStringList& filePaths, const QDBusConnection& bus);
 
 } // namespace ShowInFolder
 
 // ShowInFolder::show on the session bus.
-void showInFolder(const QString& filePath);
-void showInFolder(const QStringList& filePaths);
+void showInFolder(Store& store, const QString& filePath);
+void showInFolder(Store& store, const QStringList& filePaths);

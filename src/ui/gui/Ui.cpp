@@ -1,10 +1,10 @@
 #include "ui/gui/Ui.h"
 
+#include "ui/core/Opener.h"
 #include "ui/core/UrlText.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +38,7 @@ void Ui::plainTexts(QMessageBox& box) {
         label->setTextFormat(Qt::PlainText);
 }
 
-void Ui::openURLString(QWidget* parent, const QString& text) {
+void Ui::openURLString(QWidget* parent, Store& store, const QString& text) {
     const std::optional<QUrl> url = UrlText::address(text);
     if (!url)
         return;
@@ -49,7 +49,7 @@ void Ui::openURLString(QWidget* parent, const QString& text) {
                      url->toDisplayString(),
                  QStringLiteral("Open")))
         return;
-    QDesktopServices::openUrl(*url);
+    Opener::open(store, *url);
 }
 
 void Ui::handCursor(QWidget* widget) {

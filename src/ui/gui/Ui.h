@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLayout;
+class Store;
 class QWidget;
 
 // Small helpers every screen uses.
@@ -21,8 +22,8 @@ void plainTexts(QMessageBox& box);
 
 // Opens a typed web address ("example.com/x" opens as https). Web and e-mail links open at
 // once; a link of any other kind (file:, ftp:, an application's own scheme) asks first. An
-// empty or unreadable text does nothing.
-void openURLString(QWidget* parent, const QString& text);
+// empty or unreadable text does nothing. A link nothing opens is told in Store::lastError.
+void openURLString(QWidget* parent, Store& store, const QString& text);
 
 // The pointing hand over a clickable widget.
 void handCursor(QWidget* widget);

@@ -182,6 +182,34 @@ private Q_SLOTS:
         QTRY_COMPARE(h.opened, QStringList{"Proof 03"});
     }
 
+    // "Nothing found" sits inside the palette's padding, its descenders ("q") drawn whole.
+    void nothingFoundInsideThePadding_data() { Shots::themeRows(); }
+    void nothingFoundInsideThePadding() {
+        QFETCH(bool, dark);
+        const QString theme = Shots::applyTheme(dark);
+        Harness h(3);
+        h.type(QStringLiteral("zzqx"));
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        QLabel* nothing = h.palette->nothingFound();
+        QVERIFY(nothing->isVisible());
+        Shots::take(&h.window, QStringLiteral("search-palette-nothing") + theme);
+        const QFontMetrics metrics(nothing->font());
+        const QRect text(nothing->mapTo(h.palette, nothing->contentsRect().topLeft()),
+                         nothing->contentsRect().size());
+        // The whole line, its descent included, fits the label's text area ...
+        QVERIFY2(text.height() >= metrics.height(), qPrintable(QString::number(text.height())));
+        // ... and that area stands 20 pixels in from the palette's edges.
+        QVERIFY2(h.palette->rect().adjusted(20, 0, -20, -20).contains(text),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                .arg(text.x())
+                                .arg(text.y())
+                                .arg(text.width())
+                                .arg(text.height())
+                                .arg(h.palette->width())
+                                .arg(h.palette->height())));
+        QCOMPARE(Shots::textsNotShownWhole(h.palette), QStringList());
+    }
+
     void look_data() { Shots::themeRows(); }
     void look() {
         QFETCH(bool, dark);

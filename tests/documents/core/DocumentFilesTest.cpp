@@ -28,7 +28,7 @@ Mailer::Launcher recording(Sent& sent, bool hasXdgEmail = true) {
                 sent.arguments = arguments;
                 return true;
             },
-            [&sent](const QUrl& url) {
+            [&sent](const QUrl& url, const Mailer::Refused&) {
                 sent.url = url;
                 return true;
             }};
@@ -72,6 +72,30 @@ private Q_SLOTS:
         QTest::newRow("plain") << "Acme & Co – Ltd"
                                << "Acme & Co – Ltd"
                                << "Acme & Co – Ltd";
+        // Persian needs the zero-width non-joiner; an emoji family is held together by joiners.
+        QTest::newRow("joiners")
+            << QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0645 \U0001F469\u200D\U0001F467")
+            << QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0645 \U0001F469\u200D\U0001F467")
+            << QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0645 \U0001F469\u200D\U0001F467");
+        QTest::newRow("soft hyphen and zero-width space")
+            << QStringLiteral("Stu\u00ADdio\u200BTwo") << QStringLiteral("Stu\u00ADdio\u200BTwo")
+            << QStringLiteral("Stu\u00ADdio\u200BTwo");
+        QTest::newRow("bidirectional controls")
+            << QStringLiteral(
+                   "a\u200Eb\u200Fc\u202Ad\u202Be\u202Cf\u202Dg\u202Eh\u2066i\u2067j\u2068k\u2069l\u061Cm")
+            << "abcdefghijklm"
+            << "abcdefghijklm";
+        // One character of 1 + 300 × 2 bytes: cut after whole code points, 248 bytes at most.
+        QTest::newRow("first character too long")
+            << QStringLiteral("e") + QStringLiteral("\u0301").repeated(300)
+            << QStringLiteral("e") + QStringLiteral("\u0301").repeated(123)
+            << QStringLiteral("e") + QStringLiteral("\u0301").repeated(123);
+        QTest::newRow("first character too long, with its extension")
+            << QStringLiteral("e") + QStringLiteral("\u0301").repeated(300) + QStringLiteral(".pdf")
+            << QStringLiteral("e") + QStringLiteral("\u0301").repeated(121) + QStringLiteral(".pdf")
+            << QStringLiteral("e") + QStringLiteral("\u0301").repeated(121) + QStringLiteral(".pdf");
+        QTest::newRow("only spaces before the cut") << QString(300, u' ') + QStringLiteral(".pdf") << "-.pdf"
+                                                    << "-.pdf";
     }
     void names() {
         QFETCH(QString, text);
@@ -82,8 +106,8 @@ private Q_SLOTS:
     }
 
     // A name as typed becomes a file the file system takes and a file manager shows as it is: at
-    // most 255 bytes of UTF-8, its extension and whole characters kept, no invisible format
-    // characters (U+202E would show "INV-7\u202Efdp.exe" as another name).
+    // most 255 bytes of UTF-8, its extension and whole characters kept, no bidirectional
+    // controls (U+202E would show "INV-7\u202Efdp.exe" as another name).
     void namesFitTheFileSystem_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("client");
@@ -101,8 +125,8 @@ private Q_SLOTS:
             << start + QStringLiteral("a").repeated(225) + QStringLiteral(".pdf");
         QTest::newRow("right-to-left override") << QStringLiteral("INV-7\u202Efdp.exe") << "Acme"
                                                 << QStringLiteral("Invoice INV-7fdp.exe \u2013 Acme.pdf");
-        QTest::newRow("only format characters")
-            << QStringLiteral("\u202E\u200B") << QStringLiteral("A\u2066cme")
+        QTest::newRow("only bidirectional controls")
+            << QStringLiteral("\u202E\u200F") << QStringLiteral("A\u2066cme")
             << QStringLiteral("Invoice - \u2013 Acme.pdf");
         QTest::newRow("slash and comma")
             << "INV/7"
@@ -125,8 +149,11 @@ private Q_SLOTS:
         for (const QString& each : {name, DocumentFiles::attachmentName(name)}) {
             QVERIFY2(each.toUtf8().size() <= 255, qPrintable(each));
             QVERIFY(each.endsWith(QStringLiteral(".pdf")));
-            for (const uint c : each.toUcs4())
-                QVERIFY2(QChar::category(c) != QChar::Other_Format, qPrintable(each));
+            for (const QChar c : each)
+                QVERIFY2(!QStringLiteral(
+                              "\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069")
+                              .contains(c),
+                         qPrintable(each));
             // Saved, saved again over the first copy, and read back by that name: the file system
             // took it whole.
             for (const QByteArray& bytes : {QByteArray("%PDF-1"), QByteArray("%PDF-2")}) {

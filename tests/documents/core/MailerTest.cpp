@@ -98,7 +98,7 @@ private Q_SLOTS:
                 ++started;
                 return starts;
             },
-            [&](const QUrl& url) {
+            [&](const QUrl& url, const Mailer::Refused&) {
                 link = url;
                 return linkOpens;
             }};
@@ -117,7 +117,7 @@ private Q_SLOTS:
     }
 
     void aLinkWithoutAttachmentsNeedsNoNotice() {
-        const Mailer::Launcher launcher{{}, {}, [](const QUrl&) { return true; }};
+        const Mailer::Launcher launcher{{}, {}, [](const QUrl&, const Mailer::Refused&) { return true; }};
         const Mailer::Handoff handoff =
             Mailer::compose({{}, QStringLiteral("S"), QStringLiteral("B"), {}}, launcher);
         QVERIFY(handoff.opened);

@@ -64,7 +64,7 @@ struct Fixture {
                      started << program + u' ' + arguments.join(u' ');
                      return true;
                  },
-                 [this](const QUrl& url) {
+                 [this](const QUrl& url, const Mailer::Refused&) {
                      opened << url;
                      return linkOpens;
                  }},

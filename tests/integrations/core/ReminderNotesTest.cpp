@@ -195,8 +195,6 @@ private Q_SLOTS:
     }
 
     void phrases() {
-        QCOMPARE(Reminders::plural(0, QStringLiteral("task")), QStringLiteral("0 tasks"));
-        QCOMPARE(Reminders::plural(1, QStringLiteral("task")), QStringLiteral("1 task"));
         QCOMPARE(Reminders::list({}), QString());
         QCOMPARE(Reminders::list({"a"}), QStringLiteral("a"));
         QCOMPARE(Reminders::list({"a", "b"}), QStringLiteral("a and b"));

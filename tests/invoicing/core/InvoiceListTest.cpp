@@ -160,7 +160,7 @@ private Q_SLOTS:
         invoice.sentAt = invoice.issueDate;
         // One day late has no singular form.
         QCOMPARE(InvoiceList::dateLine(invoice),
-                 QStringLiteral("Issued 4 Mar 2026 \u00B7 due 19 Mar 2026 \u00B7 1 days late"));
+                 QStringLiteral("Issued 4 Mar 2026 \u00B7 due 19 Mar 2026 \u00B7 1 day late"));
         QCOMPARE(InvoiceList::balanceDueText(invoice, settings), std::nullopt);
         invoice.payments = {InvoicePayment::create(40, PaymentMethod::card)};
         QCOMPARE(InvoiceList::balanceDueText(invoice, settings), QStringLiteral("\u00A360.00 due"));

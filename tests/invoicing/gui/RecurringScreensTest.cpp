@@ -19,6 +19,7 @@
 #include "ui/gui/RowListView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -206,6 +207,34 @@ private Q_SLOTS:
         // No lines, no captions.
         page.removeLineButtons().first()->click();
         QVERIFY(!page.lineCaptions()->isVisible());
+    }
+
+    // Tab runs along a line as on an invoice: description, quantity, price, rate.
+    void tabRunsAlongALine() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        RecurringInvoice tmpl = RecurringInvoice::create();
+        tmpl.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 2, 45, 20)};
+        store.update([&](Database& db) { db.recurring = {tmpl}; });
+        NavModel nav;
+        const auto frame = pageFor(store, nav, tmpl.id);
+        frame->resize(900, 900);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        RecurringDetailView& page = *detail(frame);
+        QWidget* row = page.linesBox()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first();
+        auto* description = row->findChild<QWidget*>(QStringLiteral("description"));
+        description->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(description->hasFocus());
+        QStringList visited;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* at = QApplication::focusWidget();
+            while (at && at != row && at->parentWidget() != row)
+                at = at->parentWidget();
+            visited << (at && at != row ? at->objectName() : QStringLiteral("elsewhere"));
+        }
+        QCOMPARE(visited, QStringList({"quantity", "price", "vat"}));
     }
 
     void screens_data() { Shots::themeRows(); }

@@ -164,6 +164,25 @@ private Q_SLOTS:
         QTEST(Fmt::hours(h), "text");
     }
 
+    void count_data() {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("many");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(0) << QString() << "0 quotes";
+        QTest::newRow("one") << qint64(1) << QString() << "1 quote";
+        QTest::newRow("two") << qint64(2) << QString() << "2 quotes";
+        QTest::newRow("minus one") << qint64(-1) << QString() << "-1 quotes";
+        QTest::newRow("own plural, one") << qint64(1) << "quoties"
+                                         << "1 quote";
+        QTest::newRow("own plural, many") << qint64(12) << "quoties"
+                                          << "12 quoties";
+    }
+    void count() {
+        QFETCH(qint64, n);
+        QFETCH(QString, many);
+        QTEST(Fmt::count(n, QStringLiteral("quote"), many), "text");
+    }
+
     void valuesOutsideTheDataDoNotStop() {
         const double inf = std::numeric_limits<double>::infinity();
         const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "projects/core/ProjectFolder.h"
+#include "store/core/Store.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,8 +62,10 @@ private Q_SLOTS:
         QVERIFY(!ProjectFolder::exists(dir.filePath("gone")));
         QVERIFY(!ProjectFolder::exists(QString()));
         QVERIFY(!ProjectFolder::exists(std::nullopt));
-        QVERIFY(!ProjectFolder::open(dir.filePath("gone")));
-        QVERIFY(!ProjectFolder::open(std::nullopt));
+        FreshDataDir data;
+        Store store{data.options()};
+        QVERIFY(!ProjectFolder::open(store, dir.filePath("gone")));
+        QVERIFY(!ProjectFolder::open(store, std::nullopt));
     }
 };
 

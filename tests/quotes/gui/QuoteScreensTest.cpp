@@ -121,6 +121,8 @@ private Q_SLOTS:
         view.clientPicker()->setCurrentIndex(view.clientPicker()->findText(QStringLiteral("Acme")));
         Q_EMIT view.clientPicker()->activated(view.clientPicker()->currentIndex());
         QCOMPARE(view.proxy()->rowCount(), 1);
+        QVERIFY2(view.summary()->text().startsWith(QStringLiteral("1 quote \u00B7 \u00A3200.00 awaiting")),
+                 qPrintable(view.summary()->text()));
         view.newQuote();
         const Quote made = store.db().quotes.last();
         QCOMPARE(made.clientId, acme.id);

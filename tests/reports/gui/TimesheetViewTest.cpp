@@ -157,9 +157,10 @@ private Q_SLOTS:
         Studio studio;
         TimesheetView view(studio.store);
         view.step(1);
-        auto* body = qobject_cast<QStackedWidget*>(view.grid()->parentWidget());
+        auto* body = qobject_cast<QStackedWidget*>(view.emptyState()->parentWidget());
         QVERIFY(body);
         QCOMPARE(body->currentWidget(), static_cast<QWidget*>(view.emptyState()));
+        QVERIFY(!body->currentWidget()->isAncestorOf(view.grid()));
         QCOMPARE(view.emptyState()->title(), QStringLiteral("No time logged this week"));
         QCOMPARE(view.emptyState()->description(),
                  QStringLiteral("Choose another week, or log time with the + button."));

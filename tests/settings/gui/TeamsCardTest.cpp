@@ -5,6 +5,7 @@
 #include "model/core/Clock.h"
 #include "settings/core/TamrelTeams.h"
 #include "settings/gui/TeamsCard.h"
+#include "store/core/Store.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/FitLabel.h"
 
@@ -20,12 +21,14 @@ namespace TeamsCardTestFile {
 struct Footer {
     Footer() {
         auto* column = new QVBoxLayout(&window);
-        card = new TeamsCard;
+        card = new TeamsCard(store);
         column->addStretch(1);
         column->addWidget(card);
         window.resize(210, 200);
         window.show();
     }
+    FreshDataDir dir;
+    Store store{dir.options()};
     QWidget window;
     TeamsCard* card = nullptr;
 };

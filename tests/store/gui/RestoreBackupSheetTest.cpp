@@ -61,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.backups().size(), 2);
         QCOMPARE(sheet.backups()[0].day.date(), QDate(2026, 3, 4));
         QCOMPARE(AutoBackupListModel::countsText(sheet.backups()[0]),
-                 QStringLiteral("1 clients \u00B7 0 projects \u00B7 0 quotes \u00B7 3 invoices"));
+                 QStringLiteral("1 client \u00B7 0 projects \u00B7 0 quotes \u00B7 3 invoices"));
         QCOMPARE(sheet.list()->model()->rowCount(), 2);
         QCOMPARE(sheet.list()->model()->index(1, 0).data(AutoBackupListModel::UrlRole).toString(),
                  sheet.backups()[1].url);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(script.seen()[0].info,
                  QStringLiteral(
                      "You are about to restore Tamrel Studio to the backup from 4 March 2026. Everything "
-                     "will be replaced with your data as it was then: 1 clients, 0 projects, 0 quotes "
+                     "will be replaced with your data as it was then: 1 client, 0 projects, 0 quotes "
                      "and 3 invoices. Your current data is kept in the Backups folder first.\n\nDo you "
                      "want to continue?"));
         QCOMPARE(script.seen()[0].buttons, QStringList({"Restore", "Cancel"}));

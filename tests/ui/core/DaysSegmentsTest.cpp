@@ -34,7 +34,7 @@ private Q_SLOTS:
         const QList<int> choices{30, 7, 14, 14};
         QCOMPARE(DaysSegments::options(choices), QList<int>({7, 14, 30}));
         QCOMPARE(DaysSegments::label(14), QStringLiteral("14 days"));
-        QCOMPARE(DaysSegments::label(1), QStringLiteral("1 days"));
+        QCOMPARE(DaysSegments::label(1), QStringLiteral("1 day"));
         const QDateTime issue = localTime(2026, 3, 4, 15, 30).toUTC();
         QCOMPARE(DaysSegments::selected(choices, issue, localTime(2026, 3, 14, 9).toUTC()), std::nullopt);
         QCOMPARE(DaysSegments::selected(choices, issue, localTime(2026, 3, 18, 0, 10).toUTC()),

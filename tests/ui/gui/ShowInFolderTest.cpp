@@ -1,16 +1,20 @@
+#include "StandInOpener.h"
 #include "TestSupport.h"
 
+#include "store/core/Store.h"
 #include "ui/gui/ShowInFolder.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <memory>
 
 namespace ShowInFolderTestFile {
 
@@ -32,21 +36,12 @@ public Q_SLOTS:
     }
 };
 
-// Catches what would open in the desktop's default application.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
-};
-
 class ShowInFolderTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QProcess m_bus;
     QString m_address;
-    OpenedUrls m_opened;
+    std::unique_ptr<StandInOpener> m_opener;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -71,14 +66,14 @@ private Q_SLOTS:
         QVERIFY(m_bus.waitForReadyRead(5000));
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
         QVERIFY(!m_address.isEmpty());
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("data")));
     }
     void cleanupTestCase() {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         m_bus.kill();
         m_bus.waitForFinished();
     }
-    void init() { m_opened.urls.clear(); }
+    void init() { m_opener = std::make_unique<StandInOpener>(); }
+    void cleanup() { m_opener.reset(); }
 
     void asksForTheFileAsAUri_data() {
         QTest::addColumn<QString>("path");
@@ -98,15 +93,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bus");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("folderOpened");
-        QTest::newRow("file manager shows it") << "file manager" << true << false;
-        QTest::newRow("file manager answers with an error") << "refusing file manager" << true << true;
-        QTest::newRow("no file manager on the bus") << "empty" << false << true;
-        QTest::newRow("no bus") << "none" << false << true;
+        QTest::addColumn<bool>("folderRefused");
+        QTest::newRow("file manager shows it") << "file manager" << true << false << false;
+        QTest::newRow("file manager answers with an error")
+            << "refusing file manager" << true << true << false;
+        QTest::newRow("no file manager on the bus") << "empty" << false << true << false;
+        QTest::newRow("no bus") << "none" << false << true << false;
+        QTest::newRow("nothing opens the folder either") << "empty" << false << true << true;
     }
     void showsTheFileOrOpensItsFolder() {
         QFETCH(QString, bus);
         QFETCH(bool, asked);
         QFETCH(bool, folderOpened);
+        QFETCH(bool, folderRefused);
+        m_opener->setStatus(folderRefused ? 1 : 0);
+        FreshDataDir data;
+        Store store{data.options()};
 
         const QString name = QStringLiteral("client-") + QString::fromLatin1(QTest::currentDataTag());
         QDBusConnection client =
@@ -125,15 +127,21 @@ private Q_SLOTS:
         }
 
         const QString db = m_dir.filePath(QStringLiteral("data/db.json"));
-        ShowInFolder::show(db, client);
+        ShowInFolder::show(store, db, client);
         if (folderOpened) {
-            QTRY_COMPARE(m_opened.urls,
-                         QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("data")))});
+            QTRY_COMPARE(m_opener->opened(),
+                         QStringList{QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("data"))).toString()});
         } else {
             QTRY_COMPARE(fake.shown.size(), 1);
             QTest::qWait(100); // the answer is in; nothing else opens
-            QVERIFY(m_opened.urls.isEmpty());
+            QVERIFY(m_opener->opened().isEmpty());
         }
+        if (folderRefused)
+            QTRY_COMPARE(store.lastError(),
+                         std::optional<QString>(QStringLiteral("No file manager could be opened for ") +
+                                                m_dir.filePath(QStringLiteral("data")) + u'.'));
+        else
+            QCOMPARE(store.lastError(), std::nullopt);
         QCOMPARE(fake.shown, asked ? QList<QStringList>{ShowInFolder::itemUris(db)} : QList<QStringList>{});
         if (asked)
             QCOMPARE(fake.startupIds, QStringList{QString()});

@@ -1,10 +1,11 @@
+#include "StandInOpener.h"
 #include "TestSupport.h"
 
+#include "store/core/Store.h"
 #include "ui/gui/Ui.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,16 +13,15 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace UiHelpersTestFile {
 
 class UiHelpersTest : public QObject {
     Q_OBJECT
-public Q_SLOTS:
-    void openedUrl(const QUrl& url) { m_opened << url; }
-
-private:
-    QList<QUrl> m_opened;
+    std::unique_ptr<StandInOpener> m_opener;
+    std::unique_ptr<FreshDataDir> m_dir;
+    std::unique_ptr<Store> m_store;
     QStringList m_alertTexts;
 
     // Answers the next alert with `answer` once it is shown, noting its texts.
@@ -46,14 +46,15 @@ private:
 
 private Q_SLOTS:
     void init() {
-        m_opened.clear();
         m_alertTexts.clear();
-        for (const char* scheme : {"http", "https", "mailto", "ftp", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openedUrl");
+        m_opener = std::make_unique<StandInOpener>();
+        m_dir = std::make_unique<FreshDataDir>();
+        m_store = std::make_unique<Store>(m_dir->options());
     }
     void cleanup() {
-        for (const char* scheme : {"http", "https", "mailto", "ftp", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        m_store.reset();
+        m_dir.reset();
+        m_opener.reset();
     }
 
     void confirmAnswers_data() {
@@ -94,9 +95,10 @@ private Q_SLOTS:
     void webAndMailLinksOpenAtOnce() {
         QFETCH(QString, typed);
         QFETCH(QString, opened);
-        Ui::openURLString(nullptr, typed);
-        QCOMPARE(m_opened, QList<QUrl>({QUrl(opened)}));
+        Ui::openURLString(nullptr, *m_store, typed);
+        QTRY_COMPARE(m_opener->opened(), QStringList{opened});
         QVERIFY(m_alertTexts.isEmpty());
+        QCOMPARE(m_store->lastError(), std::nullopt);
     }
 
     void otherLinksAskFirst_data() {
@@ -109,16 +111,20 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(bool, opened);
         answerNextAlert([answer](QMessageBox* box) { click(box, answer); });
-        Ui::openURLString(nullptr, QStringLiteral("file:///home/anna/run.sh"));
+        Ui::openURLString(nullptr, *m_store, QStringLiteral("file:///home/anna/run.sh"));
         QCOMPARE(m_alertTexts.size(), 2);
         QVERIFY(m_alertTexts.at(1).contains(QStringLiteral("file:///home/anna/run.sh")));
-        QCOMPARE(m_opened.size(), opened ? 1 : 0);
+        if (opened)
+            QTRY_COMPARE(m_opener->opened(), QStringList{"file:///home/anna/run.sh"});
+        QTest::qWait(50);
+        QCOMPARE(m_opener->opened().size(), opened ? 1 : 0);
     }
 
     void nothingToOpen() {
-        Ui::openURLString(nullptr, QStringLiteral(" \t "));
-        Ui::openURLString(nullptr, QStringLiteral("exa mple.com"));
-        QVERIFY(m_opened.isEmpty());
+        Ui::openURLString(nullptr, *m_store, QStringLiteral(" \t "));
+        Ui::openURLString(nullptr, *m_store, QStringLiteral("exa mple.com"));
+        QTest::qWait(50);
+        QVERIFY(m_opener->opened().isEmpty());
         QVERIFY(m_alertTexts.isEmpty());
     }
 

@@ -1,0 +1,87 @@
+#include "ui/core/Opener.h"
+
+#include "store/core/Store.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace Opener {
+
+// A started program may run on for as long as what it opened stays open, so it is watched, never
+// waited for. It belongs to the application rather than a screen: closing the page that started
+// it leaves the program alone.
+bool startWatched(const QString& program, const QStringList& arguments, const Refused& refused) {
+    auto* process = new QProcess(QCoreApplication::instance());
+    // Nothing reads what it prints: a program that talks a lot must never block on a full pipe.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(program, arguments);
+    if (process->state() == QProcess::NotRunning) {
+        delete process;
+        return false;
+    }
+    const auto ended = [process, refused](bool gaveUp) {
+        process->disconnect();
+        process->deleteLater();
+        if (gaveUp && refused)
+            refused();
+    };
+    // Only its own "no" counts: a run stopped by a signal (the program quitting while what it
+    // opened is still open) says nothing about the hand-off.
+    QObject::connect(process, &QProcess::finished, process, [ended](int status, QProcess::ExitStatus how) {
+        ended(how == QProcess::NormalExit && status != 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended(true);
+    });
+    return true;
+}
+
+bool open(const QUrl& url, const Refused& refused) {
+    if (!url.isValid())
+        return false;
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!program.isEmpty())
+        return startWatched(program, {url.toString(QUrl::FullyEncoded)}, refused);
+    return QDesktopServices::openUrl(url);
+}
+
+QString refusal(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"mailto")
+        return QStringLiteral("No e-mail program could be opened for ") + url.path() + QLatin1Char('.');
+    if (scheme == u"http" || scheme == u"https")
+        return QStringLiteral("No web browser could be opened for ") + url.toDisplayString() +
+               QLatin1Char('.');
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        return (QFileInfo(path).isDir() ? QStringLiteral("No file manager could be opened for ")
+                                        : QStringLiteral("No program could be opened for ")) +
+               QDir::toNativeSeparators(path) + QLatin1Char('.');
+    }
+    if (scheme == u"tel")
+        return QStringLiteral("No program could be opened to call ") + url.path() + QLatin1Char('.');
+    return QStringLiteral("No program could be opened for ") + url.toDisplayString() + QLatin1Char('.');
+}
+
+bool open(Store& store, const QUrl& url) {
+    const QString sentence = refusal(url);
+    // The refusal comes from the event loop, when the store may be gone.
+    const Refused told = [live = QPointer<Store>(&store), sentence] {
+        if (live)
+            live->setLastError(sentence);
+    };
+    if (open(url, told))
+        return true;
+    told();
+    return false;
+}
+
+} // namespace Opener
