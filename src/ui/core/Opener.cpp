@@ -45,7 +45,8 @@ bool startWatched(const QString& program, const QStringList& arguments, const Re
 }
 
 bool open(const QUrl& url, const Refused& refused) {
-    if (!url.isValid())
+    // A link without a scheme could read as one of xdg-open's own options.
+    if (!url.isValid() || url.scheme().isEmpty())
         return false;
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!program.isEmpty())
