@@ -216,6 +216,39 @@ private Q_SLOTS:
         QVERIFY(view->editors().first()->passwordField()->isMasked());
     }
 
+    // A save whose read the keyring refuses (its prompt dismissed) makes the item unavailable:
+    // the notice with "Try again" shows at once, not only when the tab is entered again, and
+    // the editor says its password wasn't saved.
+    void aSaveRefusedAtItsReadShowsTheNoticeAtOnce() {
+        Fixture fixture;
+        Credential webHost = Credential::create(CredentialKind::webHost);
+        fixture.store.update([&](Database& db) {
+            db.clients.editById(clientId)->credentials = QList<Credential>{webHost};
+            return true;
+        });
+        fixture.scripted.keyring.items.insert(
+            {QStringLiteral("test-vault.client"), clientId.toString(QUuid::WithoutBraces).toUpper()},
+            {QString(),
+             LoginVault::entriesJson({webHost}, {{webHost.id.toString(QUuid::WithoutBraces).toUpper(),
+                                                  QStringLiteral("kept")}})});
+        // The admin lock closed: the texts read for the tab leave memory, so a save reads again.
+        fixture.clients.setKeepsTexts(false);
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(!view->noticeShown());
+        fixture.scripted.keyring.locked = true;
+        CredentialEditor* mailHost = view->editors().at(1);
+        QTest::keyClicks(mailHost->passwordField()->field(), QStringLiteral("typed"));
+        Q_EMIT mailHost->passwordField()->field()->editingFinished();
+        QVERIFY(Answered::settle());
+        QVERIFY(view->noticeShown());
+        QVERIFY(!view->editors().first()->passwordField()->isEnabled());
+        QCOMPARE(mailHost->message(),
+                 QStringLiteral("The password couldn't be saved because the keyring wasn't "
+                                "available. It hasn't been stored."));
+        // Shown where the user is: not again in the window's alert.
+        QVERIFY(!fixture.store.lastError());
+    }
+
     // A typed password stays with its login through an undo and a redo, whichever step they
     // take back: the row keeps its id, and the keyring holds the password under that id only.
     void aSavedPasswordOutlivesUndoAndRedo_data() {
