@@ -42,9 +42,13 @@ int measure(const QString& folder, int history) {
         clients.push_back(store.db().clients.at(i).id);
 
     const size_t before = Measure::heapBytes();
+    size_t afterFirst = 0;
     Measure::Stopwatch stopwatch;
-    for (const QUuid& client : clients)
+    for (const QUuid& client : clients) {
         OwnerLogins::appear(store, LoginOwner::client, client);
+        if (afterFirst == 0)
+            afterFirst = Measure::heapBytes();
+    }
     const double ms = stopwatch.wallMs();
     const size_t after = Measure::heapBytes();
 
@@ -58,6 +62,7 @@ int measure(const QString& folder, int history) {
         return 1;
     }
     std::printf("added %.0f\n", double(after) - double(before));
+    std::printf("first %.0f\n", double(afterFirst) - double(before));
     std::printf("ms %.3f\n", ms);
     return 0;
 }
@@ -80,10 +85,10 @@ int main(int argc, char** argv) {
     const double aloneAdded = Measure::valueOf(alone, "added");
     const double behindAdded = Measure::valueOf(behind, "added");
     std::printf("heap bytes in use (glibc mallinfo2) added by %d clients' Logins tabs opened:\n", tabs);
-    std::printf("  no history:          %8.1f KiB (%.2f KiB a tab) in %.1f ms\n", aloneAdded / 1024,
-                aloneAdded / 1024 / tabs, Measure::valueOf(alone, "ms"));
-    std::printf("  %d undo steps behind: %8.1f KiB (%.2f KiB a tab) in %.1f ms\n", steps, behindAdded / 1024,
-                behindAdded / 1024 / tabs, Measure::valueOf(behind, "ms"));
+    std::printf("  no history:          %8.1f KiB (the first tab %.2f KiB) in %.1f ms\n", aloneAdded / 1024,
+                Measure::valueOf(alone, "first") / 1024, Measure::valueOf(alone, "ms"));
+    std::printf("  %d undo steps behind: %8.1f KiB (the first tab %.2f KiB) in %.1f ms\n", steps,
+                behindAdded / 1024, Measure::valueOf(behind, "first") / 1024, Measure::valueOf(behind, "ms"));
     const double extra = (behindAdded - aloneAdded) / 1024;
     Measure::goal("KiB the history adds to 100 Logins tabs opened", extra, "< 300", extra < 300);
     return 0;

@@ -6,6 +6,7 @@
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
 
+#include <QPair>
 #include <QSet>
 #include <QTest>
 
@@ -108,7 +109,8 @@ private Q_SLOTS:
     }
 
     // Opening the tab puts the same slots into every state undo and redo can reach; the states
-    // that shared the owner's record share its repaired copy, so a long history costs one copy.
+    // that shared the owner's record (or its whole list) share the repaired copy, so a long history
+    // costs one copy.
     void theHistoryKeepsSharingTheRepairedRecord_data() {
         QTest::addColumn<int>("owner");
         QTest::addRow("client") << int(LoginOwner::client);
@@ -151,6 +153,10 @@ private Q_SLOTS:
             return kind == LoginOwner::client ? static_cast<const void*>(db.clients.byId(clientId))
                                               : static_cast<const void*>(db.projects.byId(projectId));
         };
+        const auto listShared = [&](const Database& a, const Database& b) {
+            return kind == LoginOwner::client ? a.clients.sharesStorageWith(b.clients)
+                                              : a.projects.sharesStorageWith(b.projects);
+        };
         const auto ids = [&](const Database& db) {
             QList<QUuid> out;
             for (const Credential& c : OwnerLogins::stored(db, kind, id))
@@ -164,6 +170,12 @@ private Q_SLOTS:
             names << OwnerLogins::ownerName(*db, kind, id);
         }
         QCOMPARE(QSet<const void*>(before.begin(), before.end()).size(), 2);
+        QSet<QPair<qsizetype, qsizetype>> sharedBefore;
+        for (qsizetype i = 0; i < states().size(); ++i)
+            for (qsizetype j = 0; j < i; ++j)
+                if (listShared(*states()[i], *states()[j]))
+                    sharedBefore << qMakePair(i, j);
+        QVERIFY(!sharedBefore.isEmpty());
 
         OwnerLogins::appear(store, kind, id);
         const QList<QUuid> slots = ids(store.db());
@@ -174,8 +186,11 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < after.size(); ++i) {
             QCOMPARE(ids(*after[i]), slots);
             QCOMPARE(OwnerLogins::ownerName(*after[i], kind, id), names[i]);
-            for (qsizetype j = 0; j < i; ++j)
+            for (qsizetype j = 0; j < i; ++j) {
                 QCOMPARE(record(*after[i]) == record(*after[j]), before[i] == before[j]);
+                if (sharedBefore.contains(qMakePair(i, j)))
+                    QVERIFY(listShared(*after[i], *after[j]));
+            }
         }
 
         // Every state undo and redo go to offers the same slots.
