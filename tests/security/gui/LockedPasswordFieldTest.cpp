@@ -223,7 +223,9 @@ private Q_SLOTS:
         OffThread::hold(OffThread::Lane::keyring);
         AdminLock lock(scripted->keyring, scripted->dialogs);
         QWidget page;
-        auto* banner = new AdminLockBanner(lock, &page);
+        auto* banner = new AdminLockBanner(lock);
+        (new QVBoxLayout(&page))->addWidget(banner);
+        page.resize(560, 60);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCoreApplication::processEvents();
@@ -235,6 +237,7 @@ private Q_SLOTS:
         QCOMPARE(banner->message(), message);
         QVERIFY(banner->button()->isVisible());
         QCOMPARE(banner->button()->text(), button);
+        QCOMPARE(Shots::textsNotShownWhole(&page), QStringList());
     }
 
     void looksRightInBothThemes_data() { Shots::themeRows(); }
