@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,21 @@
 #include <algorithm>
 
 namespace {
+// A layout redone through posted events takes a turn of the event loop for each level of widgets,
+// so a text changed just before a look (a keyring's answer) would be measured at its old size.
+void layOutNow(QWidget* root) {
+    for (int pass = 0; pass < 16; ++pass) {
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets.prepend(root);
+        bool redone = false;
+        for (QWidget* widget : widgets)
+            if (widget->layout() && widget->layout()->activate())
+                redone = true;
+        if (!redone)
+            return;
+    }
+}
+
 QRect areaIn(const QImage& shot, QWidget* root, QWidget* widget) {
     const double ratio = shot.devicePixelRatio();
     const QRect logical(widget->mapTo(root, QPoint(0, 0)), widget->size());
@@ -112,6 +128,7 @@ int Shots::contrast(const QImage& shot, QWidget* root, QWidget* widget, const QC
 
 void Shots::look(QWidget* widget, const QString& name, bool dark, const QString& heading,
                  const QStringList& mayBeCut, QImage* shot) {
+    layOutNow(widget);
     const QImage taken = take(widget, name);
     if (shot)
         *shot = taken;
@@ -153,6 +170,7 @@ QWidget* Shots::findText(QWidget* root, const QString& text) {
 }
 
 QStringList Shots::textsNotShownWhole(QWidget* root) {
+    layOutNow(root);
     QStringList found;
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(root) || textOf(widget).isEmpty())

@@ -180,8 +180,9 @@ bool AdminLock::removeForTests() {
     if (!qEnvironmentVariableIsSet(Vault::serviceVariable))
         return false;
     m_keyring.remove(adminLockService(), adminLockAccount);
-    if (m_set) {
+    if (m_set || !m_known) {
         m_set = false;
+        m_known = true;
         Q_EMIT changed();
     }
     lock();
@@ -452,9 +453,10 @@ void AdminLock::noteRead(const ReadRecord& read, quint64 number) {
         return;
     m_noted = number;
     const bool set = read.state != RecordState::absent;
-    if (set == m_set)
+    if (set == m_set && m_known)
         return;
     m_set = set;
+    m_known = true;
     Q_EMIT changed();
 }
 

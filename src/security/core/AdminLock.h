@@ -42,6 +42,9 @@ public:
     bool isUnlocked() const { return m_unlocked; }
     // An admin password exists, readable or not.
     bool isSet() const { return m_set; }
+    // A read of the record has answered: until then isSet() is false for want of an answer, not
+    // because none is stored.
+    bool isKnown() const { return m_known; }
 
     enum class RecordState {
         absent,
@@ -100,7 +103,7 @@ public:
     static constexpr const char* resetReason = "reset the Tamrel Studio admin password";
 
 Q_SIGNALS:
-    // isUnlocked or isSet changed.
+    // isUnlocked, isSet or isKnown changed.
     void changed();
 
 private:
@@ -135,6 +138,7 @@ private:
     QTimer m_lockTimer;
     bool m_unlocked = false;
     bool m_set = false;
+    bool m_known = false;
     // A request is asking or waiting: a second reveal clicked meanwhile doesn't start another.
     bool m_asking = false;
     // Counts the locks: an unlock whose check started before the latest lock never opens.

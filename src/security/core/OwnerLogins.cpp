@@ -57,6 +57,20 @@ QList<Credential> ownerLoginsMissing(const QList<Credential>& logins, LoginOwner
     return added;
 }
 
+// The owner's record with the slots it lacks added (taken from `made` as above), or nothing when
+// it lacks none.
+template <class Record>
+std::optional<Record> ownerLoginsFilled(const Record& owner, std::optional<QList<Credential>> Record::*field,
+                                        LoginOwner kind, const QList<Credential>& made) {
+    const QList<Credential> logins = (owner.*field).value_or(QList<Credential>());
+    const QList<Credential> added = ownerLoginsMissing(logins, kind, made);
+    if (added.isEmpty())
+        return std::nullopt;
+    Record filled = owner;
+    filled.*field = logins + added;
+    return filled;
+}
+
 } // namespace
 
 QList<Credential> OwnerLogins::stored(const Database& db, LoginOwner kind, const QUuid& owner) {
@@ -92,17 +106,14 @@ void OwnerLogins::appear(Store& store, LoginOwner kind, const QUuid& owner) {
     // Not the user's change, so no undo step. The same slots go into every snapshot the history
     // keeps: a password saved for one is keyed by its id, and an undo or redo past this moment
     // must not take the slot away or bring it back under another id.
-    store.repairThroughHistory([&](Database& db) {
-        // Read first: a snapshot's record is copied only when it changes.
-        if (!ownerLoginsExists(db, kind, owner))
-            return;
-        const QList<Credential> logins = stored(db, kind, owner);
-        const QList<Credential> added = ownerLoginsMissing(logins, kind, made);
-        if (added.isEmpty())
-            return;
-        if (auto* field = ownerLoginsField(db, kind, owner))
-            *field = logins + added;
-    });
+    if (kind == LoginOwner::client)
+        store.repairThroughHistory(&Database::clients, owner, [&](const Client& client) {
+            return ownerLoginsFilled(client, &Client::credentials, kind, made);
+        });
+    else
+        store.repairThroughHistory(&Database::projects, owner, [&](const Project& project) {
+            return ownerLoginsFilled(project, &Project::logins, kind, made);
+        });
 }
 
 void OwnerLogins::leave(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner) {

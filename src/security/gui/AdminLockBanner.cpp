@@ -22,6 +22,10 @@ AdminLockBanner::AdminLockBanner(AdminLock& lock, QWidget* parent) : QWidget(par
     row->addWidget(m_message, 1, Qt::AlignVCenter);
     m_button = new QPushButton(this);
     Ui::handCursor(m_button);
+    // Hidden while the record is read, without the line changing height when it comes back.
+    QSizePolicy keepsRoom = m_button->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    m_button->setSizePolicy(keepsRoom);
     row->addWidget(m_button, 0, Qt::AlignVCenter);
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (m_lock.isUnlocked())
@@ -48,6 +52,9 @@ void AdminLockBanner::refresh() {
     const QColor tint = unlocked ? StatusColors::of(StatusColor::orange, palette()) : Theme::accent();
     m_icon->setPixmap(Icons::tinted(unlocked ? QStringLiteral("lock.open.fill") : QStringLiteral("lock.fill"),
                                     16, tint, devicePixelRatioF()));
+    // Until the keyring says whether a record is stored, neither offer: "Set admin password…"
+    // would be wrong when one is, "Unlock…" when none is.
+    m_button->setVisible(unlocked || m_lock.isSet() || m_lock.isKnown());
     if (unlocked) {
         m_message->setText(QStringLiteral("Passwords are unlocked. They lock again after ") +
                            AdminLock::minutesText(AdminLock::autoLockMinutes()) + QLatin1Char('.'));
@@ -56,6 +63,9 @@ void AdminLockBanner::refresh() {
         m_message->setText(
             QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."));
         m_button->setText(QStringLiteral("Unlock…"));
+    } else if (!m_lock.isKnown()) {
+        m_message->setText(QStringLiteral("Passwords are locked."));
+        m_button->setText(QString());
     } else {
         m_message->setText(
             QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "

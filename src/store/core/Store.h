@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/core/Database.h"
+#include "store/core/RecordRepair.h"
 #include "store/core/StoreChange.h"
 #include "store/core/StoreOptions.h"
 
@@ -61,9 +62,12 @@ public:
     // A change that is not the user's (a migration of stored data): written, hooked and saved
     // like update()'s, but no undo step of its own.
     template <class Change> void repair(Change&& change);
-    // A repair that holds for every state undo and redo can go to: applied to the workspace and
-    // to each snapshot the history keeps, so an undo or redo can't bring back what it fixed.
-    template <class Change> void repairThroughHistory(Change&& change);
+    // A repair of the record with `id` in `list` that holds for every state undo and redo can go
+    // to: applied to the workspace and to each snapshot the history keeps, so an undo or redo can't
+    // bring back what it fixed. Like repair(), no undo step. `fix` (see RecordRepair) sees each
+    // distinct record once; snapshots that shared a record share its repaired copy.
+    template <class T, class Fix>
+    void repairThroughHistory(RecordList<T> Database::*list, const QUuid& id, Fix&& fix);
 
     QString folder() const { return m_folder; }
     QString dbPath() const;
@@ -179,14 +183,18 @@ template <class Change> void Store::repair(Change&& change) {
     commit(std::move(next), false);
 }
 
-template <class Change> void Store::repairThroughHistory(Change&& change) {
+template <class T, class Fix>
+void Store::repairThroughHistory(RecordList<T> Database::*list, const QUuid& id, Fix&& fix) {
+    RecordRepair<T> repair(id, std::forward<Fix>(fix));
     if (m_undoBase)
-        change(*m_undoBase);
+        repair.apply((*m_undoBase).*list);
     for (Database& snapshot : m_undoStack)
-        change(snapshot);
+        repair.apply(snapshot.*list);
     for (Database& snapshot : m_redoStack)
-        change(snapshot);
-    repair(change);
+        repair.apply(snapshot.*list);
+    Database next = m_db;
+    repair.apply(next.*list);
+    commit(std::move(next), false);
 }
 
 template <class Change> auto Store::update(Change&& change) {

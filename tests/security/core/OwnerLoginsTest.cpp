@@ -6,6 +6,8 @@
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
 
+#include <QPair>
+#include <QSet>
 #include <QTest>
 
 namespace OwnerLoginsTestFile {
@@ -108,6 +110,103 @@ private Q_SLOTS:
         QVERIFY(!owners.store.canUndo()); // opening the tab is no undo step
         for (int i = 0; i < stored.size(); ++i)
             QCOMPARE(owners.of(LoginOwner::client).at(i).id, stored.at(i).id);
+    }
+
+    // Opening the tab puts the same slots into every state undo and redo can reach; the states
+    // that shared the owner's record (or its whole list) share the repaired copy, so a long history
+    // costs one copy.
+    void theHistoryKeepsSharingTheRepairedRecord_data() {
+        QTest::addColumn<int>("owner");
+        QTest::addRow("client") << int(LoginOwner::client);
+        QTest::addRow("project") << int(LoginOwner::project);
+    }
+    void theHistoryKeepsSharingTheRepairedRecord() {
+        QFETCH(int, owner);
+        const LoginOwner kind = LoginOwner(owner);
+        const LoginOwner other = kind == LoginOwner::client ? LoginOwner::project : LoginOwner::client;
+        const QUuid id = kind == LoginOwner::client ? clientId : projectId;
+        Owners owners(std::nullopt, std::nullopt);
+        Store& store = owners.store;
+        const auto rename = [&](LoginOwner which, const QString& name) {
+            store.update([&](Database& db) {
+                if (which == LoginOwner::client)
+                    db.clients.editById(clientId)->name = name;
+                else
+                    db.projects.editById(projectId)->name = name;
+            });
+            store.checkpoint();
+        };
+        // Two steps that leave the owner alone, its renaming, two more; the last two undone.
+        rename(other, QStringLiteral("Other 1"));
+        rename(other, QStringLiteral("Other 2"));
+        rename(kind, QStringLiteral("Renamed"));
+        rename(other, QStringLiteral("Other 3"));
+        rename(other, QStringLiteral("Other 4"));
+        store.undo();
+        store.undo();
+
+        const auto states = [&] {
+            QList<const Database*> all;
+            for (const Database& snapshot : store.undoStack())
+                all << &snapshot;
+            for (const Database& snapshot : store.redoStack())
+                all << &snapshot;
+            return all << &store.db();
+        };
+        const auto record = [&](const Database& db) -> const void* {
+            return kind == LoginOwner::client ? static_cast<const void*>(db.clients.byId(clientId))
+                                              : static_cast<const void*>(db.projects.byId(projectId));
+        };
+        const auto listShared = [&](const Database& a, const Database& b) {
+            return kind == LoginOwner::client ? a.clients.sharesStorageWith(b.clients)
+                                              : a.projects.sharesStorageWith(b.projects);
+        };
+        const auto ids = [&](const Database& db) {
+            QList<QUuid> out;
+            for (const Credential& c : OwnerLogins::stored(db, kind, id))
+                out << c.id;
+            return out;
+        };
+        QList<const void*> before;
+        QStringList names;
+        for (const Database* db : states()) {
+            before << record(*db);
+            names << OwnerLogins::ownerName(*db, kind, id);
+        }
+        QCOMPARE(QSet<const void*>(before.begin(), before.end()).size(), 2);
+        QSet<QPair<qsizetype, qsizetype>> sharedBefore;
+        for (qsizetype i = 0; i < states().size(); ++i)
+            for (qsizetype j = 0; j < i; ++j)
+                if (listShared(*states()[i], *states()[j]))
+                    sharedBefore << qMakePair(i, j);
+        QVERIFY(!sharedBefore.isEmpty());
+
+        OwnerLogins::appear(store, kind, id);
+        const QList<QUuid> slots = ids(store.db());
+        QCOMPARE(slots.size(), kind == LoginOwner::client ? 8 : 1);
+        QCOMPARE(store.undoStack().size(), 3);
+        QCOMPARE(store.redoStack().size(), 2);
+        const QList<const Database*> after = states();
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            QCOMPARE(ids(*after[i]), slots);
+            QCOMPARE(OwnerLogins::ownerName(*after[i], kind, id), names[i]);
+            for (qsizetype j = 0; j < i; ++j) {
+                QCOMPARE(record(*after[i]) == record(*after[j]), before[i] == before[j]);
+                if (sharedBefore.contains(qMakePair(i, j)))
+                    QVERIFY(listShared(*after[i], *after[j]));
+            }
+        }
+
+        // Every state undo and redo go to offers the same slots.
+        while (store.canUndo()) {
+            store.undo();
+            QCOMPARE(ids(store.db()), slots);
+        }
+        while (store.canRedo()) {
+            store.redo();
+            QCOMPARE(ids(store.db()), slots);
+        }
+        QCOMPARE(OwnerLogins::ownerName(store.db(), kind, id), names.at(3)); // the last step's state
     }
 
     void onlyServicesAfterTheFourthAreRemovable() {

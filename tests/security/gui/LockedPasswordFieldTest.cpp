@@ -6,6 +6,7 @@
 
 #include "app/gui/Themes.h"
 #include "security/core/AdminLock.h"
+#include "security/core/OffThread.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockBanner.h"
 #include "security/gui/LockedPasswordField.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
     }
     void cleanup() {
+        OffThread::release(OffThread::Lane::keyring);
         scripted.reset();
         clipboard.reset();
         QSettings().remove(QLatin1String(AdminLock::minutesKey));
@@ -181,6 +183,7 @@ private Q_SLOTS:
         if (minutes.isValid())
             QSettings().setValue(QLatin1String(AdminLock::minutesKey), minutes);
         AdminLockBanner banner(scripted->lock);
+        QVERIFY(Answered::settle()); // whether a password is set, as the keyring says
         if (set)
             QVERIFY(scripted->lock.setPassword(QStringLiteral("admin pass")));
         if (unlocked)
@@ -192,6 +195,49 @@ private Q_SLOTS:
         // "Lock now" locks; the others ask (here cancelled), leaving it locked.
         QVERIFY(!scripted->lock.isUnlocked());
         QCOMPARE(scripted->dialogs.asked.size(), unlocked ? 0 : 1);
+    }
+
+    // The keyring may answer late (its unlock prompt open): until it says whether a password is
+    // stored, the banner offers neither to set one nor to unlock.
+    void bannerWaitsForTheRecordBeforeOffering_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("button");
+        QTest::addRow("a password stored")
+            << true << QStringLiteral("Passwords are locked. Enter the admin password to show or copy them.")
+            << QStringLiteral("Unlock…");
+        QTest::addRow("none stored") << false
+                                     << QStringLiteral(
+                                            "Passwords will be locked behind an admin password. You'll be "
+                                            "asked to set one the first time you show or copy a password.")
+                                     << QStringLiteral("Set admin password…");
+    }
+    void bannerWaitsForTheRecordBeforeOffering() {
+        QFETCH(bool, stored);
+        QFETCH(QString, message);
+        QFETCH(QString, button);
+        if (stored)
+            QVERIFY(scripted->lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(Answered::settle());
+        // A lock as the program starts it, its first read held back by the keyring.
+        OffThread::hold(OffThread::Lane::keyring);
+        AdminLock lock(scripted->keyring, scripted->dialogs);
+        QWidget page;
+        auto* banner = new AdminLockBanner(lock);
+        (new QVBoxLayout(&page))->addWidget(banner);
+        page.resize(560, 60);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+        QCOMPARE(banner->message(), QStringLiteral("Passwords are locked."));
+        QVERIFY(!banner->button()->isVisible());
+
+        OffThread::release(OffThread::Lane::keyring);
+        QVERIFY(Answered::settle());
+        QCOMPARE(banner->message(), message);
+        QVERIFY(banner->button()->isVisible());
+        QCOMPARE(banner->button()->text(), button);
+        QCOMPARE(Shots::textsNotShownWhole(&page), QStringList());
     }
 
     void looksRightInBothThemes_data() { Shots::themeRows(); }
