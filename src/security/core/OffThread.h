@@ -25,8 +25,8 @@ public:
 
     static OffThread& shared();
 
-    // Runs `work` on the lane's thread; `done` gets its result on `context`'s thread unless the
-    // context is gone or the program quits first. The work keeps only what it owns: capture
+    // Runs `work` on the lane's thread; `done` gets its result on the window's thread (where every
+    // context lives) unless the context is gone or the program quits first. The work keeps only what it owns: capture
     // copies or shared state, never references into the caller's frame. Without an application
     // both run in place.
     template <class Result>

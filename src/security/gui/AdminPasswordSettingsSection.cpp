@@ -79,9 +79,13 @@ QString AdminPasswordSettingsSection::choiceLabel(int minutes) {
 void AdminPasswordSettingsSection::refresh() {
     const bool set = m_lock.isSet();
     const bool unlocked = m_lock.isUnlocked();
-    m_status->setText(!set ? QStringLiteral("Not set")
-                           : (unlocked ? QStringLiteral("Set · unlocked") : QStringLiteral("Set · locked")));
+    // Until the keyring says whether a record is stored, "Not set" and "Set…" could be wrong.
+    const bool known = set || unlocked || m_lock.isKnown();
+    m_status->setText(!known ? QString()
+                      : !set ? QStringLiteral("Not set")
+                             : (unlocked ? QStringLiteral("Set · unlocked") : QStringLiteral("Set · locked")));
     m_change->setText(set ? QStringLiteral("Change…") : QStringLiteral("Set…"));
+    m_change->setVisible(known);
     m_forgot->setVisible(set);
     m_lockNow->setVisible(unlocked);
 }

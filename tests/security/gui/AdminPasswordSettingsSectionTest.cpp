@@ -7,6 +7,7 @@
 #include "app/gui/Themes.h"
 
 #include "security/core/AdminLock.h"
+#include "security/core/OffThread.h"
 #include "security/gui/AdminPasswordSettingsSection.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormSection.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
         WideFormStyle form;
         AdminPasswordSettingsSection section(lock, &form);
         QCOMPARE(section.section()->header(), QStringLiteral("Password protection"));
+        QVERIFY(Answered::settle()); // whether a record is stored
         QCOMPARE(rowText(section), QStringLiteral("Not set | Set…"));
 
         scripted->dialogs.newPasswords = {
@@ -68,6 +70,31 @@ private Q_SLOTS:
         QVERIFY(footer);
         QVERIFY(footer->text().contains(QStringLiteral("in this computer's keyring")));
         QVERIFY(footer->text().endsWith(QStringLiteral("after confirming your login password.")));
+    }
+
+    // While the first read of the record waits on the keyring, the row claims neither that a
+    // password is set nor that none is.
+    void waitsForTheRecordBeforeSaying_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("row");
+        QTest::addRow("a password stored") << true << QStringLiteral("Set · locked | Change… | Forgot…");
+        QTest::addRow("none stored") << false << QStringLiteral("Not set | Set…");
+    }
+    void waitsForTheRecordBeforeSaying() {
+        QFETCH(bool, stored);
+        QFETCH(QString, row);
+        if (stored)
+            QVERIFY(scripted->lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(Answered::settle());
+        // A lock as the program starts it, its first read held back by the keyring.
+        OffThread::hold(OffThread::Lane::keyring);
+        AdminLock lock(scripted->keyring, scripted->dialogs);
+        WideFormStyle form;
+        AdminPasswordSettingsSection section(lock, &form);
+        QCOMPARE(rowText(section), QString());
+        OffThread::release(OffThread::Lane::keyring);
+        QVERIFY(Answered::settle());
+        QCOMPARE(rowText(section), row);
     }
 
     void picksTheAutoLockPeriod() {
