@@ -35,13 +35,23 @@ std::function<void()>& finishStep() {
     return current;
 }
 
-// The typed passwords not in the keyring: saves still out, and saves refused since `takeRefused`
-// was last called (at the start of the quit: earlier ones were told where they happened).
+// The typed passwords the keyring refused since the quit began (earlier ones were told where they
+// happened).
+QList<LoginVault::Unsaved>& refusedWhileQuitting() {
+    static QList<LoginVault::Unsaved> refused;
+    return refused;
+}
+
+// The typed passwords not in the keyring: refused since the quit began, and still out.
 QList<std::pair<QString, QString>> unsavedLogins() {
-    QList<std::pair<QString, QString>> logins;
     for (LoginVault* vault : {&LoginVault::clients(), &LoginVault::projects()})
-        for (const LoginVault::Unsaved& save : vault->takeRefused() + vault->unsaved())
-            logins.append({save.login, save.ownerName});
+        refusedWhileQuitting() += vault->takeRefused();
+    QList<LoginVault::Unsaved> saves = refusedWhileQuitting();
+    for (LoginVault* vault : {&LoginVault::clients(), &LoginVault::projects()})
+        saves += vault->unsaved();
+    QList<std::pair<QString, QString>> logins;
+    for (const LoginVault::Unsaved& save : std::as_const(saves))
+        logins.append({save.login, save.ownerName});
     return logins;
 }
 
@@ -176,6 +186,7 @@ void AppQuit::now(Trigger trigger) {
             dialog->reject();
     for (LoginVault* vault : {&LoginVault::clients(), &LoginVault::projects()})
         vault->takeRefused();
+    refusedWhileQuitting().clear();
     commitTypedPasswords();
     if (Store* store = Store::current())
         if (!saveBeforeQuit(*store, QApplication::activeWindow()))

@@ -16,17 +16,21 @@
 #include "security/gui/LoginsView.h"
 #include "store/core/Store.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 
 // A password typed into a client's Logins tab and quit on at once, from the menu, by closing the
@@ -142,21 +146,27 @@ private Q_SLOTS:
         QVERIFY2(kept(service).values().contains(typed), run.said.constData());
     }
 
-    // Last: the collection stays locked and its unlock prompt open. The menu's quit asks before
-    // giving the password up; a termination goes without asking; neither waits on the prompt.
+    // Last: the collection stays locked, its unlock prompt left open (or, with no prompter,
+    // dismissed at once, so the save is refused within the quit's second). The menu's quit asks
+    // before giving the password up; a termination goes without asking; neither waits on the
+    // prompt.
     void aPasswordTheKeyringCantTakeIsAskedAbout_data() {
         QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("promptOpen");
         QTest::addColumn<bool>("asks");
         // The admin password is set while the collection is still open: first.
-        QTest::newRow("menu, lock open") << QStringLiteral("menu,open") << true;
-        QTest::newRow("menu, lock closed") << QStringLiteral("menu,closed") << true;
-        QTest::newRow("signal, lock closed") << QStringLiteral("signal,closed") << false;
+        QTest::newRow("menu, lock open") << QStringLiteral("menu,open") << true << true;
+        QTest::newRow("menu, lock closed") << QStringLiteral("menu,closed") << true << true;
+        QTest::newRow("close, prompt dismissed") << QStringLiteral("close,closed") << false << true;
+        QTest::newRow("signal, lock closed") << QStringLiteral("signal,closed") << true << false;
     }
     void aPasswordTheKeyringCantTakeIsAskedAbout() {
         QFETCH(QString, how);
+        QFETCH(bool, promptOpen);
         QFETCH(bool, asks);
-        PrivateKeyring::SilentPrompter prompter;
-        QVERIFY(prompter.isServing());
+        std::optional<PrivateKeyring::SilentPrompter> prompter;
+        if (promptOpen)
+            QVERIFY(prompter.emplace().isServing());
         const auto lockCollection = [] {
             const QString error = PrivateKeyring::lockDefaultCollection();
             QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -190,10 +200,19 @@ private Q_SLOTS:
             QVERIFY(lock.unlock(QStringLiteral("admin pass")));
         }
         keepTexts();
-        AppQuit::setUnsavedQuestion([](const QString& text, std::function<void(bool)> answer) {
-            say("asked: " + text.toUtf8());
-            answer(true);
+        // The user at the quit's question, if it comes: what it says is noted, then "Quit Anyway".
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == QStringLiteral("Quit Anyway")) {
+                            say("asked: " + box->text().toUtf8());
+                            button->click();
+                            return;
+                        }
         });
+        answering.start(50);
 
         StoreOptions options;
         options.folder = qEnvironmentVariable("BRINDLEPAD_DATA_DIR");
