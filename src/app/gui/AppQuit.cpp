@@ -1,6 +1,7 @@
 #include "app/gui/AppQuit.h"
 
 #include "security/core/LoginVault.h"
+#include "security/core/OwnerLogins.h"
 #include "security/gui/CredentialEditor.h"
 #include "store/core/Store.h"
 
@@ -55,14 +56,19 @@ QList<std::pair<QString, QString>> unsavedLogins() {
     return logins;
 }
 
+// `answer` wrapped so that only the first of the calls made to it goes through.
+std::function<void(bool)> onlyOnce(std::function<void(bool)> answer) {
+    auto pending = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    return [pending](bool value) {
+        if (const auto call = std::exchange(*pending, nullptr))
+            call(value);
+    };
+}
+
 // `done` once neither vault has a save or clean-up out, or after `ms` (none: no limit), whichever
 // comes first; never after `context` is gone.
 void afterSaves(QObject* context, int ms, std::function<void(bool settled)> done) {
-    auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
-    const auto once = [pending](bool settled) {
-        if (const auto call = std::exchange(*pending, nullptr))
-            call(settled);
-    };
+    const auto once = onlyOnce(std::move(done));
     if (ms >= 0)
         QTimer::singleShot(ms, context, [once] { once(false); });
     LoginVault::clients().whenSaved(
@@ -92,11 +98,7 @@ void askAboutUnsaved(const QString& text, std::function<void(bool)> answer) {
     box->setEscapeButton(cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
-    const auto once = [shared](bool quitting) {
-        if (const auto call = std::exchange(*shared, nullptr))
-            call(quitting);
-    };
+    const auto once = onlyOnce(std::move(answer));
     QObject::connect(box, &QDialog::finished, box, [box, quit, once] { once(box->clickedButton() == quit); });
     // Taken meanwhile: nothing is left to ask about. Refused: the user still decides.
     afterSaves(box, -1, [box, once](bool) {
@@ -214,9 +216,7 @@ void AppQuit::now(Trigger trigger) {
 QString AppQuit::unsavedText(const QList<std::pair<QString, QString>>& logins) {
     QStringList sentences;
     for (const auto& [login, owner] : logins)
-        sentences << QStringLiteral("The password of “") + login + QStringLiteral("”") +
-                         (owner.isEmpty() ? QString() : QStringLiteral(" for ") + owner) +
-                         QStringLiteral(" isn't saved yet.");
+        sentences << OwnerLogins::passwordOf(login, owner) + QStringLiteral(" isn't saved yet.");
     sentences.removeDuplicates();
     return sentences.join(QLatin1Char('\n'));
 }

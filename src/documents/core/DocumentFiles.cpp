@@ -46,17 +46,13 @@ QString fitted(const QString& name) {
     const QString extension = extensionOf(name);
     const QString stem = name.left(name.size() - extension.size());
     const qsizetype room = maxNameBytes - utf8Size(extension);
-    const auto fittingEnd = [&](QTextBoundaryFinder::BoundaryType unit) {
-        QTextBoundaryFinder boundaries(unit, stem);
-        qsizetype end = 0;
-        for (qsizetype next = boundaries.toNextBoundary(); next != -1; next = boundaries.toNextBoundary()) {
-            if (utf8Size(QStringView(stem).left(next)) > room)
-                break;
-            end = next;
-        }
-        return end;
-    };
-    qsizetype end = fittingEnd(QTextBoundaryFinder::Grapheme);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype end = 0;
+    for (qsizetype next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
+        if (utf8Size(QStringView(stem).left(next)) > room)
+            break;
+        end = next;
+    }
     if (end == 0) {
         // Code points: a high surrogate never ends the stem.
         for (qsizetype next = 0; next < stem.size();) {

@@ -42,9 +42,9 @@ public:
     bool isUnlocked() const { return m_unlocked; }
     // An admin password exists, readable or not.
     bool isSet() const { return m_set; }
-    // A read of the record has answered: until then isSet() is false for want of an answer, not
-    // because none is stored.
-    bool isKnown() const { return m_known; }
+    // Whether a record is stored is known (a read answered, or one is set or open): until then
+    // isSet() is false for want of an answer, not because none is stored.
+    bool isKnown() const { return m_known || m_set || m_unlocked; }
 
     enum class RecordState {
         absent,

@@ -191,12 +191,8 @@ std::optional<Vault::Failure> LoginVault::setPassword(const QString& password, c
 void LoginVault::setPassword(const QString& password, const QUuid& credential, const QUuid& owner,
                              const QString& ownerName, const QList<Credential>& credentials, QObject* context,
                              FailureAnswer done) {
-    QString login;
-    for (const Credential& each : credentials)
-        if (each.id == credential)
-            login = loginText(each);
     const int ticket = m_nextTicket++;
-    m_saving.insert(ticket, {owner, login, ownerName});
+    m_saving.insert(ticket, {owner, loginText(credentials, credential), ownerName});
     const QPointer<QObject> target(context);
     const FailureAnswer reply = [this, ticket, target,
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
@@ -266,14 +262,10 @@ void LoginVault::removeIfUnreachable(const QUuid& owner) {
         return;
     m_stored.remove(owner);
     ++m_cleaning;
-    keyring().removeLater(m_guard.get(), service(), idText(owner), [this, owner](bool ok) {
-        if (ok) {
-            m_cache.remove(owner);
-            m_denied.remove(owner);
-        } else {
-            // Kept (a locked keyring): tried again at the next chance.
+    remove(owner, m_guard.get(), [this, owner](bool ok) {
+        // Kept (a locked keyring): tried again at the next chance.
+        if (!ok)
             m_stored.insert(owner);
-        }
         cleanedUp();
     });
 }
@@ -416,6 +408,13 @@ void LoginVault::dropPasswords() {
 QString LoginVault::loginText(const Credential& credential) {
     const QString kind = ::label(credential.kind);
     return credential.name.isEmpty() ? kind : kind + QStringLiteral(" – ") + credential.name;
+}
+
+QString LoginVault::loginText(const QList<Credential>& credentials, const QUuid& credential) {
+    for (const Credential& each : credentials)
+        if (each.id == credential)
+            return loginText(each);
+    return QString();
 }
 
 QByteArray LoginVault::entriesJson(const QList<Credential>& credentials, const Passwords& passwords) {

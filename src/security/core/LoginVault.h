@@ -123,6 +123,8 @@ public:
     static QByteArray entriesJson(const QList<Credential>& credentials, const Passwords& passwords);
     // "Web host", or "Service – Name".
     static QString loginText(const Credential& credential);
+    // The text of the login with that id among `credentials`; empty when it isn't there.
+    static QString loginText(const QList<Credential>& credentials, const QUuid& credential);
     // The passwords of an item's data; none when it isn't an array of entries of six texts.
     static std::optional<Passwords> readEntries(const QByteArray& data);
 

@@ -236,24 +236,25 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
     Store* workspace = &store;
     const QString name = ownerName(store.db(), kind, owner);
     const QList<Credential> logins = stored(store.db(), kind, owner);
-    QString login;
-    for (const Credential& each : logins)
-        if (each.id == credential)
-            login = LoginVault::loginText(each);
+    const QString login = LoginVault::loginText(logins, credential);
     vault.setPassword(password, credential, owner, name, logins, &store,
                       [workspace, kind, owner, credential, login, name, target = QPointer<QObject>(context),
                        done = std::move(done)](std::optional<Vault::Failure> failure) {
                           if (!failure)
                               edit(*workspace, kind, owner, credential,
-                                   [](Credential& login) { login.encryptedPassword.reset(); });
+                                   [](Credential& record) { record.encryptedPassword.reset(); });
                           const bool shown = target && done(failure);
                           if (failure && !shown)
                               workspace->setLastError(unsavedMessage(login, name));
                       });
 }
 
-QString OwnerLogins::unsavedMessage(const QString& login, const QString& ownerName) {
+QString OwnerLogins::passwordOf(const QString& login, const QString& ownerName) {
     return QStringLiteral("The password of “") + login + QStringLiteral("”") +
-           (ownerName.isEmpty() ? QString() : QStringLiteral(" for ") + ownerName) +
+           (ownerName.isEmpty() ? QString() : QStringLiteral(" for ") + ownerName);
+}
+
+QString OwnerLogins::unsavedMessage(const QString& login, const QString& ownerName) {
+    return passwordOf(login, ownerName) +
            QStringLiteral(" couldn't be saved because the keyring wasn't available. It hasn't been stored.");
 }

@@ -58,6 +58,8 @@ bool edit(Store& store, LoginOwner kind, const QUuid& owner, const QUuid& creden
 using SaveAnswer = std::function<bool(std::optional<Vault::Failure>)>;
 void savePassword(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
                   const QUuid& credential, const QString& password, QObject* context, SaveAnswer done);
+// "The password of “Web host – Krystal” for Acme": how a sentence names one saved password.
+QString passwordOf(const QString& login, const QString& ownerName);
 // The window's sentence for a typed password the keyring didn't take.
 QString unsavedMessage(const QString& login, const QString& ownerName);
 

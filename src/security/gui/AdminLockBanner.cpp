@@ -54,7 +54,7 @@ void AdminLockBanner::refresh() {
                                     16, tint, devicePixelRatioF()));
     // Until the keyring says whether a record is stored, neither offer: "Set admin password…"
     // would be wrong when one is, "Unlock…" when none is.
-    m_button->setVisible(unlocked || m_lock.isSet() || m_lock.isKnown());
+    m_button->setVisible(m_lock.isKnown());
     if (unlocked) {
         m_message->setText(QStringLiteral("Passwords are unlocked. They lock again after ") +
                            AdminLock::minutesText(AdminLock::autoLockMinutes()) + QLatin1Char('.'));

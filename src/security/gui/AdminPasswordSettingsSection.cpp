@@ -80,7 +80,7 @@ void AdminPasswordSettingsSection::refresh() {
     const bool set = m_lock.isSet();
     const bool unlocked = m_lock.isUnlocked();
     // Until the keyring says whether a record is stored, "Not set" and "Set…" could be wrong.
-    const bool known = set || unlocked || m_lock.isKnown();
+    const bool known = m_lock.isKnown();
     m_status->setText(!known ? QString()
                       : !set ? QStringLiteral("Not set")
                              : (unlocked ? QStringLiteral("Set · unlocked") : QStringLiteral("Set · locked")));

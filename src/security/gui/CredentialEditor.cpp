@@ -244,8 +244,6 @@ void CredentialEditor::commitPassword() {
                 m_error.reset();
             }
             showMessage();
-            // A refused read makes the owner's item unavailable: the field says so at once.
-            m_password->setUnavailable(m_vault.isDenied(m_owner));
             Q_EMIT passwordSaveAnswered();
             return isVisible();
         });
