@@ -453,10 +453,12 @@ void AdminLock::noteRead(const ReadRecord& read, quint64 number) {
         return;
     m_noted = number;
     const bool set = read.state != RecordState::absent;
-    if (set == m_set && m_known)
+    const bool missing = m_keyring.isMissing();
+    if (set == m_set && m_known && missing == m_missing)
         return;
     m_set = set;
     m_known = true;
+    m_missing = missing;
     Q_EMIT changed();
 }
 

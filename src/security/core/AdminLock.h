@@ -45,6 +45,9 @@ public:
     // Whether a record is stored is known (a read answered, or one is set or open): until then
     // isSet() is false for want of an answer, not because none is stored.
     bool isKnown() const { return m_known || m_set || m_unlocked; }
+    // The last read found no keyring at all: whether a record is stored can't be known, and no
+    // admin password can be asked for or set.
+    bool isKeyringMissing() const { return m_missing; }
 
     enum class RecordState {
         absent,
@@ -89,6 +92,10 @@ public:
     // Replaces a forgotten password once the login password is confirmed; returns at once.
     void resetWithLoginPassword();
 
+    // Reads again whether a record is stored, and so whether there is a keyring at all ("Try
+    // again" once one was started); never waits.
+    void refreshIsSet(std::function<void()> then = {});
+
     bool isLockArmed() const { return m_lockTimer.isActive(); }
     std::chrono::milliseconds armedDelay() const { return m_lockTimer.intervalAsDuration(); }
 
@@ -115,7 +122,6 @@ private:
     // `done` wrapped so that it isn't called once `context` is gone.
     static Answer replyTo(QObject* context, Answer done);
     void readRecordLater(std::function<void(ReadRecord)> done);
-    void refreshIsSet(std::function<void()> then = {});
     // Takes whether a record is there from the `number`th read started.
     void noteRead(const ReadRecord& read, quint64 number);
     void setPasswordLater(const QString& password, Answer done);
@@ -139,6 +145,7 @@ private:
     bool m_unlocked = false;
     bool m_set = false;
     bool m_known = false;
+    bool m_missing = false;
     // A request is asking or waiting: a second reveal clicked meanwhile doesn't start another.
     bool m_asking = false;
     // Counts the locks: an unlock whose check started before the latest lock never opens.

@@ -7,6 +7,7 @@ FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     refuseReads = other.refuseReads;
     refuseWrites = other.refuseWrites;
     locked = other.locked;
+    missing = other.missing;
     finds = other.finds;
     stores = other.stores;
     removes = other.removes;
@@ -44,7 +45,7 @@ Keyring::Found FakeKeyring::find(const QString& service, const QString& account)
     QMutexLocker locker(&m_mutex);
     pass(locker);
     ++finds;
-    if (refuseReads)
+    if (refuseReads || missing)
         return {Outcome::refused, {}};
     const auto item = items.constFind({service, account});
     if (item == items.constEnd())
@@ -59,7 +60,7 @@ bool FakeKeyring::store(const QString& service, const QString& account, const QS
     QMutexLocker locker(&m_mutex);
     pass(locker);
     ++stores;
-    if (refuseWrites || locked)
+    if (refuseWrites || locked || missing)
         return false;
     items.insert({service, account}, {label, data});
     return true;
@@ -69,7 +70,7 @@ bool FakeKeyring::remove(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
     pass(locker);
     ++removes;
-    if (refuseWrites)
+    if (refuseWrites || missing)
         return false;
     if (locked)
         return !items.contains({service, account});
@@ -82,7 +83,7 @@ std::optional<QString> FakeKeyring::label(const QString& service, const QString&
     pass(locker);
     ++finds;
     const auto item = items.constFind({service, account});
-    if (refuseReads || item == items.constEnd())
+    if (refuseReads || missing || item == items.constEnd())
         return std::nullopt;
     return item->label;
 }
@@ -92,7 +93,7 @@ bool FakeKeyring::relabel(const QString& service, const QString& account, const 
     pass(locker);
     ++relabels;
     const auto item = items.find({service, account});
-    if (refuseWrites || locked || item == items.end())
+    if (refuseWrites || locked || missing || item == items.end())
         return false;
     item->label = label;
     return true;

@@ -29,6 +29,7 @@ public:
     bool remove(const QString& service, const QString& account) override;
     std::optional<QString> label(const QString& service, const QString& account) override;
     bool relabel(const QString& service, const QString& account, const QString& label) override;
+    bool isMissing() const override { return missing; }
 
     // Calls made from now wait until release().
     void hold();
@@ -41,6 +42,8 @@ public:
     // A locked collection whose unlock prompt is dismissed: its items are there but can't be read,
     // replaced or removed; an absent item still reads as not found.
     bool locked = false;
+    // No keyring at all: every call is refused, and isMissing() says so.
+    bool missing = false;
     int finds = 0;
     int stores = 0;
     int removes = 0;

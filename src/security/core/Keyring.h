@@ -37,6 +37,9 @@ public:
     // Gives the item a new label and leaves its data alone, so no secret is read for it. True when
     // the keyring took it; false when there is no item or the keyring refused (a locked item).
     virtual bool relabel(const QString& service, const QString& account, const QString& label) = 0;
+    // Whether the last call found no keyring at all (no Secret Service on the bus, or no bus): a
+    // refusal then asked nobody, and only starting a keyring can help.
+    virtual bool isMissing() const { return false; }
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
     // as a queued call to `context`, dropped when the context is gone or the program quits. The

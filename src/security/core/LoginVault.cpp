@@ -192,7 +192,7 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
                              const QString& ownerName, const QList<Credential>& credentials, QObject* context,
                              FailureAnswer done) {
     const int ticket = m_nextTicket++;
-    m_saving.insert(ticket, {owner, loginText(credentials, credential), ownerName});
+    m_saving.insert(ticket, {owner, loginText(credentials, credential), ownerName, credential});
     const QPointer<QObject> target(context);
     const FailureAnswer reply = [this, ticket, target,
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
@@ -249,6 +249,12 @@ void LoginVault::whenSaved(QObject* context, std::function<void()> done) {
 bool LoginVault::isSaving(const QUuid& owner) const {
     return std::any_of(m_saving.begin(), m_saving.end(),
                        [&](const Unsaved& save) { return save.owner == owner; });
+}
+
+bool LoginVault::isSaving(const QUuid& owner, const QUuid& credential) const {
+    return std::any_of(m_saving.begin(), m_saving.end(), [&](const Unsaved& save) {
+        return save.owner == owner && save.credential == credential;
+    });
 }
 
 void LoginVault::removeUnreachable(Reachable reachable) {

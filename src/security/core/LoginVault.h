@@ -75,8 +75,11 @@ public:
         QUuid owner;
         QString login;
         QString ownerName;
+        QUuid credential;
     };
     QList<Unsaved> unsaved() const { return m_saving.values(); }
+    // Whether a typed password of this login is on its way to the keyring.
+    bool isSaving(const QUuid& owner, const QUuid& credential) const;
     // The typed passwords the keyring refused since the last call.
     QList<Unsaved> takeRefused() { return std::exchange(m_refused, {}); }
     // Calls `done` on `context` once no save or clean-up of this vault is out (at once when none
@@ -105,6 +108,8 @@ public:
     void remove(const QUuid& owner, QObject* context, Answer done);
 
     bool isDenied(const QUuid& owner) const { return m_denied.contains(owner); }
+    // The keyring's last call found no keyring at all (a denial then asked nobody).
+    bool isKeyringMissing() const { return keyring().isMissing(); }
     bool isCached(const QUuid& owner) const { return m_cache.contains(owner); }
     // Whether the owner's password texts are in memory, so its item can be rewritten.
     bool hasTexts(const QUuid& owner) const { return isCached(owner) && !m_cache.value(owner).textsDropped; }

@@ -140,8 +140,11 @@ void OwnerLogins::leave(Store& store, LoginVault& vault, LoginOwner kind, const 
     vault.survey(owner, &store, [workspace, logins, kind, owner, rewrite](bool readable) {
         const QList<Credential> logged = stored(workspace->db(), kind, owner);
         QList<Credential> kept;
+        // A login whose typed password is still on its way isn't blank, whatever the cache says:
+        // its item will hold that password under the login's id.
         for (const Credential& login : logged)
-            if (!readable || !login.isEmpty() || logins->hasPassword(owner, login.id))
+            if (!readable || !login.isEmpty() || logins->hasPassword(owner, login.id) ||
+                logins->isSaving(owner, login.id))
                 kept << login;
         if (kept.size() != logged.size())
             workspace->repair([&](Database& db) {
@@ -245,7 +248,7 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
                                    [](Credential& record) { record.encryptedPassword.reset(); });
                           const bool shown = target && done(failure);
                           if (failure && !shown)
-                              workspace->setLastError(unsavedMessage(login, name));
+                              workspace->setLastError(unsavedMessage(passwordOf(login, name)));
                       });
 }
 
@@ -254,7 +257,7 @@ QString OwnerLogins::passwordOf(const QString& login, const QString& ownerName) 
            (ownerName.isEmpty() ? QString() : QStringLiteral(" for ") + ownerName);
 }
 
-QString OwnerLogins::unsavedMessage(const QString& login, const QString& ownerName) {
-    return passwordOf(login, ownerName) +
+QString OwnerLogins::unsavedMessage(const QString& password) {
+    return password +
            QStringLiteral(" couldn't be saved because the keyring wasn't available. It hasn't been stored.");
 }

@@ -31,9 +31,9 @@ LoginVault& vaultOf(LoginOwner kind);
 // Coming on screen: a client gets the host and service slots it lacks (nothing it has is
 // dropped or moved), a project without logins a blank one. No undo step.
 void appear(Store& store, LoginOwner kind, const QUuid& owner);
-// Leaving: a project's blank logins are dropped (none while its item can't be read: a blank
-// record may still hold a password there), then the owner's item is rewritten when this run
-// read it. No undo step.
+// Leaving: a project's blank logins are dropped (none while its item can't be read, nor one whose
+// password is being saved: a blank record may still hold a password there), then the owner's item is
+// rewritten when this run read it. No undo step.
 void leave(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner);
 using FailureAnswer = std::function<void(std::optional<Vault::Failure>)>;
 
@@ -60,7 +60,8 @@ void savePassword(Store& store, LoginVault& vault, LoginOwner kind, const QUuid&
                   const QUuid& credential, const QString& password, QObject* context, SaveAnswer done);
 // "The password of “Web host – Krystal” for Acme": how a sentence names one saved password.
 QString passwordOf(const QString& login, const QString& ownerName);
-// The window's sentence for a typed password the keyring didn't take.
-QString unsavedMessage(const QString& login, const QString& ownerName);
+// The sentence for a typed password the keyring didn't take, said of `password`: "The password"
+// on the login's own row, passwordOf() in the window.
+QString unsavedMessage(const QString& password);
 
 } // namespace OwnerLogins

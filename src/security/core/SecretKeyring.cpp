@@ -2,6 +2,7 @@
 
 #include <libsecret/secret.h>
 
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -27,8 +28,27 @@ const SecretSchema* secretKeyringSchema() {
     return &schema;
 }
 
-// Any error counts as a refusal; the error itself is only freed.
+// Whether the last call found no keyring: one bus for the process, so one answer for it.
+std::atomic<bool> secretKeyringMissing = false;
+
+// No Secret Service on the session bus, or no session bus to ask.
+bool secretKeyringAbsent(const GError* error) {
+    if (error->domain == G_DBUS_ERROR)
+        return error->code == G_DBUS_ERROR_SERVICE_UNKNOWN || error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER ||
+               error->code == G_DBUS_ERROR_NO_SERVER;
+    GError* busError = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &busError);
+    if (bus)
+        g_object_unref(bus);
+    if (!busError)
+        return false;
+    g_error_free(busError);
+    return true;
+}
+
+// Any error counts as a refusal; the error itself is only noted for isMissing() and freed.
 bool secretKeyringFailed(GError* error) {
+    secretKeyringMissing = error && secretKeyringAbsent(error);
     if (!error)
         return false;
     g_error_free(error);
@@ -124,6 +144,10 @@ std::optional<QString> SecretKeyring::label(const QString& service, const QStrin
     }
     g_list_free_full(*found, g_object_unref);
     return label;
+}
+
+bool SecretKeyring::isMissing() const {
+    return secretKeyringMissing;
 }
 
 bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {

@@ -12,4 +12,5 @@ public:
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
     bool relabel(const QString& service, const QString& account, const QString& label) override;
+    bool isMissing() const override;
 };

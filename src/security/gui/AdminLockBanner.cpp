@@ -54,8 +54,14 @@ void AdminLockBanner::refresh() {
                                     16, tint, devicePixelRatioF()));
     // Until the keyring says whether a record is stored, neither offer: "Set admin password…"
     // would be wrong when one is, "Unlock…" when none is.
-    m_button->setVisible(m_lock.isKnown());
-    if (unlocked) {
+    // Nothing to unlock or set without a keyring: no admin password can be read or kept.
+    const bool missing = !unlocked && m_lock.isKeyringMissing();
+    m_button->setVisible(m_lock.isKnown() && !missing);
+    if (missing) {
+        m_message->setText(QStringLiteral("No keyring is running on this computer, so passwords can't be "
+                                          "shown or saved."));
+        m_button->setText(QString());
+    } else if (unlocked) {
         m_message->setText(QStringLiteral("Passwords are unlocked. They lock again after ") +
                            AdminLock::minutesText(AdminLock::autoLockMinutes()) + QLatin1Char('.'));
         m_button->setText(QStringLiteral("Lock now"));

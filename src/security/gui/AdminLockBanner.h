@@ -8,7 +8,8 @@ class QLabel;
 class QPushButton;
 
 // The line above a logins list: whether saved passwords are locked, unlocked or not protected yet,
-// with "Lock now", "Unlock…" or "Set admin password…". No background of its own.
+// with "Lock now", "Unlock…" or "Set admin password…", or that there is no keyring at all. No
+// background of its own.
 class AdminLockBanner : public QWidget {
     Q_OBJECT
 public:

@@ -231,22 +231,25 @@ void CredentialEditor::commitPassword() {
     m_pending.reset();
     // Saved even when this editor goes meanwhile; only the message needs it. A refusal this
     // editor can't show (its tab left) is the window's to say.
-    OwnerLogins::savePassword(
-        m_store, m_vault, m_kind, m_owner, m_id, password, this,
-        [this](std::optional<Vault::Failure> failure) {
-            if (failure) {
-                m_error = QStringLiteral(
-                    "The password couldn't be saved because the keyring wasn't available. It hasn't "
-                    "been stored.");
-            } else {
-                if (m_lock.isUnlocked())
-                    m_lock.scheduleLock();
-                m_error.reset();
-            }
-            showMessage();
-            Q_EMIT passwordSaveAnswered();
-            return isVisible();
-        });
+    OwnerLogins::savePassword(m_store, m_vault, m_kind, m_owner, m_id, password, this,
+                              [this](std::optional<Vault::Failure> failure) {
+                                  if (failure) {
+                                      m_error = OwnerLogins::unsavedMessage(QStringLiteral("The password"));
+                                  } else {
+                                      if (m_lock.isUnlocked())
+                                          m_lock.scheduleLock();
+                                      m_error.reset();
+                                  }
+                                  showMessage();
+                                  Q_EMIT passwordSaveAnswered();
+                                  return isVisible();
+                              });
+}
+
+void CredentialEditor::setWaiting(bool waiting) {
+    m_password->setWaiting(waiting);
+    if (m_remove)
+        m_remove->setEnabled(!waiting);
 }
 
 QString CredentialEditor::message() const {

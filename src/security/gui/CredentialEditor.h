@@ -35,6 +35,9 @@ public:
     void showCredential(const Credential& credential);
     // Saves a typed password not saved yet.
     void commitPassword();
+    // A keyring call waits while this block is typed in: the wait shows beside its password, and
+    // nothing that would ask the keyring or remove the login takes a click.
+    void setWaiting(bool waiting);
 
     // "https://" and the trimmed address, unless it names a scheme already.
     static QString displayUrl(const QString& url);

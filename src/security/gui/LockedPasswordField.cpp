@@ -71,6 +71,11 @@ LockedPasswordField::LockedPasswordField(AdminLock& lock, SensitiveClipboard& cl
     m_copy->setToolTip(QStringLiteral("Copy password (cleared after 90 seconds)"));
     connect(m_copy, &QAbstractButton::clicked, this, &LockedPasswordField::copyClicked);
     row->addWidget(m_copy, 0, Qt::AlignVCenter);
+    m_waiting = new FitLabel(QStringLiteral("Waiting for the keyring…"), this);
+    m_waiting->setTextStyle(Theme::TextStyle::caption);
+    m_waiting->setColorRole(&Theme::secondary);
+    m_waiting->hide();
+    row->addWidget(m_waiting, 0, Qt::AlignVCenter);
 
     connect(&m_lock, &AdminLock::changed, this, [this] {
         // Any lock masks a revealed password again; unlocking doesn't reveal it.
@@ -97,6 +102,18 @@ void LockedPasswordField::setPassword(const QString& password) {
 
 void LockedPasswordField::setUnavailable(bool unavailable) {
     setEnabled(!unavailable);
+}
+
+void LockedPasswordField::setWaiting(bool waiting) {
+    if (waiting == isWaiting())
+        return;
+    m_waiting->setVisible(waiting);
+    for (QAbstractButton* button : {m_unlock, m_eye, m_copy})
+        button->setEnabled(!waiting);
+}
+
+bool LockedPasswordField::isWaiting() const {
+    return m_waiting->isVisibleTo(this);
 }
 
 QLineEdit* LockedPasswordField::field() const {
@@ -138,6 +155,9 @@ void LockedPasswordField::refresh() {
     m_dots->setVisible(masked);
     m_unlock->setVisible(masked);
     m_field->setVisible(!masked);
+    // Until the keyring has said whether the row holds a password, an empty field may stand for a
+    // saved one: typing there would replace it.
+    m_field->setEnabled(m_known);
     const bool revealed = isRevealed();
     m_field->setRevealed(revealed);
     m_field->setFont(revealed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font());

@@ -12,7 +12,7 @@ class SensitiveClipboard;
 // The password row of a saved login. While the lock is locked a saved password shows as eight
 // dots and "Unlock" (its length is never hinted); otherwise a masked field with reveal and copy,
 // both asking the lock first. A row first shown empty stays open, so a new login's password can
-// be typed without unlocking.
+// be typed without unlocking. The field takes no typing before the first setPassword().
 class LockedPasswordField : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +23,10 @@ public:
     void setPassword(const QString& password);
     // The owner's saved passwords can't be read: the whole row is disabled.
     void setUnavailable(bool unavailable);
+    // A keyring call waits: "Waiting for the keyring…" beside the field, which still takes typing,
+    // and the buttons that would ask the lock or the keyring take no click.
+    void setWaiting(bool waiting);
+    bool isWaiting() const;
 
     bool isMasked() const;
     bool isRevealed() const;
@@ -60,4 +64,5 @@ private:
     SecretLineEdit* m_field;
     QAbstractButton* m_eye;
     QAbstractButton* m_copy;
+    FitLabel* m_waiting;
 };

@@ -21,6 +21,7 @@
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -30,6 +31,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
+QString loginsViewNotice(LoginOwner kind, bool keyringMissing) {
+    // With no keyring at all nothing will ask: only starting one helps.
+    if (keyringMissing)
+        return QStringLiteral(
+            "Tamrel Studio found no keyring on this computer, so passwords are hidden. Start "
+            "your desktop's keyring (GNOME Keyring, KDE Wallet) and try again.");
+    return kind == LoginOwner::client
+               ? QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords are "
+                                "hidden. Try again and choose Always Allow when the system asks.")
+               : QStringLiteral("Tamrel Studio couldn't open this project's keyring item, so passwords are "
+                                "hidden. Try again and choose Always Allow when the system asks.");
+}
 
 QVBoxLayout* loginsViewList(FormSection* section) {
     auto* holder = new QWidget;
@@ -67,22 +81,17 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     warning->setPixmap(Icons::tinted(QStringLiteral("exclamationmark.triangle"), 18,
                                      StatusColors::of(StatusColor::orange, palette()), devicePixelRatioF()));
     noticeRow->addWidget(warning, 0, Qt::AlignVCenter);
-    auto* noticeText = new FitLabel(
-        kind == LoginOwner::client
-            ? QStringLiteral(
-                  "Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. Try "
-                  "again and choose Always Allow when the system asks.")
-            : QStringLiteral(
-                  "Tamrel Studio couldn't open this project's keyring item, so passwords are hidden. Try "
-                  "again and choose Always Allow when the system asks."),
-        notice);
-    noticeRow->addWidget(noticeText, 1, Qt::AlignVCenter);
+    m_noticeText = new FitLabel(loginsViewNotice(kind, false), notice);
+    noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
     auto* tryAgain = new QPushButton(QStringLiteral("Try again"), notice);
     Ui::handCursor(tryAgain);
     m_tryAgain = tryAgain;
     noticeRow->addWidget(tryAgain, 0, Qt::AlignVCenter);
     m_notice->addRow(notice);
     connect(tryAgain, &QPushButton::clicked, this, [this] {
+        // A keyring started meanwhile also answers for the admin password.
+        if (m_lock.isKeyringMissing())
+            m_lock.refreshIsSet();
         m_vault.forget(m_owner);
         m_shownIds.clear();
         rebuild();
@@ -92,13 +101,11 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     if (kind == LoginOwner::client) {
         for (const QString& title : {QStringLiteral("Hosting"), QStringLiteral("Services")}) {
             last = m_form->addSection(title);
-            m_sections << last;
             m_lists << loginsViewList(last);
         }
         m_add = new AddButton(QStringLiteral("Add another service"));
     } else {
         last = m_form->addSection(QStringLiteral("Logins"));
-        m_sections << last;
         m_empty = new EmptyHint(
             QStringLiteral("No logins yet. Add the website admin, staging site, FTP or any other "
                            "account this project needs."));
@@ -111,10 +118,8 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     m_footer = last->setFooter(QString())->findChild<FitLabel*>();
 
     const auto waiting = [this](bool busy) {
-        m_waiting->setVisible(busy);
-        for (FormSection* section : std::as_const(m_sections))
-            section->setEnabled(!busy);
-        m_notice->setEnabled(!busy);
+        m_busy = busy;
+        showWaiting();
     };
     // Only a call that keeps the keyring busy a while (an unlock prompt) disables the logins: a
     // save that answers at once must not take the click that left the field (the eye, the copy).
@@ -138,8 +143,13 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     waiting(false);
     if (OffThread::shared().isBusy(OffThread::Lane::keyring))
         waitDelay->start();
+    // Tabbing out of the field typed in during a wait leaves it with the other logins.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (m_busy)
+            showWaiting();
+    });
     connect(&store, &Store::changed, this, &LoginsView::refresh);
-    connect(&lock, &AdminLock::changed, this, [this] { m_notice->setVisible(m_vault.isDenied(m_owner)); });
+    connect(&lock, &AdminLock::changed, this, &LoginsView::showNotice);
 }
 
 LoginsView::~LoginsView() {
@@ -171,6 +181,27 @@ void LoginsView::leave() {
     OwnerLogins::leave(m_store, m_vault, m_kind, m_owner);
 }
 
+void LoginsView::showNotice() {
+    const bool denied = m_vault.isDenied(m_owner);
+    if (denied)
+        m_noticeText->setText(loginsViewNotice(m_kind, m_vault.isKeyringMissing()));
+    m_notice->setVisible(denied);
+}
+
+void LoginsView::showWaiting() {
+    m_waiting->setVisible(m_busy);
+    // Disabling the field being typed in would take its focus, hand on what it holds so far as
+    // the password and drop the keys still to come: it stays, with the wait shown beside it.
+    const QWidget* focus = QApplication::focusWidget();
+    for (CredentialEditor* editor : std::as_const(m_editors)) {
+        const bool typing = m_busy && focus && editor->isAncestorOf(focus);
+        editor->setEnabled(!m_busy || typing);
+        editor->setWaiting(typing);
+    }
+    m_add->setEnabled(!m_busy);
+    m_notice->setEnabled(!m_busy);
+}
+
 bool LoginsView::isWaiting() const {
     return m_waiting->isVisibleTo(m_form);
 }
@@ -193,7 +224,7 @@ void LoginsView::rebuild() {
     }
     m_editors.clear();
     // Whether the owner's item opens shows once the keyring answered.
-    m_vault.survey(m_owner, this, [this](bool) { m_notice->setVisible(m_vault.isDenied(m_owner)); });
+    m_vault.survey(m_owner, this, [this](bool) { showNotice(); });
     const QList<Credential> logins = OwnerLogins::stored(m_store.db(), m_kind, m_owner);
     m_shownIds.clear();
     for (const Credential& login : logins) {
@@ -206,10 +237,9 @@ void LoginsView::rebuild() {
         connect(editor, &CredentialEditor::removeRequested, this, &LoginsView::remove);
         // A save refused at its read leaves the owner's item unavailable: "Try again" shows now.
         connect(editor, &CredentialEditor::passwordSaveAnswered, this, [this] {
-            const bool denied = m_vault.isDenied(m_owner);
-            m_notice->setVisible(denied);
+            showNotice();
             for (CredentialEditor* each : std::as_const(m_editors))
-                each->passwordField()->setUnavailable(denied);
+                each->passwordField()->setUnavailable(m_vault.isDenied(m_owner));
         });
         list->addWidget(editor);
         editor->show(); // now, not once the layout gets round to it
@@ -217,6 +247,7 @@ void LoginsView::rebuild() {
         m_shownIds << login.id;
     }
     m_rebuilding = false;
+    showWaiting();
     refresh();
 }
 
@@ -237,7 +268,7 @@ void LoginsView::refresh() {
         for (const Credential& login : logins)
             if (login.id == editor->credentialId())
                 editor->showCredential(login);
-    m_notice->setVisible(m_vault.isDenied(m_owner));
+    showNotice();
     if (m_empty)
         m_empty->setVisible(logins.isEmpty());
     const QString label = m_vault.label(OwnerLogins::ownerName(m_store.db(), m_kind, m_owner));

@@ -37,7 +37,7 @@ public:
     QString footerText() const;
     AdminLockBanner* banner() const { return m_banner; }
     // A keyring call is being waited for (its unlock prompt may be open): the logins are
-    // disabled and a line says so; the rest of the window goes on.
+    // disabled, all but one being typed in, and a line says so; the rest of the window goes on.
     bool isWaiting() const;
 
 protected:
@@ -49,6 +49,10 @@ private:
     void refresh();
     void remove(const QUuid& credential);
     void leave();
+    // The notice follows whether the owner's item can be read, and says why not.
+    void showNotice();
+    // While a keyring call waits: the logins disabled, but for the one being typed in.
+    void showWaiting();
 
     Store& m_store;
     LoginOwner m_kind;
@@ -59,9 +63,9 @@ private:
     WideFormStyle* m_form;
     AdminLockBanner* m_banner;
     FormSection* m_notice;
+    FitLabel* m_noticeText;
     QAbstractButton* m_tryAgain;
     QList<QVBoxLayout*> m_lists; // hosting and services, or the project's one
-    QList<FormSection*> m_sections;
     EmptyHint* m_empty = nullptr;
     QAbstractButton* m_add;
     FitLabel* m_footer;
@@ -70,6 +74,7 @@ private:
     QList<QUuid> m_shownIds;
     bool m_onScreen = false;
     bool m_rebuilding = false;
+    bool m_busy = false;
 };
 
 class ClientLoginsView : public LoginsView {

@@ -22,6 +22,8 @@ private Q_SLOTS:
         QCOMPARE(int(keyring.find(QStringLiteral("s"), QStringLiteral("a")).outcome),
                  int(Keyring::Outcome::refused));
         QVERIFY(!keyring.remove(QStringLiteral("s"), QStringLiteral("a")));
+        // No service to ask: named as missing, not as a refusal someone made.
+        QVERIFY(keyring.isMissing());
     }
 };
 

@@ -87,6 +87,7 @@ private Q_SLOTS:
         // The unlock prompt finds no prompter and is dismissed: no value and no error from
         // libsecret, which must not read as an empty keyring.
         QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::refused));
+        QVERIFY(!keyring.isMissing()); // refused by a keyring that is there
         QVERIFY(!keyring.remove(service, account));
         QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme")));
         // An item that isn't there is still only not found.

@@ -78,6 +78,29 @@ QString headings(const LoginsView& view) {
     return shown.join(QString());
 }
 
+// Lets a held keyring go on however the test ends, so nothing waits on it afterwards.
+struct Held {
+    FakeKeyring& keyring;
+    explicit Held(FakeKeyring& held) : keyring(held) { keyring.hold(); }
+    ~Held() { keyring.release(); }
+};
+
+// The keyring's entries of the owner's item: login ids and passwords.
+LoginVault::Passwords itemEntries(const FakeKeyring& keyring, const LoginVault& vault, const QUuid& owner) {
+    const FakeKeyring::Key key{vault.service(), owner.toString(QUuid::WithoutBraces).toUpper()};
+    return LoginVault::readEntries(keyring.items.value(key).data).value_or(LoginVault::Passwords());
+}
+
+QString idText(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Gives the view's window the focus, as the user's clicks do.
+bool activate(QWidget* view) {
+    view->activateWindow();
+    return QTest::qWaitForWindowActive(view);
+}
+
 // A keyring whose first read waits until the test answers (as one waits on an unlock prompt).
 struct WaitingKeyring : FakeKeyring {
     QSemaphore answer;
@@ -330,6 +353,180 @@ private Q_SLOTS:
         QTRY_VERIFY(!view.isWaiting());
         QVERIFY(view.addButton()->isEnabledTo(&view));
         QCOMPARE(view.editors().size(), 8);
+    }
+
+    // A password typed into a project's blank login, the tab left at once while the save reads
+    // the item: the login stays, and the item holds the password under its id.
+    void aBlankLoginBeingSavedIsKeptOnLeaving() {
+        Fixture fixture;
+        // The admin lock closed: the texts leave memory, so the save reads the item again.
+        fixture.projects.setKeepsTexts(false);
+        auto view = fixture.show(LoginOwner::project);
+        QCOMPARE(view->editors().size(), 1);
+        const QUuid id = view->editors().first()->credentialId();
+        QTest::keyClicks(view->editors().first()->passwordField()->field(), QStringLiteral("typed"));
+        view->hide();
+        QVERIFY(Answered::settle());
+        const QList<Credential> logins =
+            OwnerLogins::stored(fixture.store.db(), LoginOwner::project, projectId);
+        QCOMPARE(logins.size(), 1);
+        QCOMPARE(logins.first().id, id);
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.projects, projectId),
+                 (LoginVault::Passwords{{idText(id), QStringLiteral("typed")}}));
+    }
+
+    // Until the keyring has said whether a row holds a password, its field takes no typing: an
+    // empty field there may stand for a saved password.
+    void aPasswordFieldTakesNoTypingBeforeTheKeyringAnswers_data() {
+        QTest::addColumn<bool>("unlocked");
+        QTest::addRow("lock closed") << false;
+        QTest::addRow("lock open") << true;
+    }
+    void aPasswordFieldTakesNoTypingBeforeTheKeyringAnswers() {
+        QFETCH(bool, unlocked);
+        const Credential webHost = Credential::create(CredentialKind::webHost);
+        Fixture fixture(QList<Credential>{webHost});
+        if (unlocked) {
+            QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+            QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        }
+        fixture.scripted.keyring.items.insert(
+            {fixture.clients.service(), idText(clientId)},
+            {QString(), LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}})});
+        {
+            Held held(fixture.scripted.keyring);
+            LoginsView view(fixture.store, LoginOwner::client, clientId, fixture.clients,
+                            fixture.scripted.lock, fixture.clipboard);
+            view.resize(760, 900);
+            view.show();
+            QVERIFY(activate(&view));
+            LockedPasswordField* row = view.editors().first()->passwordField();
+            row->field()->setFocus();
+            QTest::keyClicks(row->field(), QStringLiteral("x"));
+            QCOMPARE(row->field()->text(), QString());
+            QVERIFY(!row->field()->isEnabled());
+            held.keyring.release();
+            QVERIFY(Answered::settle());
+            QCOMPARE(row->isMasked(), !unlocked);
+            QCOMPARE(row->password(), unlocked ? QStringLiteral("kept") : QStringLiteral("••••••••"));
+        }
+        QVERIFY(Answered::settle());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId).value(idText(webHost.id)),
+                 QStringLiteral("kept"));
+    }
+
+    // A password typed while another save waits on the keyring: the field keeps its focus and
+    // every key, shows the wait beside it, and the whole text is saved as it is left.
+    void aPasswordTypedDuringAWaitIsSavedWhole() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        CredentialEditor* mailHost = view->editors().at(1);
+        CredentialEditor* ftpHost = view->editors().at(2);
+        QLineEdit* first = mailHost->passwordField()->field();
+        QLineEdit* second = ftpHost->passwordField()->field();
+        first->setFocus();
+        QTest::keyClicks(first, QStringLiteral("First-Pass"));
+        Held held(fixture.scripted.keyring);
+        second->setFocus(); // leaves the first field: its save waits on the keyring
+        QTest::keyClicks(second, QStringLiteral("Secon"));
+        QTRY_VERIFY(view->isWaiting());
+        QTest::keyClicks(second, QStringLiteral("d-Pass"));
+        QVERIFY(second->hasFocus());
+        QCOMPARE(second->text(), QStringLiteral("Second-Pass"));
+        QVERIFY(ftpHost->passwordField()->isWaiting());
+        QVERIFY(!view->editors().at(3)->isEnabledTo(view.get()));
+        QVERIFY(!view->addButton()->isEnabledTo(view.get()));
+        second->clearFocus();
+        held.keyring.release();
+        QVERIFY(Answered::settle());
+        QVERIFY(!view->isWaiting());
+        QVERIFY(!ftpHost->passwordField()->isWaiting());
+        QVERIFY(view->editors().at(3)->isEnabledTo(view.get()));
+        const LoginVault::Passwords saved = itemEntries(fixture.scripted.keyring, fixture.clients, clientId);
+        QCOMPARE(saved.value(idText(mailHost->credentialId())), QStringLiteral("First-Pass"));
+        QCOMPARE(saved.value(idText(ftpHost->credentialId())), QStringLiteral("Second-Pass"));
+    }
+
+    // A refused save is told wherever it happens, the lock open or closed: on the row while the
+    // tab shows it (by Tab within the tab), in the window's sentence once the tab was left.
+    void aRefusedSaveIsToldWhereverItHappens_data() {
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<bool>("left"); // else Tab to the next field
+        QTest::addRow("lock closed, Tab") << false << false;
+        QTest::addRow("lock open, Tab") << true << false;
+        QTest::addRow("lock closed, tab left") << false << true;
+        QTest::addRow("lock open, tab left") << true << true;
+    }
+    void aRefusedSaveIsToldWhereverItHappens() {
+        QFETCH(bool, unlocked);
+        QFETCH(bool, left);
+        Fixture fixture;
+        if (unlocked) {
+            QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+            QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        } else {
+            fixture.clients.setKeepsTexts(false);
+        }
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        // The keyring's prompt dismissed: whatever is asked of it now is refused.
+        fixture.scripted.keyring.locked = true;
+        fixture.scripted.keyring.items.insert({fixture.clients.service(), idText(clientId)}, {});
+        CredentialEditor* webHost = view->editors().first();
+        QLineEdit* field = webHost->passwordField()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("typed"));
+        if (left)
+            view->hide();
+        else
+            QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(Answered::settle());
+        if (left) {
+            QCOMPARE(fixture.store.lastError().value_or(QString()),
+                     OwnerLogins::unsavedMessage(
+                         OwnerLogins::passwordOf(QStringLiteral("Web host"), QStringLiteral("Acme"))));
+            return;
+        }
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(webHost->message(), OwnerLogins::unsavedMessage(QStringLiteral("The password")));
+        QVERIFY(Shots::findText(view.get(), webHost->message())->isVisible());
+        // Said where the user is, not again in the window's alert.
+        QVERIFY(!fixture.store.lastError());
+    }
+
+    // With no keyring at all nothing will ask and no admin password was ever read: the tab says
+    // there is no keyring, with no admin wording and no Unlock.
+    void noKeyringAtAllIsNamedAsSuch_data() {
+        QTest::addColumn<bool>("project");
+        QTest::addRow("client") << false;
+        QTest::addRow("project") << true;
+    }
+    void noKeyringAtAllIsNamedAsSuch() {
+        QFETCH(bool, project);
+        Fixture fixture;
+        fixture.scripted.keyring.missing = true;
+        fixture.scripted.lock.refreshIsSet();
+        auto view = fixture.show(project ? LoginOwner::project : LoginOwner::client);
+        QCOMPARE(
+            view->banner()->message(),
+            QStringLiteral("No keyring is running on this computer, so passwords can't be shown or saved."));
+        QVERIFY(!view->banner()->button()->isVisibleTo(view.get()));
+        QVERIFY(view->noticeShown());
+        const QString notice =
+            QStringLiteral("Tamrel Studio found no keyring on this computer, so passwords are hidden. Start "
+                           "your desktop's keyring (GNOME Keyring, KDE Wallet) and try again.");
+        QVERIFY(Shots::findText(view.get(), notice));
+        QVERIFY(view->tryAgainButton()->isVisibleTo(view.get()));
+
+        // Once a keyring runs, "Try again" opens the item and the lock reads as it is.
+        fixture.scripted.keyring.missing = false;
+        view->tryAgainButton()->click();
+        QVERIFY(Answered::settle());
+        QVERIFY(!view->noticeShown());
+        QCOMPARE(view->banner()->message(),
+                 QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "
+                                "one the first time you show or copy a password."));
     }
 
     void anOlderValueShowsItsNotice() {
