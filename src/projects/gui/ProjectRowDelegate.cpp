@@ -152,12 +152,14 @@ QSize ProjectRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 
 namespace {
 // A click on the row opens the project; a click on the row's folder button is the button's.
+// It lives and goes with the viewport it watches: the list is asked nothing while it is being
+// taken down (its viewport's last events come when only a QWidget is left of it).
 class RowClicks : public QObject {
 public:
-    RowClicks(RowListView* list, NavModel& nav) : QObject(list), m_list(list), m_nav(nav) {}
+    RowClicks(RowListView* list, NavModel& nav) : QObject(list->viewport()), m_list(list), m_nav(nav) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonRelease && watched == parent()) {
             const auto* release = static_cast<QMouseEvent*>(event);
             const QPoint at = release->position().toPoint();
             const QModelIndex index = m_list->indexAt(at);
