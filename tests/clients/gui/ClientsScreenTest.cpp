@@ -216,6 +216,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(store.db().clients[0].contacts.size(), 1);
         QVERIFY(!editor.section(contacts[0].id));
+        // The sections replaced are out of the form at once: one for the contact, one to add.
+        QCOMPARE(editor.sections().size(), 2);
     }
 
     void pageFollowsItsClient() {
