@@ -24,18 +24,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-struct ContactsEditor::Shown {
-    QUuid id;
-    FormSection* section = nullptr;
-    QLineEdit* name = nullptr;
-    QLineEdit* jobTitle = nullptr;
-    QLineEdit* email = nullptr;
-    QLineEdit* phone = nullptr;
-    QComboBox* role = nullptr;
-    QPushButton* mail = nullptr;
-    QPushButton* call = nullptr;
-};
-
 namespace {
 QString roleLabel(ContactRole role) {
     switch (role) {
@@ -58,6 +46,8 @@ QString headerOf(const Contact& contact) {
 
 ContactsEditor::ContactsEditor(Store& store, NavModel& nav, const QUuid& clientId, QWidget* parent)
     : WideFormStyle(parent), m_store(store), m_nav(nav), m_clientId(clientId) {
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &ContactsEditor::scrollToHighlight);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_scrollToHighlight = false; });
     new ShownChanges(store, this, StoreChange::clients | StoreChange::projects,
                      [this](const StoreChange&) { storeChanged(); });
     rebuild();
@@ -80,6 +70,8 @@ QStringList ContactsEditor::layoutKey() const {
 }
 
 void ContactsEditor::storeChanged() {
+    // An edit moves the sections: the page stays where the user has it.
+    m_scrollToHighlight = false;
     if (layoutKey() != m_layoutKey) {
         rebuild();
         return;
@@ -88,24 +80,24 @@ void ContactsEditor::storeChanged() {
     if (!client)
         return;
     for (qsizetype i = 0; i < m_shown.size() && i < client->contacts.size(); ++i)
-        refreshSection(*m_shown[i], client->contacts[i]);
+        refreshSection(m_shown[i], client->contacts[i]);
 }
 
 FormSection* ContactsEditor::section(const QUuid& contactId) const {
-    for (const Shown* shown : m_shown)
-        if (shown->id == contactId)
-            return shown->section;
+    for (const Shown& shown : m_shown)
+        if (shown.id == contactId)
+            return shown.section;
     return nullptr;
 }
 
 void ContactsEditor::rebuild() {
-    // Later, not now: the button pressed ("Remove", "Add contact") may sit in one of them.
+    // Later, not now: the button pressed ("Remove", "Add contact") may sit in one of them. Out of
+    // the form at once, so nothing looking through its sections meets them.
     for (FormSection* old : std::as_const(m_sections)) {
-        old->hide();
+        old->setParent(this);
         old->deleteLater();
     }
     m_sections.clear();
-    qDeleteAll(m_shown);
     m_shown.clear();
     m_layoutKey = layoutKey();
     if (const Client* client = m_store.db().clients.byId(m_clientId))
@@ -126,10 +118,10 @@ void ContactsEditor::rebuild() {
 }
 
 void ContactsEditor::makeSection(const Contact& contact) {
-    auto* shown = new Shown;
-    shown->id = contact.id;
+    Shown shown;
+    shown.id = contact.id;
     FormSection* section = addSection(headerOf(contact));
-    shown->section = section;
+    shown.section = section;
     m_sections.append(section);
     const QUuid id = contact.id;
 
@@ -157,15 +149,15 @@ void ContactsEditor::makeSection(const Contact& contact) {
         });
         return line;
     };
-    shown->name = field(QStringLiteral("Name"), &Contact::name);
-    shown->jobTitle = field(QStringLiteral("Job title"), &Contact::jobTitle);
-    shown->email = field(QStringLiteral("Email"), &Contact::email);
-    shown->phone = field(QStringLiteral("Phone"), &Contact::phone);
-    shown->role = new QComboBox;
+    shown.name = field(QStringLiteral("Name"), &Contact::name);
+    shown.jobTitle = field(QStringLiteral("Job title"), &Contact::jobTitle);
+    shown.email = field(QStringLiteral("Email"), &Contact::email);
+    shown.phone = field(QStringLiteral("Phone"), &Contact::phone);
+    shown.role = new QComboBox;
     for (ContactRole role : allCases<ContactRole>())
-        shown->role->addItem(roleLabel(role), int(role));
-    section->addRow(QStringLiteral("Role"), shown->role);
-    QComboBox* rolePicker = shown->role;
+        shown.role->addItem(roleLabel(role), int(role));
+    section->addRow(QStringLiteral("Role"), shown.role);
+    QComboBox* rolePicker = shown.role;
     connect(rolePicker, &QComboBox::activated, this, [this, id, rolePicker](int index) {
         const auto role = ContactRole(rolePicker->itemData(index).toInt());
         editContact(id, [&](Contact& c) { c.role = role; });
@@ -174,25 +166,25 @@ void ContactsEditor::makeSection(const Contact& contact) {
     auto* buttons = new QWidget;
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(12, 6, 12, 6);
-    shown->mail = new QPushButton(QStringLiteral("Email"), buttons);
-    shown->call = new QPushButton(QStringLiteral("Call"), buttons);
+    shown.mail = new QPushButton(QStringLiteral("Email"), buttons);
+    shown.call = new QPushButton(QStringLiteral("Call"), buttons);
     auto* remove = new QPushButton(QStringLiteral("Remove"), buttons);
     remove->setProperty(BoxFieldStyle::destructiveProperty, true);
-    row->addWidget(shown->mail);
-    row->addWidget(shown->call);
+    row->addWidget(shown.mail);
+    row->addWidget(shown.call);
     row->addStretch(1);
     row->addWidget(remove);
     section->addRow(buttons);
     // Links are built from checked text, never pasted together: a field that isn't one address or
     // one number opens nothing.
-    connect(shown->mail, &QPushButton::clicked, this, [this, id] {
+    connect(shown.mail, &QPushButton::clicked, this, [this, id] {
         if (const Client* client = m_store.db().clients.byId(m_clientId))
             for (const Contact& c : client->contacts)
                 if (c.id == id)
                     if (const auto url = ClientActions::mailUrl(c.email))
                         Opener::open(m_store, *url);
     });
-    connect(shown->call, &QPushButton::clicked, this, [this, id] {
+    connect(shown.call, &QPushButton::clicked, this, [this, id] {
         if (const Client* client = m_store.db().clients.byId(m_clientId))
             for (const Contact& c : client->contacts)
                 if (c.id == id)
@@ -202,10 +194,10 @@ void ContactsEditor::makeSection(const Contact& contact) {
     connect(remove, &QPushButton::clicked, this,
             [this, id] { ClientActions::removeContact(m_store, m_clientId, id); });
     m_shown.append(shown);
-    refreshSection(*shown, contact);
+    refreshSection(shown, contact);
 }
 
-void ContactsEditor::refreshSection(Shown& shown, const Contact& contact) {
+void ContactsEditor::refreshSection(const Shown& shown, const Contact& contact) {
     const auto show = [](QLineEdit* line, const QString& text) {
         if (line->text() != text)
             line->setText(text);
@@ -241,10 +233,20 @@ void ContactsEditor::showEvent(QShowEvent* event) {
         return;
     m_highlight = requested;
     storeChanged();
-    QTimer::singleShot(0, this, [this] {
-        if (!m_highlight)
-            return;
-        if (FormSection* target = section(*m_highlight))
-            verticalScrollBar()->setValue(target->y());
-    });
+    // The sections just made are laid out over the next turns of the event loop, the scroll range
+    // growing as they are: the contact is brought to the top each time until the user scrolls.
+    m_scrollToHighlight = true;
+    QTimer::singleShot(0, this, &ContactsEditor::scrollToHighlight);
+}
+
+void ContactsEditor::hideEvent(QHideEvent* event) {
+    m_scrollToHighlight = false;
+    WideFormStyle::hideEvent(event);
+}
+
+void ContactsEditor::scrollToHighlight() {
+    if (!m_scrollToHighlight || !m_highlight)
+        return;
+    if (FormSection* target = section(*m_highlight))
+        verticalScrollBar()->setValue(target->y());
 }

@@ -12,6 +12,8 @@
 
 class FormSection;
 class NavModel;
+class QComboBox;
+class QLineEdit;
 class QPushButton;
 class Store;
 
@@ -31,12 +33,26 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    struct Shown;
+    // A contact's section and its fields.
+    struct Shown {
+        QUuid id;
+        FormSection* section = nullptr;
+        QLineEdit* name = nullptr;
+        QLineEdit* jobTitle = nullptr;
+        QLineEdit* email = nullptr;
+        QLineEdit* phone = nullptr;
+        QComboBox* role = nullptr;
+        QPushButton* mail = nullptr;
+        QPushButton* call = nullptr;
+    };
+
     void storeChanged();
+    void scrollToHighlight();
     void makeSection(const Contact& contact);
-    void refreshSection(Shown& shown, const Contact& contact);
+    void refreshSection(const Shown& shown, const Contact& contact);
     void editContact(const QUuid& contactId, const std::function<void(Contact&)>& change);
     QStringList layoutKey() const;
 
@@ -44,7 +60,8 @@ private:
     NavModel& m_nav;
     QUuid m_clientId;
     std::optional<QUuid> m_highlight;
-    QList<Shown*> m_shown;
+    bool m_scrollToHighlight = false;
+    QList<Shown> m_shown;
     QList<FormSection*> m_sections;
     QPushButton* m_add = nullptr;
     QStringList m_layoutKey;

@@ -188,19 +188,19 @@ RecurringDetailView::RecurringDetailView(Store& store, NavModel& nav, const QUui
     schedule->addRow(QStringLiteral("Template"), m_template);
 
     m_linesSection = form->addSection(QStringLiteral("Lines"));
-    auto* linesBox = new QWidget(m_linesSection);
-    auto* linesColumn = new QVBoxLayout(linesBox);
+    m_linesBox = new QWidget(m_linesSection);
+    auto* linesColumn = new QVBoxLayout(m_linesBox);
     linesColumn->setContentsMargins(0, 0, 0, 0);
     linesColumn->setSpacing(2);
     // The fields' own titles go once their numbers are typed: captions over the columns say them.
-    m_lineCaptions = makeLineCaptions(linesBox);
+    m_lineCaptions = makeLineCaptions(m_linesBox);
     linesColumn->addWidget(m_lineCaptions);
-    m_lines = new QWidget(linesBox);
-    m_lineRows = new QVBoxLayout(m_lines);
-    m_lineRows->setContentsMargins(0, 0, 0, 0);
-    m_lineRows->setSpacing(6);
+    m_lines = new QWidget(m_linesBox);
+    m_lineColumn = new QVBoxLayout(m_lines);
+    m_lineColumn->setContentsMargins(0, 0, 0, 0);
+    m_lineColumn->setSpacing(6);
     linesColumn->addWidget(m_lines);
-    m_linesSection->addRow(linesBox);
+    m_linesSection->addRow(m_linesBox);
     auto* addLine =
         new QPushButton(QIcon(Icons::tinted(QStringLiteral("plus"), 12, Qt::white, devicePixelRatioF())),
                         QStringLiteral("Add line"), m_linesSection);
@@ -261,13 +261,13 @@ QStringList RecurringDetailView::createdSoFar() const {
 }
 
 int RecurringDetailView::lineRows() const {
-    return int(m_shownLineIds.size());
+    return int(m_shownLines.size());
 }
 
 QList<QAbstractButton*> RecurringDetailView::removeLineButtons() const {
     QList<QAbstractButton*> out;
-    for (QToolButton* button : m_lines->findChildren<QToolButton*>())
-        out << button;
+    for (const ShownLine& shown : m_shownLines)
+        out << shown.remove;
     return out;
 }
 
@@ -325,68 +325,79 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
     const Settings& settings = m_store.db().settings;
     const QString symbolText = Fmt::symbol(settings.currencyCode);
     const QString taxTitle = TaxName::tax(settings) + QStringLiteral(" %");
+    // No lines: the card holds "Add line" alone, without an empty row and its divider.
+    m_linesSection->setRowVisible(m_linesBox, !ids.isEmpty());
     m_lineCaptions->setVisible(!ids.isEmpty());
     m_lineCaptions->findChild<QLabel*>(QStringLiteral("symbol"))->setText(symbolText);
     m_lineCaptions->findChild<QLabel*>(QStringLiteral("taxCaption"))->setText(taxTitle);
-    if (ids != m_shownLineIds) {
+    QList<QUuid> shownIds;
+    for (const ShownLine& shown : std::as_const(m_shownLines))
+        shownIds << shown.id;
+    if (ids != shownIds) {
         // Lines came or went: the rows are made again (typing stays in the field that has it only
-        // when the set of lines is the same, which is every keystroke).
-        while (QLayoutItem* item = m_lineRows->takeAt(0)) {
-            if (QWidget* widget = item->widget())
-                widget->deleteLater();
-            delete item;
+        // when the set of lines is the same, which is every keystroke). The old rows go later, as
+        // a row's own remove button may be what led here; out of sight and out of the list now.
+        for (const ShownLine& shown : std::as_const(m_shownLines)) {
+            m_lineColumn->removeWidget(shown.row);
+            shown.row->hide();
+            shown.row->deleteLater();
         }
-        m_shownLineIds = ids;
-        for (const InvoiceLine& line : tmpl.lines) {
-            const QUuid lineId = line.id;
-            auto editLine = [this, lineId](auto change) {
-                edit([&](RecurringInvoice& r) {
-                    for (InvoiceLine& l : r.lines)
-                        if (l.id == lineId)
-                            change(l);
-                });
-            };
-            auto* row = new QWidget(m_lines);
-            row->setObjectName(lineId.toString());
-            auto* description = new QLineEdit(row);
-            description->setObjectName(QStringLiteral("description"));
-            description->setPlaceholderText(QStringLiteral("Description"));
-            connect(description, &QLineEdit::textEdited, this, [editLine](const QString& text) {
-                editLine([&](InvoiceLine& l) { l.description = text; });
-            });
-            auto number = [&](const QString& title, const QString& name, void (*set)(InvoiceLine&, double)) {
-                auto* field = new NumberField(title, title, row);
-                field->setObjectName(name);
-                field->setAlignment(Qt::AlignRight);
-                connect(field, &NumberField::valueEdited, this,
-                        [editLine, set](double value) { editLine([&](InvoiceLine& l) { set(l, value); }); });
-                return field;
-            };
-            // Made in the order Tab goes, as on invoice lines: description, quantity, price, rate.
-            NumberField* quantity = number(QStringLiteral("Qty"), QStringLiteral("quantity"),
-                                           [](InvoiceLine& l, double value) { l.quantity = value; });
-            auto* symbol = new QLabel(symbolText, row);
-            NumberField* price = number(QStringLiteral("Price"), QStringLiteral("price"),
-                                        [](InvoiceLine& l, double value) { l.unitPrice = value; });
-            NumberField* vat = number(taxTitle, QStringLiteral("vat"),
-                                      [](InvoiceLine& l, double value) { l.vatRate = value; });
-            QToolButton* remove = removeLineButton(row);
-            connect(remove, &QToolButton::clicked, this, [this, lineId] {
-                edit([&](RecurringInvoice& r) {
-                    r.lines.removeIf([&](const InvoiceLine& l) { return l.id == lineId; });
-                });
-            });
-            layOutLine(row, description, quantity, symbol, price, vat, remove);
-            m_lineRows->addWidget(row);
+        m_shownLines.clear();
+        for (const QUuid& id : ids) {
+            m_shownLines << makeLine(id, symbolText, taxTitle);
+            m_lineColumn->addWidget(m_shownLines.last().row);
         }
     }
-    for (const InvoiceLine& line : tmpl.lines) {
-        QWidget* row = m_lines->findChild<QWidget*>(line.id.toString(), Qt::FindDirectChildrenOnly);
-        if (!row)
-            continue;
-        showText(row->findChild<QLineEdit*>(QStringLiteral("description")), line.description);
-        row->findChild<NumberField*>(QStringLiteral("quantity"))->setValue(line.quantity);
-        row->findChild<NumberField*>(QStringLiteral("price"))->setValue(line.unitPrice);
-        row->findChild<NumberField*>(QStringLiteral("vat"))->setValue(line.vatRate);
+    for (qsizetype i = 0; i < tmpl.lines.size(); ++i) {
+        const InvoiceLine& line = tmpl.lines[i];
+        const ShownLine& shown = m_shownLines[i];
+        showText(shown.description, line.description);
+        shown.quantity->setValue(line.quantity);
+        shown.price->setValue(line.unitPrice);
+        shown.vat->setValue(line.vatRate);
     }
+}
+
+RecurringDetailView::ShownLine RecurringDetailView::makeLine(const QUuid& lineId, const QString& symbolText,
+                                                             const QString& taxTitle) {
+    auto editLine = [this, lineId](auto change) {
+        edit([&](RecurringInvoice& r) {
+            for (InvoiceLine& l : r.lines)
+                if (l.id == lineId)
+                    change(l);
+        });
+    };
+    ShownLine shown;
+    shown.id = lineId;
+    shown.row = new QWidget(m_lines);
+    QWidget* row = shown.row;
+    shown.description = new QLineEdit(row);
+    shown.description->setObjectName(QStringLiteral("description"));
+    shown.description->setPlaceholderText(QStringLiteral("Description"));
+    connect(shown.description, &QLineEdit::textEdited, this,
+            [editLine](const QString& text) { editLine([&](InvoiceLine& l) { l.description = text; }); });
+    auto number = [&](const QString& title, const QString& name, void (*set)(InvoiceLine&, double)) {
+        auto* field = new NumberField(title, title, row);
+        field->setObjectName(name);
+        field->setAlignment(Qt::AlignRight);
+        connect(field, &NumberField::valueEdited, this,
+                [editLine, set](double value) { editLine([&](InvoiceLine& l) { set(l, value); }); });
+        return field;
+    };
+    // Made in the order Tab goes, as on invoice lines: description, quantity, price, rate.
+    shown.quantity = number(QStringLiteral("Qty"), QStringLiteral("quantity"),
+                            [](InvoiceLine& l, double value) { l.quantity = value; });
+    auto* symbol = new QLabel(symbolText, row);
+    shown.price = number(QStringLiteral("Price"), QStringLiteral("price"),
+                         [](InvoiceLine& l, double value) { l.unitPrice = value; });
+    shown.vat =
+        number(taxTitle, QStringLiteral("vat"), [](InvoiceLine& l, double value) { l.vatRate = value; });
+    shown.remove = removeLineButton(row);
+    connect(shown.remove, &QToolButton::clicked, this, [this, lineId] {
+        edit([&](RecurringInvoice& r) {
+            r.lines.removeIf([&](const InvoiceLine& l) { return l.id == lineId; });
+        });
+    });
+    layOutLine(row, shown.description, shown.quantity, symbol, shown.price, shown.vat, shown.remove);
+    return shown;
 }

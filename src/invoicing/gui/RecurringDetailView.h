@@ -12,6 +12,7 @@ class FormTextEditor;
 class InvoiceListModel;
 class InvoiceListProxy;
 class NavModel;
+class NumberField;
 class OptionalDatePicker;
 class ProjectPicker;
 class QCheckBox;
@@ -19,6 +20,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QVBoxLayout;
 class RowListView;
 class Store;
@@ -46,9 +48,22 @@ public:
     RowListView* createdList() const { return m_created; }
 
 private:
+    // A line's row and its fields, held so a refresh fills the rows on screen and never one
+    // on its way out.
+    struct ShownLine {
+        QUuid id;
+        QWidget* row = nullptr;
+        QLineEdit* description = nullptr;
+        NumberField* quantity = nullptr;
+        NumberField* price = nullptr;
+        NumberField* vat = nullptr;
+        QToolButton* remove = nullptr;
+    };
+
     void refresh();
     QWidget* makeLineCaptions(QWidget* parent);
     void rebuildLines(const RecurringInvoice& tmpl);
+    ShownLine makeLine(const QUuid& lineId, const QString& symbolText, const QString& taxTitle);
     // Writes one edit of the template as one change; nothing when it is gone or nothing changed.
     template <class Edit> void edit(Edit&& edit);
 
@@ -67,9 +82,10 @@ private:
     QComboBox* m_template = nullptr;
     FormSection* m_linesSection = nullptr;
     QWidget* m_lineCaptions = nullptr;
+    QWidget* m_linesBox = nullptr;
     QWidget* m_lines = nullptr;
-    QVBoxLayout* m_lineRows = nullptr;
-    QList<QUuid> m_shownLineIds;
+    QVBoxLayout* m_lineColumn = nullptr;
+    QList<ShownLine> m_shownLines;
     QAbstractButton* m_addLine = nullptr;
     FormTextEditor* m_notes = nullptr;
     InvoiceListModel* m_createdModel = nullptr;

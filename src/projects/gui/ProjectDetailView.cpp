@@ -61,7 +61,9 @@ void ProjectDetailView::setTab(ProjectTab tab) {
     m_tab = tab;
     QWidget* next = makeContent(tab);
     if (m_content) {
-        layout()->replaceWidget(m_content, next);
+        // The layout hands back the old content's item, which is ours to free.
+        delete layout()->replaceWidget(m_content, next);
+        m_content->hide();
         m_content->deleteLater();
     } else {
         static_cast<QVBoxLayout*>(layout())->addWidget(next, 1);

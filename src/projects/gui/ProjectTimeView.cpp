@@ -42,7 +42,7 @@ ProjectTimeView::ProjectTimeView(Store& store, NavModel& nav, const QUuid& proje
     for (int c = 0; c < ProjectTimeModel::columnCount_; ++c)
         widths.append(ProjectTimeModel::width(ProjectTimeModel::Column(c)));
     TimeTableLook::apply(m_table, widths);
-    column->addWidget(m_table, 1);
+    column->addWidget(TimeTableLook::inPageMargins(m_table), 1);
     m_actions = new TimeTableActions(store, &nav, m_table, ProjectTimeModel::IdRole);
     auto* pencil = new EditTimeButton(m_table, ProjectTimeModel::edit, ProjectTimeModel::IdRole);
     connect(pencil, &EditTimeButton::editRequested, m_actions, &TimeTableActions::edit);

@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -96,6 +97,7 @@ RestoreBackupSheet::RestoreBackupSheet(Store& store, Restore restore, QWidget* p
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     bottom->addWidget(done);
     column->addLayout(bottom);
+    keepRoom();
 }
 
 void RestoreBackupSheet::showEvent(QShowEvent* event) {
@@ -117,12 +119,20 @@ void RestoreBackupSheet::showRestored() {
         m_restoredText->setText(QStringLiteral("Restored the backup from ") + dateText(m_restored->day) +
                                 QLatin1Char('.'));
     m_restoredRow->setVisible(m_restored.has_value());
+    keepRoom();
 }
 
 void RestoreBackupSheet::rowsChanged() {
     const bool empty = m_model->rowCount() == 0;
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
+    keepRoom();
+}
+
+void RestoreBackupSheet::keepRoom() {
+    // A window's minimum leaves out text that wraps (the explanation, the restored line): the
+    // height is taken at the sheet's fixed width, so the list always ends above the buttons.
+    setMinimumHeight(layout()->totalHeightForWidth(width()));
 }
 
 void RestoreBackupSheet::restore(const AutoBackup& backup) {

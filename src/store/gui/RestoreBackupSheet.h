@@ -47,6 +47,7 @@ protected:
 private:
     void showRestored();
     void rowsChanged();
+    void keepRoom();
 
     Store& m_store;
     Restore m_restore;

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +146,49 @@ private Q_SLOTS:
         QCOMPARE(unrelated.tab(), ClientTab::details);
     }
 
+    void askedContactIsScrolledTo_data() {
+        QTest::addColumn<int>("asked");
+        QTest::newRow("first") << 0;
+        QTest::newRow("fifth") << 4;
+        QTest::newRow("last") << 5;
+    }
+    // The contact asked for comes into view once the page is laid out, wherever it stands.
+    void askedContactIsScrolledTo() {
+        QFETCH(int, asked);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client acme = named(QStringLiteral("Acme"));
+        for (const char* name : {"Ann", "Bob", "Cleo", "Dev", "Eve", "Finn"}) {
+            Contact contact = Contact::create(QString::fromLatin1(name));
+            contact.email = contact.name.toLower() + QStringLiteral("@acme.test");
+            acme.contacts << contact;
+        }
+        store.update([&](Database& db) { db.clients = {acme}; });
+        NavModel nav;
+        const QUuid askedId = acme.contacts[asked].id;
+        ClientTabRequest::set(acme.id, ClientTab::contacts, askedId);
+        ClientDetailView page(store, nav, acme.id);
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* contacts = qobject_cast<ContactsEditor*>(page.tabContent());
+        QVERIFY(contacts);
+        QWidget* viewport = contacts->viewport();
+        const QScrollBar* bar = contacts->verticalScrollBar();
+        const auto shownArea = [&] {
+            FormSection* section = contacts->section(askedId);
+            return QRect(section->mapTo(viewport, QPoint()), section->size());
+        };
+        // Laid out, the six don't fit; the one asked for is in view, at the top as far as the list
+        // goes.
+        QTRY_VERIFY2(bar->maximum() > 0 && viewport->rect().contains(shownArea()) &&
+                         (shownArea().top() == 0 || bar->value() == bar->maximum()),
+                     qPrintable(QStringLiteral("section at %1, scroll %2 of %3")
+                                    .arg(shownArea().y())
+                                    .arg(bar->value())
+                                    .arg(bar->maximum())));
+    }
+
     // The buttons sit in the sections the change rebuilds.
     void contactButtonsRebuildTheirOwnSections() {
         FreshDataDir dir;
@@ -172,6 +216,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(store.db().clients[0].contacts.size(), 1);
         QVERIFY(!editor.section(contacts[0].id));
+        // The sections replaced are out of the form at once: one for the contact, one to add.
+        QCOMPARE(editor.sections().size(), 2);
     }
 
     void pageFollowsItsClient() {

@@ -16,6 +16,8 @@
 #include "nav/gui/RecordPageView.h"
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
+#include "ui/gui/FormSection.h"
+#include "ui/gui/NumberField.h"
 #include "ui/gui/RowListView.h"
 
 #include <QAbstractButton>
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+#include <algorithm>
 
 namespace RecurringScreensTestFile {
 
@@ -33,6 +37,37 @@ std::unique_ptr<RecordPageView> pageFor(Store& store, NavModel& nav, const QUuid
 }
 RecurringDetailView* detail(const std::unique_ptr<RecordPageView>& page) {
     return qobject_cast<RecurringDetailView*>(page->content());
+}
+
+// Shows the page in a window of its own, ready for typing.
+bool shownAtWork(QWidget& frame) {
+    frame.resize(900, 900);
+    frame.show();
+    return QTest::qWaitForWindowActive(&frame);
+}
+
+// The lines' description fields a person sees, top to bottom.
+QList<QLineEdit*> shownDescriptions(QWidget* page) {
+    QList<QLineEdit*> descriptions;
+    for (QLineEdit* field : page->findChildren<QLineEdit*>(QStringLiteral("description")))
+        if (field->isVisibleTo(page->window()))
+            descriptions << field;
+    std::stable_sort(descriptions.begin(), descriptions.end(), [page](QWidget* a, QWidget* b) {
+        return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
+    });
+    return descriptions;
+}
+
+// What a person reads along each line shown, top to bottom: description, quantity, price, rate.
+QStringList shownLines(QWidget* page) {
+    QStringList lines;
+    for (QLineEdit* description : shownDescriptions(page)) {
+        QStringList fields{description->text()};
+        for (const char* name : {"quantity", "price", "vat"})
+            fields << description->parentWidget()->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+        lines << fields.join(u'|');
+    }
+    return lines;
 }
 
 class RecurringScreensTest : public QObject {
@@ -189,9 +224,7 @@ private Q_SLOTS:
         store.update([&](Database& db) { db.recurring = {tmpl}; });
         NavModel nav;
         const auto frame = pageFor(store, nav, tmpl.id);
-        frame->resize(900, 900);
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QVERIFY(shownAtWork(*frame));
         RecurringDetailView& page = *detail(frame);
         QWidget* row = page.linesBox()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first();
         for (const auto& [caption, field] :
@@ -204,9 +237,58 @@ private Q_SLOTS:
             QCOMPARE(captionRight, fieldRight);
             QVERIFY(shown->mapTo(frame.get(), QPoint()).y() < number->mapTo(frame.get(), QPoint()).y());
         }
-        // No lines, no captions.
+        // No lines, no captions; the card holds "Add line" alone, without an empty row or divider.
         page.removeLineButtons().first()->click();
         QVERIFY(!page.lineCaptions()->isVisible());
+        QWidget* add = page.addLineButton();
+        FormSection* section = nullptr;
+        for (QWidget* up = add; up && !section; up = up->parentWidget())
+            section = qobject_cast<FormSection*>(up);
+        QVERIFY(section);
+        QWidget* card = section->card();
+        int dividers = 0;
+        for (QWidget* divider : card->findChildren<QWidget*>(QStringLiteral("formDivider")))
+            dividers += divider->isVisible() ? 1 : 0;
+        QCOMPARE(dividers, 0);
+        const auto above = [&] { return add->mapTo(card, QPoint()).y(); };
+        QTRY_COMPARE(above(), card->height() - above() - add->height());
+    }
+
+    // A line added, the lines already there still show what is stored, at once and once the rows
+    // replaced are gone; typing goes on from the stored text.
+    void addedLineLeavesTheOthersAsStored() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        store.update([](Database& db) { db.settings.defaultVAT = 20; });
+        RecurringInvoice tmpl = RecurringInvoice::create();
+        tmpl.lines = {InvoiceLine::create(QStringLiteral("SEO retainer"), 1, 450, 20),
+                      InvoiceLine::create(QStringLiteral("Hosting"), 2, 45.5, 5)};
+        store.update([&](Database& db) { db.recurring = {tmpl}; });
+        NavModel nav;
+        const auto frame = pageFor(store, nav, tmpl.id);
+        QVERIFY(shownAtWork(*frame));
+        RecurringDetailView& page = *detail(frame);
+        const auto number = [](double value) { return NumberField::display(value); };
+        const QStringList before{
+            QStringLiteral("SEO retainer|") + number(1) + u'|' + number(450) + u'|' + number(20),
+            QStringLiteral("Hosting|") + number(2) + u'|' + number(45.5) + u'|' + number(5)};
+        QCOMPARE(shownLines(&page), before);
+
+        page.addLineButton()->click();
+        // The new rows shown and laid out; the rows replaced not yet deleted.
+        QCoreApplication::processEvents();
+        const QStringList after =
+            before + QStringList{u'|' + number(1) + u'|' + number(0) + u'|' + number(20)};
+        QCOMPARE(shownLines(&page), after);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(shownLines(&page), after);
+        QCOMPARE(page.lineRows(), 3);
+
+        QLineEdit* first = shownDescriptions(&page).first();
+        first->setFocus();
+        first->end(false);
+        QTest::keyClick(first, Qt::Key_S);
+        QCOMPARE(store.db().recurring.first().lines.first().description, QStringLiteral("SEO retainers"));
     }
 
     // Tab runs along a line as on an invoice: description, quantity, price, rate.
@@ -218,9 +300,7 @@ private Q_SLOTS:
         store.update([&](Database& db) { db.recurring = {tmpl}; });
         NavModel nav;
         const auto frame = pageFor(store, nav, tmpl.id);
-        frame->resize(900, 900);
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        QVERIFY(shownAtWork(*frame));
         RecurringDetailView& page = *detail(frame);
         QWidget* row = page.linesBox()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first();
         auto* description = row->findChild<QWidget*>(QStringLiteral("description"));
@@ -253,6 +333,15 @@ private Q_SLOTS:
         const QUuid id = list.model()->index(0).data(RecurringListModel::IdRole).toUuid();
         const auto page = pageFor(store, nav, id);
         Shots::showAndLook(page.get(), {1000, 1100}, QStringLiteral("recurring-page") + suffix, dark,
+                           page->title());
+        // A line added, the others as they were; then no lines at all.
+        RecurringDetailView& content = *detail(page);
+        content.addLineButton()->click();
+        Shots::showAndLook(page.get(), {1000, 1100}, QStringLiteral("recurring-page-added-line") + suffix,
+                           dark, page->title());
+        while (!content.removeLineButtons().isEmpty())
+            content.removeLineButtons().first()->click();
+        Shots::showAndLook(page.get(), {1000, 1100}, QStringLiteral("recurring-page-no-lines") + suffix, dark,
                            page->title());
     }
 };

@@ -285,6 +285,23 @@ private Q_SLOTS:
         QVERIFY(script.seen().first().text.contains(QStringLiteral("INV-0042")));
     }
 
+    // The table keeps the page's side margins, as the Time screen's and the Expenses tab's lists do.
+    void timeTabKeepsThePageMargins() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.timeEntries = {TimeEntry::create(1.5, "Open", true, now)};
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        ProjectTimeView view(store, nav, site.id);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect table(view.table()->mapTo(&view, QPoint()), view.table()->size());
+        QCOMPARE(table.left(), 16);
+        QCOMPARE(view.width() - table.right() - 1, 16);
+    }
+
     void tasksTabGroupsByStatusInStoredOrder() {
         FreshDataDir dir;
         Store store{dir.options()};

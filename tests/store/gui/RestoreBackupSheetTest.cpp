@@ -1,6 +1,8 @@
 #include "AlertScript.h"
+#include "Shots.h"
 #include "TestSupport.h"
 
+#include "app/gui/Themes.h"
 #include "model/core/Json.h"
 #include "store/core/AutoBackupListModel.h"
 #include "store/core/Store.h"
@@ -49,6 +51,8 @@ void clickRestore(RestoreBackupSheet& sheet, const AutoBackup& backup) {
 class RestoreBackupSheetTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { Themes::install(); }
+
     void listsTheReadableCopiesNewestFirst() {
         FreshDataDir dir;
         Store store{dir.options()};
@@ -124,6 +128,44 @@ private Q_SLOTS:
         }
         QCOMPARE(store.lastError().has_value(), confirmed && !succeeds);
         QVERIFY(sheet.isVisible());
+    }
+
+    void buttonsStandBelowTheList_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("copies");
+        for (const bool dark : {false, true})
+            for (const int copies : {0, 3, 30})
+                QTest::addRow("%s, %d copies", dark ? "dark" : "light", copies) << dark << copies;
+    }
+    // At the size the sheet opens with, its buttons stand below the list (or the empty state),
+    // clear of its border.
+    void buttonsStandBelowTheList() {
+        QFETCH(bool, dark);
+        QFETCH(int, copies);
+        const QString suffix = Shots::applyTheme(dark);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        QList<QPair<QString, QByteArray>> written;
+        for (int day = 1; day <= copies; ++day)
+            written.append({QDate(2026, 3, 1).addDays(day).toString(Qt::ISODate), workspace(day, day)});
+        writeCopies(store, written);
+        RestoreBackupSheet sheet(store, [](const AutoBackup&) { return true; });
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        Shots::take(&sheet, QStringLiteral("restore-sheet-%1-copies").arg(copies) + suffix);
+        QWidget* body =
+            copies > 0 ? static_cast<QWidget*>(sheet.list()) : sheet.findChild<ContentUnavailableView*>();
+        QVERIFY(body->isVisible());
+        for (const QString& text : {QStringLiteral("Show Backups Folder"), QStringLiteral("Done")}) {
+            QWidget* button = Shots::findText(&sheet, text);
+            QVERIFY2(button, qPrintable(text));
+            QVERIFY2(button->geometry().top() > body->geometry().bottom(),
+                     qPrintable(QStringLiteral("%1 at %2, the list ends at %3")
+                                    .arg(text)
+                                    .arg(button->geometry().top())
+                                    .arg(body->geometry().bottom())));
+        }
+        Shots::applyTheme(false);
     }
 
     void noCopiesShowsTheEmptyState() {
