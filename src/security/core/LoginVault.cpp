@@ -104,19 +104,29 @@ void LoginVault::passwords(const QUuid& owner, QObject* context, PasswordsAnswer
     }
     // One read per owner at a time: every screen asking meanwhile gets its answer (one unlock
     // prompt, not one per login).
-    QList<PasswordsAnswer>& waiting = m_reading[owner];
+    QList<PasswordsAnswer>& waiting = m_reading[owner].answers;
     waiting.append(
         [target = QPointer<QObject>(context), done = std::move(done)](std::optional<Passwords> read) {
             if (target)
                 done(std::move(read));
         });
-    if (waiting.size() > 1)
-        return;
-    keyring().findLater(m_guard.get(), service(), idText(owner), [this, owner](const Keyring::Found& found) {
-        const std::optional<Passwords> read = taken(owner, found);
-        for (const PasswordsAnswer& answer : m_reading.take(owner))
-            answer(read);
-    });
+    if (waiting.size() == 1)
+        startRead(owner);
+}
+
+void LoginVault::startRead(const QUuid& owner) {
+    const int number = ++m_nextRead;
+    m_reading[owner].read = number;
+    keyring().findLater(m_guard.get(), service(), idText(owner),
+                        [this, owner, number](const Keyring::Found& found) {
+                            // Forgotten meanwhile: a fresh read answers its waiters.
+                            const auto reading = m_reading.constFind(owner);
+                            if (reading == m_reading.constEnd() || reading->read != number)
+                                return;
+                            const std::optional<Passwords> read = taken(owner, found);
+                            for (const PasswordsAnswer& answer : m_reading.take(owner).answers)
+                                answer(read);
+                        });
 }
 
 bool LoginVault::survey(const QUuid& owner) {
@@ -146,17 +156,22 @@ bool LoginVault::hasPassword(const QUuid& owner, const QUuid& credential) const 
     return known != m_cache.constEnd() && known->withPassword.contains(idText(credential));
 }
 
+LoginVault::Known LoginVault::holding(const Passwords& passwords) {
+    Known known;
+    known.passwords = passwords;
+    const QList<QString> ids = passwords.keys();
+    known.withPassword = QSet<QString>(ids.begin(), ids.end());
+    return known;
+}
+
 LoginVault::Known LoginVault::changed(const QUuid& credential, const QString& password,
                                       const Passwords& current) {
-    Known next;
-    next.passwords = current;
+    Passwords next = current;
     if (password.isEmpty())
-        next.passwords.remove(idText(credential));
+        next.remove(idText(credential));
     else
-        next.passwords.insert(idText(credential), password);
-    const QList<QString> ids = next.passwords.keys();
-    next.withPassword = QSet<QString>(ids.begin(), ids.end());
-    return next;
+        next.insert(idText(credential), password);
+    return holding(next);
 }
 
 void LoginVault::written(const QUuid& owner, const Known& before, const Known& next, bool failed) {
@@ -193,6 +208,7 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
                              FailureAnswer done) {
     const int ticket = m_nextTicket++;
     m_saving.insert(ticket, {owner, loginText(credentials, credential), ownerName, credential});
+    m_names.insert(owner, ownerName);
     const QPointer<QObject> target(context);
     const FailureAnswer reply = [this, ticket, target,
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
@@ -202,10 +218,18 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
             done(failure);
         finishSave(ticket);
     };
-    // The vault's own context: the password is saved even when the screen goes meanwhile.
+    writeChanged(
+        owner, ownerName, credentials,
+        [credential, password](const Passwords& current) { return changed(credential, password, current); },
+        reply);
+}
+
+void LoginVault::writeChanged(const QUuid& owner, const QString& ownerName,
+                              const QList<Credential>& credentials, Change change, FailureAnswer done) {
+    // The vault's own context: the write is made even when the screen goes meanwhile.
     passwords(owner, m_guard.get(), [=, this](const std::optional<Passwords>& read) {
         if (!read) {
-            reply(Vault::Failure::noKey);
+            done(Vault::Failure::noKey);
             return;
         }
         // Built on what the vault holds now, not on what this read gave: saves for the owner
@@ -213,12 +237,14 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
         const auto held = known(owner);
         const Passwords current = held && *held ? **held : *read;
         const Known before = m_cache.value(owner);
-        const Known next = changed(credential, password, current);
+        const Known next = change(current);
         m_cache.insert(owner, next);
-        write(owner, ownerName, credentials, m_guard.get(), [=, this](std::optional<Vault::Failure> failure) {
-            written(owner, before, next, failure.has_value());
-            reply(failure);
-        });
+        // Renamed while the read was out: the label takes the newest name.
+        write(owner, m_names.value(owner, ownerName), credentials, m_guard.get(),
+              [=, this](std::optional<Vault::Failure> failure) {
+                  written(owner, before, next, failure.has_value());
+                  done(failure);
+              });
     });
 }
 
@@ -277,12 +303,39 @@ void LoginVault::removeIfUnreachable(const QUuid& owner) {
 }
 
 void LoginVault::relabel(const QUuid& owner, const QString& ownerName) {
+    m_names.insert(owner, ownerName);
     const auto known = m_cache.constFind(owner);
-    if (known == m_cache.constEnd() || known->withPassword.isEmpty())
+    if (known != m_cache.constEnd() && known->withPassword.isEmpty())
         return;
+    const bool out = m_relabelling.contains(owner);
+    m_relabelling.insert(owner, ownerName);
+    if (!out)
+        sendRelabel(owner);
+}
+
+void LoginVault::sendRelabel(const QUuid& owner) {
     ++m_cleaning;
-    keyring().relabelLater(m_guard.get(), service(), idText(owner), label(ownerName),
-                           [this](bool) { cleanedUp(); });
+    const QString name = m_relabelling.value(owner);
+    keyring().relabelLater(m_guard.get(), service(), idText(owner), label(name), [this, owner, name](bool) {
+        // Renamed again while this one was out: the newest name follows.
+        if (m_relabelling.value(owner) == name)
+            m_relabelling.remove(owner);
+        else
+            sendRelabel(owner);
+        cleanedUp();
+    });
+}
+
+void LoginVault::rewrite(const QUuid& owner, const QString& ownerName, const QList<Credential>& credentials) {
+    // An owner this run hasn't read (nor is reading) is left alone, so no prompt comes of it; one
+    // known to hold no password has no item to carry the details.
+    const auto known = m_cache.constFind(owner);
+    if (known == m_cache.constEnd() ? !m_reading.contains(owner) : known->withPassword.isEmpty())
+        return;
+    m_names.insert(owner, ownerName);
+    ++m_cleaning;
+    writeChanged(owner, ownerName, credentials, holding,
+                 [this](std::optional<Vault::Failure>) { cleanedUp(); });
 }
 
 LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential>& credentials) const {
@@ -383,14 +436,18 @@ void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
 void LoginVault::forget(const QUuid& owner) {
     m_denied.remove(owner);
     m_cache.remove(owner);
-    // A read that never answers (a quit dropped it) doesn't hold the next one back.
-    m_reading.remove(owner);
+    // The read out may never answer (a quit dropped it, a prompt left open), or answer from
+    // before the "Try again": whoever waits on it, a save among them, waits on a fresh one.
+    if (m_reading.contains(owner))
+        startRead(owner);
 }
 
 void LoginVault::clearCache() {
     m_cache.clear();
     m_denied.clear();
     m_reading.clear();
+    m_relabelling.clear();
+    m_names.clear();
     m_saving.clear();
     m_refused.clear();
     m_cleaning = 0;

@@ -85,9 +85,15 @@ public:
     // Calls `done` on `context` once no save or clean-up of this vault is out (at once when none
     // is); dropped when the context is gone by then.
     void whenSaved(QObject* context, std::function<void()> done);
-    // Labels the owner's item with `ownerName` without its passwords: what a rewrite does when
-    // the texts aren't kept. Nothing is asked of the keyring for an owner without an item.
+    // Labels the owner's item with `ownerName` without reading it (an owner renamed). Nothing is
+    // asked of the keyring for an owner this run knows has no item; a relabel asked while one is
+    // out follows it with the newest name.
     void relabel(const QUuid& owner, const QString& ownerName);
+    // Rewrites the owner's item from `credentials` (the logins' details beside each password) and
+    // its label from `ownerName`, when this run has read the owner or is reading it. Without the texts in
+    // memory (the admin lock closed) the item is read again first, the keyring's own read, and no text stays
+    // after: rewriting what the item holds needs no admin password.
+    void rewrite(const QUuid& owner, const QString& ownerName, const QList<Credential>& credentials);
     // Whether the user can still get back to an owner (the workspace, the bin, the undo history).
     using Reachable = std::function<bool(const QUuid&)>;
     // Removes the items this run stored for owners `reachable` no longer finds, and from then on
@@ -111,9 +117,8 @@ public:
     // The keyring's last call found no keyring at all (a denial then asked nobody).
     bool isKeyringMissing() const { return keyring().isMissing(); }
     bool isCached(const QUuid& owner) const { return m_cache.contains(owner); }
-    // Whether the owner's password texts are in memory, so its item can be rewritten.
-    bool hasTexts(const QUuid& owner) const { return isCached(owner) && !m_cache.value(owner).textsDropped; }
-    // "Try again": the next read asks the keyring again.
+    // "Try again": the next read asks the keyring again. Whoever waits on a read out for the owner
+    // (a save among them) is answered by a fresh one.
     void forget(const QUuid& owner);
     // Forgets everything of this run (tests: a save still out is no longer waited for).
     void clearCache();
@@ -132,6 +137,8 @@ public:
     static QString loginText(const QList<Credential>& credentials, const QUuid& credential);
     // The passwords of an item's data; none when it isn't an array of entries of six texts.
     static std::optional<Passwords> readEntries(const QByteArray& data);
+    // The item's account, and a login's key among the passwords: the id as upper-case text.
+    static QString idText(const QUuid& id);
 
 private:
     Keyring& keyring() const;
@@ -146,6 +153,8 @@ private:
     std::optional<std::optional<Passwords>> known(const QUuid& owner) const;
     // Takes what the keyring answered for the owner into the cache.
     std::optional<Passwords> taken(const QUuid& owner, const Keyring::Found& found);
+    // What the cache holds with these passwords.
+    static Known holding(const Passwords& passwords);
     // The cache with one login's password changed.
     static Known changed(const QUuid& credential, const QString& password, const Passwords& current);
     // After a write of `next` answered: a refused one puts `before` back unless a later change
@@ -160,7 +169,14 @@ private:
     Write toWrite(const QUuid& owner, const QList<Credential>& credentials) const;
     // The cache after the item was removed (or emptied).
     void removed(const QUuid& owner);
-    static QString idText(const QUuid& id);
+    // Asks the keyring for the owner's item for whoever waits on m_reading[owner].
+    void startRead(const QUuid& owner);
+    // Calls `change` with the owner's passwords (the cache's, or read), puts what it gives in the
+    // cache and writes the item; `done` hears the outcome. Saves building on a read answer in
+    // the order they were made.
+    using Change = std::function<Known(const Passwords&)>;
+    void writeChanged(const QUuid& owner, const QString& ownerName, const QList<Credential>& credentials,
+                      Change change, FailureAnswer done);
 
     QString m_serviceSuffix;
     QString m_labelPrefix;
@@ -168,8 +184,19 @@ private:
     Keyring* m_keyring;
     QHash<QUuid, Known> m_cache;
     QSet<QUuid> m_denied;
-    // The answers waiting for an owner's read that is out.
-    QHash<QUuid, QList<PasswordsAnswer>> m_reading;
+    // The answers waiting for an owner's read that is out; a read whose number is no longer the
+    // owner's (forgotten meanwhile) answers no one.
+    struct Reading {
+        int read = 0;
+        QList<PasswordsAnswer> answers;
+    };
+    QHash<QUuid, Reading> m_reading;
+    int m_nextRead = 0;
+    // The newest name asked for by relabel() of owners whose relabel is out.
+    QHash<QUuid, QString> m_relabelling;
+    // The newest name each owner was given (a save, a rewrite, a relabel), for a write that
+    // waited on a read meanwhile.
+    QHash<QUuid, QString> m_names;
     // Saves out, by ticket (in the order started), and clean-ups out.
     QMap<int, Unsaved> m_saving;
     QList<Unsaved> m_refused;
@@ -180,6 +207,8 @@ private:
     QSet<QUuid> m_stored;
     Reachable m_reachable;
     void finishSave(int ticket);
+    // Sends the newest name of m_relabelling[owner] to the keyring.
+    void sendRelabel(const QUuid& owner);
     void cleanedUp();
     void notifySaved();
     // Removes the owner's item when it was stored this run, the owner is out of reach and no

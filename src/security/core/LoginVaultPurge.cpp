@@ -1,18 +1,34 @@
 #include "security/core/LoginVaultPurge.h"
 
 #include "security/core/LoginVault.h"
+#include "security/core/OwnerLogins.h"
 #include "store/core/Store.h"
 
+#include <QHash>
 #include <QObject>
 
 namespace {
+
+// The names the owners' items are labelled with, by owner.
+QHash<QUuid, QString> loginVaultPurgeNames(const Database& db, LoginOwner kind) {
+    QHash<QUuid, QString> names;
+    const auto add = [&](const auto& records) {
+        for (const auto& record : records)
+            names.insert(record.id, OwnerLogins::ownerName(record));
+    };
+    if (kind == LoginOwner::client)
+        add(db.clients);
+    else
+        add(db.projects);
+    return names;
+}
 
 bool loginVaultPurgeHolds(const Database& db, LoginOwner kind, const QUuid& owner) {
     if (kind == LoginOwner::client ? db.clients.containsId(owner) : db.projects.containsId(owner))
         return true;
     // A binned record's text names its own id; one that only refers to it keeps it too, which
     // errs on the side of keeping.
-    const QByteArray id = owner.toString(QUuid::WithoutBraces).toUpper().toUtf8();
+    const QByteArray id = LoginVault::idText(owner).toUtf8();
     const BinKind binKind = kind == LoginOwner::client ? BinKind::client : BinKind::project;
     for (const BinItem& item : db.bin)
         if (item.kind == binKind && item.record.contains(id))
@@ -22,8 +38,10 @@ bool loginVaultPurgeHolds(const Database& db, LoginOwner kind, const QUuid& owne
 
 } // namespace
 
-LoginVaultPurge::LoginVaultPurge(Store& store) : m_store(store), m_guard(std::make_unique<QObject>()) {
+LoginVaultPurge::LoginVaultPurge(Store& store)
+    : m_store(store), m_seen(store.db()), m_guard(std::make_unique<QObject>()) {
     QObject::connect(&store, &Store::historyChanged, m_guard.get(), [this] { sweep(); });
+    QObject::connect(&store, &Store::changed, m_guard.get(), [this] { followNames(); });
     sweep();
 }
 
@@ -40,6 +58,37 @@ void LoginVaultPurge::sweep() {
         [store](const QUuid& owner) { return reachable(*store, LoginOwner::project, owner); });
 }
 
+void LoginVaultPurge::followNames() {
+    const Database& now = m_store.db();
+    const StoreChange& change = m_store.lastChange();
+    for (const LoginOwner kind : {LoginOwner::client, LoginOwner::project}) {
+        if (!change.touches(kind == LoginOwner::client ? StoreChange::clients : StoreChange::projects))
+            continue;
+        LoginVault& vault = OwnerLogins::vaultOf(kind);
+        const auto follow = [&](const QUuid& owner, const QString& before) {
+            const QString name = OwnerLogins::ownerName(now, kind, owner);
+            if (name != before)
+                vault.relabel(owner, name);
+        };
+        if (change.wholesale) {
+            const QHash<QUuid, QString> seen = loginVaultPurgeNames(m_seen, kind);
+            const QHash<QUuid, QString> names = loginVaultPurgeNames(now, kind);
+            for (auto name = names.begin(); name != names.end(); ++name)
+                if (const auto before = seen.constFind(name.key()); before != seen.constEnd())
+                    follow(name.key(), *before);
+            continue;
+        }
+        for (const QUuid& owner : change.ids) {
+            const bool both = kind == LoginOwner::client
+                                  ? m_seen.clients.containsId(owner) && now.clients.containsId(owner)
+                                  : m_seen.projects.containsId(owner) && now.projects.containsId(owner);
+            if (both)
+                follow(owner, OwnerLogins::ownerName(m_seen, kind, owner));
+        }
+    }
+    m_seen = now;
+}
+
 bool LoginVaultPurge::reachable(const Store& store, LoginOwner kind, const QUuid& owner) {
     if (loginVaultPurgeHolds(store.db(), kind, owner))
         return true;
@@ -54,15 +103,14 @@ bool LoginVaultPurge::reachable(const Store& store, LoginOwner kind, const QUuid
 
 void LoginVaultPurge::deleteLogins(LoginOwner kind, const QUuid& ownerId, const QString& ownerName) {
     Store* store = &m_store;
-    (kind == LoginOwner::client ? LoginVault::clients() : LoginVault::projects())
-        .remove(ownerId, store, [store, kind, ownerName](bool removed) {
-            if (!removed)
-                store->setLastError(keptMessage(kind, ownerName));
-        });
+    OwnerLogins::vaultOf(kind).remove(ownerId, store, [store, kind, ownerName](bool removed) {
+        if (!removed)
+            store->setLastError(keptMessage(kind, ownerName));
+    });
 }
 
 QString LoginVaultPurge::keptMessage(LoginOwner kind, const QString& ownerName) {
-    const LoginVault& vault = kind == LoginOwner::client ? LoginVault::clients() : LoginVault::projects();
+    const LoginVault& vault = OwnerLogins::vaultOf(kind);
     return QStringLiteral("The saved logins of “") + ownerName +
            QStringLiteral("” couldn't be removed from the keyring while it's locked. They stay there as “") +
            vault.label(ownerName) +

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "model/core/Database.h"
 #include "store/core/LoginVaultAccess.h"
 
 #include <memory>
 
 class QObject;
 class Store;
-struct Database;
 
 // Deletes the keyring item of a client or project purged from the bin; when the keyring keeps
 // it (locked), the store's error says whose logins stay there. While it lives, the vaults also
-// remove the items of owners the user can no longer reach (undone, with no redo left).
+// remove the items of owners the user can no longer reach (undone, with no redo left), and an
+// owner's item takes its new name as its label whatever changed it (its page, an undo).
 class LoginVaultPurge : public LoginVaultAccess {
 public:
     explicit LoginVaultPurge(Store& store);
@@ -23,7 +24,10 @@ public:
 
 private:
     void sweep();
+    void followNames();
 
     Store& m_store;
+    // The workspace as last seen, to tell which owners' names a change gave them.
+    Database m_seen;
     std::unique_ptr<QObject> m_guard;
 };

@@ -85,12 +85,18 @@ QList<Credential> OwnerLogins::stored(const Database& db, LoginOwner kind, const
 QString OwnerLogins::ownerName(const Database& db, LoginOwner kind, const QUuid& owner) {
     if (kind == LoginOwner::client) {
         const Client* client = db.clients.byId(owner);
-        return client ? client->name : QString();
+        return client ? ownerName(*client) : QString();
     }
     const Project* project = db.projects.byId(owner);
-    if (!project)
-        return QString();
-    return project->number ? *project->number + QLatin1Char(' ') + project->name : project->name;
+    return project ? ownerName(*project) : QString();
+}
+
+QString OwnerLogins::ownerName(const Client& client) {
+    return client.name;
+}
+
+QString OwnerLogins::ownerName(const Project& project) {
+    return project.number ? *project.number + QLatin1Char(' ') + project.name : project.name;
 }
 
 LoginVault& OwnerLogins::vaultOf(LoginOwner kind) {
@@ -122,16 +128,9 @@ void OwnerLogins::leave(Store& store, LoginVault& vault, LoginOwner kind, const 
     LoginVault* logins = &vault;
     Store* workspace = &store;
     const auto rewrite = [workspace, logins, kind, owner] {
-        if (!logins->isCached(owner) || !ownerLoginsExists(workspace->db(), kind, owner))
-            return;
-        const QString name = ownerName(workspace->db(), kind, owner);
-        // Without the texts (the lock closed) only the label can follow the owner's name.
-        if (!logins->hasTexts(owner)) {
-            logins->relabel(owner, name);
-            return;
-        }
-        logins->write(owner, name, stored(workspace->db(), kind, owner), workspace,
-                      [](std::optional<Vault::Failure>) {});
+        if (ownerLoginsExists(workspace->db(), kind, owner))
+            logins->rewrite(owner, ownerName(workspace->db(), kind, owner),
+                            stored(workspace->db(), kind, owner));
     };
     if (kind != LoginOwner::project) {
         rewrite();

@@ -14,7 +14,9 @@
 class LoginVault;
 class QObject;
 class Store;
+struct Client;
 struct Database;
+struct Project;
 
 // The rules of a client's or a project's Logins tab, over the workspace and the owner's vault.
 // Logins records change through the store; passwords only through the vault, after the
@@ -26,6 +28,8 @@ QList<Credential> stored(const Database& db, LoginOwner kind, const QUuid& owner
 // The name the owner's item is labelled with: a client's name; a project's number, a space and
 // its name (or the name alone).
 QString ownerName(const Database& db, LoginOwner kind, const QUuid& owner);
+QString ownerName(const Client& client);
+QString ownerName(const Project& project);
 LoginVault& vaultOf(LoginOwner kind);
 
 // Coming on screen: a client gets the host and service slots it lacks (nothing it has is
@@ -35,7 +39,6 @@ void appear(Store& store, LoginOwner kind, const QUuid& owner);
 // password is being saved: a blank record may still hold a password there), then the owner's item is
 // rewritten when this run read it. No undo step.
 void leave(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner);
-using FailureAnswer = std::function<void(std::optional<Vault::Failure>)>;
 
 // "Add another service" or "Add login": one blank login at the end.
 void add(Store& store, LoginOwner kind, const QUuid& owner);

@@ -64,8 +64,7 @@ private Q_SLOTS:
         LoginVaultPurge purge(store);
         store.setLoginVault(&purge);
         addClient(store, QStringLiteral("Acme & Co"));
-        const FakeKeyring::Key item{LoginVault::clients().service(),
-                                    clientId.toString(QUuid::WithoutBraces).toUpper()};
+        const FakeKeyring::Key item{LoginVault::clients().service(), LoginVault::idText(clientId)};
         keyring().items.insert(item, {QStringLiteral("Tamrel Studio – Acme & Co"), "[]"});
         Bin::binClient(store, clientId);
         keyring().locked = locked;
@@ -87,6 +86,8 @@ private Q_SLOTS:
         QTest::newRow("a new change") << QStringLiteral("change") << false;
         QTest::newRow("history cleared (quit)") << QStringLiteral("clear") << false;
         QTest::newRow("binned, history cleared") << QStringLiteral("bin") << true;
+        // Deleted in a change not yet an undo step: only the undo base holds the client.
+        QTest::newRow("deleted, in the undo base") << QStringLiteral("delete") << true;
     }
     void anItemNoOneCanReachGoes() {
         QFETCH(QString, then);
@@ -102,13 +103,18 @@ private Q_SLOTS:
                                   QStringLiteral("typed"), &store,
                                   [](std::optional<Vault::Failure>) { return true; });
         QVERIFY(Answered::settle());
-        const FakeKeyring::Key item{LoginVault::clients().service(),
-                                    clientId.toString(QUuid::WithoutBraces).toUpper()};
+        const FakeKeyring::Key item{LoginVault::clients().service(), LoginVault::idText(clientId)};
         QVERIFY(keyring().items.contains(item));
-        if (then == QLatin1String("bin"))
+        if (then == QLatin1String("bin")) {
             Bin::binClient(store, clientId);
-        else
+        } else if (then == QLatin1String("delete")) {
+            store.clearUndoHistory();
+            store.update(
+                [](Database& db) { db.clients.removeIf([](const Client& c) { return c.id == clientId; }); });
+            QVERIFY(store.undoBase() && store.undoStack().isEmpty() && store.redoStack().isEmpty());
+        } else {
             store.undo();
+        }
         QVERIFY(Answered::settle());
         QVERIFY(keyring().items.contains(item));
         const int finds = keyring().finds;
@@ -123,6 +129,64 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         QCOMPARE(keyring().items.contains(item), kept);
         QCOMPARE(keyring().finds, finds);
+    }
+
+    // An owner's item takes the owner's new name as its label whatever gave it (its page, an
+    // undo), without reading the item: one kept from an earlier run included.
+    void anItemTakesItsOwnersNewName_data() {
+        QTest::addColumn<int>("owner");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("relabels");
+        QTest::newRow("client renamed") << int(LoginOwner::client) << QStringLiteral("rename")
+                                        << QStringLiteral("Tamrel Studio – Acme Ltd") << 1;
+        QTest::newRow("renamed, then undone") << int(LoginOwner::client) << QStringLiteral("undo")
+                                              << QStringLiteral("Tamrel Studio – Acme") << 2;
+        QTest::newRow("another field") << int(LoginOwner::client) << QStringLiteral("other")
+                                       << QStringLiteral("Tamrel Studio – Acme") << 0;
+        QTest::newRow("project renamed") << int(LoginOwner::project) << QStringLiteral("rename")
+                                         << QStringLiteral("Tamrel Studio project – P-0004 Acme Ltd") << 1;
+    }
+    void anItemTakesItsOwnersNewName() {
+        QFETCH(int, owner);
+        QFETCH(QString, change);
+        QFETCH(QString, label);
+        QFETCH(int, relabels);
+        const LoginOwner kind = LoginOwner(owner);
+        FreshDataDir dir;
+        Store store(dir.options());
+        addClient(store, QStringLiteral("Acme"));
+        store.update([](Database& db) {
+            Project project = Project::create(QStringLiteral("Acme"));
+            project.id = clientId;
+            project.number = QStringLiteral("P-0004");
+            db.projects << project;
+        });
+        store.clearUndoHistory();
+        const QString before = kind == LoginOwner::client
+                                   ? QStringLiteral("Tamrel Studio – Acme")
+                                   : QStringLiteral("Tamrel Studio project – P-0004 Acme");
+        const FakeKeyring::Key item{OwnerLogins::vaultOf(kind).service(), LoginVault::idText(clientId)};
+        keyring().items.insert(item, {before, "[]"});
+        LoginVaultPurge purge(store);
+        store.setLoginVault(&purge);
+        store.update([&](Database& db) {
+            if (change == QLatin1String("other"))
+                db.clients.editById(clientId)->website = QStringLiteral("acme.example");
+            else if (kind == LoginOwner::client)
+                db.clients.editById(clientId)->name = QStringLiteral("Acme Ltd");
+            else
+                db.projects.editById(clientId)->name = QStringLiteral("Acme Ltd");
+        });
+        QVERIFY(Answered::settle());
+        if (change == QLatin1String("undo")) {
+            QCOMPARE(keyring().items.value(item).label, QStringLiteral("Tamrel Studio – Acme Ltd"));
+            store.undo();
+            QVERIFY(Answered::settle());
+        }
+        QCOMPARE(keyring().items.value(item).label, label);
+        QCOMPARE(keyring().relabels, relabels);
+        QCOMPARE(keyring().finds, 0);
     }
 };
 

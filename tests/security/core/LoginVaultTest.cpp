@@ -344,6 +344,97 @@ private Q_SLOTS:
         QCOMPARE(keyring.finds, 1); // one read, however many saves waited on it
     }
 
+    // "Try again" while a save waits on the owner's read (an unlock prompt open): the save reads
+    // again rather than being dropped, and is answered either way, so nothing waits on it.
+    void aForgetKeepsTheSavesWaitingOnItsRead_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addRow("read again") << false;
+        QTest::addRow("refused when read again") << true;
+    }
+    void aForgetKeepsTheSavesWaitingOnItsRead() {
+        QFETCH(bool, refused);
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
+        keyring.items.insert(
+            {QStringLiteral("test-vault.client"), account},
+            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
+        keyring.refuseReads = refused;
+        LoginVault vault = clients();
+        QObject context;
+        std::optional<std::optional<Vault::Failure>> answer;
+        bool saved = false;
+        keyring.hold();
+        vault.setPassword(QStringLiteral("typed"), testId(102), owner, QStringLiteral("Acme"), logins,
+                          &context, [&](std::optional<Vault::Failure> failure) { answer = failure; });
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        vault.forget(owner);
+        vault.whenSaved(&context, [&] { saved = true; });
+        keyring.release();
+        QTRY_VERIFY(saved);
+        QCOMPARE(*answer, refused ? std::optional(Vault::Failure::noKey) : std::nullopt);
+        QVERIFY(vault.unsaved().isEmpty());
+        LoginVault::Passwords expected{{idText(1), QStringLiteral("before")}};
+        if (!refused)
+            expected.insert(idText(2), QStringLiteral("typed"));
+        QCOMPARE(*LoginVault::readEntries(keyring.items.first().data), expected);
+        QCOMPARE(keyring.finds, 2);
+    }
+
+    // What the keyring is asked while it waits (an unlock prompt open): the quit's whenSaved
+    // waits for every clean-up still out (a label, a rewrite, an unreachable item's removal); an
+    // item ends with its owner's newest name, whether renamed again while a relabel is out (one
+    // relabel after it, not one per name) or while a save waits on its read.
+    void cleanUpsWhileTheKeyringWaits_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("label"); // empty: the item is gone
+        QTest::addColumn<int>("relabels");
+        QTest::addRow("relabel") << "relabel"
+                                 << "Tamrel Studio – Acme Ltd" << 1;
+        QTest::addRow("rewrite") << "rewrite"
+                                 << "Tamrel Studio – Acme Ltd" << 0;
+        QTest::addRow("unreachable item removed") << "remove" << QString() << 0;
+        QTest::addRow("renamed three times") << "renames"
+                                             << "Tamrel Studio – Acme Ltd" << 2;
+        QTest::addRow("renamed while a save reads") << "save"
+                                                    << "Tamrel Studio – Acme Ltd" << 1;
+    }
+    void cleanUpsWhileTheKeyringWaits() {
+        QFETCH(QString, step);
+        QFETCH(QString, label);
+        QFETCH(int, relabels);
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::service)};
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
+        QObject context;
+        bool saved = false;
+        keyring.hold();
+        if (step == QLatin1String("relabel")) {
+            vault.relabel(owner, QStringLiteral("Acme Ltd"));
+        } else if (step == QLatin1String("rewrite")) {
+            vault.rewrite(owner, QStringLiteral("Acme Ltd"), logins);
+        } else if (step == QLatin1String("remove")) {
+            vault.removeUnreachable([](const QUuid&) { return false; });
+        } else if (step == QLatin1String("renames")) {
+            for (const char* name : {"Acme L", "Acme Lt", "Acme Ltd"})
+                vault.relabel(owner, QString::fromLatin1(name));
+        } else {
+            vault.dropPasswords(); // the lock closed: the save reads the item first
+            vault.setPassword(QStringLiteral("two"), testId(101), owner, QStringLiteral("Acme"), logins,
+                              &context, [](std::optional<Vault::Failure>) {});
+            vault.relabel(owner, QStringLiteral("Acme Ltd"));
+        }
+        vault.whenSaved(&context, [&] { saved = true; });
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        QVERIFY(!saved);
+        keyring.release();
+        QTRY_VERIFY(saved);
+        QCOMPARE(keyring.items.isEmpty() ? QString() : keyring.items.first().label, label);
+        QCOMPARE(keyring.relabels, relabels);
+        if (step == QLatin1String("save"))
+            QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)),
+                     QStringLiteral("two"));
+    }
+
     void vaultsNeverCross() {
         LoginVault clientVault = clients();
         LoginVault projectVault(QStringLiteral(".project"), QStringLiteral("Tamrel Studio project – "),

@@ -61,7 +61,7 @@ struct Owners {
     std::optional<Vault::Failure> save(LoginVault& vault, LoginOwner kind, const QUuid& owner,
                                        const QUuid& credential, const QString& password) {
         QObject context;
-        return *Answered::value<std::optional<Vault::Failure>>([&](OwnerLogins::FailureAnswer done) {
+        return *Answered::value<std::optional<Vault::Failure>>([&](LoginVault::FailureAnswer done) {
             OwnerLogins::savePassword(store, vault, kind, owner, credential, password, &context,
                                       [done](std::optional<Vault::Failure> failure) {
                                           done(failure);
@@ -328,20 +328,53 @@ private Q_SLOTS:
         QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio project – P-0003 Shop"));
     }
 
-    // With the texts dropped (the admin lock closed) the item can't be rewritten, but its label
-    // still follows the owner's name, and its passwords stay as they were.
-    void leavingRelabelsWithoutTheTexts() {
-        Owners owners(QList<Credential>{login(1, CredentialKind::webHost, "Krystal")}, std::nullopt);
-        QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, testId(101), "pw"));
-        const QByteArray data = owners.keyring.items.first().data;
-        owners.clients.setKeepsTexts(false);
+    // Leaving carries the name, user names and notes edited in the rows into the item beside the
+    // passwords, whatever the admin lock's state: with the texts dropped (the lock closed) the item
+    // is read again for it, and no text stays in memory after.
+    void leavingCarriesTheDetailsWhateverTheLock_data() {
+        QTest::addColumn<bool>("keepsTexts");
+        QTest::addRow("lock open") << true;
+        QTest::addRow("lock closed") << false;
+    }
+    void leavingCarriesTheDetailsWhateverTheLock() {
+        QFETCH(bool, keepsTexts);
+        const QList<Credential> logins{login(1, CredentialKind::webHost, "Krystal"),
+                                       login(2, CredentialKind::service, "Xero")};
+        Owners owners(logins, std::nullopt);
+        QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, testId(101), "pw1"));
+        QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, testId(102), "pw2"));
+        const LoginVault::Passwords passwords = *LoginVault::readEntries(owners.keyring.items.first().data);
+        owners.clients.setKeepsTexts(keepsTexts);
+        OwnerLogins::edit(owners.store, LoginOwner::client, clientId, testId(101), [](Credential& c) {
+            c.username = QStringLiteral("admin");
+            c.notes = QStringLiteral("cPanel");
+        });
         owners.store.update(
             [](Database& db) { db.clients.editById(clientId)->name = QStringLiteral("Acme Ltd"); });
+        const int finds = owners.keyring.finds;
         OwnerLogins::leave(owners.store, owners.clients, LoginOwner::client, clientId);
         QVERIFY(Answered::settle());
-        QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme Ltd"));
-        QCOMPARE(owners.keyring.items.first().data, data);
-        QCOMPARE(owners.keyring.relabels, 1);
+        const FakeKeyring::Item item = owners.keyring.items.first();
+        QCOMPARE(item.label, QStringLiteral("Tamrel Studio – Acme Ltd"));
+        QCOMPARE(item.data, LoginVault::entriesJson(owners.of(LoginOwner::client), passwords));
+        QVERIFY(item.data.contains("\"username\": \"admin\""));
+        QCOMPARE(owners.keyring.finds, finds + (keepsTexts ? 0 : 1));
+        // Without the texts kept the vault still knows which logins have one, and reads for more.
+        QVERIFY(owners.clients.hasPassword(clientId, testId(102)));
+        QCOMPARE(*owners.clients.password(clientId, testId(102)), QStringLiteral("pw2"));
+        QCOMPARE(owners.keyring.finds, finds + (keepsTexts ? 0 : 2));
+    }
+
+    // An owner this run never read is left alone when its tab is left: no read, no prompt.
+    void leavingAnUnreadOwnerAsksNothing() {
+        Owners owners(QList<Credential>{login(1, CredentialKind::webHost, "Krystal")}, std::nullopt);
+        owners.keyring.items.insert({owners.clients.service(), LoginVault::idText(clientId)},
+                                    {QStringLiteral("Tamrel Studio – Acme"), "[]"});
+        owners.clients.setKeepsTexts(false);
+        OwnerLogins::leave(owners.store, owners.clients, LoginOwner::client, clientId);
+        QVERIFY(Answered::settle());
+        QCOMPARE(owners.keyring.finds, 0);
+        QCOMPARE(owners.keyring.stores, 0);
     }
 
     // A refused save reaches the user: on the screen that took it while that shows it, else in

@@ -66,6 +66,14 @@ private Q_SLOTS:
         QCOMPARE(keyring.find(service, account).data, QByteArray("second"));
         QCOMPARE(labelsOf(service, account), QStringList{QStringLiteral("Tamrel Studio – Acme Ltd")});
 
+        // A relabel changes the label in place and leaves the data alone; with no item there is
+        // nothing to relabel.
+        QVERIFY(keyring.relabel(service, account, QStringLiteral("Tamrel Studio – Acme & Co")));
+        QCOMPARE(labelsOf(service, account), QStringList{QStringLiteral("Tamrel Studio – Acme & Co")});
+        QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme & Co")));
+        QCOMPARE(keyring.find(service, account).data, QByteArray("second"));
+        QVERIFY(!keyring.relabel(service, QStringLiteral("never-stored"), QStringLiteral("None")));
+
         // Items of another service or account are apart.
         QCOMPARE(int(keyring.find(QStringLiteral("test-vault.project"), account).outcome),
                  int(Keyring::Outcome::notFound));
@@ -89,6 +97,9 @@ private Q_SLOTS:
         QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::refused));
         QVERIFY(!keyring.isMissing()); // refused by a keyring that is there
         QVERIFY(!keyring.remove(service, account));
+        QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme")));
+        // A locked item keeps its label rather than prompting for the change.
+        QVERIFY(!keyring.relabel(service, account, QStringLiteral("Tamrel Studio – Acme Ltd")));
         QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme")));
         // An item that isn't there is still only not found.
         QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
