@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace ProjectsListViewTestFile {
@@ -111,6 +112,30 @@ private Q_SLOTS:
         QCOMPARE(view.model()->rowCount(), 0);
         store.undo();
         QCOMPARE(shown(view.model()), QStringList{"Site"});
+    }
+
+    // A name with a right-to-left override turns only itself: the question's "?" is still drawn
+    // after it, at the line's end.
+    void aTurningNameLeavesTheQuestionAsWritten() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const QString name = QStringLiteral("Family \u202EIt's Co");
+        const Project site = project(name, ProjectStatus::planned);
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        ProjectsListView view(store, nav);
+        AlertScript script({QStringLiteral("Cancel")});
+        view.deleteProject(site.id);
+        const QString question = script.seen().first().text;
+        QVERIFY(question.startsWith(QStringLiteral("Delete ")) && question.endsWith(u'?'));
+        QTextLayout layout(question, view.font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const qreal mark = line.cursorToX(int(question.size()) - 1);
+        for (int i = int(question.indexOf(name)); i < question.indexOf(name) + name.size(); ++i)
+            QVERIFY2(line.cursorToX(i) < mark, qPrintable(QString::number(i)));
+        QVERIFY(line.cursorToX(0) < line.cursorToX(int(question.indexOf(name))));
     }
 
     void folderButtonOnARowDoesNotOpenTheProject() {
