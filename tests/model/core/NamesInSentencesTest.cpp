@@ -8,8 +8,10 @@
 #include "security/core/LoginVaultPurge.h"
 #include "security/core/OwnerLogins.h"
 #include "store/core/BinDisplay.h"
+#include "store/core/LongTimer.h"
 #include "store/core/Store.h"
 #include "time/core/TimerDraft.h"
+#include "ui/core/PickerOptions.h"
 
 #include <QTest>
 
@@ -100,6 +102,17 @@ private Q_SLOTS:
             draft.clientId = testId(1);
             return Reminders::draftsNote({draft}, db)->body;
         }) << " (\u00A30.00). Check it, then send it.";
+        QTest::newRow("a timer left running")
+            << Sentence([](const QString& name) { return LongTimer::message(name, 9); }) << " ran for ";
+        QTest::newRow("an archived client in a picker") << Sentence([](const QString& name) {
+            FreshDataDir dir;
+            Store store{dir.options()};
+            store.update([&](Database& db) {
+                db = withClient(name);
+                db.clients[0].archived = true;
+            });
+            return PickerOptions::clients(store, testId(1), QStringLiteral("None")).last().text;
+        }) << " (archived)";
         QTest::newRow("a client with no one to e-mail") << Sentence([](const QString& name) {
             FreshDataDir dir;
             Store store{dir.options()};
