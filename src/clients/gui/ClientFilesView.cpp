@@ -4,6 +4,7 @@
 #include "clients/core/ClientFilesModel.h"
 #include "clients/gui/ClientFileDelegate.h"
 #include "clients/gui/ClientLogList.h"
+#include "model/core/Fmt.h"
 #include "store/core/Attachments.h"
 #include "store/core/Store.h"
 #include "ui/core/DialogFolders.h"
@@ -213,7 +214,7 @@ void ClientFilesView::removeFile(const QUuid& fileId) {
         return;
     for (const ProjectFile& file : client->fileList())
         if (file.id == fileId) {
-            if (Ui::confirm(this, QStringLiteral("Remove ") + file.name + QStringLiteral("?"),
+            if (Ui::confirm(this, QStringLiteral("Remove ") + Fmt::named(file.name) + QStringLiteral("?"),
                             QStringLiteral("It will be moved to the Trash."), QStringLiteral("Remove")))
                 Attachments::removeClientFile(m_store, m_clientId, fileId);
             return;

@@ -1,5 +1,6 @@
 #include "clients/gui/ClientPrompts.h"
 
+#include "model/core/Fmt.h"
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
 #include "ui/gui/Ui.h"
@@ -9,7 +10,7 @@ bool ClientPrompts::binClient(QWidget* parent, Store& store, const QUuid& client
     if (!client)
         return false;
     if (!Ui::confirm(
-            parent, QStringLiteral("Delete ") + client->name + QStringLiteral("?"),
+            parent, QStringLiteral("Delete ") + Fmt::named(client->name) + QStringLiteral("?"),
             QStringLiteral("They go to Recently deleted for 30 days, so you can restore them. Invoices and "
                            "quotes already sent to them are kept. Their saved logins are removed from the "
                            "keyring only when they are deleted for good. Archiving is usually better."),

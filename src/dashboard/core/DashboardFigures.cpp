@@ -3,6 +3,7 @@
 #include "dashboard/core/DashboardRows.h"
 #include "model/core/Database.h"
 #include "model/core/DayRules.h"
+#include "model/core/Fmt.h"
 #include "store/core/Lookups.h"
 
 #include <algorithm>
@@ -19,11 +20,13 @@ QList<DeadlineEntry> deadlinesOf(const RecordList<Project>& openProjects, const 
     QList<DeadlineEntry> out;
     for (const Project& project : openProjects)
         if (project.dueDate && *project.dueDate <= horizon)
-            out.append({*project.dueDate, project.name + QStringLiteral(" due"), project.id, std::nullopt});
+            out.append({*project.dueDate, Fmt::named(project.name) + QStringLiteral(" due"), project.id,
+                        std::nullopt});
     for (const Project& project : openProjects)
         for (const Milestone& milestone : project.milestones)
             if (!milestone.done && milestone.dueDate <= horizon)
-                out.append({milestone.dueDate, project.name + QStringLiteral(": ") + milestone.title,
+                out.append({milestone.dueDate,
+                            Fmt::named(project.name) + QStringLiteral(": ") + Fmt::named(milestone.title),
                             project.id, milestone.id});
     // A project's own date comes before milestones of the same instant.
     std::stable_sort(out.begin(), out.end(),

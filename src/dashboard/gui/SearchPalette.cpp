@@ -27,6 +27,7 @@ namespace {
 
 constexpr int searchPaletteRadius = 12;
 constexpr int searchListPadding = 6;
+constexpr int nothingFoundPadding = 20;
 
 // The platform's title-3 style: a size up from the page title, at regular weight.
 QFont searchTitle3(const QFont& body) {
@@ -52,6 +53,17 @@ QString searchCountText(int count) {
     return Fmt::count(count, QStringLiteral("result"));
 }
 
+// "Nothing found for “query”.", the query cut short with an ellipsis where the sentence would
+// not fit inside the palette's padding.
+QString nothingFoundText(const QString& query, const QFont& font) {
+    const QString before = QStringLiteral("Nothing found for \u201C");
+    const QString after = QStringLiteral("\u201D.");
+    const QFontMetrics metrics(font);
+    const int room = SearchPalette::paletteWidth - 2 * nothingFoundPadding -
+                     metrics.horizontalAdvance(before + after) - metrics.averageCharWidth();
+    return before + Fmt::named(metrics.elidedText(query, Qt::ElideRight, room)) + after;
+}
+
 } // namespace
 
 SearchPalette::SearchPalette(Store& store, SearchCache& cache, Handlers handlers, const QString& initialQuery,
@@ -72,10 +84,13 @@ SearchPalette::SearchPalette(Store& store, SearchCache& cache, Handlers handlers
     // here, and the palette, held to its hint, cut the text at its bottom edge.
     m_nothingBox = new QWidget(this);
     auto* padding = new QVBoxLayout(m_nothingBox);
-    padding->setContentsMargins(20, 20, 20, 20);
+    padding->setContentsMargins(nothingFoundPadding, nothingFoundPadding, nothingFoundPadding,
+                                nothingFoundPadding);
     m_nothing = new QLabel(m_nothingBox);
     m_nothing->setTextFormat(Qt::PlainText);
     m_nothing->setAlignment(Qt::AlignCenter);
+    // Its text is elided to the palette's width (showBody): a long query never widens the palette.
+    m_nothing->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPalette secondary = m_nothing->palette();
     secondary.setColor(QPalette::WindowText, Theme::secondary(palette()));
     m_nothing->setPalette(secondary);
@@ -205,7 +220,7 @@ void SearchPalette::showBody() {
     m_hints->setVisible(blank);
     m_results->setVisible(!blank && count > 0);
     m_nothingBox->setVisible(!blank && count == 0);
-    m_nothing->setText(QStringLiteral("Nothing found for \u201C") + query + QStringLiteral("\u201D."));
+    m_nothing->setText(nothingFoundText(query, m_nothing->font()));
     m_count->setText(searchCountText(count));
     m_list->setFixedHeight(std::min(count, visibleRows) * SearchRowDelegate::rowHeight +
                            2 * searchListPadding);

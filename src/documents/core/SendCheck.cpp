@@ -31,12 +31,13 @@ QStringList common(const std::optional<Client>& client, double total, const QStr
     if (!client)
         out << QStringLiteral("No client is chosen.");
     else if (const auto contact = client->billingContact(); !contact)
-        out << client->name +
+        out << Fmt::named(client->name) +
                    QStringLiteral(" has no contact with an email address, so you'd need to type one in.");
     else if (!Mailer::isAddress(Mailer::trimmedAddress(contact->email)))
         // The e-mail program would open with no one to send to.
-        out << QStringLiteral("The email address \u201C") + contact->email + QStringLiteral("\u201D of ") +
-                   client->name + QStringLiteral(" can't be used, so you'd need to type one in.");
+        out << QStringLiteral("The email address \u201C") + Fmt::named(contact->email) +
+                   QStringLiteral("\u201D of ") + Fmt::named(client->name) +
+                   QStringLiteral(" can't be used, so you'd need to type one in.");
 
     // Stated in the document's own currency: a euro invoice of nothing reads "€0.00".
     if (total <= 0)

@@ -87,6 +87,9 @@ public:
         remove->setAutoRaise(true);
         remove->setIcon(ThemedIcon::make(QStringLiteral("minus.circle"), Theme::secondary));
         remove->setIconSize(QSize(16, 16));
+        // Out of the typing path: Tab runs from the description to the quantity. A click leaves
+        // the focus where the user was typing.
+        remove->setFocusPolicy(Qt::NoFocus);
         Ui::handCursor(remove);
         connect(remove, &QToolButton::clicked, this, [this] { m_edits.remove(m_lineId); });
         top->addWidget(remove, 0, Qt::AlignTop);

@@ -1,6 +1,7 @@
 #include "expenses/gui/ExpenseRowDelegate.h"
 
 #include "expenses/gui/ProjectExpensesModel.h"
+#include "model/core/Fmt.h"
 #include "ui/gui/Pill.h"
 #include "ui/gui/Theme.h"
 
@@ -85,7 +86,7 @@ ExpenseRowDelegate::Layout ExpenseRowDelegate::layout(const QStyleOptionViewItem
             laid.actions.append(RowAction::flat(
                 receipt, laid.receipt,
                 symbolIcon(QStringLiteral("paperclip"), clipSize, Theme::secondary(option.palette), ratio),
-                clipSize, QStringLiteral("Open ") + name));
+                clipSize, QStringLiteral("Open ") + Fmt::named(name)));
         }
     }
     return laid;

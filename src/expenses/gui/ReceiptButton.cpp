@@ -1,6 +1,7 @@
 #include "expenses/gui/ReceiptButton.h"
 
 #include "expenses/gui/ReceiptActions.h"
+#include "model/core/Fmt.h"
 #include "store/core/Store.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/Theme.h"
@@ -27,7 +28,7 @@ ReceiptButton::ReceiptButton(Store& store, const QUuid& projectId, const Expense
     m_open->setAutoRaise(true);
     m_open->setIcon(ThemedIcon::make(QStringLiteral("paperclip"), Theme::secondary));
     m_open->setAccessibleName(QStringLiteral("Open receipt or invoice"));
-    m_open->setToolTip(QStringLiteral("Open ") + expense.receipt->name);
+    m_open->setToolTip(QStringLiteral("Open ") + Fmt::named(expense.receipt->name));
     Ui::handCursor(m_open);
     row->addWidget(m_open);
     connect(m_open, &QToolButton::clicked, this,

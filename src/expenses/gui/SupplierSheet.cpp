@@ -141,7 +141,8 @@ void SupplierSheet::save() {
 }
 
 void SupplierSheet::remove() {
-    if (!Ui::confirm(this, QStringLiteral("Delete ") + m_draft.supplier.name + QStringLiteral("?"),
+    if (!Ui::confirm(this,
+                     QStringLiteral("Delete ") + Fmt::named(m_draft.supplier.name) + QStringLiteral("?"),
                      QStringLiteral("Their expenses stay on your projects, with the name kept."),
                      QStringLiteral("Delete")))
         return;

@@ -33,12 +33,12 @@ template <class Keep> QList<Reminders::Dated> candidates(const Database& db, con
             continue;
         const QString label = recurring.name.isEmpty()
                                   ? QStringLiteral("A recurring invoice")
-                                  : QStringLiteral("“") + recurring.name + QStringLiteral("”");
+                                  : QStringLiteral("“") + Fmt::named(recurring.name) + QStringLiteral("”");
         const std::optional<QString> client = db.knownClientName(recurring.clientId);
         out.append({QStringLiteral("dated-recurring-") + upperId(recurring.id) + u'-' + stamp(delivery),
                     delivery,
                     {QStringLiteral("Recurring invoice due today"),
-                     label + (client ? QStringLiteral(" for ") + *client : QString()) +
+                     label + (client ? QStringLiteral(" for ") + Fmt::named(*client) : QString()) +
                          QStringLiteral(". Open Tamrel Studio to check the draft, then send it."),
                      QStringLiteral("invoices")}});
     }
@@ -51,11 +51,12 @@ template <class Keep> QList<Reminders::Dated> candidates(const Database& db, con
             const QDateTime delivery = nineOn(payment.dueDate);
             if (!delivery.isValid() || !keep(delivery))
                 continue;
-            const QString label = payment.label.isEmpty() ? QStringLiteral("Payment") : payment.label;
+            const QString label =
+                payment.label.isEmpty() ? QStringLiteral("Payment") : Fmt::named(payment.label);
             out.append({QStringLiteral("dated-payment-") + upperId(payment.id) + u'-' + stamp(delivery),
                         delivery,
                         {QStringLiteral("Part payment due today"),
-                         label + QStringLiteral(" for ") + project.name + QStringLiteral(" (") +
+                         label + QStringLiteral(" for ") + Fmt::named(project.name) + QStringLiteral(" (") +
                              Fmt::money(payment.amount, db.settings.currencyCode) +
                              QStringLiteral("). Create the invoice, check it, then send it."),
                          QStringLiteral("project:") + upperId(project.id)}});

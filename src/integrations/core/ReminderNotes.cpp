@@ -28,12 +28,13 @@ void addGroup(QList<Group>& groups, const QList<T>& members, const QString& word
     group.phrase = Fmt::count(members.size(), word) + tail;
     group.route = members.size() == 1 ? single(members.first()) : several;
     for (qsizetype i = 0; i < members.size() && i < shown; ++i)
-        group.names << name(members[i]);
+        group.names << Fmt::named(name(members[i])); // a list of names the user gave
     groups.append(group);
 }
 
 QString clientOrNone(const Database& db, const Invoice& invoice) {
-    return db.knownClientName(invoice.clientId).value_or(QStringLiteral("no client"));
+    const std::optional<QString> name = db.knownClientName(invoice.clientId);
+    return name ? Fmt::named(*name) : QStringLiteral("no client");
 }
 
 bool quoteStandsAsSent(const Quote& quote, const QDateTime& now) {
@@ -51,14 +52,15 @@ QList<Deadline> deadlinesBefore(const Database& db, const QDateTime& limit) {
     QList<Deadline> out;
     for (const Project& project : db.projects)
         if (isOpen(project.status) && project.dueDate && *project.dueDate < limit)
-            out.append({project.id, project.name + QStringLiteral(" due ") +
+            out.append({project.id, Fmt::named(project.name) + QStringLiteral(" due ") +
                                         DocumentDate::abbreviatedDate(*project.dueDate)});
     for (const Project& project : db.projects) {
         if (!isOpen(project.status))
             continue;
         for (const Milestone& milestone : project.milestones)
             if (!milestone.done && milestone.dueDate < limit)
-                out.append({project.id, project.name + QStringLiteral(": ") + milestone.title + u' ' +
+                out.append({project.id, Fmt::named(project.name) + QStringLiteral(": ") +
+                                            Fmt::named(milestone.title) + u' ' +
                                             DocumentDate::abbreviatedDate(milestone.dueDate)});
     }
     return out;
@@ -165,8 +167,8 @@ std::optional<Reminders::Note> Reminders::summary(const Database& db, const std:
         QStringLiteral("projects"), 2,
         [&currency](const std::pair<Project, ScheduledPayment>& due) {
             const QString label = due.second.label.isEmpty() ? QStringLiteral("Payment") : due.second.label;
-            return label + QStringLiteral(" for ") + due.first.name + QStringLiteral(" (") +
-                   Fmt::money(due.second.amount, currency) + u')';
+            return Fmt::named(label) + QStringLiteral(" for ") + Fmt::named(due.first.name) +
+                   QStringLiteral(" (") + Fmt::money(due.second.amount, currency) + u')';
         });
     ReminderNotesFile::addGroup(
         groups, quotes, QStringLiteral("quote"), QStringLiteral(" about to expire"),

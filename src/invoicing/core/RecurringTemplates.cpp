@@ -29,8 +29,8 @@ QString RecurringTemplates::title(const Database& db, const RecurringInvoice& tm
 }
 
 QString RecurringTemplates::caption(const Database& db, const RecurringInvoice& tmpl) {
-    return Lookups::clientName(db, tmpl.clientId) + QStringLiteral(" · ") + label(tmpl.frequency) +
-           QStringLiteral(" · next ") + Fmt::day(tmpl.nextDate);
+    return Fmt::named(Lookups::clientName(db, tmpl.clientId)) + QStringLiteral(" · ") +
+           label(tmpl.frequency) + QStringLiteral(" · next ") + Fmt::day(tmpl.nextDate);
 }
 
 QList<RecurringInvoice> RecurringTemplates::byNextDate(const Database& db) {
@@ -76,8 +76,9 @@ QString RecurringTemplates::runMessage(int created, const QList<RecurringInvoice
     if (!stuck.isEmpty()) {
         QStringList names;
         for (const RecurringInvoice& tmpl : stuck)
-            names.append(tmpl.name.isEmpty() ? QStringLiteral("An unnamed one")
-                                             : QStringLiteral("“") + tmpl.name + QStringLiteral("”"));
+            names.append(tmpl.name.isEmpty()
+                             ? QStringLiteral("An unnamed one")
+                             : QStringLiteral("“") + Fmt::named(tmpl.name) + QStringLiteral("”"));
         const bool one = stuck.size() == 1;
         stuckSentence = QLatin1Char(' ') + names.join(QStringLiteral(", ")) +
                         (one ? QStringLiteral(" is") : QStringLiteral(" are")) + QStringLiteral(" due but ") +

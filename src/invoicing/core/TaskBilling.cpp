@@ -126,14 +126,15 @@ TaskBilling::SheetTexts TaskBilling::sheetTexts(const Database& db, const QUuid&
     if (db.settings.chargesTax())
         t.amountLabel += QStringLiteral(" before ") + TaxName::taxWord(db.settings);
     if (agreed)
-        t.explanation = name + QStringLiteral(" has a ") +
+        t.explanation = Fmt::named(name) + QStringLiteral(" has a ") +
                         (retainer ? QStringLiteral("monthly fee") : QStringLiteral("fixed price")) +
                         QStringLiteral(", so charging for this time adds it on top. To show the work without "
                                        "charging extra, list it at ") +
                         zero + QLatin1Char('.');
     else
         t.explanation =
-            name + QStringLiteral(" has no hourly rate, so this time would be invoiced at ") + zero +
+            Fmt::named(name) + QStringLiteral(" has no hourly rate, so this time would be invoiced at ") +
+            zero +
             QStringLiteral(". The rate is saved to the project, and you can change it on its Brief "
                            "tab, under Budget.");
     t.chargeButton =

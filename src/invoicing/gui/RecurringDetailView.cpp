@@ -101,6 +101,7 @@ QToolButton* removeLineButton(QWidget* row) {
     remove->setIcon(ThemedIcon::make(QStringLiteral("minus.circle"), Theme::secondary));
     remove->setToolTip(QStringLiteral("Remove line"));
     remove->setAccessibleName(remove->toolTip());
+    remove->setFocusPolicy(Qt::NoFocus); // Tab goes from a line's rate to the next line
     Ui::handCursor(remove);
     return remove;
 }

@@ -172,4 +172,50 @@ QString count(qint64 n, const QString& one, const QString& many) {
     return QString::number(n) + QLatin1Char(' ') + noun;
 }
 
+namespace {
+// The name between a first-strong isolate and its end. An end of isolate inside the name that
+// closes none of its own would end this one early and let what follows it turn the sentence: it
+// is left out.
+QString isolated(const QString& name) {
+    QString out = QChar(0x2068);
+    int open = 0;
+    for (const QChar c : name) {
+        if (c == QChar(0x2066) || c == QChar(0x2067) || c == QChar(0x2068)) {
+            ++open;
+        } else if (c == QChar(0x2069)) {
+            if (open == 0)
+                continue;
+            --open;
+        }
+        out += c;
+    }
+    return out + QChar(0x2069);
+}
+} // namespace
+
+QString named(const QString& name) {
+    // Left-to-right letters, digits and neutrals can't turn an English sentence: such a name is
+    // left as it is, so what the user copies from an alert holds no invisible marks.
+    for (const char32_t c : name.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return isolated(name);
+        default:
+            break;
+        }
+    }
+    return name;
+}
+
 } // namespace Fmt

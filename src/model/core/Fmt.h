@@ -28,4 +28,10 @@ QString symbol(const QString& currencyCode);
 // for a plural that isn't the noun and "s" ("1 entry", "2 entries").
 QString count(qint64 n, const QString& one, const QString& many = QString());
 
+// A name the user typed, ready to go into a sentence shown on screen: when it holds right-to-left
+// text or direction marks, set apart as a first-strong isolate (U+2068 … U+2069), so it can't turn
+// the words after it; any other name as it is. Only for what is shown, never for stored bytes,
+// file names or documents.
+QString named(const QString& name);
+
 } // namespace Fmt

@@ -1,5 +1,6 @@
 #include "projects/core/ProjectListModel.h"
 
+#include "model/core/Fmt.h"
 #include "projects/core/ProjectFigures.h"
 #include "projects/core/ProjectWords.h"
 #include "store/core/Lookups.h"
@@ -54,7 +55,7 @@ QVariant ProjectListModel::roleData(const Database& db, const Project& project, 
         return {};
     case LeadRole: {
         const QString client =
-            showClient ? Lookups::clientName(db, project.clientId) + QLatin1Char(' ') : QString();
+            showClient ? Fmt::named(Lookups::clientName(db, project.clientId)) + QLatin1Char(' ') : QString();
         return client + QStringLiteral("\u00B7 ") + ProjectWords::budgetType(project.budgetType);
     }
     case DueRole:

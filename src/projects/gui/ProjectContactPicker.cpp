@@ -1,6 +1,7 @@
 #include "projects/gui/ProjectContactPicker.h"
 
 #include "clients/core/ClientTab.h"
+#include "model/core/Fmt.h"
 #include "nav/core/NavModel.h"
 #include "projects/core/ProjectContacts.h"
 #include "projects/core/ProjectEdit.h"
@@ -105,7 +106,8 @@ void ProjectContactPicker::refresh() {
     if (chosen) {
         m_email->setToolTip(QStringLiteral("Email ") + chosen->email);
         m_call->setToolTip(QStringLiteral("Call ") + chosen->phone);
-        m_open->setToolTip(QStringLiteral("Open ") + chosen->name + QStringLiteral("'s details on the client page"));
+        m_open->setToolTip(QStringLiteral("Open ") + Fmt::named(chosen->name) +
+                           QStringLiteral("'s details on the client page"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "projects/gui/ProjectFilesView.h"
 
+#include "model/core/Fmt.h"
 #include "projects/core/ProjectFilesModel.h"
 #include "projects/gui/ProjectFileRowDelegate.h"
 #include "projects/gui/ProjectFolderButton.h"
@@ -101,7 +102,7 @@ void ProjectFilesView::removeFile(const QUuid& fileId) {
     for (const ProjectFile& file : project->files) {
         if (file.id != fileId)
             continue;
-        if (Ui::confirm(this, QStringLiteral("Remove ") + file.name + QStringLiteral("?"),
+        if (Ui::confirm(this, QStringLiteral("Remove ") + Fmt::named(file.name) + QStringLiteral("?"),
                         QStringLiteral("It will be moved to the Trash."), QStringLiteral("Remove")))
             Attachments::removeFile(m_store, m_projectId, fileId);
         return;

@@ -1,5 +1,6 @@
 #include "projects/gui/ProjectHeader.h"
 
+#include "model/core/Fmt.h"
 #include "nav/core/NavModel.h"
 #include "projects/core/ProjectEdit.h"
 #include "projects/core/ProjectFigures.h"
@@ -176,7 +177,7 @@ void ProjectHeader::refresh() {
     m_contact->setVisible(contact.has_value());
     if (contact) {
         m_contact->setText(contact->name);
-        m_contact->setToolTip(QStringLiteral("Open ") + contact->name +
+        m_contact->setToolTip(QStringLiteral("Open ") + Fmt::named(contact->name) +
                               QStringLiteral(" on the client's Contacts tab"));
         m_contact->updateGeometry();
     }

@@ -114,11 +114,13 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // Second line: client and budget type, then the due text (red when overdue).
     const QString lead = index.data(ProjectListModel::LeadRole).toString();
     const QString due = index.data(ProjectListModel::DueRole).toString();
+    // The due text reads on from the budget type, one space after it, as the words before it do.
+    const int space = textWidth(caption, QStringLiteral(" "));
     const int dueWidth = textWidth(caption, due);
-    const int leadWidth = qMin(textWidth(caption, lead), qMax(0, second.width() - itemGap - dueWidth));
+    const int leadWidth = qMin(textWidth(caption, lead), qMax(0, second.width() - space - dueWidth));
     paintLine(painter, QRect(second.left(), second.top(), leadWidth, second.height()), lead, caption,
               secondary);
-    const int dueLeft = second.left() + leadWidth + itemGap;
+    const int dueLeft = second.left() + qMin(textWidth(caption, lead + QLatin1Char(' ')), leadWidth + space);
     paintLine(painter, QRect(dueLeft, second.top(), qMax(0, second.right() + 1 - dueLeft), second.height()),
               due, caption,
               index.data(ProjectListModel::OverdueRole).toBool()

@@ -1,5 +1,6 @@
 #include "projects/gui/ProjectsListView.h"
 
+#include "model/core/Fmt.h"
 #include "nav/core/NavModel.h"
 #include "projects/core/ProjectListModel.h"
 #include "projects/core/ProjectMaking.h"
@@ -152,9 +153,10 @@ void ProjectsListView::deleteProject(const QUuid& projectId) {
     const Project* project = m_store.db().projects.byId(projectId);
     if (!project)
         return;
-    if (Ui::confirm(this, QStringLiteral("Delete ") + project->name + QStringLiteral("?"),
-                    QStringLiteral("It goes to Recently deleted for 30 days, with its files, so you can restore it."),
-                    QStringLiteral("Delete")))
+    if (Ui::confirm(
+            this, QStringLiteral("Delete ") + Fmt::named(project->name) + QStringLiteral("?"),
+            QStringLiteral("It goes to Recently deleted for 30 days, with its files, so you can restore it."),
+            QStringLiteral("Delete")))
         Bin::binProject(m_store, projectId);
 }
 

@@ -1,5 +1,6 @@
 #include "security/core/LoginVaultPurge.h"
 
+#include "model/core/Fmt.h"
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
 #include "store/core/Store.h"
@@ -111,9 +112,9 @@ void LoginVaultPurge::deleteLogins(LoginOwner kind, const QUuid& ownerId, const 
 
 QString LoginVaultPurge::keptMessage(LoginOwner kind, const QString& ownerName) {
     const LoginVault& vault = OwnerLogins::vaultOf(kind);
-    return QStringLiteral("The saved logins of “") + ownerName +
+    return QStringLiteral("The saved logins of “") + Fmt::named(ownerName) +
            QStringLiteral("” couldn't be removed from the keyring while it's locked. They stay there as “") +
-           vault.label(ownerName) +
+           Fmt::named(vault.label(ownerName)) +
            QStringLiteral("”; unlock the keyring and remove them in your keyring app (Passwords and Keys, "
                           "KDE Wallet).");
 }

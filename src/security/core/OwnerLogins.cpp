@@ -1,5 +1,6 @@
 #include "security/core/OwnerLogins.h"
 
+#include "model/core/Fmt.h"
 #include "security/core/LoginVault.h"
 #include "store/core/Store.h"
 
@@ -193,7 +194,7 @@ std::optional<QString> OwnerLogins::removalQuestion(const Database& db, LoginVau
     const bool saved = vault.hasPassword(owner, credential);
     if (login->isEmpty() && !saved)
         return std::nullopt;
-    const QString name = !login->name.isEmpty()       ? login->name
+    const QString name = !login->name.isEmpty()       ? Fmt::named(login->name)
                          : kind == LoginOwner::client ? QStringLiteral("This service")
                                                       : QStringLiteral("This login");
     return name + QStringLiteral(" and its saved password will be deleted.");
@@ -252,8 +253,8 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
 }
 
 QString OwnerLogins::passwordOf(const QString& login, const QString& ownerName) {
-    return QStringLiteral("The password of “") + login + QStringLiteral("”") +
-           (ownerName.isEmpty() ? QString() : QStringLiteral(" for ") + ownerName);
+    return QStringLiteral("The password of “") + Fmt::named(login) + QStringLiteral("”") +
+           (ownerName.isEmpty() ? QString() : QStringLiteral(" for ") + Fmt::named(ownerName));
 }
 
 QString OwnerLogins::unsavedMessage(const QString& password) {

@@ -1,5 +1,6 @@
 #include "security/gui/LoginsView.h"
 
+#include "model/core/Fmt.h"
 #include "security/core/AdminLock.h"
 #include "security/core/LoginVault.h"
 #include "security/core/OffThread.h"
@@ -271,7 +272,7 @@ void LoginsView::refresh() {
     showNotice();
     if (m_empty)
         m_empty->setVisible(logins.isEmpty());
-    const QString label = m_vault.label(OwnerLogins::ownerName(m_store.db(), m_kind, m_owner));
+    const QString label = Fmt::named(m_vault.label(OwnerLogins::ownerName(m_store.db(), m_kind, m_owner)));
     m_footer->setText(
         m_kind == LoginOwner::client
             ? QStringLiteral("Passwords are saved in this computer's keyring as “") + label +

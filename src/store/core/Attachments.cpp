@@ -1,5 +1,6 @@
 #include "store/core/Attachments.h"
 
+#include "model/core/Fmt.h"
 #include "model/core/StoredFile.h"
 #include "store/core/BackupFile.h"
 #include "store/core/OwnerOnly.h"
@@ -59,7 +60,7 @@ QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths
         }
         const qint64 size = info.exists() ? std::max<qint64>(info.size(), 0) : 0;
         if (size > maxFileBytes) {
-            tooLarge.append(name);
+            tooLarge.append(Fmt::named(name));
             continue;
         }
         const QString storedName = StoredFile::newStoredName(QString(), name);
@@ -68,11 +69,11 @@ QList<ProjectFile> Attachments::copyFiles(Store& store, const QStringList& paths
             target ? BackupFile::copyFile(source, *target, maxFileBytes)
                    : BackupFile::Outcome(BackupFile::Problem{QStringLiteral("The name can't be stored.")});
         if (outcome.tooLarge()) {
-            tooLarge.append(name);
+            tooLarge.append(Fmt::named(name));
             continue;
         }
         if (!outcome.ok()) {
-            failures.append(QStringLiteral("Couldn't add ") + name + QStringLiteral(": ") +
+            failures.append(QStringLiteral("Couldn't add ") + Fmt::named(name) + QStringLiteral(": ") +
                             outcome.errorDescription());
             continue;
         }

@@ -74,7 +74,7 @@ QString BinDisplay::detailLine(const BinItem& item, const QLocale& locale) {
 }
 
 QString BinDisplay::purgeMessage(const BinItem& item) {
-    return QStringLiteral("Delete ") + item.title + QStringLiteral(" for good?");
+    return QStringLiteral("Delete ") + Fmt::named(item.title) + QStringLiteral(" for good?");
 }
 
 QString BinDisplay::purgeInfo() {

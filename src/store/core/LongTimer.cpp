@@ -66,5 +66,6 @@ QString LongTimer::instruction(double ran) {
 }
 
 QString LongTimer::message(const QString& project, double ran) {
-    return QStringLiteral("Your timer for ") + project + QStringLiteral(" ran for ") + Fmt::hours(ran);
+    return QStringLiteral("Your timer for ") + Fmt::named(project) + QStringLiteral(" ran for ") +
+           Fmt::hours(ran);
 }

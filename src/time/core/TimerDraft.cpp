@@ -1,6 +1,7 @@
 #include "time/core/TimerDraft.h"
 
 #include "model/core/Database.h"
+#include "model/core/Fmt.h"
 #include "store/core/Store.h"
 #include "store/core/WorkTimer.h"
 
@@ -72,5 +73,6 @@ std::optional<TaskItem> TimerDraftRules::timerTestTask(const Database& db) {
 }
 
 QString TimerDraftRules::linkTooltip(const TaskItem& task) {
-    return QStringLiteral("Time will be logged against \u201C") + task.title + QStringLiteral("\u201D");
+    return QStringLiteral("Time will be logged against \u201C") + Fmt::named(task.title) +
+           QStringLiteral("\u201D");
 }

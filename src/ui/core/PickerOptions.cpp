@@ -1,5 +1,6 @@
 #include "ui/core/PickerOptions.h"
 
+#include "model/core/Fmt.h"
 #include "model/core/Json.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
@@ -21,7 +22,7 @@ QList<PickerOptions::Option> PickerOptions::clients(const Store& store, const st
     if (offered)
         return result;
     if (const auto archived = Lookups::client(store.db(), selection)) {
-        result.append({selection, archived->name + QStringLiteral(" (archived)")});
+        result.append({selection, Fmt::named(archived->name) + QStringLiteral(" (archived)")});
     } else {
         const Database& db = store.db();
         QString name = QStringLiteral("Client");
@@ -29,7 +30,7 @@ QList<PickerOptions::Option> PickerOptions::clients(const Store& store, const st
             name = binned->name;
         else if (const auto known = db.knownClientName(selection))
             name = *known;
-        result.append({selection, name + QStringLiteral(" (deleted)")});
+        result.append({selection, Fmt::named(name) + QStringLiteral(" (deleted)")});
     }
     return result;
 }

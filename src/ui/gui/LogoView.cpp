@@ -25,14 +25,53 @@ void LogoView::setName(const QString& name) {
     update();
 }
 
+namespace {
+// Whether a character can stand for its word: a letter, a digit or a picture (an emoji), not
+// punctuation or a sign such as "&", "+" or "–".
+bool standsForAWord(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Symbol_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The word's first whole character as the reader sees it (an accented letter, an emoji) that can
+// stand for it; empty when none can.
+QString initialOf(const QString& word) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    qsizetype start = 0;
+    while (start < word.size()) {
+        qsizetype end = graphemes.toNextBoundary();
+        if (end <= start)
+            end = start + 1;
+        if (standsForAWord(word.mid(start, end - start).toUcs4().value(0)))
+            return word.mid(start, end - start);
+        start = end;
+    }
+    return {};
+}
+} // namespace
+
 QString LogoView::initials(const QString& name) {
-    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString result;
-    for (const QString& word : words.mid(0, 2)) {
-        // A whole character as the reader sees it (an accented letter, an emoji), not half of one.
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
-        const qsizetype end = graphemes.toNextBoundary();
-        result += word.left(end > 0 ? end : 1);
+    int taken = 0;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString initial = initialOf(word);
+        if (initial.isEmpty())
+            continue;
+        result += initial;
+        if (++taken == 2)
+            break;
     }
     result = result.toUpper();
     return result.isEmpty() ? QStringLiteral("?") : result;

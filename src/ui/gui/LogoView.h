@@ -21,7 +21,8 @@ public:
     bool showsImage() const { return !m_image.isNull(); }
 
     // Up to two letters: the first character of each of the first two space-separated words,
-    // upper-cased; "?" for an empty name.
+    // upper-cased, passing over punctuation and signs ("Harbour & Finch" gives "HF"); "?" for a
+    // name with none.
     QString initials() const { return initials(m_name); }
     static QString initials(const QString& name);
 

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -84,6 +85,45 @@ private Q_SLOTS:
         // Opened again, it starts empty.
         m_window->content()->openSearch();
         QCOMPARE(overlay->searchPalette()->field()->text(), QString());
+    }
+
+    // However long the query, the palette keeps its width inside the window and "Nothing found"
+    // keeps to the palette, the query cut short with an ellipsis.
+    void aLongQueryKeepsThePalettesWidth_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("85") << 85;
+        QTest::newRow("210") << 210;
+        QTest::newRow("300") << 300;
+    }
+    void aLongQueryKeepsThePalettesWidth() {
+        QFETCH(int, length);
+        m_window->resize(1280, 800);
+        m_window->content()->openSearch();
+        SearchOverlay* overlay = m_window->content()->searchOverlay();
+        QTRY_COMPARE(overlay->opacity(), 1.0);
+        SearchPalette* palette = overlay->searchPalette();
+        QString query;
+        while (query.size() < length)
+            query += QStringLiteral("zq%1 ").arg(query.size());
+        query.truncate(length);
+        QTest::keyClicks(palette->field(), query);
+        QCOMPARE(palette->field()->text(), query);
+        QLabel* nothing = palette->nothingFound();
+        QVERIFY(nothing->isVisible());
+        // The layouts take the text's size from their posted requests, as they do in the window.
+        QCoreApplication::processEvents();
+        QCOMPARE(palette->width(), SearchPalette::paletteWidth);
+        QVERIFY(overlay->rect().contains(palette->geometry()));
+        for (QWidget* part : palette->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (part->isVisible())
+                QCOMPARE(part->width(), palette->width()); // the divider spans it
+        const QString text = nothing->text();
+        QVERIFY2(text.startsWith(QStringLiteral("Nothing found for \u201Czq0 ")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\u2026\u201D.")), qPrintable(text));
+        QVERIFY(QFontMetrics(nothing->font()).horizontalAdvance(text) <= nothing->contentsRect().width());
+        QVERIFY(palette->rect().contains(QRect(nothing->mapTo(palette, QPoint()), nothing->size())));
+        QCOMPARE(Shots::textsNotShownWhole(palette), QStringList());
+        Shots::take(m_window.get(), QStringLiteral("search-palette-long-query-%1").arg(length));
     }
 
     // Opening and closing fade the backdrop and the palette over 0.12 s; while it fades out the

@@ -158,7 +158,7 @@ private Q_SLOTS:
         invoice.dueDate = localTime(2026, 3, 19, 9).toUTC();
         QCOMPARE(InvoiceList::dateLine(invoice), QStringLiteral("Issued 4 Mar 2026 \u00B7 due 19 Mar 2026"));
         invoice.sentAt = invoice.issueDate;
-        // One day late has no singular form.
+        // One day late is counted in the singular: "1 day late".
         QCOMPARE(InvoiceList::dateLine(invoice),
                  QStringLiteral("Issued 4 Mar 2026 \u00B7 due 19 Mar 2026 \u00B7 1 day late"));
         QCOMPARE(InvoiceList::balanceDueText(invoice, settings), std::nullopt);

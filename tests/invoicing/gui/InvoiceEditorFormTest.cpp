@@ -9,6 +9,7 @@
 #include "store/core/Store.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/DuplicateNumberWarning.h"
+#include "ui/gui/FormTextEditor.h"
 #include "ui/gui/ProjectPicker.h"
 
 #include <QDropEvent>
@@ -63,6 +64,39 @@ private Q_SLOTS:
         QVERIFY(!removeButtonOf(form.lineRows()[0])->isEnabled());
         QCOMPARE(form.footerText(),
                  QStringLiteral("Subtotal \u00A30.00 \u00B7 VAT \u00A30.00 \u00B7 Total \u00A30.00"));
+    }
+
+    // Typed as the user types: a line's description, Tab, its quantity, Tab, its price, Tab, its
+    // rate, Tab, and on to the next line's description. The remove button is no stop on the way.
+    void tabTypesAlongTheLines() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Invoice invoice =
+            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                      {InvoiceLine::create(QString(), 1, 0, 0), InvoiceLine::create()});
+        InvoiceEditorForm form(store, invoice.id);
+        form.resize(700, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* description = form.lineRows()[0]->findChild<FormTextEditor*>();
+        description->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(description->hasFocus());
+        const QStringList typed{"Logo", "2", "450.50", "20", "Icons"};
+        for (const QString& text : typed) {
+            if (text != typed.first())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        }
+        const Invoice stored = storedInvoice(store, invoice.id);
+        QCOMPARE(stored.lines[0].description, QStringLiteral("Logo"));
+        QCOMPARE(stored.lines[0].quantity, 2.0);
+        QCOMPARE(stored.lines[0].unitPrice, 450.5);
+        QCOMPARE(stored.lines[0].vatRate, 20.0);
+        QCOMPARE(stored.lines[1].description, QStringLiteral("Icons"));
+        // Still there for the pointer, and named for a screen reader.
+        QToolButton* remove = removeButtonOf(form.lineRows()[0]);
+        QVERIFY(remove->isVisible());
+        QVERIFY(!remove->accessibleName().isEmpty());
     }
 
     void openingTheFormChangesNothing() {

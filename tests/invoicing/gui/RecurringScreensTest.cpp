@@ -291,12 +291,14 @@ private Q_SLOTS:
         QCOMPARE(store.db().recurring.first().lines.first().description, QStringLiteral("SEO retainers"));
     }
 
-    // Tab runs along a line as on an invoice: description, quantity, price, rate.
+    // Tab runs along a line as on an invoice: description, quantity, price, rate, then the next
+    // line's description.
     void tabRunsAlongALine() {
         FreshDataDir dir;
         Store store{dir.options()};
         RecurringInvoice tmpl = RecurringInvoice::create();
-        tmpl.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 2, 45, 20)};
+        tmpl.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 2, 45, 20),
+                      InvoiceLine::create(QStringLiteral("Backups"), 1, 10, 20)};
         store.update([&](Database& db) { db.recurring = {tmpl}; });
         NavModel nav;
         const auto frame = pageFor(store, nav, tmpl.id);
@@ -307,14 +309,17 @@ private Q_SLOTS:
         description->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(description->hasFocus());
         QStringList visited;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* at = QApplication::focusWidget();
             while (at && at != row && at->parentWidget() != row)
                 at = at->parentWidget();
             visited << (at && at != row ? at->objectName() : QStringLiteral("elsewhere"));
         }
-        QCOMPARE(visited, QStringList({"quantity", "price", "vat"}));
+        QCOMPARE(visited, QStringList({"quantity", "price", "vat", "elsewhere"}));
+        // The next line's description, not this line's remove button.
+        QWidget* next = page.linesBox()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).at(1);
+        QCOMPARE(QApplication::focusWidget(), next->findChild<QWidget*>(QStringLiteral("description")));
     }
 
     void screens_data() { Shots::themeRows(); }

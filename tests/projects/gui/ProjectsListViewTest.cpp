@@ -8,11 +8,14 @@
 #include "store/core/Store.h"
 #include "ui/gui/ClientPicker.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/Theme.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace ProjectsListViewTestFile {
@@ -28,6 +31,47 @@ QStringList shown(const ProjectListModel* model) {
     for (int row = 0; row < model->rowCount(); ++row)
         names << model->index(row).data(ProjectListModel::NameRole).toString();
     return names;
+}
+
+// The widest run of blank columns between the first and the last inked one, in the lowest band of
+// inked rows (a row's second line) left of `right`.
+int widestGapOfLastLine(const QImage& image, int right) {
+    const QColor blank = image.pixelColor(0, 0);
+    auto inked = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - blank.red()) + std::abs(c.green() - blank.green()) +
+                   std::abs(c.blue() - blank.blue()) >
+               90;
+    };
+    auto rowInked = [&](int y) {
+        for (int x = 0; x < right; ++x)
+            if (inked(x, y))
+                return true;
+        return false;
+    };
+    int bottom = image.height() - 1;
+    while (bottom > 0 && !rowInked(bottom))
+        --bottom;
+    int top = bottom;
+    while (top > 0 && rowInked(top - 1))
+        --top;
+    int widest = 0;
+    int run = 0;
+    bool started = false;
+    for (int x = 0; x < right; ++x) {
+        bool column = false;
+        for (int y = top; y <= bottom && !column; ++y)
+            column = inked(x, y);
+        if (column) {
+            if (started)
+                widest = std::max(widest, run);
+            started = true;
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return widest;
 }
 
 class ProjectsListViewTest : public QObject {
@@ -113,6 +157,30 @@ private Q_SLOTS:
         QCOMPARE(shown(view.model()), QStringList{"Site"});
     }
 
+    // A name with a right-to-left override turns only itself: the question's "?" is still drawn
+    // after it, at the line's end.
+    void aTurningNameLeavesTheQuestionAsWritten() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const QString name = QStringLiteral("Family \u202EIt's Co");
+        const Project site = project(name, ProjectStatus::planned);
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        ProjectsListView view(store, nav);
+        AlertScript script({QStringLiteral("Cancel")});
+        view.deleteProject(site.id);
+        const QString question = script.seen().first().text;
+        QVERIFY(question.startsWith(QStringLiteral("Delete ")) && question.endsWith(u'?'));
+        QTextLayout layout(question, view.font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const qreal mark = line.cursorToX(int(question.size()) - 1);
+        for (int i = int(question.indexOf(name)); i < question.indexOf(name) + name.size(); ++i)
+            QVERIFY2(line.cursorToX(i) < mark, qPrintable(QString::number(i)));
+        QVERIFY(line.cursorToX(0) < line.cursorToX(int(question.indexOf(name))));
+    }
+
     void folderButtonOnARowDoesNotOpenTheProject() {
         FreshDataDir dir;
         Store store{dir.options()};
@@ -144,6 +212,52 @@ private Q_SLOTS:
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {},
                           view.list()->visualRect(row).topLeft() + QPoint(20, 10));
         QCOMPARE(nav.path(), QList<Route>{Route::project(site.id)});
+    }
+
+    // The line under the name reads as one line of words a space apart: the due text follows the
+    // budget type as the budget type follows the client.
+    void theSecondLineIsOneLine_data() {
+        QTest::addColumn<BudgetType>("budget");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("fixed price, due") << BudgetType::fixed << true;
+        QTest::newRow("retainer, ongoing") << BudgetType::retainer << false;
+        QTest::newRow("hourly, due") << BudgetType::hourly << true;
+    }
+    void theSecondLineIsOneLine() {
+        QFETCH(BudgetType, budget);
+        QFETCH(bool, due);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Client client = Client::create(QStringLiteral("Acme"));
+        Project p = project("Site", ProjectStatus::inProgress, client.id);
+        p.budgetType = budget;
+        if (due)
+            p.dueDate = localTime(2027, 1, 17, 12);
+        store.update([&](Database& db) {
+            db.clients = {client};
+            db.projects = {p};
+        });
+        NavModel nav;
+        ProjectsListView view(store, nav);
+        view.resize(900, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QModelIndex row = view.model()->index(0);
+        const QString line = row.data(ProjectListModel::LeadRole).toString() + QLatin1Char(' ') +
+                             row.data(ProjectListModel::DueRole).toString();
+        QVERIFY2(!line.contains(QStringLiteral("  ")), qPrintable(line));
+        const QImage shown = view.list()->viewport()->grab(view.list()->visualRect(row)).toImage();
+        // The same words written as one line in the same font.
+        QImage written(shown.size(), QImage::Format_RGB32);
+        written.fill(shown.pixelColor(0, 0));
+        {
+            QPainter painter(&written);
+            painter.setFont(Theme::font(Theme::TextStyle::caption, view.list()->font()));
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(10, written.height() / 2), line);
+        }
+        const int right = shown.width() / 2;
+        QVERIFY(std::abs(widestGapOfLastLine(shown, right) - widestGapOfLastLine(written, right)) <= 1);
     }
 
     void searchFollowsTyping() {

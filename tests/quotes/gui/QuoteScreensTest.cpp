@@ -331,6 +331,33 @@ private Q_SLOTS:
         QVERIFY(form.totalsText().endsWith(QStringLiteral("Total \u00A312.00")));
     }
 
+    // "2", Tab, "450.50" fills the quantity and then the price: Tab runs description, quantity,
+    // price, rate and on to the next line, never through a remove button.
+    void tabTypesAlongTheLines() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const Quote quote = addQuote(store, {1, 0, 0, 1, 0, 0});
+        QuoteEditorForm form(store, nav, quote.id);
+        form.resize(700, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.lineDescription(0)->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(form.lineDescription(0)->hasFocus());
+        const QStringList typed{"Logo", "2", "450.50", "20", "Icons"};
+        for (const QString& text : typed) {
+            if (text != typed.first())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        }
+        const Quote stored = *Quotes::quote(store.db(), quote.id);
+        QCOMPARE(stored.lines[0].description, QStringLiteral("Logo"));
+        QCOMPARE(stored.lines[0].quantity, 2.0);
+        QCOMPARE(stored.lines[0].unitPrice, 450.5);
+        QCOMPARE(stored.lines[0].vatRate, 20.0);
+        QCOMPARE(stored.lines[1].description, QStringLiteral("Icons"));
+    }
+
     void openingTheEditorChangesNothing() {
         FreshDataDir dir;
         Store store{dir.options()};

@@ -25,6 +25,11 @@ private Q_SLOTS:
             << QStringLiteral("e\u0301cole d'art") << QStringLiteral("E\u0301D");
         QTest::newRow("emoji as one character")
             << QStringLiteral("\U0001F600 studio") << QStringLiteral("\U0001F600S");
+        QTest::newRow("a sign is no word") << QStringLiteral("Harbour & Finch Ltd") << QStringLiteral("HF");
+        QTest::newRow("signs and dashes") << QStringLiteral("+ north \u2013 star") << QStringLiteral("NS");
+        QTest::newRow("punctuation before the letter")
+            << QStringLiteral("(acme) \"blue\"") << QStringLiteral("AB");
+        QTest::newRow("only signs") << QStringLiteral("& -") << QStringLiteral("?");
     }
     void initials() {
         QFETCH(QString, name);
