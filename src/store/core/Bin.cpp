@@ -12,7 +12,6 @@
 #include "model/core/Fmt.h"
 #include "model/core/StoredFile.h"
 
-
 #include <algorithm>
 
 namespace {

@@ -143,13 +143,16 @@ std::optional<QString> openDriveTrash(const QString& folder, dev_t device, Trash
 }
 
 // "contract.pdf", then "contract.2.pdf", "contract.3.pdf" …: a folder or a name without a suffix
-// takes the number at its end.
+// takes the number at its end. A long name is cut before its suffix to leave room for the note's
+// ".trashinfo" within a file name's 255 bytes.
 QString candidate(const QString& name, int attempt) {
-    if (attempt == 1)
-        return name;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString number = QLatin1Char('.') + QString::number(attempt);
-    return dot > 0 ? name.left(dot) + number + name.mid(dot) : name + number;
+    QString stem = dot > 0 ? name.left(dot) : name;
+    const QString suffix = dot > 0 ? name.mid(dot) : QString();
+    const QString number = attempt == 1 ? QString() : QLatin1Char('.') + QString::number(attempt);
+    while (stem.size() > 1 && QFile::encodeName(stem + number + suffix).size() > 245)
+        stem.chop(stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + number + suffix;
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -167,11 +170,11 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 std::optional<QString> moveInto(const TrashFolders& trash, const Folder& from, const QString& name,
                                 const QString& originalPath) {
-    const QString path = trash.pathBase.isEmpty() ? originalPath
-                                                  : QDir(trash.pathBase).relativeFilePath(originalPath);
-    const QByteArray note = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(path, "/") + "\nDeletionDate=" +
-                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() +
-                            "\n";
+    const QString path =
+        trash.pathBase.isEmpty() ? originalPath : QDir(trash.pathBase).relativeFilePath(originalPath);
+    const QByteArray note =
+        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(path, "/") + "\nDeletionDate=" +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + "\n";
     const QByteArray source = QFile::encodeName(name);
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const QByteArray entry = QFile::encodeName(candidate(name, attempt));
@@ -196,7 +199,8 @@ std::optional<QString> moveInto(const TrashFolders& trash, const Folder& from, c
             dropNote();
             continue;
         }
-        int moved = ::renameat2(from.fd(), source.constData(), trash.files.fd(), entry.constData(), RENAME_NOREPLACE);
+        int moved =
+            ::renameat2(from.fd(), source.constData(), trash.files.fd(), entry.constData(), RENAME_NOREPLACE);
         // A file system that can't promise not to replace: the name was checked free just now.
         if (moved != 0 && errno == EINVAL)
             moved = ::renameat(from.fd(), source.constData(), trash.files.fd(), entry.constData());
@@ -223,7 +227,8 @@ std::optional<QString> Trash::move(const QString& path) {
         return QStringLiteral("It couldn't be moved there.");
     const Folder from = openPath(file.absolutePath());
     struct stat info;
-    if (!from.isOpen() || ::fstatat(from.fd(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!from.isOpen() ||
+        ::fstatat(from.fd(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt; // already gone
     const dev_t device = from.device();
     const QString original = QDir::cleanPath(file.absoluteFilePath());

@@ -39,10 +39,10 @@ void ShowInFolder::show(Store& store, const QString& filePath, const QDBusConnec
 }
 
 QString ShowInFolder::savedButNotShown(const QStringList& filePaths) {
-    const QString saved = filePaths.size() == 1
-                              ? QFileInfo(filePaths.constFirst()).fileName() + QStringLiteral(" was saved. ")
-                              : Fmt::count(filePaths.size(), QStringLiteral("file")) +
-                                    QStringLiteral(" were saved. ");
+    const QString saved =
+        filePaths.size() == 1
+            ? QFileInfo(filePaths.constFirst()).fileName() + QStringLiteral(" was saved. ")
+            : Fmt::count(filePaths.size(), QStringLiteral("file")) + QStringLiteral(" were saved. ");
     return saved + Opener::refusal(folderOf(filePaths.value(0)));
 }
 

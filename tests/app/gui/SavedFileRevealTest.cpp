@@ -36,9 +36,12 @@ private Q_SLOTS:
     void aSaveThatWorkedSaysSoFirst_data() {
         QTest::addColumn<QString>("save");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("invoice Save PDF") << "pdf" << "INV-7.pdf was saved. ";
-        QTest::newRow("CSV export") << "csv" << "Report.csv was saved. ";
-        QTest::newRow("CSV export in parts") << "parts" << "2 files were saved. ";
+        QTest::newRow("invoice Save PDF") << "pdf"
+                                          << "INV-7.pdf was saved. ";
+        QTest::newRow("CSV export") << "csv"
+                                    << "Report.csv was saved. ";
+        QTest::newRow("CSV export in parts") << "parts"
+                                             << "2 files were saved. ";
     }
     void aSaveThatWorkedSaysSoFirst() {
         QFETCH(QString, save);

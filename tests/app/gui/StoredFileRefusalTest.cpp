@@ -27,13 +27,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("sentence");
         const QString open = QStringLiteral("No program could be opened for contract.pdf.");
-        const QString show = QStringLiteral("No file manager could be opened for the folder of contract.pdf.");
-        QTest::newRow("client file, Open") << "client" << "open" << open;
-        QTest::newRow("client file, double click") << "client" << "double click" << open;
-        QTest::newRow("client file, Show in Folder") << "client" << "show" << show;
-        QTest::newRow("project file, Open") << "project" << "open" << open;
-        QTest::newRow("project file, double click") << "project" << "double click" << open;
-        QTest::newRow("project file, Show in Folder") << "project" << "show" << show;
+        const QString show =
+            QStringLiteral("No file manager could be opened for the folder of contract.pdf.");
+        QTest::newRow("client file, Open") << "client"
+                                           << "open" << open;
+        QTest::newRow("client file, double click") << "client"
+                                                   << "double click" << open;
+        QTest::newRow("client file, Show in Folder") << "client"
+                                                     << "show" << show;
+        QTest::newRow("project file, Open") << "project"
+                                            << "open" << open;
+        QTest::newRow("project file, double click") << "project"
+                                                    << "double click" << open;
+        QTest::newRow("project file, Show in Folder") << "project"
+                                                      << "show" << show;
     }
     void refusalsNameTheFileAsTheUserKnowsIt() {
         QFETCH(QString, owner);

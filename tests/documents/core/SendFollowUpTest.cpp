@@ -321,7 +321,8 @@ private Q_SLOTS:
         QCOMPARE(store.db().invoices[0].lastReminderAt, std::nullopt);
         QVERIFY(SendFollowUp::waiting(settings()).isEmpty());
         QVERIFY(SendFollowUp::reminders(settings()).isEmpty());
-        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral("No e-mail program could be opened.")));
+        QCOMPARE(store.lastError(),
+                 std::optional<QString>(QStringLiteral("No e-mail program could be opened.")));
     }
 
     void scheduling() {

@@ -75,10 +75,14 @@ private Q_SLOTS:
     void landsInTheUsersTrash_data() {
         QTest::addColumn<QString>("dataHome"); // "@" stands for a fresh temporary folder
         QTest::addColumn<QString>("trash");    // where the trash is, under that folder or under HOME
-        QTest::newRow("data folder set") << "@" << "@/Trash";
-        QTest::newRow("data folder that doesn't exist") << "@/new/share" << "@/new/share/Trash";
-        QTest::newRow("relative data folder") << "share" << "~/.local/share/Trash";
-        QTest::newRow("empty data folder") << "" << "~/.local/share/Trash";
+        QTest::newRow("data folder set") << "@"
+                                         << "@/Trash";
+        QTest::newRow("data folder that doesn't exist") << "@/new/share"
+                                                        << "@/new/share/Trash";
+        QTest::newRow("relative data folder") << "share"
+                                              << "~/.local/share/Trash";
+        QTest::newRow("empty data folder") << ""
+                                           << "~/.local/share/Trash";
     }
     void landsInTheUsersTrash() {
         QFETCH(QString, dataHome);
@@ -97,8 +101,9 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(readFile(trash + QStringLiteral("/files/brief #1.pdf")), QByteArray("brief"));
         const QByteArray note = readFile(trash + QStringLiteral("/info/brief #1.pdf.trashinfo"));
-        QVERIFY2(note.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(path, "/") + "\nDeletionDate="),
-                 note.constData());
+        QVERIFY2(
+            note.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(path, "/") + "\nDeletionDate="),
+            note.constData());
         QCOMPARE(mode(trash), 0700);
         QCOMPARE(mode(trash + QStringLiteral("/files")), 0700);
         QCOMPARE(mode(trash + QStringLiteral("/info")), 0700);
@@ -120,7 +125,8 @@ private Q_SLOTS:
         makeFile(trash + QStringLiteral("/info"), QStringLiteral("logo.png.trashinfo"), -1, "old note");
         makeFile(trash + QStringLiteral("/info"), QStringLiteral("logo.2.png.trashinfo"), -1, "stray note");
 
-        QCOMPARE(Trash::move(makeFile(files.path(), QStringLiteral("logo.png"), -1, "new logo")), std::nullopt);
+        QCOMPARE(Trash::move(makeFile(files.path(), QStringLiteral("logo.png"), -1, "new logo")),
+                 std::nullopt);
         QCOMPARE(readFile(trash + QStringLiteral("/files/logo.png")), QByteArray("old logo"));
         QCOMPARE(readFile(trash + QStringLiteral("/info/logo.png.trashinfo")), QByteArray("old note"));
         QCOMPARE(readFile(trash + QStringLiteral("/info/logo.2.png.trashinfo")), QByteArray("stray note"));
@@ -129,15 +135,34 @@ private Q_SLOTS:
         QVERIFY(readFile(trash + QStringLiteral("/info/logo.3.png.trashinfo")).startsWith("[Trash Info]\n"));
     }
 
+    // A stored name may take all of a file name's 255 bytes; its note needs ten more.
+    void aLongNameLeavesRoomForItsNote() {
+        QTemporaryDir dataHome, files;
+        ScopedEnv xdg("XDG_DATA_HOME", dataHome.path().toUtf8());
+        const QString stem = QString(120, QChar(0x00E9)); // two bytes each
+        const QString path = makeFile(files.path(), stem + QStringLiteral("xxxxxxxxxxx.pdf"), -1, "long");
+        QCOMPARE(QFile::encodeName(QFileInfo(path).fileName()).size(), 255);
+
+        QCOMPARE(Trash::move(path), std::nullopt);
+        const QString kept = stem + QStringLiteral("x.pdf");
+        QCOMPARE(readFile(dataHome.filePath(QStringLiteral("Trash/files/") + kept)), QByteArray("long"));
+        QVERIFY(QFileInfo::exists(
+            dataHome.filePath(QStringLiteral("Trash/info/") + kept + QStringLiteral(".trashinfo"))));
+    }
+
     // A trash that can't be had: the file stays where it was, the reason is a sentence, and
     // nothing is written through a link or anywhere else.
     void aTrashThatCantBeUsedKeepsTheFile_data() {
         QTest::addColumn<QString>("link"); // what is a link to a folder elsewhere
         QTest::addColumn<QString>("reason");
-        QTest::newRow("data folder under a file") << "" << "Your Trash folder couldn't be made.";
-        QTest::newRow("linked Trash") << "Trash" << "Your Trash folder is a link or isn't yours.";
-        QTest::newRow("linked Trash/info") << "Trash/info" << "Your Trash folder is a link or isn't yours.";
-        QTest::newRow("linked Trash/files") << "Trash/files" << "Your Trash folder is a link or isn't yours.";
+        QTest::newRow("data folder under a file") << ""
+                                                  << "Your Trash folder couldn't be made.";
+        QTest::newRow("linked Trash") << "Trash"
+                                      << "Your Trash folder is a link or isn't yours.";
+        QTest::newRow("linked Trash/info") << "Trash/info"
+                                           << "Your Trash folder is a link or isn't yours.";
+        QTest::newRow("linked Trash/files") << "Trash/files"
+                                            << "Your Trash folder is a link or isn't yours.";
     }
     void aTrashThatCantBeUsedKeepsTheFile() {
         QFETCH(QString, link);
@@ -172,9 +197,9 @@ private Q_SLOTS:
     void removingAFileTrashesItOrKeepsIt() {
         QFETCH(bool, trashUsable);
         QTemporaryDir dataHome, sources;
-        const QString xdg = trashUsable
-                                ? dataHome.filePath(QStringLiteral("missing/share"))
-                                : makeFile(dataHome.path(), QStringLiteral("plain file")) + QStringLiteral("/share");
+        const QString xdg =
+            trashUsable ? dataHome.filePath(QStringLiteral("missing/share"))
+                        : makeFile(dataHome.path(), QStringLiteral("plain file")) + QStringLiteral("/share");
         ScopedEnv xdgVar("XDG_DATA_HOME", xdg.toUtf8());
         ScopedWorkingFolder working;
         FreshDataDir dir;
@@ -195,9 +220,9 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(stored));
             QCOMPARE(readFile(xdg + QStringLiteral("/Trash/files/") + file.storedName), QByteArray("signed"));
         } else {
-            QCOMPARE(store.lastError(),
-                     std::optional<QString>(QStringLiteral("contract.pdf couldn't be moved to the Trash, so it "
-                                                           "was kept. Your Trash folder couldn't be made.")));
+            QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
+                                            "contract.pdf couldn't be moved to the Trash, so it "
+                                            "was kept. Your Trash folder couldn't be made.")));
             QCOMPARE(Lookups::client(store.db(), client.id)->fileList(), QList<ProjectFile>{file});
             QCOMPARE(readFile(stored), QByteArray("signed"));
         }
@@ -206,24 +231,25 @@ private Q_SLOTS:
     // A purge whose folder can't go to the trash says so; the folder stays in the data folder.
     void aPurgeThatCantTrashSaysSo() {
         QTemporaryDir dataHome;
-        ScopedEnv xdgVar("XDG_DATA_HOME", (makeFile(dataHome.path(), QStringLiteral("plain file")) +
-                                           QStringLiteral("/share"))
-                                              .toUtf8());
+        ScopedEnv xdgVar(
+            "XDG_DATA_HOME",
+            (makeFile(dataHome.path(), QStringLiteral("plain file")) + QStringLiteral("/share")).toUtf8());
         ScopedWorkingFolder working;
         FreshDataDir dir;
         Store store{dir.options()};
         Client client = Client::create(QStringLiteral("Acme"));
         store.update([&](Database& db) { db.clients = {client}; });
-        const QString folder = store.filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(client.id);
+        const QString folder =
+            store.filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(client.id);
         QVERIFY(QDir().mkpath(folder));
         makeFile(folder, QStringLiteral("brief.pdf"));
         Bin::binClient(store, client.id);
         Bin::emptyBin(store);
         QVERIFY(store.db().bin.isEmpty());
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/brief.pdf")));
-        QCOMPARE(store.lastError(),
-                 std::optional<QString>(QStringLiteral("The files of Acme couldn't be moved to the Trash and stay "
-                                                       "in the data folder. Your Trash folder couldn't be made.")));
+        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
+                                        "The files of Acme couldn't be moved to the Trash and stay "
+                                        "in the data folder. Your Trash folder couldn't be made.")));
         QCOMPARE(working.contents(), QStringList());
     }
 };
