@@ -111,8 +111,9 @@ ClientFilesView::ClientFilesView(Store& store, const QUuid& clientId, QWidget* p
     connect(m_add, &QPushButton::clicked, this, &ClientFilesView::chooseFiles);
     connect(m_filter, &QComboBox::activated, this, [this] { refresh(); });
     connect(delegate, &ClientFileDelegate::triggered, this, &ClientFilesView::actionTriggered);
-    connect(m_list, &QListView::doubleClicked, this,
-            [this](const QModelIndex& index) { FileActions::open(m_store, pathOf(index)); });
+    connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        FileActions::open(m_store, pathOf(index), index.data(ClientFilesModel::NameRole).toString());
+    });
     new ShownChanges(store, this, StoreChange::clients, [this](const StoreChange&) { refresh(); });
     refresh();
 }
@@ -195,10 +196,10 @@ void ClientFilesView::actionTriggered(const QModelIndex& index, int action) {
         break;
     }
     case ClientFileDelegate::open:
-        FileActions::open(m_store, pathOf(index));
+        FileActions::open(m_store, pathOf(index), index.data(ClientFilesModel::NameRole).toString());
         break;
     case ClientFileDelegate::reveal:
-        FileActions::showInFolder(m_store, pathOf(index));
+        FileActions::showInFolder(m_store, pathOf(index), index.data(ClientFilesModel::NameRole).toString());
         break;
     case ClientFileDelegate::remove:
         removeFile(id);

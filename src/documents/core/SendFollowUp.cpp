@@ -186,7 +186,10 @@ void askNow(Store& store, QSettings& settings, FollowUpQuestions& questions) {
         }
         switch (questions.askSent(*asked)) {
         case FollowUpQuestions::Answer::sent:
-            markSent(id, store);
+            // An e-mail program that refused the hand-off while the question was open has taken
+            // the document off the list: that e-mail never went, whatever the answer.
+            if (waiting(settings).contains(id))
+                markSent(id, store);
             remove(settings, sentKey, id);
             break;
         case FollowUpQuestions::Answer::notSent:
@@ -206,7 +209,8 @@ void askNow(Store& store, QSettings& settings, FollowUpQuestions& questions) {
         const QString asked = invoice->number; // the workspace may change while the question is up
         switch (questions.askReminded(asked)) {
         case FollowUpQuestions::Answer::sent:
-            reminderSent(id, store);
+            if (reminders(settings).contains(id))
+                reminderSent(id, store);
             remove(settings, remindedKey, id);
             break;
         case FollowUpQuestions::Answer::notSent:

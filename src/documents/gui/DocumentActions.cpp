@@ -34,7 +34,7 @@ Desktop desktop(QWidget* parent, Store& store) {
         },
         [live](const QString& path) {
             if (live)
-                showInFolder(*live, path);
+                showSavedInFolder(*live, path);
         },
         [live](const QUrl& url) { return live && Opener::open(*live, url); },
     };

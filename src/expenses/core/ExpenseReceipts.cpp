@@ -55,8 +55,9 @@ void ExpenseReceipts::setReceipt(Store& store, const ProjectFile& file, const QU
         removeReceipt(store, projectId, *replaced);
 }
 
-void ExpenseReceipts::removeReceipt(const Store& store, const QUuid& projectId, const ProjectFile& file) {
-    Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName);
+void ExpenseReceipts::removeReceipt(Store& store, const QUuid& projectId, const ProjectFile& file) {
+    if (const auto problem = Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName))
+        store.setLastError(Attachments::notTrashed(file.name, *problem));
 }
 
 std::optional<QString> ExpenseReceipts::filePath(const Store& store, const QUuid& projectId,

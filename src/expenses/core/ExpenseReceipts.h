@@ -19,8 +19,9 @@ std::optional<ProjectFile> copyReceipt(Store& store, const QString& path, const 
 // Stores the file as the expense's receipt (one change) and trashes the file it replaces.
 // Nothing when the project or the expense is gone.
 void setReceipt(Store& store, const ProjectFile& file, const QUuid& projectId, const QUuid& expenseId);
-// Moves the stored copy to the Trash; the workspace is not changed.
-void removeReceipt(const Store& store, const QUuid& projectId, const ProjectFile& file);
+// Moves the stored copy to the Trash; the workspace is not changed. A copy that can't go stays,
+// with the reason in lastError().
+void removeReceipt(Store& store, const QUuid& projectId, const ProjectFile& file);
 // Where the stored copy is; nothing when its stored name can't name a file in the folder.
 std::optional<QString> filePath(const Store& store, const QUuid& projectId, const ProjectFile& file);
 

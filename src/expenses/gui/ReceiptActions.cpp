@@ -3,14 +3,13 @@
 #include "expenses/core/ExpenseReceipts.h"
 #include "store/core/Store.h"
 #include "ui/core/DialogFolders.h"
-#include "ui/core/Opener.h"
+#include "ui/gui/FileActions.h"
 #include "ui/gui/ImagePicker.h"
 
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QUrl>
 
 namespace {
 ReceiptActions::Chooser& chooser() {
@@ -50,7 +49,7 @@ void ReceiptActions::attachTo(QWidget* parent, Store& store, const QUuid& projec
 void ReceiptActions::open(Store& store, const QUuid& projectId, const ProjectFile& file) {
     const auto path = ExpenseReceipts::filePath(store, projectId, file);
     if (path && QFileInfo(*path).isFile())
-        Opener::open(store, QUrl::fromLocalFile(*path));
+        FileActions::open(store, *path, file.name);
 }
 
 QPixmap ReceiptActions::preview(const Store& store, const QUuid& projectId, const ProjectFile& file,

@@ -43,12 +43,13 @@ ProjectFilesView::ProjectFilesView(Store& store, const QUuid& projectId, QWidget
         QStringLiteral("Add brand assets, designs, contracts or reports with Add files. Up to 25 MB each.")));
     connect(delegate, &ProjectFileRowDelegate::triggered, this, [this](const QModelIndex& index, int action) {
         const QString path = index.data(ProjectFilesModel::PathRole).toString();
+        const QString name = index.data(ProjectFilesModel::NameRole).toString();
         switch (action) {
         case ProjectFileRowDelegate::open:
-            FileActions::open(m_store, path);
+            FileActions::open(m_store, path, name);
             break;
         case ProjectFileRowDelegate::show:
-            FileActions::showInFolder(m_store, path);
+            FileActions::showInFolder(m_store, path, name);
             break;
         case ProjectFileRowDelegate::remove:
             removeFile(index.data(ProjectFilesModel::IdRole).toUuid());
@@ -56,7 +57,8 @@ ProjectFilesView::ProjectFilesView(Store& store, const QUuid& projectId, QWidget
         }
     });
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
-        FileActions::open(m_store, index.data(ProjectFilesModel::PathRole).toString());
+        FileActions::open(m_store, index.data(ProjectFilesModel::PathRole).toString(),
+                          index.data(ProjectFilesModel::NameRole).toString());
     });
     column->addWidget(m_list, 1);
     column->addWidget(new Divider(this));

@@ -203,7 +203,7 @@ void QuoteDetailView::trigger(const QString& title) {
             QSettings settings;
             SendFollowUp::opened(settings, quote.id);
         }
-        showInFolder(m_store, path);
+        showSavedInFolder(m_store, path);
     } else if (title == openPdf) {
         if (const auto path = QuoteExporter::tempPDF(quote, m_store))
             Opener::open(m_store, QUrl::fromLocalFile(*path));

@@ -21,7 +21,7 @@ std::optional<QString> CsvSavePanel::chooseFile(const QString& suggestedName) {
 }
 
 void CsvSavePanel::reveal(const QString& path) {
-    showInFolder(m_store, path);
+    showSavedInFolder(m_store, path);
 }
 
 std::optional<QString> CsvSavePanel::chooseFolder(const QString& message, const QString& acceptLabel) {
@@ -38,5 +38,5 @@ std::optional<QString> CsvSavePanel::chooseFolder(const QString& message, const 
 }
 
 void CsvSavePanel::revealAll(const QStringList& paths) {
-    showInFolder(m_store, paths);
+    showSavedInFolder(m_store, paths);
 }

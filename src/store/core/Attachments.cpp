@@ -5,6 +5,7 @@
 #include "store/core/BackupFile.h"
 #include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
+#include "store/core/Trash.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,15 +15,24 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-void Attachments::trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
-                                  const QString& storedName) {
+std::optional<QString> Attachments::trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
+                                                    const QString& storedName) {
     const auto path = StoredFile::path(filesFolder, ownerId, storedName);
     if (!path)
-        return;
-    const QFileInfo info(*path);
-    if (info.exists() || info.isSymLink())
-        QFile::moveToTrash(*path);
+        return std::nullopt;
+    return Trash::move(*path);
 }
+
+QString Attachments::notTrashed(const QString& name, const QString& reason) {
+    return name + QStringLiteral(" couldn't be moved to the Trash and stays in the data folder. ") + reason;
+}
+
+namespace {
+// The sentence for a removal given up because its file couldn't go to the Trash.
+QString keptOutOfTrash(const QString& name, const QString& reason) {
+    return name + QStringLiteral(" couldn't be moved to the Trash, so it was kept. ") + reason;
+}
+} // namespace
 
 bool Attachments::makeOwnerFolder(Store& store, const QUuid& ownerId) {
     const QString filesFolder = store.filesFolder();
@@ -143,7 +153,10 @@ void Attachments::removeFile(Store& store, const QUuid& projectId, const QUuid& 
                                    [&](const ProjectFile& f) { return f.id == fileId; });
     if (file == project->files.end())
         return;
-    trashStoredFile(store.filesFolder(), projectId, file->storedName);
+    if (const auto problem = trashStoredFile(store.filesFolder(), projectId, file->storedName)) {
+        store.setLastError(keptOutOfTrash(file->name, *problem));
+        return;
+    }
     store.update([&](Database& db) {
         if (Project* project = db.projects.editById(projectId))
             project->files.removeIf([&](const ProjectFile& f) { return f.id == fileId; });
@@ -159,7 +172,10 @@ void Attachments::removeClientFile(Store& store, const QUuid& clientId, const QU
         std::find_if(files.begin(), files.end(), [&](const ProjectFile& f) { return f.id == fileId; });
     if (file == files.end())
         return;
-    trashStoredFile(store.filesFolder(), clientId, file->storedName);
+    if (const auto problem = trashStoredFile(store.filesFolder(), clientId, file->storedName)) {
+        store.setLastError(keptOutOfTrash(file->name, *problem));
+        return;
+    }
     store.update([&](Database& db) {
         if (Client* client = db.clients.editById(clientId)) {
             QList<ProjectFile> remaining = client->fileList();

@@ -17,7 +17,12 @@ namespace Attachments {
 inline constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
 
 // Moves a stored copy to the Trash; a copy that is already gone is no failure worth reporting.
-void trashStoredFile(const QString& filesFolder, const QUuid& ownerId, const QString& storedName);
+// Otherwise the reason it couldn't go, and the copy stays where it is.
+std::optional<QString> trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
+                                       const QString& storedName);
+// What the user reads when the file they know as `name` couldn't go to the Trash for `reason`
+// and stays in the data folder, its record gone.
+QString notTrashed(const QString& name, const QString& reason);
 
 // Makes "Files" and the owner's folder in it, real folders of the user's. False, with the reason
 // in lastError(), when one is a link or isn't the user's, or can't be made: nothing may be copied.
@@ -39,7 +44,8 @@ bool isRegularFile(const QString& path);
 bool isAttachable(const QString& path);
 // Nothing when the stored name can't name a file inside the owner's folder.
 std::optional<QString> fileUrl(const Store& store, const QUuid& ownerId, const ProjectFile& file);
-// Moves the stored copy to the Trash and removes the record.
+// Moves the stored copy to the Trash and removes the record; a copy that can't go keeps its
+// record, with the reason in lastError().
 void removeFile(Store& store, const QUuid& projectId, const QUuid& fileId);
 void removeClientFile(Store& store, const QUuid& clientId, const QUuid& fileId);
 // Bytes of every stored copy.

@@ -6,13 +6,11 @@
 #include "store/core/LoginVaultAccess.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
+#include "store/core/Trash.h"
 #include "store/core/WorkTimer.h"
 
 #include "model/core/Fmt.h"
 #include "model/core/StoredFile.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -227,11 +225,14 @@ void forget(Database& db, const BinItem& item, QList<GoneOwner>& gone) {
     }
 }
 
-void trashOwnerFolder(const Store& store, const QUuid& ownerId) {
-    const QString folder = store.filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId);
-    const QFileInfo info(folder);
-    if (info.exists() || info.isSymLink())
-        QFile::moveToTrash(folder);
+// The owner's files go to the Trash; what can't go stays in the data folder, and the user is told.
+std::optional<QString> trashOwnerFolder(const Store& store, const GoneOwner& owner) {
+    const QString folder = store.filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(owner.id);
+    const auto problem = Trash::move(folder);
+    if (!problem)
+        return std::nullopt;
+    return QStringLiteral("The files of ") + owner.name +
+           QStringLiteral(" couldn't be moved to the Trash and stay in the data folder. ") + *problem;
 }
 
 // Purges the items `which` picks as one change, then what they owned outside the workspace.
@@ -250,13 +251,17 @@ template <class Which> void purgeItems(Store& store, Which which) {
     });
     if (!purged)
         return;
+    QStringList notTrashed;
     for (const GoneOwner& owner : gone) {
-        trashOwnerFolder(store, owner.id);
+        if (const auto problem = trashOwnerFolder(store, owner))
+            notTrashed.append(*problem);
         if (LoginVaultAccess* vault = store.loginVault())
             vault->deleteLogins(owner.kind, owner.id, owner.name);
     }
     // A purged record can't come back, so no step may lead back to it.
     store.clearUndoHistory();
+    if (!notTrashed.isEmpty())
+        store.setLastError(notTrashed.join(QLatin1Char('\n')));
 }
 } // namespace
 

@@ -3,7 +3,6 @@
 #include "store/core/Store.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -48,13 +47,19 @@ bool open(const QUrl& url, const Refused& refused) {
     // A link without a scheme could read as one of xdg-open's own options.
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
+    // Without xdg-open nothing is tried: Qt's own opener would start a browser it guesses at
+    // unwatched, or only print that it found none, and the user would never hear of it.
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!program.isEmpty())
-        return startWatched(program, {url.toString(QUrl::FullyEncoded)}, refused);
-    return QDesktopServices::openUrl(url);
+    if (program.isEmpty())
+        return false;
+    return startWatched(program, {url.toString(QUrl::FullyEncoded)}, refused);
 }
 
 QString refusal(const QUrl& url) {
+    return refusal(url, url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : QString());
+}
+
+QString refusal(const QUrl& url, const QString& shownAs) {
     const QString scheme = url.scheme().toLower();
     if (scheme == u"mailto")
         return QStringLiteral("No e-mail program could be opened for ") + url.path() + QLatin1Char('.');
@@ -65,7 +70,7 @@ QString refusal(const QUrl& url) {
         const QString path = url.toLocalFile();
         return (QFileInfo(path).isDir() ? QStringLiteral("No file manager could be opened for ")
                                         : QStringLiteral("No program could be opened for ")) +
-               QDir::toNativeSeparators(path) + QLatin1Char('.');
+               shownAs + QLatin1Char('.');
     }
     if (scheme == u"tel")
         return QStringLiteral("No program could be opened to call ") + url.path() + QLatin1Char('.');
@@ -73,7 +78,10 @@ QString refusal(const QUrl& url) {
 }
 
 bool open(Store& store, const QUrl& url) {
-    const QString sentence = refusal(url);
+    return open(store, url, refusal(url));
+}
+
+bool open(Store& store, const QUrl& url, const QString& sentence) {
     // The refusal comes from the event loop, when the store may be gone.
     const Refused told = [live = QPointer<Store>(&store), sentence] {
         if (live)

@@ -21,16 +21,19 @@ using Refused = std::function<void()>;
 // the event loop, never from within this call.
 bool startWatched(const QString& program, const QStringList& arguments, const Refused& refused);
 
-// xdg-open, found in the PATH, watched; without it, Qt's own opener, which can only say whether it
-// started. False when nothing started.
+// xdg-open, found in the PATH, watched. False when nothing started, also when there is no xdg-open.
 bool open(const QUrl& url, const Refused& refused);
 
 // What the user is told when nothing opened `url`: "No e-mail program could be opened for
 // ann@example.com."
 QString refusal(const QUrl& url);
+// The same naming a local file or folder as `shownAs`, the way the user knows it, not by its path.
+QString refusal(const QUrl& url, const QString& shownAs);
 
 // open(), a refusal told as refusal() in Store::lastError, at once or when the program gives up.
 // False when nothing started.
 bool open(Store& store, const QUrl& url);
+// The same telling `refused` instead.
+bool open(Store& store, const QUrl& url, const QString& refused);
 
 } // namespace Opener

@@ -13,12 +13,13 @@ QIcon FileActions::icon(const QString& filePath) {
     return QIcon::fromTheme(type.iconName(), generic);
 }
 
-void FileActions::open(Store& store, const QString& filePath) {
+void FileActions::open(Store& store, const QString& filePath, const QString& name) {
     if (!QFileInfo(filePath).isFile())
         return;
-    Opener::open(store, QUrl::fromLocalFile(filePath));
+    const QUrl url = QUrl::fromLocalFile(filePath);
+    Opener::open(store, url, Opener::refusal(url, name));
 }
 
-void FileActions::showInFolder(Store& store, const QString& filePath) {
-    ::showInFolder(store, filePath);
+void FileActions::showInFolder(Store& store, const QString& filePath, const QString& name) {
+    ::showInFolder(store, filePath, name);
 }

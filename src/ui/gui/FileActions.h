@@ -13,7 +13,8 @@ namespace FileActions {
 // The icon theme's icon for the file's type, guessed from its name (the file need not exist).
 QIcon icon(const QString& filePath);
 
-void open(Store& store, const QString& filePath);
-void showInFolder(Store& store, const QString& filePath);
+// `name` is the file as the user knows it, which a refusal names rather than the stored copy.
+void open(Store& store, const QString& filePath, const QString& name);
+void showInFolder(Store& store, const QString& filePath, const QString& name);
 
 } // namespace FileActions

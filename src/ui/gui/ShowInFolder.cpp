@@ -1,5 +1,6 @@
 #include "ui/gui/ShowInFolder.h"
 
+#include "model/core/Fmt.h"
 #include "store/core/Store.h"
 #include "ui/core/Opener.h"
 
@@ -18,8 +19,13 @@ const QString path = QStringLiteral("/org/freedesktop/FileManager1");
 // waiting for nothing.
 constexpr int answerTimeoutMs = 5000;
 
-void openFolder(Store& store, const QString& filePath) {
-    Opener::open(store, QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+QUrl folderOf(const QString& filePath) {
+    return QUrl::fromLocalFile(QFileInfo(filePath).absolutePath());
+}
+
+void openFolder(Store& store, const QString& filePath, const QString& refused) {
+    const QUrl folder = folderOf(filePath);
+    Opener::open(store, folder, refused.isEmpty() ? Opener::refusal(folder) : refused);
 }
 } // namespace
 
@@ -27,16 +33,26 @@ QStringList ShowInFolder::itemUris(const QString& filePath) {
     return {QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded)};
 }
 
-void ShowInFolder::show(Store& store, const QString& filePath, const QDBusConnection& bus) {
-    show(store, QStringList{filePath}, bus);
+void ShowInFolder::show(Store& store, const QString& filePath, const QDBusConnection& bus,
+                        const QString& refused) {
+    show(store, QStringList{filePath}, bus, refused);
 }
 
-void ShowInFolder::show(Store& store, const QStringList& filePaths, const QDBusConnection& bus) {
+QString ShowInFolder::savedButNotShown(const QStringList& filePaths) {
+    const QString saved =
+        filePaths.size() == 1
+            ? QFileInfo(filePaths.constFirst()).fileName() + QStringLiteral(" was saved. ")
+            : Fmt::count(filePaths.size(), QStringLiteral("file")) + QStringLiteral(" were saved. ");
+    return saved + Opener::refusal(folderOf(filePaths.value(0)));
+}
+
+void ShowInFolder::show(Store& store, const QStringList& filePaths, const QDBusConnection& bus,
+                        const QString& refused) {
     if (filePaths.isEmpty())
         return;
     const QString filePath = filePaths.constFirst();
     if (!bus.isConnected()) {
-        openFolder(store, filePath);
+        openFolder(store, filePath, refused);
         return;
     }
     QStringList uris;
@@ -48,9 +64,9 @@ void ShowInFolder::show(Store& store, const QStringList& filePaths, const QDBusC
     auto* watcher =
         new QDBusPendingCallWatcher(bus.asyncCall(call, answerTimeoutMs), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [watcher, filePath, live = QPointer<Store>(&store)] {
+                     [watcher, filePath, refused, live = QPointer<Store>(&store)] {
                          if (watcher->isError() && live)
-                             openFolder(*live, filePath);
+                             openFolder(*live, filePath, refused);
                          watcher->deleteLater();
                      });
 }
@@ -61,4 +77,19 @@ void showInFolder(Store& store, const QString& filePath) {
 
 void showInFolder(Store& store, const QStringList& filePaths) {
     ShowInFolder::show(store, filePaths, QDBusConnection::sessionBus());
+}
+
+void showInFolder(Store& store, const QString& filePath, const QString& name) {
+    ShowInFolder::show(store, filePath, QDBusConnection::sessionBus(),
+                       Opener::refusal(folderOf(filePath), QStringLiteral("the folder of ") + name));
+}
+
+void showSavedInFolder(Store& store, const QString& filePath) {
+    showSavedInFolder(store, QStringList{filePath});
+}
+
+void showSavedInFolder(Store& store, const QStringList& filePaths) {
+    if (!filePaths.isEmpty())
+        ShowInFolder::show(store, filePaths, QDBusConnection::sessionBus(),
+                           ShowInFolder::savedButNotShown(filePaths));
 }

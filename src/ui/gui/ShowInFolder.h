@@ -15,13 +15,23 @@ namespace ShowInFolder {
 QStringList itemUris(const QString& filePath);
 
 // Asks the file manager on `bus` without waiting for it; the folder is opened instead when `bus`
-// isn't connected, no file manager is registered or it answers with an error.
-void show(Store& store, const QString& filePath, const QDBusConnection& bus);
+// isn't connected, no file manager is registered or it answers with an error. When nothing opens
+// it, `refused` is told, by default the opener's sentence naming the folder.
+void show(Store& store, const QString& filePath, const QDBusConnection& bus, const QString& refused = {});
 // The same for several files of one folder, all selected.
-void show(Store& store, const QStringList& filePaths, const QDBusConnection& bus);
+void show(Store& store, const QStringList& filePaths, const QDBusConnection& bus,
+          const QString& refused = {});
+
+// What a save that worked but couldn't be shown says: first that the files were saved.
+QString savedButNotShown(const QStringList& filePaths);
 
 } // namespace ShowInFolder
 
 // ShowInFolder::show on the session bus.
 void showInFolder(Store& store, const QString& filePath);
 void showInFolder(Store& store, const QStringList& filePaths);
+// The same for a stored file the user knows as `name`, which a refusal names.
+void showInFolder(Store& store, const QString& filePath, const QString& name);
+// The same for files just saved: a refusal says first that they were saved.
+void showSavedInFolder(Store& store, const QString& filePath);
+void showSavedInFolder(Store& store, const QStringList& filePaths);

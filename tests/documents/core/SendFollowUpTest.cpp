@@ -268,6 +268,63 @@ private Q_SLOTS:
         QCOMPARE(SendFollowUp::waiting(settings()), QList<QUuid>{testId(7)});
     }
 
+    // The e-mail program gives up while the did-you-send question is on screen, and the user
+    // answers yes out of habit: the e-mail never went, so nothing is marked.
+    void aRefusalWhileAskingLeavesItUnsent_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<bool>("reminder");
+        QTest::newRow("quote") << "quote" << false;
+        QTest::newRow("invoice") << "invoice" << false;
+        QTest::newRow("invoice reminder") << "invoice" << true;
+    }
+    void aRefusalWhileAskingLeavesItUnsent() {
+        QFETCH(QString, document);
+        QFETCH(bool, reminder);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Invoice invoice = Invoice::create();
+        invoice.number = QStringLiteral("INV-1");
+        if (reminder)
+            invoice.sentAt = localTime(2024, 3, 1, 9);
+        Quote quote = Quote::create();
+        quote.number = QStringLiteral("Q-1");
+        store.update([&](Database& db) {
+            db.invoices = {invoice};
+            db.quotes = {quote};
+        });
+        const QUuid id = document == u"quote" ? quote.id : invoice.id;
+        // As the e-mail flow does: the refusal is prepared, then the hand-off is remembered.
+        const auto refused = SendFollowUp::whenRefused(store, settings(), id, reminder, true);
+        if (reminder)
+            SendFollowUp::reminderOpened(settings(), id);
+        else
+            SendFollowUp::opened(settings(), id);
+
+        class RefusedWhileAsking : public FollowUpQuestions {
+        public:
+            std::function<void(const QString&)> refused;
+            bool canAsk() override { return true; }
+            Answer askSent(const QString&) override { return refuseAndSayYes(); }
+            Answer askReminded(const QString&) override { return refuseAndSayYes(); }
+
+        private:
+            Answer refuseAndSayYes() {
+                refused(QStringLiteral("No e-mail program could be opened."));
+                return Answer::sent;
+            }
+        } questions;
+        questions.refused = refused;
+        SendFollowUp::askNow(store, settings(), questions);
+
+        QCOMPARE(store.db().quotes[0].sentAt, std::nullopt);
+        QCOMPARE(store.db().invoices[0].sentAt, invoice.sentAt);
+        QCOMPARE(store.db().invoices[0].lastReminderAt, std::nullopt);
+        QVERIFY(SendFollowUp::waiting(settings()).isEmpty());
+        QVERIFY(SendFollowUp::reminders(settings()).isEmpty());
+        QCOMPARE(store.lastError(),
+                 std::optional<QString>(QStringLiteral("No e-mail program could be opened.")));
+    }
+
     void scheduling() {
         FreshDataDir dir;
         Store store{dir.options()};

@@ -6,7 +6,6 @@
 #include "expenses/core/Suppliers.h"
 #include "store/core/Store.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -52,10 +51,6 @@ struct Sheet {
 class ExpenseDraftTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    }
-
     void canSave_data() {
         QTest::addColumn<double>("cost");
         QTest::addColumn<QString>("description");

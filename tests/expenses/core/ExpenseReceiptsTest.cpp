@@ -51,10 +51,6 @@ struct Receipts {
 class ExpenseReceiptsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    }
-
     void storedAsReceiptUuidAndTheFilesOwnName() {
         Receipts r;
         const ProjectFile a = r.copy(QStringLiteral("Café receipt 1.pdf"));

@@ -20,11 +20,6 @@ namespace AttachmentsTestFile {
 class AttachmentsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        // Removed files go to the trash, which lives under the test-mode data location.
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    }
-
     void theSizeLimitIsTwentyFiveMebibytes_data() {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("added");

@@ -85,10 +85,6 @@ struct Owners {
 class BinTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        // Purges move folders to the trash, which lives under the test-mode data location.
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    }
     void cleanup() { Clock::setNow(std::nullopt); }
 
     void binItemsGetTheirTitlesAndSubtitles() {
