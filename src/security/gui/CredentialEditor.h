@@ -35,6 +35,8 @@ public:
     void showCredential(const Credential& credential);
     // Saves a typed password not saved yet.
     void commitPassword();
+    // The same, or saves again a password the keyring refused that the field still shows.
+    void commitPasswordAgain();
 
     // "https://" and the trimmed address, unless it names a scheme already.
     static QString displayUrl(const QString& url);
@@ -75,6 +77,7 @@ private:
     QUuid m_id;
     bool m_legacy = false;
     std::optional<QString> m_pending;
+    std::optional<QString> m_refused;
     std::optional<QString> m_error;
     QAbstractButton* m_remove = nullptr;
     QLineEdit* m_name;
