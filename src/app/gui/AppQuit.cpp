@@ -1,27 +1,64 @@
 #include "app/gui/AppQuit.h"
 
 #include "security/core/LoginVault.h"
+#include "security/core/LoginVaultPurge.h"
 #include "security/core/OwnerLogins.h"
 #include "security/gui/CredentialEditor.h"
 #include "store/core/Store.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 bool quitting = false;
-// Between the save and the end: the keyring or the user is still to answer.
-bool settling = false;
+int terminations = 0;
+
+// One quit between its start and its end: the save, the keyring's second and the question. It
+// owns what it asks, so a question can't outlive its quit, nor a quit its question.
+class QuitRun : public QObject {
+public:
+    explicit QuitRun(AppQuit::Trigger trigger) : QObject(qApp), trigger(trigger) {}
+    // The question goes with the quit, answering nothing.
+    ~QuitRun() override {
+        if (question) {
+            question->disconnect(this);
+            delete question;
+        }
+    }
+    const AppQuit::Trigger trigger;
+    QPointer<QWidget> question;
+};
+
+// The quit under way, if any: while it is, a Quit from the user does nothing more.
+QPointer<QuitRun>& current() {
+    static QPointer<QuitRun> run;
+    return run;
+}
+
+// Ends the quit without quitting: the next Quit starts afresh.
+void abandon(QuitRun* run) {
+    if (current() == run)
+        current() = nullptr;
+    run->deleteLater();
+}
 
 AppQuit::UnsavedQuestion& unsavedQuestion() {
     static AppQuit::UnsavedQuestion current;
+    return current;
+}
+
+AppQuit::SaveFailureQuestion& failureQuestion() {
+    static AppQuit::SaveFailureQuestion current;
     return current;
 }
 
@@ -36,30 +73,32 @@ std::function<void()>& finishStep() {
     return current;
 }
 
-// The typed passwords the keyring refused since the quit began (earlier ones were told where they
-// happened).
-QList<LoginVault::Unsaved>& refusedWhileQuitting() {
-    static QList<LoginVault::Unsaved> refused;
-    return refused;
+template <class Each> void eachVault(Each each) {
+    each(LoginVault::clients(), LoginOwner::client);
+    each(LoginVault::projects(), LoginOwner::project);
 }
 
-// The typed passwords not in the keyring: refused since the quit began, and still out.
-QList<std::pair<QString, QString>> unsavedLogins() {
-    for (LoginVault* vault : {&LoginVault::clients(), &LoginVault::projects()})
-        refusedWhileQuitting() += vault->takeRefused();
-    QList<LoginVault::Unsaved> saves = refusedWhileQuitting();
-    for (LoginVault* vault : {&LoginVault::clients(), &LoginVault::projects()})
-        saves += vault->unsaved();
-    QList<std::pair<QString, QString>> logins;
-    for (const LoginVault::Unsaved& save : std::as_const(saves))
-        logins.append({save.login, save.ownerName});
-    return logins;
+// The typed passwords the keyring doesn't hold, of owners the user still has once the quit
+// ended (the undo history goes with it): refused, then still out.
+QList<AppQuit::UnsavedPassword> passwordsNotInKeyring() {
+    const Store* store = Store::current();
+    QList<AppQuit::UnsavedPassword> passwords;
+    eachVault([&](const LoginVault& vault, LoginOwner kind) {
+        const auto add = [&](const QList<LoginVault::Unsaved>& saves, bool refused) {
+            for (const LoginVault::Unsaved& save : saves)
+                if (!store || LoginVaultPurge::kept(store->db(), kind, save.owner))
+                    passwords.append({save.login, save.ownerName, refused});
+        };
+        add(vault.refused(), true);
+        add(vault.unsaved(), false);
+    });
+    return passwords;
 }
 
 // `answer` wrapped so that only the first of the calls made to it goes through.
-std::function<void(bool)> onlyOnce(std::function<void(bool)> answer) {
-    auto pending = std::make_shared<std::function<void(bool)>>(std::move(answer));
-    return [pending](bool value) {
+template <class T> std::function<void(T)> onlyOnce(std::function<void(T)> answer) {
+    auto pending = std::make_shared<std::function<void(T)>>(std::move(answer));
+    return [pending](T value) {
         if (const auto call = std::exchange(*pending, nullptr))
             call(value);
     };
@@ -75,45 +114,114 @@ void afterSaves(QObject* context, int ms, std::function<void(bool settled)> done
         context, [context, once] { LoginVault::projects().whenSaved(context, [once] { once(true); }); });
 }
 
-// Every password typed and not yet handed to the keyring, handed now: its save changes the
-// workspace the quit's save writes.
+// Every password typed and not yet in the keyring, handed to it now (a refused one again): its
+// save changes the workspace the quit's save writes.
 void commitTypedPasswords() {
     for (QWidget* window : QApplication::topLevelWidgets())
         for (CredentialEditor* editor : window->findChildren<CredentialEditor*>())
-            editor->commitPassword();
+            editor->commitPasswordAgain();
 }
 
-void askAboutUnsaved(const QString& text, std::function<void(bool)> answer) {
+// The window a question of the quit stands over: the main window, which lives as long as the
+// program, never whichever window happens to be active.
+QWidget* questionParent() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(window) && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// A question of the quit: it blocks the whole program while it is open, and answers `gone` when
+// it goes without an answer (its window closed with the program's, or the quit ended).
+QMessageBox* question(QuitRun* run, const QString& title, const QString& text, const QString& detail) {
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, questionParent());
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(detail);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    run->question = box;
+    return box;
+}
+
+void askAboutUnsaved(QuitRun* run, const AppQuit::UnsavedText& text, std::function<void(bool)> answer) {
+    const auto once = onlyOnce(std::move(answer));
     if (unsavedQuestion()) {
-        unsavedQuestion()(text, std::move(answer));
+        unsavedQuestion()(text.text, [run = QPointer<QuitRun>(run), once](bool quit) {
+            if (run)
+                once(quit);
+        });
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quit Tamrel Studio?"), text,
-                                QMessageBox::NoButton, QApplication::activeWindow());
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QStringLiteral("The keyring hasn't taken it yet. If you quit now, it is lost."));
+    QMessageBox* box = question(run, QStringLiteral("Quit Tamrel Studio?"), text.text, text.detail);
     QPushButton* quit = box->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    const auto once = onlyOnce(std::move(answer));
     QObject::connect(box, &QDialog::finished, box, [box, quit, once] { once(box->clickedButton() == quit); });
+    QObject::connect(box, &QObject::destroyed, run, [once] { once(false); });
     // Taken meanwhile: nothing is left to ask about. Refused: the user still decides.
     afterSaves(box, -1, [box, once](bool) {
-        if (!unsavedLogins().isEmpty())
+        if (!passwordsNotInKeyring().isEmpty())
             return;
         once(true);
         box->close();
     });
-    box->open();
+    box->show();
+}
+
+void askAboutFailure(QuitRun* run, const QString& error,
+                     std::function<void(AppQuit::SaveFailureChoice)> answer) {
+    using Choice = AppQuit::SaveFailureChoice;
+    const auto once = onlyOnce(std::move(answer));
+    if (failureQuestion()) {
+        failureQuestion()(error, [run = QPointer<QuitRun>(run), once](Choice choice) {
+            if (run)
+                once(choice);
+        });
+        return;
+    }
+    QMessageBox* box =
+        question(run, QStringLiteral("Something went wrong"), error,
+                 QStringLiteral("Your latest changes aren't saved. If you quit now, they are lost."));
+    QPushButton* retry = box->addButton(QStringLiteral("Try Again"), QMessageBox::AcceptRole);
+    QPushButton* quit = box->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(retry);
+    box->setEscapeButton(cancel);
+    QObject::connect(box, &QDialog::finished, box, [box, retry, quit, once] {
+        once(box->clickedButton() == quit    ? Choice::quitAnyway
+             : box->clickedButton() == retry ? Choice::tryAgain
+                                             : Choice::cancel);
+    });
+    QObject::connect(box, &QObject::destroyed, run, [once] { once(Choice::cancel); });
+    box->show();
+}
+
+// Saves now; on a failure asks, then tries again, goes on or stays, as answered.
+void saveAsking(QuitRun* run, QPointer<Store> store, std::function<void(bool)> done) {
+    const std::optional<QString> failure = store->saveNow().error;
+    if (!failure) {
+        done(true);
+        return;
+    }
+    // Shown here, not again in the window's own alert.
+    store->setLastError(std::nullopt);
+    askAboutFailure(run, *failure, [run, store, done](AppQuit::SaveFailureChoice choice) {
+        if (choice == AppQuit::SaveFailureChoice::tryAgain && store)
+            saveAsking(run, store, done);
+        else
+            done(choice == AppQuit::SaveFailureChoice::quitAnyway);
+    });
 }
 
 void finishQuit() {
     if (quitting)
         return;
     quitting = true;
+    if (QuitRun* run = current()) {
+        current() = nullptr;
+        run->deleteLater();
+    }
     // The undo history goes with the process: keyring items of owners only it could bring back
     // go too, within the quit's second.
     if (Store* store = Store::current())
@@ -121,52 +229,52 @@ void finishQuit() {
     afterSaves(qApp, AppQuit::fallbackDelayMs / 2, [](bool) { finishStep()(); });
 }
 
-AppQuit::SaveFailureQuestion& question() {
-    static AppQuit::SaveFailureQuestion current;
-    return current;
-}
-
-AppQuit::SaveFailureChoice askAboutFailure(const QString& error, QWidget* parent) {
-    if (question())
-        return question()(error);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Something went wrong"), error, QMessageBox::NoButton,
-                    parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QStringLiteral("Your latest changes aren't saved. If you quit now, they are lost."));
-    QPushButton* retry = box.addButton(QStringLiteral("Try Again"), QMessageBox::AcceptRole);
-    QPushButton* quit = box.addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(retry);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == quit)
-        return AppQuit::SaveFailureChoice::quitAnyway;
-    if (box.clickedButton() == retry)
-        return AppQuit::SaveFailureChoice::tryAgain;
-    return AppQuit::SaveFailureChoice::cancel;
+// The keyring gets the quit's second to take what was typed (a read, then a write); the event
+// loop runs meanwhile, so their answers arrive. Then the user is asked about what it didn't take,
+// unless a termination asked for the quit.
+void settle(QuitRun* run) {
+    afterSaves(run, AppQuit::fallbackDelayMs, [run](bool) {
+        const QList<AppQuit::UnsavedPassword> unsaved = passwordsNotInKeyring();
+        if (unsaved.isEmpty() || run->trigger == AppQuit::Trigger::signal) {
+            finishQuit();
+            return;
+        }
+        askAboutUnsaved(run, AppQuit::unsavedText(unsaved), [run](bool quit) {
+            if (quit)
+                finishQuit();
+            else
+                abandon(run);
+        });
+    });
 }
 } // namespace
 
 void AppQuit::setSaveFailureQuestion(SaveFailureQuestion replacement) {
-    question() = std::move(replacement);
+    failureQuestion() = std::move(replacement);
 }
 
-bool AppQuit::saveBeforeQuit(Store& store, QWidget* parent) {
-    for (;;) {
-        const std::optional<QString> failure = store.saveNow().error;
-        if (!failure)
-            return true;
-        // Shown here, not again in the window's own alert.
-        store.setLastError(std::nullopt);
-        switch (askAboutFailure(*failure, parent)) {
-        case SaveFailureChoice::tryAgain:
-            continue;
-        case SaveFailureChoice::quitAnyway:
-            return true;
-        case SaveFailureChoice::cancel:
-            return false;
-        }
+void AppQuit::saveBeforeQuit(Store& store, QObject* context, std::function<void(bool)> done) {
+    auto* run = new QuitRun(Trigger::user);
+    QObject::connect(context, &QObject::destroyed, run, [run] { delete run; });
+    saveAsking(run, &store, [run, done = std::move(done)](bool proceed) {
+        run->deleteLater();
+        done(proceed);
+    });
+}
+
+bool AppQuit::saveOrSay(Store& store) {
+    static QString told;
+    const SaveResult saved = store.saveNow();
+    if (saved.ok())
+        return true;
+    // No window can show it any more.
+    store.setLastError(std::nullopt);
+    if (saved.error && *saved.error != told) {
+        told = *saved.error;
+        std::fprintf(stderr, "Tamrel Studio: %s\n", qPrintable(told));
+        std::fflush(stderr);
     }
+    return false;
 }
 
 bool AppQuit::isQuitting() {
@@ -174,51 +282,62 @@ bool AppQuit::isQuitting() {
 }
 
 void AppQuit::now(Trigger trigger) {
+    if (trigger == Trigger::signal && ++terminations > 1)
+        forcedExit("a second termination signal came while quitting");
     if (quitting)
         return;
-    if (settling) {
-        // A termination while the keyring or the user is still to answer doesn't wait for them.
-        if (trigger == Trigger::signal)
-            finishQuit();
-        return;
+    if (current()) {
+        if (trigger == Trigger::user)
+            return;
+        // A termination while the keyring or the user is still to answer: the question goes,
+        // and the quit goes on without asking.
+        delete current().data();
     }
     // Dialogs first, so nothing is left half-answered and the save below sees the final state.
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
             dialog->reject();
-    for (LoginVault* vault : {&LoginVault::clients(), &LoginVault::projects()})
-        vault->takeRefused();
-    refusedWhileQuitting().clear();
+    // Refusals told before are not asked about again, but a password a field still holds is
+    // handed over again below.
+    eachVault([](LoginVault& vault, LoginOwner) { vault.clearRefused(); });
     commitTypedPasswords();
-    if (Store* store = Store::current())
-        if (!saveBeforeQuit(*store, QApplication::activeWindow()))
-            return;
-    settling = true;
-    // The keyring gets the quit's second to take what was typed (a read, then a write); the
-    // event loop runs meanwhile, so their answers arrive.
-    auto* waiting = new QObject(qApp);
-    afterSaves(waiting, fallbackDelayMs, [waiting, trigger](bool) {
-        const QList<std::pair<QString, QString>> unsaved = unsavedLogins();
-        const auto go = [waiting](bool quit) {
-            waiting->deleteLater();
-            settling = false;
-            if (quit)
-                finishQuit();
-        };
-        if (unsaved.isEmpty() || trigger == Trigger::signal) {
-            go(true);
-            return;
-        }
-        askAboutUnsaved(unsavedText(unsaved), go);
+    auto* run = new QuitRun(trigger);
+    current() = run;
+    Store* store = Store::current();
+    if (!store) {
+        settle(run);
+        return;
+    }
+    if (trigger == Trigger::signal) {
+        saveOrSay(*store);
+        settle(run);
+        return;
+    }
+    saveAsking(run, store, [run](bool proceed) {
+        if (proceed)
+            settle(run);
+        else
+            abandon(run);
     });
 }
 
-QString AppQuit::unsavedText(const QList<std::pair<QString, QString>>& logins) {
+AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& passwords) {
     QStringList sentences;
-    for (const auto& [login, owner] : logins)
-        sentences << OwnerLogins::passwordOf(login, owner) + QStringLiteral(" isn't saved yet.");
+    bool anyRefused = false;
+    for (const UnsavedPassword& password : passwords) {
+        anyRefused = anyRefused || password.refused;
+        const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
+        sentences << (password.refused ? OwnerLogins::unsavedMessage(named) : named + QStringLiteral(" isn't saved yet."));
+    }
     sentences.removeDuplicates();
-    return sentences.join(QLatin1Char('\n'));
+    const bool one = sentences.size() == 1;
+    QString detail;
+    if (!anyRefused)
+        detail = one ? QStringLiteral("The keyring hasn't taken it yet. ")
+                     : QStringLiteral("The keyring hasn't taken them yet. ");
+    detail += one ? QStringLiteral("If you quit now, it is lost.")
+                  : QStringLiteral("If you quit now, they are lost.");
+    return {sentences.join(QLatin1Char('\n')), detail};
 }
 
 void AppQuit::setUnsavedQuestion(UnsavedQuestion question) {
@@ -228,13 +347,14 @@ void AppQuit::setUnsavedQuestion(UnsavedQuestion question) {
 void AppQuit::setFinish(std::function<void()> finish) {
     finishStep() = finish ? std::move(finish) : defaultFinish;
     quitting = false;
-    settling = false;
+    terminations = 0;
+    delete current().data();
 }
 
-void AppQuit::forcedExit() {
+void AppQuit::forcedExit(const char* why) {
     if (Store* store = Store::current())
-        store->saveNow();
-    std::fputs("Tamrel Studio: quitting did not finish within a second; the process was ended.\n", stderr);
+        saveOrSay(*store);
+    std::fprintf(stderr, "Tamrel Studio: %s; the process was ended.\n", why);
     std::fflush(nullptr);
     std::_Exit(forcedExitStatus);
 }

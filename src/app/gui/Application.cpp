@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -45,8 +46,9 @@ void onTerminationSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
 }
 
-// A session ending or `kill` sends SIGTERM: it goes through the orderly quit, so the workspace
-// is saved first. Installed before anything else; the byte waits until the event loop runs.
+// A session ending or `kill` sends SIGTERM, a closed terminal or a logout SIGHUP: each goes
+// through the orderly quit, so the workspace is saved first. Installed before anything else; the
+// byte waits until the event loop runs. A signal ignored from the start (nohup) stays ignored.
 void catchTermination() {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
         return;
@@ -54,8 +56,37 @@ void catchTermination() {
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction before {};
+        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN && number != SIGTERM)
+            continue;
+        sigaction(number, &action, nullptr);
+    }
+}
+
+QtMessageHandler displayLossPassedOn = nullptr;
+
+// Losing the display (the X server or compositor gone) is reported by Qt, which then ends the
+// process at once (exit() or _exit(), from within the event loop): the workspace is saved as it
+// is told, while the store is whole and nothing has been torn down. Nothing can be asked, and the
+// keyring can't be waited for.
+void saveOnDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    static bool saving = false;
+    if (type == QtWarningMsg && !saving &&
+        (message.startsWith(QLatin1String("The X11 connection broke")) ||
+         message.startsWith(QLatin1String("The Wayland connection")))) {
+        saving = true;
+        if (Store* store = Store::current()) {
+            // Nothing on screen may react: the display is gone.
+            const QSignalBlocker quiet(store);
+            AppQuit::saveOrSay(*store);
+        }
+        saving = false;
+    }
+    if (displayLossPassedOn)
+        displayLossPassedOn(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 } // namespace
 
@@ -143,11 +174,10 @@ int Application::run(int argc, char** argv) {
     // written out and the exit status says the quit did not go well.
     bool finalSaveFailed = false;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &store, [&] {
-        if (const SaveResult saved = store.saveNow(); !saved.ok()) {
+        if (!AppQuit::saveOrSay(store))
             finalSaveFailed = true;
-            std::fprintf(stderr, "Tamrel Studio: %s\n", qPrintable(*saved.error));
-        }
     });
+    displayLossPassedOn = qInstallMessageHandler(saveOnDisplayLoss);
 
     LaunchMarks::watch(window);
     window.show();

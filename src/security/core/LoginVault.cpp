@@ -4,6 +4,7 @@
 #include "security/core/Keyring.h"
 #include "security/core/SecretMemory.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -207,13 +208,18 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
                              const QString& ownerName, const QList<Credential>& credentials, QObject* context,
                              FailureAnswer done) {
     const int ticket = m_nextTicket++;
-    m_saving.insert(ticket, {owner, loginText(credentials, credential), ownerName, credential});
+    // This save decides what the login holds: an earlier refusal of it is no longer the question.
+    withdrawRefused(owner, credential);
+    m_saving.insert(ticket, {owner, credential, loginText(credentials, credential), ownerName});
     m_names.insert(owner, ownerName);
     const QPointer<QObject> target(context);
-    const FailureAnswer reply = [this, ticket, target,
+    const FailureAnswer reply = [this, ticket, target, refusedDigest = digest(password),
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
-        if (failure)
-            m_refused.append(m_saving.value(ticket));
+        if (failure) {
+            const Unsaved save = m_saving.value(ticket);
+            withdrawRefused(save.owner, save.credential);
+            m_refused.append({save, refusedDigest});
+        }
         if (target)
             done(failure);
         finishSave(ticket);
@@ -245,6 +251,33 @@ void LoginVault::writeChanged(const QUuid& owner, const QString& ownerName,
                   written(owner, before, next, failure.has_value());
                   done(failure);
               });
+    });
+}
+
+QList<LoginVault::Unsaved> LoginVault::refused() const {
+    QList<Unsaved> saves;
+    for (const Refusal& refusal : m_refused)
+        saves.append(refusal.save);
+    return saves;
+}
+
+QByteArray LoginVault::digest(const QString& password) {
+    return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
+}
+
+void LoginVault::withdrawRefused(const QUuid& owner, const QUuid& credential) {
+    m_refused.removeIf([&](const Refusal& refusal) {
+        return refusal.save.owner == owner && refusal.save.credential == credential;
+    });
+}
+
+void LoginVault::keptInKeyring(const QUuid& owner, const QByteArray& data) {
+    if (m_refused.isEmpty())
+        return;
+    const Passwords held = readEntries(data).value_or(Passwords());
+    m_refused.removeIf([&](const Refusal& refusal) {
+        return refusal.save.owner == owner &&
+               digest(held.value(idText(refusal.save.credential))) == refusal.digest;
     });
 }
 
@@ -369,6 +402,7 @@ std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QStrin
         if (!keyring().remove(service(), idText(owner)))
             return Vault::Failure::noKey;
         removed(owner);
+        keptInKeyring(owner, write.data);
         return std::nullopt;
     case Write::Kind::store:
         break;
@@ -376,6 +410,7 @@ std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QStrin
     if (!keyring().store(service(), idText(owner), label(ownerName), write.data))
         return Vault::Failure::noKey;
     m_stored.insert(owner);
+    keptInKeyring(owner, write.data);
     return std::nullopt;
 }
 
@@ -395,16 +430,20 @@ void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList
         return;
     case Write::Kind::remove:
         keyring().removeLater(m_guard.get(), service(), idText(owner), [this, owner, answer](bool ok) {
-            if (ok)
+            if (ok) {
                 removed(owner);
+                keptInKeyring(owner, "[]");
+            }
             answer(ok);
         });
         return;
     case Write::Kind::store:
         keyring().storeLater(m_guard.get(), service(), idText(owner), label(ownerName), write.data,
-                             [this, owner, answer](bool ok) {
-                                 if (ok)
+                             [this, owner, answer, data = write.data](bool ok) {
+                                 if (ok) {
                                      m_stored.insert(owner);
+                                     keptInKeyring(owner, data);
+                                 }
                                  answer(ok);
                              });
         return;

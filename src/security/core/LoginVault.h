@@ -73,15 +73,19 @@ public:
     // name, in the order typed.
     struct Unsaved {
         QUuid owner;
+        QUuid credential;
         QString login;
         QString ownerName;
-        QUuid credential;
     };
     QList<Unsaved> unsaved() const { return m_saving.values(); }
     // Whether a typed password of this login is on its way to the keyring.
     bool isSaving(const QUuid& owner, const QUuid& credential) const;
-    // The typed passwords the keyring refused since the last call.
-    QList<Unsaved> takeRefused() { return std::exchange(m_refused, {}); }
+    // The typed passwords the keyring refused and doesn't hold: one per login, the latest; a
+    // later save of the login, or a write of the owner's item that carries the refused text,
+    // withdraws it.
+    QList<Unsaved> refused() const;
+    // Forgets the refusals (they were told where they happened).
+    void clearRefused() { m_refused.clear(); }
     // Calls `done` on `context` once no save or clean-up of this vault is out (at once when none
     // is); dropped when the context is gone by then.
     void whenSaved(QObject* context, std::function<void()> done);
@@ -199,7 +203,16 @@ private:
     QHash<QUuid, QString> m_names;
     // Saves out, by ticket (in the order started), and clean-ups out.
     QMap<int, Unsaved> m_saving;
-    QList<Unsaved> m_refused;
+    // A refusal keeps a digest of the refused text, not the text: enough to see it written later.
+    struct Refusal {
+        Unsaved save;
+        QByteArray digest;
+    };
+    QList<Refusal> m_refused;
+    static QByteArray digest(const QString& password);
+    void withdrawRefused(const QUuid& owner, const QUuid& credential);
+    // A write of the owner's item holding `data` was taken: refusals of texts it carries go.
+    void keptInKeyring(const QUuid& owner, const QByteArray& data);
     int m_nextTicket = 0;
     int m_cleaning = 0;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_whenSaved;

@@ -118,3 +118,7 @@ QString LoginVaultPurge::keptMessage(LoginOwner kind, const QString& ownerName) 
            QStringLiteral("”; unlock the keyring and remove them in your keyring app (Passwords and Keys, "
                           "KDE Wallet).");
 }
+
+bool LoginVaultPurge::kept(const Database& db, LoginOwner kind, const QUuid& owner) {
+    return loginVaultPurgeHolds(db, kind, owner);
+}

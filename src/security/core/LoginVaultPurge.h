@@ -21,6 +21,8 @@ public:
     static QString keptMessage(LoginOwner kind, const QString& ownerName);
     // Whether the owner is in the workspace, its bin or a state undo or redo can go to.
     static bool reachable(const Store& store, LoginOwner kind, const QUuid& owner);
+    // Whether the owner is in `db` or its bin: what stays reachable once the undo history is gone.
+    static bool kept(const Database& db, LoginOwner kind, const QUuid& owner);
 
 private:
     void sweep();

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QToolButton* credentialEditorButton(const QString& symbol, const QString& tip, QWidget* parent) {
@@ -121,8 +123,10 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
     column->addWidget(row(QStringLiteral("Username"), user));
 
     m_password = new LockedPasswordField(lock, clipboard, this);
-    connect(m_password, &LockedPasswordField::passwordEdited, this,
-            [this](const QString& text) { m_pending = text; });
+    connect(m_password, &LockedPasswordField::passwordEdited, this, [this](const QString& text) {
+        m_pending = text;
+        m_refused.reset();
+    });
     connect(m_password, &LockedPasswordField::editingFinished, this, &CredentialEditor::commitPassword);
     column->addWidget(row(QStringLiteral("Password"), m_password));
     m_message = new FitLabel(QString(), this);
@@ -221,6 +225,7 @@ void CredentialEditor::showPassword(const QString& shown) {
     m_password->setUnavailable(m_vault.isDenied(m_owner));
     if (m_pending || m_password->isAddingNew())
         return;
+    m_refused.reset();
     m_password->setPassword(shown);
 }
 
@@ -232,8 +237,10 @@ void CredentialEditor::commitPassword() {
     // Saved even when this editor goes meanwhile; only the message needs it. A refusal this
     // editor can't show (its tab left) is the window's to say.
     OwnerLogins::savePassword(m_store, m_vault, m_kind, m_owner, m_id, password, this,
-                              [this](std::optional<Vault::Failure> failure) {
+                              [this, password](std::optional<Vault::Failure> failure) {
                                   if (failure) {
+                                      if (!m_pending)
+                                          m_refused = password;
                                       m_error = OwnerLogins::unsavedMessage(QStringLiteral("The password"));
                                   } else {
                                       if (m_lock.isUnlocked())
@@ -250,6 +257,12 @@ void CredentialEditor::setWaiting(bool waiting) {
     m_password->setWaiting(waiting);
     if (m_remove)
         m_remove->setEnabled(!waiting);
+}
+
+void CredentialEditor::commitPasswordAgain() {
+    if (!m_pending)
+        m_pending = std::exchange(m_refused, std::nullopt);
+    commitPassword();
 }
 
 QString CredentialEditor::message() const {

@@ -2,6 +2,8 @@
 
 #include "app/gui/AppQuit.h"
 #include "model/core/Json.h"
+#include "security/core/FakeKeyring.h"
+#include "security/core/LoginVault.h"
 #include "store/core/Store.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdlib>
 
 namespace AppQuitTestFile {
 
@@ -33,7 +39,10 @@ private Q_SLOTS:
         Store store(dir.options());
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
         QVERIFY(store.savePending());
-        QVERIFY(AppQuit::saveBeforeQuit(store, nullptr));
+        QObject context;
+        std::optional<bool> proceeds;
+        AppQuit::saveBeforeQuit(store, &context, [&](bool proceed) { proceeds = proceed; });
+        QCOMPARE(proceeds, std::optional(true));
         QCOMPARE(decodeFile(dir.file(QStringLiteral("db.json"))).settings.businessName,
                  QStringLiteral("Pending"));
     }
@@ -60,15 +69,20 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(dbPath));
 
         QStringList shown;
-        AppQuit::setSaveFailureQuestion([&](const QString& error) {
+        // Answered from the event loop, as a user's click comes.
+        AppQuit::setSaveFailureQuestion([&](const QString& error, auto answer) {
             shown << error;
             const auto choice = AppQuit::SaveFailureChoice(
                 choices.value(shown.size() - 1, int(AppQuit::SaveFailureChoice::cancel)));
             if (choice == AppQuit::SaveFailureChoice::tryAgain)
                 QDir(dbPath).removeRecursively(); // the user made room
-            return choice;
+            QTimer::singleShot(0, [answer, choice] { answer(choice); });
         });
-        QCOMPARE(AppQuit::saveBeforeQuit(store, nullptr), quits);
+        QObject context;
+        std::optional<bool> proceeds;
+        AppQuit::saveBeforeQuit(store, &context, [&](bool proceed) { proceeds = proceed; });
+        QVERIFY(!proceeds); // nothing waits for the answer
+        QTRY_COMPARE(proceeds, std::optional(quits));
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].startsWith(QStringLiteral("Couldn't save: ")));
         // Shown once, in the quit question, not again in the window's alert.
@@ -78,14 +92,35 @@ private Q_SLOTS:
             QCOMPARE(decodeFile(dbPath).settings.businessName, QStringLiteral("Pending"));
     }
 
+    // The forced exit, a second after a quit that didn't end or at a second termination while
+    // the first one's quit still waits on the keyring: saved, said, and not a success.
+    void forcedExitIsNotASuccess_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("the quit's second over")
+            << QStringLiteral("late") << QByteArray("quitting did not finish within a second");
+        QTest::newRow("a second termination")
+            << QStringLiteral("terminated twice")
+            << QByteArray("a second termination signal came while quitting");
+    }
     void forcedExitIsNotASuccess() {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, said);
         if (qEnvironmentVariableIsSet(childVariable)) {
             // The child: a pending change, then the forced exit.
             StoreOptions options;
-            options.folder = QString::fromLocal8Bit(qgetenv(childVariable));
+            options.folder = qEnvironmentVariable(childVariable);
             Store store(options);
             store.update([](Database& db) { db.settings.businessName = QStringLiteral("Forced"); });
-            AppQuit::forcedExit();
+            if (how == QLatin1String("late"))
+                AppQuit::forcedExit();
+            static_cast<FakeKeyring&>(Keyring::system()).hold();
+            QObject context;
+            LoginVault::clients().setPassword(QStringLiteral("typed"), testId(101), testId(1), QString(), {},
+                                              &context, [](std::optional<Vault::Failure>) {});
+            AppQuit::now(AppQuit::Trigger::signal);
+            AppQuit::now(AppQuit::Trigger::signal);
+            std::exit(0);
         }
         QTemporaryDir data;
         QProcess child;
@@ -93,17 +128,26 @@ private Q_SLOTS:
         environment.insert(QString::fromLatin1(childVariable), data.path());
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("AppQuitTest"), QStringLiteral("forcedExitIsNotASuccess")});
+                    {QStringLiteral("AppQuitTest"),
+                     QStringLiteral("forcedExitIsNotASuccess:") + QLatin1String(QTest::currentDataTag())});
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), AppQuit::forcedExitStatus);
         QVERIFY(child.exitCode() != 0);
+        QVERIFY2(child.readAllStandardError().contains(said), said.constData());
         // It still saved on the way out.
         QCOMPARE(decodeFile(data.filePath(QStringLiteral("db.json"))).settings.businessName,
                  QStringLiteral("Forced"));
     }
 
+    // A session's end or `kill` (SIGTERM) and a hang-up (a logout, a closed terminal) alike.
+    void terminationSavesAndEndsCleanly_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
     void terminationSavesAndEndsCleanly() {
+        QFETCH(int, signal);
         const QString program =
             QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tamrel-studio"));
         if (!QFileInfo(program).isExecutable())
@@ -140,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(app.waitForStarted());
         // The daily copy is taken while the workspace loads, so the program is up by then.
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(data.filePath(QStringLiteral("Backups"))).isEmpty(), 20000);
-        app.terminate();
+        QVERIFY(::kill(pid_t(app.processId()), signal) == 0);
         QVERIFY(app.waitForFinished(20000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -122,12 +123,10 @@ private Q_SLOTS:
             QVERIFY(button->isVisible());
             QTest::mouseClick(button, Qt::LeftButton);
             QTRY_COMPARE(opener.opened(), QStringList{handed});
-            if (status == 0) {
-                QTest::qWait(100); // the stand-in has ended; nothing more comes
-                QCOMPARE(studio.store.lastError(), std::nullopt);
-            } else {
-                QTRY_COMPARE(studio.store.lastError(), std::optional<QString>(told));
-            }
+            // The watch ends with the stand-in: its answer is in by the time the watcher is gone.
+            QTRY_VERIFY(
+                QCoreApplication::instance()->findChildren<QProcess*>(Qt::FindDirectChildrenOnly).isEmpty());
+            QCOMPARE(studio.store.lastError(), status == 0 ? std::nullopt : std::optional<QString>(told));
         }
     }
 };

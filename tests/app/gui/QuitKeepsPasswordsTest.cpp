@@ -30,8 +30,8 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 
 // A password typed into a client's Logins tab and quit on at once, from the menu, by closing the
 // window or by a termination signal, with the admin lock closed or open, on a real GNOME Keyring
@@ -153,17 +153,20 @@ private Q_SLOTS:
     void aPasswordTheKeyringCantTakeIsAskedAbout_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("promptOpen");
-        QTest::addColumn<bool>("asks");
+        QTest::addColumn<QString>("question"); // none: not asked
+        const QString waiting = QStringLiteral("The password of “Mail host” for Acme isn't saved yet.");
+        const QString refused = QStringLiteral(
+            "The password of “Mail host” for Acme couldn't be saved because the keyring wasn't available.");
         // The admin password is set while the collection is still open: first.
-        QTest::newRow("menu, lock open") << QStringLiteral("menu,open") << true << true;
-        QTest::newRow("menu, lock closed") << QStringLiteral("menu,closed") << true << true;
-        QTest::newRow("close, prompt dismissed") << QStringLiteral("close,closed") << false << true;
-        QTest::newRow("signal, lock closed") << QStringLiteral("signal,closed") << true << false;
+        QTest::newRow("menu, lock open") << QStringLiteral("menu,open") << true << waiting;
+        QTest::newRow("menu, lock closed") << QStringLiteral("menu,closed") << true << waiting;
+        QTest::newRow("close, prompt dismissed") << QStringLiteral("close,closed") << false << refused;
+        QTest::newRow("signal, lock closed") << QStringLiteral("signal,closed") << true << QString();
     }
     void aPasswordTheKeyringCantTakeIsAskedAbout() {
         QFETCH(QString, how);
         QFETCH(bool, promptOpen);
-        QFETCH(bool, asks);
+        QFETCH(QString, question);
         std::optional<PrivateKeyring::SilentPrompter> prompter;
         if (promptOpen)
             QVERIFY(prompter.emplace().isServing());
@@ -177,8 +180,10 @@ private Q_SLOTS:
             lockCollection);
         QVERIFY2(run.exitCode == 0, run.said.constData());
         QVERIFY2(run.said.contains("ended"), run.said.constData());
-        QVERIFY2(run.said.contains("asked: The password of “Mail host” for Acme isn't saved yet.") == asks,
-                 run.said.constData());
+        if (question.isEmpty())
+            QVERIFY2(!run.said.contains("asked"), run.said.constData());
+        else
+            QVERIFY2(run.said.contains("asked: " + question.toUtf8()), run.said.constData());
         // The quit's second for the keyring, then the question or the end; never the prompt.
         QVERIFY2(run.sinceTrigger < 4000, qPrintable(QString::number(run.sinceTrigger)));
     }

@@ -43,9 +43,22 @@ struct WaitingKeyring : FakeKeyring {
     }
 };
 
+// A keyring that refuses the first `refuseStores` writes and takes the rest.
+struct RefusingKeyring : FakeKeyring {
+    int refuseStores = 0;
+    bool store(const QString& service, const QString& account, const QString& label,
+               const QByteArray& data) override {
+        if (refuseStores > 0) {
+            --refuseStores;
+            return false;
+        }
+        return FakeKeyring::store(service, account, label, data);
+    }
+};
+
 class LoginVaultTest : public QObject {
     Q_OBJECT
-    FakeKeyring keyring;
+    RefusingKeyring keyring;
 
     LoginVault clients() {
         return LoginVault(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
@@ -54,7 +67,7 @@ class LoginVaultTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        keyring = FakeKeyring();
+        keyring = RefusingKeyring();
         qputenv("BRINDLEPAD_KEYCHAIN_SERVICE", "test-vault");
     }
     void cleanupTestCase() { qunsetenv("BRINDLEPAD_KEYCHAIN_SERVICE"); }
@@ -433,6 +446,55 @@ private Q_SLOTS:
         if (step == QLatin1String("save"))
             QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)),
                      QStringLiteral("two"));
+    }
+
+    // The refused list holds only what the keyring lacks: a later write of the owner's item that
+    // carries a refused password withdraws it, and a later save of the login replaces it.
+    void refusalsListOnlyWhatTheKeyringLacks_data() {
+        QTest::addColumn<QStringList>("saves"); // "login number=password", in order
+        QTest::addColumn<bool>("together");     // all made while one read is out
+        QTest::addColumn<int>("refusedWrites"); // the first ones
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("refused") << QStringList{"2=a"} << false << 1 << QStringList{"Mail host"};
+        QTest::newRow("a later write carries it") << QStringList{"2=a", "3=b"} << true << 1 << QStringList();
+        QTest::newRow("saved again, refused again")
+            << QStringList{"2=a", "2=a"} << false << 2 << QStringList{"Mail host"};
+        QTest::newRow("saved again, taken") << QStringList{"2=a", "2=b"} << false << 1 << QStringList();
+        QTest::newRow("another login's refusal stays")
+            << QStringList{"2=a", "3=b"} << false << 1 << QStringList{"Mail host"};
+    }
+    void refusalsListOnlyWhatTheKeyringLacks() {
+        QFETCH(QStringList, saves);
+        QFETCH(bool, together);
+        QFETCH(int, refusedWrites);
+        QFETCH(QStringList, refused);
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost),
+                                       login(3, CredentialKind::ftpHost)};
+        keyring.refuseStores = refusedWrites;
+        LoginVault vault = clients();
+        QObject context;
+        if (together)
+            keyring.hold();
+        for (const QString& save : saves) {
+            const int n = save.section(QLatin1Char('='), 0, 0).toInt();
+            vault.setPassword(save.section(QLatin1Char('='), 1), testId(100 + n), owner,
+                              QStringLiteral("Acme"), logins, &context, [](std::optional<Vault::Failure>) {});
+            if (!together) {
+                bool saved = false;
+                vault.whenSaved(&context, [&] { saved = true; });
+                QTRY_VERIFY(saved);
+            }
+        }
+        bool saved = false;
+        vault.whenSaved(&context, [&] { saved = true; });
+        keyring.release();
+        QTRY_VERIFY(saved);
+        QStringList listed;
+        for (const LoginVault::Unsaved& save : vault.refused())
+            listed << save.login;
+        QCOMPARE(listed, refused);
+        vault.clearRefused();
+        QVERIFY(vault.refused().isEmpty());
     }
 
     void vaultsNeverCross() {

@@ -40,7 +40,11 @@ private Q_SLOTS:
         scripted.emplace();
         QSettings().remove(QLatin1String(AdminLock::minutesKey));
     }
-    void cleanup() { scripted.reset(); }
+    // A check that failed while the keyring lane was held leaves it released for the next row.
+    void cleanup() {
+        OffThread::release(OffThread::Lane::keyring);
+        scripted.reset();
+    }
 
     void showsTheStatusAndItsButtons() {
         AdminLock& lock = scripted->lock;

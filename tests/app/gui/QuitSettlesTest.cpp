@@ -1,0 +1,335 @@
+#include "Answered.h"
+#include "TestSupport.h"
+
+#include "app/gui/AppQuit.h"
+#include "security/core/AdminLock.h"
+#include "security/core/FakeKeyring.h"
+#include "security/core/LoginVault.h"
+#include "security/core/LoginVaultPurge.h"
+#include "security/core/OffThread.h"
+#include "security/core/OwnerLogins.h"
+#include "security/core/SensitiveClipboard.h"
+#include "security/gui/CredentialEditor.h"
+#include "security/gui/LockedPasswordField.h"
+#include "store/core/Store.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+// The quit between its save and its end, on the fake keyring: what it waits for, what it asks,
+// and that nothing it starts can stick, ask on a termination or outlive its question.
+namespace QuitSettlesTestFile {
+
+const QUuid clientId = testId(1);
+const QUuid mailHostId = testId(101);
+const QString typed = QStringLiteral("typed-pass-1");
+
+FakeKeyring& keyring() {
+    return static_cast<FakeKeyring&>(Keyring::system());
+}
+
+bool keyringHoldsItem(const QUuid& owner) {
+    return keyring().items.contains(
+        {LoginVault::clients().service(), owner.toString(QUuid::WithoutBraces).toUpper()});
+}
+
+QMessageBox* shownQuestion() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+bool anyDialogShown() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(widget) && widget->isVisible())
+            return true;
+    return false;
+}
+
+class QuitSettlesTest : public QObject {
+    Q_OBJECT
+    std::optional<FreshDataDir> dir;
+    std::unique_ptr<Store> store;
+    std::unique_ptr<QObject> context;
+    // What the quit's last step saw when it came; none while it hasn't.
+    struct Finished {
+        bool itemInKeyring = false;
+        bool dialogShown = false;
+        bool canUndo = false;
+    };
+    std::optional<Finished> finished;
+    QStringList asked;
+    std::function<void(bool)> answer;
+
+    Credential mailHost() const {
+        Credential login = Credential::create(CredentialKind::mailHost);
+        login.id = mailHostId;
+        return login;
+    }
+
+    // A client with a Mail host login.
+    void addClient(const QUuid& id, const QString& name) {
+        store->update([&](Database& db) {
+            Client client;
+            client.id = id;
+            client.name = name;
+            client.createdAt = localTime(2026, 2, 2);
+            client.credentials = {mailHost()};
+            db.clients << client;
+        });
+    }
+
+    // A password typed into Mail host and handed to the keyring, as leaving its field does.
+    void save(const QString& password = typed) {
+        OwnerLogins::savePassword(*store, LoginVault::clients(), LoginOwner::client, clientId, mailHostId,
+                                  password, context.get(),
+                                  [](std::optional<Vault::Failure>) { return true; });
+    }
+
+    // A save held by the keyring when the quit starts, refused when it answers.
+    void quitWithASaveRefusedMeanwhile() {
+        keyring().hold();
+        save();
+        QTRY_VERIFY(keyring().heldCalls() > 0);
+        AppQuit::now();
+        keyring().refuseWrites = true;
+        keyring().release();
+    }
+
+private Q_SLOTS:
+    void init() {
+        keyring() = FakeKeyring();
+        LoginVault::clients().clearCache();
+        LoginVault::projects().clearCache();
+        dir.emplace();
+        store = std::make_unique<Store>(dir->options());
+        addClient(clientId, QStringLiteral("Acme"));
+        context = std::make_unique<QObject>();
+        finished.reset();
+        asked.clear();
+        answer = nullptr;
+        AppQuit::setFinish([this] {
+            finished = Finished{keyringHoldsItem(clientId), anyDialogShown(), store->canUndo()};
+        });
+        AppQuit::setUnsavedQuestion([this](const QString& text, std::function<void(bool)> reply) {
+            asked << text;
+            answer = std::move(reply);
+        });
+    }
+    void cleanup() {
+        keyring().release();
+        QVERIFY(Answered::settle());
+        delete shownQuestion();
+        context.reset();
+        AppQuit::setUnsavedQuestion({});
+        // The next case's quit starts afresh.
+        AppQuit::setFinish([] {});
+        store.reset();
+        dir.reset();
+    }
+    void cleanupTestCase() { AppQuit::setFinish({}); }
+
+    // A save the keyring answers within the quit's second is waited for: the quit ends only
+    // once the keyring holds the password.
+    void waitsForASaveWithinItsSecond() {
+        keyring().hold();
+        save();
+        QTRY_VERIFY(keyring().heldCalls() > 0);
+        AppQuit::now();
+        QCoreApplication::processEvents();
+        QVERIFY(!finished);
+        keyring().release();
+        QTRY_VERIFY(finished);
+        QVERIFY(finished->itemInKeyring);
+        QVERIFY(asked.isEmpty());
+    }
+
+    // The undo history goes with the quit; so do the keyring items of owners only it could bring
+    // back, and the quit waits for their removal.
+    void clearsTheHistoryAndWaitsForTheCleanUps() {
+        LoginVaultPurge purge(*store);
+        store->setLoginVault(&purge);
+        const QUuid undone = testId(2);
+        store->checkpoint();
+        addClient(undone, QStringLiteral("Undone"));
+        store->checkpoint();
+        QVERIFY(!LoginVault::clients().setPassword(typed, mailHostId, undone, QStringLiteral("Undone"),
+                                                   {mailHost()}));
+        store->undo();
+        QVERIFY(keyringHoldsItem(undone)); // redo can still bring the client back
+        keyring().hold();
+        AppQuit::now();
+        QTRY_VERIFY(keyring().heldCalls() > 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!finished);
+        keyring().release();
+        QTRY_VERIFY(finished);
+        QVERIFY(!finished->canUndo);
+        QVERIFY(!store->canRedo());
+        QVERIFY(!keyringHoldsItem(undone));
+        store->setLoginVault(nullptr);
+    }
+
+    // What the question lists: the passwords the keyring doesn't hold, of owners the user still
+    // has after the quit, each said as it is.
+    void asksAboutWhatTheKeyringDoesntHold_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("ownerUndone");
+        QTest::addColumn<QString>("question"); // none: not asked
+        QTest::newRow("still out") << false << false
+                                   << QStringLiteral("The password of “Mail host” for Acme isn't saved yet.");
+        QTest::newRow("refused") << true << false
+                                 << QStringLiteral("The password of “Mail host” for Acme couldn't be saved "
+                                                   "because the keyring wasn't available. It hasn't been "
+                                                   "stored.");
+        QTest::newRow("refused, its client undone") << true << true << QString();
+    }
+    void asksAboutWhatTheKeyringDoesntHold() {
+        QFETCH(bool, refused);
+        QFETCH(bool, ownerUndone);
+        QFETCH(QString, question);
+        keyring().hold();
+        save();
+        QTRY_VERIFY(keyring().heldCalls() > 0);
+        if (ownerUndone)
+            store->update([](Database& db) { db.clients.clear(); });
+        AppQuit::now();
+        if (refused) {
+            keyring().refuseWrites = true;
+            keyring().release();
+        }
+        // A save still out is asked about once the quit's second is over.
+        QTRY_VERIFY(finished || !asked.isEmpty());
+        QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+    }
+
+    void saysItOrThemAsListed_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("one out") << 1 << false
+                                 << QStringLiteral(
+                                        "The keyring hasn't taken it yet. If you quit now, it is lost.");
+        QTest::newRow("two out") << 2 << false
+                                 << QStringLiteral(
+                                        "The keyring hasn't taken them yet. If you quit now, they are lost.");
+        QTest::newRow("one refused") << 1 << true << QStringLiteral("If you quit now, it is lost.");
+        QTest::newRow("two refused") << 2 << true << QStringLiteral("If you quit now, they are lost.");
+    }
+    void saysItOrThemAsListed() {
+        QFETCH(int, count);
+        QFETCH(bool, refused);
+        QFETCH(QString, detail);
+        QList<AppQuit::UnsavedPassword> passwords;
+        for (int i = 0; i < count; ++i)
+            passwords.append({QStringLiteral("Login %1").arg(i), QStringLiteral("Acme"), refused});
+        const AppQuit::UnsavedText text = AppQuit::unsavedText(passwords);
+        QCOMPARE(text.detail, detail);
+        QCOMPARE(text.text.count(refused ? QStringLiteral("couldn't be saved")
+                                         : QStringLiteral("isn't saved yet")),
+                 count);
+    }
+
+    // A refusal told before the quit was told where it happened: a new quit doesn't ask about it.
+    void clearsOldRefusalsAtANewQuit() {
+        keyring().refuseWrites = true;
+        save();
+        QVERIFY(Answered::settle());
+        QCOMPARE(LoginVault::clients().refused().size(), 1);
+        AppQuit::now();
+        QTRY_VERIFY(finished);
+        QVERIFY(asked.isEmpty());
+    }
+
+    // While the question is open (or the keyring still to answer), another Quit adds nothing.
+    void asksOnceWhileSettling() {
+        quitWithASaveRefusedMeanwhile();
+        AppQuit::now();
+        QTRY_VERIFY(!asked.isEmpty());
+        QCoreApplication::processEvents();
+        AppQuit::now();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!finished);
+        answer(true);
+        QTRY_VERIFY(finished);
+    }
+
+    // The window's own question: a termination while it is open closes it and ends the quit
+    // without asking; one that goes unanswered (its window gone) lets the next Quit start again.
+    void theQuestionNeverOutlivesItsQuit_data() {
+        QTest::addColumn<bool>("terminated");
+        QTest::newRow("a termination meanwhile") << true;
+        QTest::newRow("the question gone unanswered") << false;
+    }
+    void theQuestionNeverOutlivesItsQuit() {
+        QFETCH(bool, terminated);
+        AppQuit::setUnsavedQuestion({});
+        quitWithASaveRefusedMeanwhile();
+        QTRY_VERIFY(shownQuestion());
+        QCOMPARE(shownQuestion()->windowTitle(), QStringLiteral("Quit Tamrel Studio?"));
+        if (terminated) {
+            AppQuit::now(AppQuit::Trigger::signal);
+        } else {
+            delete shownQuestion();
+            AppQuit::now();
+        }
+        QTRY_VERIFY(finished);
+        QVERIFY(!finished->dialogShown);
+        QVERIFY(!shownQuestion());
+    }
+
+    // A termination with a workspace that can't be written: no question, no alert, the quit ends.
+    void terminationWithAnUnwritableWorkspaceAsksNothing() {
+        const QString dbPath = dir->file(QStringLiteral("db.json"));
+        QFile::remove(dbPath);
+        QVERIFY(QDir().mkdir(dbPath));
+        store->update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
+        AppQuit::setUnsavedQuestion({});
+        AppQuit::now(AppQuit::Trigger::signal);
+        QVERIFY(!anyDialogShown());
+        QTRY_VERIFY(finished);
+        QVERIFY(!finished->dialogShown);
+        QVERIFY(!store->lastError());
+    }
+
+    // A password the keyring refused stays in its field, which says so; a second quit hands it
+    // over again and asks again, as the first did.
+    void aSecondQuitAsksAgainAboutARefusedPasswordInItsField() {
+        QVERIFY(Answered::settle());
+        QWidget window;
+        auto* editor = new CredentialEditor(*store, LoginVault::clients(), AdminLock::shared(),
+                                            SensitiveClipboard::shared(), LoginOwner::client, clientId,
+                                            mailHost(), false, &window);
+        window.show();
+        QVERIFY(Answered::settle());
+        QLineEdit* field = editor->passwordField()->field();
+        QVERIFY(field->isEnabled());
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        keyring().refuseWrites = true;
+        for (int quit = 1; quit <= 2; ++quit) {
+            AppQuit::now();
+            QTRY_VERIFY(finished || asked.size() == quit);
+            QCOMPARE(asked.size(), quit);
+            QVERIFY(asked.last().contains(QStringLiteral("couldn't be saved")));
+            answer(false); // Cancel
+            QCOMPARE(field->text(), typed);
+            QVERIFY(editor->message().startsWith(QStringLiteral("The password couldn't be saved")));
+        }
+        QVERIFY(!finished);
+    }
+};
+
+TAMREL_TEST(QuitSettlesTest)
+
+} // namespace QuitSettlesTestFile
+#include "QuitSettlesTest.moc"
