@@ -198,8 +198,15 @@ void askAboutFailure(QuitRun* run, const QString& error,
 }
 
 // Saves now; on a failure asks, then tries again, goes on or stays, as answered.
+// Saves now; why the workspace isn't on disk after it, if it isn't: the write failed, or the
+// file found at launch is kept as it was and the changes since are in memory only.
+std::optional<QString> saveFailure(Store& store) {
+    const SaveResult saved = store.saveNow();
+    return saved.error ? saved.error : store.unwrittenChanges();
+}
+
 void saveAsking(QuitRun* run, QPointer<Store> store, std::function<void(bool)> done) {
-    const std::optional<QString> failure = store->saveNow().error;
+    const std::optional<QString> failure = saveFailure(*store);
     if (!failure) {
         done(true);
         return;
@@ -264,13 +271,13 @@ void AppQuit::saveBeforeQuit(Store& store, QObject* context, std::function<void(
 
 bool AppQuit::saveOrSay(Store& store) {
     static QString told;
-    const SaveResult saved = store.saveNow();
-    if (saved.ok())
+    const std::optional<QString> failure = saveFailure(store);
+    if (!failure)
         return true;
     // No window can show it any more.
     store.setLastError(std::nullopt);
-    if (saved.error && *saved.error != told) {
-        told = *saved.error;
+    if (*failure != told) {
+        told = *failure;
         std::fprintf(stderr, "Tamrel Studio: %s\n", qPrintable(told));
         std::fflush(stderr);
     }

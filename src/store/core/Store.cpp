@@ -152,6 +152,8 @@ void Store::commit(Database next, bool undoable, bool wholesale) {
     m_lastChange = wholesale ? StoreChange::everything() : StoreChange::between(previous, m_db);
     // The undo base is the workspace from before the hook's own work, so undo can take back a
     // newly added project with the number the hook gave it.
+    if (undoable && m_protectExistingFile)
+        m_changedUnwritten = true;
     if (undoable && !m_undoBase) {
         m_undoBase = std::move(previous);
         Q_EMIT historyChanged();
@@ -198,6 +200,13 @@ std::optional<QDateTime> Store::backupDue() const {
     if (m_lastBackupDay == AutoBackup::dayText(now))
         return std::nullopt;
     return now;
+}
+
+std::optional<QString> Store::unwrittenChanges() const {
+    if (!m_changedUnwritten)
+        return std::nullopt;
+    return QStringLiteral("Couldn't save: your data file is left as it was found when Tamrel Studio started, so "
+                          "the changes made since aren't written.");
 }
 
 SaveResult Store::saveNow() {

@@ -97,6 +97,9 @@ public:
     void setEndEditing(std::function<void()> endEditing) { m_endEditing = std::move(endEditing); }
 
     const std::optional<QString>& lastError() const { return m_lastError; }
+    // Why this run's changes are in memory only, when there are any: the data file found at
+    // launch couldn't be opened or kept, so nothing is written over it.
+    std::optional<QString> unwrittenChanges() const;
     void setLastError(const std::optional<QString>& message);
     const std::optional<QString>& busy() const { return m_busy; }
     void setBusy(const std::optional<QString>& text);
@@ -162,6 +165,8 @@ private:
     std::function<void(const Database&, Database&)> m_onCommit;
     // Set when "db.json" exists but couldn't be opened or kept aside: it is never written over.
     bool m_protectExistingFile = false;
+    // A user's change made while the file is protected.
+    bool m_changedUnwritten = false;
     std::optional<QString> m_lastBackupDay;
     std::optional<QString> m_backupRefusal; // told once, not at every save until it changes
     quint64 m_submittedSave = 0;            // the last write handed out

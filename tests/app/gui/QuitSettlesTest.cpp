@@ -301,6 +301,28 @@ private Q_SLOTS:
         QVERIFY(!store->lastError());
     }
 
+    // A workspace whose file couldn't be opened at launch is never written over: a change made
+    // since is lost at a quit, so a termination says so and fails, and the user is asked.
+    void changesKeptFromAnUnopenedFileAreNotQuitSilently() {
+        FreshDataDir unopened;
+        QVERIFY(QDir(unopened.path()).mkdir(QStringLiteral("db.json")));
+        store = std::make_unique<Store>(unopened.options());
+        store->update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
+        QVERIFY(!AppQuit::saveOrSay(*store));
+        QStringList told;
+        AppQuit::setSaveFailureQuestion(
+            [&](const QString& error, std::function<void(AppQuit::SaveFailureChoice)> reply) {
+                told << error;
+                reply(AppQuit::SaveFailureChoice::cancel);
+            });
+        AppQuit::now();
+        AppQuit::setSaveFailureQuestion({});
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().startsWith(QStringLiteral("Couldn't save: ")));
+        QVERIFY(!finished);
+        store.reset();
+    }
+
     // A password the keyring refused stays in its field, which says so; a second quit hands it
     // over again and asks again, as the first did.
     void aSecondQuitAsksAgainAboutARefusedPasswordInItsField() {

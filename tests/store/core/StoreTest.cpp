@@ -155,10 +155,17 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("db.json")));
         Store store{dir.options()};
         QVERIFY(store.lastError() && store.lastError()->contains(QStringLiteral("won't be saved over it")));
+        // The launch's own repairs are no change of the user's: nothing is said to be lost.
+        QVERIFY(!store.unwrittenChanges());
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Changed"); });
         const SaveResult saved = store.saveNow();
         QVERIFY(!saved.written && saved.ok());
         QVERIFY(QFileInfo(dir.file(QStringLiteral("db.json"))).isDir());
+        // What the user changed is in memory only, and the quit can say so, even once the history
+        // has gone.
+        store.clearUndoHistory();
+        QVERIFY(store.unwrittenChanges());
+        QVERIFY(store.unwrittenChanges()->startsWith(QStringLiteral("Couldn't save: ")));
     }
 
     void anUnreadableFileWhoseCopyFailsIsNeverReplaced() {
