@@ -40,6 +40,9 @@ public:
     // Whether the last call found no keyring at all (no Secret Service on the bus, or no bus): a
     // refusal then asked nobody, and only starting a keyring can help.
     virtual bool isMissing() const { return false; }
+    // The quit's last second has passed: a prompt a call is waiting on is withdrawn and no call
+    // starts a new one from now on (a prompt must not outlive the program).
+    virtual void stopPrompting() {}
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
     // as a queued call to `context`, dropped when the context is gone or the program quits. The

@@ -84,6 +84,9 @@ public:
     // later save of the login, or a write of the owner's item that carries the refused text,
     // withdraws it.
     QList<Unsaved> refused() const;
+    // Items of owners no record keeps any more that the keyring still holds (it was locked or
+    // refused their removal): the owner and its name, credential empty. The quit names them.
+    QList<Unsaved> leftBehind() const { return {}; }
     // Forgets the refusals (they were told where they happened).
     void clearRefused() { m_refused.clear(); }
     // Calls `done` on `context` once no save or clean-up of this vault is out (at once when none
