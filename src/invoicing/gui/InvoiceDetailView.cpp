@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -53,6 +54,17 @@ QToolButton* toolbarButton(const QString& text, const QString& symbol, QWidget* 
     button->setAutoRaise(true);
     Ui::handCursor(button);
     return button;
+}
+
+// A sentence the user reads and dismisses; the page goes on meanwhile.
+void tell(QWidget* page, const QString& sentence) {
+    auto* box =
+        new QMessageBox(QMessageBox::Information, page->windowTitle(), sentence, QMessageBox::NoButton, page);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    Ui::plainTexts(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 } // namespace
 
@@ -249,7 +261,8 @@ void InvoiceDetailView::run(InvoiceToolbar::More item) {
             InvoiceLifecycle::setVoided(m_store, m_id, true);
         break;
     case InvoiceToolbar::More::restoreInvoice:
-        InvoiceLifecycle::setVoided(m_store, m_id, false);
+        if (const std::optional<QString> said = InvoiceLifecycle::setVoided(m_store, m_id, false))
+            tell(this, *said);
         break;
     case InvoiceToolbar::More::deleteDraft:
         if (ask(InvoiceLifecycle::deleteQuestion(invoice))) {

@@ -2,6 +2,8 @@
 
 #include "store/core/Store.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -28,6 +30,33 @@ template <class Matches, class Visit> void forEachBillable(Project& project, Mat
                 visit(expense);
 }
 
+// The ids of the items the invoice bills by its lines, and the scheduled payment it was made for.
+QSet<QUuid> listedBy(const Invoice& invoice) {
+    QSet<QUuid> ids;
+    for (const InvoiceLine& line : invoice.lines)
+        if (line.sources)
+            for (const QUuid& id : *line.sources)
+                ids.insert(id);
+    if (invoice.scheduledPaymentId)
+        ids.insert(*invoice.scheduledPaymentId);
+    return ids;
+}
+
+// For each of the ids, the first live invoice other than `except` that lists it.
+QHash<QUuid, QUuid> liveListers(const Database& db, const QSet<QUuid>& ids, const QUuid& except) {
+    QHash<QUuid, QUuid> listers;
+    if (ids.isEmpty())
+        return listers;
+    for (const Invoice& invoice : db.invoices) {
+        if (invoice.voided || invoice.id == except)
+            continue;
+        for (const QUuid& id : listedBy(invoice))
+            if (ids.contains(id) && !listers.contains(id))
+                listers.insert(id, invoice.id);
+    }
+    return listers;
+}
+
 template <class Matches, class Visit> void visitBillables(Database& db, Matches matches, Visit visit) {
     for (qsizetype p = 0; p < db.projects.size(); ++p)
         if (projectHasAny(std::as_const(db.projects)[p], matches))
@@ -47,6 +76,13 @@ QList<QUuid> BillingLinks::freeBilledItems(Database& db, const QUuid& invoiceId,
         item.invoiceId.reset();
         freed.append(item.id);
     });
+    // An invoice restored while its items were billed elsewhere still lists them: they are its
+    // again, or they would be offered for billing while it charges for them.
+    const QHash<QUuid, QUuid> listers = liveListers(db, QSet<QUuid>(freed.begin(), freed.end()), invoiceId);
+    if (!listers.isEmpty())
+        visitBillables(
+            db, [&](const auto& item) { return !item.invoiceId && listers.contains(item.id); },
+            [&](auto& item) { item.invoiceId = listers.value(item.id); });
     return freed;
 }
 
@@ -60,16 +96,37 @@ QList<QUuid> BillingLinks::freeBilledItems(Store& store, const QUuid& invoiceId,
     return freed;
 }
 
-bool BillingLinks::relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids) {
-    if (ids.isEmpty())
+bool BillingLinks::relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids,
+                          QList<BilledElsewhere>* elsewhere) {
+    const Invoice* invoice = std::as_const(db.invoices).byId(invoiceId);
+    if (!invoice || invoice->voided)
         return false;
-    const QSet<QUuid> wanted(ids.begin(), ids.end());
+    // What its lines list counts too: an item billed elsewhere when it was voided or binned
+    // may be free by now.
+    QSet<QUuid> wanted = listedBy(*invoice);
+    wanted.unite(QSet<QUuid>(ids.begin(), ids.end()));
+    if (wanted.isEmpty())
+        return false;
     auto matches = [&](const auto& item) { return !item.invoiceId && wanted.contains(item.id); };
     bool any = false;
     visitBillables(db, matches, [&](auto& item) {
         item.invoiceId = invoiceId;
         any = true;
     });
+    if (elsewhere)
+        for (const Project& project : std::as_const(db.projects)) {
+            auto note = [&](BilledElsewhere::Kind kind, const auto& item) {
+                if (wanted.contains(item.id) && item.invoiceId && *item.invoiceId != invoiceId)
+                    elsewhere->append({kind, item.id, *item.invoiceId});
+            };
+            for (const ScheduledPayment& payment : project.payments)
+                note(BilledElsewhere::Kind::scheduledPayment, payment);
+            for (const TimeEntry& entry : project.timeEntries)
+                note(BilledElsewhere::Kind::timeEntry, entry);
+            if (project.expenses)
+                for (const Expense& expense : *project.expenses)
+                    note(BilledElsewhere::Kind::expense, expense);
+        }
     return any;
 }
 
@@ -77,7 +134,9 @@ void BillingLinks::relink(Store& store, const QUuid& invoiceId, const QList<QUui
     store.update([&](Database& db) { return relink(db, invoiceId, ids); });
 }
 
-void BillingLinks::setVoided(Store& store, const QUuid& invoiceId, bool voided) {
+QList<BillingLinks::BilledElsewhere> BillingLinks::setVoided(Store& store, const QUuid& invoiceId,
+                                                             bool voided) {
+    QList<BilledElsewhere> elsewhere;
     store.update([&](Database& db) {
         const Invoice* invoice = std::as_const(db.invoices).byId(invoiceId);
         if (!invoice)
@@ -102,8 +161,9 @@ void BillingLinks::setVoided(Store& store, const QUuid& invoiceId, bool voided) 
             Invoice* edited = db.invoices.editById(invoiceId);
             edited->voided = false;
             edited->freedOnVoid.reset();
-            relink(db, invoiceId, freed);
+            relink(db, invoiceId, freed, &elsewhere);
         }
         return true;
     });
+    return elsewhere;
 }

@@ -12,20 +12,32 @@ class Store;
 // The links from scheduled payments, time entries and expenses to the invoice that bills them.
 namespace BillingLinks {
 
-// Unlinks what the invoice bills (or only the items with the given ids); returns their ids.
+// Unlinks what the invoice bills (or only the items with the given ids); returns their ids. An
+// item another live invoice lists too goes to that invoice instead of becoming free.
 QList<QUuid> freeBilledItems(Database& db, const QUuid& invoiceId,
                              const std::optional<QSet<QUuid>>& only = std::nullopt);
 // The same as one change (none when nothing was billed).
 QList<QUuid> freeBilledItems(Store& store, const QUuid& invoiceId,
                              const std::optional<QSet<QUuid>>& only = std::nullopt);
-// Links the items with the given ids back to the invoice, those no other invoice bills
-// meanwhile; false when there was none.
-bool relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids);
+// An item an invoice coming back lists while another live invoice bills it: it stays there, so
+// it isn't billed twice.
+struct BilledElsewhere {
+    enum class Kind { scheduledPayment, timeEntry, expense };
+    Kind kind;
+    QUuid itemId;
+    QUuid invoiceId;
+};
+
+// Links the items with the given ids, and those the invoice's lines list, back to the invoice
+// while it is live (not void): those no other invoice bills meanwhile. False when there was
+// none; `elsewhere` gets the ones another invoice bills.
+bool relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids,
+            QList<BilledElsewhere>* elsewhere = nullptr);
 void relink(Store& store, const QUuid& invoiceId, const QList<QUuid>& ids);
 
 // Voiding frees what the invoice bills and remembers it; unvoiding links back what is still
-// free. One change each; voiding a void invoice keeps what the first void freed, and unvoiding a
-// live one changes nothing.
-void setVoided(Store& store, const QUuid& invoiceId, bool voided);
+// free and returns what another invoice bills meanwhile. One change each; voiding a void
+// invoice keeps what the first void freed, and unvoiding a live one changes nothing.
+QList<BilledElsewhere> setVoided(Store& store, const QUuid& invoiceId, bool voided);
 
 } // namespace BillingLinks

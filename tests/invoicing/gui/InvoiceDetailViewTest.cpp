@@ -347,6 +347,41 @@ private Q_SLOTS:
         QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId, std::optional<QUuid>(invoice.id));
     }
 
+    // The time went onto another invoice while this one was void: the restore leaves it there
+    // and says so, where the user sees it.
+    void aRestoreSaysWhatStaysOnAnotherInvoice() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        Project project = Project::create(QStringLiteral("Site"));
+        project.hourlyRate = 80;
+        const TimeEntry entry = TimeEntry::create(2, QStringLiteral("Layout"), true);
+        project.timeEntries = {entry};
+        store.update([&](Database& db) { db.projects.append(project); });
+        const Invoice first = *InvoiceMakers::invoiceTime(store, project.id, {entry}, std::nullopt, true);
+        InvoiceLifecycle::markFullyPaid(store, first.id);
+        InvoiceDetailView page(store, nav, first.id);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        {
+            AlertScript script({QStringLiteral("Void")});
+            page.run(More::voidInvoice);
+            QVERIFY(script.finished());
+        }
+        const Invoice second = *InvoiceMakers::invoiceTime(store, project.id, {entry}, std::nullopt, true);
+        QCOMPARE(second.number, QStringLiteral("INV-0002"));
+
+        AlertScript script({QStringLiteral("OK")});
+        page.run(More::restoreInvoice);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.seen()[0].text, QStringLiteral("INV-0001 is restored without 1 time entry: it is "
+                                                       "billed on INV-0002 now and stays there."));
+        QCOMPARE(script.seen()[0].buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(script.seen()[0].plain);
+        QCOMPARE(page.statusPill()->text(), QStringLiteral("Paid"));
+        QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId, std::optional<QUuid>(second.id));
+    }
+
     void draftAgainAsksFirst_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("stillSent");

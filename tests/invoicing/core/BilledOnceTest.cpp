@@ -1,0 +1,243 @@
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "expenses/core/ExpenseBilling.h"
+#include "invoicing/core/InvoiceLifecycle.h"
+#include "invoicing/core/InvoiceMakers.h"
+#include "model/core/Clock.h"
+#include "store/core/Bin.h"
+#include "store/core/Lookups.h"
+#include "store/core/Store.h"
+
+#include <QTest>
+
+namespace BilledOnceTestFile {
+
+// A project with a scheduled payment, a time entry and an expense, all on one paid invoice A
+// (INV-0001). Steps name the invoices by letter: the first invoice a bill lands on that has no
+// letter yet takes the one the step gives.
+struct Studio {
+    FreshDataDir dir;
+    Store store{dir.options()};
+    Project site = Project::create(QStringLiteral("Site"));
+    ScheduledPayment payment = ScheduledPayment::create(QStringLiteral("Deposit"), 500);
+    TimeEntry entry = TimeEntry::create(2, QStringLiteral("Layout"), true);
+    Expense expense = Expense::create();
+    QHash<QString, QUuid> invoices;
+    QHash<QString, QString> numbers;
+    QString said; // what the last restore told the user
+
+    Studio() {
+        site.hourlyRate = 80;
+        site.payments = {payment};
+        site.timeEntries = {entry};
+        expense.cost = 40;
+        site.setExpenseList({expense});
+        store.update([&](Database& db) { db.projects.append(site); });
+        const QUuid a = InvoiceMakers::invoiceFromScheduledPayment(store, site.id, payment.id)->invoice.id;
+        InvoiceMakers::invoiceTime(store, site.id, {entry}, a, true);
+        ExpenseBilling::invoiceExpenses(store, site.id, {expense.id}, a);
+        InvoiceLifecycle::markFullyPaid(store, a);
+        invoices.insert(QStringLiteral("A"), a);
+        numbers.insert(QStringLiteral("A"), storedInvoice(store, a).number);
+    }
+
+    QString letter(const std::optional<QUuid>& id) const {
+        return id ? invoices.key(*id, QStringLiteral("?")) : QStringLiteral("-");
+    }
+    // "payment A, time A, expense A"; "-" for none.
+    QString links() const {
+        const Project* project = store.db().projects.byId(site.id);
+        return QStringLiteral("payment ") + letter(project->payments.first().invoiceId) +
+               QStringLiteral(", time ") + letter(project->timeEntries.first().invoiceId) +
+               QStringLiteral(", expense ") + letter(project->expenseList().first().invoiceId);
+    }
+
+    void name(const QString& letter, const std::optional<Invoice>& billed) {
+        QVERIFY2(billed, qPrintable(letter));
+        if (!invoices.contains(letter)) {
+            invoices.insert(letter, billed->id);
+            numbers.insert(letter, billed->number);
+        }
+        QCOMPARE(billed->id, invoices.value(letter));
+    }
+
+    // One user action: one change, undone whole by one undo.
+    void act(const QString& step) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const QString verb = words.first();
+        if (verb == QLatin1String("undo") || verb == QLatin1String("redo")) {
+            store.checkpoint();
+            if (verb == QLatin1String("undo"))
+                store.undo();
+            else
+                store.redo();
+            return;
+        }
+        const QUuid id = invoices.value(words.last());
+        std::function<void()> action;
+        if (verb == QLatin1String("void")) {
+            action = [&] { InvoiceLifecycle::setVoided(store, id, true); };
+        } else if (verb == QLatin1String("restore")) {
+            action = [&] { said = InvoiceLifecycle::setVoided(store, id, false).value_or(QString()); };
+        } else if (verb == QLatin1String("delete")) {
+            action = [&] { InvoiceLifecycle::deleteDraft(store, id); };
+        } else if (verb == QLatin1String("unbin")) {
+            const QString number = numbers.value(words.last());
+            action = [&, number] {
+                for (const BinItem& item : store.db().bin)
+                    if (item.title == number)
+                        QVERIFY(Bin::restore(store, item.id));
+            };
+        } else if (step.startsWith(QLatin1String("drop time line"))) {
+            action = [&] {
+                for (const InvoiceLine& line : storedInvoice(store, id).lines)
+                    if (line.sources && line.sources->contains(entry.id))
+                        InvoiceMakers::removeLine(store, line.id, id);
+            };
+        } else if (step.startsWith(QLatin1String("bill time"))) {
+            action = [&, step] {
+                const Project* project = store.db().projects.byId(site.id);
+                name(step.section(QLatin1Char(' '), 2),
+                     InvoiceMakers::invoiceTime(store, site.id, project->timeEntries, std::nullopt, true));
+            };
+        } else if (step.startsWith(QLatin1String("bill expense"))) {
+            // Onto the draft the step names when it has a letter already, else a new invoice.
+            action = [&, step] {
+                const QString letter = step.section(QLatin1Char(' '), 2);
+                const std::optional<QUuid> into =
+                    invoices.contains(letter) ? std::optional<QUuid>(invoices.value(letter)) : std::nullopt;
+                name(letter, ExpenseBilling::invoiceExpenses(store, site.id, {expense.id}, into));
+            };
+        } else if (step.startsWith(QLatin1String("bill payment"))) {
+            action = [&, step] {
+                const auto billed = InvoiceMakers::invoiceFromScheduledPayment(store, site.id, payment.id);
+                name(step.section(QLatin1Char(' '), 2),
+                     billed && !billed->existing ? std::optional<Invoice>(billed->invoice) : std::nullopt);
+            };
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+        }
+        const ActionTrace trace = traceAction(store, action);
+        QVERIFY2(trace.changes == 1 && trace.undoSteps == 1 && trace.undoneWhole, qPrintable(step));
+    }
+};
+
+// The rule, computed plainly: an item points at a live invoice whose lines list it, or at none
+// when no live invoice lists it. Empty while it holds.
+QString brokenLink(const Database& db) {
+    auto check = [&](const QString& what, const QUuid& id, const std::optional<QUuid>& link,
+                     bool payment) -> QString {
+        QList<QUuid> listers;
+        for (const Invoice& invoice : db.invoices) {
+            if (invoice.voided)
+                continue;
+            bool lists = payment && invoice.scheduledPaymentId == id;
+            for (const InvoiceLine& line : invoice.lines)
+                lists = lists || (line.sources && line.sources->contains(id));
+            if (lists)
+                listers.append(invoice.id);
+        }
+        const bool holds = listers.isEmpty() ? !link : link && listers.contains(*link);
+        return holds ? QString() : what + QStringLiteral(" is linked wrongly");
+    };
+    QStringList broken;
+    for (const Project& project : db.projects) {
+        for (const ScheduledPayment& p : project.payments)
+            broken << check(QStringLiteral("the payment"), p.id, p.invoiceId, true);
+        for (const TimeEntry& t : project.timeEntries)
+            broken << check(QStringLiteral("the time"), t.id, t.invoiceId, false);
+        for (const Expense& e : project.expenseList())
+            broken << check(QStringLiteral("the expense"), e.id, e.invoiceId, false);
+    }
+    broken.removeAll(QString());
+    return broken.join(QStringLiteral(", "));
+}
+
+class BilledOnceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setNow(localTime(2026, 3, 20, 12)); }
+    void cleanup() { Clock::setNow(std::nullopt); }
+
+    void anItemIsOnTheOneLiveInvoiceThatListsIt_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("links");
+        QTest::addColumn<QString>("said");
+        const QString timeOnB = QStringLiteral("INV-0001 is restored without 1 time entry: it is billed on "
+                                               "INV-0002 now and stays there.");
+        QTest::newRow("voided, billed again, restored, the new draft deleted")
+            << "void A; bill time B; restore A; delete B"
+            << "payment A, time A, expense A" << timeOnB;
+        QTest::newRow("the same for an expense")
+            << "void A; bill expense B; restore A; delete B"
+            << "payment A, time A, expense A"
+            << "INV-0001 is restored without 1 expense: it is billed on INV-0002 now and stays there.";
+        QTest::newRow("the same for the scheduled payment")
+            << "void A; bill payment B; restore A; delete B"
+            << "payment A, time A, expense A"
+            << "INV-0001 is restored without 1 scheduled payment: it is billed on INV-0002 now and stays "
+               "there.";
+        QTest::newRow("all three on the new draft")
+            << "void A; bill payment B; bill time B; bill expense B; restore A"
+            << "payment B, time B, expense B"
+            << "INV-0001 is restored without 1 time entry, 1 expense and 1 scheduled payment: they are "
+               "billed on INV-0002 now and stay there.";
+        QTest::newRow("on two invoices")
+            << "void A; bill time B; bill expense C; restore A"
+            << "payment A, time B, expense C"
+            << "INV-0001 is restored without 1 time entry and 1 expense: they are billed on INV-0002 and "
+               "INV-0003 now and stay there.";
+        QTest::newRow("the new draft voided instead") << "void A; bill time B; restore A; void B"
+                                                      << "payment A, time A, expense A" << timeOnB;
+        QTest::newRow("and restored: the time stays on the first")
+            << "void A; bill time B; restore A; void B; restore B"
+            << "payment A, time A, expense A"
+            << "INV-0002 is restored without 1 time entry: it is billed on INV-0001 now and stays there.";
+        QTest::newRow("the new draft's line dropped") << "void A; bill time B; restore A; drop time line B"
+                                                      << "payment A, time A, expense A" << timeOnB;
+        QTest::newRow("the new draft deleted first") << "void A; bill time B; delete B; restore A"
+                                                     << "payment A, time A, expense A" << QString();
+        QTest::newRow("the deleted draft back from the bin")
+            << "void A; bill time B; restore A; delete B; unbin B"
+            << "payment A, time A, expense A" << timeOnB;
+        QTest::newRow("voided again before the draft goes")
+            << "void A; bill time B; restore A; void A; delete B"
+            << "payment -, time -, expense -" << timeOnB;
+        QTest::newRow("and restored once more")
+            << "void A; bill time B; restore A; void A; delete B; restore A"
+            << "payment A, time A, expense A" << QString();
+        QTest::newRow("the delete undone") << "void A; bill time B; restore A; delete B; undo"
+                                           << "payment A, time B, expense A" << timeOnB;
+        QTest::newRow("the delete undone and redone")
+            << "void A; bill time B; restore A; delete B; undo; redo"
+            << "payment A, time A, expense A" << timeOnB;
+        QTest::newRow("the restore undone, then the draft deleted")
+            << "void A; bill time B; restore A; undo; delete B"
+            << "payment -, time -, expense -" << timeOnB;
+        QTest::newRow("the restore undone and redone, then the draft deleted")
+            << "void A; bill time B; restore A; undo; redo; delete B"
+            << "payment A, time A, expense A" << timeOnB;
+    }
+    void anItemIsOnTheOneLiveInvoiceThatListsIt() {
+        QFETCH(QString, steps);
+        QFETCH(QString, links);
+        QFETCH(QString, said);
+        Studio studio;
+        QCOMPARE(studio.links(), QStringLiteral("payment A, time A, expense A"));
+        for (const QString& step : steps.split(QStringLiteral("; "))) {
+            studio.act(step);
+            if (QTest::currentTestFailed())
+                return;
+            const QString broken = brokenLink(studio.store.db());
+            QVERIFY2(broken.isEmpty(), qPrintable(step + QStringLiteral(": ") + broken));
+        }
+        QCOMPARE(studio.links(), links);
+        QCOMPARE(studio.said, said);
+    }
+};
+
+TAMREL_TEST(BilledOnceTest)
+
+} // namespace BilledOnceTestFile
+#include "BilledOnceTest.moc"
