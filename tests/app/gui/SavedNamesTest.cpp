@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include "documents/gui/DocumentActions.h"
+#include "nav/core/NavModel.h"
+#include "quotes/gui/QuoteDetailView.h"
 #include "reports/core/CSV.h"
 #include "reports/gui/CsvSavePanel.h"
 #include "reports/gui/ProjectReportSheet.h"
@@ -19,20 +21,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace SavedNamesTestFile {
 
 // Once Qt's own save panel shows: notes the name it offers, types `typed` over it unless empty,
 // and presses Save, as a person does.
-void saveWhenShown(QString& offered, const QString& typed) {
-    auto* poll = new QTimer;
+void saveWhenShown(QTimer* poll, QString& offered, const QString& typed) {
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, &offered, typed] {
         auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!panel || !panel->isVisible())
             return;
         poll->stop();
-        poll->deleteLater();
         auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QPushButton* save = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
         if (!name || !save) {
@@ -58,7 +59,7 @@ private Q_SLOTS:
     // Save pressed on the name offered writes the file under that name; a name typed without its
     // suffix gets it, also when it holds a dot.
     void theFileIsNamedAsOffered_data() {
-        QTest::addColumn<QString>("save");  // invoice, report, csv or backup
+        QTest::addColumn<QString>("save");  // invoice, quote, report, csv or backup
         QTest::addColumn<QString>("name");  // the client's or project's name
         QTest::addColumn<QString>("typed"); // typed over the offered name; empty: kept
         QTest::addColumn<QString>("offered");
@@ -80,6 +81,11 @@ private Q_SLOTS:
                                      << ".Acme"
                                      << "" << QStringLiteral("Invoice INV-7 \u2013 .Acme.pdf")
                                      << QStringLiteral("Invoice INV-7 \u2013 .Acme.pdf");
+        QTest::newRow("quote")
+            << "quote"
+            << "Emberlay Coffee, \"Roasters\" Ltd"
+            << "" << QStringLiteral("Quote Q-3 \u2013 Emberlay Coffee, \u201CRoasters\u201D Ltd.pdf")
+            << QStringLiteral("Quote Q-3 \u2013 Emberlay Coffee, \u201CRoasters\u201D Ltd.pdf");
         QTest::newRow("project report")
             << "report"
             << "\"Roasters\" /Site: a=b"
@@ -122,18 +128,32 @@ private Q_SLOTS:
         invoice.number = QStringLiteral("INV-7");
         invoice.clientId = client.id;
         Project project = Project::create(name);
+        Quote quote = Quote::create();
+        quote.number = QStringLiteral("Q-3");
+        quote.clientId = client.id;
         store.update([&](Database& db) {
             db.clients = {client};
+            db.quotes = {quote};
             db.invoices = {invoice};
             db.projects = {project};
         });
 
         QString shown;
-        saveWhenShown(shown, typed);
+        QTimer poll;
+        saveWhenShown(&poll, shown, typed);
         if (save == u"invoice") {
             QSettings settings(elsewhere.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
             QVERIFY(DocumentActions::savePDF(store, invoice.id, settings,
                                              DocumentActions::desktop(&window, store)));
+        } else if (save == u"quote") {
+            NavModel nav;
+            QuoteDetailView view(store, nav, quote.id, &window);
+            QToolButton* savePdf = nullptr;
+            for (QToolButton* item : view.findChildren<QToolButton*>())
+                if (item->accessibleName() == u"Save PDF")
+                    savePdf = item;
+            QVERIFY(savePdf);
+            savePdf->click();
         } else if (save == u"report") {
             ProjectReportSheet sheet(store, project.id, &window);
             QVERIFY(sheet.save());
