@@ -74,6 +74,16 @@ bool isBidiControl(char32_t c) {
            (c >= U'\u2066' && c <= U'\u2069');
 }
 
+// Whether a '"' after `before` opens a quotation: at the start, or after a space or an opening
+// bracket or quote.
+bool opensQuote(const QString& before) {
+    if (before.isEmpty())
+        return true;
+    const QChar last = before.back();
+    return last.isSpace() || last.category() == QChar::Punctuation_Open ||
+           last.category() == QChar::Punctuation_InitialQuote || last == u'-' || last == QChar(0x2013);
+}
+
 } // namespace
 
 std::optional<QString> privateFolder(const QString& name) {
@@ -98,6 +108,9 @@ QString savedName(const QString& text) {
             continue;
         if (c == U'/' || c == U'\\' || QChar::category(c) == QChar::Other_Control)
             out += u'-';
+        else if (c == U'"')
+            // Qt's own save panel reads a name with '"' as a list of names.
+            out += opensQuote(out) ? QChar(0x201C) : QChar(0x201D);
         else
             out += QString::fromUcs4(&c, 1);
     }

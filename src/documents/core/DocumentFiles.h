@@ -21,7 +21,8 @@ std::optional<QString> privateFolder(const QString& name);
 // a file manager would show another name: path separators and control characters become "-", so
 // "A/B" reads "A-B" and no name can reach another folder; "." or ".." becomes "-" or "--";
 // the bidirectional controls (U+202E, which shows "INV-7\u202Efdp.exe" as "INV-7exe.pdf") go, while
-// joiners stay; a name longer than the file system's 255 bytes allow (less the room a replacing
+// joiners stay; '"', which Qt's own save panel reads as the bounds of a name in a list of names,
+// becomes "“" or "”"; a name longer than the file system's 255 bytes allow (less the room a replacing
 // save needs) is cut before its extension ("….pdf"), after a whole character, or after a whole
 // code point when its first character alone is too long: never down to the extension alone.
 // Commas and apostrophes stay as typed.

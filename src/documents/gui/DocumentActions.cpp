@@ -4,12 +4,11 @@
 #include "store/core/Store.h"
 #include "ui/core/DialogFolders.h"
 #include "ui/core/Opener.h"
+#include "ui/gui/SaveDialog.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileDialog>
 #include <QPointer>
 #include <QSettings>
 #include <QUrl>
@@ -25,12 +24,8 @@ Desktop desktop(QWidget* parent, Store& store) {
         },
         Mailer::systemLauncher(),
         [owner](const QString& proposed) {
-            const QString path = QFileDialog::getSaveFileName(
-                owner, QStringLiteral("Save PDF"),
-                QDir(DialogFolders::start(DialogFolders::pdf)).filePath(proposed),
-                QStringLiteral("PDF (*.pdf)"));
-            DialogFolders::rememberParentOf(DialogFolders::pdf, path);
-            return path;
+            return SaveDialog::choose(owner, QStringLiteral("Save PDF"), DialogFolders::pdf, proposed,
+                                      QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
         },
         [live](const QString& path) {
             if (live)

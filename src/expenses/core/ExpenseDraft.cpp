@@ -96,9 +96,15 @@ void ExpenseDraft::cancel(Store& store) const {
         discard(store, *m_expense.receipt);
 }
 
-void ExpenseDraft::save(Store& store) const {
-    std::optional<ProjectFile> oldReceipt;
-    const bool written = store.update([&](Database& db) {
+bool ExpenseDraft::save(Store& store) const {
+    // The stored receipt this edit replaces or removes goes to the Trash first: one that can't go
+    // keeps the expense as it was, and the sheet stays open with the user told why.
+    const auto saved = Suppliers::expense(store.db(), m_projectId, m_expense.id);
+    if (saved && saved->receipt &&
+        (!m_expense.receipt || m_expense.receipt->storedName != saved->receipt->storedName) &&
+        !ExpenseReceipts::trashHeld(store, m_projectId, *saved->receipt))
+        return false;
+    store.update([&](Database& db) {
         const Project* project = std::as_const(db.projects).byId(m_projectId);
         if (!project)
             return false;
@@ -109,7 +115,6 @@ void ExpenseDraft::save(Store& store) const {
             // Saved as it was: nothing to write, so no empty undo step.
             if (*at == m_expense)
                 return false;
-            oldReceipt = at->receipt;
             *at = m_expense;
         } else {
             expenses.append(m_expense);
@@ -117,7 +122,5 @@ void ExpenseDraft::save(Store& store) const {
         db.projects.editById(m_projectId)->setExpenseList(expenses);
         return true;
     });
-    if (written && oldReceipt &&
-        (!m_expense.receipt || m_expense.receipt->storedName != oldReceipt->storedName))
-        ExpenseReceipts::removeReceipt(store, m_projectId, *oldReceipt);
+    return true;
 }

@@ -44,9 +44,10 @@ public:
     void removeReceipt(Store& store);
     // Drops the copy: a receipt attached in this edit goes to the Trash.
     void cancel(Store& store) const;
-    // Writes the copy in place (or at the end when new) as one change, then trashes the stored
-    // receipt it replaced or removed. Nothing is written when the project is gone.
-    void save(Store& store) const;
+    // Trashes the stored receipt the copy replaces or removes, then writes the copy in place (or at
+    // the end when new) as one change. Nothing is written when the project is gone. False, with
+    // nothing written, when that receipt can't go to the Trash.
+    bool save(Store& store) const;
 
 private:
     QUuid m_projectId;

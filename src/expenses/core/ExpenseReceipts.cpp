@@ -1,5 +1,6 @@
 #include "expenses/core/ExpenseReceipts.h"
 
+#include "expenses/core/Suppliers.h"
 #include "model/core/StoredFile.h"
 #include "store/core/Attachments.h"
 #include "store/core/BackupFile.h"
@@ -36,7 +37,21 @@ std::optional<ProjectFile> ExpenseReceipts::copyReceipt(Store& store, const QStr
 
 void ExpenseReceipts::setReceipt(Store& store, const ProjectFile& file, const QUuid& projectId,
                                  const QUuid& expenseId) {
-    std::optional<ProjectFile> replaced;
+    // The receipt replaced goes to the Trash first: one that can't go stays on its expense, and
+    // the new copy, which nothing holds then, goes instead.
+    const auto current = Suppliers::expense(store.db(), projectId, expenseId);
+    if (current && current->receipt && current->receipt->storedName != file.storedName) {
+        const ProjectFile& replaced = *current->receipt;
+        if (const auto problem =
+                Attachments::trashStoredFile(store.filesFolder(), projectId, replaced.storedName)) {
+            QString message = Attachments::keptOutOfTrash(replaced.name, *problem);
+            if (const auto left =
+                    Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName))
+                message += u'\n' + Attachments::notTrashed(file.name, *left);
+            store.setLastError(message);
+            return;
+        }
+    }
     store.update([&](Database& db) {
         const Project* project = std::as_const(db.projects).byId(projectId);
         if (!project)
@@ -46,18 +61,22 @@ void ExpenseReceipts::setReceipt(Store& store, const ProjectFile& file, const QU
                                           [&](const Expense& e) { return e.id == expenseId; });
         if (expense == expenses.end())
             return false;
-        replaced = expense->receipt;
         expense->receipt = file;
         db.projects.editById(projectId)->setExpenseList(expenses);
         return true;
     });
-    if (replaced && replaced->storedName != file.storedName)
-        removeReceipt(store, projectId, *replaced);
 }
 
 void ExpenseReceipts::removeReceipt(Store& store, const QUuid& projectId, const ProjectFile& file) {
     if (const auto problem = Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName))
         store.setLastError(Attachments::notTrashed(file.name, *problem));
+}
+
+bool ExpenseReceipts::trashHeld(Store& store, const QUuid& projectId, const ProjectFile& file) {
+    const auto problem = Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName);
+    if (problem)
+        store.setLastError(Attachments::keptOutOfTrash(file.name, *problem));
+    return !problem;
 }
 
 std::optional<QString> ExpenseReceipts::filePath(const Store& store, const QUuid& projectId,

@@ -115,8 +115,8 @@ QString ProjectExpenses::openInvoiceText(const Database& db, const Expense& expe
 
 void ProjectExpenses::remove(Store& store, const QUuid& projectId, const QUuid& expenseId) {
     if (const auto expense = Suppliers::expense(store.db(), projectId, expenseId);
-        expense && expense->receipt)
-        ExpenseReceipts::removeReceipt(store, projectId, *expense->receipt);
+        expense && expense->receipt && !ExpenseReceipts::trashHeld(store, projectId, *expense->receipt))
+        return;
     store.update([&](Database& db) {
         const Project* project = std::as_const(db.projects).byId(projectId);
         if (!project)

@@ -278,6 +278,8 @@ void ExpenseSheet::reject() {
 void ExpenseSheet::save() {
     if (!m_draft.canSave())
         return;
-    m_draft.save(m_store);
+    // A replaced receipt that can't go to the Trash keeps the sheet open; the user reads why.
+    if (!m_draft.save(m_store))
+        return;
     QDialog::accept();
 }

@@ -17,14 +17,13 @@
 #include "ui/core/DialogFolders.h"
 #include "ui/core/Opener.h"
 #include "ui/gui/Pill.h"
+#include "ui/gui/SaveDialog.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -187,14 +186,11 @@ void QuoteDetailView::trigger(const QString& title) {
         return;
     const Quote quote = *found;
     if (title == savePdf) {
-        const QString path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"),
-                                         QDir(DialogFolders::start(DialogFolders::pdf))
-                                             .filePath(QuoteExporter::fileName(quote, m_store.db())),
-                                         QStringLiteral("PDF (*.pdf)"));
+        const QString path = SaveDialog::choose(this, QStringLiteral("Save PDF"), DialogFolders::pdf,
+                                                QuoteExporter::fileName(quote, m_store.db()),
+                                                QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
-        DialogFolders::rememberParentOf(DialogFolders::pdf, path);
         if (const auto error = QuoteExporter::writePDF(quote, m_store, path)) {
             m_store.setLastError(QStringLiteral("Couldn't save the PDF: ") + *error);
             return;

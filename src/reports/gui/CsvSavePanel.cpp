@@ -1,23 +1,17 @@
 #include "reports/gui/CsvSavePanel.h"
 
 #include "ui/core/DialogFolders.h"
+#include "ui/gui/SaveDialog.h"
 #include "ui/gui/ShowInFolder.h"
 
-#include <QDir>
 #include <QFileDialog>
 
 std::optional<QString> CsvSavePanel::chooseFile(const QString& suggestedName) {
-    QFileDialog dialog(m_parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setDirectory(DialogFolders::start(DialogFolders::csv));
-    dialog.selectFile(suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = SaveDialog::choose(m_parent, QString(), DialogFolders::csv, suggestedName,
+                                            QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty())
         return std::nullopt;
-    DialogFolders::rememberParentOf(DialogFolders::csv, dialog.selectedFiles().constFirst());
-    return dialog.selectedFiles().constFirst();
+    return path;
 }
 
 void CsvSavePanel::reveal(const QString& path) {

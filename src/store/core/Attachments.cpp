@@ -14,25 +14,57 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+enum class OwnerFolder { own, missing, refused };
+
+// A folder a removal may take from: a real folder of the user's, never a link to one elsewhere.
+OwnerFolder ownerFolderAt(const QString& path) {
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT ? OwnerFolder::missing : OwnerFolder::refused;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() ? OwnerFolder::own : OwnerFolder::refused;
+}
+
+// Moves `path` to the Trash when each of `folders` (from "Files" down) is a real folder of the
+// user's. Removals refuse links inside the data folder as writes do: through a linked owner folder
+// the file taken would be another folder's. Nothing to do when what is there is gone.
+std::optional<QString> trashInside(const QStringList& folders, const QString& path) {
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT)
+        return std::nullopt;
+    for (const QString& folder : folders) {
+        const OwnerFolder found = ownerFolderAt(folder);
+        if (found == OwnerFolder::missing)
+            return std::nullopt;
+        if (found == OwnerFolder::refused)
+            return QStringLiteral("The folder attached files are kept in is a link or isn't yours.");
+    }
+    return Trash::move(path);
+}
+} // namespace
 
 std::optional<QString> Attachments::trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
                                                     const QString& storedName) {
     const auto path = StoredFile::path(filesFolder, ownerId, storedName);
     if (!path)
         return std::nullopt;
-    return Trash::move(*path);
+    return trashInside({filesFolder, QFileInfo(*path).path()}, *path);
+}
+
+std::optional<QString> Attachments::trashOwnerFolder(const QString& filesFolder, const QUuid& ownerId) {
+    const QString folder = filesFolder + QLatin1Char('/') + StoredFile::ownerFolderName(ownerId);
+    return trashInside({filesFolder, folder}, folder);
 }
 
 QString Attachments::notTrashed(const QString& name, const QString& reason) {
     return name + QStringLiteral(" couldn't be moved to the Trash and stays in the data folder. ") + reason;
 }
 
-namespace {
-// The sentence for a removal given up because its file couldn't go to the Trash.
-QString keptOutOfTrash(const QString& name, const QString& reason) {
+QString Attachments::keptOutOfTrash(const QString& name, const QString& reason) {
     return name + QStringLiteral(" couldn't be moved to the Trash, so it was kept. ") + reason;
 }
-} // namespace
 
 bool Attachments::makeOwnerFolder(Store& store, const QUuid& ownerId) {
     const QString filesFolder = store.filesFolder();

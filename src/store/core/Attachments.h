@@ -17,12 +17,18 @@ namespace Attachments {
 inline constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
 
 // Moves a stored copy to the Trash; a copy that is already gone is no failure worth reporting.
-// Otherwise the reason it couldn't go, and the copy stays where it is.
+// Otherwise the reason it couldn't go, and the copy stays where it is. As every write, a removal
+// refuses "Files" or the owner's folder when it is a link or isn't the user's.
 std::optional<QString> trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
                                        const QString& storedName);
+// The same for the owner's whole folder, when its owner is purged.
+std::optional<QString> trashOwnerFolder(const QString& filesFolder, const QUuid& ownerId);
 // What the user reads when the file they know as `name` couldn't go to the Trash for `reason`
 // and stays in the data folder, its record gone.
 QString notTrashed(const QString& name, const QString& reason);
+// What the user reads when a removal was given up because the file couldn't go to the Trash:
+// the record stays with its file.
+QString keptOutOfTrash(const QString& name, const QString& reason);
 
 // Makes "Files" and the owner's folder in it, real folders of the user's. False, with the reason
 // in lastError(), when one is a link or isn't the user's, or can't be made: nothing may be copied.

@@ -2,15 +2,17 @@
 
 #include "model/core/Json.h"
 
+#include "store/core/Attachments.h"
 #include "store/core/BillingLinks.h"
 #include "store/core/LoginVaultAccess.h"
 #include "store/core/Lookups.h"
 #include "store/core/Store.h"
-#include "store/core/Trash.h"
 #include "store/core/WorkTimer.h"
 
 #include "model/core/Fmt.h"
 #include "model/core/StoredFile.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -198,68 +200,82 @@ struct GoneOwner {
     QString name;
 };
 
-// Clears the references to the item's project or client, unless that record is live again (brought
-// back another way: it still owns its references, files and logins); the owner is noted in `gone`.
-void forget(Database& db, const BinItem& item, QList<GoneOwner>& gone) {
+// The project or client a purge of `item` makes gone: none when the record can't be read, or is
+// live again (brought back another way: it still owns its references, files and logins).
+std::optional<GoneOwner> goneOwner(const Database& db, const BinItem& item) {
     if (item.kind == BinKind::project) {
         const auto project = decoded<Project>(item.record);
-        if (!project || db.projects.containsId(project->id))
-            return;
-        const QUuid id = project->id;
+        if (project && !db.projects.containsId(project->id))
+            return GoneOwner{LoginOwner::project, project->id, project->numberedName()};
+    } else if (item.kind == BinKind::client) {
+        const auto client = decoded<Client>(item.record);
+        if (client && !db.clients.containsId(client->id))
+            return GoneOwner{LoginOwner::client, client->id, client->name};
+    }
+    return std::nullopt;
+}
+
+// Clears the references to the item's gone project or client, which is noted in `gone`.
+void forget(Database& db, const BinItem& item, QList<GoneOwner>& gone) {
+    const auto owner = goneOwner(db, item);
+    if (!owner)
+        return;
+    const QUuid id = owner->id;
+    if (owner->kind == LoginOwner::project) {
         for (qsizetype t = 0; t < db.tasks.size(); ++t)
             if (std::as_const(db.tasks)[t].projectId == id)
                 db.tasks[t].projectId.reset();
         for (qsizetype v = 0; v < db.invoices.size(); ++v)
             if (std::as_const(db.invoices)[v].projectId == id)
                 db.invoices[v].projectId.reset();
-        gone.append({LoginOwner::project, id, project->numberedName()});
-    } else if (item.kind == BinKind::client) {
-        const auto client = decoded<Client>(item.record);
-        if (!client || db.clients.containsId(client->id))
-            return;
-        const QUuid id = client->id;
+    } else {
         for (qsizetype p = 0; p < db.projects.size(); ++p)
             if (std::as_const(db.projects)[p].clientId == id)
                 db.projects[p].clientId.reset();
-        gone.append({LoginOwner::client, id, client->name});
     }
+    gone.append(*owner);
 }
 
-// The owner's files go to the Trash; what can't go stays in the data folder, and the user is told.
-std::optional<QString> trashOwnerFolder(const Store& store, const GoneOwner& owner) {
-    const QString folder = store.filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(owner.id);
-    const auto problem = Trash::move(folder);
-    if (!problem)
-        return std::nullopt;
-    return QStringLiteral("The files of ") + owner.name +
-           QStringLiteral(" couldn't be moved to the Trash and stay in the data folder. ") + *problem;
-}
-
-// Purges the items `which` picks as one change, then what they owned outside the workspace.
+// Purges the items `which` picks as one change, then removes their saved logins. The owners' files
+// go to the Trash first: an item whose files can't go stays in the bin with them, and the user is
+// told, as a removed attachment that can't go keeps its record.
 template <class Which> void purgeItems(Store& store, Which which) {
+    QSet<QUuid> kept;
+    QStringList notTrashed;
+    for (const BinItem& item : store.db().bin) {
+        if (!which(item))
+            continue;
+        const auto owner = goneOwner(store.db(), item);
+        if (!owner)
+            continue;
+        if (const auto problem = Attachments::trashOwnerFolder(store.filesFolder(), owner->id)) {
+            kept.insert(item.id);
+            notTrashed.append(owner->name +
+                              QStringLiteral(" stays in Recently deleted: its files couldn't be moved "
+                                             "to the Trash. ") +
+                              *problem);
+        }
+    }
+    const auto purging = [&](const BinItem& item) { return which(item) && !kept.contains(item.id); };
     QList<GoneOwner> gone;
     const bool purged = store.update([&](Database& db) {
         const RecordList<BinItem> items = db.bin;
         bool any = false;
         for (const BinItem& item : items)
-            if (which(item)) {
+            if (purging(item)) {
                 forget(db, item, gone);
                 any = true;
             }
-        db.bin.removeIf(which);
+        db.bin.removeIf(purging);
         return any;
     });
-    if (!purged)
-        return;
-    QStringList notTrashed;
-    for (const GoneOwner& owner : gone) {
-        if (const auto problem = trashOwnerFolder(store, owner))
-            notTrashed.append(*problem);
-        if (LoginVaultAccess* vault = store.loginVault())
-            vault->deleteLogins(owner.kind, owner.id, owner.name);
+    if (purged) {
+        for (const GoneOwner& owner : gone)
+            if (LoginVaultAccess* vault = store.loginVault())
+                vault->deleteLogins(owner.kind, owner.id, owner.name);
+        // A purged record can't come back, so no step may lead back to it.
+        store.clearUndoHistory();
     }
-    // A purged record can't come back, so no step may lead back to it.
-    store.clearUndoHistory();
     if (!notTrashed.isEmpty())
         store.setLastError(notTrashed.join(QLatin1Char('\n')));
 }

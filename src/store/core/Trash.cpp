@@ -230,6 +230,11 @@ std::optional<QString> Trash::move(const QString& path) {
     if (!from.isOpen() ||
         ::fstatat(from.fd(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt; // already gone
+    // A link that leads nowhere is left as it is, as a file already gone.
+    struct stat target;
+    if (S_ISLNK(info.st_mode) && ::fstatat(from.fd(), QFile::encodeName(name).constData(), &target, 0) != 0 &&
+        errno == ENOENT)
+        return std::nullopt;
     const dev_t device = from.device();
     const QString original = QDir::cleanPath(file.absoluteFilePath());
 

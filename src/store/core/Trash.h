@@ -10,8 +10,9 @@
 namespace Trash {
 
 // Moves the file or folder at `path` (a link is moved, never followed) into the trash with a note
-// of where it came from. Nothing when it went, or when nothing is there; otherwise a sentence
-// saying why not, and the file stays where it is. Nothing is ever written anywhere else.
+// of where it came from. Nothing when it went, or when nothing is there (a link that leads nowhere
+// counts as gone and stays); otherwise a sentence saying why not, and the file stays where it is.
+// Nothing is ever written anywhere else.
 std::optional<QString> move(const QString& path);
 
 } // namespace Trash

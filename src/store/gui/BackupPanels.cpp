@@ -6,26 +6,19 @@
 #include "store/core/Store.h"
 #include "store/gui/BackupChooser.h"
 #include "ui/core/DialogFolders.h"
-
-#include <QDir>
-#include <QFileDialog>
+#include "ui/gui/SaveDialog.h"
 
 void BackupPanels::exportBackup(Store& store, QWidget* parent) {
     store.saveNow();
     // The panel's title carries the note about passwords, which never go into a backup.
-    QFileDialog panel(
+    const QString path = SaveDialog::choose(
         parent,
         QStringLiteral("The backup includes your records and files. Saved passwords stay in this "
                        "computer's keyring."),
-        QDir(DialogFolders::start(DialogFolders::backup))
-            .filePath(BackupFile::suggestedFileName(Clock::now())),
-        QStringLiteral("Zip archive (*.zip)"));
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setDefaultSuffix(QStringLiteral("zip"));
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-        return;
-    DialogFolders::rememberParentOf(DialogFolders::backup, panel.selectedFiles().first());
-    Backups::exportBackup(store, panel.selectedFiles().first());
+        DialogFolders::backup, BackupFile::suggestedFileName(Clock::now()),
+        QStringLiteral("Zip archive (*.zip)"), QStringLiteral("zip"));
+    if (!path.isEmpty())
+        Backups::exportBackup(store, path);
 }
 
 void BackupPanels::importBackup(Store& store, QWidget* parent) {

@@ -69,6 +69,16 @@ private Q_SLOTS:
         QTest::newRow("number with a comma") << "INV,7"
                                              << "INV,7"
                                              << "INV7";
+        // Qt's own save panel reads '"' as the bounds of a name in a list of names.
+        QTest::newRow("double quotes") << "Emberlay Coffee, \"Roasters\" Ltd"
+                                       << QStringLiteral("Emberlay Coffee, \u201CRoasters\u201D Ltd")
+                                       << QStringLiteral("Emberlay Coffee \u201CRoasters\u201D Ltd");
+        QTest::newRow("double quotes at the ends, after a bracket and a dash")
+            << "\"A\" (\"B\") -\"C\"" << QStringLiteral("\u201CA\u201D (\u201CB\u201D) -\u201CC\u201D")
+            << QStringLiteral("\u201CA\u201D (\u201CB\u201D) -\u201CC\u201D");
+        QTest::newRow("colon, equals and a leading dot stay") << ".Acme: A=B"
+                                                              << ".Acme: A=B"
+                                                              << ".Acme: A=B";
         QTest::newRow("plain") << "Acme & Co – Ltd"
                                << "Acme & Co – Ltd"
                                << "Acme & Co – Ltd";
@@ -188,7 +198,8 @@ private Q_SLOTS:
                  QStringLiteral("Invoice INV,7 \u2013 Smith, Jones & O'Neil.pdf"));
         const InvoiceExporter::PdfFile file = InvoiceExporter::tempPDF(f.invoice, f.db);
         QVERIFY2(file.ok(), qPrintable(file.error));
-        QCOMPARE(QFileInfo(file.path).fileName(), QStringLiteral("Invoice INV7 \u2013 Smith Jones & O\u2019Neil.pdf"));
+        QCOMPARE(QFileInfo(file.path).fileName(),
+                 QStringLiteral("Invoice INV7 \u2013 Smith Jones & O\u2019Neil.pdf"));
     }
 
     void temporaryPdfsArePrivate() {

@@ -48,6 +48,28 @@ struct Receipts {
     }
 };
 
+// The user's trash a link to a folder elsewhere while it lives: nothing can go to it.
+class LinkedTrash {
+public:
+    LinkedTrash() : m_trash(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash")) {
+        QDir().rename(m_trash, m_aside.filePath(QStringLiteral("Trash")));
+        QFile::link(m_elsewhere.path(), m_trash);
+    }
+    ~LinkedTrash() {
+        QFile::remove(m_trash);
+        QDir().rename(m_aside.filePath(QStringLiteral("Trash")), m_trash);
+    }
+    LinkedTrash(const LinkedTrash&) = delete;
+    LinkedTrash& operator=(const LinkedTrash&) = delete;
+    QStringList reached() const {
+        return QDir(m_elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QString m_trash;
+    QTemporaryDir m_aside, m_elsewhere;
+};
+
 class ExpenseReceiptsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -204,6 +226,65 @@ private Q_SLOTS:
         ExpenseReceipts::setReceipt(r.store, file, r.project.id, r.expense.id);
         QVERIFY(r.store.db().projects.first() == before.projects.first());
         QVERIFY(r.stored(file)); // the copy stays in the folder
+    }
+
+    // A receipt that can't go to the Trash stays on its expense with its file, whichever way it was
+    // let go, and the user reads why.
+    void aReceiptTheTrashCantTakeStaysOnItsExpense_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message");
+        const QString kept = QStringLiteral("a.pdf couldn't be moved to the Trash, so it was kept. Your "
+                                            "Trash folder is a link or isn't yours.");
+        QTest::newRow("expense deleted") << "delete" << kept;
+        QTest::newRow("expense deleted through a linked project folder")
+            << "delete through a link"
+            << "a.pdf couldn't be moved to the Trash, so it was kept. The folder attached files are kept in "
+               "is a link or isn't yours.";
+        QTest::newRow("replaced from the row")
+            << "replace"
+            << kept +
+                   QStringLiteral("\nb.pdf couldn't be moved to the Trash and stays in the data folder. Your "
+                                  "Trash folder is a link or isn't yours.");
+        QTest::newRow("removed in the sheet") << "remove in sheet" << kept;
+        QTest::newRow("replaced in the sheet") << "replace in sheet" << kept;
+    }
+    void aReceiptTheTrashCantTakeStaysOnItsExpense() {
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        Receipts r;
+        const ProjectFile a = r.copy(QStringLiteral("a.pdf"));
+        const ProjectFile b = r.copy(QStringLiteral("b.pdf"));
+        ExpenseReceipts::setReceipt(r.store, a, r.project.id, r.expense.id);
+        const Project before = r.store.db().projects.first();
+        std::optional<LinkedTrash> trash;
+        QTemporaryDir elsewhere;
+        QString held = r.folder() + QLatin1Char('/') + a.storedName;
+        if (action == u"delete through a link") {
+            // The project's folder moved elsewhere, a link left in its place.
+            QVERIFY(QDir().rename(r.folder(), elsewhere.filePath(QStringLiteral("moved"))));
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("moved")), r.folder()));
+            held = elsewhere.filePath(QStringLiteral("moved/")) + a.storedName;
+        } else {
+            trash.emplace();
+        }
+        ExpenseDraft draft(r.project.id, *Suppliers::expense(r.store.db(), r.project.id, r.expense.id));
+        draft.expense().cost = 30;
+        if (action.startsWith(u"delete")) {
+            ProjectExpenses::remove(r.store, r.project.id, r.expense.id);
+        } else if (action == u"replace") {
+            ExpenseReceipts::setReceipt(r.store, b, r.project.id, r.expense.id);
+        } else {
+            if (action == u"remove in sheet")
+                draft.removeReceipt(r.store);
+            else
+                draft.expense().receipt = b;
+            QVERIFY(!draft.save(r.store));
+        }
+        QCOMPARE(r.store.lastError(), std::optional<QString>(message));
+        QVERIFY(r.store.db().projects.first() == before);
+        QCOMPARE(readFile(held), QByteArray("receipt"));
+        if (trash)
+            QCOMPARE(trash->reached(), QStringList());
     }
 
     void deletingTrashesTheReceiptAndLeavesNoEmptyList() {

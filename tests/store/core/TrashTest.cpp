@@ -15,7 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <ctime>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace TrashTestFile {
 
@@ -228,29 +233,192 @@ private Q_SLOTS:
         }
     }
 
-    // A purge whose folder can't go to the trash says so; the folder stays in the data folder.
-    void aPurgeThatCantTrashSaysSo() {
-        QTemporaryDir dataHome;
+    // A purge whose folder can't go to the trash keeps the item in the bin with its files, and says
+    // so; a purge through a linked "Files" is refused the same way, the folder it leads to untouched.
+    void aPurgeThatCantTrashKeepsTheItem_data() {
+        QTest::addColumn<bool>("linkedFiles");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no trash can be made") << false << "Your Trash folder couldn't be made.";
+        QTest::newRow("linked Files folder")
+            << true << "The folder attached files are kept in is a link or isn't yours.";
+    }
+    void aPurgeThatCantTrashKeepsTheItem() {
+        QFETCH(bool, linkedFiles);
+        QFETCH(QString, reason);
+        QTemporaryDir dataHome, elsewhere;
         ScopedEnv xdgVar(
             "XDG_DATA_HOME",
-            (makeFile(dataHome.path(), QStringLiteral("plain file")) + QStringLiteral("/share")).toUtf8());
+            (linkedFiles ? dataHome.path()
+                         : makeFile(dataHome.path(), QStringLiteral("plain file")) + QStringLiteral("/share"))
+                .toUtf8());
         ScopedWorkingFolder working;
         FreshDataDir dir;
         Store store{dir.options()};
         Client client = Client::create(QStringLiteral("Acme"));
-        store.update([&](Database& db) { db.clients = {client}; });
-        const QString folder =
-            store.filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(client.id);
+        Client other = Client::create(QStringLiteral("Bolt"));
+        store.update([&](Database& db) { db.clients = {client, other}; });
+        const QString owner = StoredFile::ownerFolderName(client.id);
+        QString folder = store.filesFolder() + QLatin1Char('/') + owner;
+        if (linkedFiles) {
+            QVERIFY(QDir(store.filesFolder()).removeRecursively());
+            QVERIFY(QFile::link(elsewhere.path(), store.filesFolder()));
+            folder = elsewhere.filePath(owner);
+        }
         QVERIFY(QDir().mkpath(folder));
         makeFile(folder, QStringLiteral("brief.pdf"));
         Bin::binClient(store, client.id);
+        Bin::binClient(store, other.id);
         Bin::emptyBin(store);
-        QVERIFY(store.db().bin.isEmpty());
+        QCOMPARE(store.db().bin.size(), 1);
+        QCOMPARE(store.db().bin.constFirst().title, QStringLiteral("Acme"));
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/brief.pdf")));
-        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
-                                        "The files of Acme couldn't be moved to the Trash and stay "
-                                        "in the data folder. Your Trash folder couldn't be made.")));
+        QCOMPARE(store.lastError(),
+                 std::optional<QString>(
+                     QStringLiteral("Acme stays in Recently deleted: its files couldn't be moved "
+                                    "to the Trash. ") +
+                     reason));
+        QCOMPARE(QDir(dataHome.filePath(QStringLiteral("Trash/files")))
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
         QCOMPARE(working.contents(), QStringList());
+    }
+
+    // With "Files" or the owner's folder a link to a folder elsewhere, removing a file through it is
+    // refused as adding is: the record stays, the file it leads to stays where it is, and the user
+    // reads why.
+    void aRemovalThroughALinkIsRefused_data() {
+        QTest::addColumn<bool>("project");
+        QTest::addColumn<bool>("linkedFiles"); // else the owner's folder is the link
+        QTest::newRow("client folder") << false << false;
+        QTest::newRow("project folder") << true << false;
+        QTest::newRow("Files folder") << false << true;
+    }
+    void aRemovalThroughALinkIsRefused() {
+        QFETCH(bool, project);
+        QFETCH(bool, linkedFiles);
+        QTemporaryDir dataHome, sources, elsewhere;
+        ScopedEnv xdgVar("XDG_DATA_HOME", dataHome.path().toUtf8());
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client client = Client::create(QStringLiteral("Acme"));
+        Project site = Project::create(QStringLiteral("Site"));
+        store.update([&](Database& db) {
+            db.clients = {client};
+            db.projects = {site};
+        });
+        const QUuid owner = project ? site.id : client.id;
+        const QString source = makeFile(sources.path(), QStringLiteral("contract.pdf"), -1, "signed");
+        if (project)
+            Attachments::addFiles(store, owner, {source});
+        else
+            Attachments::addClientFiles(store, owner, {source}, std::nullopt);
+        const auto files = [&] {
+            return project ? Lookups::project(store.db(), owner)->files
+                           : Lookups::client(store.db(), owner)->fileList();
+        };
+        const ProjectFile file = files().constFirst();
+        // The folder moved elsewhere, a link left in its place.
+        const QString moved =
+            linkedFiles ? store.filesFolder()
+                        : store.filesFolder() + QLatin1Char('/') + StoredFile::ownerFolderName(owner);
+        const QString target = elsewhere.filePath(QStringLiteral("moved"));
+        QVERIFY(QDir().rename(moved, target));
+        QVERIFY(QFile::link(target, moved));
+        const QString outside =
+            target + (linkedFiles ? QLatin1Char('/') + StoredFile::ownerFolderName(owner) : QString()) +
+            QLatin1Char('/') + file.storedName;
+        QCOMPARE(readFile(outside), QByteArray("signed"));
+
+        if (project)
+            Attachments::removeFile(store, owner, file.id);
+        else
+            Attachments::removeClientFile(store, owner, file.id);
+        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
+                                        "contract.pdf couldn't be moved to the Trash, so it was "
+                                        "kept. The folder attached files are kept in is a "
+                                        "link or isn't yours.")));
+        QCOMPARE(files(), QList<ProjectFile>{file});
+        QCOMPARE(readFile(outside), QByteArray("signed"));
+        QVERIFY(!QFileInfo::exists(dataHome.filePath(QStringLiteral("Trash/files/") + file.storedName)));
+    }
+
+    // The trash is used only when its folders are the user's own.
+    void aTrashNotTheUsersIsRefused_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("Trash") << "Trash";
+        QTest::newRow("Trash/files") << "Trash/files";
+        QTest::newRow("Trash/info") << "Trash/info";
+    }
+    void aTrashNotTheUsersIsRefused() {
+        QFETCH(QString, folder);
+        if (::geteuid() != 0)
+            QSKIP("Giving a folder to another user needs root.");
+        QTemporaryDir dataHome, files;
+        ScopedEnv xdg("XDG_DATA_HOME", dataHome.path().toUtf8());
+        QVERIFY(QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files"))));
+        QVERIFY(QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info"))));
+        QCOMPARE(::chown(QFile::encodeName(dataHome.filePath(folder)).constData(), 54321, 54321), 0);
+        const QString path = makeFile(files.path(), QStringLiteral("contract.pdf"), -1, "signed");
+
+        QCOMPARE(Trash::move(path),
+                 std::optional<QString>(QStringLiteral("Your Trash folder is a link or isn't yours.")));
+        QCOMPARE(readFile(path), QByteArray("signed"));
+        QCOMPARE(QDir(dataHome.filePath(QStringLiteral("Trash/files")))
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QCOMPARE(QDir(dataHome.filePath(QStringLiteral("Trash/info")))
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+
+    // A link that leads nowhere is no file to keep: it is left as it is, as one already gone.
+    void aDanglingLinkIsLeftAsGone() {
+        QTemporaryDir dataHome, files;
+        ScopedEnv xdg("XDG_DATA_HOME", dataHome.path().toUtf8());
+        const QString link = files.filePath(QStringLiteral("contract.pdf"));
+        QVERIFY(QFile::link(files.filePath(QStringLiteral("nowhere.pdf")), link));
+
+        QCOMPARE(Trash::move(link), std::nullopt);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QDir(dataHome.filePath(QStringLiteral("Trash/files")))
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                 QStringList());
+        QCOMPARE(QDir(dataHome.filePath(QStringLiteral("Trash/info")))
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+
+    // The note's DeletionDate is local time as ISO 8601 writes it, YYYY-MM-DDThh:mm:ss, in a zone
+    // far from UTC and whatever digits the locale writes.
+    void theNoteDatesTheRemovalInLocalTime() {
+        QString note;
+        std::optional<QString> moved;
+        QRegularExpressionMatch line;
+        bool within = false;
+        {
+            ScopedEnv tz("TZ", QByteArray("Asia/Kathmandu"));
+            tzset();
+            const QLocale was;
+            QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+            QTemporaryDir dataHome, files;
+            ScopedEnv xdg("XDG_DATA_HOME", dataHome.path().toUtf8());
+            const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
+            moved = Trash::move(makeFile(files.path(), QStringLiteral("logo.png")));
+            const QDateTime after = QDateTime::currentDateTime();
+            QLocale::setDefault(was);
+            note = QString::fromUtf8(
+                readFile(dataHome.filePath(QStringLiteral("Trash/info/logo.png.trashinfo"))));
+            line = QRegularExpression(
+                       QStringLiteral(
+                           "\\nDeletionDate=([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2})\\n$"))
+                       .match(note);
+            const QDateTime noted = QDateTime::fromString(line.captured(1), Qt::ISODate);
+            within = noted >= before && noted <= after;
+        }
+        tzset();
+        QCOMPARE(moved, std::nullopt);
+        QVERIFY2(line.hasMatch(), qPrintable(note));
+        QVERIFY2(within, qPrintable(line.captured(1)));
     }
 };
 
