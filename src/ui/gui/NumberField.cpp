@@ -39,6 +39,11 @@ QEvent::Type NumberField::readabilityChanged() {
     return type;
 }
 
+QEvent::Type NumberField::slipHeld() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 void NumberField::setValue(double value) {
     const bool same = sameValue(value, m_value);
     m_value = value;
@@ -88,6 +93,16 @@ void NumberField::tellSheet() {
     }
 }
 
+bool NumberField::heldBySheet() {
+    QWidget* sheet = window();
+    if (!sheet)
+        return false;
+    QEvent asked(slipHeld());
+    asked.setAccepted(false);
+    QCoreApplication::sendEvent(sheet, &asked);
+    return asked.isAccepted();
+}
+
 void NumberField::showReadability() {
     showReadable(this, m_readable);
 }
@@ -129,9 +144,17 @@ void NumberField::focusInEvent(QFocusEvent* event) {
 
 void NumberField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // Unreadable text stays as typed, so the slip stays in sight until it is put right; the value
-    // is already the one from before the edit.
-    if (m_readable)
+    if (m_readable) {
+        showValue();
+        return;
+    }
+    // A menu or another window taking the focus for a while doesn't leave the field.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    // The value is already the one from before the edit, and a page that writes through has
+    // stored it: shown formatted, the screen says what is stored. A sheet saves nothing until
+    // confirmed, so there the slip stays in sight, holding the confirm button, to be put right.
+    if (!heldBySheet())
         showValue();
 }
 

@@ -8,10 +8,11 @@
 // A decimal number typed in the user's locale. It shows the value formatted (rounded for
 // display only) and reports a new value only when the user's typing changes it: showing,
 // reformatting or a change from outside never writes the value back. Text that doesn't read as
-// one number ("£1OO", "12abc") stays as typed, marked as unreadable, also once the field is left,
-// and the value is the one from before the edit began: a readable prefix typed on the way ("£1")
-// is taken back, so a page that writes through as it is typed never keeps it. A sheet around it
-// can't be confirmed (SheetButtons) until it is put right.
+// one number ("£1OO", "12abc") is marked as unreadable and the value is the one from before the
+// edit began: a readable prefix typed on the way ("£1") is taken back, so a page that writes
+// through as it is typed never keeps it. Left, the field shows its value formatted, so what is
+// on screen is what is stored; only where a button waits for the field (a sheet's Save, see
+// SheetButtons) does the unreadable text stay in sight, marked, until it is put right.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:
@@ -31,6 +32,9 @@ public:
     // Sent to the field's window whenever a field of it becomes readable or unreadable, and when
     // an unreadable one is shown or hidden.
     static QEvent::Type readabilityChanged();
+    // Sent to the field's window when the field is left holding unreadable text; accepted where a
+    // button waits for the window's numbers to read, which keeps the text in sight.
+    static QEvent::Type slipHeld();
     // Marks `field`'s text as unreadable as a number field marks it, or shows it as any field.
     static void showReadable(QLineEdit* field, bool readable);
 
@@ -51,6 +55,7 @@ private:
     void setReadable(bool readable);
     void showReadability();
     void tellSheet();
+    bool heldBySheet();
 
     QString m_title;
     double m_value = 0;

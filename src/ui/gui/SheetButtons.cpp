@@ -31,9 +31,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_sheet &&
-            (event->type() == NumberField::readabilityChanged() || event->type() == QEvent::Show))
+        if (watched != m_sheet)
+            return false;
+        if (event->type() == NumberField::readabilityChanged() || event->type() == QEvent::Show)
             apply();
+        if (event->type() == NumberField::slipHeld() && m_confirm) {
+            event->accept();
+            return true;
+        }
         return false;
     }
 

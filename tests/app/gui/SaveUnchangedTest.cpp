@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,6 +267,17 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Shows `page` at a working size as the active window, settled; false when it never becomes active.
+bool showActive(QWidget* page) {
+    page->resize(1200, 800);
+    page->show();
+    page->activateWindow();
+    if (!QTest::qWaitForWindowActive(page))
+        return false;
+    settle();
+    return true;
+}
+
 // Types `text` into `field` a key at a time, as a user does, over what it holds; false when the
 // field can't take the focus.
 bool typeOver(NumberField* field, const QString& text) {
@@ -354,8 +366,9 @@ private Q_SLOTS:
     }
 
     // Text that isn't a number, pasted into every number field of a sheet or page: each field
-    // says it can't read it and keeps it, a sheet's default button stays disabled (Return and a
-    // click do nothing), and nothing is stored, even after the fields are left.
+    // says it can't read it, a sheet's default button stays disabled (Return and a click do
+    // nothing), and nothing is stored, even after the fields are left. Left, a sheet's field keeps
+    // the slip in sight to be put right; a page's shows again what it showed, as that is stored.
     void numberFieldsRefuseSlips_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("slip");
@@ -382,6 +395,9 @@ private Q_SLOTS:
         QList<NumberField*> fields = page->findChildren<NumberField*>();
         fields.removeIf([](const NumberField* field) { return !field->isEnabled() || field->isReadOnly(); });
         QVERIFY(!fields.isEmpty());
+        QStringList shown;
+        for (NumberField* field : fields)
+            shown << field->text();
         QGuiApplication::clipboard()->setText(slip);
         for (NumberField* field : fields) {
             field->selectAll();
@@ -405,10 +421,11 @@ private Q_SLOTS:
             save();
         }
         if (page) {
-            for (NumberField* field : fields) {
+            for (qsizetype i = 0; i < fields.size(); ++i) {
                 QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-                QApplication::sendEvent(field, &out);
-                QCOMPARE(field->text(), slip); // still in sight, to be put right
+                QApplication::sendEvent(fields[i], &out);
+                QCOMPARE(fields[i]->text(), save ? slip : shown[i]);
+                QCOMPARE(fields[i]->isReadable(), !save);
             }
             leaveEveryField(page);
         }
@@ -424,8 +441,9 @@ private Q_SLOTS:
 
     // Typed a key at a time, a slip passes through a readable prefix ("£1" of "£1OO", "12" of
     // "12abc"): on a page that writes through as it is typed, and in a sheet's preview, the
-    // prefix must never stay. After Tab the slip is still shown, marked, and what is stored and
-    // shown (line amounts, totals, the charge preview) is as before.
+    // prefix must never stay. After Tab what is stored and shown (line amounts, totals, the
+    // charge preview) is as before: a page's field shows the stored value again, a sheet's still
+    // shows the slip, marked.
     void typedSlipsLeaveTheStoredValue_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("slip");
@@ -439,12 +457,9 @@ private Q_SLOTS:
         Filled filled;
         const Database& before = filled.before;
         std::unique_ptr<QWidget> page(filled.open(kind));
-        page->resize(1200, 800);
-        page->show();
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        settle();
+        QVERIFY(showActive(page.get()));
         const QStringList shownBefore = shownTexts(page.get());
+        const bool sheet = qobject_cast<QDialog*>(page.get());
 
         QList<QPointer<NumberField>> fields;
         for (NumberField* field : page->findChildren<NumberField*>())
@@ -454,19 +469,118 @@ private Q_SLOTS:
         for (const QPointer<NumberField>& field : fields) {
             QVERIFY(field);
             const double was = field->value();
+            const QString wasShown = field->text();
             QVERIFY(typeOver(field, slip));
             QTest::keyClick(field, Qt::Key_Tab);
             settle();
             QVERIFY2(field, "the row was made again");
             QVERIFY2(!field->hasFocus(), qPrintable(field->title()));
-            QCOMPARE(field->text(), slip);
-            QVERIFY2(!field->isReadable(), qPrintable(field->title()));
+            QCOMPARE(field->text(), sheet ? slip : wasShown);
+            QVERIFY2(field->isReadable() != sheet, qPrintable(field->title()));
             QCOMPARE(field->value(), was);
             QCOMPARE(differing(filled.store.db(), before), QStringList());
             QCOMPARE(shownTexts(page.get()), shownBefore);
         }
         if (auto* sheet = qobject_cast<ExpenseSheet*>(page.get()))
             QVERIFY(sheet->draft().expense() == before.projects.first().expenseList().first());
+    }
+
+    // The slip of the issue at hand, followed in the store: over 1, "3" stores 3 and "3x" takes
+    // it back to 1. Tab on a page that saves as it is typed shows the stored value, formatted,
+    // beside the amounts for it; in a sheet nothing is stored, the slip stays marked and the sheet
+    // can't be confirmed.
+    void slipLeftWithTabShowsWhatIsStored_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("index"); // among the page's fields whose title begins so
+        QTest::addColumn<QString>("shown"); // what the field shows before and, on a page, after
+        QTest::newRow("invoice line quantity") << "invoice page" << "Qty" << 1 << "1";
+        QTest::newRow("invoice line price") << "invoice page" << "Price" << 0 << "150";
+        QTest::newRow("quote line price") << "quote page" << "Price" << 0 << "900";
+        QTest::newRow("project budget") << "project brief" << "Budget" << 0 << "1,250.50";
+        QTest::newRow("settings tax rate") << "settings" << "Default tax rate (%)" << 0 << "20";
+        QTest::newRow("expense sheet cost") << "expense sheet" << "Cost, " << 0 << "84";
+        QTest::newRow("payment sheet amount") << "payment sheet" << "Amount (€)" << 0 << "400";
+    }
+    void slipLeftWithTabShowsWhatIsStored() {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        QFETCH(int, index);
+        QFETCH(QString, shown);
+        Filled filled;
+        Store& store = filled.store;
+        store.update([](Database& db) {
+            db.projects.first().budgetType = BudgetType::fixed;
+            db.projects.first().budget = 1250.5;
+        });
+        store.checkpoint();
+        const Database before = store.db();
+        // The number the row is about, as stored (a sheet's only as it was).
+        const auto stored = [&store, &kind, &title]() -> double {
+            const Database& db = store.db();
+            if (kind == u"invoice page")
+                return title == u"Qty" ? db.invoices.first().lines.value(1).quantity
+                                       : db.invoices.first().lines.value(0).unitPrice;
+            if (kind == u"quote page")
+                return db.quotes.first().lines.first().unitPrice;
+            if (kind == u"project brief")
+                return db.projects.first().budget;
+            if (kind == u"settings")
+                return db.settings.defaultVAT;
+            if (kind == u"expense sheet")
+                return db.projects.first().expenseList().first().cost;
+            return double(db.invoices.first().payments.size());
+        };
+        const double storedBefore = stored();
+        std::unique_ptr<QWidget> page(filled.open(kind));
+        QVERIFY(showActive(page.get()));
+        QTest::qWait(100); // past the page's own clearing of the focus it hands out on showing
+        const QStringList amountsBefore = shownTexts(page.get());
+        QList<NumberField*> titled;
+        for (NumberField* field : page->findChildren<NumberField*>())
+            if (field->title().startsWith(title))
+                titled << field;
+        QVERIFY(index < titled.size());
+        QPointer<NumberField> field = titled[index];
+        QCOMPARE(field->text(), shown);
+        const bool sheet = qobject_cast<QDialog*>(page.get());
+        QPushButton* confirm = nullptr;
+        for (QPushButton* button : page->findChildren<QPushButton*>())
+            if (button->isDefault())
+                confirm = button;
+        QCOMPARE(bool(confirm), sheet);
+
+        QVERIFY(typeOver(field, QStringLiteral("3")));
+        settle();
+        QVERIFY(field);
+        QCOMPARE(stored(), sheet ? storedBefore : 3.0);
+        QTest::keyClicks(field, QStringLiteral("x"));
+        settle();
+        QVERIFY(field);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->text(), QStringLiteral("3x"));
+        QVERIFY(!field->isReadable());
+        QCOMPARE(stored(), storedBefore);
+        if (sheet)
+            QVERIFY(!confirm->isEnabled());
+
+        QTest::keyClick(field, Qt::Key_Tab);
+        settle();
+        QVERIFY2(field, "the row was made again");
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(stored(), storedBefore);
+        QCOMPARE(differing(store.db(), before), QStringList());
+        QCOMPARE(shownTexts(page.get()), amountsBefore);
+        if (sheet) {
+            QCOMPARE(field->text(), QStringLiteral("3x"));
+            QVERIFY(!field->isReadable());
+            QCOMPARE(field->accessibleDescription(), QStringLiteral("Not a number"));
+            QVERIFY(!confirm->isEnabled());
+        } else {
+            QCOMPARE(field->text(), shown);
+            QVERIFY(field->isReadable());
+            QCOMPARE(field->accessibleDescription(), QString());
+        }
     }
 
     // A sheet's default button is enabled exactly when the sheet allows it and every shown

@@ -87,7 +87,7 @@ refusal)
     [ "$status" -eq 1 ] || fail "the refusal ended with status $status"
     ;;
 no-core-dumps)
-    # The window is up and nothing has been read from a keyring (there is no session bus): a
+    # The window is up and nothing has been read from a keyring (none answers on the tests' bus): a
     # password typed now must already be out of reach of a core dump. A process that can't be
     # dumped has the files of its /proc entry owned by root, which shows only when it runs as
     # another user.

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the program once as a self-test would run in CI: a fresh data folder, a keyring service and
-# XDG folders of its own, offscreen, inside a private session bus with an unlocked throw-away
-# keyring. Prints what the program wrote; fails on a "FAIL: " line, a failed "VAULT: " finding, a
-# non-zero exit, a run that outlives SELFTEST_TIMEOUT seconds (default 120); with
-# SELFTEST_LAST_LINE set, when the program's last line is another; with SELFTEST_EXPECTED set (a
-# list of the lines that begin "PASS: ", or SELFTEST_PREFIX and ": ", without that beginning),
-# when a line of the list is missing, unexpected or out of place.
+# XDG folders of its own, offscreen with no display of the user's, inside a private session bus
+# that starts none of the machine's services (tests/support/private-bus.conf) with an unlocked
+# throw-away keyring. Prints what the program wrote; fails on a "FAIL: " line, a failed "VAULT: "
+# finding, a non-zero exit, a run that outlives SELFTEST_TIMEOUT seconds (default 120); with
+# SELFTEST_LAST_LINE set, when the program's last line of the self-test's own ("WORD: text") is
+# another; with SELFTEST_EXPECTED set (a list of the lines that begin "PASS: ", or SELFTEST_PREFIX
+# and ": ", without that beginning), when a line of the list is missing, unexpected or out of
+# place. Only the program's standard error is read: what the bus and the keyring say passes by.
 # Usage: run_selftest.sh <program> <arguments…>
 set -uo pipefail
 
@@ -21,6 +23,9 @@ export BRINDLEPAD_KEYCHAIN_SERVICE="${BRINDLEPAD_KEYCHAIN_SERVICE-tamrel-selftes
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/share" XDG_CACHE_HOME="$scratch/cache"
 export XDG_RUNTIME_DIR="$scratch/runtime" HOME="$scratch"
 export QT_QPA_PLATFORM=offscreen
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY XAUTHORITY
+bus_config="$(cd "$(dirname "$0")/../../support" && pwd)/private-bus.conf"
+lines="$scratch/lines"
 
 inner() {
     if command -v gnome-keyring-daemon >/dev/null; then
@@ -29,17 +34,18 @@ inner() {
         eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)" || true
     fi
     # The vault test stays open after a refusal, as the program does: the limit ends it.
-    timeout --kill-after=10 "$limit" "$program" "$@"
+    timeout --kill-after=10 "$limit" "$program" "$@" 2>"$lines"
 }
 limit="${SELFTEST_TIMEOUT:-120}"
 export -f inner
-export program limit
+export program limit lines
 
 if command -v dbus-run-session >/dev/null; then
     # The bus and the keyring are limited too, a little longer than the program.
-    timeout --kill-after=10 "$((limit + 30))" dbus-run-session -- bash -c 'inner "$@"' inner "$@" 2>"$scratch/lines"
+    timeout --kill-after=10 "$((limit + 30))" dbus-run-session --config-file="$bus_config" -- \
+        bash -c 'inner "$@"' inner "$@"
 else
-    inner "$@" 2>"$scratch/lines"
+    inner "$@"
 fi
 status=$?
 cat "$scratch/lines"
@@ -55,7 +61,8 @@ if grep -qE '^FAIL: |^VAULT: error|^VAULT: refusing|^VAULT: need 2 clients$|^VAU
     "$scratch/lines"; then
     fail "a check failed"
 fi
-if [ -n "${SELFTEST_LAST_LINE-}" ] && [ "$(tail -n 1 "$scratch/lines")" != "$SELFTEST_LAST_LINE" ]; then
+if [ -n "${SELFTEST_LAST_LINE-}" ] &&
+    [ "$(grep -E '^[A-Z]+( [A-Z]+)*: ' "$scratch/lines" | tail -n 1)" != "$SELFTEST_LAST_LINE" ]; then
     fail "the last line is not \"$SELFTEST_LAST_LINE\""
 fi
 if [ -n "${SELFTEST_EXPECTED-}" ]; then

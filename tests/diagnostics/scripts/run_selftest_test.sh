@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The self-test wrapper's ways to fail, shown on stand-in programs: a run missing one check of the
 # list, a run that never ends, a vault run whose label is missing. A stand-in printing the whole
-# list passes, so each failure is the one the case is about.
+# list passes, so each failure is the one the case is about; it still passes on a machine whose
+# notification daemon would complain on the bus, and with lines of others after its last.
 # Usage: run_selftest_test.sh <run_selftest.sh> <folder of expected lists>
 set -uo pipefail
 
@@ -28,6 +29,17 @@ wrap() {
 }
 says() { grep -qF -- "$1" <<<"$out" || fail "$case: no \"$1\" in: $out"; }
 
+# A stand-in that asks the bus for a notification daemon, as the program's notifications do, then
+# prints a file's lines and a library's warning after them.
+cat >"$scratch/asking" <<ASKING
+#!/usr/bin/env bash
+source "$(cd "$(dirname "$0")/../../support" && pwd)/planted-desktop.sh"
+ask_desktop >&2
+cat "\$1" >&2
+echo "qt.qpa.fonts: Populating font family aliases took 120 ms." >&2
+ASKING
+chmod +x "$scratch/asking"
+
 sed 's/^/PASS: /' "$expected/studio.txt" >"$scratch/studio"
 echo "STUDIO TEST: all passed" >>"$scratch/studio"
 export SELFTEST_EXPECTED="$expected/studio.txt" SELFTEST_LAST_LINE="STUDIO TEST: all passed"
@@ -35,6 +47,15 @@ export SELFTEST_EXPECTED="$expected/studio.txt" SELFTEST_LAST_LINE="STUDIO TEST:
 case="the whole list"
 wrap "$scratch/studio"
 [ "$status" -eq 0 ] || fail "$case: status $status: $out"
+
+case="a machine with a notification daemon"
+source "$(dirname "$0")/../../support/planted-desktop.sh"
+plant_desktop "$scratch/machine"
+out="$(XDG_DATA_DIRS="$scratch/machine:${XDG_DATA_DIRS:-/usr/share}" DISPLAY=:0 "$wrapper" "$scratch/asking" \
+    "$scratch/studio" 2>&1)"
+status=$?
+[ "$status" -eq 0 ] || fail "$case: status $status: $out"
+[ -e "$scratch/machine/started" ] && fail "$case: the machine's notification daemon was started"
 
 case="one check missing"
 grep -vxF "PASS: timer: reads times" "$scratch/studio" >"$scratch/one-gone"

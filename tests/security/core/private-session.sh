@@ -8,4 +8,4 @@ export XDG_CACHE_HOME="$private_home/cache" XDG_RUNTIME_DIR="$private_home/runti
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
-private_bus_config="$(dirname "${BASH_SOURCE[0]}")/private-bus.conf"
+private_bus_config="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../support" && pwd)/private-bus.conf"

@@ -2,9 +2,12 @@
 
 #include "ui/gui/FormField.h"
 #include "ui/gui/NumberField.h"
+#include "ui/gui/SheetButtons.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,15 +16,22 @@ namespace NumberFieldTestFile {
 class NumberFieldTest : public QObject {
     Q_OBJECT
 
-    // A shown, focused field in its own window.
+    // A shown, focused field in its own window; as a sheet, with a confirm button that waits for
+    // its numbers.
     struct Window {
         QWidget window;
         NumberField* field;
         QLineEdit* other;
-        Window() {
+        QPushButton* confirm = nullptr;
+        explicit Window(bool sheet = false) {
             field = new NumberField(QStringLiteral("Rate"), QStringLiteral("0"), &window);
             other = new QLineEdit(&window);
             other->move(0, 40);
+            if (sheet) {
+                confirm = new QPushButton(QStringLiteral("Save"), &window);
+                confirm->move(0, 80);
+                SheetButtons::guardConfirm(&window, confirm);
+            }
             window.show();
             window.activateWindow();
         }
@@ -103,17 +113,28 @@ private Q_SLOTS:
         QCOMPARE(w.field->text(), QStringLiteral("0"));
     }
 
-    // A slip is never read as a number with the slip left out: the value stays, and the text
-    // stays in sight, marked, until it is put right.
+    // A slip is never read as a number with the slip left out: the value stays. Left, the field
+    // shows the value it holds; in a sheet, whose button waits for it, the text stays in sight,
+    // marked, until it is put right.
     void unreadableTextKeepsTheValue_data() {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("letters only") << QStringLiteral("abc");
-        QTest::newRow("letter O for zero") << QStringLiteral("£1OO");
-        QTest::newRow("letters after") << QStringLiteral("12abc");
+        QTest::addColumn<bool>("sheet");
+        QTest::addColumn<QString>("shownAfter");
+        for (const bool sheet : {false, true}) {
+            const char* where = sheet ? "sheet" : "page";
+            QTest::addRow("%s, letters only", where) << QStringLiteral("abc") << sheet
+                                                    << (sheet ? QStringLiteral("abc") : QStringLiteral("12.50"));
+            QTest::addRow("%s, letter O for zero", where)
+                << QStringLiteral("£1OO") << sheet << (sheet ? QStringLiteral("£1OO") : QStringLiteral("12.50"));
+            QTest::addRow("%s, letters after", where)
+                << QStringLiteral("12abc") << sheet << (sheet ? QStringLiteral("12abc") : QStringLiteral("12.50"));
+        }
     }
     void unreadableTextKeepsTheValue() {
         QFETCH(QString, typed);
-        Window w;
+        QFETCH(bool, sheet);
+        QFETCH(QString, shownAfter);
+        Window w(sheet);
         w.field->setValue(12.5);
         QVERIFY(w.focusField());
         w.field->selectAll();
@@ -126,9 +147,16 @@ private Q_SLOTS:
         const QColor normal = w.other->palette().color(QPalette::Text);
         QVERIFY(w.field->palette().color(QPalette::Text) != normal);
         QTest::keyClick(w.field, Qt::Key_Return);
-        QVERIFY(w.focusOther());
         QCOMPARE(w.field->text(), typed);
-        QVERIFY(!w.field->isReadable());
+        if (sheet)
+            QVERIFY(!w.confirm->isEnabled());
+        QVERIFY(w.focusOther());
+        QCOMPARE(w.field->text(), shownAfter);
+        QCOMPARE(w.field->isReadable(), !sheet);
+        QCOMPARE(w.field->value(), 12.5);
+        QCOMPARE(edits.count(), 0);
+        if (sheet)
+            QVERIFY(!w.confirm->isEnabled());
         // Put right, it reads and looks as any other field again.
         QVERIFY(w.focusField());
         w.field->selectAll();
@@ -136,24 +164,51 @@ private Q_SLOTS:
         QVERIFY(w.field->isReadable());
         QCOMPARE(w.field->value(), 40.0);
         QCOMPARE(w.field->palette().color(QPalette::Text), normal);
+        if (sheet)
+            QVERIFY(w.confirm->isEnabled());
+    }
+
+    // A context menu or another window taking the focus for a while doesn't leave the field: the
+    // slip stays as typed, to be put right.
+    void slipStaysWhileTheFocusIsAwayForAWhile_data() {
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::newRow("context menu") << Qt::PopupFocusReason;
+        QTest::newRow("another window") << Qt::ActiveWindowFocusReason;
+    }
+    void slipStaysWhileTheFocusIsAwayForAWhile() {
+        QFETCH(Qt::FocusReason, reason);
+        Window w;
+        w.field->setValue(12.5);
+        QVERIFY(w.focusField());
+        w.field->selectAll();
+        QTest::keyClicks(w.field, QStringLiteral("12x"));
+        QFocusEvent away(QEvent::FocusOut, reason);
+        QApplication::sendEvent(w.field, &away);
+        QCOMPARE(w.field->text(), QStringLiteral("12x"));
+        QVERIFY(!w.field->isReadable());
+        QCOMPARE(w.field->value(), 12.5);
     }
 
     // Typed a key at a time, a slip passes through a readable prefix ("£1" of "£1OO"): the value
-    // goes back to the one before the edit, not the prefix, also after Tab and when the slip is
-    // typed again on a later visit.
+    // goes back to the one before the edit, not the prefix, also after Tab (which shows it, or in
+    // a sheet keeps the slip) and when the slip is typed again on a later visit.
     void typedSlipTakesBackItsPrefix_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("letter O for zero") << QStringLiteral("en_GB") << QStringLiteral("£1OO");
-        QTest::newRow("letters after") << QStringLiteral("en_GB") << QStringLiteral("12abc");
-        QTest::newRow("exponent") << QStringLiteral("en_GB") << QStringLiteral("1e2");
-        QTest::newRow("de_DE British way") << QStringLiteral("de_DE") << QStringLiteral("1,234.50");
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("letter O for zero") << QStringLiteral("en_GB") << QStringLiteral("£1OO") << false;
+        QTest::newRow("letters after") << QStringLiteral("en_GB") << QStringLiteral("12abc") << false;
+        QTest::newRow("exponent") << QStringLiteral("en_GB") << QStringLiteral("1e2") << false;
+        QTest::newRow("de_DE British way") << QStringLiteral("de_DE") << QStringLiteral("1,234.50") << false;
+        QTest::newRow("sheet, letters after") << QStringLiteral("en_GB") << QStringLiteral("12abc") << true;
+        QTest::newRow("sheet, de_DE British way") << QStringLiteral("de_DE") << QStringLiteral("1,234.50") << true;
     }
     void typedSlipTakesBackItsPrefix() {
         QFETCH(QString, locale);
         QFETCH(QString, typed);
+        QFETCH(bool, sheet);
         QLocale::setDefault(QLocale(locale));
-        Window w;
+        Window w(sheet);
         w.field->setValue(600);
         QSignalSpy edits(w.field, &NumberField::valueEdited);
         QVERIFY(w.focusField());
@@ -166,8 +221,8 @@ private Q_SLOTS:
         QCOMPARE(edits.last().at(0).toDouble(), 600.0);
         QTest::keyClick(w.field, Qt::Key_Tab);
         QVERIFY(QTest::qWaitFor([&w] { return !w.field->hasFocus(); }));
-        QCOMPARE(w.field->text(), typed);
-        QVERIFY(!w.field->isReadable());
+        QCOMPARE(w.field->text(), sheet ? typed : QStringLiteral("600"));
+        QCOMPARE(w.field->isReadable(), !sheet);
         QCOMPARE(w.field->value(), 600.0);
 
         // Back in the field, mended to a number and then slipped again: the value before this
