@@ -56,7 +56,8 @@ void ExpenseReceipts::setReceipt(Store& store, const ProjectFile& file, const QU
 }
 
 void ExpenseReceipts::removeReceipt(Store& store, const QUuid& projectId, const ProjectFile& file) {
-    if (const auto problem = Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName))
+    if (const auto problem =
+            Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName, file.name))
         store.setLastError(Attachments::notTrashed(file.name, *problem));
 }
 

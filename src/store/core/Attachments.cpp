@@ -16,21 +16,22 @@
 #include <sys/stat.h>
 
 std::optional<QString> Attachments::trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
-                                                    const QString& storedName) {
+                                                    const QString& storedName, const QString& name) {
     const auto path = StoredFile::path(filesFolder, ownerId, storedName);
     if (!path)
         return std::nullopt;
-    return Trash::move(*path);
+    return Trash::move(*path, name);
 }
 
 QString Attachments::notTrashed(const QString& name, const QString& reason) {
-    return name + QStringLiteral(" couldn't be moved to the Trash and stays in the data folder. ") + reason;
+    return Fmt::named(name) +
+           QStringLiteral(" couldn't be moved to the Trash and stays in the data folder. ") + reason;
 }
 
 namespace {
 // The sentence for a removal given up because its file couldn't go to the Trash.
 QString keptOutOfTrash(const QString& name, const QString& reason) {
-    return name + QStringLiteral(" couldn't be moved to the Trash, so it was kept. ") + reason;
+    return Fmt::named(name) + QStringLiteral(" couldn't be moved to the Trash, so it was kept. ") + reason;
 }
 } // namespace
 
@@ -153,7 +154,7 @@ void Attachments::removeFile(Store& store, const QUuid& projectId, const QUuid& 
                                    [&](const ProjectFile& f) { return f.id == fileId; });
     if (file == project->files.end())
         return;
-    if (const auto problem = trashStoredFile(store.filesFolder(), projectId, file->storedName)) {
+    if (const auto problem = trashStoredFile(store.filesFolder(), projectId, file->storedName, file->name)) {
         store.setLastError(keptOutOfTrash(file->name, *problem));
         return;
     }
@@ -172,7 +173,7 @@ void Attachments::removeClientFile(Store& store, const QUuid& clientId, const QU
         std::find_if(files.begin(), files.end(), [&](const ProjectFile& f) { return f.id == fileId; });
     if (file == files.end())
         return;
-    if (const auto problem = trashStoredFile(store.filesFolder(), clientId, file->storedName)) {
+    if (const auto problem = trashStoredFile(store.filesFolder(), clientId, file->storedName, file->name)) {
         store.setLastError(keptOutOfTrash(file->name, *problem));
         return;
     }

@@ -17,9 +17,10 @@ namespace Attachments {
 inline constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
 
 // Moves a stored copy to the Trash; a copy that is already gone is no failure worth reporting.
-// Otherwise the reason it couldn't go, and the copy stays where it is.
+// Otherwise the reason it couldn't go, and the copy stays where it is. In the Trash it takes
+// `name`, the name the user knows it by, when one is given.
 std::optional<QString> trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
-                                       const QString& storedName);
+                                       const QString& storedName, const QString& name = {});
 // What the user reads when the file they know as `name` couldn't go to the Trash for `reason`
 // and stays in the data folder, its record gone.
 QString notTrashed(const QString& name, const QString& reason);

@@ -231,7 +231,7 @@ std::optional<QString> trashOwnerFolder(const Store& store, const GoneOwner& own
     const auto problem = Trash::move(folder);
     if (!problem)
         return std::nullopt;
-    return QStringLiteral("The files of ") + owner.name +
+    return QStringLiteral("The files of ") + Fmt::named(owner.name) +
            QStringLiteral(" couldn't be moved to the Trash and stay in the data folder. ") + *problem;
 }
 

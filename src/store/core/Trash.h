@@ -12,6 +12,7 @@ namespace Trash {
 // Moves the file or folder at `path` (a link is moved, never followed) into the trash with a note
 // of where it came from. Nothing when it went, or when nothing is there; otherwise a sentence
 // saying why not, and the file stays where it is. Nothing is ever written anywhere else.
-std::optional<QString> move(const QString& path);
+// `nameInTrash`, when given, is the name it gets there (made one safe path component).
+std::optional<QString> move(const QString& path, const QString& nameInTrash = {});
 
 } // namespace Trash
