@@ -207,8 +207,8 @@ private Q_SLOTS:
                  (QStringList{"Files", "db.json", "manifest.json"}));
         const QString folder = StoredFile::ownerFolderName(owner);
         QCOMPARE(readFile(top + QStringLiteral("/manifest.json")),
-                 QByteArray(R"({"leftOut":[")" + folder.toUtf8() + R"(/B-logo.png",")" + folder.toUtf8() +
-                            R"(/C-contract.pdf"]})"));
+                 QByteArray("{\"leftOut\":[\"" + folder.toUtf8() + "/B-logo.png\",\"" + folder.toUtf8() +
+                            "/C-contract.pdf\"]}"));
 
         FreshDataDir dir;
         Store store{dir.options()};
