@@ -52,13 +52,8 @@ void ClientFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(option.rect, Theme::withOpacity(option.palette.color(QPalette::WindowText), 0.04));
     const QRect icon = centredAt(row, row.left(), QSize(clientFileIconSide, clientFileIconSide));
-    const QIcon type = FileActions::icon(index.data(ClientFilesModel::StoredNameRole).toString());
-    if (type.isNull()) // no icon theme: the plain document symbol, in the theme's colours
-        painter->drawPixmap(icon.topLeft(),
-                            symbol(QStringLiteral("doc"), clientFileIconSide,
-                                   Theme::secondary(option.palette), painter->device()->devicePixelRatioF()));
-    else
-        type.paint(painter, icon);
+    FileActions::paintIcon(*painter, icon, index.data(ClientFilesModel::StoredNameRole).toString(),
+                           Theme::secondary(option.palette));
     const QList<RowAction> buttons = actions(option, index);
     const int textsLeft = icon.right() + 1 + clientFileSpacing;
     const QRect texts(textsLeft, row.top(),

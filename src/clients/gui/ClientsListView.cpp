@@ -97,6 +97,9 @@ void ClientsListView::filterChanged() {
     m_proxy->setFilter(filter);
     m_title->titleLabel()->setText(filter.showArchived ? QStringLiteral("Archived clients")
                                                        : QStringLiteral("Clients"));
+    // A label's size hint never goes below its minimum width: without the reset the title would
+    // keep the width of the longer text and the "+" beside it would stay pushed out.
+    m_title->titleLabel()->setMinimumWidth(0);
     m_title->titleLabel()->setMinimumWidth(m_title->titleLabel()->sizeHint().width());
     refreshEmptyState();
 }

@@ -42,11 +42,11 @@ void ExpenseReceipts::setReceipt(Store& store, const ProjectFile& file, const QU
     const auto current = Suppliers::expense(store.db(), projectId, expenseId);
     if (current && current->receipt && current->receipt->storedName != file.storedName) {
         const ProjectFile& replaced = *current->receipt;
-        if (const auto problem =
-                Attachments::trashStoredFile(store.filesFolder(), projectId, replaced.storedName)) {
+        if (const auto problem = Attachments::trashStoredFile(store.filesFolder(), projectId,
+                                                              replaced.storedName, replaced.name)) {
             QString message = Attachments::keptOutOfTrash(replaced.name, *problem);
             if (const auto left =
-                    Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName))
+                    Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName, file.name))
                 message += u'\n' + Attachments::notTrashed(file.name, *left);
             store.setLastError(message);
             return;
@@ -68,12 +68,14 @@ void ExpenseReceipts::setReceipt(Store& store, const ProjectFile& file, const QU
 }
 
 void ExpenseReceipts::removeReceipt(Store& store, const QUuid& projectId, const ProjectFile& file) {
-    if (const auto problem = Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName))
+    if (const auto problem =
+            Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName, file.name))
         store.setLastError(Attachments::notTrashed(file.name, *problem));
 }
 
 bool ExpenseReceipts::trashHeld(Store& store, const QUuid& projectId, const ProjectFile& file) {
-    const auto problem = Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName);
+    const auto problem =
+        Attachments::trashStoredFile(store.filesFolder(), projectId, file.storedName, file.name);
     if (problem)
         store.setLastError(Attachments::keptOutOfTrash(file.name, *problem));
     return !problem;

@@ -2,6 +2,8 @@
 
 #include "invoicing/core/Overdue.h"
 
+#include <algorithm>
+
 QList<ReceivablesAging::Bucket> ReceivablesAging::buckets(const QList<Invoice>& invoices,
                                                           const QString& homeCurrency, const QDateTime& now) {
     QList<Bucket> out{
@@ -24,4 +26,13 @@ QList<ReceivablesAging::Bucket> ReceivablesAging::buckets(const QList<Invoice>& 
         bucket.amount = CurrencyTotals(homeCurrency, amounts);
     }
     return out;
+}
+
+QStringList ReceivablesAging::amountTexts(const QList<Bucket>& buckets) {
+    const bool coded = std::any_of(buckets.begin(), buckets.end(),
+                                   [](const Bucket& bucket) { return !bucket.amount.others().isEmpty(); });
+    QStringList texts;
+    for (const Bucket& bucket : buckets)
+        texts.append(coded ? bucket.amount.codedText() : bucket.amount.text());
+    return texts;
 }

@@ -24,4 +24,7 @@ struct Bucket {
 // "61–90 days late", "90+ days late". An invoice due on the day of `now` or later is not yet due.
 QList<Bucket> buckets(const QList<Invoice>& invoices, const QString& homeCurrency, const QDateTime& now);
 
+// Each bucket's amount as written on its row: when any row names a currency, every row does.
+QStringList amountTexts(const QList<Bucket>& buckets);
+
 } // namespace ReceivablesAging

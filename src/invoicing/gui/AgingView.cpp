@@ -13,6 +13,7 @@ AgingView::AgingView(const QList<Invoice>& invoices, const QString& homeCurrency
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
     grid->setColumnStretch(1, 1);
+    const QStringList amounts = ReceivablesAging::amountTexts(m_buckets);
     int row = 0;
     for (const ReceivablesAging::Bucket& bucket : m_buckets) {
         auto* label = new FitLabel(bucket.label, this);
@@ -23,7 +24,7 @@ AgingView::AgingView(const QList<Invoice>& invoices, const QString& homeCurrency
         count->setAlignment(Qt::AlignRight);
         count->setColorRole([](const QPalette& palette) { return Theme::secondary(palette); });
         grid->addWidget(count, row, 2);
-        auto* amount = new FitLabel(bucket.amount.text(), this);
+        auto* amount = new FitLabel(amounts.value(row), this);
         amount->setObjectName(QStringLiteral("amount"));
         amount->setMaxLines(1);
         amount->setAlignment(Qt::AlignRight);

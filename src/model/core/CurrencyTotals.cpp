@@ -39,15 +39,19 @@ QString CurrencyTotals::mainText() const {
 }
 
 QString CurrencyTotals::text() const {
+    return others().isEmpty() ? mainText() : codedText();
+}
+
+QString CurrencyTotals::codedText() const {
     const QStringList rest = others();
-    if (rest.isEmpty())
-        return mainText();
     QStringList parts;
     const auto mainSum = byCurrency.constFind(main);
     if (mainSum != byCurrency.cend() && counts(*mainSum))
         parts.append(withCode(*mainSum, main));
     for (const QString& code : rest)
         parts.append(withCode(byCurrency.value(code), code));
+    if (parts.isEmpty())
+        return withCode(byCurrency.value(main, 0), main);
     return parts.join(QStringLiteral(" + "));
 }
 

@@ -26,6 +26,9 @@ struct CurrencyTotals {
     // The main amount alone when nothing else counts, else every counting sum with its code,
     // joined by " + " ("£1,200.00 GBP + $300.00 USD").
     QString text() const;
+    // Every counting sum with its code, the main one alone with its code when nothing counts
+    // ("£0.00 GBP").
+    QString codedText() const;
     // The main currency's sum (0 when it has none) as money.
     QString mainText() const;
     // "+ £120.00 GBP + €40.00 EUR", or nothing when there are no others.

@@ -13,6 +13,7 @@
 #include <unicode/numberformatter.h>
 #include <unicode/ucurr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -173,22 +174,44 @@ QString count(qint64 n, const QString& one, const QString& many) {
 }
 
 namespace {
-// The name between a first-strong isolate and its end. An end of isolate inside the name that
-// closes none of its own would end this one early and let what follows it turn the sentence: it
-// is left out.
+bool opensIsolate(QChar c) {
+    return c == QChar(0x2066) || c == QChar(0x2067) || c == QChar(0x2068);
+}
+
+bool opensEmbedding(QChar c) {
+    return c == QChar(0x202A) || c == QChar(0x202B) || c == QChar(0x202D) || c == QChar(0x202E);
+}
+
+// The name between a first-strong isolate and its end. Whatever the name opens it also closes,
+// embeddings with U+202C and isolates with U+2069, innermost first, so the end of the name is the
+// end of its isolate. A closing mark that closes none of the name's own would end that isolate
+// early and let what follows it turn the sentence: it is left out.
 QString isolated(const QString& name) {
     QString out = QChar(0x2068);
-    int open = 0;
+    QString open; // the openers still open, innermost last
     for (const QChar c : name) {
-        if (c == QChar(0x2066) || c == QChar(0x2067) || c == QChar(0x2068)) {
-            ++open;
-        } else if (c == QChar(0x2069)) {
-            if (open == 0)
+        if (opensIsolate(c) || opensEmbedding(c)) {
+            open += c;
+        } else if (c == QChar(0x202C)) {
+            // Closes an embedding only within the innermost isolate.
+            if (open.isEmpty() || !opensEmbedding(open.back()))
                 continue;
-            --open;
+            open.chop(1);
+        } else if (c == QChar(0x2069)) {
+            qsizetype innermost = open.size() - 1;
+            while (innermost >= 0 && !opensIsolate(open[innermost]))
+                --innermost;
+            if (innermost < 0)
+                continue;
+            // The embeddings opened inside it end with it.
+            for (qsizetype i = open.size() - 1; i > innermost; --i)
+                out += QChar(0x202C);
+            open.truncate(innermost);
         }
         out += c;
     }
+    for (qsizetype i = open.size() - 1; i >= 0; --i)
+        out += opensIsolate(open[i]) ? QChar(0x2069) : QChar(0x202C);
     return out + QChar(0x2069);
 }
 } // namespace
@@ -216,6 +239,92 @@ QString named(const QString& name) {
         }
     }
     return name;
+}
+
+namespace {
+// A character's direction under the explicit levels of the rules for bidirectional text: strong
+// letters of either direction, everything else taking the level it stands at.
+enum class Strong { none, left, right };
+
+Strong strongOf(char32_t c) {
+    switch (QChar::direction(c)) {
+    case QChar::DirL:
+        return Strong::left;
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+        return Strong::right;
+    default:
+        return Strong::none;
+    }
+}
+} // namespace
+
+QString asShown(const QString& name) {
+    const QList<uint> chars = name.toUcs4();
+    const bool overridden =
+        std::any_of(chars.begin(), chars.end(), [](uint c) { return c == 0x202D || c == 0x202E; });
+    if (!overridden)
+        return name;
+
+    // Levels as the rules give them to explicit embeddings and overrides on a left-to-right line;
+    // isolates and weak types are taken as plainly as a name needs.
+    struct Entry {
+        int level;
+        Strong override;
+    };
+    QList<Entry> stack{{0, Strong::none}};
+    QList<uint> shown;
+    QList<int> levels;
+    for (const uint c : chars) {
+        const Entry top = stack.back();
+        switch (c) {
+        case 0x202A: // LRE
+        case 0x202D: // LRO
+        case 0x2066: // LRI
+            stack.append({(top.level + 2) & ~1, c == 0x202D ? Strong::left : Strong::none});
+            continue;
+        case 0x202B: // RLE
+        case 0x202E: // RLO
+        case 0x2067: // RLI
+        case 0x2068: // FSI
+            stack.append({top.level | 1, c == 0x202E ? Strong::right : Strong::none});
+            continue;
+        case 0x202C: // PDF
+        case 0x2069: // PDI
+            if (stack.size() > 1)
+                stack.removeLast();
+            continue;
+        default:
+            break;
+        }
+        const Strong direction = top.override != Strong::none ? top.override : strongOf(c);
+        int level = top.level;
+        if (direction == Strong::right && level % 2 == 0)
+            ++level;
+        else if (direction == Strong::left && level % 2 == 1)
+            ++level;
+        shown.append(c);
+        levels.append(level);
+    }
+    // From the highest level down to the lowest odd one, every run at that level or above is
+    // reversed.
+    const int highest = levels.isEmpty() ? 0 : *std::max_element(levels.begin(), levels.end());
+    for (int level = highest; level >= 1; --level) {
+        for (qsizetype i = 0; i < shown.size();) {
+            if (levels[i] < level) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < shown.size() && levels[end] >= level)
+                ++end;
+            std::reverse(shown.begin() + i, shown.begin() + end);
+            std::reverse(levels.begin() + i, levels.begin() + end);
+            i = end;
+        }
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(shown.constData()), shown.size());
 }
 
 } // namespace Fmt

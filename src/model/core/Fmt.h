@@ -34,4 +34,8 @@ QString count(qint64 n, const QString& one, const QString& many = QString());
 // file names or documents.
 QString named(const QString& name);
 
+// A name's characters in the order a left-to-right line shows them when it holds a direction
+// override (U+202D, U+202E), the direction controls left out; any other name as it is.
+QString asShown(const QString& name);
+
 } // namespace Fmt

@@ -43,8 +43,9 @@ void ProjectFileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QList<RowAction> buttons = actions(option, index);
     const QRect row = option.rect.adjusted(0, projectFileRowPadding, 0, -projectFileRowPadding);
     painter->save();
-    const QIcon icon = FileActions::icon(index.data(ProjectFilesModel::PathRole).toString());
-    icon.paint(painter, centredAt(row, row.left(), QSize(projectFileRowIconSide, projectFileRowIconSide)));
+    FileActions::paintIcon(
+        *painter, centredAt(row, row.left(), QSize(projectFileRowIconSide, projectFileRowIconSide)),
+        index.data(ProjectFilesModel::PathRole).toString(), Theme::secondary(option.palette));
     const QFont body = Theme::font(Theme::TextStyle::body, option.font);
     const QFont caption = Theme::font(Theme::TextStyle::caption, option.font);
     const int left = row.left() + projectFileRowIconSide + projectFileRowSpacing;

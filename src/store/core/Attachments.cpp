@@ -30,7 +30,8 @@ OwnerFolder ownerFolderAt(const QString& path) {
 // Moves `path` to the Trash when each of `folders` (from "Files" down) is a real folder of the
 // user's. Removals refuse links inside the data folder as writes do: through a linked owner folder
 // the file taken would be another folder's. Nothing to do when what is there is gone.
-std::optional<QString> trashInside(const QStringList& folders, const QString& path) {
+std::optional<QString> trashInside(const QStringList& folders, const QString& path,
+                                   const QString& nameInTrash = {}) {
     struct stat info;
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT)
         return std::nullopt;
@@ -41,16 +42,16 @@ std::optional<QString> trashInside(const QStringList& folders, const QString& pa
         if (found == OwnerFolder::refused)
             return QStringLiteral("The folder attached files are kept in is a link or isn't yours.");
     }
-    return Trash::move(path);
+    return Trash::move(path, nameInTrash);
 }
 } // namespace
 
 std::optional<QString> Attachments::trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
-                                                    const QString& storedName) {
+                                                    const QString& storedName, const QString& name) {
     const auto path = StoredFile::path(filesFolder, ownerId, storedName);
     if (!path)
         return std::nullopt;
-    return trashInside({filesFolder, QFileInfo(*path).path()}, *path);
+    return trashInside({filesFolder, QFileInfo(*path).path()}, *path, name);
 }
 
 std::optional<QString> Attachments::trashOwnerFolder(const QString& filesFolder, const QUuid& ownerId) {
@@ -59,11 +60,12 @@ std::optional<QString> Attachments::trashOwnerFolder(const QString& filesFolder,
 }
 
 QString Attachments::notTrashed(const QString& name, const QString& reason) {
-    return name + QStringLiteral(" couldn't be moved to the Trash and stays in the data folder. ") + reason;
+    return Fmt::named(name) +
+           QStringLiteral(" couldn't be moved to the Trash and stays in the data folder. ") + reason;
 }
 
 QString Attachments::keptOutOfTrash(const QString& name, const QString& reason) {
-    return name + QStringLiteral(" couldn't be moved to the Trash, so it was kept. ") + reason;
+    return Fmt::named(name) + QStringLiteral(" couldn't be moved to the Trash, so it was kept. ") + reason;
 }
 
 bool Attachments::makeOwnerFolder(Store& store, const QUuid& ownerId) {
@@ -185,7 +187,7 @@ void Attachments::removeFile(Store& store, const QUuid& projectId, const QUuid& 
                                    [&](const ProjectFile& f) { return f.id == fileId; });
     if (file == project->files.end())
         return;
-    if (const auto problem = trashStoredFile(store.filesFolder(), projectId, file->storedName)) {
+    if (const auto problem = trashStoredFile(store.filesFolder(), projectId, file->storedName, file->name)) {
         store.setLastError(keptOutOfTrash(file->name, *problem));
         return;
     }
@@ -204,7 +206,7 @@ void Attachments::removeClientFile(Store& store, const QUuid& clientId, const QU
         std::find_if(files.begin(), files.end(), [&](const ProjectFile& f) { return f.id == fileId; });
     if (file == files.end())
         return;
-    if (const auto problem = trashStoredFile(store.filesFolder(), clientId, file->storedName)) {
+    if (const auto problem = trashStoredFile(store.filesFolder(), clientId, file->storedName, file->name)) {
         store.setLastError(keptOutOfTrash(file->name, *problem));
         return;
     }

@@ -19,8 +19,9 @@ inline constexpr qint64 maxFileBytes = Q_INT64_C(26214400);
 // Moves a stored copy to the Trash; a copy that is already gone is no failure worth reporting.
 // Otherwise the reason it couldn't go, and the copy stays where it is. As every write, a removal
 // refuses "Files" or the owner's folder when it is a link or isn't the user's.
+// In the Trash it takes `name`, the name the user knows it by, when one is given.
 std::optional<QString> trashStoredFile(const QString& filesFolder, const QUuid& ownerId,
-                                       const QString& storedName);
+                                       const QString& storedName, const QString& name = {});
 // The same for the owner's whole folder, when its owner is purged.
 std::optional<QString> trashOwnerFolder(const QString& filesFolder, const QUuid& ownerId);
 // What the user reads when the file they know as `name` couldn't go to the Trash for `reason`

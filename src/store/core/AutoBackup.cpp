@@ -118,7 +118,11 @@ BackupFile::Outcome AutoBackup::writeBeforeRestoreCopy(const QString& dataFolder
     if (!makeOwnerOnlyFolder(backups, ExistingFolder::mustBeOwn))
         return BackupFile::Problem{errno == EEXIST ? linkedFolder
                                                    : QStringLiteral("The Backups folder couldn't be made.")};
-    return BackupFile::copyFile(dbPath(dataFolder), backups + QLatin1Char('/') + beforeRestoreFileName(now));
+    // A second restore within the same second keeps a copy of its own ("…-2.json").
+    QString stem = beforeRestoreFileName(now);
+    stem.chop(jsonSuffix.size());
+    return BackupFile::copyFile(dbPath(dataFolder),
+                                BackupFile::unusedPath(backups + QLatin1Char('/') + stem, jsonSuffix));
 }
 
 size_t qHash(const AutoBackup& backup, size_t seed) {

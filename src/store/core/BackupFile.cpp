@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QStorageInfo>
@@ -366,10 +369,31 @@ BackupFile::Outcome unpackFile(zip_t* archive, const PlannedEntry& entry, const 
     return std::monostate{};
 }
 
+// What a manifest says was left out; nothing when there is none or it can't be read: it only
+// adds to what the import question says.
+QStringList readLeftOut(const QString& path) {
+    constexpr qint64 maxManifestBytes = 16 * 1024 * 1024;
+    if (!BackupFile::isRegularFile(path) || QFileInfo(path).size() > maxManifestBytes)
+        return {};
+    const BackupFile::Result<QByteArray> bytes = readWholeFile(path);
+    if (!bytes.ok())
+        return {};
+    QStringList out;
+    for (const QJsonValue& entry :
+         QJsonDocument::fromJson(bytes.value()).object().value(u"leftOut").toArray())
+        if (entry.isString())
+            out.append(entry.toString());
+    return out;
+}
+
 } // namespace
 
 QString BackupFile::topFolderName() {
     return QStringLiteral("Tamrel Studio backup");
+}
+
+QString BackupFile::manifestName() {
+    return QStringLiteral("manifest.json");
 }
 
 QString BackupFile::suggestedFileName(const QDateTime& now) {
@@ -378,7 +402,8 @@ QString BackupFile::suggestedFileName(const QDateTime& now) {
 }
 
 BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& filesFolder,
-                                      const QString& destination, const Progress& progress) {
+                                      const QString& destination, const Progress& progress,
+                                      const QStringList& leftOut) {
     const Result<QByteArray> db = readWholeFile(dbPath);
     if (!db.ok())
         return Problem{db.errorDescription()};
@@ -418,6 +443,18 @@ BackupFile::Outcome BackupFile::write(const QString& dbPath, const QString& file
                                   zip_source_buffer(writer.archive, db.value().constData(),
                                                     zip_uint64_t(db.value().size()), 0),
                                   dbModified);
+    // Only an archive with something to say has a manifest; it must live until the archive is
+    // closed, as libzip reads it then.
+    QByteArray manifest;
+    if (built && !leftOut.isEmpty()) {
+        manifest =
+            QJsonDocument(QJsonObject{{QStringLiteral("leftOut"), QJsonArray::fromStringList(leftOut)}})
+                .toJson(QJsonDocument::Compact);
+        built = writer.addSource(
+            top + QLatin1Char('/') + manifestName(),
+            zip_source_buffer(writer.archive, manifest.constData(), zip_uint64_t(manifest.size()), 0),
+            dbModified);
+    }
     if (built && QFileInfo(filesFolder).isDir())
         built = writer.addTree(filesFolder, top + QStringLiteral("/Files"));
     else if (built && isRegularFile(filesFolder))
@@ -541,6 +578,8 @@ BackupFile::Result<BackupFile::Contents> BackupFile::read(const QString& path, c
         return Problem{bytes.errorDescription()};
     contents.dbBytes = std::move(bytes.value());
     contents.files = entryBeside(contents.dbPath, QStringLiteral("Files"));
+    contents.leftOut =
+        readLeftOut(QFileInfo(contents.dbPath).absolutePath() + QLatin1Char('/') + manifestName());
     return contents;
 }
 
@@ -654,6 +693,18 @@ BackupFile::Outcome BackupFile::addFiles(const QString& from, const QString& to)
         }
     }
     return std::monostate{};
+}
+
+QStringList BackupFile::notIn(const QStringList& storedFiles, const QString& filesFolder) {
+    QStringList out;
+    for (const QString& relative : storedFiles) {
+        const QStringList parts = relative.split(QLatin1Char('/'));
+        if (parts.size() != 2 || !StoredFile::isSafeComponent(parts[0]) ||
+            !StoredFile::isSafeComponent(parts[1]) ||
+            !isRegularFile(filesFolder + QLatin1Char('/') + relative))
+            out.append(relative);
+    }
+    return out;
 }
 
 int BackupFile::missingFiles(const QStringList& storedFiles, const QString& dataFilesFolder,

@@ -72,10 +72,16 @@ struct Contents {
     // The private folder an archive was unpacked into; it is removed when the last copy of these
     // contents is destroyed (or earlier with reset()).
     std::shared_ptr<QTemporaryDir> unpacked;
+    // What the archive's manifest says was left out when it was made ("owner id/stored name").
+    QStringList leftOut;
 };
 
 // "Tamrel Studio backup", the one top-level folder of an archive.
 QString topFolderName();
+
+// "manifest.json" beside "db.json": what else an archive says about itself. Readers that don't know
+// it unpack it and pass it by.
+QString manifestName();
 
 // "VedoveRevuze-backup-" + the UTC date of `now` + ".zip".
 QString suggestedFileName(const QDateTime& now);
@@ -84,11 +90,12 @@ QString suggestedFileName(const QDateTime& now);
 using Progress = std::function<void(double)>;
 
 // Packs "db.json" and the whole attachments folder (when it exists) into a zip at `destination`.
+// `leftOut` (each "owner id/stored name") is recorded in the archive's manifest.
 // The archive is built beside the destination and put in its place only once complete, so a
 // failure leaves any earlier file there untouched and no partial file behind. It is readable by
 // the user only from its first byte.
 Outcome write(const QString& dbPath, const QString& filesFolder, const QString& destination,
-              const Progress& progress = {});
+              const Progress& progress = {}, const QStringList& leftOut = {});
 
 // Reads a chosen folder, zip archive or bare workspace file.
 Result<Contents> read(const QString& path, const Limits& limits = {});
@@ -121,6 +128,10 @@ Outcome addFiles(const QString& from, const QString& to);
 // counts as missing, since it can never be copied.
 int missingFiles(const QStringList& storedFiles, const QString& dataFilesFolder,
                  const std::optional<QString>& backupFiles);
+
+// Those of `storedFiles` (each "owner id/stored name") that aren't a regular file in `filesFolder`,
+// in their order.
+QStringList notIn(const QStringList& storedFiles, const QString& filesFolder);
 
 // `stem` + `extension` when nothing is there, else the first free of `stem` + "-2" + `extension`,
 // "-3" and so on.

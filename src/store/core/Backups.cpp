@@ -2,6 +2,7 @@
 
 #include "store/core/Attachments.h"
 
+#include "model/core/Fmt.h"
 #include "model/core/Json.h"
 #include "model/core/StoredFile.h"
 #include "store/core/AutoBackup.h"
@@ -11,6 +12,7 @@
 #include "store/core/Store.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <memory>
 
@@ -66,19 +68,53 @@ void replaceWorkspace(Store& store, const Database& replacement) {
 }
 } // namespace
 
-QStringList Backups::storedFiles(const Database& db) {
-    QStringList out;
+namespace {
+// Every attachment as its place in "Files" and the name the user knows it by, in workspace order.
+QList<std::pair<QString, QString>> storedFileEntries(const Database& db) {
+    QList<std::pair<QString, QString>> out;
     for (const Client& client : db.clients)
         for (const ProjectFile& file : client.fileList())
-            out.append(StoredFile::ownerFolderName(client.id) + QLatin1Char('/') + file.storedName);
+            out.append(
+                {StoredFile::ownerFolderName(client.id) + QLatin1Char('/') + file.storedName, file.name});
     for (const Project& project : db.projects) {
         const QString owner = StoredFile::ownerFolderName(project.id) + QLatin1Char('/');
         for (const ProjectFile& file : project.files)
-            out.append(owner + file.storedName);
+            out.append({owner + file.storedName, file.name});
         for (const Expense& expense : project.expenseList())
             if (expense.receipt)
-                out.append(owner + expense.receipt->storedName);
+                out.append({owner + expense.receipt->storedName, expense.receipt->name});
     }
+    return out;
+}
+
+// The names the user knows the attachments at `places` by.
+QStringList namesOf(const Database& db, const QStringList& places) {
+    QHash<QString, QString> names;
+    for (const auto& [place, name] : storedFileEntries(db))
+        names.insert(place, name);
+    QStringList out;
+    for (const QString& place : places)
+        out.append(names.value(place, place));
+    return out;
+}
+
+// "“a.pdf”, “b.pdf”", the names set apart from the sentence; past ten, how many more.
+QString nameList(const QStringList& names) {
+    constexpr qsizetype shown = 10;
+    QStringList quoted;
+    for (const QString& name : names.mid(0, shown))
+        quoted.append(QStringLiteral("“") + Fmt::named(name) + QStringLiteral("”"));
+    QString text = quoted.join(QStringLiteral(", "));
+    if (names.size() > shown)
+        text += QStringLiteral(" and %1 more").arg(names.size() - shown);
+    return text;
+}
+} // namespace
+
+QStringList Backups::storedFiles(const Database& db) {
+    QStringList out;
+    for (const auto& entry : storedFileEntries(db))
+        out.append(entry.first);
     return out;
 }
 
@@ -88,20 +124,30 @@ void Backups::exportBackup(Store& store, const QString& destination) {
         Q_EMIT store.backupFinished(false);
         return;
     }
-    auto failure = std::make_shared<std::optional<QString>>();
+    struct Packed {
+        std::optional<QString> failure;
+        QStringList leftOut;
+    };
+    auto packed = std::make_shared<Packed>();
     const QString db = store.dbPath();
     const QString files = store.filesFolder();
+    const QStringList stored = storedFiles(store.db());
     working(
         store, QStringLiteral("Making the backup…"),
-        [failure, db, files, destination] {
-            const BackupFile::Outcome written = BackupFile::write(db, files, destination);
+        [packed, db, files, destination, stored] {
+            // A file the workspace lists but the data folder lacks can't go in: the archive says so.
+            packed->leftOut = BackupFile::notIn(stored, files);
+            const BackupFile::Outcome written =
+                BackupFile::write(db, files, destination, {}, packed->leftOut);
             if (!written.ok())
-                *failure = written.errorDescription();
+                packed->failure = written.errorDescription();
         },
-        [&store, failure] {
-            if (*failure)
-                store.setLastError(exportFailed + **failure);
-            Q_EMIT store.backupFinished(!failure->has_value());
+        [&store, packed] {
+            if (packed->failure)
+                store.setLastError(exportFailed + *packed->failure);
+            else if (!packed->leftOut.isEmpty())
+                store.setLastError(leftOutText(namesOf(store.db(), packed->leftOut)));
+            Q_EMIT store.backupFinished(!packed->failure.has_value());
         });
 }
 
@@ -136,11 +182,24 @@ void Backups::importBackup(Store& store, const QString& source) {
             }
             bool imported = false;
             const std::optional<QString> files = opened->contents->files;
+            // Of the files neither here nor in the backup, those its manifest says were missing
+            // when it was made are named as such; the rest may be missing for any reason.
+            const Database& backup = *opened->db;
+            QStringList leftOut;
+            int missing = 0;
+            for (const QString& place : storedFiles(backup)) {
+                if (BackupFile::missingFiles({place}, store.filesFolder(), files) == 0)
+                    continue;
+                if (opened->contents->leftOut.contains(place))
+                    leftOut.append(place);
+                else
+                    ++missing;
+            }
             ImportQuestion* question = store.importQuestion();
-            if (question && question->confirmImport(
-                                importQuestionMessage(),
-                                importQuestionText(*opened->db, missingFiles(store, *opened->db, files))))
-                imported = replaceData(store, *opened->db, files);
+            if (question &&
+                question->confirmImport(importQuestionMessage(),
+                                        importQuestionText(backup, missing, namesOf(backup, leftOut))))
+                imported = replaceData(store, backup, files);
             // Removes an unpacked archive, whatever the answer.
             opened->contents.reset();
             Q_EMIT store.importFinished(imported);
@@ -180,7 +239,7 @@ QString Backups::importQuestionMessage() {
     return QStringLiteral("Replace all current data?");
 }
 
-QString Backups::importQuestionText(const Database& backup, int missing) {
+QString Backups::importQuestionText(const Database& backup, int missing, const QStringList& leftOut) {
     QString text =
         QStringLiteral("This backup has %1 clients, %2 projects and %3 invoices. Your current data "
                        "will be replaced (a copy is kept in the data folder).")
@@ -197,7 +256,25 @@ QString Backups::importQuestionText(const Database& backup, int missing) {
                 .arg(one ? QStringLiteral("isn't") : QStringLiteral("aren't"))
                 .arg(one ? QStringLiteral("it") : QStringLiteral("them"));
     }
+    if (!leftOut.isEmpty()) {
+        const bool one = leftOut.size() == 1;
+        text += QStringLiteral(
+                    "\n\n%1 listed in it %2 already missing on the computer the backup was made on, so "
+                    "the backup doesn't include %3: %4.")
+                    .arg(Fmt::count(leftOut.size(), QStringLiteral("file")),
+                         one ? QStringLiteral("was") : QStringLiteral("were"),
+                         one ? QStringLiteral("it") : QStringLiteral("them"), nameList(leftOut));
+    }
     return text;
+}
+
+QString Backups::leftOutText(const QStringList& names) {
+    const bool one = names.size() == 1;
+    return QStringLiteral(
+               "The backup was saved, but %1 couldn't be included because %2 missing from the data "
+               "folder: %3.")
+        .arg(Fmt::count(names.size(), QStringLiteral("file")),
+             one ? QStringLiteral("it's") : QStringLiteral("they're"), nameList(names));
 }
 
 QList<AutoBackup> Backups::autoBackups(const Store& store) {

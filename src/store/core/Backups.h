@@ -29,7 +29,11 @@ bool replaceData(Store& store, const Database& backup, const std::optional<QStri
 // Attachments the backup refers to that neither the data folder nor the backup holds.
 int missingFiles(const Store& store, const Database& backup, const std::optional<QString>& backupFiles);
 QString importQuestionMessage();
-QString importQuestionText(const Database& backup, int missing);
+// `missing` counts the files neither here nor in the backup that its manifest doesn't name;
+// `leftOut` names those it says were missing already when it was made.
+QString importQuestionText(const Database& backup, int missing, const QStringList& leftOut = {});
+// The sentence for an archive written without the files named.
+QString leftOutText(const QStringList& names);
 
 // The automatic copies with their record counts, newest first.
 QList<AutoBackup> autoBackups(const Store& store);

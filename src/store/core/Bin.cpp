@@ -250,7 +250,7 @@ template <class Which> void purgeItems(Store& store, Which which) {
             continue;
         if (const auto problem = Attachments::trashOwnerFolder(store.filesFolder(), owner->id)) {
             kept.insert(item.id);
-            notTrashed.append(owner->name +
+            notTrashed.append(Fmt::named(owner->name) +
                               QStringLiteral(" stays in Recently deleted: its files couldn't be moved "
                                              "to the Trash. ") +
                               *problem);

@@ -2,6 +2,8 @@
 
 #include "model/core/Fmt.h"
 
+#include <QRegularExpression>
+
 QString BinDisplay::kindLabel(BinKind kind) {
     switch (kind) {
     case BinKind::client:
@@ -61,10 +63,23 @@ QString BinDisplay::deletedAt(const QDateTime& when, const QLocale& locale) {
            locale.toString(local.time(), QLocale::ShortFormat);
 }
 
+namespace {
+// A binned client keeps its project count as "N project(s)"; it is shown as any other count.
+QString subtitleText(const BinItem& item) {
+    static const QRegularExpression projects(QStringLiteral("^(\\d+) project\\(s\\)$"));
+    if (item.kind != BinKind::client)
+        return item.subtitle;
+    const QRegularExpressionMatch match = projects.match(item.subtitle);
+    bool ok = false;
+    const qint64 n = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    return ok ? Fmt::count(n, QStringLiteral("project")) : item.subtitle;
+}
+} // namespace
+
 QString BinDisplay::detailLine(const BinItem& item, const QLocale& locale) {
     QStringList parts;
     for (const QString& part :
-         {kindLabel(item.kind), item.subtitle,
+         {kindLabel(item.kind), subtitleText(item),
           item.deletedAt.isValid() ? QStringLiteral("deleted ") + deletedAt(item.deletedAt, locale)
                                    : QString()}) {
         if (!part.isEmpty())

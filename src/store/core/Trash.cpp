@@ -168,8 +168,19 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// A name to show in the Trash as one file name: a slash or a control character can't be in one.
+QString safeTrashName(const QString& wanted, const QString& fallback) {
+    QString name;
+    for (const QChar c : wanted)
+        name += c == QLatin1Char('/') || c.unicode() < 0x20 || c.unicode() == 0x7f ? QChar(u'_') : c;
+    name = name.trimmed();
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return fallback;
+    return name;
+}
+
 std::optional<QString> moveInto(const TrashFolders& trash, const Folder& from, const QString& name,
-                                const QString& originalPath) {
+                                const QString& originalPath, const QString& trashName) {
     const QString path =
         trash.pathBase.isEmpty() ? originalPath : QDir(trash.pathBase).relativeFilePath(originalPath);
     const QByteArray note =
@@ -177,7 +188,7 @@ std::optional<QString> moveInto(const TrashFolders& trash, const Folder& from, c
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + "\n";
     const QByteArray source = QFile::encodeName(name);
     for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const QByteArray entry = QFile::encodeName(candidate(name, attempt));
+        const QByteArray entry = QFile::encodeName(candidate(trashName, attempt));
         const QByteArray infoName = entry + ".trashinfo";
         // The note is made new, never opened through a link or over a note already there.
         const int fd = ::openat(trash.info.fd(), infoName.constData(),
@@ -220,7 +231,7 @@ std::optional<QString> moveInto(const TrashFolders& trash, const Folder& from, c
 
 } // namespace
 
-std::optional<QString> Trash::move(const QString& path) {
+std::optional<QString> Trash::move(const QString& path, const QString& nameInTrash) {
     const QFileInfo file(path);
     const QString name = file.fileName();
     if (name.isEmpty() || name == u"." || name == u"..")
@@ -237,11 +248,12 @@ std::optional<QString> Trash::move(const QString& path) {
         return std::nullopt;
     const dev_t device = from.device();
     const QString original = QDir::cleanPath(file.absoluteFilePath());
+    const QString trashName = nameInTrash.isEmpty() ? name : safeTrashName(nameInTrash, name);
 
     TrashFolders home;
     const std::optional<QString> homeProblem = openHomeTrash(home);
     if (!homeProblem && home.files.device() == device)
-        return moveInto(home, from, name, original);
+        return moveInto(home, from, name, original, trashName);
     // On another drive than the user's trash: that drive's own trash, or nothing.
     if (homeProblem && onDevice(dataHome(), device))
         return homeProblem;
@@ -251,5 +263,5 @@ std::optional<QString> Trash::move(const QString& path) {
         return QStringLiteral("It couldn't be moved there.");
     if (auto problem = openDriveTrash(folder, device, drive))
         return problem;
-    return moveInto(drive, from, name, QDir(folder).filePath(name));
+    return moveInto(drive, from, name, QDir(folder).filePath(name), trashName);
 }

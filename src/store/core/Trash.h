@@ -12,7 +12,8 @@ namespace Trash {
 // Moves the file or folder at `path` (a link is moved, never followed) into the trash with a note
 // of where it came from. Nothing when it went, or when nothing is there (a link that leads nowhere
 // counts as gone and stays); otherwise a sentence saying why not, and the file stays where it is.
-// Nothing is ever written anywhere else.
-std::optional<QString> move(const QString& path);
+// Nothing is ever written anywhere else. `nameInTrash`, when given, is the name it gets there
+// (made one safe path component).
+std::optional<QString> move(const QString& path, const QString& nameInTrash = {});
 
 } // namespace Trash

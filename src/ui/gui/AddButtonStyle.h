@@ -7,7 +7,7 @@ class QPainter;
 class QRect;
 
 // The filled look of add buttons in forms and lists: white semibold text on the application
-// colour, lighter while pressed and lighter still while disabled.
+// colour, lighter while pressed, grey on faint grey while disabled.
 namespace AddButtonStyle {
 
 void apply(QAbstractButton* button);

@@ -1,5 +1,6 @@
 #include "ui/gui/LogoView.h"
 
+#include "model/core/Fmt.h"
 #include "ui/gui/Theme.h"
 
 #include <QApplication>
@@ -65,7 +66,8 @@ QString initialOf(const QString& word) {
 QString LogoView::initials(const QString& name) {
     QString result;
     int taken = 0;
-    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    // An overridden name reads in the order it is shown, so its initials do too.
+    for (const QString& word : Fmt::asShown(name).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString initial = initialOf(word);
         if (initial.isEmpty())
             continue;

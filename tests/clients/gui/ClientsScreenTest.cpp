@@ -29,6 +29,7 @@
 #include "ui/gui/Pill.h"
 #include "ui/gui/RowListView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -74,6 +75,31 @@ private Q_SLOTS:
         QCOMPARE(view.proxy()->rowCount(), 0);
         view.runNewItem(NewKind::client);
         QCOMPARE(store.db().clients.size(), 2);
+    }
+
+    // The "+" sits right after the title, whichever side is shown, and comes back to where it
+    // was when the archived filter is switched off.
+    void theAddButtonFollowsTheTitle() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        ClientsListView view(store, nav);
+        view.resize(900, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* add = view.pageTitle()->addControl();
+        const auto addLeft = [&] {
+            QApplication::processEvents();
+            return add->mapTo(&view, QPoint(0, 0)).x();
+        };
+        const int first = addLeft();
+        view.archivedToggle()->click();
+        QCOMPARE(view.pageTitle()->title(), QStringLiteral("Archived clients"));
+        const int archived = addLeft();
+        QVERIFY(archived > first);
+        view.archivedToggle()->click();
+        QCOMPARE(view.pageTitle()->title(), QStringLiteral("Clients"));
+        QCOMPARE(addLeft(), first);
     }
 
     // Archiving flips at once, as unarchiving does; deleting asks first and "Cancel" changes nothing.

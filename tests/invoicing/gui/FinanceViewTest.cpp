@@ -9,6 +9,7 @@
 #include "invoicing/gui/FinanceView.h"
 #include "nav/core/NavModel.h"
 #include "store/core/Store.h"
+#include "ui/gui/FitLabel.h"
 #include "ui/gui/StatTile.h"
 
 #include <QAbstractButton>
@@ -338,6 +339,32 @@ private Q_SLOTS:
         QCOMPARE(view.tiles()[0]->subtitle(), std::optional<QString>("1 unpaid invoice"));
         QCOMPARE(view.tiles()[1]->subtitle(), std::optional<QString>("1 invoice"));
         QCOMPARE(view.tiles()[1]->value(), view.tiles()[0]->value());
+    }
+
+    // "Unpaid by age" names the currency on every row as soon as one row holds another currency,
+    // and on none while every amount is in the home currency.
+    void agingRowsNameTheCurrencyAlike_data() {
+        QTest::addColumn<QString>("lateCurrency");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::newRow("all in pounds")
+            << "GBP" << QStringList{"\u00A3100.00", "\u00A30.00", "\u00A350.00", "\u00A30.00", "\u00A30.00"};
+        QTest::newRow("one row in dollars") << "USD"
+                                            << QStringList{"\u00A3100.00 GBP", "\u00A30.00 GBP", "$50.00 USD",
+                                                           "\u00A30.00 GBP", "\u00A30.00 GBP"};
+    }
+    void agingRowsNameTheCurrencyAlike() {
+        QFETCH(QString, lateCurrency);
+        QFETCH(QStringList, amounts);
+        const QDateTime now = localTime(2026, 3, 20, 12);
+        Invoice due = paidInvoice(100, localTime(2026, 3, 25, 12));
+        due.payments.clear();
+        Invoice late = paidInvoice(50, localTime(2026, 2, 8, 12), lateCurrency);
+        late.payments.clear();
+        AgingView view({due, late}, QStringLiteral("GBP"), now);
+        QStringList shown;
+        for (const FitLabel* amount : view.findChildren<FitLabel*>(QStringLiteral("amount")))
+            shown << amount->text();
+        QCOMPARE(shown, amounts);
     }
 
     void demoStudio_data() { Shots::themeRows(); }

@@ -12,6 +12,7 @@
 #include "ui/gui/RowListView.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -107,6 +108,35 @@ private Q_SLOTS:
         PaymentSheet sheet(store, studio.paid.id);
         Shots::showAndLook(&sheet, {520, 420}, QStringLiteral("payment-sheet") + suffix, dark,
                            QStringLiteral("Record a payment for INV-0001"));
+    }
+
+    // A locked invoice's "Add line" is greyed in both themes: not a paler or darker accent that
+    // still reads as a button to press, and its text stands out less than when it works.
+    void aLockedInvoicesAddLineLooksDisabled_data() { Shots::themeRows(); }
+    void aLockedInvoicesAddLineLooksDisabled() {
+        QFETCH(bool, dark);
+        const QString suffix = Shots::applyTheme(dark);
+        Studio studio;
+        NavModel nav;
+        InvoiceDetailView page(studio.store, nav, studio.paid.id);
+        page.resize(1180, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QPushButton* add = page.editor()->addLineButton();
+        QVERIFY(add && add->isVisible() && !add->isEnabled());
+        const QPoint edge(3, add->height() / 2);
+        const QImage locked = Shots::take(&page, QStringLiteral("locked-add-line") + suffix);
+        const QColor lockedFill = Shots::colorAt(locked, &page, add, edge);
+
+        page.editor()->setUnlocked(true);
+        QVERIFY(add->isEnabled());
+        const QImage unlocked = Shots::take(&page, QStringLiteral("unlocked-add-line") + suffix);
+        const QColor fill = Shots::colorAt(unlocked, &page, add, edge);
+
+        QVERIFY2(fill.hsvSaturation() > 120, qPrintable(fill.name()));
+        QVERIFY2(lockedFill.hsvSaturation() < 30, qPrintable(lockedFill.name()));
+        QVERIFY(Shots::contrast(locked, &page, add, lockedFill) <
+                Shots::contrast(unlocked, &page, add, fill));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "model/core/Fmt.h"
 #include "security/core/LoginVaultPurge.h"
 #include "security/core/OwnerLogins.h"
+#include "store/core/Attachments.h"
 #include "store/core/BinDisplay.h"
 #include "store/core/LongTimer.h"
 #include "store/core/Store.h"
@@ -35,32 +36,75 @@ Database withClient(const QString& name) {
 class NamesInSentencesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Set apart only when the name could turn the words around it.
+    // Set apart only when the name could turn the words around it; whatever the name opens is
+    // closed inside its isolate, innermost first, and a closing mark that closes nothing of its
+    // own is left out.
     void named_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("isolated");
-        QTest::newRow("left to right") << "Harbour & Finch Ltd." << false;
-        QTest::newRow("accents, digits, signs") << "Caf\u00E9 No. 9 (\u00A3) \u2013 \U0001F600" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("right-to-left override") << "Family \u202EIt's Co" << true;
-        QTest::newRow("Hebrew") << "\u05E9\u05DC\u05D5\u05DD 2" << true;
-        QTest::newRow("Arabic") << "\u0645\u0631\u062D\u0628\u0627" << true;
-        QTest::newRow("Arabic-Indic digits") << "Studio \u0661\u0662" << true;
-        QTest::newRow("a right-to-left mark") << "Acme\u200F" << true;
-        QTest::newRow("an isolate of its own") << "Acme \u2067\u05D0\u2069 Co" << true;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("left to right") << "Harbour & Finch Ltd."
+                                       << "Harbour & Finch Ltd.";
+        QTest::newRow("accents, digits, signs") << "Caf\u00E9 No. 9 (\u00A3) \u2013 \U0001F600"
+                                                << "Caf\u00E9 No. 9 (\u00A3) \u2013 \U0001F600";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("Hebrew") << "\u05E9\u05DC\u05D5\u05DD 2"
+                                << "\u2068\u05E9\u05DC\u05D5\u05DD 2\u2069";
+        QTest::newRow("Arabic") << "\u0645\u0631\u062D\u0628\u0627"
+                                << "\u2068\u0645\u0631\u062D\u0628\u0627\u2069";
+        QTest::newRow("Arabic-Indic digits") << "Studio \u0661\u0662"
+                                             << "\u2068Studio \u0661\u0662\u2069";
+        QTest::newRow("a right-to-left mark") << "Acme\u200F"
+                                              << "\u2068Acme\u200F\u2069";
+        QTest::newRow("an isolate of its own") << "Acme \u2067\u05D0\u2069 Co"
+                                               << "\u2068Acme \u2067\u05D0\u2069 Co\u2069";
+        QTest::newRow("an open right-to-left isolate") << "Acme \u2067Co"
+                                                       << "\u2068Acme \u2067Co\u2069\u2069";
+        QTest::newRow("two open isolates") << "\u2066A \u2068B"
+                                           << "\u2068\u2066A \u2068B\u2069\u2069\u2069";
+        QTest::newRow("an open override") << "Family \u202EIt's Co"
+                                          << "\u2068Family \u202EIt's Co\u202C\u2069";
+        QTest::newRow("an open embedding in an open isolate") << "\u2067A \u202BB"
+                                                              << "\u2068\u2067A \u202BB\u202C\u2069\u2069";
+        QTest::newRow("an isolate closing the override inside it")
+            << "\u2067\u202DA\u2069 B"
+            << "\u2068\u2067\u202DA\u202C\u2069 B\u2069";
+        QTest::newRow("a closed override") << "\u202EAB\u202C Co"
+                                           << "\u2068\u202EAB\u202C Co\u2069";
+        QTest::newRow("a stray end of embedding") << "\u202C\u202EAB"
+                                                  << "\u2068\u202EAB\u202C\u2069";
+        QTest::newRow("a stray end of isolate") << "\u2069\u202EIt's Co"
+                                                << "\u2068\u202EIt's Co\u202C\u2069";
     }
     void named() {
         QFETCH(QString, name);
-        QFETCH(bool, isolated);
-        QCOMPARE(Fmt::named(name),
-                 isolated ? QStringLiteral("\u2068") + name + QStringLiteral("\u2069") : name);
+        QFETCH(QString, shown);
+        QCOMPARE(Fmt::named(name), shown);
     }
 
-    // An end of isolate that closes nothing of the name's own would end the name's isolate early,
-    // and the override after it would turn the sentence: it is left out.
-    void aStrayEndOfIsolateCantLetTheNameOut() {
-        QCOMPARE(Fmt::named(QStringLiteral("\u2069\u202EIt's Co")),
-                 QStringLiteral("\u2068\u202EIt's Co\u2069"));
+    // A name that holds an override, in the order it is shown.
+    void asShown_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Harbour Books"
+                               << "Harbour Books";
+        QTest::newRow("Hebrew, no override") << "\u05E9\u05DC \u05D5\u05DD"
+                                             << "\u05E9\u05DC \u05D5\u05DD";
+        QTest::newRow("the whole name turned") << "\u202Eabc def"
+                                               << "fed cba";
+        QTest::newRow("a word turned") << "Acme \u202Ednalb\u202C Ltd"
+                                       << "Acme bland Ltd";
+        QTest::newRow("kept left to right") << "\u202Dabc def"
+                                            << "abc def";
+        QTest::newRow("turned inside a turn") << "\u202Eab \u202Dcd\u202C"
+                                              << "cd ba";
+        QTest::newRow("only controls") << "\u202E\u202C"
+                                       << "";
+    }
+    void asShown() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(Fmt::asShown(name), shown);
     }
 
     // Every sentence that names something the user typed sets the name apart, and the words after
@@ -102,6 +146,9 @@ private Q_SLOTS:
             draft.clientId = testId(1);
             return Reminders::draftsNote({draft}, db)->body;
         }) << " (\u00A30.00). Check it, then send it.";
+        QTest::newRow("a file kept out of the Trash") << Sentence([](const QString& name) {
+            return Attachments::notTrashed(name, QStringLiteral("It couldn't be moved there."));
+        }) << " couldn't be moved to the Trash and stays in the data folder. It couldn't be moved there.";
         QTest::newRow("a timer left running")
             << Sentence([](const QString& name) { return LongTimer::message(name, 9); }) << " ran for ";
         QTest::newRow("an archived client in a picker") << Sentence([](const QString& name) {
@@ -126,7 +173,7 @@ private Q_SLOTS:
         QFETCH(Sentence, sentence);
         QFETCH(QString, after);
         const QString text = sentence(turning);
-        const QString named = QStringLiteral("\u2068") + turning + QStringLiteral("\u2069");
+        const QString named = QStringLiteral("\u2068") + turning + QStringLiteral("\u202C\u2069");
         QVERIFY2(text.contains(named + after), qPrintable(text));
         // Every isolate opened is closed again.
         QCOMPARE(text.count(QChar(0x2068)), text.count(QChar(0x2069)));

@@ -36,12 +36,14 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -218,6 +220,49 @@ private Q_SLOTS:
         store.undo();
         QCOMPARE(store.db().projects[0].files.size(), 1);
         QCOMPARE(view.model()->rowCount(), 1);
+    }
+
+    // Under a desktop without an icon theme every file row still shows an icon: the program's own.
+    void fileRowsShowAnIconWithoutAnIconTheme() {
+        const QString theme = QIcon::themeName();
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString fallback = QIcon::fallbackThemeName();
+        const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+        const auto restore = qScopeGuard([&] {
+            QIcon::setThemeSearchPaths(paths);
+            QIcon::setFallbackSearchPaths(fallbackPaths);
+            QIcon::setFallbackThemeName(fallback);
+            QIcon::setThemeName(theme);
+        });
+        QIcon::setThemeSearchPaths({});
+        QIcon::setFallbackSearchPaths({});
+        QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
+        QIcon::setThemeName(QStringLiteral("no-such-theme"));
+
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        site.files = {storedFile(store, site.id, "brief.pdf", 1200, now),
+                      storedFile(store, site.id, "notes.txt", 10, now),
+                      storedFile(store, site.id, "photo.heic", 3000, now),
+                      storedFile(store, site.id, "no extension", 1, now)};
+        store.update([&](Database& db) { db.projects = {site}; });
+        ProjectFilesView view(store, site.id);
+        view.resize(700, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage shot = view.list()->viewport()->grab().toImage();
+        const QColor background = shot.pixelColor(view.list()->viewport()->width() / 2, 1);
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            const QRect rect = view.list()->visualRect(view.model()->index(row));
+            int drawn = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x < rect.left() + 28; ++x) // the icon, before the name
+                    drawn +=
+                        qAbs(Shots::lightness(shot.pixelColor(x, y)) - Shots::lightness(background)) > 40;
+            QVERIFY2(drawn > 20,
+                     qPrintable(view.model()->index(row).data(ProjectFilesModel::NameRole).toString()));
+        }
     }
 
     // Unbilled time reads orange in the Billing column, the brighter orange on a dark window;

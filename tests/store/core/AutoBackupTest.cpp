@@ -137,14 +137,17 @@ private Q_SLOTS:
         QVERIFY2(first.ok(), qPrintable(first.errorDescription()));
 
         writeFile(data.path() + "/db.json", "before second restore");
+        // A second restore within the same second keeps its own copy beside the first.
         const BackupFile::Outcome second =
             AutoBackup::writeBeforeRestoreCopy(data.path(), moment.addMSecs(200));
-        QVERIFY(!second.ok());
-        QVERIFY2(second.errorDescription().contains("already exists"), qPrintable(second.errorDescription()));
+        QVERIFY2(second.ok(), qPrintable(second.errorDescription()));
         QCOMPARE(backupNames(data.path()),
-                 QStringList{"VedoveRevuze-before-restore-2026-03-04T17.05.09.json"});
+                 (QStringList{"VedoveRevuze-before-restore-2026-03-04T17.05.09-2.json",
+                              "VedoveRevuze-before-restore-2026-03-04T17.05.09.json"}));
         QCOMPARE(readFile(data.path() + "/Backups/VedoveRevuze-before-restore-2026-03-04T17.05.09.json"),
                  QByteArray("before first restore"));
+        QCOMPARE(readFile(data.path() + "/Backups/VedoveRevuze-before-restore-2026-03-04T17.05.09-2.json"),
+                 QByteArray("before second restore"));
         QVERIFY(!AutoBackup::writeBeforeRestoreCopy(QDir(data.path()).filePath("missing"), moment).ok());
     }
 };

@@ -3,6 +3,7 @@
 
 #include "model/core/Json.h"
 #include "model/core/StoredFile.h"
+#include "store/core/BackupFile.h"
 #include "store/core/Backups.h"
 #include "store/core/ImportQuestion.h"
 #include "store/core/Store.h"
@@ -171,6 +172,65 @@ private Q_SLOTS:
         QCOMPARE(Json::decode<Database>(dir.read(copies.first())), before);
         store.undo();
         QCOMPARE(store.db(), before);
+    }
+
+    // A backup made while a listed file is missing names it at once, records it, and its import
+    // says what the archive says rather than blaming an older version.
+    void aBackupWithoutSomeFilesSaysSo() {
+        QTemporaryDir out;
+        const QString archive = out.filePath(QStringLiteral("backup.zip"));
+        SourceWorkspace source;
+        const QUuid owner = source.client.id;
+        source.client.files->append(ProjectFile::create(QStringLiteral("contract \u2067draft.pdf"),
+                                                        QStringLiteral("C-contract.pdf"), 3));
+        source.db.clients = {source.client};
+        {
+            FreshDataDir dir;
+            Store store{dir.options()};
+            store.update([&](Database& db) {
+                db.clients = source.db.clients;
+                db.projects = source.db.projects;
+            });
+            // "logo.png" and the contract are listed but gone from the data folder.
+            writeFile(attachmentPath(store.filesFolder(), owner, QStringLiteral("A-brief.txt")), "brief");
+            QVERIFY(runExport(store, archive));
+            QCOMPARE(store.lastError(),
+                     std::optional<QString>(QStringLiteral(
+                         "The backup was saved, but 2 files couldn't be included because they're missing "
+                         "from the data folder: “logo.png”, “\u2068contract \u2067draft.pdf\u2069\u2069”.")));
+        }
+        // The archive still reads as before: the manifest is one more file beside "db.json".
+        QTemporaryDir unpacked;
+        QVERIFY(BackupFile::unpack(archive, unpacked.path()).ok());
+        const QString top = unpacked.filePath(QStringLiteral("Tamrel Studio backup"));
+        QCOMPARE(QDir(top).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"Files", "db.json", "manifest.json"}));
+        const QString folder = StoredFile::ownerFolderName(owner);
+        QCOMPARE(readFile(top + QStringLiteral("/manifest.json")),
+                 QByteArray("{\"leftOut\":[\"" + folder.toUtf8() + "/B-logo.png\",\"" + folder.toUtf8() +
+                            "/C-contract.pdf\"]}"));
+
+        FreshDataDir dir;
+        Store store{dir.options()};
+        ScriptedQuestion question(false);
+        store.setImportQuestion(&question);
+        QVERIFY(!runImport(store, archive));
+        QCOMPARE(
+            question.texts,
+            QStringList{noMissingText +
+                        QStringLiteral("\n\n2 files listed in it were already missing on the computer the "
+                                       "backup was made on, so the backup doesn't include them: “logo.png”, "
+                                       "“\u2068contract \u2067draft.pdf\u2069\u2069”.")});
+
+        // Without its manifest the same archive can only say the files aren't there.
+        QVERIFY(QFile::remove(top + QStringLiteral("/manifest.json")));
+        question.texts.clear();
+        QVERIFY(!runImport(store, top));
+        QCOMPARE(question.texts,
+                 QStringList{
+                     noMissingText +
+                     QStringLiteral("\n\n2 files listed in it aren't included. To keep them, make a new "
+                                    "backup on the old computer with the latest version of Tamrel Studio.")});
     }
 
     void importsFoldersAndBareFiles_data() {
@@ -475,14 +535,17 @@ private Q_SLOTS:
         const QString kept = QStringLiteral("Backups/VedoveRevuze-before-restore-2026-03-04T17.05.09.json");
         QCOMPARE(Json::decode<Database>(dir.read(kept)), current);
 
-        // A second restore in the same second can't keep its copy: it changes nothing.
+        // A second restore in the same second keeps a copy of its own.
         const Database afterFirst = store.db();
-        QVERIFY(!Backups::restore(store, older));
-        QVERIFY(store.lastError());
-        QVERIFY2(store.lastError()->startsWith(QStringLiteral("Couldn't restore that backup: ")),
-                 qPrintable(*store.lastError()));
-        QCOMPARE(store.db(), afterFirst);
+        QVERIFY(Backups::restore(store, older));
+        QVERIFY(!store.lastError());
+        QCOMPARE(Json::decode<Database>(dir.read(
+                     QStringLiteral("Backups/VedoveRevuze-before-restore-2026-03-04T17.05.09-2.json"))),
+                 afterFirst);
+        QCOMPARE(Json::decode<Database>(dir.read(kept)), current);
 
+        store.undo();
+        QCOMPARE(store.db(), afterFirst);
         store.undo();
         QCOMPARE(store.db(), current);
         QVERIFY(!store.busy());

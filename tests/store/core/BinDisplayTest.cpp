@@ -65,6 +65,26 @@ private Q_SLOTS:
             QStringLiteral("Recurring invoice \u00B7 deleted 4 Mar 2026, 17:05"));
     }
 
+    // A binned client keeps "N project(s)"; it is shown as every other count is.
+    void aClientsProjectsAreCounted_data() {
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << "0 project(s)"
+                              << "Client \u00B7 0 projects";
+        QTest::newRow("one") << "1 project(s)"
+                             << "Client \u00B7 1 project";
+        QTest::newRow("many") << "12 project(s)"
+                              << "Client \u00B7 12 projects";
+        QTest::newRow("anything else as it is") << "Acme project(s)"
+                                                << "Client \u00B7 Acme project(s)";
+    }
+    void aClientsProjectsAreCounted() {
+        QFETCH(QString, subtitle);
+        QFETCH(QString, shown);
+        QCOMPARE(BinDisplay::detailLine(item(QStringLiteral("Acme"), QDateTime(), subtitle, BinKind::client)),
+                 shown);
+    }
+
     void confirmationTexts() {
         QCOMPARE(BinDisplay::purgeMessage(item(QStringLiteral("INV-0003"), Clock::now())),
                  QStringLiteral("Delete INV-0003 for good?"));

@@ -223,7 +223,8 @@ private Q_SLOTS:
             QCOMPARE(store.lastError(), std::nullopt);
             QVERIFY(Lookups::client(store.db(), client.id)->fileList().isEmpty());
             QVERIFY(!QFileInfo::exists(stored));
-            QCOMPARE(readFile(xdg + QStringLiteral("/Trash/files/") + file.storedName), QByteArray("signed"));
+            // Under the name the user knows it by, not the stored one.
+            QCOMPARE(readFile(xdg + QStringLiteral("/Trash/files/contract.pdf")), QByteArray("signed"));
         } else {
             QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
                                             "contract.pdf couldn't be moved to the Trash, so it "
@@ -231,6 +232,39 @@ private Q_SLOTS:
             QCOMPARE(Lookups::client(store.db(), client.id)->fileList(), QList<ProjectFile>{file});
             QCOMPARE(readFile(stored), QByteArray("signed"));
         }
+    }
+
+    // Removed files land in the Trash under the names they are shown by, each its own entry, and
+    // a name that can't be a file name is made one.
+    void aRemovedFileLandsUnderItsOwnName() {
+        QTemporaryDir dataHome, sources;
+        ScopedEnv xdgVar("XDG_DATA_HOME", dataHome.path().toUtf8());
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project project = Project::create(QStringLiteral("Catalogue"));
+        store.update([&](Database& db) { db.projects = {project}; });
+        QVERIFY(QDir().mkpath(sources.path() + QStringLiteral("/other")));
+        Attachments::addFiles(
+            store, project.id,
+            {makeFile(sources.path(), QStringLiteral("logo.png"), -1, "first"),
+             makeFile(sources.path() + QStringLiteral("/other"), QStringLiteral("logo.png"), -1, "second"),
+             makeFile(sources.path(), QStringLiteral("brief.txt"), -1, "brief")});
+        QList<ProjectFile> files = Lookups::project(store.db(), project.id)->files;
+        QCOMPARE(files.size(), 3);
+        // A name from a data file may hold what no file name can.
+        store.update([&](Database& db) {
+            db.projects.editById(project.id)->files[2].name = QStringLiteral("../a/b.txt");
+        });
+        files = Lookups::project(store.db(), project.id)->files;
+        for (const ProjectFile& file : files)
+            Attachments::removeFile(store, project.id, file.id);
+        QCOMPARE(store.lastError(), std::nullopt);
+        const QString trash = dataHome.filePath(QStringLiteral("Trash/files"));
+        QCOMPARE(QDir(trash).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{".._a_b.txt", "logo.2.png", "logo.png"}));
+        QCOMPARE(readFile(trash + QStringLiteral("/logo.png")), QByteArray("first"));
+        QCOMPARE(readFile(trash + QStringLiteral("/logo.2.png")), QByteArray("second"));
+        QCOMPARE(readFile(trash + QStringLiteral("/.._a_b.txt")), QByteArray("brief"));
     }
 
     // A purge whose folder can't go to the trash keeps the item in the bin with its files, and says

@@ -104,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(rowText(view, 0, BinListModel::DaysLeftRole), QStringLiteral("17 days left"));
         QCOMPARE(rowText(view, 1, BinListModel::DaysLeftRole), QStringLiteral("1 day left"));
         QCOMPARE(rowText(view, 1, BinListModel::DetailRole),
-                 QStringLiteral("Client \u00B7 0 project(s) \u00B7 deleted 4 Mar 2026, 17:05"));
+                 QStringLiteral("Client \u00B7 0 projects \u00B7 deleted 4 Mar 2026, 17:05"));
         const RowAction purge = button(view, 0, BinRowDelegate::purge);
         QCOMPARE(purge.toolTip, QStringLiteral("Delete for good"));
         // The tooltip shows where the button is drawn.

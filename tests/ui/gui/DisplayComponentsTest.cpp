@@ -108,14 +108,17 @@ private Q_SLOTS:
         QVERIFY(more->geometry().bottom() < body->geometry().top());
     }
 
+    // Enabled: the application colour; disabled: a faint grey, never a paler accent.
     void addButtonOpacities_data() {
         QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("grey");
         QTest::addColumn<double>("opacity");
-        QTest::newRow("enabled") << true << 1.0;
-        QTest::newRow("disabled") << false << 0.45;
+        QTest::newRow("enabled") << true << false << 1.0;
+        QTest::newRow("disabled") << false << true << 0.22;
     }
     void addButtonOpacities() {
         QFETCH(bool, enabled);
+        QFETCH(bool, grey);
         QFETCH(double, opacity);
         QWidget area;
         area.setAutoFillBackground(true);
@@ -128,13 +131,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&area));
         const QImage shot = area.grab().toImage();
         const QColor under = area.palette().color(QPalette::Window);
-        const QColor accent = Theme::accent();
+        const QColor fill = grey ? QColor(128, 128, 128) : Theme::accent();
         // A point in the left padding, clear of text and corners.
         const QColor seen = shot.pixelColor(button->geometry().left() + 4, button->geometry().center().y());
         const auto blend = [&](int a, int b) { return int(a * opacity + b * (1 - opacity) + 0.5); };
-        QVERIFY2(qAbs(seen.red() - blend(accent.red(), under.red())) <= 2, qPrintable(seen.name()));
-        QVERIFY2(qAbs(seen.green() - blend(accent.green(), under.green())) <= 2, qPrintable(seen.name()));
-        QVERIFY2(qAbs(seen.blue() - blend(accent.blue(), under.blue())) <= 2, qPrintable(seen.name()));
+        QVERIFY2(qAbs(seen.red() - blend(fill.red(), under.red())) <= 2, qPrintable(seen.name()));
+        QVERIFY2(qAbs(seen.green() - blend(fill.green(), under.green())) <= 2, qPrintable(seen.name()));
+        QVERIFY2(qAbs(seen.blue() - blend(fill.blue(), under.blue())) <= 2, qPrintable(seen.name()));
 
         int clicks = 0;
         connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });

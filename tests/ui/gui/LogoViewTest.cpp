@@ -30,6 +30,12 @@ private Q_SLOTS:
         QTest::newRow("punctuation before the letter")
             << QStringLiteral("(acme) \"blue\"") << QStringLiteral("AB");
         QTest::newRow("only signs") << QStringLiteral("& -") << QStringLiteral("?");
+        // A name with an override reads as it is shown.
+        QTest::newRow("the whole name turned") << QStringLiteral("\u202Eabc def") << QStringLiteral("FC");
+        QTest::newRow("a word turned")
+            << QStringLiteral("Acme \u202Ednalb\u202C Ltd") << QStringLiteral("AB");
+        QTest::newRow("kept left to right") << QStringLiteral("\u202Dabc def") << QStringLiteral("AD");
+        QTest::newRow("only controls") << QStringLiteral("\u202E\u202C") << QStringLiteral("?");
     }
     void initials() {
         QFETCH(QString, name);
