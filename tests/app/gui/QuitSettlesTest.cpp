@@ -270,6 +270,31 @@ private Q_SLOTS:
                  count);
     }
 
+    // Keyring items of deleted owners the vault couldn't remove are named with the passwords: in
+    // the user's question, with where to remove them, and on standard error at a termination.
+    void namesTheItemsLeftBehind() {
+        const QList<AppQuit::UnsavedPassword> passwords{
+            {QStringLiteral("Mail host"), QStringLiteral("Acme"), false}};
+        const QList<AppQuit::LeftBehind> left{{QStringLiteral("Old Client"), false}, {QString(), true}};
+        const AppQuit::UnsavedText text = AppQuit::unsavedText(passwords, left);
+        QCOMPARE(text.text,
+                 QStringLiteral("The password of “Mail host” for Acme isn't saved yet.\n"
+                                "The keyring still holds the passwords of Old Client, which no "
+                                "longer exists.\n"
+                                "The keyring still holds the passwords of a deleted project, which "
+                                "no longer exists."));
+        QCOMPARE(text.detail,
+                 QStringLiteral("The keyring hasn't taken it yet. If you quit now, it is lost. Your "
+                                "keyring app (Passwords and Keys, KDE Wallet) can remove what this "
+                                "program couldn't."));
+        QCOMPARE(
+            AppQuit::terminationLines({}, left),
+            (QStringList{QStringLiteral("The keyring still holds the passwords of Old Client, which no "
+                                        "longer exists."),
+                         QStringLiteral("The keyring still holds the passwords of a deleted project, which "
+                                        "no longer exists.")}));
+    }
+
     // A refusal told before the quit was told where it happened: a new quit doesn't ask about it.
     void clearsOldRefusalsAtANewQuit() {
         keyring().refuseWrites = true;
