@@ -1,5 +1,6 @@
 #include "app/gui/AppQuit.h"
 
+#include "security/core/Keyring.h"
 #include "security/core/LoginVault.h"
 #include "security/core/LoginVaultPurge.h"
 #include "security/core/OwnerLogins.h"
@@ -10,67 +11,41 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
-bool quitting = false;
-int terminations = 0;
+// The termination signals' own: a signal handler can reach nothing else. The handler writes a
+// byte that the quit's notifier reads in the event loop.
+int terminationPipe[2] = {-1, -1};
+std::atomic<int> terminationsCaught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+// The message handler's: it runs on any thread, so it can't ask the quit for it.
+QtMessageHandler messagesPassedOn = nullptr;
 
-// One quit between its start and its end: the save, the keyring's second and the question. It
-// owns what it asks, so a question can't outlive its quit, nor a quit its question.
-class QuitRun : public QObject {
-public:
-    explicit QuitRun(AppQuit::Trigger trigger) : QObject(qApp), trigger(trigger) {}
-    // The question goes with the quit, answering nothing.
-    ~QuitRun() override {
-        if (question) {
-            question->disconnect(this);
-            delete question;
-        }
+void onTerminationSignal(int) {
+    if (terminationsCaught.fetch_add(1) > 0) {
+        // A second one: whatever the first quit is still doing (a long save holds the window's
+        // thread), the user wants the program gone now.
+        static constexpr char line[] =
+            "Tamrel Studio: a second termination signal came while quitting; the process was ended.\n";
+        [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, line, sizeof line - 1);
+        ::_exit(AppQuit::forcedExitStatus);
     }
-    const AppQuit::Trigger trigger;
-    QPointer<QWidget> question;
-};
-
-// The quit under way, if any: while it is, a Quit from the user does nothing more.
-QPointer<QuitRun>& current() {
-    static QPointer<QuitRun> run;
-    return run;
-}
-
-// Ends the quit without quitting: the next Quit starts afresh.
-void abandon(QuitRun* run) {
-    if (current() == run)
-        current() = nullptr;
-    run->deleteLater();
-}
-
-AppQuit::UnsavedQuestion& unsavedQuestion() {
-    static AppQuit::UnsavedQuestion current;
-    return current;
-}
-
-AppQuit::SaveFailureQuestion& failureQuestion() {
-    static AppQuit::SaveFailureQuestion current;
-    return current;
-}
-
-void defaultFinish() {
-    QTimer::singleShot(AppQuit::fallbackDelayMs, qApp, [] { AppQuit::forcedExit(); });
-    QApplication::closeAllWindows();
-    QCoreApplication::quit();
-}
-
-std::function<void()>& finishStep() {
-    static std::function<void()> current = defaultFinish;
-    return current;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
 }
 
 template <class Each> void eachVault(Each each) {
@@ -93,6 +68,20 @@ QList<AppQuit::UnsavedPassword> passwordsNotInKeyring() {
         add(vault.unsaved(), false);
     });
     return passwords;
+}
+
+// Keyring items of owners no record keeps that the vaults couldn't remove.
+QList<AppQuit::LeftBehind> itemsLeftBehind() {
+    QList<AppQuit::LeftBehind> items;
+    eachVault([&](const LoginVault& vault, LoginOwner kind) {
+        for (const LoginVault::Unsaved& item : vault.leftBehind())
+            items.append({item.ownerName, kind == LoginOwner::project});
+    });
+    return items;
+}
+
+bool nothingToTell() {
+    return passwordsNotInKeyring().isEmpty() && itemsLeftBehind().isEmpty();
 }
 
 // `answer` wrapped so that only the first of the calls made to it goes through.
@@ -131,28 +120,142 @@ QWidget* questionParent() {
     return nullptr;
 }
 
-// A question of the quit: it blocks the whole program while it is open, and answers `gone` when
-// it goes without an answer (its window closed with the program's, or the quit ended).
-QMessageBox* question(QuitRun* run, const QString& title, const QString& text, const QString& detail) {
+// A question of the quit, held in `held`: it blocks the whole program while it is open, and
+// answers as gone when it goes without an answer (its window closed with the program's, or the
+// quit ended).
+QMessageBox* question(QPointer<QWidget>& held, const QString& title, const QString& text,
+                      const QString& detail) {
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, questionParent());
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(detail);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
-    run->question = box;
+    held = box;
     return box;
 }
 
-void askAboutUnsaved(QuitRun* run, const AppQuit::UnsavedText& text, std::function<void(bool)> answer) {
+// Saves now; why the workspace isn't on disk after it, if it isn't: the write failed, or the
+// file found at launch is kept as it was and the changes since are in memory only.
+std::optional<QString> saveFailure(Store& store) {
+    const SaveResult saved = store.saveNow();
+    return saved.error ? saved.error : store.unwrittenChanges();
+}
+
+QString leftBehindSentence(const AppQuit::LeftBehind& item) {
+    const QString owner = !item.ownerName.isEmpty() ? item.ownerName
+                          : item.project            ? QStringLiteral("a deleted project")
+                                                    : QStringLiteral("a deleted client");
+    return QStringLiteral("The keyring still holds the passwords of %1, which no longer exists.").arg(owner);
+}
+} // namespace
+
+// One quit between its start and its end: the save, the keyring's second and the question. It
+// owns what it asks, so a question can't outlive its quit, nor a quit its question.
+class AppQuit::Run : public QObject {
+public:
+    Run(Trigger trigger, QObject* parent) : QObject(parent), trigger(trigger) {}
+    // The question goes with the quit, answering nothing.
+    ~Run() override {
+        if (question) {
+            question->disconnect(this);
+            delete question;
+        }
+    }
+    const Trigger trigger;
+    QPointer<QWidget> question;
+};
+
+AppQuit::AppQuit() : AppQuit(Steps()) {}
+
+AppQuit::AppQuit(Steps steps) : QObject(qApp), m_steps(std::move(steps)) {
+    Q_ASSERT(qApp->findChildren<AppQuit*>(Qt::FindDirectChildrenOnly).size() == 1);
+    if (terminationPipe[1] >= 0) {
+        auto* notifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t read = ::read(terminationPipe[1], &byte, 1);
+            now(Trigger::signal);
+        });
+    }
+    messagesPassedOn = qInstallMessageHandler(onMessage);
+}
+
+AppQuit::~AppQuit() {
+    qInstallMessageHandler(messagesPassedOn);
+    messagesPassedOn = nullptr;
+    delete m_run.data();
+}
+
+AppQuit* AppQuit::current() {
+    return qApp ? qApp->findChild<AppQuit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void AppQuit::catchTerminations() {
+    if (terminationPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        sigaddset(&action.sa_mask, number);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction before {};
+        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN && number != SIGTERM)
+            continue;
+        sigaction(number, &action, nullptr);
+    }
+}
+
+// Losing the display (the X server or compositor gone) is reported by Qt, which then ends the
+// process at once (exit() or _exit(), from within the event loop): the workspace is saved as it
+// is told, while the store is whole and nothing has been torn down. Nothing can be asked, and the
+// keyring can't be waited for.
+void AppQuit::onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("The X11 connection broke")) ||
+                                 message.startsWith(QLatin1String("The Wayland connection")))) {
+        AppQuit* quit = current();
+        Store* store = Store::current();
+        if (quit && store && !quit->m_savingOnDisplayLoss) {
+            quit->m_savingOnDisplayLoss = true;
+            // Nothing on screen may react: the display is gone.
+            const QSignalBlocker quiet(store);
+            quit->saveOrSay(*store);
+            quit->m_savingOnDisplayLoss = false;
+        }
+    }
+    if (messagesPassedOn)
+        messagesPassedOn(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+void AppQuit::say(const QString& line) {
+    if (m_steps.say) {
+        m_steps.say(line);
+        return;
+    }
+    std::fprintf(stderr, "Tamrel Studio: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+// Ends the quit without quitting: the next Quit starts afresh.
+void AppQuit::abandon(Run* run) {
+    if (m_run == run)
+        m_run = nullptr;
+    run->deleteLater();
+}
+
+void AppQuit::askAboutUnsaved(Run* run, const UnsavedText& text, std::function<void(bool)> answer) {
     const auto once = onlyOnce(std::move(answer));
-    if (unsavedQuestion()) {
-        unsavedQuestion()(text.text, [run = QPointer<QuitRun>(run), once](bool quit) {
+    if (m_steps.unsavedQuestion) {
+        m_steps.unsavedQuestion(text.text, [run = QPointer<Run>(run), once](bool quit) {
             if (run)
                 once(quit);
         });
         return;
     }
-    QMessageBox* box = question(run, QStringLiteral("Quit Tamrel Studio?"), text.text, text.detail);
+    QMessageBox* box = question(run->question, QStringLiteral("Quit Tamrel Studio?"), text.text, text.detail);
     QPushButton* quit = box->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
@@ -161,7 +264,7 @@ void askAboutUnsaved(QuitRun* run, const AppQuit::UnsavedText& text, std::functi
     QObject::connect(box, &QObject::destroyed, run, [once] { once(false); });
     // Taken meanwhile: nothing is left to ask about. Refused: the user still decides.
     afterSaves(box, -1, [box, once](bool) {
-        if (!passwordsNotInKeyring().isEmpty())
+        if (!nothingToTell())
             return;
         once(true);
         box->close();
@@ -169,19 +272,18 @@ void askAboutUnsaved(QuitRun* run, const AppQuit::UnsavedText& text, std::functi
     box->show();
 }
 
-void askAboutFailure(QuitRun* run, const QString& error,
-                     std::function<void(AppQuit::SaveFailureChoice)> answer) {
-    using Choice = AppQuit::SaveFailureChoice;
+void AppQuit::askAboutFailure(Run* run, const QString& error, std::function<void(SaveFailureChoice)> answer) {
+    using Choice = SaveFailureChoice;
     const auto once = onlyOnce(std::move(answer));
-    if (failureQuestion()) {
-        failureQuestion()(error, [run = QPointer<QuitRun>(run), once](Choice choice) {
+    if (m_steps.saveFailureQuestion) {
+        m_steps.saveFailureQuestion(error, [run = QPointer<Run>(run), once](Choice choice) {
             if (run)
                 once(choice);
         });
         return;
     }
     QMessageBox* box =
-        question(run, QStringLiteral("Something went wrong"), error,
+        question(run->question, QStringLiteral("Something went wrong"), error,
                  QStringLiteral("Your latest changes aren't saved. If you quit now, they are lost."));
     QPushButton* retry = box->addButton(QStringLiteral("Try Again"), QMessageBox::AcceptRole);
     QPushButton* quit = box->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
@@ -198,14 +300,7 @@ void askAboutFailure(QuitRun* run, const QString& error,
 }
 
 // Saves now; on a failure asks, then tries again, goes on or stays, as answered.
-// Saves now; why the workspace isn't on disk after it, if it isn't: the write failed, or the
-// file found at launch is kept as it was and the changes since are in memory only.
-std::optional<QString> saveFailure(Store& store) {
-    const SaveResult saved = store.saveNow();
-    return saved.error ? saved.error : store.unwrittenChanges();
-}
-
-void saveAsking(QuitRun* run, QPointer<Store> store, std::function<void(bool)> done) {
+void AppQuit::saveAsking(Run* run, QPointer<Store> store, std::function<void(bool)> done) {
     const std::optional<QString> failure = saveFailure(*store);
     if (!failure) {
         done(true);
@@ -213,103 +308,101 @@ void saveAsking(QuitRun* run, QPointer<Store> store, std::function<void(bool)> d
     }
     // Shown here, not again in the window's own alert.
     store->setLastError(std::nullopt);
-    askAboutFailure(run, *failure, [run, store, done](AppQuit::SaveFailureChoice choice) {
-        if (choice == AppQuit::SaveFailureChoice::tryAgain && store)
+    askAboutFailure(run, *failure, [this, run, store, done](SaveFailureChoice choice) {
+        if (choice == SaveFailureChoice::tryAgain && store)
             saveAsking(run, store, done);
         else
-            done(choice == AppQuit::SaveFailureChoice::quitAnyway);
+            done(choice == SaveFailureChoice::quitAnyway);
     });
 }
 
-void finishQuit() {
-    if (quitting)
+void AppQuit::finishQuit(int status) {
+    if (m_quitting)
         return;
-    quitting = true;
-    if (QuitRun* run = current()) {
-        current() = nullptr;
+    m_quitting = true;
+    if (Run* run = m_run) {
+        m_run = nullptr;
         run->deleteLater();
     }
     // The undo history goes with the process: keyring items of owners only it could bring back
     // go too, within the quit's second.
     if (Store* store = Store::current())
         store->clearUndoHistory();
-    afterSaves(qApp, AppQuit::fallbackDelayMs / 2, [](bool) { finishStep()(); });
+    afterSaves(this, fallbackDelayMs / 2, [this, status](bool) {
+        // Nothing more is waited for: a prompt on screen goes, and no call raises another.
+        Keyring::system().stopPrompting();
+        if (m_steps.finish) {
+            m_steps.finish(status);
+            return;
+        }
+        QTimer::singleShot(fallbackDelayMs, this, [this] { forcedExit(); });
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(status);
+    });
 }
 
 // The keyring gets the quit's second to take what was typed (a read, then a write); the event
-// loop runs meanwhile, so their answers arrive. Then the user is asked about what it didn't take,
-// unless a termination asked for the quit.
-void settle(QuitRun* run) {
-    afterSaves(run, AppQuit::fallbackDelayMs, [run](bool) {
-        const QList<AppQuit::UnsavedPassword> unsaved = passwordsNotInKeyring();
-        if (unsaved.isEmpty() || run->trigger == AppQuit::Trigger::signal) {
-            finishQuit();
+// loop runs meanwhile, so their answers arrive. Then the user is asked about what it didn't take;
+// a termination says it on standard error instead and ends as a failure.
+void AppQuit::settle(Run* run) {
+    afterSaves(run, fallbackDelayMs, [this, run](bool) {
+        const QList<UnsavedPassword> unsaved = passwordsNotInKeyring();
+        const QList<LeftBehind> leftBehind = itemsLeftBehind();
+        if (run->trigger == Trigger::signal) {
+            const QStringList lines = terminationLines(unsaved, leftBehind);
+            for (const QString& line : lines)
+                say(line);
+            finishQuit(lines.isEmpty() ? 0 : forcedExitStatus);
             return;
         }
-        askAboutUnsaved(run, AppQuit::unsavedText(unsaved), [run](bool quit) {
+        if (unsaved.isEmpty() && leftBehind.isEmpty()) {
+            finishQuit(0);
+            return;
+        }
+        askAboutUnsaved(run, unsavedText(unsaved, leftBehind), [this, run](bool quit) {
             if (quit)
-                finishQuit();
+                finishQuit(0);
             else
                 abandon(run);
         });
     });
 }
-} // namespace
-
-void AppQuit::setSaveFailureQuestion(SaveFailureQuestion replacement) {
-    failureQuestion() = std::move(replacement);
-}
-
-void AppQuit::saveBeforeQuit(Store& store, QObject* context, std::function<void(bool)> done) {
-    auto* run = new QuitRun(Trigger::user);
-    QObject::connect(context, &QObject::destroyed, run, [run] { delete run; });
-    saveAsking(run, &store, [run, done = std::move(done)](bool proceed) {
-        run->deleteLater();
-        done(proceed);
-    });
-}
 
 bool AppQuit::saveOrSay(Store& store) {
-    static QString told;
     const std::optional<QString> failure = saveFailure(store);
     if (!failure)
         return true;
     // No window can show it any more.
     store.setLastError(std::nullopt);
-    if (*failure != told) {
-        told = *failure;
-        std::fprintf(stderr, "Tamrel Studio: %s\n", qPrintable(told));
-        std::fflush(stderr);
+    if (*failure != m_told) {
+        m_told = *failure;
+        say(m_told);
     }
     return false;
 }
 
-bool AppQuit::isQuitting() {
-    return quitting;
-}
-
 void AppQuit::now(Trigger trigger) {
-    if (trigger == Trigger::signal && ++terminations > 1)
-        forcedExit("a second termination signal came while quitting");
-    if (quitting)
+    if (m_quitting)
         return;
-    if (current()) {
+    if (m_run) {
         if (trigger == Trigger::user)
             return;
         // A termination while the keyring or the user is still to answer: the question goes,
         // and the quit goes on without asking.
-        delete current().data();
+        delete m_run.data();
     }
     // Dialogs first, so nothing is left half-answered and the save below sees the final state.
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
             dialog->reject();
-    // Refusals told before are not asked about again, but a password a field still holds is
-    // handed over again below.
-    eachVault([](LoginVault& vault, LoginOwner) { vault.clearRefused(); });
+    // Refusals the user was told of where they happened are not asked about again (a password a
+    // field still holds is handed over again below); a termination can tell nobody but standard
+    // error, so it keeps them.
+    if (trigger == Trigger::user)
+        eachVault([](LoginVault& vault, LoginOwner) { vault.clearRefused(); });
     commitTypedPasswords();
-    auto* run = new QuitRun(trigger);
-    current() = run;
+    auto* run = new Run(trigger, this);
+    m_run = run;
     Store* store = Store::current();
     if (!store) {
         settle(run);
@@ -320,7 +413,7 @@ void AppQuit::now(Trigger trigger) {
         settle(run);
         return;
     }
-    saveAsking(run, store, [run](bool proceed) {
+    saveAsking(run, store, [this, run](bool proceed) {
         if (proceed)
             settle(run);
         else
@@ -328,40 +421,59 @@ void AppQuit::now(Trigger trigger) {
     });
 }
 
-AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& passwords) {
+AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& passwords,
+                                          const QList<LeftBehind>& leftBehind) {
     QStringList sentences;
     bool anyRefused = false;
     for (const UnsavedPassword& password : passwords) {
         anyRefused = anyRefused || password.refused;
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
-        sentences << (password.refused ? OwnerLogins::unsavedMessage(named) : named + QStringLiteral(" isn't saved yet."));
+        sentences << (password.refused ? OwnerLogins::unsavedMessage(named)
+                                       : named + QStringLiteral(" isn't saved yet."));
     }
     sentences.removeDuplicates();
-    const bool one = sentences.size() == 1;
     QString detail;
-    if (!anyRefused)
-        detail = one ? QStringLiteral("The keyring hasn't taken it yet. ")
-                     : QStringLiteral("The keyring hasn't taken them yet. ");
-    detail += one ? QStringLiteral("If you quit now, it is lost.")
-                  : QStringLiteral("If you quit now, they are lost.");
-    return {sentences.join(QLatin1Char('\n')), detail};
+    if (!sentences.isEmpty()) {
+        const bool one = sentences.size() == 1;
+        if (!anyRefused)
+            detail = one ? QStringLiteral("The keyring hasn't taken it yet. ")
+                         : QStringLiteral("The keyring hasn't taken them yet. ");
+        detail += one ? QStringLiteral("If you quit now, it is lost.")
+                      : QStringLiteral("If you quit now, they are lost.");
+    }
+    QStringList left;
+    for (const LeftBehind& item : leftBehind)
+        left << leftBehindSentence(item);
+    left.removeDuplicates();
+    if (!left.isEmpty()) {
+        if (!detail.isEmpty())
+            detail += QLatin1Char(' ');
+        detail += QStringLiteral("Your keyring app (Passwords and Keys, KDE Wallet) can remove what this "
+                                 "program couldn't.");
+    }
+    return {(sentences + left).join(QLatin1Char('\n')), detail};
 }
 
-void AppQuit::setUnsavedQuestion(UnsavedQuestion question) {
-    unsavedQuestion() = std::move(question);
-}
-
-void AppQuit::setFinish(std::function<void()> finish) {
-    finishStep() = finish ? std::move(finish) : defaultFinish;
-    quitting = false;
-    terminations = 0;
-    delete current().data();
+QStringList AppQuit::terminationLines(const QList<UnsavedPassword>& passwords,
+                                      const QList<LeftBehind>& leftBehind) {
+    QStringList lines;
+    for (const UnsavedPassword& password : passwords) {
+        const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
+        lines << (password.refused
+                      ? OwnerLogins::unsavedMessage(named)
+                      : named + QStringLiteral(
+                                    " isn't saved: the keyring hadn't taken it when the program was ended."));
+    }
+    for (const LeftBehind& item : leftBehind)
+        lines << leftBehindSentence(item);
+    lines.removeDuplicates();
+    return lines;
 }
 
 void AppQuit::forcedExit(const char* why) {
     if (Store* store = Store::current())
         saveOrSay(*store);
-    std::fprintf(stderr, "Tamrel Studio: %s; the process was ended.\n", why);
+    say(QStringLiteral("%1; the process was ended.").arg(QLatin1String(why)));
     std::fflush(nullptr);
     std::_Exit(forcedExitStatus);
 }

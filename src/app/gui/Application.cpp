@@ -29,66 +29,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QSettings>
-#include <QSignalBlocker>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-int terminationPipe[2] = {-1, -1};
-
-void onTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
-}
-
-// A session ending or `kill` sends SIGTERM, a closed terminal or a logout SIGHUP: each goes
-// through the orderly quit, so the workspace is saved first. Installed before anything else; the
-// byte waits until the event loop runs. A signal ignored from the start (nohup) stays ignored.
-void catchTermination() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
-        return;
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
-        struct sigaction before {};
-        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN && number != SIGTERM)
-            continue;
-        sigaction(number, &action, nullptr);
-    }
-}
-
-QtMessageHandler displayLossPassedOn = nullptr;
-
-// Losing the display (the X server or compositor gone) is reported by Qt, which then ends the
-// process at once (exit() or _exit(), from within the event loop): the workspace is saved as it
-// is told, while the store is whole and nothing has been torn down. Nothing can be asked, and the
-// keyring can't be waited for.
-void saveOnDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    static bool saving = false;
-    if (type == QtWarningMsg && !saving &&
-        (message.startsWith(QLatin1String("The X11 connection broke")) ||
-         message.startsWith(QLatin1String("The Wayland connection")))) {
-        saving = true;
-        if (Store* store = Store::current()) {
-            // Nothing on screen may react: the display is gone.
-            const QSignalBlocker quiet(store);
-            AppQuit::saveOrSay(*store);
-        }
-        saving = false;
-    }
-    if (displayLossPassedOn)
-        displayLossPassedOn(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-} // namespace
 
 int Application::run(int argc, char** argv) {
     // "--help" and "--version" answer before anything starts: no window, no settings written, no
@@ -103,7 +45,9 @@ int Application::run(int argc, char** argv) {
     // Before anything can hold a secret: a password typed into a first window, before any keyring
     // read, must not end up in a core dump either.
     SecretMemory::protectProcess();
-    catchTermination();
+    // A session ending or `kill` sends SIGTERM, a closed terminal or a logout SIGHUP: each goes
+    // through the orderly quit, so the workspace is saved first.
+    AppQuit::catchTerminations();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VedoveRevuze"));
     QApplication::setApplicationName(QStringLiteral("Tamrel Studio"));
@@ -159,25 +103,18 @@ int Application::run(int argc, char** argv) {
     LoginVaultPurge loginsPurge(store);
     store.setLoginVault(&loginsPurge);
     AppLaunch::loaded(store, arguments);
+    // The one quit, which the window's Quit command and close, a termination and the display's
+    // loss reach.
+    AppQuit quit;
     MainWindow window(store);
-
-    if (terminationPipe[1] >= 0) {
-        auto* notifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-            char byte = 0;
-            [[maybe_unused]] const ssize_t read = ::read(terminationPipe[1], &byte, 1);
-            AppQuit::now(AppQuit::Trigger::signal);
-        });
-    }
 
     // The last save as the process ends; a failure here can no longer be shown, so it is
     // written out and the exit status says the quit did not go well.
     bool finalSaveFailed = false;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &store, [&] {
-        if (!AppQuit::saveOrSay(store))
+        if (!quit.saveOrSay(store))
             finalSaveFailed = true;
     });
-    displayLossPassedOn = qInstallMessageHandler(saveOnDisplayLoss);
 
     LaunchMarks::watch(window);
     window.show();

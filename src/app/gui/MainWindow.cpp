@@ -44,6 +44,12 @@
 #include <algorithm>
 
 namespace {
+// The orderly quit the program made; none in a window made alone.
+void quitProgram() {
+    if (AppQuit* quit = AppQuit::current())
+        quit->now();
+}
+
 // "Replace all current data?" with "Replace" first and "Cancel"; true only for "Replace".
 class ImportAlert : public ImportQuestion {
 public:
@@ -154,7 +160,7 @@ void MainWindow::buildMenus() {
     QAction* quit = addCommand(file, QStringLiteral("quit"), QStringLiteral("Quit Tamrel Studio"),
                                QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, this, [] { AppQuit::now(); });
+    connect(quit, &QAction::triggered, this, [] { quitProgram(); });
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction* undo =
@@ -293,11 +299,10 @@ void MainWindow::runLaunchSwitches() {
     Store& store = m_store;
     const auto studioTest = [&store] {
         StudioTest::run(store, DiagnosticLines::standardError(), QProcessEnvironment::systemEnvironment());
-        AppQuit::now();
+        quitProgram();
     };
-    const LaunchContext context{
-        m_store,       *m_nav,    this,      DiagnosticLines::standardError(), [] { AppQuit::now(); },
-        migrateLegacy, vaultTest, studioTest};
+    const LaunchContext context{m_store,     *m_nav,        this,      DiagnosticLines::standardError(),
+                                quitProgram, migrateLegacy, vaultTest, studioTest};
     LaunchRunner::run(
         LaunchSwitches::plan(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment()),
         context);
@@ -316,9 +321,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the window quits the program the way the Quit command does (typed passwords and
     // the workspace saved first); the quit closes the window itself once it has agreed.
-    if (!AppQuit::isQuitting()) {
+    if (AppQuit* quit = AppQuit::current(); quit && !quit->isQuitting()) {
         event->ignore();
-        AppQuit::now();
+        quit->now();
         return;
     }
     event->accept();

@@ -15,7 +15,10 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace AppQuitTestFile {
 
@@ -32,19 +35,17 @@ Database decodeFile(const QString& path) {
 class AppQuitTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { AppQuit::setSaveFailureQuestion({}); }
-
     void savesThePendingChange() {
         FreshDataDir dir;
         Store store(dir.options());
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
         QVERIFY(store.savePending());
-        QObject context;
-        std::optional<bool> proceeds;
-        AppQuit::saveBeforeQuit(store, &context, [&](bool proceed) { proceeds = proceed; });
-        QCOMPARE(proceeds, std::optional(true));
+        std::optional<int> finished;
+        AppQuit quit({.finish = [&](int status) { finished = status; }});
+        quit.now();
         QCOMPARE(decodeFile(dir.file(QStringLiteral("db.json"))).settings.businessName,
                  QStringLiteral("Pending"));
+        QTRY_COMPARE(finished, std::optional(0));
     }
 
     void failedSaveIsShownAndCanBeRetried_data() {
@@ -69,20 +70,30 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(dbPath));
 
         QStringList shown;
-        // Answered from the event loop, as a user's click comes.
-        AppQuit::setSaveFailureQuestion([&](const QString& error, auto answer) {
-            shown << error;
-            const auto choice = AppQuit::SaveFailureChoice(
-                choices.value(shown.size() - 1, int(AppQuit::SaveFailureChoice::cancel)));
-            if (choice == AppQuit::SaveFailureChoice::tryAgain)
-                QDir(dbPath).removeRecursively(); // the user made room
-            QTimer::singleShot(0, [answer, choice] { answer(choice); });
+        std::optional<int> finished;
+        AppQuit quit({
+            // Answered from the event loop, as a user's click comes.
+            .saveFailureQuestion =
+                [&](const QString& error, auto answer) {
+                    shown << error;
+                    const auto choice = AppQuit::SaveFailureChoice(
+                        choices.value(shown.size() - 1, int(AppQuit::SaveFailureChoice::cancel)));
+                    if (choice == AppQuit::SaveFailureChoice::tryAgain)
+                        QDir(dbPath).removeRecursively(); // the user made room
+                    QTimer::singleShot(0, [answer, choice] { answer(choice); });
+                },
+            .finish = [&](int status) { finished = status; },
         });
-        QObject context;
-        std::optional<bool> proceeds;
-        AppQuit::saveBeforeQuit(store, &context, [&](bool proceed) { proceeds = proceed; });
-        QVERIFY(!proceeds); // nothing waits for the answer
-        QTRY_COMPARE(proceeds, std::optional(quits));
+        quit.now();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!finished); // nothing waits for the answer
+        if (quits) {
+            QTRY_COMPARE(finished, std::optional(0));
+        } else {
+            QTest::qWait(AppQuit::fallbackDelayMs + 100);
+            QVERIFY(!finished);
+            QVERIFY(!quit.isQuitting());
+        }
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].startsWith(QStringLiteral("Couldn't save: ")));
         // Shown once, in the quit question, not again in the window's alert.
@@ -92,8 +103,9 @@ private Q_SLOTS:
             QCOMPARE(decodeFile(dbPath).settings.businessName, QStringLiteral("Pending"));
     }
 
-    // The forced exit, a second after a quit that didn't end or at a second termination while
-    // the first one's quit still waits on the keyring: saved, said, and not a success.
+    // The forced exit, a second after a quit that didn't end, or at a second termination signal
+    // while the first one's quit still holds the window's thread (as a long save does): saved
+    // before, said, and not a success. The second termination ends the process from the signal.
     void forcedExitIsNotASuccess_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QByteArray>("said");
@@ -108,19 +120,28 @@ private Q_SLOTS:
         QFETCH(QByteArray, said);
         if (qEnvironmentVariableIsSet(childVariable)) {
             // The child: a pending change, then the forced exit.
+            AppQuit::catchTerminations();
             StoreOptions options;
             options.folder = qEnvironmentVariable(childVariable);
             Store store(options);
+            AppQuit quit;
             store.update([](Database& db) { db.settings.businessName = QStringLiteral("Forced"); });
             if (how == QLatin1String("late"))
-                AppQuit::forcedExit();
+                quit.forcedExit();
             static_cast<FakeKeyring&>(Keyring::system()).hold();
             QObject context;
             LoginVault::clients().setPassword(QStringLiteral("typed"), testId(101), testId(1), QString(), {},
                                               &context, [](std::optional<Vault::Failure>) {});
-            AppQuit::now(AppQuit::Trigger::signal);
-            AppQuit::now(AppQuit::Trigger::signal);
-            std::exit(0);
+            ::raise(SIGTERM);
+            // The first termination's quit saves at once.
+            QTRY_COMPARE(
+                decodeFile(QDir(options.folder).filePath(QStringLiteral("db.json"))).settings.businessName,
+                QStringLiteral("Forced"));
+            std::fputs("quitting\n", stdout);
+            std::fflush(stdout);
+            // The window's thread held from here on: only the signal itself can end the process.
+            for (;;)
+                ::sleep(1);
         }
         QTemporaryDir data;
         QProcess child;
@@ -130,7 +151,24 @@ private Q_SLOTS:
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("AppQuitTest"),
                      QStringLiteral("forcedExitIsNotASuccess:") + QLatin1String(QTest::currentDataTag())});
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForStarted());
+        if (how != QLatin1String("late")) {
+            QByteArray out;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    out += child.readAllStandardOutput();
+                    return out.contains("quitting\n") || child.state() == QProcess::NotRunning;
+                },
+                30000));
+            QVERIFY2(child.state() == QProcess::Running, out.constData());
+            QVERIFY(::kill(pid_t(child.processId()), SIGTERM) == 0);
+        }
+        const bool ended = child.waitForFinished(20000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QVERIFY2(ended, "the process outlived its second termination");
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), AppQuit::forcedExitStatus);
         QVERIFY(child.exitCode() != 0);

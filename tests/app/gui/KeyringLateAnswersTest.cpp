@@ -60,6 +60,16 @@ class KeyringLateAnswersTest : public QObject {
     std::optional<FreshDataDir> dir;
     std::unique_ptr<Store> store;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<AppQuit> quit;
+
+    // The quit's last step only hides the window here; a password the held keyring can't take
+    // in the quit's second is given up, as the user may choose. A new one for each quit.
+    void makeQuit() {
+        quit.reset();
+        quit = std::make_unique<AppQuit>(AppQuit::Steps{
+            .unsavedQuestion = [](const QString&, std::function<void(bool)> answer) { answer(true); },
+            .finish = [this](int) { window->hide(); }});
+    }
 
     AdminLock& lock() { return AdminLock::shared(); }
 
@@ -98,14 +108,10 @@ private Q_SLOTS:
             db.clients << client;
         });
         window = std::make_unique<MainWindow>(*store);
-        // The quit's last step only hides the window here; a password the held keyring can't take
-        // in the quit's second is given up, as the user may choose.
-        AppQuit::setFinish([this] { window->hide(); });
-        AppQuit::setUnsavedQuestion([](const QString&, std::function<void(bool)> answer) { answer(true); });
+        makeQuit();
     }
     void cleanupTestCase() {
-        AppQuit::setFinish({});
-        AppQuit::setUnsavedQuestion({});
+        quit.reset();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Answered::settle();
@@ -229,7 +235,7 @@ private Q_SLOTS:
             // The quit gives the keyring its second, then closes.
             QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 30000);
             OffThread::stopAnswering();
-            AppQuit::setFinish([this] { window->hide(); }); // the next row's quit starts afresh
+            makeQuit(); // the next row's quit starts afresh
             break;
         }
         // Deletions the clicks posted run before the answer comes.

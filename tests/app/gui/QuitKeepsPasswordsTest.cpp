@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -78,7 +79,8 @@ class QuitKeepsPasswordsTest : public QObject {
         environment.insert(QStringLiteral("BRINDLEPAD_DATA_DIR"), data.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // What it says on standard error is read with its own lines.
+        child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("QuitKeepsPasswordsTest"), QStringLiteral("child")});
         Run run;
@@ -154,19 +156,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("promptOpen");
         QTest::addColumn<QString>("question"); // none: not asked
+        QTest::addColumn<QByteArray>("line");  // said on standard error; none: nothing
+        QTest::addColumn<int>("status");
         const QString waiting = QStringLiteral("The password of “Mail host” for Acme isn't saved yet.");
         const QString refused = QStringLiteral(
             "The password of “Mail host” for Acme couldn't be saved because the keyring wasn't available.");
         // The admin password is set while the collection is still open: first.
-        QTest::newRow("menu, lock open") << QStringLiteral("menu,open") << true << waiting;
-        QTest::newRow("menu, lock closed") << QStringLiteral("menu,closed") << true << waiting;
-        QTest::newRow("close, prompt dismissed") << QStringLiteral("close,closed") << false << refused;
-        QTest::newRow("signal, lock closed") << QStringLiteral("signal,closed") << true << QString();
+        QTest::newRow("menu, lock open")
+            << QStringLiteral("menu,open") << true << waiting << QByteArray() << 0;
+        QTest::newRow("menu, lock closed")
+            << QStringLiteral("menu,closed") << true << waiting << QByteArray() << 0;
+        QTest::newRow("close, prompt dismissed")
+            << QStringLiteral("close,closed") << false << refused << QByteArray() << 0;
+        QTest::newRow("signal, lock closed")
+            << QStringLiteral("signal,closed") << true << QString()
+            << QByteArray(
+                   "Tamrel Studio: The password of “Mail host” for Acme isn't saved: the keyring hadn't "
+                   "taken it when the program was ended.\n")
+            << 1;
     }
     void aPasswordTheKeyringCantTakeIsAskedAbout() {
         QFETCH(QString, how);
         QFETCH(bool, promptOpen);
         QFETCH(QString, question);
+        QFETCH(QByteArray, line);
+        QFETCH(int, status);
         std::optional<PrivateKeyring::SilentPrompter> prompter;
         if (promptOpen)
             QVERIFY(prompter.emplace().isServing());
@@ -178,7 +192,11 @@ private Q_SLOTS:
         const Run run = runChild(
             how, QStringLiteral("locked-") + QString(how).replace(QLatin1Char(','), QLatin1Char('-')),
             lockCollection);
-        QVERIFY2(run.exitCode == 0, run.said.constData());
+        QVERIFY2(run.exitCode == status, run.said.constData());
+        if (line.isEmpty())
+            QVERIFY2(!run.said.contains("Tamrel Studio: "), run.said.constData());
+        else
+            QVERIFY2(run.said.contains(line), run.said.constData());
         QVERIFY2(run.said.contains("ended"), run.said.constData());
         if (question.isEmpty())
             QVERIFY2(!run.said.contains("asked"), run.said.constData());
@@ -194,6 +212,8 @@ private Q_SLOTS:
         const QString how = qEnvironmentVariable(childVariable);
         if (how.isEmpty())
             QSKIP("the child of the cases above");
+        // Signals as the program takes them.
+        AppQuit::catchTerminations();
         Keyring::setSystem(nullptr);
         AdminLock& lock = AdminLock::shared();
         // As the program wires it: texts are kept only while the lock is open.
@@ -231,6 +251,7 @@ private Q_SLOTS:
         });
         LoginVaultPurge purge(store);
         store.setLoginVault(&purge);
+        AppQuit quit;
         MainWindow window(store);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -257,11 +278,11 @@ private Q_SLOTS:
             else if (how.startsWith(QLatin1String("close")))
                 window.close();
             else
-                AppQuit::now(AppQuit::Trigger::signal);
+                ::raise(SIGTERM);
         });
-        QCoreApplication::exec();
+        const int status = QCoreApplication::exec();
         say("ended");
-        std::exit(0);
+        std::exit(status);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/gui/AppQuit.h"
+#include "model/core/Json.h"
 #include "security/core/AdminLock.h"
 #include "security/core/FakeKeyring.h"
 #include "security/core/LoginVault.h"
@@ -18,9 +19,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -48,6 +51,20 @@ QMessageBox* shownQuestion() {
     return nullptr;
 }
 
+Database decodeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Json::decode<Database>(file.readAll());
+}
+
+// A keyring that notes when it is told to start no more prompts.
+class PromptingKeyring : public FakeKeyring {
+public:
+    void stopPrompting() override { ++stops; }
+    std::atomic<int> stops{0};
+};
+
 bool anyDialogShown() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (qobject_cast<QDialog*>(widget) && widget->isVisible())
@@ -65,10 +82,32 @@ class QuitSettlesTest : public QObject {
         bool itemInKeyring = false;
         bool dialogShown = false;
         bool canUndo = false;
+        int status = -1;
     };
     std::optional<Finished> finished;
     QStringList asked;
     std::function<void(bool)> answer;
+    // What the quit said on standard error.
+    QStringList said;
+    std::unique_ptr<AppQuit> quit;
+
+    // The quit as the program makes it, with the user's answers scripted unless `ownQuestion`,
+    // and a last step that notes what it saw.
+    void makeQuit(bool ownQuestion = false, AppQuit::SaveFailureQuestion failureQuestion = {}) {
+        quit.reset();
+        AppQuit::Steps steps;
+        if (!ownQuestion)
+            steps.unsavedQuestion = [this](const QString& text, std::function<void(bool)> reply) {
+                asked << text;
+                answer = std::move(reply);
+            };
+        steps.saveFailureQuestion = std::move(failureQuestion);
+        steps.finish = [this](int status) {
+            finished = Finished{keyringHoldsItem(clientId), anyDialogShown(), store->canUndo(), status};
+        };
+        steps.say = [this](const QString& line) { said << line; };
+        quit = std::make_unique<AppQuit>(std::move(steps));
+    }
 
     Credential mailHost() const {
         Credential login = Credential::create(CredentialKind::mailHost);
@@ -100,7 +139,7 @@ class QuitSettlesTest : public QObject {
         keyring().hold();
         save();
         QTRY_VERIFY(keyring().heldCalls() > 0);
-        AppQuit::now();
+        quit->now();
         keyring().refuseWrites = true;
         keyring().release();
     }
@@ -117,26 +156,18 @@ private Q_SLOTS:
         finished.reset();
         asked.clear();
         answer = nullptr;
-        AppQuit::setFinish([this] {
-            finished = Finished{keyringHoldsItem(clientId), anyDialogShown(), store->canUndo()};
-        });
-        AppQuit::setUnsavedQuestion([this](const QString& text, std::function<void(bool)> reply) {
-            asked << text;
-            answer = std::move(reply);
-        });
+        said.clear();
+        makeQuit();
     }
     void cleanup() {
         keyring().release();
         QVERIFY(Answered::settle());
         delete shownQuestion();
         context.reset();
-        AppQuit::setUnsavedQuestion({});
-        // The next case's quit starts afresh.
-        AppQuit::setFinish([] {});
+        quit.reset();
         store.reset();
         dir.reset();
     }
-    void cleanupTestCase() { AppQuit::setFinish({}); }
 
     // A save the keyring answers within the quit's second is waited for: the quit ends only
     // once the keyring holds the password.
@@ -144,7 +175,7 @@ private Q_SLOTS:
         keyring().hold();
         save();
         QTRY_VERIFY(keyring().heldCalls() > 0);
-        AppQuit::now();
+        quit->now();
         QCoreApplication::processEvents();
         QVERIFY(!finished);
         keyring().release();
@@ -167,7 +198,7 @@ private Q_SLOTS:
         store->undo();
         QVERIFY(keyringHoldsItem(undone)); // redo can still bring the client back
         keyring().hold();
-        AppQuit::now();
+        quit->now();
         QTRY_VERIFY(keyring().heldCalls() > 0);
         QCoreApplication::processEvents();
         QVERIFY(!finished);
@@ -202,7 +233,7 @@ private Q_SLOTS:
         QTRY_VERIFY(keyring().heldCalls() > 0);
         if (ownerUndone)
             store->update([](Database& db) { db.clients.clear(); });
-        AppQuit::now();
+        quit->now();
         if (refused) {
             keyring().refuseWrites = true;
             keyring().release();
@@ -239,13 +270,38 @@ private Q_SLOTS:
                  count);
     }
 
+    // Keyring items of deleted owners the vault couldn't remove are named with the passwords: in
+    // the user's question, with where to remove them, and on standard error at a termination.
+    void namesTheItemsLeftBehind() {
+        const QList<AppQuit::UnsavedPassword> passwords{
+            {QStringLiteral("Mail host"), QStringLiteral("Acme"), false}};
+        const QList<AppQuit::LeftBehind> left{{QStringLiteral("Old Client"), false}, {QString(), true}};
+        const AppQuit::UnsavedText text = AppQuit::unsavedText(passwords, left);
+        QCOMPARE(text.text,
+                 QStringLiteral("The password of “Mail host” for Acme isn't saved yet.\n"
+                                "The keyring still holds the passwords of Old Client, which no "
+                                "longer exists.\n"
+                                "The keyring still holds the passwords of a deleted project, which "
+                                "no longer exists."));
+        QCOMPARE(text.detail,
+                 QStringLiteral("The keyring hasn't taken it yet. If you quit now, it is lost. Your "
+                                "keyring app (Passwords and Keys, KDE Wallet) can remove what this "
+                                "program couldn't."));
+        QCOMPARE(
+            AppQuit::terminationLines({}, left),
+            (QStringList{QStringLiteral("The keyring still holds the passwords of Old Client, which no "
+                                        "longer exists."),
+                         QStringLiteral("The keyring still holds the passwords of a deleted project, which "
+                                        "no longer exists.")}));
+    }
+
     // A refusal told before the quit was told where it happened: a new quit doesn't ask about it.
     void clearsOldRefusalsAtANewQuit() {
         keyring().refuseWrites = true;
         save();
         QVERIFY(Answered::settle());
         QCOMPARE(LoginVault::clients().refused().size(), 1);
-        AppQuit::now();
+        quit->now();
         QTRY_VERIFY(finished);
         QVERIFY(asked.isEmpty());
     }
@@ -253,10 +309,10 @@ private Q_SLOTS:
     // While the question is open (or the keyring still to answer), another Quit adds nothing.
     void asksOnceWhileSettling() {
         quitWithASaveRefusedMeanwhile();
-        AppQuit::now();
+        quit->now();
         QTRY_VERIFY(!asked.isEmpty());
         QCoreApplication::processEvents();
-        AppQuit::now();
+        quit->now();
         QCOMPARE(asked.size(), 1);
         QVERIFY(!finished);
         answer(true);
@@ -272,15 +328,15 @@ private Q_SLOTS:
     }
     void theQuestionNeverOutlivesItsQuit() {
         QFETCH(bool, terminated);
-        AppQuit::setUnsavedQuestion({});
+        makeQuit(true);
         quitWithASaveRefusedMeanwhile();
         QTRY_VERIFY(shownQuestion());
         QCOMPARE(shownQuestion()->windowTitle(), QStringLiteral("Quit Tamrel Studio?"));
         if (terminated) {
-            AppQuit::now(AppQuit::Trigger::signal);
+            quit->now(AppQuit::Trigger::signal);
         } else {
             delete shownQuestion();
-            AppQuit::now();
+            quit->now();
         }
         QTRY_VERIFY(finished);
         QVERIFY(!finished->dialogShown);
@@ -293,8 +349,8 @@ private Q_SLOTS:
         QFile::remove(dbPath);
         QVERIFY(QDir().mkdir(dbPath));
         store->update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
-        AppQuit::setUnsavedQuestion({});
-        AppQuit::now(AppQuit::Trigger::signal);
+        makeQuit(true);
+        quit->now(AppQuit::Trigger::signal);
         QVERIFY(!anyDialogShown());
         QTRY_VERIFY(finished);
         QVERIFY(!finished->dialogShown);
@@ -308,15 +364,13 @@ private Q_SLOTS:
         QVERIFY(QDir(unopened.path()).mkdir(QStringLiteral("db.json")));
         store = std::make_unique<Store>(unopened.options());
         store->update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
-        QVERIFY(!AppQuit::saveOrSay(*store));
+        QVERIFY(!quit->saveOrSay(*store));
         QStringList told;
-        AppQuit::setSaveFailureQuestion(
-            [&](const QString& error, std::function<void(AppQuit::SaveFailureChoice)> reply) {
-                told << error;
-                reply(AppQuit::SaveFailureChoice::cancel);
-            });
-        AppQuit::now();
-        AppQuit::setSaveFailureQuestion({});
+        makeQuit(false, [&](const QString& error, std::function<void(AppQuit::SaveFailureChoice)> reply) {
+            told << error;
+            reply(AppQuit::SaveFailureChoice::cancel);
+        });
+        quit->now();
         QCOMPARE(told.size(), 1);
         QVERIFY(told.first().startsWith(QStringLiteral("Couldn't save: ")));
         QVERIFY(!finished);
@@ -338,16 +392,137 @@ private Q_SLOTS:
         field->setFocus();
         QTest::keyClicks(field, typed);
         keyring().refuseWrites = true;
-        for (int quit = 1; quit <= 2; ++quit) {
-            AppQuit::now();
-            QTRY_VERIFY(finished || asked.size() == quit);
-            QCOMPARE(asked.size(), quit);
+        for (int round = 1; round <= 2; ++round) {
+            quit->now();
+            QTRY_VERIFY(finished || asked.size() == round);
+            QCOMPARE(asked.size(), round);
             QVERIFY(asked.last().contains(QStringLiteral("couldn't be saved")));
             answer(false); // Cancel
             QCOMPARE(field->text(), typed);
             QVERIFY(editor->message().startsWith(QStringLiteral("The password couldn't be saved")));
         }
         QVERIFY(!finished);
+    }
+    // A termination asks nobody: what the keyring doesn't hold once the quit's second is over is
+    // said on standard error, one line each, and the quit ends as a failure.
+    void aTerminationSaysWhatItCouldntSave_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("status");
+        const QString out = QStringLiteral("The password of “Mail host” for Acme isn't saved: the keyring "
+                                           "hadn't taken it when the program was ended.");
+        const QString refused =
+            QStringLiteral("The password of “Mail host” for Acme couldn't be saved "
+                           "because the keyring wasn't available. It hasn't been stored.");
+        QTest::newRow("taken") << QStringLiteral("taken") << QStringList() << 0;
+        QTest::newRow("still out") << QStringLiteral("out") << QStringList{out} << 1;
+        QTest::newRow("refused meanwhile") << QStringLiteral("refused") << QStringList{refused} << 1;
+        QTest::newRow("refused, the user's question open")
+            << QStringLiteral("question") << QStringList{refused} << 1;
+        // The user quit, the keyring still to answer: the termination takes over without asking.
+        QTest::newRow("during a user's quit waiting on the keyring")
+            << QStringLiteral("user waiting") << QStringList{out} << 1;
+    }
+    void aTerminationSaysWhatItCouldntSave() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, lines);
+        QFETCH(int, status);
+        keyring().hold();
+        save();
+        QTRY_VERIFY(keyring().heldCalls() > 0);
+        if (how == QLatin1String("question")) {
+            keyring().refuseWrites = true;
+            quit->now();
+            keyring().release();
+            QTRY_COMPARE(asked.size(), 1);
+        } else if (how == QLatin1String("user waiting")) {
+            quit->now();
+            QCoreApplication::processEvents();
+        }
+        quit->now(AppQuit::Trigger::signal);
+        if (how == QLatin1String("taken"))
+            keyring().release();
+        if (how == QLatin1String("refused")) {
+            keyring().refuseWrites = true;
+            keyring().release();
+        }
+        QTRY_VERIFY(finished);
+        QCOMPARE(said, lines);
+        QCOMPARE(finished->status, status);
+        QCOMPARE(asked.size(), how == QLatin1String("question") ? 1 : 0);
+    }
+
+    // The quit's question stands over the main window, whichever window is active: it is the one
+    // window that lasts until the program ends.
+    void theQuestionStandsOverTheMainWindow() {
+        makeQuit(true);
+        QMainWindow main;
+        main.show();
+        QWidget other;
+        other.setWindowModality(Qt::ApplicationModal);
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QCOMPARE(QApplication::activeWindow(), &other);
+        quitWithASaveRefusedMeanwhile();
+        QTRY_VERIFY(shownQuestion());
+        QCOMPARE(shownQuestion()->parentWidget(), &main);
+        QVERIFY(other.isVisible());
+    }
+
+    // Once the quit has ended nothing waits on the keyring any more: a prompt it raised goes, and
+    // no call raises another. A quit the user cancels leaves the keyring as it was.
+    void aQuitThatEndsWithdrawsTheKeyringsPrompts_data() {
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("quit anyway") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void aQuitThatEndsWithdrawsTheKeyringsPrompts() {
+        QFETCH(bool, quits);
+        Keyring& before = Keyring::system();
+        PromptingKeyring prompting;
+        Keyring::setSystem(&prompting);
+        std::optional<int> stopsAtFinish;
+        quit.reset();
+        quit = std::make_unique<AppQuit>(AppQuit::Steps{
+            .unsavedQuestion = [&](const QString&, std::function<void(bool)> reply) { reply(quits); },
+            .finish = [&](int) { stopsAtFinish = prompting.stops.load(); }});
+        prompting.hold();
+        save();
+        QTRY_VERIFY(prompting.heldCalls() > 0);
+        quit->now();
+        // The quit's second over, the question answered.
+        QTest::qWait(AppQuit::fallbackDelayMs + 100);
+        if (quits)
+            QTRY_VERIFY(stopsAtFinish);
+        QCOMPARE(stopsAtFinish, quits ? std::optional(1) : std::nullopt);
+        QCOMPARE(prompting.stops.load(), quits ? 1 : 0);
+        prompting.release();
+        QVERIFY(Answered::settle());
+        Keyring::setSystem(&before);
+    }
+
+    // Losing the display ends the process from within Qt: the workspace is saved as the message
+    // comes, before anything is torn down; another warning saves nothing.
+    void aLostDisplaySavesTheWorkspace_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("X11") << QStringLiteral("The X11 connection broke (error 1). Did the X11 server die?")
+                             << true;
+        QTest::newRow("Wayland") << QStringLiteral(
+                                        "The Wayland connection broke. Did the Wayland compositor die?")
+                                 << true;
+        QTest::newRow("another warning")
+            << QStringLiteral("QXcbConnection: XCB error: 3 (BadWindow)") << false;
+    }
+    void aLostDisplaySavesTheWorkspace() {
+        QFETCH(QString, message);
+        QFETCH(bool, saved);
+        store->update([](Database& db) { db.settings.businessName = QStringLiteral("Pending"); });
+        qWarning("%s", qPrintable(message));
+        // At once: the delayed save hasn't come yet.
+        QCOMPARE(decodeFile(dir->file(QStringLiteral("db.json"))).settings.businessName ==
+                     QStringLiteral("Pending"),
+                 saved);
     }
 };
 
