@@ -87,6 +87,9 @@ TasksView::TasksView(Store& store, QWidget* parent)
     connect(m_listProxy, &QAbstractItemModel::rowsRemoved, this, &TasksView::refreshEmptyState);
     connect(m_listProxy, &QAbstractItemModel::modelReset, this, &TasksView::refreshEmptyState);
 
+    // From the search, Tab goes to what it narrows, before the pickers, where keys change filters.
+    QWidget::setTabOrder(m_search, m_list);
+
     setLayout(m_layout);
     applyFilter();
     applyIcons();

@@ -1,3 +1,4 @@
+#include "CurrentRow.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
@@ -20,6 +21,7 @@
 #include "ui/gui/AddButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +95,28 @@ private Q_SLOTS:
         TaskActions::toggleDone(store, store.db().tasks[1].id);
         QCOMPARE(headers(view),
                  (QStringList{"Today (1)", "Next 7 days (1)", "Later / no date (2)", "Done (2)"}));
+    }
+
+    // The keyboard's current row is marked from the first Down; Tab from the search reaches the
+    // list before the pickers, where PageDown or End would change the project filter.
+    void keyboardThroughTheList() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) {
+            db.tasks = {task(QStringLiteral("one"), localTime(2026, 3, 11, 9)), task(QStringLiteral("two")),
+                        task(QStringLiteral("three"))};
+        });
+        TasksView view(store);
+        view.setLayout(TaskLayout::list);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.searchField()->setFocus();
+        QTest::keyClick(view.searchField(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view.list());
+        QVERIFY(downMarksTheCurrentRow(view.list()));
+        QTest::keyClick(view.list(), Qt::Key_End);
+        QCOMPARE(view.list()->currentIndex().row(), 2);
+        QCOMPARE(view.projectPicker()->selection(), std::nullopt);
     }
 
     // Past midnight, with nothing edited, today's task is overdue and tomorrow's is today's.
