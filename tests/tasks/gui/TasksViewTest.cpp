@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -222,6 +223,47 @@ private Q_SLOTS:
         QCOMPARE(store.db().tasks[0].status, TaskStatus::done);
         QCOMPARE(store.db().tasks[0].completedAt, std::optional(m_now));
         QVERIFY(!view.editor()); // the mark opens nothing
+    }
+
+    // A project renamed repaints the cards that name it, and no other: a rename elsewhere costs
+    // the board nothing.
+    void theBoardRepaintsTheCardsARenameTouches() {
+        Store store{m_dir->options()};
+        Project site = Project::create(QStringLiteral("Site"));
+        Project other = Project::create(QStringLiteral("Other"));
+        TaskItem work = task(QStringLiteral("Work"));
+        work.projectId = site.id;
+        store.update([&](Database& db) {
+            db.projects = {site, other};
+            db.tasks = {work};
+        });
+        TasksView view(store);
+        view.setLayout(TaskLayout::board);
+        view.resize(1180, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* cards = view.board()->column(TaskStatus::todo)->list()->viewport();
+        struct Paints : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } paints;
+        cards->installEventFilter(&paints);
+        QApplication::processEvents();
+        paints.painted = QRegion();
+        store.update(
+            [&](Database& db) { db.projects.editById(other.id)->name = QStringLiteral("Elsewhere"); });
+        QApplication::processEvents();
+        QVERIFY(paints.painted.isEmpty());
+        store.update([&](Database& db) { db.projects.editById(site.id)->name = QStringLiteral("Shop"); });
+        QApplication::processEvents();
+        QVERIFY(!paints.painted.isEmpty());
+        QCOMPARE(
+            view.board()->column(TaskStatus::todo)->proxy()->index(0, 0).data(TaskListModel::ProjectLineRole),
+            QVariant(QStringLiteral("Shop")));
     }
 
     void contextMenu() {
