@@ -5,7 +5,7 @@
 // same run (simdjson parse and RapidJSON write of the same file, support/JsonFloor).
 //   Goal: launch to the first save takes at most 1.5 x the floor.
 //   Goal: the process peaks (VmHWM, the program itself included) at most 2 x the size of the file it
-//   opened.
+//   opened, on the first launch of the day (with its daily backup copy) as on the others.
 #include "support/BusyStudio.h"
 #include "support/JsonFloor.h"
 #include "support/Measure.h"
@@ -190,6 +190,9 @@ int main(int argc, char** argv) {
     if (size < 0)
         return 1;
 
+    // The generated workspace lacks the frozen details a send gives an invoice; one launch first
+    // writes the file as the program keeps it, so the first launch of the day reads what the rest do.
+    launch(folder, home);
     // The first launch of a day also copies db.json into Backups; later launches that day don't,
     // and those are the ones compared with the floor.
     QDir(folder + QStringLiteral("/Backups")).removeRecursively();
@@ -213,9 +216,7 @@ int main(int argc, char** argv) {
         return 1;
     const Launch bare = launch(emptyFolder, home);
 
-    // Each launch is measured against the file it opened: the generated workspace lacks what a
-    // launch of the program adds to sent invoices (their frozen details), so from the second launch
-    // on the file read is the larger one the program keeps.
+    // Each launch is measured against the file it opened.
     long settledKiB = 0;
     long lifeKiB = 0;
     double peakRatio = 0;
@@ -245,11 +246,13 @@ int main(int argc, char** argv) {
     const double fileKiB = double(readBytes) / 1024;
     std::printf("peak memory (VmHWM), highest of %d: %.1f MiB once quiet, %.1f MiB over the whole life (the "
                 "save at quit included); floor %.1f MiB; file %.1f MiB as the launches read it (%.1f MiB as "
-                "generated; the first launch gives sent invoices their frozen details)\n",
+                "generated; a launch before them gave sent invoices their frozen details)\n",
                 runs, double(settledKiB) / 1024, double(lifeKiB) / 1024, Measure::median(floorKiB) / 1024,
                 fileKiB / 1024, double(size) / 1048576);
-    std::printf("  first launch of the day, on the file as generated: peak %.1f MiB = %.2f x that file\n",
-                double(firstOfDay.lifeHwmKiB) / 1024, double(firstOfDay.lifeHwmKiB) * 1024 / double(size));
+    const double firstPeakRatio = double(firstOfDay.lifeHwmKiB) * 1024 / double(firstOfDay.fileBytes);
+    std::printf("  first launch of the day (with the daily backup copy): peak %.1f MiB = %.2f x the file it "
+                "opened\n",
+                double(firstOfDay.lifeHwmKiB) / 1024, firstPeakRatio);
     std::printf("  of which the program itself (its peak on a workspace with no records): %.1f MiB = %.2f x "
                 "the file; "
                 "the rest, the workspace's records and the reading of the file, %.2f x the file\n",
@@ -260,5 +263,8 @@ int main(int argc, char** argv) {
     Measure::goal("launch to first save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
     Measure::goal("peak memory of the launched program (VmHWM over its life) / size of the file it opened",
                   peakRatio, "<= 2", peakRatio <= 2.0);
+    Measure::goal("peak memory of the first launch of the day (VmHWM over its life) / size of the file it "
+                  "opened",
+                  firstPeakRatio, "<= 2", firstPeakRatio <= 2.0);
     return 0;
 }

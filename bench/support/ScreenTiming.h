@@ -25,8 +25,8 @@ inline double median(QList<double> values) {
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Times `change` followed by the screen catching up and repainting, `rounds` times.
-inline void measure(const char* what, QWidget& screen, int rounds, const std::function<void(int)>& change) {
+// Times `change` followed by the screen catching up and repainting, `rounds` times; the median.
+inline double measure(const char* what, QWidget& screen, int rounds, const std::function<void(int)>& change) {
     QList<double> total, catchUp;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
@@ -40,6 +40,7 @@ inline void measure(const char* what, QWidget& screen, int rounds, const std::fu
     const double m = median(total);
     std::printf("%-40s median %8.2f ms (catching up %8.2f ms, repaint %6.2f ms), %6.2f frames\n", what, m,
                 median(catchUp), m - median(catchUp), m / frameMs);
+    return m;
 }
 
 } // namespace ScreenTiming

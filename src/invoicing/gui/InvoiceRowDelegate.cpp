@@ -78,6 +78,7 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setRenderHint(QPainter::TextAntialiasing);
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(option.rect, Theme::withOpacity(palette.color(QPalette::Highlight), 0.08));
+    paintCurrentMark(painter, option, option.rect);
 
     const QFont number = titleFont(option);
     const QFont body = bodyFont(option);

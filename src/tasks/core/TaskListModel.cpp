@@ -62,8 +62,17 @@ void TaskListModel::refresh() {
             if (db.tasks.at(i).projectId == m_project)
                 mine.appendShared(db.tasks, i);
     }
-    if (m_order == Order::screen)
-        mine = m_screenOrder.apply(mine);
+    if (m_order == Order::screen) {
+        // Done tasks after the open ones, each part in screen order: that is the grouped list's
+        // order, so its proxy only filters, and "Show done" adds or takes one run of rows at the end.
+        const RecordList<TaskItem> ordered = m_screenOrder.apply(mine);
+        mine.clear();
+        mine.reserve(ordered.size());
+        for (const bool done : {false, true})
+            for (qsizetype i = 0; i < ordered.size(); ++i)
+                if ((ordered.at(i).status == TaskStatus::done) == done)
+                    mine.appendShared(ordered, i);
+    }
     setRecords(mine, [](const TaskItem& task) { return task.id; });
 }
 

@@ -14,8 +14,9 @@
 struct Database;
 class Store;
 
-// The workspace's tasks as a list, in stored order or the Tasks screen's order (due date, no date
-// last, then the higher priority, then stored order): all of them, or one project's. It follows
+// The workspace's tasks as a list, in stored order or the Tasks screen's order (open tasks, then
+// done ones, each by due date, no date last, then the higher priority, then stored order): all of
+// them, or one project's. It follows
 // the store: rows that come, go or change are told as such. A change of projects or clients only
 // changes texts that name them: that is told by namesChanged(), for views to repaint, as telling
 // every row changed would make each sorted proxy re-map thousands of rows.

@@ -17,10 +17,9 @@ void TaskListProxy::setSourceModel(QAbstractItemModel* model) {
 
 void TaskListProxy::updateSorting() {
     // In screen order, the model already lists open tasks by date group (the groups follow the
-    // due date); only done tasks listed among them, or the board's manual order, need sorting.
-    const bool doneAmongOthers = m_grouped && !m_status && m_showDone;
+    // due date) and done ones after them; only the board's manual order needs sorting.
     const bool modelOrderServes =
-        m_tasks && m_tasks->order() == TaskListModel::Order::screen && !m_boardOrder && !doneAmongOthers;
+        m_tasks && m_tasks->order() == TaskListModel::Order::screen && !m_boardOrder;
     const int column = modelOrderServes ? -1 : 0;
     if (column != sortColumn())
         sort(column);
@@ -35,14 +34,14 @@ void TaskListProxy::setProjectFilter(const std::optional<QUuid>& project) {
     if (project == m_project)
         return;
     m_project = project;
-    invalidateFilter();
+    refilter();
 }
 
 void TaskListProxy::setSearch(const QString& search) {
     if (search == m_search)
         return;
     m_search = search;
-    invalidateFilter();
+    refilter();
 }
 
 void TaskListProxy::setStatus(const std::optional<TaskStatus>& status) {
@@ -57,7 +56,7 @@ void TaskListProxy::setShowDone(bool show) {
     if (show == m_showDone)
         return;
     m_showDone = show;
-    invalidateFilter();
+    refilter();
     updateSorting();
 }
 
@@ -75,6 +74,28 @@ void TaskListProxy::setBoardOrder(bool boardOrder) {
     m_boardOrder = boardOrder;
     invalidate();
     updateSorting();
+}
+
+void TaskListProxy::refilter() {
+    // Rows told as they come and go, a run at a time; past 32 runs (a search keeping scattered
+    // rows) as a reset, since each run told costs the proxy and its view a pass over every row.
+    constexpr int manyRuns = 32;
+    int runs = 0;
+    if (m_tasks) {
+        bool inRun = false;
+        for (int row = 0, rows = m_tasks->rowCount(); row < rows && runs <= manyRuns; ++row) {
+            const bool shown = mapFromSource(m_tasks->index(row, 0)).isValid();
+            const bool flips = shown != filterAcceptsRow(row, QModelIndex());
+            runs += flips && !inRun;
+            inRun = flips;
+        }
+    }
+    if (runs > manyRuns) {
+        beginResetModel();
+        endResetModel();
+    } else {
+        invalidateFilter();
+    }
 }
 
 void TaskListProxy::setNow(const QDateTime& now) {

@@ -58,6 +58,8 @@ protected:
 private:
     // Sorts only where the model's own order isn't the one shown.
     void updateSorting();
+    // The filter applied anew, its rows reported as they come and go or, scattered, as a reset.
+    void refilter();
     TaskRules::DateGroup groupAt(int sourceRow) const;
     const TaskItem& sourceTask(int sourceRow) const;
 

@@ -169,7 +169,7 @@ BoardColumn::BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, T
     connect(list, &QListView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT editRequested(m_proxy->task(index.row())); });
     connect(list, &QWidget::customContextMenuRequested, this, &BoardColumn::showMenu);
-    connect(tasks, &TaskListModel::namesChanged, list->viewport(), qOverload<>(&QWidget::update));
+    connect(tasks, &TaskListModel::namesChanged, this, &BoardColumn::repaintNamed);
     // Room below the last card to drop on.
     list->setContentMargins(QMargins(0, 0, 0, dropRoom));
 
@@ -179,6 +179,27 @@ BoardColumn::BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, T
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &BoardColumn::refreshHeader);
     refreshHeader();
     applyIcons();
+}
+
+void BoardColumn::repaintNamed() {
+    // Cards name their project only: those shown whose project changed repaint, and a rename
+    // elsewhere costs the column nothing.
+    const StoreChange& change = m_store.lastChange();
+    QWidget* viewport = m_list->viewport();
+    if (change.wholesale) {
+        viewport->update();
+        return;
+    }
+    const QRect shown = viewport->rect();
+    for (QModelIndex index = m_list->indexAt(QPoint(1, 0)); index.isValid();
+         index = m_proxy->index(index.row() + 1, 0)) {
+        const QRect card = m_list->visualRect(index);
+        if (!card.intersects(shown))
+            break;
+        const std::optional<QUuid>& project = m_proxy->task(index.row()).projectId;
+        if (project && change.touchesRecord(*project))
+            viewport->update(card);
+    }
 }
 
 void BoardColumn::refreshHeader() {

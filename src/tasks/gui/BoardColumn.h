@@ -51,6 +51,7 @@ protected:
 
 private:
     void refreshHeader();
+    void repaintNamed();
     void applyIcons();
     void showMenu(const QPoint& pos);
 

@@ -108,6 +108,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         paintLine(painter, text, index.data(TaskListProxy::GroupHeaderRole).toString(), headerFont(option),
                   Theme::appText(option.palette));
     }
+    paintCurrentMark(painter, option, option.rect.adjusted(0, laid.header.height(), 0, 0));
     const bool done = index.data(TaskListModel::DoneRole).toBool();
     QFont title = bodyFont(option);
     title.setStrikeOut(done);

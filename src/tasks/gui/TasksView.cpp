@@ -65,6 +65,9 @@ TasksView::TasksView(Store& store, QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     // The trailing margin is the rows' own: a viewport margin beside the scroll bar is left unpainted.
     m_list->setContentMargins(QMargins(16, 0, 0, 12));
+    // Rows of their own heights are measured a batch a turn: thousands at once held the window.
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(500);
     m_delegate = new TaskRowDelegate(m_list);
     m_delegate->setTrailingInset(16);
     m_list->setItemDelegate(m_delegate);
@@ -87,8 +90,10 @@ TasksView::TasksView(Store& store, QWidget* parent)
     connect(m_listProxy, &QAbstractItemModel::rowsRemoved, this, &TasksView::refreshEmptyState);
     connect(m_listProxy, &QAbstractItemModel::modelReset, this, &TasksView::refreshEmptyState);
 
+    // From the search, Tab goes to what it narrows, before the pickers, where keys change filters.
+    QWidget::setTabOrder(m_search, m_list);
+
     setLayout(m_layout);
-    applyFilter();
     applyIcons();
 }
 
@@ -160,6 +165,7 @@ void TasksView::setLayout(TaskLayout layout) {
         m_listProxy->setSourceModel(m_tasks);
     m_pages->setCurrentWidget(layout == TaskLayout::list ? static_cast<QWidget*>(m_list) : board());
     m_showDone->setVisible(layout == TaskLayout::list);
+    applyFilter();
 }
 
 TaskBoard* TasksView::board() {
@@ -167,7 +173,6 @@ TaskBoard* TasksView::board() {
         m_board = new TaskBoard(m_store, m_tasks, m_pages);
         connect(m_board, &TaskBoard::editRequested, this, &TasksView::edit);
         m_pages->addWidget(m_board);
-        m_board->setFilter(m_project->selection(), m_search->text());
     }
     return m_board;
 }
@@ -175,7 +180,6 @@ TaskBoard* TasksView::board() {
 void TasksView::setProjectFilter(const std::optional<QUuid>& project) {
     if (m_project->selection() != project)
         m_project->setSelection(project);
-    m_listProxy->setProjectFilter(project);
     applyFilter();
 }
 
@@ -193,10 +197,14 @@ void TasksView::setShowDone(bool show) {
 }
 
 void TasksView::applyFilter() {
-    m_listProxy->setProjectFilter(m_project->selection());
-    m_listProxy->setSearch(m_search->text());
-    if (m_board)
+    // Only the layout shown follows the filters: refiltering thousands of tasks out of sight cost
+    // every keystroke as much again. The other takes them when it is shown.
+    if (m_layout == TaskLayout::list) {
+        m_listProxy->setProjectFilter(m_project->selection());
+        m_listProxy->setSearch(m_search->text());
+    } else if (m_board) {
         m_board->setFilter(m_project->selection(), m_search->text());
+    }
     refreshEmptyState();
 }
 

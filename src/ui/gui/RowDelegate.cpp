@@ -183,6 +183,18 @@ int RowDelegate::actionAt(const QStyleOptionViewItem& option, const QModelIndex&
     return -1;
 }
 
+void RowDelegate::paintCurrentMark(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect) {
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    const QColor highlight = option.palette.color(QPalette::Highlight);
+    painter->save();
+    painter->fillRect(rect, Theme::withOpacity(highlight, 0.14));
+    painter->setPen(QPen(highlight, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter->restore();
+}
+
 void RowDelegate::setHovered(const QStyleOptionViewItem& option, const QModelIndex& index, int action) {
     if (m_hoverIndex == index && m_hoverAction == action)
         return;

@@ -63,6 +63,8 @@ protected:
                                             int gap);
     static int linesHeight(const QFont& first, const QFont& second, int gap);
 
+    // The keyboard's current row marked in `rect` while its list has the focus.
+    static void paintCurrentMark(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect);
     // The row's buttons with their hover and press states.
     void paintActions(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // A symbol in one colour, made once per colour and pixel ratio for the whole program.

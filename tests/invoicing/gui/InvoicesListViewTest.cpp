@@ -1,3 +1,4 @@
+#include "CurrentRow.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
@@ -117,6 +118,21 @@ private Q_SLOTS:
         const Invoice copy = store.db().invoices.last();
         QCOMPARE(copy.status(), InvoiceStatus::draft);
         QCOMPARE(nav.path().last(), Route::invoice(copy.id));
+    }
+
+    // Moving through the list with the keyboard, the current row is marked from the first key.
+    void theKeyboardsCurrentRowIsMarked() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        for (int i = 0; i < 3; ++i)
+            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                      {InvoiceLine::create(QStringLiteral("Logo"), 1, 90, 0)});
+        InvoicesListView view(store, nav);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(downMarksTheCurrentRow(view.list()));
     }
 
     void filteringByStatusAndSearch() {

@@ -101,6 +101,51 @@ private Q_SLOTS:
         todo.setSearch(QStringLiteral("4"));
         QCOMPARE(titles(todo), QStringList{"4"});
     }
+
+    // The grouped list in screen order: "Show done" adds the done tasks as one run of rows after
+    // the open ones, and takes them away as one; a search that keeps rows scattered among many
+    // is told as a reset rather than a removal for every run of rows.
+    void theScreenListReportsItsRows() {
+        Store store{m_dir->options()};
+        store.update([&](Database& db) {
+            for (int n = 1; n <= 200; ++n) {
+                TaskItem t = task(n, std::nullopt, n % 4 == 0 ? TaskStatus::done : TaskStatus::todo);
+                t.title = QStringLiteral("%1 %2")
+                              .arg(n % 2 ? QStringLiteral("odd") : QStringLiteral("even"))
+                              .arg(n);
+                db.tasks.append(t);
+            }
+        });
+        TaskListModel model(store, std::nullopt, nullptr, TaskListModel::Order::screen);
+        TaskListProxy list;
+        list.setGrouped(true);
+        list.setShowDone(false);
+        list.setSourceModel(&model);
+        QCOMPARE(list.rowCount(), 150);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy relaid(&list, &QAbstractItemModel::layoutChanged);
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+
+        list.setShowDone(true);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted[0][1].toInt(), 150);
+        QCOMPARE(inserted[0][2].toInt(), 199);
+        QCOMPARE(relaid.size(), 0);
+        QCOMPARE(list.task(149).status, TaskStatus::todo);
+        QCOMPARE(list.task(150).status, TaskStatus::done);
+        QCOMPARE(list.index(150, 0).data(TaskListProxy::GroupHeaderRole).toString(),
+                 QStringLiteral("Done (50)"));
+        list.setShowDone(false);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(list.rowCount(), 150);
+
+        list.setSearch(QStringLiteral("ODD"));
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(list.rowCount(), 100);
+        QVERIFY(list.task(0).title.startsWith(QStringLiteral("odd")));
+    }
 };
 
 TAMREL_TEST(TaskListModelTest)

@@ -1,3 +1,4 @@
+#include "CurrentRow.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
@@ -20,9 +21,11 @@
 #include "ui/gui/AddButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -93,6 +96,28 @@ private Q_SLOTS:
         TaskActions::toggleDone(store, store.db().tasks[1].id);
         QCOMPARE(headers(view),
                  (QStringList{"Today (1)", "Next 7 days (1)", "Later / no date (2)", "Done (2)"}));
+    }
+
+    // The keyboard's current row is marked from the first Down; Tab from the search reaches the
+    // list before the pickers, where PageDown or End would change the project filter.
+    void keyboardThroughTheList() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) {
+            db.tasks = {task(QStringLiteral("one"), localTime(2026, 3, 11, 9)), task(QStringLiteral("two")),
+                        task(QStringLiteral("three"))};
+        });
+        TasksView view(store);
+        view.setLayout(TaskLayout::list);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.searchField()->setFocus();
+        QTest::keyClick(view.searchField(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view.list());
+        QVERIFY(downMarksTheCurrentRow(view.list()));
+        QTest::keyClick(view.list(), Qt::Key_End);
+        QCOMPARE(view.list()->currentIndex().row(), 2);
+        QCOMPARE(view.projectPicker()->selection(), std::nullopt);
     }
 
     // Past midnight, with nothing edited, today's task is overdue and tomorrow's is today's.
@@ -198,6 +223,47 @@ private Q_SLOTS:
         QCOMPARE(store.db().tasks[0].status, TaskStatus::done);
         QCOMPARE(store.db().tasks[0].completedAt, std::optional(m_now));
         QVERIFY(!view.editor()); // the mark opens nothing
+    }
+
+    // A project renamed repaints the cards that name it, and no other: a rename elsewhere costs
+    // the board nothing.
+    void theBoardRepaintsTheCardsARenameTouches() {
+        Store store{m_dir->options()};
+        Project site = Project::create(QStringLiteral("Site"));
+        Project other = Project::create(QStringLiteral("Other"));
+        TaskItem work = task(QStringLiteral("Work"));
+        work.projectId = site.id;
+        store.update([&](Database& db) {
+            db.projects = {site, other};
+            db.tasks = {work};
+        });
+        TasksView view(store);
+        view.setLayout(TaskLayout::board);
+        view.resize(1180, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* cards = view.board()->column(TaskStatus::todo)->list()->viewport();
+        struct Paints : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } paints;
+        cards->installEventFilter(&paints);
+        QApplication::processEvents();
+        paints.painted = QRegion();
+        store.update(
+            [&](Database& db) { db.projects.editById(other.id)->name = QStringLiteral("Elsewhere"); });
+        QApplication::processEvents();
+        QVERIFY(paints.painted.isEmpty());
+        store.update([&](Database& db) { db.projects.editById(site.id)->name = QStringLiteral("Shop"); });
+        QApplication::processEvents();
+        QVERIFY(!paints.painted.isEmpty());
+        QCOMPARE(
+            view.board()->column(TaskStatus::todo)->proxy()->index(0, 0).data(TaskListModel::ProjectLineRole),
+            QVariant(QStringLiteral("Shop")));
     }
 
     void contextMenu() {
