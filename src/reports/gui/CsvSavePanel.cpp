@@ -2,6 +2,7 @@
 
 #include "ui/core/DialogFolders.h"
 #include "ui/gui/ShowInFolder.h"
+#include "ui/gui/Ui.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -25,8 +26,8 @@ void CsvSavePanel::reveal(const QString& path) {
 }
 
 std::optional<QString> CsvSavePanel::chooseFolder(const QString& message, const QString& acceptLabel) {
-    QFileDialog dialog(m_parent, message);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(m_parent, QStringLiteral("Choose a Folder"));
+    Ui::addMessage(dialog, message);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, acceptLabel);

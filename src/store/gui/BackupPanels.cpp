@@ -6,20 +6,21 @@
 #include "store/core/Store.h"
 #include "store/gui/BackupChooser.h"
 #include "ui/core/DialogFolders.h"
+#include "ui/gui/Ui.h"
 
 #include <QDir>
 #include <QFileDialog>
 
 void BackupPanels::exportBackup(Store& store, QWidget* parent) {
     store.saveNow();
-    // The panel's title carries the note about passwords, which never go into a backup.
-    QFileDialog panel(
-        parent,
-        QStringLiteral("The backup includes your records and files. Saved passwords stay in this "
-                       "computer's keyring."),
-        QDir(DialogFolders::start(DialogFolders::backup))
-            .filePath(BackupFile::suggestedFileName(Clock::now())),
-        QStringLiteral("Zip archive (*.zip)"));
+    QFileDialog panel(parent, QStringLiteral("Export Backup"),
+                      QDir(DialogFolders::start(DialogFolders::backup))
+                          .filePath(BackupFile::suggestedFileName(Clock::now())),
+                      QStringLiteral("Zip archive (*.zip)"));
+    // The note about passwords, which never go into a backup.
+    Ui::addMessage(panel,
+                   QStringLiteral("The backup includes your records and files. Saved passwords stay in "
+                                  "this computer's keyring."));
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setDefaultSuffix(QStringLiteral("zip"));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
