@@ -9,12 +9,14 @@
 #include "nav/gui/NewItemTarget.h"
 
 #include "store/core/Store.h"
+#include "ui/gui/ShowInFolder.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -159,13 +161,28 @@ void ContentView::showError() {
             m_errorAlert->close();
         return;
     }
+    // A save that worked but whose folder couldn't be shown is news, not a failure.
+    const bool saved = ShowInFolder::isSavedNotice(*error);
+    const auto tell = [&](QMessageBox* box) {
+        box->setIcon(saved ? QMessageBox::Information : QMessageBox::Warning);
+        box->setWindowTitle(saved ? QStringLiteral("Saved") : QStringLiteral("Something went wrong"));
+        box->setText(*error);
+        // Wide enough for its longest word (a path, say), which wrapping would otherwise break.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            int widest = 0;
+            for (const QString& word : error->split(u' ', Qt::SkipEmptyParts))
+                widest = qMax(widest, label->fontMetrics().horizontalAdvance(word));
+            const QRect screen = box->screen() ? box->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+            label->setMinimumWidth(qMin(widest + 2, screen.width() * 3 / 4));
+        }
+    };
     if (m_errorAlert) {
-        m_errorAlert->setText(*error);
+        tell(m_errorAlert);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Something went wrong"), *error,
-                                QMessageBox::NoButton, window());
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, window());
     box->setTextFormat(Qt::PlainText);
+    tell(box);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

@@ -39,6 +39,8 @@
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -75,8 +77,12 @@ private:
 MainWindow::MainWindow(Store& store, QWidget* parent)
     : QMainWindow(parent), m_store(store), m_nav(new NavModel(this)), m_longTimer(this) {
     setWindowTitle(QStringLiteral("Tamrel Studio"));
-    resize(1280, 800);
     setMinimumSize(1180, 640);
+    // The frame isn't known before the window is shown: room for a usual title bar, corrected once shown.
+    if (const QScreen* shown = screen())
+        resize(firstSize(shown->availableGeometry(), QMargins(0, 40, 0, 0)));
+    else
+        resize(1280, 800);
     qApp->installEventFilter(this);
 
     m_content = new ContentView(store, *m_nav, this);
@@ -269,11 +275,43 @@ void MainWindow::becameActive() {
     m_followUps.ask(m_store);
 }
 
+QSize MainWindow::firstSize(const QRect& available, const QMargins& frame) {
+    const int width = available.width() - frame.left() - frame.right();
+    const int height = available.height() - frame.top() - frame.bottom();
+    // A screen that can't hold even the smallest window is left to the window manager.
+    if (width < 1180 || height < 640)
+        return {1280, 800};
+    return {std::min(1280, width), std::min(800, height)};
+}
+
+void MainWindow::fitOnScreen() {
+    const QScreen* shown = screen();
+    if (!shown || isMaximized() || isFullScreen())
+        return;
+    const QRect available = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (available.contains(frame))
+        return;
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                           frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    const QSize fits = firstSize(available, margins);
+    // Where no size fits, the window stays as it is.
+    if (fits.width() + margins.left() + margins.right() > available.width() ||
+        fits.height() + margins.top() + margins.bottom() > available.height())
+        return;
+    resize(fits.boundedTo(size()));
+    const QRect fitted = frameGeometry();
+    move(std::clamp(fitted.left(), available.left(), available.right() - fitted.width() + 1),
+         std::clamp(fitted.top(), available.top(), available.bottom() - fitted.height() + 1));
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // From the event loop, by when the window manager has given the window its frame.
+    QTimer::singleShot(0, this, &MainWindow::fitOnScreen);
     CalendarSync::shared().syncNow(m_store);
     // A diagnostic switch keeps the reminders from starting, unless they only write to the log.
     const QStringList arguments = QApplication::arguments().mid(1);

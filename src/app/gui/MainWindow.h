@@ -42,6 +42,11 @@ public:
     // The work done each time the application becomes active.
     void becameActive();
 
+    // The first size of the window's content: 1280 × 800, or less so that the window with its
+    // `frame` fits in `available` (the screen less its panels); 1280 × 800 where not even the
+    // minimum size would fit.
+    static QSize firstSize(const QRect& available, const QMargins& frame);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Gives every dialog the Quit command, so Ctrl+Q quits while a sheet is open too.
@@ -50,6 +55,8 @@ protected:
 
 private:
     void buildMenus();
+    // Brings the first window inside its screen's free area once its frame is known.
+    void fitOnScreen();
     // The command-line diagnostics, once, as the window first shows.
     void runLaunchSwitches();
     void refreshHistory();

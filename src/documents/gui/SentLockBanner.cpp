@@ -7,6 +7,7 @@
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,7 +126,12 @@ void SentLockBanner::refresh() {
                                           devicePixelRatioF()));
     m_message->setText(message());
     m_toggle->setText(m_unlocked ? QStringLiteral("Lock") : QStringLiteral("Unlock to edit"));
-    m_changedRow->setVisible(m_unlocked && bool(m_useCurrent));
+    const bool offered = m_unlocked && bool(m_useCurrent);
+    // Hiding the focused "Use current details" would pass the focus on to the next field, with its
+    // text selected for the next key to replace: it stays on the banner instead.
+    if (!offered && m_changedRow->isAncestorOf(QApplication::focusWidget()))
+        m_toggle->setFocus(Qt::OtherFocusReason);
+    m_changedRow->setVisible(offered);
 }
 
 void SentLockBanner::follow() {

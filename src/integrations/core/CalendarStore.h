@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -44,6 +45,17 @@ public:
     // Writes an event (a new one when its id is empty or unknown), kept until commit().
     virtual bool saveEvent(const QString& calendarId, const CalendarEvent& event) = 0;
     virtual bool removeEvent(const QString& calendarId, const QString& eventId) = 0;
+    // The colour the calendar is shown in, as events() read it; invalid when it has none.
+    virtual QColor colour(const QString& calendarId) const {
+        Q_UNUSED(calendarId);
+        return QColor();
+    }
+    // Gives the calendar its colour, kept until commit(); false when it can't hold one.
+    virtual bool setColour(const QString& calendarId, const QColor& colour) {
+        Q_UNUSED(calendarId);
+        Q_UNUSED(colour);
+        return false;
+    }
     // Stores the edits since events(); false when that failed.
     virtual bool commit() = 0;
 

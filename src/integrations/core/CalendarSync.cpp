@@ -5,6 +5,7 @@
 #include "model/core/Clock.h"
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
+#include "ui/core/HexColor.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -47,7 +48,7 @@ bool matches(const CalendarEvent& event, const CalendarItem& item) {
 } // namespace
 
 CalendarSync::CalendarSync(std::unique_ptr<CalendarStore> calendars, QSettings& settings, QObject* parent)
-    : QObject(parent), m_calendars(std::move(calendars)), m_settings(settings) {
+    : QObject(parent), m_calendars(std::move(calendars)), m_settings(settings), m_colour(HexColor::accent()) {
     m_worker.setMaxThreadCount(1);
     m_pending.setSingleShot(true);
     m_pending.setInterval(syncDelayMs);
@@ -118,7 +119,8 @@ bool CalendarSync::requestAccess() {
 }
 
 CalendarSync::Outcome CalendarSync::run(CalendarStore& calendars, const Database& db,
-                                        const QString& remembered, CalendarTasks tasks, bool invoices) {
+                                        const QString& remembered, CalendarTasks tasks, bool invoices,
+                                        const QColor& colour) {
     Outcome outcome;
     if (!calendars.hasAccess()) {
         outcome.result = Outcome::noAccess;
@@ -148,7 +150,13 @@ CalendarSync::Outcome CalendarSync::run(CalendarStore& calendars, const Database
     // Every event of the calendar, whatever its date, so an item far off is matched, not made again.
     int changes = 0;
     QSet<QString> seen;
-    for (const CalendarEvent& event : calendars.events(*id)) {
+    const QList<CalendarEvent> existing = calendars.events(*id);
+    // Coloured as the accent is now, so a new accent reaches a calendar made under the old one.
+    const QColor stored = calendars.colour(*id);
+    if (colour.isValid() && (!stored.isValid() || stored.rgb() != colour.rgb()) &&
+        calendars.setColour(*id, colour))
+        ++changes;
+    for (const CalendarEvent& event : existing) {
         const QString key = event.url ? CalendarSyncFile::keyOf(*event.url) : QString();
         if (!event.url || !byKey.contains(key) || seen.contains(key)) {
             calendars.removeEvent(*id, event.id);
@@ -186,10 +194,11 @@ void CalendarSync::syncNow(Store& store) {
     const CalendarTasks tasks = CalendarPlan::tasksFromText(tasksSetting());
     const bool withInvoices = invoices();
     const int generation = m_generation;
+    const QColor colour = m_colour;
     CalendarStore* calendars = m_calendars.get();
     ++m_running;
-    m_worker.start([this, calendars, db, remembered, tasks, withInvoices, generation] {
-        const Outcome outcome = run(*calendars, db, remembered, tasks, withInvoices);
+    m_worker.start([this, calendars, db, remembered, tasks, withInvoices, colour, generation] {
+        const Outcome outcome = run(*calendars, db, remembered, tasks, withInvoices, colour);
         QMetaObject::invokeMethod(
             this, [this, outcome, generation] { finish(outcome, generation); }, Qt::QueuedConnection);
     });

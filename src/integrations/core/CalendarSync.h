@@ -2,6 +2,7 @@
 
 #include "integrations/core/CalendarPlan.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -46,6 +47,9 @@ public:
     QString calendarId() const;
     QString status() const { return m_status; }
     CalendarStore& calendars() const { return *m_calendars; }
+    // The calendar's colour, given it again at the next sync when it differs: the accent unless told.
+    QColor colour() const { return m_colour; }
+    void setColour(const QColor& colour) { m_colour = colour; }
 
     // One sync 3 s after the last call, while the calendar is on.
     void scheduleSync(Store& store);
@@ -74,13 +78,14 @@ private:
     };
     // The sync itself, on the sync's thread: nothing here touches the settings or the object.
     static Outcome run(CalendarStore& calendars, const Database& db, const QString& remembered,
-                       CalendarTasks tasks, bool invoices);
+                       CalendarTasks tasks, bool invoices, const QColor& colour);
     void finish(const Outcome& outcome, int generation);
     void setStatus(const QString& status);
 
     std::unique_ptr<CalendarStore> m_calendars;
     QSettings& m_settings;
     QString m_status;
+    QColor m_colour;
     QTimer m_pending;
     QPointer<Store> m_store;
     int m_running = 0;

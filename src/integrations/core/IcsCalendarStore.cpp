@@ -6,6 +6,7 @@
 
 #include <libical/ical.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@ namespace {
 namespace IcsCalendarStoreFile {
 
 const char calendarNameProperty[] = "X-WR-CALNAME";
+const char appleColourProperty[] = "X-APPLE-CALENDAR-COLOR";
 
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
@@ -153,12 +156,17 @@ IcsCalendarStore::Reading IcsCalendarStore::read() const {
 namespace {
 namespace IcsCalendarStoreFile {
 
-QString calendarName(icalcomponent* calendar) {
+icalproperty* xProperty(icalcomponent* calendar, const char* name) {
     for (icalproperty* p = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY))
-        if (qstrcmp(icalproperty_get_x_name(p), calendarNameProperty) == 0)
-            return QString::fromUtf8(icalproperty_get_x(p));
-    return QString();
+        if (qstricmp(icalproperty_get_x_name(p), name) == 0)
+            return p;
+    return nullptr;
+}
+
+QString calendarName(icalcomponent* calendar) {
+    icalproperty* name = xProperty(calendar, calendarNameProperty);
+    return name ? QString::fromUtf8(icalproperty_get_x(name)) : QString();
 }
 
 // Writes the calendar at `path` only into a real folder of the user's, over nothing or over a
@@ -213,6 +221,28 @@ void setDay(icalcomponent* event, icalproperty_kind kind, const std::optional<QD
 
 } // namespace IcsCalendarStoreFile
 } // namespace
+
+QString IcsCalendarStore::cssName(const QColor& colour) {
+    const QColor wanted = colour.toRgb();
+    QString nearest;
+    double best = std::numeric_limits<double>::max();
+    for (const QString& name : QColor::colorNames()) {
+        const QColor named = QColor::fromString(name);
+        if (name == u"transparent" || named.alpha() != 255)
+            continue;
+        // Weighted by the mean red, which follows the eye more closely than plain RGB distance.
+        const double redMean = (wanted.red() + named.red()) / 2.0;
+        const double r = wanted.red() - named.red();
+        const double g = wanted.green() - named.green();
+        const double b = wanted.blue() - named.blue();
+        const double distance = (2 + redMean / 256) * r * r + 4 * g * g + (2 + (255 - redMean) / 256) * b * b;
+        if (distance < best) {
+            best = distance;
+            nearest = name;
+        }
+    }
+    return nearest;
+}
 
 QString calendarText(const QString& text) {
     QString out = text.left(IcsCalendarStore::maxTextLength);
@@ -390,6 +420,39 @@ bool IcsCalendarStore::removeEvent(const QString& calendarId, const QString& eve
         return false;
     icalcomponent_remove_component(m_calendar, stored);
     icalcomponent_free(stored);
+    m_dirty = true;
+    return true;
+}
+
+QColor IcsCalendarStore::colour(const QString& calendarId) const {
+    if (!isOwn(calendarId) || calendarId != m_loadedPath || !m_calendar)
+        return QColor();
+    // Both lines or none: a calendar missing either is given its colour again.
+    icalproperty* hex =
+        IcsCalendarStoreFile::xProperty(m_calendar, IcsCalendarStoreFile::appleColourProperty);
+    icalproperty* named = icalcomponent_get_first_property(m_calendar, ICAL_COLOR_PROPERTY);
+    if (!hex || !named)
+        return QColor();
+    const QColor found = QColor::fromString(QString::fromUtf8(icalproperty_get_x(hex)));
+    if (!found.isValid() || QString::fromUtf8(icalproperty_get_color(named)) != cssName(found))
+        return QColor();
+    return found;
+}
+
+bool IcsCalendarStore::setColour(const QString& calendarId, const QColor& colour) {
+    if (!isOwn(calendarId) || calendarId != m_loadedPath || !m_calendar || !colour.isValid())
+        return false;
+    IcsCalendarStoreFile::removeAll(m_calendar, ICAL_COLOR_PROPERTY);
+    while (icalproperty* old =
+               IcsCalendarStoreFile::xProperty(m_calendar, IcsCalendarStoreFile::appleColourProperty)) {
+        icalcomponent_remove_property(m_calendar, old);
+        icalproperty_free(old);
+    }
+    icalcomponent_add_property(m_calendar, icalproperty_new_color(cssName(colour).toLatin1().constData()));
+    icalproperty* hex =
+        icalproperty_new_x(colour.toRgb().name(QColor::HexRgb).toUpper().toLatin1().constData());
+    icalproperty_set_x_name(hex, IcsCalendarStoreFile::appleColourProperty);
+    icalcomponent_add_property(m_calendar, hex);
     m_dirty = true;
     return true;
 }

@@ -29,6 +29,9 @@ public:
     // Characters of a title or notes written; the rest is cut, so no line of ours nears the cap.
     static constexpr qsizetype maxTextLength = 10000;
 
+    // The CSS colour name nearest to `colour` ("dodgerblue" for #0682E2).
+    static QString cssName(const QColor& colour);
+
     QString path() const { return m_path; }
 
     bool hasAccess() const override { return true; }
@@ -39,6 +42,10 @@ public:
     QList<CalendarEvent> events(const QString& calendarId) override;
     bool saveEvent(const QString& calendarId, const CalendarEvent& event) override;
     bool removeEvent(const QString& calendarId, const QString& eventId) override;
+    // Written twice: RFC 7986's COLOR takes a CSS colour name, so it holds the nearest one, and
+    // X-APPLE-CALENDAR-COLOR, which most calendar apps read, the colour itself as #RRGGBB.
+    QColor colour(const QString& calendarId) const override;
+    bool setColour(const QString& calendarId, const QColor& colour) override;
     bool commit() override;
     QString takeNotice() override;
 

@@ -186,6 +186,8 @@ void ProjectHeader::refresh() {
     const double progress = project.progress();
     m_progressText->setText(QString::number(ProjectWords::percent(progress)) + QStringLiteral("% complete"));
     m_progress->setValue(int(progress * 1000));
+    // QProgressBar leaves a step narrower than its chunk unpainted; the label beside it moves on.
+    m_progress->update();
     m_due->setText(ProjectFigures::dueText(project.dueDate));
     const bool running = m_store.db().timer && m_store.db().timer->projectId == m_projectId;
     m_timer->setText(running ? QStringLiteral("Stop timer") : QStringLiteral("Start timer"));

@@ -3,6 +3,7 @@
 #include "ui/core/DialogFolders.h"
 #include "ui/gui/SaveDialog.h"
 #include "ui/gui/ShowInFolder.h"
+#include "ui/gui/Ui.h"
 
 #include <QFileDialog>
 
@@ -19,8 +20,8 @@ void CsvSavePanel::reveal(const QString& path) {
 }
 
 std::optional<QString> CsvSavePanel::chooseFolder(const QString& message, const QString& acceptLabel) {
-    QFileDialog dialog(m_parent, message);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(m_parent, QStringLiteral("Choose a Folder"));
+    Ui::addMessage(dialog, message);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, acceptLabel);

@@ -10,13 +10,13 @@
 
 void BackupPanels::exportBackup(Store& store, QWidget* parent) {
     store.saveNow();
-    // The panel's title carries the note about passwords, which never go into a backup.
+    // The note about passwords, which never go into a backup.
     const QString path = SaveDialog::choose(
-        parent,
+        parent, QStringLiteral("Export Backup"), DialogFolders::backup,
+        BackupFile::suggestedFileName(Clock::now()), QStringLiteral("Zip archive (*.zip)"),
+        QStringLiteral("zip"),
         QStringLiteral("The backup includes your records and files. Saved passwords stay in this "
-                       "computer's keyring."),
-        DialogFolders::backup, BackupFile::suggestedFileName(Clock::now()),
-        QStringLiteral("Zip archive (*.zip)"), QStringLiteral("zip"));
+                       "computer's keyring."));
     if (!path.isEmpty())
         Backups::exportBackup(store, path);
 }

@@ -78,3 +78,11 @@ QString HexColor::hex(const QColor& color) {
         .arg(component(rgb.blueF()), 2, 16, QLatin1Char('0'))
         .toUpper();
 }
+
+QColor HexColor::accent() {
+    static const QColor colour = [] {
+        const QString fromEnvironment = qEnvironmentVariable("TAMREL_ACCENT");
+        return color(fromEnvironment.isEmpty() ? QStringLiteral("#0682E2") : fromEnvironment);
+    }();
+    return colour;
+}

@@ -22,4 +22,7 @@ QColor color(const QString& text);
 // A colour that cannot be expressed in sRGB gives the indigo "#5856D6".
 QString hex(const QColor& color);
 
+// The application colour: TAMREL_ACCENT when set and not empty, else #0682E2; read once.
+QColor accent();
+
 } // namespace HexColor

@@ -32,9 +32,10 @@ bool startWatched(const QString& program, const QStringList& arguments, const Re
             refused();
     };
     // Only its own "no" counts: a run stopped by a signal (the program quitting while what it
-    // opened is still open) says nothing about the hand-off.
+    // opened is still open) says nothing about the hand-off, nor does a status past 128, which is
+    // how xdg-open passes on a viewer it waited for that the user ended (SIGTERM gives 143).
     QObject::connect(process, &QProcess::finished, process, [ended](int status, QProcess::ExitStatus how) {
-        ended(how == QProcess::NormalExit && status != 0);
+        ended(how == QProcess::NormalExit && status != 0 && status <= 128);
     });
     QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

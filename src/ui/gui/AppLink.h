@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 
 // An in-app text link: the text in the application's text colour over a soft underline, with
-// the pointing hand.
+// the pointing hand; its icon, when it has one, drawn before the text.
 class AppLink : public QAbstractButton {
     Q_OBJECT
 public:
@@ -16,4 +16,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The room the icon takes before the text, its gap included; 0 without an icon.
+    int iconRoom() const;
 };

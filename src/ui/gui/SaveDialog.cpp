@@ -1,6 +1,7 @@
 #include "ui/gui/SaveDialog.h"
 
 #include "ui/core/DialogFolders.h"
+#include "ui/gui/Ui.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -38,8 +39,11 @@ QString SaveDialog::withSuffix(const QString& path, const QString& suffix) {
 }
 
 QString SaveDialog::choose(QWidget* parent, const QString& title, const char* kind,
-                           const QString& proposedName, const QString& filter, const QString& suffix) {
+                           const QString& proposedName, const QString& filter, const QString& suffix,
+                           const QString& message) {
     SuffixedFileDialog dialog(parent, title, suffix);
+    if (!message.isEmpty())
+        Ui::addMessage(dialog, message);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filter);

@@ -8,8 +8,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -21,6 +23,21 @@ constexpr int answerTimeoutMs = 5000;
 
 QUrl folderOf(const QString& filePath) {
     return QUrl::fromLocalFile(QFileInfo(filePath).absolutePath());
+}
+
+// The sentences told of saves that worked, one per folder and file name saved to.
+QSet<QString>& savedNotices() {
+    static QSet<QString> sentences;
+    return sentences;
+}
+
+// Whether the file's folder is there; when it has gone (moved, deleted, on a drive taken away) no
+// program is asked, and `gone` says so.
+bool folderThere(Store& store, const QString& filePath, const QString& gone) {
+    if (QFileInfo(QFileInfo(filePath).absolutePath()).isDir())
+        return true;
+    store.setLastError(gone);
+    return false;
 }
 
 void openFolder(Store& store, const QString& filePath, const QString& refused) {
@@ -43,7 +60,13 @@ QString ShowInFolder::savedButNotShown(const QStringList& filePaths) {
         filePaths.size() == 1
             ? QFileInfo(filePaths.constFirst()).fileName() + QStringLiteral(" was saved. ")
             : Fmt::count(filePaths.size(), QStringLiteral("file")) + QStringLiteral(" were saved. ");
-    return saved + Opener::refusal(folderOf(filePaths.value(0)));
+    const QString sentence = saved + Opener::refusal(folderOf(filePaths.value(0)));
+    savedNotices().insert(sentence);
+    return sentence;
+}
+
+bool ShowInFolder::isSavedNotice(const QString& sentence) {
+    return savedNotices().contains(sentence);
 }
 
 void ShowInFolder::show(Store& store, const QStringList& filePaths, const QDBusConnection& bus,
@@ -51,6 +74,11 @@ void ShowInFolder::show(Store& store, const QStringList& filePaths, const QDBusC
     if (filePaths.isEmpty())
         return;
     const QString filePath = filePaths.constFirst();
+    if (!folderThere(store, filePath,
+                     QStringLiteral("The folder ") +
+                         QDir::toNativeSeparators(QFileInfo(filePath).absolutePath()) +
+                         QStringLiteral(" isn't there any more.")))
+        return;
     if (!bus.isConnected()) {
         openFolder(store, filePath, refused);
         return;
@@ -80,6 +108,9 @@ void showInFolder(Store& store, const QStringList& filePaths) {
 }
 
 void showInFolder(Store& store, const QString& filePath, const QString& name) {
+    if (!folderThere(store, filePath,
+                     QStringLiteral("The folder of ") + name + QStringLiteral(" isn't there any more.")))
+        return;
     ShowInFolder::show(store, filePath, QDBusConnection::sessionBus(),
                        Opener::refusal(folderOf(filePath), QStringLiteral("the folder of ") + name));
 }

@@ -24,6 +24,8 @@ void show(Store& store, const QStringList& filePaths, const QDBusConnection& bus
 
 // What a save that worked but couldn't be shown says: first that the files were saved.
 QString savedButNotShown(const QStringList& filePaths);
+// Whether `sentence` is one savedButNotShown() gave: news of a save, not a failure.
+bool isSavedNotice(const QString& sentence);
 
 } // namespace ShowInFolder
 

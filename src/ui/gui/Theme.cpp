@@ -7,11 +7,7 @@
 #include <QRectF>
 
 QColor Theme::accent() {
-    static const QColor colour = [] {
-        const QString fromEnvironment = qEnvironmentVariable("TAMREL_ACCENT");
-        return HexColor::color(fromEnvironment.isEmpty() ? QStringLiteral("#0682E2") : fromEnvironment);
-    }();
-    return colour;
+    return HexColor::accent();
 }
 
 bool Theme::isDark(const QPalette& palette) {

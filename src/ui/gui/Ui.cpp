@@ -6,6 +6,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -87,6 +89,16 @@ void Ui::clearTextFocusSoon() {
                 focused->clearFocus();
         }
     });
+}
+
+void Ui::addMessage(QFileDialog& dialog, const QString& message) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* label = new QLabel(message, &dialog);
+    label->setObjectName(QStringLiteral("dialogMessage"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 QWidget* Ui::tileRow(const QList<QWidget*>& tiles, QWidget* parent) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QFileDialog;
 class QLayout;
 class Store;
 class QWidget;
@@ -40,6 +41,9 @@ void contentsChanged(QWidget* widget);
 // Empties a layout that is filled again; its widgets are hidden at once and deleted once the
 // current event is done, since one of them may be the button being clicked.
 void clearLayout(QLayout* layout);
+// Shows `message` in the file dialog itself, wrapped below its fields, where it can be read whole:
+// a title bar would cut it. The dialog becomes Qt's own, the one that can hold it.
+void addMessage(QFileDialog& dialog, const QString& message);
 // A row of tiles laid out at its ideal height, every tile as tall as the tallest.
 QWidget* tileRow(const QList<QWidget*>& tiles, QWidget* parent = nullptr);
 

@@ -29,11 +29,13 @@
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/EmptyListState.h"
 #include "ui/gui/FitLabel.h"
+#include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Theme.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -42,6 +44,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -389,6 +392,36 @@ private Q_SLOTS:
         QCOMPARE(m_window->content()->errorAlert()->text(), QStringLiteral("Couldn't add the file: gone"));
         m_window->content()->errorAlert()->reject(); // closed some other way: cleared all the same
         QVERIFY(!m_store->lastError());
+    }
+
+    // A save that worked but whose folder couldn't be shown is told as news, not as a failure, with
+    // the path kept whole on its line.
+    void aSavedFileIsNoFailure() {
+        m_window->show();
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Tamrel-Studio-Invoices-2026-March-Clients"));
+        QVERIFY(QDir().mkpath(folder));
+        m_store->setLastError(ShowInFolder::savedButNotShown({folder + QStringLiteral("/INV-7.pdf")}));
+        QTRY_VERIFY(m_window->content()->errorAlert());
+        QMessageBox* box = m_window->content()->errorAlert();
+        QTRY_VERIFY(box->isVisible());
+        Shots::take(box, QStringLiteral("saved-notice"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Saved"));
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        QCOMPARE(box->text(), QStringLiteral("INV-7.pdf was saved. No file manager could be opened for ") +
+                                  folder + QStringLiteral("."));
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(folder + QStringLiteral(".")),
+                 qPrintable(QString::number(label->width())));
+        box->reject();
+
+        // A failure still reads as one.
+        m_store->setLastError(QStringLiteral("Couldn't save: No space left on device"));
+        QTRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert() != box);
+        QCOMPARE(m_window->content()->errorAlert()->icon(), QMessageBox::Warning);
+        QCOMPARE(m_window->content()->errorAlert()->windowTitle(), QStringLiteral("Something went wrong"));
+        m_window->content()->errorAlert()->reject();
     }
 
     void busyCoverAndSheetHooks() {

@@ -5,6 +5,7 @@
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +84,35 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(f.path) & 0x0777, QFile::ReadUser | QFile::WriteUser);
         QCOMPARE(QFile::permissions(QFileInfo(f.path).absolutePath()) & 0x0777,
                  QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
+
+    // The calendar is shown in the accent colour, as a CSS name and as itself, and a later run with
+    // another accent colours it anew.
+    void colouredWithTheAccent() {
+        Fixture f;
+        f.sync.setColour(QColor(0x06, 0x82, 0xE2));
+        f.syncNow();
+        QString text = f.text();
+        QCOMPARE(text.count(QStringLiteral("\nCOLOR:")), 1);
+        QVERIFY(text.contains(QStringLiteral("\nCOLOR:dodgerblue\n")));
+        QVERIFY(text.contains(QStringLiteral("\nX-APPLE-CALENDAR-COLOR:#0682E2\n")));
+        // Both belong to the calendar, before its first event.
+        QVERIFY(text.indexOf(QStringLiteral("X-APPLE-CALENDAR-COLOR")) <
+                text.indexOf(QStringLiteral("BEGIN:VEVENT")));
+        f.ageFile();
+        f.syncNow();
+        QVERIFY(f.untouched());
+
+        CalendarSync next{std::make_unique<IcsCalendarStore>(f.path), f.settings};
+        next.setColour(QColor(0x16, 0xA3, 0x4A));
+        next.syncNow(f.store);
+        next.waitForWork();
+        text = f.text();
+        QCOMPARE(text.count(QStringLiteral("\nCOLOR:")), 1);
+        QCOMPARE(text.count(QStringLiteral("\nX-APPLE-CALENDAR-COLOR:")), 1);
+        QVERIFY(text.contains(QStringLiteral("\nCOLOR:seagreen\n")));
+        QVERIFY(text.contains(QStringLiteral("\nX-APPLE-CALENDAR-COLOR:#16A34A\n")));
+        QCOMPARE(f.events(), 1);
     }
 
     // A sync that changes nothing leaves the file as it was, not even rewritten.

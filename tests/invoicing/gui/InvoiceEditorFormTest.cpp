@@ -1,6 +1,7 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "documents/core/SentDocuments.h"
 #include "documents/gui/SentLockBanner.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/core/InvoiceMakers.h"
@@ -12,6 +13,7 @@
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/ProjectPicker.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,40 @@ private Q_SLOTS:
         // A new visit starts locked again.
         InvoiceEditorForm again(store, invoice.id);
         QVERIFY(again.locked());
+    }
+
+    // "Use current details" hides itself once used; the focus stays on the banner rather than
+    // passing to Number with the number selected for the next key to replace.
+    void useCurrentDetailsKeepsTheFocusOnTheBanner() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Client acme = Client::create(QStringLiteral("Acme"));
+        acme.address = QStringLiteral("1 Old Road");
+        store.update([&](Database& db) { db.clients = {acme}; });
+        const Invoice invoice = InvoiceMakers::newInvoice(
+            store, acme.id, std::nullopt, {InvoiceLine::create(QStringLiteral("Logo"), 1, 100, 0)});
+        store.update([&](Database& db) {
+            db.invoices.editById(invoice.id)->sentAt = Clock::now();
+            SentDocuments::keepDetailsOnSentDocuments(db);
+        });
+        store.update(
+            [&](Database& db) { db.clients.editById(acme.id)->address = QStringLiteral("2 New Road"); });
+        InvoiceEditorForm form(store, invoice.id);
+        form.resize(900, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::mouseClick(lockToggle(form), Qt::LeftButton);
+        auto* useCurrent = form.lockBanner()->findChild<QPushButton*>(QStringLiteral("useCurrentDetails"));
+        QVERIFY(useCurrent->isVisible());
+        QTest::mouseClick(useCurrent, Qt::LeftButton);
+        QCOMPARE(storedInvoice(store, invoice.id).sentDetails->client->address, QStringLiteral("2 New Road"));
+        QVERIFY(!useCurrent->isVisible());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus, lockToggle(form));
+        QCOMPARE(lockToggle(form)->text(), QStringLiteral("Lock"));
+        for (const QLineEdit* field : form.findChildren<QLineEdit*>())
+            QVERIFY2(!field->hasSelectedText(), qPrintable(field->text()));
     }
 
     void aLineDraggedBelowTheOthersGoesLast() {

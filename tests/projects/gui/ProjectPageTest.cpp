@@ -1,3 +1,4 @@
+#include "Shots.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
@@ -21,7 +22,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,6 +34,56 @@ Contact contact(const QString& name, ContactRole role, const QString& email = {}
     Contact c = Contact::create(name, email, role);
     c.phone = phone;
     return c;
+}
+
+// A project of a new client's, with the client's primary contact as its contact.
+Project projectWithContact(Store& store, const QString& clientName, const QString& contactName,
+                           const QString& projectName, const std::optional<QString>& number = std::nullopt) {
+    Client client = Client::create(clientName);
+    const Contact person = contact(contactName, ContactRole::primary);
+    client.contacts = {person};
+    Project project = Project::create(projectName, client.id);
+    project.number = number;
+    project.contactId = person.id;
+    store.update([&](Database& db) {
+        db.clients = {client};
+        db.projects = {project};
+    });
+    return project;
+}
+
+// Shows the header on its own background, 900 pixels wide; false when it didn't reach the screen.
+bool shownOnScreen(ProjectHeader& header) {
+    header.setAutoFillBackground(true);
+    header.resize(900, header.sizeHint().height());
+    header.show();
+    return QTest::qWaitForWindowExposed(&header);
+}
+
+// How many pixels of `image` stand out from `background`.
+int inked(const QImage& image, const QColor& background) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAbs(Shots::lightness(image.pixelColor(x, y)) - Shots::lightness(background)) > 60;
+    return count;
+}
+
+// The filled share of the bar as it stands on screen: the middle row's pixels that differ from its
+// empty right end.
+double shownShare(QWidget* window, QProgressBar* bar) {
+    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    const QPoint origin = bar->mapTo(window, QPoint(0, bar->height() / 2));
+    const int inset = 3;
+    const QColor empty = shot.pixelColor(origin.x() + bar->width() - inset - 1, origin.y());
+    int filled = 0;
+    for (int x = inset; x < bar->width() - inset; ++x) {
+        const QColor c = shot.pixelColor(origin.x() + x, origin.y());
+        filled +=
+            qAbs(c.red() - empty.red()) + qAbs(c.green() - empty.green()) + qAbs(c.blue() - empty.blue()) >
+            60;
+    }
+    return double(filled) / double(bar->width() - 2 * inset);
 }
 
 class ProjectPageTest : public QObject {
@@ -47,16 +100,9 @@ private Q_SLOTS:
     void headerLinksStayReadableWhenNarrow() {
         FreshDataDir dir;
         Store store{dir.options()};
-        Client client = Client::create("Emberlay Coffee Roasters");
-        const Contact maria = contact("Maria Fernandez-Whitfield", ContactRole::primary);
-        client.contacts = {maria};
-        Project site = Project::create("Emberlay website rebuild", client.id);
-        site.number = "P-0001";
-        site.contactId = maria.id;
-        store.update([&](Database& db) {
-            db.clients = {client};
-            db.projects = {site};
-        });
+        const Project site =
+            projectWithContact(store, "Emberlay Coffee Roasters", "Maria Fernandez-Whitfield",
+                               "Emberlay website rebuild", "P-0001");
         NavModel nav;
         ProjectHeader header(store, nav, site.id);
         // The content area of a 1024-pixel window beside the sidebar.
@@ -96,6 +142,67 @@ private Q_SLOTS:
         QVERIFY(!header.reportSheet());
         header.show();
         QVERIFY(header.reportSheet());
+    }
+
+    // The contact link shows its person symbol before the name, in either theme.
+    void contactLinkShowsItsSymbol_data() { Shots::themeRows(); }
+    void contactLinkShowsItsSymbol() {
+        QFETCH(bool, dark);
+        const QString theme = Shots::applyTheme(dark);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Project site = projectWithContact(store, "Emberlay", "Maria", "Website");
+        NavModel nav;
+        ProjectHeader header(store, nav, site.id);
+        QVERIFY(shownOnScreen(header));
+        Shots::take(&header, QStringLiteral("project-header-contact") + theme);
+        AppLink* link = header.contactLink();
+        const QImage withSymbol = link->grab().toImage();
+        const int wide = link->sizeHint().width();
+        // The same link without its symbol, for comparison.
+        link->setIcon(QIcon());
+        const QImage bare = link->grab().toImage();
+        QCOMPARE(wide, link->sizeHint().width() + 20);
+        const QColor background = header.palette().color(QPalette::Window);
+        QVERIFY2(inked(withSymbol, background) > inked(bare, background) + 20,
+                 qPrintable(QStringLiteral("%1 against %2")
+                                .arg(inked(withSymbol, background))
+                                .arg(inked(bare, background))));
+        // The symbol reads in the theme: it stands out from the background as the name does.
+        QVERIFY(inked(withSymbol.copy(0, 0, 16, withSymbol.height()), background) > 20);
+    }
+
+    // The bar beside "…% complete" shows the same share on screen after each change of the
+    // milestones, small steps included.
+    void progressBarFollowsTheMilestones() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        for (int i = 0; i < 4; ++i)
+            site.milestones.append(Milestone{QUuid::createUuid(), QString::number(i), QDateTime(), i == 0});
+        store.update([&](Database& db) { db.projects = {site}; });
+        NavModel nav;
+        ProjectHeader header(store, nav, site.id);
+        QVERIFY(shownOnScreen(header));
+        auto* bar = header.findChild<QProgressBar*>();
+        QVERIFY(bar);
+        const auto shows = [&](const QString& label, double share) {
+            QCOMPARE(header.progressLabel()->text(), label);
+            QTRY_VERIFY2(qAbs(shownShare(&header, bar) - share) < 0.04,
+                         qPrintable(label + QStringLiteral(": bar at %1").arg(shownShare(&header, bar))));
+        };
+        shows(QStringLiteral("25% complete"), 0.25);
+        store.update([&](Database& db) {
+            db.projects.editById(site.id)->milestones.append(
+                Milestone{QUuid::createUuid(), QStringLiteral("new"), QDateTime(), false});
+        });
+        shows(QStringLiteral("20% complete"), 0.20);
+        store.update([&](Database& db) { db.projects.editById(site.id)->milestones[1].done = true; });
+        shows(QStringLiteral("40% complete"), 0.40);
+        store.update([&](Database& db) { db.projects.editById(site.id)->milestones.removeLast(); });
+        shows(QStringLiteral("50% complete"), 0.50);
+        store.update([&](Database& db) { db.projects.editById(site.id)->milestones.removeLast(); });
+        shows(QStringLiteral("66% complete"), 2.0 / 3);
     }
 
     void typingTheNameIsOneUndoStep() {

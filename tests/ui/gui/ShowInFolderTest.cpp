@@ -150,6 +150,35 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus(fakeName);
         QDBusConnection::disconnectFromBus(name);
     }
+
+    // A folder that has gone is said to be gone; nothing is asked to open it.
+    void aFolderThatHasGoneIsSaidSo() {
+        FreshDataDir data;
+        Store store{data.options()};
+        const QString gone = m_dir.filePath(QStringLiteral("moved"));
+        ShowInFolder::show(store, gone + QStringLiteral("/INV-7.pdf"),
+                           QDBusConnection(QStringLiteral("none")));
+        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral("The folder ") + gone +
+                                                           QStringLiteral(" isn't there any more.")));
+        showInFolder(store, gone + QStringLiteral("/1F2E-contract.pdf"), QStringLiteral("contract.pdf"));
+        QCOMPARE(store.lastError(),
+                 std::optional<QString>(QStringLiteral("The folder of contract.pdf isn't there any more.")));
+        QTest::qWait(100);
+        QVERIFY(m_opener->opened().isEmpty());
+    }
+
+    // A viewer xdg-open waited for, ended by the user after it showed the folder (xdg-open then
+    // ends with 143), is no refusal.
+    void aViewerEndedByTheUserIsNoRefusal() {
+        m_opener->setStatus(143);
+        FreshDataDir data;
+        Store store{data.options()};
+        ShowInFolder::show(store, m_dir.filePath(QStringLiteral("data/db.json")),
+                           QDBusConnection(QStringLiteral("none")));
+        QTRY_COMPARE(m_opener->opened().size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(store.lastError(), std::nullopt);
+    }
 };
 
 TAMREL_TEST(ShowInFolderTest)
