@@ -28,6 +28,13 @@ const SecretSchema* secretKeyringSchema() {
     return &schema;
 }
 
+// Every call's cancellable: cancelled once prompting stops, which dismisses a prompt a call waits
+// on and fails every call after it before it could start one.
+GCancellable* secretKeyringCancellable() {
+    static GCancellable* cancellable = g_cancellable_new();
+    return cancellable;
+}
+
 // Whether the last call found no keyring: one bus for the process, so one answer for it.
 std::atomic<bool> secretKeyringMissing = false;
 
@@ -46,7 +53,7 @@ bool secretKeyringAbsent(const GError* error) {
     return true;
 }
 
-// Any error counts as a refusal; the error itself is only noted for isMissing() and freed.
+// Any error counts as a refusal; the error itself is only noted as missing or not, and freed.
 bool secretKeyringFailed(GError* error) {
     secretKeyringMissing = error && secretKeyringAbsent(error);
     if (!error)
@@ -59,9 +66,9 @@ bool secretKeyringFailed(GError* error) {
 // unlocking anything (so without a prompt); none when the search itself failed.
 std::optional<GList*> secretKeyringItems(const QByteArray& service, const QByteArray& account) {
     GError* error = nullptr;
-    GList* found =
-        secret_password_search_sync(secretKeyringSchema(), SECRET_SEARCH_ALL, nullptr, &error, "service",
-                                    service.constData(), "account", account.constData(), nullptr);
+    GList* found = secret_password_search_sync(secretKeyringSchema(), SECRET_SEARCH_ALL,
+                                               secretKeyringCancellable(), &error, "service",
+                                               service.constData(), "account", account.constData(), nullptr);
     if (secretKeyringFailed(error)) {
         g_list_free_full(found, g_object_unref);
         return std::nullopt;
@@ -86,13 +93,13 @@ Keyring::Found SecretKeyring::find(const QString& service, const QString& accoun
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(secretKeyringSchema(), nullptr, &error, "service",
-                                                            serviceText.constData(), "account",
-                                                            accountText.constData(), nullptr);
+    SecretValue* value = secret_password_lookup_binary_sync(secretKeyringSchema(), secretKeyringCancellable(),
+                                                            &error, "service", serviceText.constData(),
+                                                            "account", accountText.constData(), nullptr);
     if (secretKeyringFailed(error)) {
         if (value)
             secret_value_unref(value);
-        return {Outcome::refused, {}};
+        return {Outcome::refused, {}, secretKeyringMissing};
     }
     // No value and no error is also what a locked item gives when its unlock prompt was
     // dismissed: only an item that isn't there at all is "not found".
@@ -115,8 +122,9 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
     // An item with the same attributes is replaced, label included, so a service and account
     // never hold two items.
     const gboolean stored = secret_password_store_binary_sync(
-        secretKeyringSchema(), SECRET_COLLECTION_DEFAULT, labelText.constData(), value, nullptr, &error,
-        "service", serviceText.constData(), "account", accountText.constData(), nullptr);
+        secretKeyringSchema(), SECRET_COLLECTION_DEFAULT, labelText.constData(), value,
+        secretKeyringCancellable(), &error, "service", serviceText.constData(), "account",
+        accountText.constData(), nullptr);
     secret_value_unref(value);
     return !secretKeyringFailed(error) && stored;
 }
@@ -125,8 +133,8 @@ bool SecretKeyring::remove(const QString& service, const QString& account) {
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     GError* error = nullptr;
-    secret_password_clear_sync(secretKeyringSchema(), nullptr, &error, "service", serviceText.constData(),
-                               "account", accountText.constData(), nullptr);
+    secret_password_clear_sync(secretKeyringSchema(), secretKeyringCancellable(), &error, "service",
+                               serviceText.constData(), "account", accountText.constData(), nullptr);
     // A locked item whose prompt was dismissed is left in place with no error.
     return !secretKeyringFailed(error) && !secretKeyringHolds(serviceText, accountText);
 }
@@ -144,10 +152,6 @@ std::optional<QString> SecretKeyring::label(const QString& service, const QStrin
     }
     g_list_free_full(*found, g_object_unref);
     return label;
-}
-
-bool SecretKeyring::isMissing() const {
-    return secretKeyringMissing;
 }
 
 bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {
@@ -168,11 +172,15 @@ bool SecretKeyring::relabel(const QString& service, const QString& account, cons
         if (same)
             continue;
         GError* error = nullptr;
-        const gboolean set =
-            secret_item_set_label_sync(SECRET_ITEM(entry->data), text.constData(), nullptr, &error);
+        const gboolean set = secret_item_set_label_sync(SECRET_ITEM(entry->data), text.constData(),
+                                                        secretKeyringCancellable(), &error);
         if (secretKeyringFailed(error) || !set)
             relabelled = false;
     }
     g_list_free_full(*found, g_object_unref);
     return relabelled;
+}
+
+void SecretKeyring::stopPrompting() {
+    g_cancellable_cancel(secretKeyringCancellable());
 }

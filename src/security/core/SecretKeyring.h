@@ -12,5 +12,6 @@ public:
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
     bool relabel(const QString& service, const QString& account, const QString& label) override;
-    bool isMissing() const override;
+    // Cancels every call: one waiting on a prompt has it dismissed, later ones fail at once.
+    void stopPrompting() override;
 };
