@@ -329,7 +329,7 @@ void AppQuit::finishQuit(int status) {
     if (Store* store = Store::current())
         store->clearUndoHistory();
     afterSaves(this, fallbackDelayMs / 2, [this, status](bool) {
-        // Nothing more is waited for: a prompt on screen goes, and no call raises another.
+        // Nothing more is waited for: no call raises another prompt.
         Keyring::system().stopPrompting();
         if (m_steps.finish) {
             m_steps.finish(status);

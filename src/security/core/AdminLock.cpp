@@ -96,7 +96,7 @@ AdminLock::ReadRecord AdminLock::decode(const Keyring::Found& found) {
     case Keyring::Outcome::notFound:
         return {RecordState::absent, std::nullopt};
     case Keyring::Outcome::refused:
-        return {RecordState::unreadable, std::nullopt};
+        return {RecordState::unreadable, std::nullopt, found.missing};
     case Keyring::Outcome::found:
         SecretMemory::secretRead();
         break;
@@ -133,7 +133,7 @@ void AdminLock::readRecordLater(std::function<void(ReadRecord)> done) {
 }
 
 bool AdminLock::writeRecord(const AdminPasswordRecord& record) {
-    return m_keyring.store(adminLockService(), adminLockAccount, adminLockLabel, record.toJson());
+    return m_keyring.storeChecked(adminLockService(), adminLockAccount, adminLockLabel, record.toJson());
 }
 
 bool AdminLock::verify(const QString& password) const {
@@ -453,7 +453,7 @@ void AdminLock::noteRead(const ReadRecord& read, quint64 number) {
         return;
     m_noted = number;
     const bool set = read.state != RecordState::absent;
-    const bool missing = m_keyring.isMissing();
+    const bool missing = read.missing;
     if (set == m_set && m_known && missing == m_missing)
         return;
     m_set = set;

@@ -62,6 +62,8 @@ public:
     struct ReadRecord {
         RecordState state = RecordState::absent;
         std::optional<AdminPasswordRecord> record;
+        // Unreadable because there is no keyring at all.
+        bool missing = false;
     };
     // Whether the passwords may be used now, answered once the keyring and the hash have.
     using Answer = std::function<void(bool)>;

@@ -8,12 +8,14 @@ FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     refuseWrites = other.refuseWrites;
     locked = other.locked;
     missing = other.missing;
+    dropsWrites = other.dropsWrites;
     finds = other.finds;
     stores = other.stores;
     removes = other.removes;
     relabels = other.relabels;
     items = other.items;
     m_held = false;
+    m_stopped = other.m_stopped;
     m_released.wakeAll();
     return *this;
 }
@@ -34,19 +36,34 @@ int FakeKeyring::heldCalls() {
     return m_waiting;
 }
 
-void FakeKeyring::pass(QMutexLocker<QMutex>& locker) {
+void FakeKeyring::stopPrompting() {
+    QMutexLocker locker(&m_mutex);
+    m_stopped = true;
+}
+
+bool FakeKeyring::promptingStopped() {
+    QMutexLocker locker(&m_mutex);
+    return m_stopped;
+}
+
+bool FakeKeyring::pass(QMutexLocker<QMutex>& locker) {
+    // As the system's keyring: once prompting stopped no call is made, and one already waiting
+    // stays with its prompt.
+    if (m_stopped)
+        return false;
     ++m_waiting;
     while (m_held)
         m_released.wait(locker.mutex());
     --m_waiting;
+    return true;
 }
 
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
-    pass(locker);
+    const bool answered = pass(locker);
     ++finds;
-    if (refuseReads || missing)
-        return {Outcome::refused, {}};
+    if (refuseReads || missing || !answered)
+        return {Outcome::refused, {}, missing};
     const auto item = items.constFind({service, account});
     if (item == items.constEnd())
         return {Outcome::notFound, {}};
@@ -58,19 +75,27 @@ Keyring::Found FakeKeyring::find(const QString& service, const QString& account)
 bool FakeKeyring::store(const QString& service, const QString& account, const QString& label,
                         const QByteArray& data) {
     QMutexLocker locker(&m_mutex);
-    pass(locker);
+    const bool answered = pass(locker);
     ++stores;
-    if (refuseWrites || locked || missing)
+    if (refuseWrites || locked || missing || !answered)
         return false;
-    items.insert({service, account}, {label, data});
+    if (!dropsWrites)
+        items.insert({service, account}, {label, data});
     return true;
+}
+
+bool FakeKeyring::holds(const QString& service, const QString& account, const QByteArray& data) {
+    // What it holds, whatever it would let a read see; not counted among the finds.
+    QMutexLocker locker(&m_mutex);
+    const auto item = items.constFind({service, account});
+    return item != items.constEnd() && item->data == data;
 }
 
 bool FakeKeyring::remove(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
-    pass(locker);
+    const bool answered = pass(locker);
     ++removes;
-    if (refuseWrites || missing)
+    if (refuseWrites || missing || !answered)
         return false;
     if (locked)
         return !items.contains({service, account});
@@ -80,20 +105,20 @@ bool FakeKeyring::remove(const QString& service, const QString& account) {
 
 std::optional<QString> FakeKeyring::label(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
-    pass(locker);
+    const bool answered = pass(locker);
     ++finds;
     const auto item = items.constFind({service, account});
-    if (refuseReads || missing || item == items.constEnd())
+    if (refuseReads || missing || !answered || item == items.constEnd())
         return std::nullopt;
     return item->label;
 }
 
 bool FakeKeyring::relabel(const QString& service, const QString& account, const QString& label) {
     QMutexLocker locker(&m_mutex);
-    pass(locker);
+    const bool answered = pass(locker);
     ++relabels;
     const auto item = items.find({service, account});
-    if (refuseWrites || locked || missing || item == items.end())
+    if (refuseWrites || locked || missing || !answered || item == items.end())
         return false;
     item->label = label;
     return true;

@@ -29,7 +29,9 @@ public:
     bool remove(const QString& service, const QString& account) override;
     std::optional<QString> label(const QString& service, const QString& account) override;
     bool relabel(const QString& service, const QString& account, const QString& label) override;
-    bool isMissing() const override { return missing; }
+    // Held calls end refused, as a withdrawn prompt's do, and no call waits from now on.
+    void stopPrompting() override;
+    bool promptingStopped();
 
     // Calls made from now wait until release().
     void hold();
@@ -42,20 +44,27 @@ public:
     // A locked collection whose unlock prompt is dismissed: its items are there but can't be read,
     // replaced or removed; an absent item still reads as not found.
     bool locked = false;
-    // No keyring at all: every call is refused, and isMissing() says so.
+    // No keyring at all: every call is refused, and a read's answer says so.
     bool missing = false;
+    // Answers every store as taken and keeps nothing (KeePassXC with its database locked).
+    bool dropsWrites = false;
     int finds = 0;
     int stores = 0;
     int removes = 0;
     int relabels = 0;
     QMap<Key, Item> items;
 
+protected:
+    bool holds(const QString& service, const QString& account, const QByteArray& data) override;
+
 private:
     // Waits while held; returns with m_mutex locked by `locker`.
-    void pass(QMutexLocker<QMutex>& locker);
+    // False when the wait was withdrawn (stopPrompting()): the call is then refused.
+    bool pass(QMutexLocker<QMutex>& locker);
 
     QMutex m_mutex;
     QWaitCondition m_released;
     bool m_held = false;
+    bool m_stopped = false;
     int m_waiting = 0;
 };

@@ -38,8 +38,18 @@ void Keyring::storeLater(QObject* context, const QString& service, const QString
                          const QString& label, const QByteArray& data, std::function<void(bool)> done) {
     OffThread::run<bool>(
         OffThread::Lane::keyring, context,
-        [this, service, account, label, data] { return store(service, account, label, data); },
+        [this, service, account, label, data] { return storeChecked(service, account, label, data); },
         std::move(done));
+}
+
+bool Keyring::storeChecked(const QString& service, const QString& account, const QString& label,
+                           const QByteArray& data) {
+    return store(service, account, label, data) && holds(service, account, data);
+}
+
+bool Keyring::holds(const QString& service, const QString& account, const QByteArray& data) {
+    const Found found = find(service, account);
+    return found.outcome == Outcome::found && found.data == data;
 }
 
 void Keyring::removeLater(QObject* context, const QString& service, const QString& account,

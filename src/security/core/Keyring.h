@@ -24,6 +24,9 @@ public:
     struct Found {
         Outcome outcome = Outcome::notFound;
         QByteArray data;
+        // Refused because there is no keyring at all (no Secret Service on the bus, or no bus):
+        // nobody was asked, and only starting a keyring can help.
+        bool missing = false;
     };
 
     virtual Found find(const QString& service, const QString& account) = 0;
@@ -37,11 +40,13 @@ public:
     // Gives the item a new label and leaves its data alone, so no secret is read for it. True when
     // the keyring took it; false when there is no item or the keyring refused (a locked item).
     virtual bool relabel(const QString& service, const QString& account, const QString& label) = 0;
-    // Whether the last call found no keyring at all (no Secret Service on the bus, or no bus): a
-    // refusal then asked nobody, and only starting a keyring can help.
-    virtual bool isMissing() const { return false; }
-    // The quit's last second has passed: a prompt a call is waiting on is withdrawn and no call
-    // starts a new one from now on (a prompt must not outlive the program).
+    // store(), then the item read back: true only when the keyring holds `data` now (a keyring
+    // may answer a write as taken and keep nothing, as a locked KeePassXC database does).
+    bool storeChecked(const QString& service, const QString& account, const QString& label,
+                      const QByteArray& data);
+    // The quit's last second has passed: no call reaches the keyring from now on, so none raises a
+    // prompt. One already waiting on a prompt is left to it: withdrawing it makes GNOME Keyring's
+    // daemon abort.
     virtual void stopPrompting() {}
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
@@ -50,6 +55,7 @@ public:
     // memory from then on: core dumps go off.
     void findLater(QObject* context, const QString& service, const QString& account,
                    std::function<void(Found)> done);
+    // Answers storeChecked().
     void storeLater(QObject* context, const QString& service, const QString& account, const QString& label,
                     const QByteArray& data, std::function<void(bool)> done);
     void removeLater(QObject* context, const QString& service, const QString& account,
@@ -61,4 +67,8 @@ public:
     // FakeKeyring here so that nothing reaches the user's keyring).
     static Keyring& system();
     static void setSystem(Keyring* keyring);
+
+protected:
+    // Whether the item holds `data`, read after a store.
+    virtual bool holds(const QString& service, const QString& account, const QByteArray& data);
 };

@@ -74,8 +74,8 @@ std::optional<QByteArray> LegacyPasswords::key(bool create) {
         return std::nullopt;
     QByteArray fresh(legacyKeyBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(fresh.data()), legacyKeyBytes) != 1 ||
-        !keyring().store(Vault::service(), legacyKeyAccount, QStringLiteral("Tamrel Studio password key"),
-                         fresh))
+        !keyring().storeChecked(Vault::service(), legacyKeyAccount,
+                                QStringLiteral("Tamrel Studio password key"), fresh))
         return std::nullopt;
     m_key = fresh;
     return m_key;

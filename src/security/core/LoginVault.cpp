@@ -79,7 +79,17 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     // Refused, or data that can't be read: a later write would lose what it holds.
     if (!read) {
         m_denied.insert(owner);
+        if (found.missing)
+            m_missing.insert(owner);
         return std::nullopt;
+    }
+    m_missing.remove(owner);
+    m_details.insert(owner, found.outcome == Keyring::Outcome::found ? details(found.data) : details("[]"));
+    // The keyring answers for the owner again: a name it refused follows now.
+    if (found.outcome == Keyring::Outcome::found && m_relabelLater.contains(owner) &&
+        !m_relabelling.contains(owner)) {
+        m_relabelling.insert(owner, m_relabelLater.value(owner));
+        sendRelabel(owner);
     }
     Known fresh;
     const QList<QString> ids = read->keys();
@@ -215,7 +225,7 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
     const QPointer<QObject> target(context);
     const FailureAnswer reply = [this, ticket, target, refusedDigest = digest(password),
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
-        if (failure) {
+        if (failure && !m_withdrawn.contains(ticket)) {
             const Unsaved save = m_saving.value(ticket);
             withdrawRefused(save.owner, save.credential);
             m_refused.append({save, refusedDigest});
@@ -281,7 +291,41 @@ void LoginVault::keptInKeyring(const QUuid& owner, const QByteArray& data) {
     });
 }
 
+QList<LoginVault::Unsaved> LoginVault::unsaved() const {
+    QList<Unsaved> saves;
+    for (auto save = m_saving.begin(); save != m_saving.end(); ++save)
+        if (!m_withdrawn.contains(save.key()))
+            saves.append(*save);
+    return saves;
+}
+
+QList<LoginVault::Unsaved> LoginVault::leftBehind() const {
+    QList<Unsaved> items;
+    for (auto item = m_leftBehind.begin(); item != m_leftBehind.end(); ++item)
+        if (!m_reachable || !m_reachable(item.key()))
+            items.append({item.key(), QUuid(), QString(), *item});
+    return items;
+}
+
+void LoginVault::removeLogin(const QUuid& owner, const QUuid& credential, const QString& ownerName,
+                             const QList<Credential>& credentials) {
+    if (!isSaving(owner, credential) && !hasPassword(owner, credential))
+        return;
+    for (auto save = m_saving.begin(); save != m_saving.end(); ++save)
+        if (save->owner == owner && save->credential == credential)
+            m_withdrawn.insert(save.key());
+    withdrawRefused(owner, credential);
+    m_names.insert(owner, ownerName);
+    ++m_cleaning;
+    // After the saves out for it: this write builds on what they left.
+    writeChanged(
+        owner, ownerName, credentials,
+        [credential](const Passwords& current) { return changed(credential, QString(), current); },
+        [this](std::optional<Vault::Failure>) { cleanedUp(); });
+}
+
 void LoginVault::finishSave(int ticket) {
+    m_withdrawn.remove(ticket);
     const QUuid owner = m_saving.take(ticket).owner;
     removeIfUnreachable(owner);
     notifySaved();
@@ -327,10 +371,14 @@ void LoginVault::removeIfUnreachable(const QUuid& owner) {
         return;
     m_stored.remove(owner);
     ++m_cleaning;
-    remove(owner, m_guard.get(), [this, owner](bool ok) {
-        // Kept (a locked keyring): tried again at the next chance.
-        if (!ok)
+    remove(owner, m_guard.get(), [this, owner, name = m_names.value(owner)](bool ok) {
+        // Kept (a locked keyring): tried again at the next chance, and named at the quit.
+        if (ok) {
+            m_leftBehind.remove(owner);
+        } else {
             m_stored.insert(owner);
+            m_leftBehind.insert(owner, name);
+        }
         cleanedUp();
     });
 }
@@ -349,14 +397,23 @@ void LoginVault::relabel(const QUuid& owner, const QString& ownerName) {
 void LoginVault::sendRelabel(const QUuid& owner) {
     ++m_cleaning;
     const QString name = m_relabelling.value(owner);
-    keyring().relabelLater(m_guard.get(), service(), idText(owner), label(name), [this, owner, name](bool) {
-        // Renamed again while this one was out: the newest name follows.
-        if (m_relabelling.value(owner) == name)
-            m_relabelling.remove(owner);
-        else
-            sendRelabel(owner);
-        cleanedUp();
-    });
+    keyring().relabelLater(m_guard.get(), service(), idText(owner), label(name),
+                           [this, owner, name](bool ok) {
+                               // Renamed again while this one was out: the newest name follows.
+                               if (m_relabelling.value(owner) == name) {
+                                   m_relabelling.remove(owner);
+                                   const auto known = m_cache.constFind(owner);
+                                   if (ok)
+                                       m_labelled.insert(owner, name);
+                                   if (ok || (known != m_cache.constEnd() && known->withPassword.isEmpty()))
+                                       m_relabelLater.remove(owner);
+                                   else
+                                       m_relabelLater.insert(owner, name);
+                               } else {
+                                   sendRelabel(owner);
+                               }
+                               cleanedUp();
+                           });
 }
 
 void LoginVault::rewrite(const QUuid& owner, const QString& ownerName, const QList<Credential>& credentials) {
@@ -365,6 +422,19 @@ void LoginVault::rewrite(const QUuid& owner, const QString& ownerName, const QLi
     const auto known = m_cache.constFind(owner);
     if (known == m_cache.constEnd() ? !m_reading.contains(owner) : known->withPassword.isEmpty())
         return;
+    // The item holds these details already: nothing to write, so nothing to unlock for it.
+    if (known != m_cache.constEnd() && m_details.contains(owner) && !m_relabelLater.contains(owner)) {
+        Passwords standIns;
+        for (const QString& id : known->withPassword)
+            standIns.insert(id, QStringLiteral("-"));
+        if (details(entriesJson(credentials, standIns)) == m_details.value(owner)) {
+            // Only read this run: its label is set without its secrets, so without a prompt.
+            if (!m_labelled.contains(owner))
+                relabel(owner, ownerName);
+            if (m_labelled.value(owner, ownerName) == ownerName)
+                return;
+        }
+    }
     m_names.insert(owner, ownerName);
     ++m_cleaning;
     writeChanged(owner, ownerName, credentials, holding,
@@ -384,7 +454,19 @@ LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential
     return {Write::Kind::store, data};
 }
 
+QByteArray LoginVault::details(const QByteArray& data) {
+    QJsonArray entries = QJsonDocument::fromJson(data).array();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QJsonObject entry = entries.at(i).toObject();
+        entry.insert(QStringLiteral("password"), QString());
+        entries.replace(i, entry);
+    }
+    return QJsonDocument(entries).toJson(QJsonDocument::Compact);
+}
+
 void LoginVault::removed(const QUuid& owner) {
+    m_details.insert(owner, details("[]"));
+    m_labelled.remove(owner);
     m_stored.remove(owner);
     m_cache.insert(owner, Known());
 }
@@ -407,8 +489,12 @@ std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QStrin
     case Write::Kind::store:
         break;
     }
-    if (!keyring().store(service(), idText(owner), label(ownerName), write.data))
+    if (!keyring().storeChecked(service(), idText(owner), label(ownerName), write.data))
         return Vault::Failure::noKey;
+    m_details.insert(owner, details(write.data));
+    m_relabelLater.remove(owner);
+    m_labelled.insert(owner, ownerName);
+    m_names.insert(owner, ownerName);
     m_stored.insert(owner);
     keptInKeyring(owner, write.data);
     return std::nullopt;
@@ -439,8 +525,11 @@ void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList
         return;
     case Write::Kind::store:
         keyring().storeLater(m_guard.get(), service(), idText(owner), label(ownerName), write.data,
-                             [this, owner, answer, data = write.data](bool ok) {
+                             [this, owner, ownerName, answer, data = write.data](bool ok) {
                                  if (ok) {
+                                     m_details.insert(owner, details(data));
+                                     m_relabelLater.remove(owner);
+                                     m_labelled.insert(owner, ownerName);
                                      m_stored.insert(owner);
                                      keptInKeyring(owner, data);
                                  }
@@ -474,6 +563,7 @@ void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
 
 void LoginVault::forget(const QUuid& owner) {
     m_denied.remove(owner);
+    m_missing.remove(owner);
     m_cache.remove(owner);
     // The read out may never answer (a quit dropped it, a prompt left open), or answer from
     // before the "Try again": whoever waits on it, a save among them, waits on a fresh one.
@@ -484,8 +574,14 @@ void LoginVault::forget(const QUuid& owner) {
 void LoginVault::clearCache() {
     m_cache.clear();
     m_denied.clear();
+    m_missing.clear();
+    m_details.clear();
+    m_withdrawn.clear();
+    m_leftBehind.clear();
     m_reading.clear();
     m_relabelling.clear();
+    m_relabelLater.clear();
+    m_labelled.clear();
     m_names.clear();
     m_saving.clear();
     m_refused.clear();

@@ -77,7 +77,7 @@ public:
         QString login;
         QString ownerName;
     };
-    QList<Unsaved> unsaved() const { return m_saving.values(); }
+    QList<Unsaved> unsaved() const;
     // Whether a typed password of this login is on its way to the keyring.
     bool isSaving(const QUuid& owner, const QUuid& credential) const;
     // The typed passwords the keyring refused and doesn't hold: one per login, the latest; a
@@ -86,7 +86,7 @@ public:
     QList<Unsaved> refused() const;
     // Items of owners no record keeps any more that the keyring still holds (it was locked or
     // refused their removal): the owner and its name, credential empty. The quit names them.
-    QList<Unsaved> leftBehind() const { return {}; }
+    QList<Unsaved> leftBehind() const;
     // Forgets the refusals (they were told where they happened).
     void clearRefused() { m_refused.clear(); }
     // Calls `done` on `context` once no save or clean-up of this vault is out (at once when none
@@ -107,6 +107,11 @@ public:
     // any such item once its save is answered. A launch removes nothing: only items this run
     // wrote are looked at, so no unlock prompt comes of it.
     void removeUnreachable(Reachable reachable);
+    // A login removed: its password leaves the owner's item, also one typed whose save is still
+    // out (that save is then no longer the user's question). Nothing is asked of the keyring for
+    // a login this run knows has no password.
+    void removeLogin(const QUuid& owner, const QUuid& credential, const QString& ownerName,
+                     const QList<Credential>& credentials);
 
     // Rewrites (or, with no password among `credentials`, deletes) the owner's item from the
     // cached passwords. Nothing is written for an owner without a cache entry; an owner whose
@@ -121,8 +126,8 @@ public:
     void remove(const QUuid& owner, QObject* context, Answer done);
 
     bool isDenied(const QUuid& owner) const { return m_denied.contains(owner); }
-    // The keyring's last call found no keyring at all (a denial then asked nobody).
-    bool isKeyringMissing() const { return keyring().isMissing(); }
+    // The owner's read found no keyring at all (its denial asked nobody).
+    bool isKeyringMissing(const QUuid& owner) const { return m_missing.contains(owner); }
     bool isCached(const QUuid& owner) const { return m_cache.contains(owner); }
     // "Try again": the next read asks the keyring again. Whoever waits on a read out for the owner
     // (a save among them) is answered by a fresh one.
@@ -191,6 +196,11 @@ private:
     Keyring* m_keyring;
     QHash<QUuid, Known> m_cache;
     QSet<QUuid> m_denied;
+    QSet<QUuid> m_missing;
+    // The item's entries as last read or written, passwords blanked: a rewrite that would write
+    // the same details asks nothing of the keyring (no unlock prompt for a tab left unchanged).
+    QHash<QUuid, QByteArray> m_details;
+    static QByteArray details(const QByteArray& data);
     // The answers waiting for an owner's read that is out; a read whose number is no longer the
     // owner's (forgotten meanwhile) answers no one.
     struct Reading {
@@ -201,11 +211,20 @@ private:
     int m_nextRead = 0;
     // The newest name asked for by relabel() of owners whose relabel is out.
     QHash<QUuid, QString> m_relabelling;
+    // Names the keyring refused as labels (its collection locked): sent again once it answers
+    // for the owner, and carried by the owner's next rewrite.
+    QHash<QUuid, QString> m_relabelLater;
+    // The name each owner's item was last written or relabelled with this run.
+    QHash<QUuid, QString> m_labelled;
     // The newest name each owner was given (a save, a rewrite, a relabel), for a write that
     // waited on a read meanwhile.
     QHash<QUuid, QString> m_names;
     // Saves out, by ticket (in the order started), and clean-ups out.
     QMap<int, Unsaved> m_saving;
+    // Saves out whose login was removed meanwhile: neither unsaved nor refused.
+    QSet<int> m_withdrawn;
+    // Owners out of reach whose item the keyring kept, with their names.
+    QHash<QUuid, QString> m_leftBehind;
     // A refusal keeps a digest of the refused text, not the text: enough to see it written later.
     struct Refusal {
         Unsaved save;

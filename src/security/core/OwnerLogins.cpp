@@ -72,6 +72,23 @@ std::optional<Record> ownerLoginsFilled(const Record& owner, std::optional<QList
     return filled;
 }
 
+// The owner's logins as stored, then those only undo or redo can bring back: the logins an item
+// rewrite keeps, so that no step back or forward returns a login without its password.
+QList<Credential> ownerLoginsWritten(const Store& store, LoginOwner kind, const QUuid& owner) {
+    QList<Credential> logins = OwnerLogins::stored(store.db(), kind, owner);
+    const auto add = [&](const Database& snapshot) {
+        for (const Credential& login : OwnerLogins::stored(snapshot, kind, owner))
+            if (!ownerLoginsHas(logins, login.id))
+                logins << login;
+    };
+    if (store.undoBase())
+        add(*store.undoBase());
+    for (const QList<Database>* history : {&store.undoStack(), &store.redoStack()})
+        for (const Database& snapshot : *history)
+            add(snapshot);
+    return logins;
+}
+
 } // namespace
 
 QList<Credential> OwnerLogins::stored(const Database& db, LoginOwner kind, const QUuid& owner) {
@@ -131,7 +148,7 @@ void OwnerLogins::leave(Store& store, LoginVault& vault, LoginOwner kind, const 
     const auto rewrite = [workspace, logins, kind, owner] {
         if (ownerLoginsExists(workspace->db(), kind, owner))
             logins->rewrite(owner, ownerName(workspace->db(), kind, owner),
-                            stored(workspace->db(), kind, owner));
+                            ownerLoginsWritten(*workspace, kind, owner));
     };
     if (kind != LoginOwner::project) {
         rewrite();
@@ -202,7 +219,6 @@ std::optional<QString> OwnerLogins::removalQuestion(const Database& db, LoginVau
 
 void OwnerLogins::remove(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
                          const QUuid& credential) {
-    const bool saved = vault.hasPassword(owner, credential);
     const bool removed = store.update([&](Database& db) {
         auto* field = ownerLoginsField(db, kind, owner);
         if (!field || !*field)
@@ -211,9 +227,9 @@ void OwnerLogins::remove(Store& store, LoginVault& vault, LoginOwner kind, const
         (*field)->removeIf([&](const Credential& c) { return c.id == credential; });
         return (*field)->size() != before;
     });
-    if (removed && saved)
-        vault.setPassword(QString(), credential, owner, ownerName(store.db(), kind, owner),
-                          stored(store.db(), kind, owner), &store, [](std::optional<Vault::Failure>) {});
+    if (removed)
+        vault.removeLogin(owner, credential, ownerName(store.db(), kind, owner),
+                          ownerLoginsWritten(store, kind, owner));
 }
 
 bool OwnerLogins::edit(Store& store, LoginOwner kind, const QUuid& owner, const QUuid& credential,
@@ -238,7 +254,7 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
                                SaveAnswer done) {
     Store* workspace = &store;
     const QString name = ownerName(store.db(), kind, owner);
-    const QList<Credential> logins = stored(store.db(), kind, owner);
+    const QList<Credential> logins = ownerLoginsWritten(store, kind, owner);
     const QString login = LoginVault::loginText(logins, credential);
     vault.setPassword(password, credential, owner, name, logins, &store,
                       [workspace, kind, owner, credential, login, name, target = QPointer<QObject>(context),

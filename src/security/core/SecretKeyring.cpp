@@ -28,6 +28,11 @@ const SecretSchema* secretKeyringSchema() {
     return &schema;
 }
 
+// Set once prompting stops: from then on no call reaches the keyring, so none can raise a prompt.
+// A prompt already open is left to its call: withdrawing it (libsecret's cancellable dismisses
+// it) makes GNOME Keyring's daemon abort, taking every application's keyring with it.
+std::atomic<bool> secretKeyringStopped = false;
+
 // Whether the last call found no keyring: one bus for the process, so one answer for it.
 std::atomic<bool> secretKeyringMissing = false;
 
@@ -46,7 +51,7 @@ bool secretKeyringAbsent(const GError* error) {
     return true;
 }
 
-// Any error counts as a refusal; the error itself is only noted for isMissing() and freed.
+// Any error counts as a refusal; the error itself is only noted as missing or not, and freed.
 bool secretKeyringFailed(GError* error) {
     secretKeyringMissing = error && secretKeyringAbsent(error);
     if (!error)
@@ -58,10 +63,12 @@ bool secretKeyringFailed(GError* error) {
 // The items for a service and account as the keyring lists them, locked ones too, without
 // unlocking anything (so without a prompt); none when the search itself failed.
 std::optional<GList*> secretKeyringItems(const QByteArray& service, const QByteArray& account) {
+    if (secretKeyringStopped)
+        return std::nullopt;
     GError* error = nullptr;
-    GList* found =
-        secret_password_search_sync(secretKeyringSchema(), SECRET_SEARCH_ALL, nullptr, &error, "service",
-                                    service.constData(), "account", account.constData(), nullptr);
+    GList* found = secret_password_search_sync(secretKeyringSchema(), SECRET_SEARCH_ALL,
+                                               nullptr, &error, "service",
+                                               service.constData(), "account", account.constData(), nullptr);
     if (secretKeyringFailed(error)) {
         g_list_free_full(found, g_object_unref);
         return std::nullopt;
@@ -83,16 +90,18 @@ bool secretKeyringHolds(const QByteArray& service, const QByteArray& account) {
 } // namespace
 
 Keyring::Found SecretKeyring::find(const QString& service, const QString& account) {
+    if (secretKeyringStopped)
+        return {Outcome::refused, {}, false};
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(secretKeyringSchema(), nullptr, &error, "service",
-                                                            serviceText.constData(), "account",
-                                                            accountText.constData(), nullptr);
+    SecretValue* value = secret_password_lookup_binary_sync(secretKeyringSchema(), nullptr,
+                                                            &error, "service", serviceText.constData(),
+                                                            "account", accountText.constData(), nullptr);
     if (secretKeyringFailed(error)) {
         if (value)
             secret_value_unref(value);
-        return {Outcome::refused, {}};
+        return {Outcome::refused, {}, secretKeyringMissing};
     }
     // No value and no error is also what a locked item gives when its unlock prompt was
     // dismissed: only an item that isn't there at all is "not found".
@@ -107,6 +116,8 @@ Keyring::Found SecretKeyring::find(const QString& service, const QString& accoun
 
 bool SecretKeyring::store(const QString& service, const QString& account, const QString& label,
                           const QByteArray& data) {
+    if (secretKeyringStopped)
+        return false;
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     const QByteArray labelText = label.toUtf8();
@@ -115,18 +126,21 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
     // An item with the same attributes is replaced, label included, so a service and account
     // never hold two items.
     const gboolean stored = secret_password_store_binary_sync(
-        secretKeyringSchema(), SECRET_COLLECTION_DEFAULT, labelText.constData(), value, nullptr, &error,
-        "service", serviceText.constData(), "account", accountText.constData(), nullptr);
+        secretKeyringSchema(), SECRET_COLLECTION_DEFAULT, labelText.constData(), value,
+        nullptr, &error, "service", serviceText.constData(), "account",
+        accountText.constData(), nullptr);
     secret_value_unref(value);
     return !secretKeyringFailed(error) && stored;
 }
 
 bool SecretKeyring::remove(const QString& service, const QString& account) {
+    if (secretKeyringStopped)
+        return false;
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     GError* error = nullptr;
-    secret_password_clear_sync(secretKeyringSchema(), nullptr, &error, "service", serviceText.constData(),
-                               "account", accountText.constData(), nullptr);
+    secret_password_clear_sync(secretKeyringSchema(), nullptr, &error, "service",
+                               serviceText.constData(), "account", accountText.constData(), nullptr);
     // A locked item whose prompt was dismissed is left in place with no error.
     return !secretKeyringFailed(error) && !secretKeyringHolds(serviceText, accountText);
 }
@@ -144,10 +158,6 @@ std::optional<QString> SecretKeyring::label(const QString& service, const QStrin
     }
     g_list_free_full(*found, g_object_unref);
     return label;
-}
-
-bool SecretKeyring::isMissing() const {
-    return secretKeyringMissing;
 }
 
 bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {
@@ -168,11 +178,15 @@ bool SecretKeyring::relabel(const QString& service, const QString& account, cons
         if (same)
             continue;
         GError* error = nullptr;
-        const gboolean set =
-            secret_item_set_label_sync(SECRET_ITEM(entry->data), text.constData(), nullptr, &error);
+        const gboolean set = secret_item_set_label_sync(SECRET_ITEM(entry->data), text.constData(),
+                                                        nullptr, &error);
         if (secretKeyringFailed(error) || !set)
             relabelled = false;
     }
     g_list_free_full(*found, g_object_unref);
     return relabelled;
+}
+
+void SecretKeyring::stopPrompting() {
+    secretKeyringStopped = true;
 }

@@ -12,5 +12,7 @@ public:
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
     bool relabel(const QString& service, const QString& account, const QString& label) override;
-    bool isMissing() const override;
+    // Later calls are refused at once, without asking the keyring; one already waiting on a
+    // prompt is left to it.
+    void stopPrompting() override;
 };

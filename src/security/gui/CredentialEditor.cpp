@@ -101,6 +101,13 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
     column->addWidget(row(QStringLiteral("Address"), address));
     m_link = new AppLink(QString(), this);
     m_linkRow = row(QString(), m_link);
+    // An address typed shows its link and open button in space kept for them: the rows below
+    // stay where the pointer aims while typing.
+    for (QWidget* shownWithAddress : {static_cast<QWidget*>(m_linkRow), static_cast<QWidget*>(m_open)}) {
+        QSizePolicy kept = shownWithAddress->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        shownWithAddress->setSizePolicy(kept);
+    }
     column->addWidget(m_linkRow);
     for (QAbstractButton* opener :
          {static_cast<QAbstractButton*>(m_open), static_cast<QAbstractButton*>(m_link)})
@@ -128,6 +135,8 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
         m_refused.reset();
     });
     connect(m_password, &LockedPasswordField::editingFinished, this, &CredentialEditor::commitPassword);
+    // Locked while typed in: what it shows follows the lock once the focus moved on.
+    connect(m_password, &LockedPasswordField::typingEnded, this, &CredentialEditor::showPasswordFromVault);
     column->addWidget(row(QStringLiteral("Password"), m_password));
     m_message = new FitLabel(QString(), this);
     m_message->setTextStyle(Theme::TextStyle::caption);
@@ -201,8 +210,14 @@ void CredentialEditor::showCredential(const Credential& credential) {
 void CredentialEditor::showPasswordFromVault() {
     // A row typed into (or open for typing) keeps its text: a placeholder there could be edited
     // and saved as the password.
-    if (m_pending || m_password->isAddingNew())
+    if (m_pending || m_password->isAddingNew() || m_password->isTyping())
         return;
+    // A password of this login typed in the row this one replaced is on its way: shown once it
+    // landed, never as an empty row open for a new one meanwhile.
+    if (m_vault.isSaving(m_owner, m_id)) {
+        m_vault.whenSaved(this, [this] { showPasswordFromVault(); });
+        return;
+    }
     // The answers come on this editor, and not at all once it is gone.
     if (m_lock.isUnlocked()) {
         m_vault.passwords(m_owner, this, [this](const std::optional<LoginVault::Passwords>& read) {

@@ -8,6 +8,7 @@
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -58,6 +59,7 @@ LockedPasswordField::LockedPasswordField(AdminLock& lock, SensitiveClipboard& cl
     m_field->setAccessibleName(QStringLiteral("Password"));
     m_field->setAlignment(Qt::AlignLeading);
     row->addWidget(m_field, 1, Qt::AlignVCenter);
+    m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_password = text;
         refresh();
@@ -121,7 +123,29 @@ QLineEdit* LockedPasswordField::field() const {
 }
 
 bool LockedPasswordField::isMasked() const {
-    return !m_lock.isUnlocked() && !m_password.isEmpty() && !m_addingNew;
+    return !m_lock.isUnlocked() && !m_password.isEmpty() && !m_addingNew && !isTyping();
+}
+
+bool LockedPasswordField::isTyping() const {
+    const QWidget* top = window();
+    return m_field->isVisibleTo(this) && top && top->focusWidget() == m_field;
+}
+
+bool LockedPasswordField::eventFilter(QObject* watched, QEvent* event) {
+    // The window losing the focus (a screen lock) leaves the field its window's focus: the keys
+    // come back to it.
+    if (watched == m_field && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isTyping())
+                    return;
+                refresh();
+                Q_EMIT typingEnded();
+            },
+            Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 bool LockedPasswordField::isRevealed() const {

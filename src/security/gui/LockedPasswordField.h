@@ -29,6 +29,9 @@ public:
     bool isWaiting() const;
 
     bool isMasked() const;
+    // The field has its window's focus: a lock closing meanwhile leaves it in place (masked as
+    // typed) until the focus moves on, so no key meant for it lands elsewhere.
+    bool isTyping() const;
     bool isRevealed() const;
     // The row was first shown empty and stays open for typing.
     bool isAddingNew() const { return m_addingNew; }
@@ -41,10 +44,13 @@ public:
 Q_SIGNALS:
     void passwordEdited(const QString& password);
     void editingFinished();
+    // The focus left the field for another one of its window.
+    void typingEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();

@@ -68,11 +68,20 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
 
     m_banner = new AdminLockBanner(lock);
     FormSection* top = m_form->addSection();
-    top->addRow(m_banner);
-    m_waiting = new FitLabel(QStringLiteral("Waiting for the keyring…"), this);
+    // The banner and, below it, the line of a wait, whose space is kept while hidden: the form
+    // doesn't move down when a wait begins.
+    auto* topRow = new QWidget;
+    auto* topColumn = new QVBoxLayout(topRow);
+    topColumn->setContentsMargins(0, 0, 0, 0);
+    topColumn->addWidget(m_banner);
+    m_waiting = new FitLabel(QStringLiteral("Waiting for the keyring…"), topRow);
     m_waiting->setColorRole(&Theme::secondary);
+    QSizePolicy kept = m_waiting->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_waiting->setSizePolicy(kept);
     m_waiting->hide();
-    top->addRow(m_waiting);
+    topColumn->addWidget(m_waiting);
+    top->addRow(topRow);
 
     m_notice = m_form->addSection();
     auto* notice = new QWidget;
@@ -155,6 +164,10 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
 
 LoginsView::~LoginsView() {
     disconnect(&m_store, nullptr, this, nullptr);
+    // The editors go after this body, moving the focus as they do: nothing here may hear it.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(&OffThread::shared(), nullptr, this, nullptr);
+    m_busy = false;
     if (m_onScreen)
         leave();
 }
@@ -185,7 +198,7 @@ void LoginsView::leave() {
 void LoginsView::showNotice() {
     const bool denied = m_vault.isDenied(m_owner);
     if (denied)
-        m_noticeText->setText(loginsViewNotice(m_kind, m_vault.isKeyringMissing()));
+        m_noticeText->setText(loginsViewNotice(m_kind, m_vault.isKeyringMissing(m_owner)));
     m_notice->setVisible(denied);
 }
 

@@ -68,6 +68,26 @@ private Q_SLOTS:
         QSettings().remove(QLatin1String(AdminLock::minutesKey));
     }
 
+    // A keyring that answers "stored" and keeps nothing: the record is read back, so no admin
+    // password counts as set and nothing unlocks on it.
+    void aRecordTheKeyringDoesNotHoldIsNotSet() {
+        auto lock = makeLock();
+        keyring.dropsWrites = true;
+        QVERIFY(!lock->setPassword(QStringLiteral("first one")));
+        QVERIFY(!lock->isUnlocked());
+        QVERIFY(keyring.items.isEmpty());
+        dialogs.newPasswords << AdminLockDialogs::NewPassword{QStringLiteral("second one"),
+                                                              QStringLiteral("second one")};
+        std::optional<bool> answered;
+        lock->promptNewPassword(QStringLiteral("Set"), QString(), [&](bool ok) { answered = ok; });
+        QTRY_VERIFY(answered);
+        QVERIFY(!*answered);
+        QVERIFY(!lock->isUnlocked());
+        keyring.dropsWrites = false;
+        QVERIFY(lock->setPassword(QStringLiteral("first one")));
+        QCOMPARE(keyring.items.size(), 1);
+    }
+
     void savingTwiceLeavesOneLabelledItem() {
         auto lock = makeLock();
         QVERIFY(!lock->isSet());

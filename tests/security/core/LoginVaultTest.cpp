@@ -56,6 +56,14 @@ struct RefusingKeyring : FakeKeyring {
     }
 };
 
+// Waits until no save or clean-up of the vault is out.
+bool settle(LoginVault& vault) {
+    QObject context;
+    bool settled = false;
+    vault.whenSaved(&context, [&] { settled = true; });
+    return QTest::qWaitFor([&] { return settled; }, 10000);
+}
+
 class LoginVaultTest : public QObject {
     Q_OBJECT
     RefusingKeyring keyring;
@@ -495,6 +503,164 @@ private Q_SLOTS:
         QCOMPARE(listed, refused);
         vault.clearRefused();
         QVERIFY(vault.refused().isEmpty());
+    }
+
+    // A keyring that answers a write as taken and keeps nothing (a locked KeePassXC database):
+    // the write is read back, so it counts as refused, and the item keeps what it held.
+    void aWriteTheKeyringDoesNotHoldIsRefused_data() {
+        QTest::addColumn<bool>("later"); // else the blocking call
+        QTest::newRow("blocking") << false;
+        QTest::newRow("later") << true;
+    }
+    void aWriteTheKeyringDoesNotHoldIsRefused() {
+        QFETCH(bool, later);
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
+        const QByteArray old = LoginVault::entriesJson(logins, {{idText(2), QStringLiteral("old")}});
+        keyring.items.insert({QStringLiteral("test-vault.client"), account}, {QString(), old});
+        keyring.dropsWrites = true;
+        LoginVault vault = clients();
+        QObject context;
+        std::optional<Vault::Failure> failure;
+        if (later) {
+            bool answered = false;
+            vault.setPassword(QStringLiteral("new"), testId(102), owner, QStringLiteral("Acme"), logins,
+                              &context, [&](std::optional<Vault::Failure> answer) {
+                                  failure = answer;
+                                  answered = true;
+                              });
+            QTRY_VERIFY(answered);
+        } else {
+            failure =
+                vault.setPassword(QStringLiteral("new"), testId(102), owner, QStringLiteral("Acme"), logins);
+        }
+        QVERIFY(failure);
+        QCOMPARE(*vault.password(owner, testId(102)), QStringLiteral("old"));
+        if (later) {
+            QCOMPARE(vault.refused().size(), 1);
+            QCOMPARE(vault.refused().first().login, QStringLiteral("Mail host"));
+        }
+        keyring.dropsWrites = false;
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("new"), testId(102), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(2)),
+                 QStringLiteral("new"));
+    }
+
+    // A login removed while its typed password's save waits on the keyring: the item ends
+    // without it, and the save is no longer among what the quit asks about.
+    void aLoginRemovedWhileItsSaveWaitsLeavesNoPassword() {
+        const Credential kept = login(1, CredentialKind::webHost);
+        const Credential removed = login(2, CredentialKind::mailHost);
+        keyring.items.insert(
+            {QStringLiteral("test-vault.client"), account},
+            {QString(), LoginVault::entriesJson({kept}, {{idText(1), QStringLiteral("kept")}})});
+        LoginVault vault = clients();
+        QObject context;
+        keyring.hold();
+        vault.setPassword(QStringLiteral("typed"), removed.id, owner, QStringLiteral("Acme"), {kept, removed},
+                          &context, [](std::optional<Vault::Failure>) {});
+        QCOMPARE(vault.unsaved().size(), 1);
+        vault.removeLogin(owner, removed.id, QStringLiteral("Acme"), {kept});
+        QVERIFY(vault.unsaved().isEmpty());
+        keyring.release();
+        QVERIFY(settle(vault));
+        const LoginVault::Passwords held = *LoginVault::readEntries(keyring.items.first().data);
+        QCOMPARE(held, (LoginVault::Passwords{{idText(1), QStringLiteral("kept")}}));
+        QVERIFY(vault.refused().isEmpty());
+    }
+
+    // An owner out of reach whose item the keyring kept (locked) is named until its item goes,
+    // which it does at the next chance once the keyring lets it.
+    void anItemTheKeyringKeptIsLeftBehindUntilRemoved() {
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        LoginVault vault = clients();
+        QObject context;
+        QVERIFY(!vault.setPassword(QStringLiteral("pw"), testId(101), owner, QStringLiteral("Acme"), logins));
+        QVERIFY(vault.leftBehind().isEmpty());
+        keyring.locked = true;
+        vault.removeUnreachable([](const QUuid&) { return false; });
+        QVERIFY(settle(vault));
+        QCOMPARE(vault.leftBehind().size(), 1);
+        QCOMPARE(vault.leftBehind().first().owner, owner);
+        QCOMPARE(vault.leftBehind().first().ownerName, QStringLiteral("Acme"));
+        QCOMPARE(keyring.items.size(), 1);
+        keyring.locked = false;
+        vault.removeUnreachable([](const QUuid&) { return false; });
+        QVERIFY(settle(vault));
+        QVERIFY(keyring.items.isEmpty());
+        QVERIFY(vault.leftBehind().isEmpty());
+    }
+
+    // Leaving a tab whose logins didn't change asks nothing of a locked keyring (no prompt);
+    // a change is written, and a name the locked keyring refused goes with the next write.
+    void aRewriteAsksTheKeyringOnlyForAChange() {
+        QList<Credential> logins{login(1, CredentialKind::webHost, QStringLiteral("Krystal"))};
+        LoginVault vault = clients();
+        QObject context;
+        QVERIFY(!vault.setPassword(QStringLiteral("pw"), testId(101), owner, QStringLiteral("Acme"), logins));
+        vault.dropPasswords();
+        keyring.locked = true;
+        const int calls = keyring.finds + keyring.stores;
+        vault.rewrite(owner, QStringLiteral("Acme"), logins);
+        vault.relabel(owner, QStringLiteral("Acme Ltd"));
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.finds + keyring.stores, calls);
+        QCOMPARE(keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme"));
+        keyring.locked = false;
+        vault.rewrite(owner, QStringLiteral("Acme Ltd"), logins);
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme Ltd"));
+        const int written = keyring.stores;
+        logins.first().notes = QStringLiteral("PIN hint");
+        vault.rewrite(owner, QStringLiteral("Acme Ltd"), logins);
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.stores, written + 1);
+        QVERIFY(keyring.items.first().data.contains("PIN hint"));
+        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)), QStringLiteral("pw"));
+    }
+
+    // The quit's last second: no call after it reaches the keyring, and one already waiting on a
+    // prompt is left with it (withdrawing it brings GNOME Keyring's daemon down).
+    void stoppedPromptingStartsNoCall() {
+        LoginVault vault = clients();
+        QObject context;
+        keyring.items.insert({vault.service(), LoginVault::idText(owner)},
+                             {QStringLiteral("Tamrel Studio – Acme"), "[]"});
+        keyring.hold();
+        std::optional<std::optional<LoginVault::Passwords>> read;
+        vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> answer) { read = answer; });
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        keyring.stopPrompting();
+        QVERIFY(keyring.promptingStopped());
+        // Refused at once, though the keyring is held: it never got the call.
+        QCOMPARE(vault.passwords(QUuid::createUuid()), std::nullopt);
+        QTest::qWait(50);
+        QVERIFY(!read);
+        keyring.release();
+        QTRY_VERIFY(read);
+    }
+
+    // A rewrite asked while the owner's read is out waits for it and writes the new details
+    // beside the passwords read, none lost.
+    void aRewriteAskedWhileAReadIsOutKeepsThePasswords() {
+        QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
+        keyring.items.insert(
+            {QStringLiteral("test-vault.client"), account},
+            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("one")},
+                                                         {idText(2), QStringLiteral("two")}})});
+        LoginVault vault = clients();
+        QObject context;
+        keyring.hold();
+        vault.survey(owner, &context, [](bool) {});
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        logins[1].notes = QStringLiteral("PIN hint");
+        vault.rewrite(owner, QStringLiteral("Acme"), logins);
+        keyring.release();
+        QVERIFY(settle(vault));
+        const QByteArray data = keyring.items.first().data;
+        QVERIFY(data.contains("PIN hint"));
+        QCOMPARE(*LoginVault::readEntries(data), (LoginVault::Passwords{{idText(1), QStringLiteral("one")},
+                                                                        {idText(2), QStringLiteral("two")}}));
     }
 
     void vaultsNeverCross() {

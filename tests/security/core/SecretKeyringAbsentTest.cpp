@@ -19,11 +19,11 @@ private Q_SLOTS:
         QCOMPARE(int(keyring.find(QStringLiteral("s"), QStringLiteral("a")).outcome),
                  int(Keyring::Outcome::refused));
         QVERIFY(!keyring.store(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("label"), "data"));
-        QCOMPARE(int(keyring.find(QStringLiteral("s"), QStringLiteral("a")).outcome),
-                 int(Keyring::Outcome::refused));
+        const Keyring::Found found = keyring.find(QStringLiteral("s"), QStringLiteral("a"));
+        QCOMPARE(int(found.outcome), int(Keyring::Outcome::refused));
         QVERIFY(!keyring.remove(QStringLiteral("s"), QStringLiteral("a")));
         // No service to ask: named as missing, not as a refusal someone made.
-        QVERIFY(keyring.isMissing());
+        QVERIFY(found.missing);
     }
 };
 

@@ -5,6 +5,8 @@
 #include "security/core/SecretKeyring.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -94,9 +96,12 @@ private Q_SLOTS:
 
         // The unlock prompt finds no prompter and is dismissed: no value and no error from
         // libsecret, which must not read as an empty keyring.
-        QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::refused));
-        QVERIFY(!keyring.isMissing()); // refused by a keyring that is there
+        const Keyring::Found found = keyring.find(service, account);
+        QCOMPARE(int(found.outcome), int(Keyring::Outcome::refused));
+        QVERIFY(!found.missing); // refused by a keyring that is there
         QVERIFY(!keyring.remove(service, account));
+        // A write it can't be seen to hold is no write.
+        QVERIFY(!keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), "changed"));
         QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme")));
         // A locked item keeps its label rather than prompting for the change.
         QVERIFY(!keyring.relabel(service, account, QStringLiteral("Tamrel Studio – Acme Ltd")));
@@ -157,6 +162,27 @@ private Q_SLOTS:
         QCoreApplication::exec();
         qt_call_post_routines();
         std::exit(0);
+    }
+
+    // The quit's last second with an unlock prompt open: no later call reaches the keyring, and the
+    // prompt is left to its call (withdrawing it makes GNOME Keyring's daemon abort). Last: nothing
+    // asks after it.
+    void stoppedPromptingStartsNoCall() {
+        PrivateKeyring::SilentPrompter prompter;
+        QVERIFY(prompter.isServing());
+        QObject context;
+        std::optional<Keyring::Found> found;
+        keyring.findLater(&context, service, account, [&](const Keyring::Found& answer) { found = answer; });
+        QTest::qWait(500);
+        QVERIFY(!found); // the prompt is open
+        keyring.stopPrompting();
+        QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::refused));
+        QVERIFY(!keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), "later"));
+        // The prompt is left to its call, and the keyring's daemon to the desktop.
+        QTest::qWait(300);
+        QVERIFY(!found);
+        const QDBusReply<QStringList> names = QDBusConnection::sessionBus().interface()->registeredServiceNames();
+        QVERIFY(names.value().contains(QStringLiteral("org.freedesktop.secrets")));
     }
 };
 

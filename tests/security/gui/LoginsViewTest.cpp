@@ -1,3 +1,4 @@
+#include "AlertScript.h"
 #include "Answered.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
@@ -6,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "app/gui/Themes.h"
+#include "security/core/LockTriggers.h"
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
 #include "security/core/SensitiveClipboard.h"
@@ -18,7 +20,9 @@
 #include "ui/gui/SymbolView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSemaphore>
@@ -197,6 +201,236 @@ private Q_SLOTS:
         QCOMPARE(*fixture.clients.password(clientId, view->editors().at(1)->credentialId()),
                  QStringLiteral("typed-1"));
         QVERIFY(fixture.scripted.dialogs.asked.isEmpty());
+    }
+
+    // A lock closing while a password is typed (the screensaver, logind, the auto-lock) leaves
+    // the focus in the field: the rest of the password goes there, no half of it is saved and
+    // nothing lands in the notes.
+    void aLockWhileTypingKeepsTheKeysInThePassword_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addRow("screensaver") << QStringLiteral("screensaver");
+        QTest::addRow("logind") << QStringLiteral("logind");
+        QTest::addRow("auto-lock") << QStringLiteral("auto");
+    }
+    void aLockWhileTypingKeepsTheKeysInThePassword() {
+        QFETCH(QString, source);
+        Credential webHost = Credential::create(CredentialKind::webHost);
+        webHost.notes = QStringLiteral("cPanel");
+        Fixture fixture(QList<Credential>{webHost});
+        fixture.scripted.keyring.items.insert(
+            {QStringLiteral("test-vault.client"), idText(clientId)},
+            {QString(),
+             LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("OldPass")}})});
+        AdminLock& lock = fixture.scripted.lock;
+        QVERIFY(lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(lock.unlock(QStringLiteral("admin pass")));
+        // As the program wires them: the buses' triggers lock, and a lock drops the texts.
+        LockTriggers triggers(QDBusConnection(QStringLiteral("none")),
+                              QDBusConnection(QStringLiteral("none")));
+        QObject::connect(&triggers, &LockTriggers::lockRequested, &lock, &AdminLock::lock);
+        QObject::connect(&lock, &AdminLock::changed, &lock,
+                         [&] { fixture.clients.setKeepsTexts(lock.isUnlocked()); });
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        CredentialEditor* editor = view->editors().first();
+        QLineEdit* field = editor->passwordField()->field();
+        QCOMPARE(field->text(), QStringLiteral("OldPass"));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NewPass"));
+        if (source == u"screensaver") {
+            QVERIFY(QMetaObject::invokeMethod(&triggers, "screenSaverChanged", Q_ARG(bool, true)));
+        } else if (source == u"logind") {
+            QVERIFY(QMetaObject::invokeMethod(&triggers, "sessionLocked"));
+        } else {
+            lock.setMinuteLength(std::chrono::milliseconds(1));
+            lock.scheduleLock();
+            QTRY_VERIFY(!lock.isUnlocked());
+        }
+        QVERIFY(!lock.isUnlocked());
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("word-1"));
+        QVERIFY(Answered::settle());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId).value(idText(webHost.id)),
+                 QStringLiteral("OldPass"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(Answered::settle());
+        QCOMPARE(fixture.store.db().clients.byId(clientId)->credentials->first().notes,
+                 QStringLiteral("cPanel"));
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId).value(idText(webHost.id)),
+                 QStringLiteral("NewPassword-1"));
+        QVERIFY(editor->passwordField()->isMasked());
+        QVERIFY(!editor->passwordField()->field()->isVisible());
+    }
+
+    // A login removed while its typed password waits on the keyring: the keyring ends without
+    // that password, under no id at all.
+    void aLoginRemovedRightAfterTypingLeavesNoPassword() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::project);
+        CredentialEditor* editor = view->editors().first();
+        const QUuid removed = editor->credentialId();
+        {
+            Held held(fixture.scripted.keyring);
+            QTest::keyClicks(editor->passwordField()->field(), QStringLiteral("typed"));
+            Q_EMIT editor->passwordField()->field()->editingFinished();
+            AlertScript alerts({QStringLiteral("Remove")}); // it has a password on its way
+            editor->removeButton()->click();
+            QTRY_VERIFY(OwnerLogins::stored(fixture.store.db(), LoginOwner::project, projectId).isEmpty());
+            QVERIFY(fixture.projects.unsaved().isEmpty());
+        }
+        QVERIFY(Answered::settle());
+        QVERIFY(
+            !itemEntries(fixture.scripted.keyring, fixture.projects, projectId).contains(idText(removed)));
+        QVERIFY(fixture.projects.refused().isEmpty());
+    }
+
+    // "Add login", a password, undo, another tab, redo: the login comes back with its password.
+    void anUndoneLoginKeepsItsPasswordForRedo() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::project);
+        view->addButton()->click();
+        QVERIFY(Answered::settle());
+        CredentialEditor* added = view->editors().last();
+        const QUuid id = added->credentialId();
+        QTest::keyClicks(added->passwordField()->field(), QStringLiteral("redo-me"));
+        Q_EMIT added->passwordField()->field()->editingFinished();
+        QVERIFY(Answered::settle());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.projects, projectId).value(idText(id)),
+                 QStringLiteral("redo-me"));
+        fixture.store.undo();
+        view->hide(); // another tab
+        QVERIFY(Answered::settle());
+        fixture.store.redo();
+        view->show();
+        QVERIFY(Answered::settle());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.projects, projectId).value(idText(id)),
+                 QStringLiteral("redo-me"));
+        QCOMPARE(*fixture.projects.password(projectId, id), QStringLiteral("redo-me"));
+    }
+
+    // The tab goes with the focus in a password field while a save holds the keyring lane and
+    // the wait shows: nothing it held is reached as it goes.
+    void theTabGoesWithTheFocusInsideDuringAWait() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        Held held(fixture.scripted.keyring);
+        LockedPasswordField* first = view->editors().at(0)->passwordField();
+        LockedPasswordField* second = view->editors().at(1)->passwordField();
+        first->field()->setFocus();
+        QTest::keyClicks(first->field(), QStringLiteral("one"));
+        QTest::mouseClick(second->field(), Qt::LeftButton);
+        QTest::keyClicks(second->field(), QStringLiteral("two"));
+        QTRY_VERIFY(view->isWaiting());
+        QVERIFY(second->field()->hasFocus());
+        view.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // Typing an address shows its link in space kept for it, and a wait shows its line in
+    // place: the fields below stay under the pointer.
+    void nothingMovesWhileTyping() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        CredentialEditor* editor = view->editors().first();
+        const auto places = [&] {
+            QCoreApplication::processEvents();
+            QList<QPoint> at;
+            for (QWidget* field : {static_cast<QWidget*>(editor->usernameField()),
+                                   static_cast<QWidget*>(editor->passwordField()->field()),
+                                   static_cast<QWidget*>(view->editors().at(1)->nameField())})
+                at << field->mapTo(view.get(), QPoint(0, 0));
+            return at;
+        };
+        const QList<QPoint> before = places();
+        editor->urlField()->setFocus();
+        QTest::keyClicks(editor->urlField(), QStringLiteral("my.krystal.uk"));
+        QVERIFY(editor->link()->isVisible());
+        QCOMPARE(places(), before);
+        Held held(fixture.scripted.keyring);
+        view->editors().at(1)->passwordField()->field()->setFocus();
+        QTest::keyClicks(view->editors().at(1)->passwordField()->field(), QStringLiteral("pw"));
+        Q_EMIT view->editors().at(1)->passwordField()->field()->editingFinished();
+        QTest::qWait(400);
+        QVERIFY(view->isWaiting());
+        QCOMPARE(places(), before);
+    }
+
+    // A password typed again after the keyring refused one is the one it holds, and the row's
+    // sentence goes.
+    void typingAfterARefusalStoresTheNewPassword() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::client);
+        CredentialEditor* editor = view->editors().first();
+        QLineEdit* field = editor->passwordField()->field();
+        fixture.scripted.keyring.dropsWrites = true;
+        QTest::keyClicks(field, QStringLiteral("first"));
+        Q_EMIT field->editingFinished();
+        QVERIFY(Answered::settle());
+        QCOMPARE(editor->message(),
+                 QStringLiteral("The password couldn't be saved because the keyring wasn't "
+                                "available. It hasn't been stored."));
+        QCOMPARE(fixture.clients.refused().size(), 1);
+        fixture.scripted.keyring.dropsWrites = false;
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("second"));
+        Q_EMIT field->editingFinished();
+        QVERIFY(Answered::settle());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
+                     .value(idText(editor->credentialId())),
+                 QStringLiteral("second"));
+        QCOMPARE(editor->message(), QString());
+        QVERIFY(fixture.clients.refused().isEmpty());
+    }
+
+    // Tab out of a password while the keyring waits: the next field takes the keys, and the
+    // password is stored once the keyring answers.
+    void tabOutDuringAWaitStoresThePassword() {
+        Fixture fixture;
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        CredentialEditor* editor = view->editors().first();
+        {
+            Held held(fixture.scripted.keyring);
+            editor->passwordField()->field()->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("waited"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_VERIFY(view->isWaiting());
+            QWidget* next = QApplication::focusWidget();
+            QVERIFY(next != editor->passwordField()->field());
+            QTest::keyClicks(next, QStringLiteral("note"));
+            QVERIFY(!editor->passwordField()->field()->text().contains(QStringLiteral("note")));
+        }
+        QVERIFY(Answered::settle());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
+                     .value(idText(editor->credentialId())),
+                 QStringLiteral("waited"));
+    }
+
+    // "Add login" right after typing a password, the admin lock closed: the rebuilt row shows
+    // the saved password masked, not an empty row open for a new one.
+    void aPasswordJustSavedShowsAfterAddingALogin() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        fixture.clients.setKeepsTexts(false);
+        auto view = fixture.show(LoginOwner::client);
+        const QUuid id = view->editors().first()->credentialId();
+        {
+            Held held(fixture.scripted.keyring);
+            QTest::keyClicks(view->editors().first()->passwordField()->field(), QStringLiteral("abc"));
+            view->addButton()->click();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(Answered::settle());
+        CredentialEditor* editor = view->editors().first();
+        QCOMPARE(editor->credentialId(), id);
+        QVERIFY(editor->passwordField()->isMasked());
+        QVERIFY(!editor->passwordField()->isAddingNew());
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        QCOMPARE(*fixture.clients.password(clientId, id), QStringLiteral("abc"));
     }
 
     void aRefusedItemShowsTheNoticeUntilTriedAgain_data() {
