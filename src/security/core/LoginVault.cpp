@@ -56,11 +56,60 @@ QString LoginVault::idText(const QUuid& id) {
     return loginVaultIdText(id);
 }
 
+bool LoginVault::OwnerState::isEmpty() const {
+    return !known && !denied && !missing && !details && !reading && !relabelling && !relabelLater &&
+           !labelled && !name && !leftBehind && !stored;
+}
+
+LoginVault::OwnerState& LoginVault::state(const QUuid& owner) {
+    return m_owners[owner];
+}
+
+LoginVault::OwnerState* LoginVault::stateIfAny(const QUuid& owner) {
+    const auto found = m_owners.find(owner);
+    return found == m_owners.end() ? nullptr : &*found;
+}
+
+const LoginVault::OwnerState* LoginVault::stateIfAny(const QUuid& owner) const {
+    const auto found = m_owners.constFind(owner);
+    return found == m_owners.constEnd() ? nullptr : &*found;
+}
+
+void LoginVault::settle(const QUuid& owner) {
+    const auto found = m_owners.find(owner);
+    if (found != m_owners.end() && found->isEmpty())
+        m_owners.erase(found);
+}
+
+const LoginVault::Known* LoginVault::cached(const QUuid& owner) const {
+    const OwnerState* record = stateIfAny(owner);
+    return record && record->known ? &*record->known : nullptr;
+}
+
+LoginVault::Known LoginVault::cachedOrNone(const QUuid& owner) const {
+    const Known* known = cached(owner);
+    return known ? *known : Known();
+}
+
+bool LoginVault::isDenied(const QUuid& owner) const {
+    const OwnerState* record = stateIfAny(owner);
+    return record && record->denied;
+}
+
+bool LoginVault::isKeyringMissing(const QUuid& owner) const {
+    const OwnerState* record = stateIfAny(owner);
+    return record && record->missing;
+}
+
+bool LoginVault::isCached(const QUuid& owner) const {
+    return cached(owner) != nullptr;
+}
+
 std::optional<std::optional<LoginVault::Passwords>> LoginVault::known(const QUuid& owner) const {
-    const auto known = m_cache.constFind(owner);
-    if (known != m_cache.constEnd() && !known->textsDropped)
+    const Known* known = cached(owner);
+    if (known && !known->textsDropped)
         return std::optional<Passwords>(known->passwords);
-    if (m_denied.contains(owner))
+    if (isDenied(owner))
         return std::optional<Passwords>();
     return std::nullopt;
 }
@@ -78,17 +127,18 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
         read = readEntries(found.data);
     // Refused, or data that can't be read: a later write would lose what it holds.
     if (!read) {
-        m_denied.insert(owner);
+        OwnerState& record = state(owner);
+        record.denied = true;
         if (found.missing)
-            m_missing.insert(owner);
+            record.missing = true;
         return std::nullopt;
     }
-    m_missing.remove(owner);
-    m_details.insert(owner, found.outcome == Keyring::Outcome::found ? details(found.data) : details("[]"));
+    OwnerState& record = state(owner);
+    record.missing = false;
+    record.details = found.outcome == Keyring::Outcome::found ? details(found.data) : details("[]");
     // The keyring answers for the owner again: a name it refused follows now.
-    if (found.outcome == Keyring::Outcome::found && m_relabelLater.contains(owner) &&
-        !m_relabelling.contains(owner)) {
-        m_relabelling.insert(owner, m_relabelLater.value(owner));
+    if (found.outcome == Keyring::Outcome::found && record.relabelLater && !record.relabelling) {
+        record.relabelling = record.relabelLater;
         sendRelabel(owner);
     }
     Known fresh;
@@ -98,7 +148,7 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
         fresh.passwords = *read;
     else
         fresh.textsDropped = true;
-    m_cache.insert(owner, fresh);
+    state(owner).known = fresh;
     return read;
 }
 
@@ -115,39 +165,46 @@ void LoginVault::passwords(const QUuid& owner, QObject* context, PasswordsAnswer
     }
     // One read per owner at a time: every screen asking meanwhile gets its answer (one unlock
     // prompt, not one per login).
-    QList<PasswordsAnswer>& waiting = m_reading[owner].answers;
-    waiting.append(
+    std::optional<Reading>& reading = state(owner).reading;
+    if (!reading)
+        reading.emplace();
+    reading->answers.append(
         [target = QPointer<QObject>(context), done = std::move(done)](std::optional<Passwords> read) {
             if (target)
                 done(std::move(read));
         });
-    if (waiting.size() == 1)
+    if (reading->answers.size() == 1)
         startRead(owner);
 }
 
 void LoginVault::startRead(const QUuid& owner) {
     const int number = ++m_nextRead;
-    m_reading[owner].read = number;
-    keyring().findLater(m_guard.get(), service(), idText(owner),
-                        [this, owner, number](const Keyring::Found& found) {
-                            // Forgotten meanwhile: a fresh read answers its waiters.
-                            const auto reading = m_reading.constFind(owner);
-                            if (reading == m_reading.constEnd() || reading->read != number)
-                                return;
-                            const std::optional<Passwords> read = taken(owner, found);
-                            for (const PasswordsAnswer& answer : m_reading.take(owner).answers)
-                                answer(read);
-                        });
+    std::optional<Reading>& reading = state(owner).reading;
+    if (!reading)
+        reading.emplace();
+    reading->read = number;
+    keyring().findLater(
+        m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
+            // Forgotten meanwhile: a fresh read answers its waiters.
+            const OwnerState* record = stateIfAny(owner);
+            if (!record || !record->reading || record->reading->read != number)
+                return;
+            const std::optional<Passwords> read = taken(owner, found);
+            const Reading answered = std::exchange(state(owner).reading, std::nullopt).value_or(Reading());
+            settle(owner);
+            for (const PasswordsAnswer& answer : answered.answers)
+                answer(read);
+        });
 }
 
 bool LoginVault::survey(const QUuid& owner) {
-    if (m_cache.contains(owner))
+    if (isCached(owner))
         return true;
     return passwords(owner).has_value();
 }
 
 void LoginVault::survey(const QUuid& owner, QObject* context, Answer done) {
-    if (m_cache.contains(owner)) {
+    if (isCached(owner)) {
         done(true);
         return;
     }
@@ -163,8 +220,8 @@ std::optional<QString> LoginVault::password(const QUuid& owner, const QUuid& cre
 }
 
 bool LoginVault::hasPassword(const QUuid& owner, const QUuid& credential) const {
-    const auto known = m_cache.constFind(owner);
-    return known != m_cache.constEnd() && known->withPassword.contains(idText(credential));
+    const Known* known = cached(owner);
+    return known && known->withPassword.contains(idText(credential));
 }
 
 LoginVault::Known LoginVault::holding(const Passwords& passwords) {
@@ -188,16 +245,18 @@ LoginVault::Known LoginVault::changed(const QUuid& credential, const QString& pa
 void LoginVault::written(const QUuid& owner, const Known& before, const Known& next, bool failed) {
     // Only what the keyring took is shown as saved.
     if (failed) {
-        if (m_cache.value(owner) == next)
-            m_cache.insert(owner, before);
+        OwnerState& record = state(owner);
+        if (record.known.value_or(Known()) == next)
+            record.known = before;
         else
-            m_cache.remove(owner);
+            record.known.reset();
     }
-    if (!m_keepsTexts && m_cache.contains(owner)) {
-        Known& known = m_cache[owner];
-        known.passwords.clear();
-        known.textsDropped = true;
+    OwnerState* record = stateIfAny(owner);
+    if (!m_keepsTexts && record && record->known) {
+        record->known->passwords.clear();
+        record->known->textsDropped = true;
     }
+    settle(owner);
 }
 
 std::optional<Vault::Failure> LoginVault::setPassword(const QString& password, const QUuid& credential,
@@ -206,9 +265,9 @@ std::optional<Vault::Failure> LoginVault::setPassword(const QString& password, c
     const std::optional<Passwords> current = passwords(owner);
     if (!current)
         return Vault::Failure::noKey;
-    const Known before = m_cache.value(owner);
+    const Known before = cachedOrNone(owner);
     const Known next = changed(credential, password, *current);
-    m_cache.insert(owner, next);
+    state(owner).known = next;
     const std::optional<Vault::Failure> failure = write(owner, ownerName, credentials);
     written(owner, before, next, failure.has_value());
     return failure;
@@ -221,7 +280,7 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
     // This save decides what the login holds: an earlier refusal of it is no longer the question.
     withdrawRefused(owner, credential);
     m_saving.insert(ticket, {owner, credential, loginText(credentials, credential), ownerName});
-    m_names.insert(owner, ownerName);
+    state(owner).name = ownerName;
     const QPointer<QObject> target(context);
     const FailureAnswer reply = [this, ticket, target, refusedDigest = digest(password),
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
@@ -252,11 +311,12 @@ void LoginVault::writeChanged(const QUuid& owner, const QString& ownerName,
         // answered before this one (from the same read) are in it.
         const auto held = known(owner);
         const Passwords current = held && *held ? **held : *read;
-        const Known before = m_cache.value(owner);
+        const Known before = cachedOrNone(owner);
         const Known next = change(current);
-        m_cache.insert(owner, next);
+        OwnerState& record = state(owner);
+        record.known = next;
         // Renamed while the read was out: the label takes the newest name.
-        write(owner, m_names.value(owner, ownerName), credentials, m_guard.get(),
+        write(owner, record.name.value_or(ownerName), credentials, m_guard.get(),
               [=, this](std::optional<Vault::Failure> failure) {
                   written(owner, before, next, failure.has_value());
                   done(failure);
@@ -301,9 +361,9 @@ QList<LoginVault::Unsaved> LoginVault::unsaved() const {
 
 QList<LoginVault::Unsaved> LoginVault::leftBehind() const {
     QList<Unsaved> items;
-    for (auto item = m_leftBehind.begin(); item != m_leftBehind.end(); ++item)
-        if (!m_reachable || !m_reachable(item.key()))
-            items.append({item.key(), QUuid(), QString(), *item});
+    for (auto item = m_owners.begin(); item != m_owners.end(); ++item)
+        if (item->leftBehind && (!m_reachable || !m_reachable(item.key())))
+            items.append({item.key(), QUuid(), QString(), *item->leftBehind});
     return items;
 }
 
@@ -315,7 +375,7 @@ void LoginVault::removeLogin(const QUuid& owner, const QUuid& credential, const 
         if (save->owner == owner && save->credential == credential)
             m_withdrawn.insert(save.key());
     withdrawRefused(owner, credential);
-    m_names.insert(owner, ownerName);
+    state(owner).name = ownerName;
     ++m_cleaning;
     // After the saves out for it: this write builds on what they left.
     writeChanged(
@@ -362,53 +422,66 @@ bool LoginVault::isSaving(const QUuid& owner, const QUuid& credential) const {
 
 void LoginVault::removeUnreachable(Reachable reachable) {
     m_reachable = std::move(reachable);
-    for (const QUuid& owner : QSet<QUuid>(m_stored))
+    QList<QUuid> stored;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if (record->stored)
+            stored.append(record.key());
+    for (const QUuid& owner : stored)
         removeIfUnreachable(owner);
 }
 
 void LoginVault::removeIfUnreachable(const QUuid& owner) {
-    if (!m_reachable || !m_stored.contains(owner) || isSaving(owner) || m_reachable(owner))
+    const OwnerState* stored = stateIfAny(owner);
+    if (!m_reachable || !stored || !stored->stored || isSaving(owner) || m_reachable(owner))
         return;
-    m_stored.remove(owner);
+    OwnerState& record = state(owner);
+    record.stored = false;
+    const QString name = record.name.value_or(QString());
+    settle(owner);
     ++m_cleaning;
-    remove(owner, m_guard.get(), [this, owner, name = m_names.value(owner)](bool ok) {
+    remove(owner, m_guard.get(), [this, owner, name](bool ok) {
         // Kept (a locked keyring): tried again at the next chance, and named at the quit.
         if (ok) {
-            m_leftBehind.remove(owner);
+            if (OwnerState* gone = stateIfAny(owner))
+                gone->leftBehind.reset();
         } else {
-            m_stored.insert(owner);
-            m_leftBehind.insert(owner, name);
+            OwnerState& kept = state(owner);
+            kept.stored = true;
+            kept.leftBehind = name;
         }
+        settle(owner);
         cleanedUp();
     });
 }
 
 void LoginVault::relabel(const QUuid& owner, const QString& ownerName) {
-    m_names.insert(owner, ownerName);
-    const auto known = m_cache.constFind(owner);
-    if (known != m_cache.constEnd() && known->withPassword.isEmpty())
+    OwnerState& record = state(owner);
+    record.name = ownerName;
+    if (record.known && record.known->withPassword.isEmpty())
         return;
-    const bool out = m_relabelling.contains(owner);
-    m_relabelling.insert(owner, ownerName);
+    const bool out = record.relabelling.has_value();
+    record.relabelling = ownerName;
     if (!out)
         sendRelabel(owner);
 }
 
 void LoginVault::sendRelabel(const QUuid& owner) {
     ++m_cleaning;
-    const QString name = m_relabelling.value(owner);
+    const OwnerState* asked = stateIfAny(owner);
+    const QString name = asked && asked->relabelling ? *asked->relabelling : QString();
     keyring().relabelLater(m_guard.get(), service(), idText(owner), label(name),
                            [this, owner, name](bool ok) {
+                               OwnerState& record = state(owner);
                                // Renamed again while this one was out: the newest name follows.
-                               if (m_relabelling.value(owner) == name) {
-                                   m_relabelling.remove(owner);
-                                   const auto known = m_cache.constFind(owner);
+                               if (record.relabelling.value_or(QString()) == name) {
+                                   record.relabelling.reset();
                                    if (ok)
-                                       m_labelled.insert(owner, name);
-                                   if (ok || (known != m_cache.constEnd() && known->withPassword.isEmpty()))
-                                       m_relabelLater.remove(owner);
+                                       record.labelled = name;
+                                   if (ok || (record.known && record.known->withPassword.isEmpty()))
+                                       record.relabelLater.reset();
                                    else
-                                       m_relabelLater.insert(owner, name);
+                                       record.relabelLater = name;
+                                   settle(owner);
                                } else {
                                    sendRelabel(owner);
                                }
@@ -419,31 +492,32 @@ void LoginVault::sendRelabel(const QUuid& owner) {
 void LoginVault::rewrite(const QUuid& owner, const QString& ownerName, const QList<Credential>& credentials) {
     // An owner this run hasn't read (nor is reading) is left alone, so no prompt comes of it; one
     // known to hold no password has no item to carry the details.
-    const auto known = m_cache.constFind(owner);
-    if (known == m_cache.constEnd() ? !m_reading.contains(owner) : known->withPassword.isEmpty())
+    const OwnerState* record = stateIfAny(owner);
+    const Known* known = cached(owner);
+    if (!known ? !(record && record->reading) : known->withPassword.isEmpty())
         return;
     // The item holds these details already: nothing to write, so nothing to unlock for it.
-    if (known != m_cache.constEnd() && m_details.contains(owner) && !m_relabelLater.contains(owner)) {
+    if (known && record->details && !record->relabelLater) {
         Passwords standIns;
         for (const QString& id : known->withPassword)
             standIns.insert(id, QStringLiteral("-"));
-        if (details(entriesJson(credentials, standIns)) == m_details.value(owner)) {
+        if (details(entriesJson(credentials, standIns)) == *record->details) {
             // Only read this run: its label is set without its secrets, so without a prompt.
-            if (!m_labelled.contains(owner))
+            if (!record->labelled)
                 relabel(owner, ownerName);
-            if (m_labelled.value(owner, ownerName) == ownerName)
+            if (state(owner).labelled.value_or(ownerName) == ownerName)
                 return;
         }
     }
-    m_names.insert(owner, ownerName);
+    state(owner).name = ownerName;
     ++m_cleaning;
     writeChanged(owner, ownerName, credentials, holding,
                  [this](std::optional<Vault::Failure>) { cleanedUp(); });
 }
 
 LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential>& credentials) const {
-    const auto known = m_cache.constFind(owner);
-    if (known == m_cache.constEnd())
+    const Known* known = cached(owner);
+    if (!known)
         return {};
     // The texts left at a lock: writing now would drop every password but the ones typed.
     if (known->textsDropped)
@@ -465,10 +539,11 @@ QByteArray LoginVault::details(const QByteArray& data) {
 }
 
 void LoginVault::removed(const QUuid& owner) {
-    m_details.insert(owner, details("[]"));
-    m_labelled.remove(owner);
-    m_stored.remove(owner);
-    m_cache.insert(owner, Known());
+    OwnerState& record = state(owner);
+    record.details = details("[]");
+    record.labelled.reset();
+    record.stored = false;
+    record.known = Known();
 }
 
 std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QString& ownerName,
@@ -491,11 +566,12 @@ std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QStrin
     }
     if (!keyring().storeChecked(service(), idText(owner), label(ownerName), write.data))
         return Vault::Failure::noKey;
-    m_details.insert(owner, details(write.data));
-    m_relabelLater.remove(owner);
-    m_labelled.insert(owner, ownerName);
-    m_names.insert(owner, ownerName);
-    m_stored.insert(owner);
+    OwnerState& record = state(owner);
+    record.details = details(write.data);
+    record.relabelLater.reset();
+    record.labelled = ownerName;
+    record.name = ownerName;
+    record.stored = true;
     keptInKeyring(owner, write.data);
     return std::nullopt;
 }
@@ -527,10 +603,11 @@ void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList
         keyring().storeLater(m_guard.get(), service(), idText(owner), label(ownerName), write.data,
                              [this, owner, ownerName, answer, data = write.data](bool ok) {
                                  if (ok) {
-                                     m_details.insert(owner, details(data));
-                                     m_relabelLater.remove(owner);
-                                     m_labelled.insert(owner, ownerName);
-                                     m_stored.insert(owner);
+                                     OwnerState& record = state(owner);
+                                     record.details = details(data);
+                                     record.relabelLater.reset();
+                                     record.labelled = ownerName;
+                                     record.stored = true;
                                      keptInKeyring(owner, data);
                                  }
                                  answer(ok);
@@ -541,10 +618,7 @@ void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList
 
 bool LoginVault::remove(const QUuid& owner) {
     const bool removed = keyring().remove(service(), idText(owner));
-    if (removed)
-        m_stored.remove(owner);
-    m_cache.remove(owner);
-    m_denied.remove(owner);
+    forgetRead(owner, removed);
     return removed;
 }
 
@@ -552,41 +626,43 @@ void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
     keyring().removeLater(
         m_guard.get(), service(), idText(owner),
         [this, owner, target = QPointer<QObject>(context), done = std::move(done)](bool ok) {
-            if (ok)
-                m_stored.remove(owner);
-            m_cache.remove(owner);
-            m_denied.remove(owner);
+            forgetRead(owner, ok);
             if (target)
                 done(ok);
         });
 }
 
+void LoginVault::forgetRead(const QUuid& owner, bool removed) {
+    if (OwnerState* record = stateIfAny(owner)) {
+        if (removed)
+            record->stored = false;
+        record->known.reset();
+        record->denied = false;
+        settle(owner);
+    }
+}
+
 void LoginVault::forget(const QUuid& owner) {
-    m_denied.remove(owner);
-    m_missing.remove(owner);
-    m_cache.remove(owner);
+    OwnerState* record = stateIfAny(owner);
+    if (!record)
+        return;
+    record->denied = false;
+    record->missing = false;
+    record->known.reset();
+    const bool reading = record->reading.has_value();
+    settle(owner);
     // The read out may never answer (a quit dropped it, a prompt left open), or answer from
     // before the "Try again": whoever waits on it, a save among them, waits on a fresh one.
-    if (m_reading.contains(owner))
+    if (reading)
         startRead(owner);
 }
 
 void LoginVault::clearCache() {
-    m_cache.clear();
-    m_denied.clear();
-    m_missing.clear();
-    m_details.clear();
+    m_owners.clear();
     m_withdrawn.clear();
-    m_leftBehind.clear();
-    m_reading.clear();
-    m_relabelling.clear();
-    m_relabelLater.clear();
-    m_labelled.clear();
-    m_names.clear();
     m_saving.clear();
     m_refused.clear();
     m_cleaning = 0;
-    m_stored.clear();
     m_reachable = nullptr;
 }
 
@@ -597,9 +673,11 @@ void LoginVault::setKeepsTexts(bool keeps) {
 }
 
 void LoginVault::dropPasswords() {
-    for (Known& known : m_cache) {
-        known.passwords.clear();
-        known.textsDropped = true;
+    for (OwnerState& record : m_owners) {
+        if (!record.known)
+            continue;
+        record.known->passwords.clear();
+        record.known->textsDropped = true;
     }
 }
 

@@ -125,10 +125,10 @@ public:
     bool remove(const QUuid& owner);
     void remove(const QUuid& owner, QObject* context, Answer done);
 
-    bool isDenied(const QUuid& owner) const { return m_denied.contains(owner); }
+    bool isDenied(const QUuid& owner) const;
     // The owner's read found no keyring at all (its denial asked nobody).
-    bool isKeyringMissing(const QUuid& owner) const { return m_missing.contains(owner); }
-    bool isCached(const QUuid& owner) const { return m_cache.contains(owner); }
+    bool isKeyringMissing(const QUuid& owner) const;
+    bool isCached(const QUuid& owner) const;
     // "Try again": the next read asks the keyring again. Whoever waits on a read out for the owner
     // (a save among them) is answered by a fresh one.
     void forget(const QUuid& owner);
@@ -161,6 +161,45 @@ private:
         bool textsDropped = false;
         bool operator==(const Known&) const = default;
     };
+    // The answers waiting for an owner's read that is out; a read whose number is no longer the
+    // owner's (forgotten meanwhile) answers no one.
+    struct Reading {
+        int read = 0;
+        QList<PasswordsAnswer> answers;
+    };
+    // All this run holds of one owner; dropped once it holds nothing.
+    struct OwnerState {
+        std::optional<Known> known;
+        bool denied = false;
+        bool missing = false;
+        // The item's entries as last read or written, passwords blanked: a rewrite that would
+        // write the same details asks nothing of the keyring (no unlock prompt for a tab left
+        // unchanged).
+        std::optional<QByteArray> details;
+        std::optional<Reading> reading;
+        // The newest name asked for by relabel() while a relabel is out.
+        std::optional<QString> relabelling;
+        // A name the keyring refused as label (its collection locked): sent again once it
+        // answers for the owner, and carried by the owner's next rewrite.
+        std::optional<QString> relabelLater;
+        // The name the item was last written or relabelled with this run.
+        std::optional<QString> labelled;
+        // The newest name the owner was given (a save, a rewrite, a relabel), for a write that
+        // waited on a read meanwhile.
+        std::optional<QString> name;
+        // Out of reach, and the keyring kept its item: the owner's name.
+        std::optional<QString> leftBehind;
+        // This run stored the owner's item.
+        bool stored = false;
+        bool isEmpty() const;
+    };
+    OwnerState& state(const QUuid& owner);
+    OwnerState* stateIfAny(const QUuid& owner);
+    const OwnerState* stateIfAny(const QUuid& owner) const;
+    // Drops the owner's record when it holds nothing.
+    void settle(const QUuid& owner);
+    const Known* cached(const QUuid& owner) const;
+    Known cachedOrNone(const QUuid& owner) const;
     // The answer the cache or the denial gives without the keyring; none when it must be read.
     std::optional<std::optional<Passwords>> known(const QUuid& owner) const;
     // Takes what the keyring answered for the owner into the cache.
@@ -181,7 +220,9 @@ private:
     Write toWrite(const QUuid& owner, const QList<Credential>& credentials) const;
     // The cache after the item was removed (or emptied).
     void removed(const QUuid& owner);
-    // Asks the keyring for the owner's item for whoever waits on m_reading[owner].
+    // The owner's item removed (or kept, `removed` false): its read and denial are forgotten.
+    void forgetRead(const QUuid& owner, bool removed);
+    // Asks the keyring for the owner's item for whoever waits on its reading.
     void startRead(const QUuid& owner);
     // Calls `change` with the owner's passwords (the cache's, or read), puts what it gives in the
     // cache and writes the item; `done` hears the outcome. Saves building on a read answer in
@@ -194,37 +235,13 @@ private:
     QString m_labelPrefix;
     QString m_unnamed;
     Keyring* m_keyring;
-    QHash<QUuid, Known> m_cache;
-    QSet<QUuid> m_denied;
-    QSet<QUuid> m_missing;
-    // The item's entries as last read or written, passwords blanked: a rewrite that would write
-    // the same details asks nothing of the keyring (no unlock prompt for a tab left unchanged).
-    QHash<QUuid, QByteArray> m_details;
+    QHash<QUuid, OwnerState> m_owners;
     static QByteArray details(const QByteArray& data);
-    // The answers waiting for an owner's read that is out; a read whose number is no longer the
-    // owner's (forgotten meanwhile) answers no one.
-    struct Reading {
-        int read = 0;
-        QList<PasswordsAnswer> answers;
-    };
-    QHash<QUuid, Reading> m_reading;
     int m_nextRead = 0;
-    // The newest name asked for by relabel() of owners whose relabel is out.
-    QHash<QUuid, QString> m_relabelling;
-    // Names the keyring refused as labels (its collection locked): sent again once it answers
-    // for the owner, and carried by the owner's next rewrite.
-    QHash<QUuid, QString> m_relabelLater;
-    // The name each owner's item was last written or relabelled with this run.
-    QHash<QUuid, QString> m_labelled;
-    // The newest name each owner was given (a save, a rewrite, a relabel), for a write that
-    // waited on a read meanwhile.
-    QHash<QUuid, QString> m_names;
     // Saves out, by ticket (in the order started), and clean-ups out.
     QMap<int, Unsaved> m_saving;
     // Saves out whose login was removed meanwhile: neither unsaved nor refused.
     QSet<int> m_withdrawn;
-    // Owners out of reach whose item the keyring kept, with their names.
-    QHash<QUuid, QString> m_leftBehind;
     // A refusal keeps a digest of the refused text, not the text: enough to see it written later.
     struct Refusal {
         Unsaved save;
@@ -238,11 +255,10 @@ private:
     int m_nextTicket = 0;
     int m_cleaning = 0;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_whenSaved;
-    // Owners whose item this run stored, and the test of whether they can still be reached.
-    QSet<QUuid> m_stored;
+    // The test of whether owners can still be reached.
     Reachable m_reachable;
     void finishSave(int ticket);
-    // Sends the newest name of m_relabelling[owner] to the keyring.
+    // Sends the owner's newest relabelling name to the keyring.
     void sendRelabel(const QUuid& owner);
     void cleanedUp();
     void notifySaved();

@@ -400,6 +400,26 @@ private Q_SLOTS:
         QCOMPARE(keyring.finds, 2);
     }
 
+    // "Try again" while only a screen waits on the owner's read: the fresh read answers it.
+    void aForgetKeepsAScreenWaitingOnItsRead() {
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        keyring.items.insert(
+            {QStringLiteral("test-vault.client"), account},
+            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
+        LoginVault vault = clients();
+        QObject context;
+        std::optional<std::optional<LoginVault::Passwords>> answer;
+        keyring.hold();
+        vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> read) { answer = read; });
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        vault.forget(owner);
+        keyring.release();
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("before")}}));
+        QCOMPARE(keyring.finds, 2);
+        QVERIFY(vault.isCached(owner));
+    }
+
     // What the keyring is asked while it waits (an unlock prompt open): the quit's whenSaved
     // waits for every clean-up still out (a label, a rewrite, an unreachable item's removal); an
     // item ends with its owner's newest name, whether renamed again while a relabel is out (one
