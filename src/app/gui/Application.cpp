@@ -1,11 +1,13 @@
 #include "app/gui/Application.h"
 
 #include "app/core/CommandLine.h"
+#include "app/core/RunningCopy.h"
 #include "app/gui/AppIdentity.h"
 #include "app/gui/AppLaunch.h"
 #include "app/gui/AppQuit.h"
 #include "app/gui/Appearance.h"
 #include "app/gui/ClickLog.h"
+#include "app/gui/ComeForward.h"
 #include "app/gui/CursorReport.h"
 #include "app/gui/LaunchMarks.h"
 #include "app/gui/MainWindow.h"
@@ -53,6 +55,14 @@ int Application::run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tamrel Studio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tamrel Studio"));
     AppIdentity::install();
+    // One program per data folder, claimed before anything there (or in the settings) is read or
+    // written: a later launch on the folder brings the running window forward and ends here.
+    RunningCopy runningCopy(QDBusConnection::sessionBus());
+    if (const auto ending = runningCopy.claim(AppLaunch::dataFolder())) {
+        std::fputs((ending->line + u'\n').toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        return ending->status;
+    }
 
     // The first-launch date first, so the card about team use can show on this very launch; then
     // the notification service. There is no update command on Linux.
@@ -107,6 +117,7 @@ int Application::run(int argc, char** argv) {
     // loss reach.
     AppQuit quit;
     MainWindow window(store);
+    ComeForward::follow(runningCopy, window);
 
     // The last save as the process ends; a failure here can no longer be shown, so it is
     // written out and the exit status says the quit did not go well.

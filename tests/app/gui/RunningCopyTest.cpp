@@ -1,0 +1,321 @@
+#include "TestSupport.h"
+
+#include "app/core/DataFolderLock.h"
+#include "app/core/RunningCopy.h"
+#include "app/gui/ComeForward.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/Themes.h"
+#include "store/core/Store.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RunningCopyTestFile {
+
+QString programPath() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tamrel-studio"));
+}
+
+// The built program on a data folder, on the test's bus, with settings and a runtime folder of its own.
+class Launch {
+public:
+    explicit Launch(const QString& folder) {
+        QDir(m_home.path()).mkpath(QStringLiteral("config"));
+        QDir(m_home.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRINDLEPAD_DATA_DIR"), folder);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("share")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(programPath(), {});
+        m_process.waitForStarted();
+    }
+    ~Launch() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    QProcess& process() { return m_process; }
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // Waits with the event loop running: the program may be asking this process over the bus.
+    bool ended(int ms = 30000) {
+        return QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, ms);
+    }
+    bool endsCleanly() {
+        m_process.terminate();
+        return ended() && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+    // Whether the launch wrote any settings of its own.
+    bool wroteSettings() const {
+        return !QDir(m_home.filePath(QStringLiteral("config")))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty();
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+// Every entry of a folder with its size and time, to see that a launch changed nothing there.
+QStringList folderState(const QString& folder) {
+    QStringList state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        state << QStringLiteral("%1 %2 %3")
+                     .arg(info.filePath())
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    state.sort();
+    return state;
+}
+
+QString lockPath(const QString& folder) {
+    return folder + u'/' + DataFolderLock::fileName();
+}
+
+// The process its lock file names, 0 when there is none.
+qint64 lockHolder(const QString& folder) {
+    QFile file(lockPath(folder));
+    return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
+}
+
+bool onTheBus(const QString& folder) {
+    const QString name = RunningCopy::busName(QFileInfo(folder).canonicalFilePath());
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(name);
+}
+
+// The program holds the folder and answers for it.
+bool isUp(Launch& launch, const QString& folder) {
+    return QTest::qWaitFor(
+        [&] {
+            return !launch.running() ||
+                   (lockHolder(folder) == launch.pid() && onTheBus(folder) &&
+                    QFileInfo::exists(folder + QStringLiteral("/db.json")));
+        },
+        30000) &&
+           launch.running();
+}
+
+// A lock file as QLockFile writes it, for a program on the given computer, last refreshed `age` ago.
+void writeLock(const QString& folder, qint64 pid, const QByteArray& host, const QByteArray& hostId,
+               std::chrono::seconds age) {
+    writeFile(lockPath(folder), QByteArray::number(pid) + "\ntamrel-studio\n" + host + '\n' + hostId + '\n' +
+                                    QSysInfo::bootUniqueId() + '\n');
+    QFile file(lockPath(folder));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-age.count()),
+                             QFileDevice::FileModificationTime));
+}
+
+// A process id that no process has now.
+qint64 endedProcess() {
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ended.waitForFinished();
+    return ended.processId() > 0 ? ended.processId() : 999999;
+}
+
+class RunningCopyTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Themes::install(); }
+
+    void init() {
+        if (!qEnvironmentVariableIsSet("TAMREL_PRIVATE_BUS"))
+            QSKIP("needs a private session bus: run through scripts/with-session-bus.sh");
+        if (!QFileInfo(programPath()).isExecutable())
+            QSKIP("the application binary is not built next to the tests");
+    }
+
+    // A second launch on a folder open here hands over: this window comes to the front, out of the
+    // minimised state too, and the launch ends, status 0, having written nothing anywhere.
+    void aSecondLaunchBringsTheRunningWindowForward_data() {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("behind another window") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void aSecondLaunchBringsTheRunningWindowForward() {
+        QFETCH(bool, minimised);
+        FreshDataDir dir;
+        RunningCopy copy(QDBusConnection::sessionBus());
+        QVERIFY(!copy.claim(dir.path()));
+        Store store(dir.options());
+        MainWindow window(store);
+        ComeForward::follow(copy, window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        if (minimised) {
+            window.showMinimized();
+            QTRY_VERIFY(window.isMinimized());
+        }
+        QSignalSpy asked(&copy, &RunningCopy::activationRequested);
+        const QStringList before = folderState(dir.path());
+
+        Launch second(dir.path());
+        QVERIFY(second.ended());
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        QCOMPARE(second.errors(), QStringLiteral("Tamrel Studio is already running on this data folder; its "
+                                                 "window was brought to the front.\n"));
+        QCOMPARE(asked.count(), 1);
+        QTRY_VERIFY(window.isActiveWindow());
+        QVERIFY(!window.isMinimized());
+        QCOMPARE(folderState(dir.path()), before);
+        QVERIFY(!second.wroteSettings());
+    }
+
+    // A holder that can't be asked keeps the folder: the launch says why, ends with status 1 and
+    // leaves the folder as it was (here an empty one: no workspace is made).
+    void aHolderThatCantBeAskedKeepsTheFolder_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("this computer, off the bus")
+            << "here" << "Tamrel Studio is already running on this data folder, but its window couldn't be brought "
+                         "to the front.";
+        QTest::newRow("another computer")
+            << "elsewhere" << "Tamrel Studio is already running on this data folder on another computer (studio-mac).";
+    }
+    void aHolderThatCantBeAskedKeepsTheFolder() {
+        QFETCH(QString, holder);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        std::unique_ptr<DataFolderLock> lock;
+        if (holder == QLatin1String("here")) {
+            lock = std::make_unique<DataFolderLock>(folder.path());
+            QCOMPARE(lock->take(), DataFolderLock::Outcome::taken);
+        } else {
+            writeLock(folder.path(), 4242, "studio-mac", "0123456789abcdef", std::chrono::seconds(30));
+        }
+        const QStringList before = folderState(folder.path());
+        Launch second(folder.path());
+        QVERIFY(second.ended());
+        QCOMPARE(second.process().exitCode(), 1);
+        QCOMPARE(second.errors(), said + u'\n');
+        QCOMPARE(folderState(folder.path()), before);
+        QVERIFY(!second.wroteSettings());
+    }
+
+    // The lock a killed program leaves behind is taken over by the next launch, which opens the
+    // folder as usual and removes the lock when it ends.
+    void aLaunchAfterAKilledOneOpensTheFolder() {
+        QTemporaryDir folder;
+        {
+            Launch first(folder.path());
+            QVERIFY2(isUp(first, folder.path()), qPrintable(first.errors()));
+            first.process().kill();
+            QVERIFY(first.ended());
+        }
+        QVERIFY(QFileInfo::exists(lockPath(folder.path())));
+        Launch next(folder.path());
+        QVERIFY2(isUp(next, folder.path()), qPrintable(next.errors()));
+        struct stat info {};
+        QVERIFY(::lstat(QFile::encodeName(lockPath(folder.path())).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        QVERIFY(next.endsCleanly());
+        QVERIFY(!QFileInfo::exists(lockPath(folder.path())));
+    }
+
+    void twoDataFoldersRunSideBySide() {
+        QTemporaryDir one;
+        QTemporaryDir two;
+        Launch first(one.path());
+        Launch second(two.path());
+        QVERIFY2(isUp(first, one.path()), qPrintable(first.errors()));
+        QVERIFY2(isUp(second, two.path()), qPrintable(second.errors()));
+        QVERIFY(first.running() && second.running());
+        QVERIFY(first.endsCleanly());
+        QVERIFY(second.endsCleanly());
+    }
+
+    // What a lock already in the folder means: one whose process has ended on this computer, or
+    // that its other computer stopped refreshing, is taken over; anything but a plain file of the
+    // user's at the lock's names is never followed, and the folder isn't opened.
+    void aLockInTheFolder_data() {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<DataFolderLock::Outcome>("outcome");
+        QTest::newRow("left by an ended process") << "ended" << DataFolderLock::Outcome::taken;
+        QTest::newRow("another computer's, refreshed") << "fresh" << DataFolderLock::Outcome::heldElsewhere;
+        QTest::newRow("another computer's, not refreshed for six minutes")
+            << "old" << DataFolderLock::Outcome::taken;
+        QTest::newRow("a link in its place") << "link" << DataFolderLock::Outcome::failed;
+        QTest::newRow("a link at its removal name") << "removal link" << DataFolderLock::Outcome::failed;
+    }
+    void aLockInTheFolder() {
+        QFETCH(QString, found);
+        QFETCH(DataFolderLock::Outcome, outcome);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("target"));
+        writeFile(target, "999\nsomething else\n");
+        if (found == QLatin1String("ended"))
+            writeLock(folder.path(), endedProcess(), QSysInfo::machineHostName().toUtf8(),
+                      QSysInfo::machineUniqueId(), std::chrono::seconds(10));
+        else if (found == QLatin1String("fresh"))
+            writeLock(folder.path(), 4242, "studio-mac", "0123456789abcdef", std::chrono::minutes(4));
+        else if (found == QLatin1String("old"))
+            writeLock(folder.path(), 4242, "studio-mac", "0123456789abcdef", std::chrono::minutes(6));
+        else if (found == QLatin1String("link"))
+            QVERIFY(QFile::link(target, lockPath(folder.path())));
+        else
+            QVERIFY(QFile::link(target, lockPath(folder.path()) + QStringLiteral(".rmlock")));
+
+        DataFolderLock lock(folder.path());
+        QCOMPARE(lock.take(), outcome);
+        if (outcome == DataFolderLock::Outcome::taken)
+            QCOMPARE(lockHolder(folder.path()), qint64(::getpid()));
+        if (outcome == DataFolderLock::Outcome::heldElsewhere)
+            QCOMPARE(lock.holderHost(), QStringLiteral("studio-mac"));
+        if (found.endsWith(QLatin1String("link"))) {
+            QCOMPARE(readFile(target), QByteArray("999\nsomething else\n"));
+            QVERIFY(QFileInfo(found == QLatin1String("link") ? lockPath(folder.path())
+                                                             : lockPath(folder.path()) + QStringLiteral(".rmlock"))
+                        .isSymLink());
+        }
+    }
+
+    // A running holder keeps its lock fresh, so another computer never takes it as left over.
+    void theHolderRefreshesItsLock() {
+        QTemporaryDir folder;
+        DataFolderLock lock(folder.path(), std::chrono::milliseconds(20));
+        QCOMPARE(lock.take(), DataFolderLock::Outcome::taken);
+        {
+            QFile file(lockPath(folder.path()));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600), QFileDevice::FileModificationTime));
+        }
+        QTRY_VERIFY(QFileInfo(lockPath(folder.path())).lastModified().secsTo(QDateTime::currentDateTime()) < 60);
+    }
+};
+
+} // namespace RunningCopyTestFile
+
+using RunningCopyTestFile::RunningCopyTest;
+TAMREL_TEST(RunningCopyTest)
+#include "RunningCopyTest.moc"
