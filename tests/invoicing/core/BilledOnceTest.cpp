@@ -232,6 +232,15 @@ private Q_SLOTS:
         QTest::newRow("the draft back from the bin while its time is free")
             << "void A; bill time B; delete B; unbin B; show B"
             << "payment -, time B, expense -" << QString();
+        QTest::newRow("a void invoice back from the bin bills nothing")
+            << "void A; delete A; unbin A; show A"
+            << "payment -, time -, expense -" << QString();
+        QTest::newRow("and restored")
+            << "void A; delete A; unbin A; restore A"
+            << "payment A, time A, expense A" << QString();
+        QTest::newRow("and restored after its time was billed again")
+            << "void A; bill time B; delete A; unbin A; restore A"
+            << "payment A, time B, expense A" << timeOnB;
         QTest::newRow("back from the bin, the other draft voided before the page shows")
             << "delete A; bill time B; unbin A; void B; show A"
             << "payment A, time A, expense A" << QString();
