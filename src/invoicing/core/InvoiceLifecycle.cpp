@@ -76,54 +76,12 @@ void removePayment(Store& store, const QUuid& id, const QUuid& paymentId) {
     });
 }
 
-namespace {
-QString counted(qsizetype count, const QString& one, const QString& many) {
-    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
-}
-
-// "A", "A and B", "A, B and C".
-QString listed(const QStringList& parts) {
-    if (parts.size() < 2)
-        return parts.value(0);
-    return QStringList(parts.begin(), parts.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
-           parts.last();
-}
-
-QString restoredWithout(const Database& db, const QString& number,
-                        const QList<BillingLinks::BilledElsewhere>& items) {
-    using Kind = BillingLinks::BilledElsewhere::Kind;
-    qsizetype payments = 0, entries = 0, expenses = 0;
-    QStringList numbers;
-    for (const BillingLinks::BilledElsewhere& item : items) {
-        payments += item.kind == Kind::scheduledPayment;
-        entries += item.kind == Kind::timeEntry;
-        expenses += item.kind == Kind::expense;
-        const Invoice* other = db.invoices.byId(item.invoiceId);
-        const QString otherNumber = other ? other->number : QString();
-        if (!otherNumber.isEmpty() && !numbers.contains(otherNumber))
-            numbers.append(otherNumber);
-    }
-    QStringList kinds;
-    if (entries)
-        kinds << counted(entries, QStringLiteral("time entry"), QStringLiteral("time entries"));
-    if (expenses)
-        kinds << counted(expenses, QStringLiteral("expense"), QStringLiteral("expenses"));
-    if (payments)
-        kinds << counted(payments, QStringLiteral("scheduled payment"), QStringLiteral("scheduled payments"));
-    const bool one = items.size() == 1;
-    const QString where = numbers.isEmpty() ? QStringLiteral("another invoice") : listed(numbers);
-    return number + QStringLiteral(" is restored without ") + listed(kinds) +
-           (one ? QStringLiteral(": it is billed on ") : QStringLiteral(": they are billed on ")) + where +
-           (one ? QStringLiteral(" now and stays there.") : QStringLiteral(" now and stay there."));
-}
-} // namespace
-
 std::optional<QString> setVoided(Store& store, const QUuid& id, bool voided) {
     const QList<BillingLinks::BilledElsewhere> elsewhere = BillingLinks::setVoided(store, id, voided);
     const Invoice* invoice = store.db().invoices.byId(id);
     if (elsewhere.isEmpty() || !invoice)
         return std::nullopt;
-    return restoredWithout(store.db(), invoice->number, elsewhere);
+    return BillingLinks::restoredWithout(store.db(), invoice->number, elsewhere);
 }
 
 void deleteDraft(Store& store, const QUuid& id) {

@@ -9,6 +9,7 @@
 #include "nav/core/NavModel.h"
 #include "nav/gui/RecordPageView.h"
 #include "reports/core/ProjectReport.h"
+#include "store/core/RestoreNotes.h"
 #include "store/core/Store.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/HeaderBar.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -162,6 +164,20 @@ void InvoiceDetailView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         applyIcons();
     QWidget::changeEvent(event);
+}
+
+void InvoiceDetailView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Once the page is on screen, so the alert opens over it.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, &InvoiceDetailView::tellRestoreNote, Qt::QueuedConnection);
+}
+
+void InvoiceDetailView::tellRestoreNote() {
+    if (!isVisible())
+        return;
+    if (const std::optional<QString> said = RestoreNotes::of(m_store).take(m_id))
+        tell(this, *said);
 }
 
 void InvoiceDetailView::applyIcons() {

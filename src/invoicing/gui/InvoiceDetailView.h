@@ -57,9 +57,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyIcons();
+    void tellRestoreNote();
     void refresh();
     void rebuildMore();
 

@@ -168,6 +168,31 @@ QString day(const QDateTime& moment) {
     return QLocale().toString(moment.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
 }
 
+QString longDateFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    const qsizetype at = format.indexOf(QLatin1String("dddd"));
+    if (at < 0)
+        return format;
+    auto separator = [&](qsizetype i) {
+        const QChar c = format.at(i);
+        return !c.isLetter() && c != u'\'';
+    };
+    qsizetype end = at + 4;
+    while (end < format.size() && separator(end))
+        ++end;
+    qsizetype start = at;
+    if (end == format.size())
+        while (start > 0 && separator(start - 1))
+            --start;
+    format.remove(start, end - start);
+    return format;
+}
+
+QString longDay(const QDateTime& moment) {
+    const QLocale locale;
+    return locale.toString(moment.toLocalTime().date(), longDateFormat(locale));
+}
+
 QString count(qint64 n, const QString& one, const QString& many) {
     const QString& noun = n == 1 ? one : (many.isEmpty() ? one + QLatin1Char('s') : many);
     return QString::number(n) + QLatin1Char(' ') + noun;

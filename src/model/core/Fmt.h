@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDateTime;
+class QLocale;
 
 // The one way the program writes amounts, plain numbers and durations: British English style
 // whatever the user's or the process's locale.
@@ -20,6 +21,14 @@ QString hours(double h);
 
 // A moment's local day, abbreviated, in the user's locale ("4 Mar 2026").
 QString day(const QDateTime& moment);
+
+// The locale's long date format less its weekday and the separator next to it: "dddd, d MMMM
+// yyyy" gives "d MMMM yyyy", "dddd, MMMM d, yyyy" gives "MMMM d, yyyy".
+QString longDateFormat(const QLocale& locale);
+
+// A moment's local day in the user's locale's long date style, without weekday or time
+// ("4 March 2026", "4. März 2026").
+QString longDay(const QDateTime& moment);
 
 // The bare currency symbol shown beside amount fields ("£", "kr", "R").
 QString symbol(const QString& currencyCode);

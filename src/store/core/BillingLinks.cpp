@@ -2,6 +2,8 @@
 
 #include "store/core/Store.h"
 
+#include "model/core/Fmt.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -114,20 +116,66 @@ bool BillingLinks::relink(Database& db, const QUuid& invoiceId, const QList<QUui
         any = true;
     });
     if (elsewhere)
-        for (const Project& project : std::as_const(db.projects)) {
-            auto note = [&](BilledElsewhere::Kind kind, const auto& item) {
-                if (wanted.contains(item.id) && item.invoiceId && *item.invoiceId != invoiceId)
-                    elsewhere->append({kind, item.id, *item.invoiceId});
-            };
-            for (const ScheduledPayment& payment : project.payments)
-                note(BilledElsewhere::Kind::scheduledPayment, payment);
-            for (const TimeEntry& entry : project.timeEntries)
-                note(BilledElsewhere::Kind::timeEntry, entry);
-            if (project.expenses)
-                for (const Expense& expense : *project.expenses)
-                    note(BilledElsewhere::Kind::expense, expense);
-        }
+        elsewhere->append(billedElsewhere(db, invoiceId, wanted));
     return any;
+}
+
+QList<BillingLinks::BilledElsewhere> BillingLinks::billedElsewhere(const Database& db, const QUuid& invoiceId,
+                                                                   const QSet<QUuid>& among) {
+    QList<BilledElsewhere> found;
+    if (among.isEmpty())
+        return found;
+    for (const Project& project : db.projects) {
+        auto note = [&](BilledElsewhere::Kind kind, const auto& item) {
+            if (among.contains(item.id) && item.invoiceId && *item.invoiceId != invoiceId)
+                found.append({kind, item.id, *item.invoiceId});
+        };
+        for (const ScheduledPayment& payment : project.payments)
+            note(BilledElsewhere::Kind::scheduledPayment, payment);
+        for (const TimeEntry& entry : project.timeEntries)
+            note(BilledElsewhere::Kind::timeEntry, entry);
+        for (const Expense& expense : project.expenseList())
+            note(BilledElsewhere::Kind::expense, expense);
+    }
+    return found;
+}
+
+namespace {
+// "A", "A and B", "A, B and C".
+QString billingLinksListed(const QStringList& parts) {
+    if (parts.size() < 2)
+        return parts.value(0);
+    return QStringList(parts.begin(), parts.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           parts.last();
+}
+} // namespace
+
+QString BillingLinks::restoredWithout(const Database& db, const QString& number,
+                                      const QList<BilledElsewhere>& items) {
+    using Kind = BilledElsewhere::Kind;
+    qsizetype payments = 0, entries = 0, expenses = 0;
+    QStringList numbers;
+    for (const BilledElsewhere& item : items) {
+        payments += item.kind == Kind::scheduledPayment;
+        entries += item.kind == Kind::timeEntry;
+        expenses += item.kind == Kind::expense;
+        const Invoice* other = db.invoices.byId(item.invoiceId);
+        const QString otherNumber = other ? other->number : QString();
+        if (!otherNumber.isEmpty() && !numbers.contains(otherNumber))
+            numbers.append(otherNumber);
+    }
+    QStringList kinds;
+    if (entries)
+        kinds << Fmt::count(entries, QStringLiteral("time entry"), QStringLiteral("time entries"));
+    if (expenses)
+        kinds << Fmt::count(expenses, QStringLiteral("expense"));
+    if (payments)
+        kinds << Fmt::count(payments, QStringLiteral("scheduled payment"));
+    const bool one = items.size() == 1;
+    const QString where = numbers.isEmpty() ? QStringLiteral("another invoice") : billingLinksListed(numbers);
+    return number + QStringLiteral(" is restored without ") + billingLinksListed(kinds) +
+           (one ? QStringLiteral(": it is billed on ") : QStringLiteral(": they are billed on ")) + where +
+           (one ? QStringLiteral(" now and stays there.") : QStringLiteral(" now and stay there."));
 }
 
 void BillingLinks::relink(Store& store, const QUuid& invoiceId, const QList<QUuid>& ids) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QString>
 #include <QUuid>
 
 #include <optional>
@@ -34,6 +35,12 @@ struct BilledElsewhere {
 bool relink(Database& db, const QUuid& invoiceId, const QList<QUuid>& ids,
             QList<BilledElsewhere>* elsewhere = nullptr);
 void relink(Store& store, const QUuid& invoiceId, const QList<QUuid>& ids);
+
+// Of the items with the given ids, those another invoice than this one bills.
+QList<BilledElsewhere> billedElsewhere(const Database& db, const QUuid& invoiceId, const QSet<QUuid>& among);
+// What an invoice coming back says of them: "INV-0001 is restored without 1 time entry: it is
+// billed on INV-0002 now and stays there."
+QString restoredWithout(const Database& db, const QString& number, const QList<BilledElsewhere>& items);
 
 // Voiding frees what the invoice bills and remembers it; unvoiding links back what is still
 // free and returns what another invoice bills meanwhile. One change each; voiding a void

@@ -6,6 +6,7 @@
 #include "store/core/BillingLinks.h"
 #include "store/core/LoginVaultAccess.h"
 #include "store/core/Lookups.h"
+#include "store/core/RestoreNotes.h"
 #include "store/core/Store.h"
 #include "store/core/WorkTimer.h"
 
@@ -177,7 +178,9 @@ bool putBack(Database& db, const BinItem& item, std::optional<QUuid>& added) {
 } // namespace
 
 bool Bin::restore(Store& store, const QUuid& binItemId) {
-    return store.update([&](Database& db) {
+    std::optional<QUuid> invoiceId;
+    QList<BillingLinks::BilledElsewhere> elsewhere;
+    const bool restored = store.update([&](Database& db) {
         const BinItem* found = std::as_const(db.bin).byId(binItemId);
         if (!found)
             return false;
@@ -185,11 +188,21 @@ bool Bin::restore(Store& store, const QUuid& binItemId) {
         std::optional<QUuid> added;
         if (!putBack(db, item, added))
             return false;
-        if (item.kind == BinKind::invoice && added)
-            BillingLinks::relink(db, *added, item.links);
+        if (item.kind == BinKind::invoice && added) {
+            invoiceId = added;
+            BillingLinks::relink(db, *added, item.links, &elsewhere);
+        }
         removeAllWithId(db.bin, binItemId);
         return true;
     });
+    // What stays on another invoice is said on the invoice's page, as an un-void restore says it.
+    if (restored && invoiceId) {
+        QSet<QUuid> items;
+        for (const BillingLinks::BilledElsewhere& item : elsewhere)
+            items.insert(item.itemId);
+        RestoreNotes::of(store).keep(*invoiceId, items);
+    }
+    return restored;
 }
 
 namespace {

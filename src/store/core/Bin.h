@@ -21,7 +21,8 @@ void binQuote(Store& store, const QUuid& id);
 void binRecurring(Store& store, const QUuid& id);
 
 // Puts the record back (unless one with its id is live again) and removes the item; false when
-// there is no such item or its record can't be read.
+// there is no such item or its record can't be read. An invoice's items that another invoice
+// billed meanwhile stay there, and RestoreNotes keeps them for the invoice's page to say.
 bool restore(Store& store, const QUuid& binItemId);
 
 // Deletes the item for good. A project or client that is not live again also loses its

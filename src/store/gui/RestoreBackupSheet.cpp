@@ -162,7 +162,7 @@ QString RestoreBackupSheet::explanation() {
 }
 
 QString RestoreBackupSheet::dateText(const QDateTime& day) {
-    return QLocale().toString(day.toLocalTime().date(), QStringLiteral("d MMMM yyyy"));
+    return Fmt::longDay(day);
 }
 
 QString RestoreBackupSheet::confirmMessage(const AutoBackup& backup) {

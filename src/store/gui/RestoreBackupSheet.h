@@ -35,7 +35,8 @@ public:
     void restore(const AutoBackup& backup);
 
     static QString explanation();
-    // "4 March 2026".
+    // The copy's day in the locale's long date style, as its row writes it less the weekday
+    // ("4 March 2026", "4. März 2026").
     static QString dateText(const QDateTime& day);
     static QString confirmMessage(const AutoBackup& backup);
     static QString confirmInfo(const AutoBackup& backup);

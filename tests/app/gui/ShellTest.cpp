@@ -1,3 +1,4 @@
+#include "AlertScript.h"
 #include "Shots.h"
 #include "TestSupport.h"
 
@@ -23,12 +24,14 @@
 #include "store/core/RecordRef.h"
 #include "store/core/Store.h"
 #include "store/core/WorkTimer.h"
+#include "store/gui/BinRowDelegate.h"
 #include "store/gui/RecentlyDeletedView.h"
 #include "time/gui/TimerBar.h"
 #include "ui/gui/BusyCover.h"
 #include "ui/gui/ContentUnavailableView.h"
 #include "ui/gui/EmptyListState.h"
 #include "ui/gui/FitLabel.h"
+#include "ui/gui/RowListView.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Theme.h"
 
@@ -698,6 +701,36 @@ private Q_SLOTS:
         QVERIFY2(Shots::contrast(busy, m_window.get(), message, card) > 150, qPrintable(card.name()));
         QVERIFY(Shots::textsNotShownWhole(cover).isEmpty());
         m_store->setBusy(std::nullopt);
+    }
+
+    // Back from Recently deleted while another invoice bills its time: the invoice's page says so
+    // once it is opened from the Invoices list.
+    void aRestoreFromTheBinIsToldOnTheInvoicesPage() {
+        Project project = Project::create(QStringLiteral("Site"));
+        project.hourlyRate = 80;
+        const TimeEntry entry = TimeEntry::create(2, QStringLiteral("Layout"), true);
+        project.timeEntries = {entry};
+        m_store->update([&](Database& db) { db.projects.append(project); });
+        const Invoice first = *InvoiceMakers::invoiceTime(*m_store, project.id, {entry}, std::nullopt, true);
+        Bin::binInvoice(*m_store, first.id);
+        InvoiceMakers::invoiceTime(*m_store, project.id, {entry}, std::nullopt, true);
+        m_window->nav().setSelection(SidebarItem::bin);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto* bin = qobject_cast<RecentlyDeletedView*>(m_window->content()->rootScreen());
+        QVERIFY(bin);
+        const RowAction restore = bin->list()->action(bin->list()->model()->index(0, 0), BinRowDelegate::restore);
+        QVERIFY(!restore.isNull());
+        AlertScript script({QStringLiteral("OK")});
+        QTest::mouseClick(bin->list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
+        QVERIFY(m_store->db().invoices.containsId(first.id));
+
+        m_window->content()->sidebar()->row(SidebarItem::invoices)->click();
+        m_window->nav().navigate(Route::invoice(first.id));
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.seen().size(), 1);
+        QCOMPARE(script.seen()[0].text, QStringLiteral("INV-0001 is restored without 1 time entry: it is "
+                                                       "billed on INV-0002 now and stays there."));
     }
 
     // A long description of an empty state wraps and shows whole in a window of a common size.

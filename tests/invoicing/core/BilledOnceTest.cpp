@@ -7,6 +7,7 @@
 #include "model/core/Clock.h"
 #include "store/core/Bin.h"
 #include "store/core/Lookups.h"
+#include "store/core/RestoreNotes.h"
 #include "store/core/Store.h"
 
 #include <QTest>
@@ -75,6 +76,11 @@ struct Studio {
             return;
         }
         const QUuid id = invoices.value(words.last());
+        if (verb == QLatin1String("show")) {
+            // The invoice's page shows: what a restore from the bin left to say.
+            said = RestoreNotes::of(store).take(id).value_or(QString());
+            return;
+        }
         std::function<void()> action;
         if (verb == QLatin1String("void")) {
             action = [&] { InvoiceLifecycle::setVoided(store, id, true); };
@@ -89,6 +95,7 @@ struct Studio {
                     if (item.title == number)
                         QVERIFY(Bin::restore(store, item.id));
             };
+
         } else if (step.startsWith(QLatin1String("drop time line"))) {
             action = [&] {
                 for (const InvoiceLine& line : storedInvoice(store, id).lines)
@@ -198,9 +205,45 @@ private Q_SLOTS:
                                                       << "payment A, time A, expense A" << timeOnB;
         QTest::newRow("the new draft deleted first") << "void A; bill time B; delete B; restore A"
                                                      << "payment A, time A, expense A" << QString();
+        const QString timeOnA = QStringLiteral("INV-0002 is restored without 1 time entry: it is billed on "
+                                               "INV-0001 now and stays there.");
         QTest::newRow("the deleted draft back from the bin")
-            << "void A; bill time B; restore A; delete B; unbin B"
-            << "payment A, time A, expense A" << timeOnB;
+            << "void A; bill time B; restore A; delete B; unbin B; show B"
+            << "payment A, time A, expense A" << timeOnA;
+        QTest::newRow("the same for an expense, back from the bin")
+            << "void A; bill expense B; restore A; delete B; unbin B; show B"
+            << "payment A, time A, expense A"
+            << "INV-0002 is restored without 1 expense: it is billed on INV-0001 now and stays there.";
+        QTest::newRow("the same for the scheduled payment, back from the bin")
+            << "void A; bill payment B; restore A; delete B; unbin B; show B"
+            << "payment A, time A, expense A"
+            << "INV-0002 is restored without 1 scheduled payment: it is billed on INV-0001 now and stays "
+               "there.";
+        QTest::newRow("all three back from the bin")
+            << "void A; bill payment B; bill time B; bill expense B; restore A; delete B; unbin B; show B"
+            << "payment A, time A, expense A"
+            << "INV-0002 is restored without 1 time entry, 1 expense and 1 scheduled payment: they are "
+               "billed on INV-0001 now and stay there.";
+        QTest::newRow("deleted, billed again, back from the bin")
+            << "delete A; bill time B; bill expense B; unbin A; show A"
+            << "payment A, time B, expense B"
+            << "INV-0001 is restored without 1 time entry and 1 expense: they are billed on INV-0002 now "
+               "and stay there.";
+        QTest::newRow("the draft back from the bin while its time is free")
+            << "void A; bill time B; delete B; unbin B; show B"
+            << "payment -, time B, expense -" << QString();
+        QTest::newRow("a void invoice back from the bin bills nothing")
+            << "void A; delete A; unbin A; show A"
+            << "payment -, time -, expense -" << QString();
+        QTest::newRow("and restored")
+            << "void A; delete A; unbin A; restore A"
+            << "payment A, time A, expense A" << QString();
+        QTest::newRow("and restored after its time was billed again")
+            << "void A; bill time B; delete A; unbin A; restore A"
+            << "payment A, time B, expense A" << timeOnB;
+        QTest::newRow("back from the bin, the other draft voided before the page shows")
+            << "delete A; bill time B; unbin A; void B; show A"
+            << "payment A, time A, expense A" << QString();
         QTest::newRow("voided again before the draft goes")
             << "void A; bill time B; restore A; void A; delete B"
             << "payment -, time -, expense -" << timeOnB;

@@ -14,10 +14,14 @@
 #include "model/core/Clock.h"
 #include "nav/core/NavModel.h"
 #include "store/core/BillingLinks.h"
+#include "store/core/RestoreNotes.h"
 #include "store/core/Store.h"
+#include "store/gui/BinRowDelegate.h"
+#include "store/gui/RecentlyDeletedView.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/Pill.h"
+#include "ui/gui/RowListView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -36,6 +40,30 @@ Invoice makeInvoice(Store& store) {
     store.update(
         [&](Database& db) { db.invoices.editById(invoice.id)->number = QStringLiteral("INV-0007"); });
     return storedInvoice(store, invoice.id);
+}
+
+// A project with one time entry, billed on a new invoice at each bill(): INV-0001, INV-0002.
+struct BilledTime {
+    Store& store;
+    Project project = Project::create(QStringLiteral("Site"));
+    TimeEntry entry = TimeEntry::create(2, QStringLiteral("Layout"), true);
+
+    explicit BilledTime(Store& into) : store(into) {
+        project.hourlyRate = 80;
+        project.timeEntries = {entry};
+        store.update([&](Database& db) { db.projects.append(project); });
+    }
+    Invoice bill() const { return *InvoiceMakers::invoiceTime(store, project.id, {entry}, std::nullopt, true); }
+    std::optional<QUuid> billedOn() const { return store.db().projects.first().timeEntries.first().invoiceId; }
+};
+
+// The one alert said INV-0001 came back without the time INV-0002 bills.
+void saidTheTimeStaysOnTheSecond(const AlertScript& script) {
+    QCOMPARE(script.seen().size(), 1);
+    QCOMPARE(script.seen()[0].text, QStringLiteral("INV-0001 is restored without 1 time entry: it is "
+                                                   "billed on INV-0002 now and stays there."));
+    QCOMPARE(script.seen()[0].buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(script.seen()[0].plain);
 }
 
 class InvoiceDetailViewTest : public QObject {
@@ -353,12 +381,8 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         NavModel nav;
-        Project project = Project::create(QStringLiteral("Site"));
-        project.hourlyRate = 80;
-        const TimeEntry entry = TimeEntry::create(2, QStringLiteral("Layout"), true);
-        project.timeEntries = {entry};
-        store.update([&](Database& db) { db.projects.append(project); });
-        const Invoice first = *InvoiceMakers::invoiceTime(store, project.id, {entry}, std::nullopt, true);
+        const BilledTime time(store);
+        const Invoice first = time.bill();
         InvoiceLifecycle::markFullyPaid(store, first.id);
         InvoiceDetailView page(store, nav, first.id);
         page.show();
@@ -368,18 +392,47 @@ private Q_SLOTS:
             page.run(More::voidInvoice);
             QVERIFY(script.finished());
         }
-        const Invoice second = *InvoiceMakers::invoiceTime(store, project.id, {entry}, std::nullopt, true);
+        const Invoice second = time.bill();
         QCOMPARE(second.number, QStringLiteral("INV-0002"));
 
         AlertScript script({QStringLiteral("OK")});
         page.run(More::restoreInvoice);
         QTRY_VERIFY(script.finished());
-        QCOMPARE(script.seen()[0].text, QStringLiteral("INV-0001 is restored without 1 time entry: it is "
-                                                       "billed on INV-0002 now and stays there."));
-        QCOMPARE(script.seen()[0].buttons, QStringList{QStringLiteral("OK")});
-        QVERIFY(script.seen()[0].plain);
+        saidTheTimeStaysOnTheSecond(script);
         QCOMPARE(page.statusPill()->text(), QStringLiteral("Paid"));
-        QCOMPARE(store.db().projects.first().timeEntries.first().invoiceId, std::optional<QUuid>(second.id));
+        QCOMPARE(time.billedOn(), std::optional<QUuid>(second.id));
+    }
+
+    // The same from the bin: its restore opens nothing, so the invoice's page says it when it
+    // next shows, once.
+    void aRestoreFromTheBinSaysItOnTheInvoicesPage() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const BilledTime time(store);
+        const Invoice first = time.bill();
+        InvoiceLifecycle::deleteDraft(store, first.id);
+        const Invoice second = time.bill();
+        QCOMPARE(second.number, QStringLiteral("INV-0002"));
+
+        RecentlyDeletedView bin(store);
+        bin.resize(800, 400);
+        bin.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bin));
+        const RowAction restore =
+            bin.list()->action(bin.list()->model()->index(0, 0), BinRowDelegate::restore);
+        QVERIFY(!restore.isNull());
+        QTest::mouseClick(bin.list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
+        QVERIFY(store.db().invoices.containsId(first.id));
+        QCOMPARE(time.billedOn(), std::optional<QUuid>(second.id));
+        bin.hide();
+
+        AlertScript script({QStringLiteral("OK")});
+        InvoiceDetailView page(store, nav, first.id);
+        page.show();
+        QTRY_VERIFY(script.finished());
+        saidTheTimeStaysOnTheSecond(script);
+        QCOMPARE(RestoreNotes::of(store).take(first.id), std::nullopt);
     }
 
     void draftAgainAsksFirst_data() {

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace RestoreBackupSheetTestFile {
@@ -128,6 +129,55 @@ private Q_SLOTS:
         }
         QCOMPARE(store.lastError().has_value(), confirmed && !succeeds);
         QVERIFY(sheet.isVisible());
+    }
+
+    // The texts write the day as the row does in the user's locale, less the weekday.
+    void theTextsWriteTheDayAsTheRowsDo_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                                << QStringLiteral("Freitag, 25. Dezember 2026")
+                                << QStringLiteral("25. Dezember 2026");
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
+                                << QStringLiteral("vendredi 25 d\u00E9cembre 2026")
+                                << QStringLiteral("25 d\u00E9cembre 2026");
+        QTest::newRow("American") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                  << QStringLiteral("Friday, December 25, 2026")
+                                  << QStringLiteral("December 25, 2026");
+    }
+    void theTextsWriteTheDayAsTheRowsDo() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, row);
+        QFETCH(QString, date);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(before); });
+        FreshDataDir dir;
+        Store store{dir.options()};
+        writeCopies(store, {{QStringLiteral("2026-12-25"), workspace(1, 3)}});
+        RestoreBackupSheet sheet(store, [](const AutoBackup&) { return true; });
+        sheet.show();
+        QCOMPARE(sheet.list()->model()->index(0, 0).data(AutoBackupListModel::DayRole).toString(), row);
+
+        AlertScript script({QStringLiteral("Restore"), QStringLiteral("OK")});
+        clickRestore(sheet, sheet.backups().value(0));
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen()[0].text, QStringLiteral("Restore the backup from ") + date + QLatin1Char('?'));
+        QVERIFY2(script.seen()[0].info.startsWith(
+                     QStringLiteral("You are about to restore Tamrel Studio to the backup from ") + date +
+                     QStringLiteral(". Everything will be replaced")),
+                 qPrintable(script.seen()[0].info));
+        QCOMPARE(script.seen()[1].info, QStringLiteral("Tamrel Studio has been restored to the backup from ") +
+                                            date +
+                                            QStringLiteral(". Your data from before the restore is in the "
+                                                           "Backups folder if you need it."));
+        bool shown = false;
+        for (FitLabel* label : sheet.findChildren<FitLabel*>())
+            shown = shown || (label->text() == QStringLiteral("Restored the backup from ") + date +
+                                                   QLatin1Char('.') &&
+                              label->isVisibleTo(&sheet));
+        QVERIFY(shown);
     }
 
     void buttonsStandBelowTheList_data() {
