@@ -208,21 +208,100 @@ private Q_SLOTS:
         QCOMPARE(store.db().tasks[0].title, QStringLiteral("Brief"));
     }
 
-    void doneMarkOnTheRow() {
+    // Ticking moves the row (to "Done", or out of the list); the release that ticked is no click on
+    // whatever row now lies under the pointer, or on none.
+    void theDoneMarkTicksItsOwnRowAndOpensNothing_data() {
+        QTest::addColumn<bool>("showDone");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<TaskStatus>("after");
+        QTest::addRow("first") << false << QString() << false << "Logo sketch" << TaskStatus::done;
+        QTest::addRow("last") << false << QString() << true << "Logo print" << TaskStatus::done;
+        QTest::addRow("first, done shown") << true << QString() << false << "Logo sketch" << TaskStatus::done;
+        QTest::addRow("last, done shown") << true << QString() << true << "Old flyer" << TaskStatus::todo;
+        QTest::addRow("first, searched") << false << "logo" << false << "Logo sketch" << TaskStatus::done;
+        QTest::addRow("last, searched") << false << "logo" << true << "Logo print" << TaskStatus::done;
+        QTest::addRow("last, searched, done shown")
+            << true << "logo" << true << "Logo final" << TaskStatus::todo;
+    }
+    void theDoneMarkTicksItsOwnRowAndOpensNothing() {
+        QFETCH(bool, showDone);
+        QFETCH(QString, search);
+        QFETCH(bool, last);
+        QFETCH(QString, title);
+        QFETCH(TaskStatus, after);
         Store store{m_dir->options()};
-        store.update([](Database& db) { db.tasks = {task(QStringLiteral("Logo"))}; });
+        store.update([](Database& db) {
+            db.tasks = {task(QStringLiteral("Logo sketch"), localTime(2026, 3, 9, 9)),
+                        task(QStringLiteral("Logo colours"), localTime(2026, 3, 10, 20)),
+                        task(QStringLiteral("Brochure")),
+                        task(QStringLiteral("Logo print"), std::nullopt, TaskStatus::review),
+                        task(QStringLiteral("Logo final"), std::nullopt, TaskStatus::done),
+                        task(QStringLiteral("Old flyer"), std::nullopt, TaskStatus::done)};
+        });
+        settle(store);
+        const Database before = store.db();
         TasksView view(store);
         view.setLayout(TaskLayout::list);
+        view.resize(900, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        if (showDone)
+            QTest::mouseClick(view.showDoneToggle(), Qt::LeftButton);
+        QTest::keyClicks(view.searchField(), search);
+        QCOMPARE(view.listProxy()->showDone(), showDone);
+
+        const QModelIndex row = view.listProxy()->index(last ? view.listProxy()->rowCount() - 1 : 0, 0);
+        QCOMPARE(row.data(TaskListModel::TitleRole).toString(), title);
+        const QUuid id = row.data(TaskListModel::IdRole).toUuid();
+        const RowAction mark = view.list()->action(row, TaskRowDelegate::doneMark);
+        QVERIFY(!mark.isNull());
+        QTest::mouseMove(view.list()->viewport(), mark.rect.center());
+        QTest::mousePress(view.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());
+        QTest::mouseRelease(view.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());
+
+        QVERIFY(!view.editor());
+        QCOMPARE(store.db().tasks.byId(id)->status, after);
+        settle(store);
+        const Database stored = storedWorkspace(*m_dir);
+        for (const TaskItem& was : before.tasks)
+            QCOMPARE(stored.tasks.byId(was.id)->status, was.id == id ? after : was.status);
+    }
+
+    // The mark ticks its task and opens nothing; a double-click on it ticks that one task, as the
+    // second press lands on the mark of the row the first moved there and does nothing.
+    void doneMarkOnTheRow() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) {
+            db.tasks = {task(QStringLiteral("one")), task(QStringLiteral("two")), task(QStringLiteral("three"))};
+        });
+        TasksView view(store);
+        view.setLayout(TaskLayout::list);
+        view.setShowDone(true);
         view.resize(900, 500);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QModelIndex row = view.listProxy()->index(0, 0);
         const RowAction mark = view.list()->action(row, TaskRowDelegate::doneMark);
         QVERIFY(!mark.isNull());
-        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());
+        QWidget* viewport = view.list()->viewport();
+        QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, {},
+                           viewport->mapTo(&view, mark.rect.center()));
+        QVERIFY(!view.editor());
         QCOMPARE(store.db().tasks[0].status, TaskStatus::done);
         QCOMPARE(store.db().tasks[0].completedAt, std::optional(m_now));
-        QVERIFY(!view.editor()); // the mark opens nothing
+        QCOMPARE(store.db().tasks[1].status, TaskStatus::todo);
+        QCOMPARE(store.db().tasks[2].status, TaskStatus::todo);
+        // A click on the row's title still opens the task.
+        const QModelIndex second = view.listProxy()->index(0, 0);
+        QCOMPARE(second.data(TaskListModel::TitleRole).toString(), QStringLiteral("two"));
+        const QRect rect = view.list()->visualRect(second);
+        const QPoint onTitle(rect.center().x(), rect.bottom() - 8);
+        QTest::mouseMove(viewport, onTitle);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, onTitle);
+        QVERIFY(view.editor());
+        QCOMPARE(view.editor()->titleField()->text(), QStringLiteral("two"));
     }
 
     // A project renamed repaints the cards that name it, and no other: a rename elsewhere costs
