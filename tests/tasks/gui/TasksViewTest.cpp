@@ -410,6 +410,38 @@ private Q_SLOTS:
         QCOMPARE(board->column(TaskStatus::todo)->proxy()->rowCount(), 0);
     }
 
+    // A click on a card opens that card; the release that ends a drag opens nothing, not even the
+    // card the drop brought under the pointer.
+    void theBoardOpensClickedCardsAndNotDraggedOnes() {
+        Store store{m_dir->options()};
+        TaskItem first = task(QStringLiteral("first"));
+        first.sortOrder = 1;
+        TaskItem second = task(QStringLiteral("second"));
+        second.sortOrder = 2;
+        store.update([&](Database& db) { db.tasks = {first, second}; });
+        TasksView view(store);
+        view.setLayout(TaskLayout::board);
+        view.resize(1200, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        BoardColumn* todo = view.board()->column(TaskStatus::todo);
+        QWidget* cards = todo->list()->viewport();
+        const QPoint top = todo->list()->visualRect(todo->proxy()->index(0, 0)).center();
+        const QPoint below = todo->list()->visualRect(todo->proxy()->index(1, 0)).center();
+
+        QTest::mousePress(cards, Qt::LeftButton, {}, below);
+        QTest::mouseMove(cards, below - QPoint(0, 2 * QApplication::startDragDistance()));
+        // The drop lands on the first card, as a drop there does.
+        todo->drop(TaskActions::dragText(second.id), first.id);
+        QCOMPARE(todo->proxy()->task(0).title, QStringLiteral("second"));
+        QTest::mouseRelease(cards, Qt::LeftButton, {}, top);
+        QVERIFY(!view.editor());
+
+        QTest::mouseClick(cards, Qt::LeftButton, {}, below);
+        QVERIFY(view.editor());
+        QCOMPARE(view.editor()->titleField()->text(), QStringLiteral("first"));
+    }
+
     void editorSheet() {
         Store store{m_dir->options()};
         Project project = Project::create(QStringLiteral("Website"));
