@@ -48,6 +48,13 @@ class TasksViewTest : public QObject {
         return t;
     }
 
+    // A To-do task in the board's manual order.
+    static TaskItem ordered(const QString& title, double sortOrder) {
+        TaskItem t = task(title);
+        t.sortOrder = sortOrder;
+        return t;
+    }
+
     static QStringList headers(TasksView& view) {
         QStringList out;
         TaskListProxy* rows = view.listProxy();
@@ -381,10 +388,8 @@ private Q_SLOTS:
 
     void dropsOnTheBoard() {
         Store store{m_dir->options()};
-        TaskItem first = task(QStringLiteral("first"));
-        first.sortOrder = 1;
-        TaskItem second = task(QStringLiteral("second"));
-        second.sortOrder = 2;
+        const TaskItem first = ordered(QStringLiteral("first"), 1);
+        const TaskItem second = ordered(QStringLiteral("second"), 2);
         TaskItem review = task(QStringLiteral("review"), std::nullopt, TaskStatus::review);
         store.update([&](Database& db) { db.tasks = {first, second, review}; });
         TasksView view(store);
@@ -414,10 +419,8 @@ private Q_SLOTS:
     // card the drop brought under the pointer.
     void theBoardOpensClickedCardsAndNotDraggedOnes() {
         Store store{m_dir->options()};
-        TaskItem first = task(QStringLiteral("first"));
-        first.sortOrder = 1;
-        TaskItem second = task(QStringLiteral("second"));
-        second.sortOrder = 2;
+        const TaskItem first = ordered(QStringLiteral("first"), 1);
+        const TaskItem second = ordered(QStringLiteral("second"), 2);
         store.update([&](Database& db) { db.tasks = {first, second}; });
         TasksView view(store);
         view.setLayout(TaskLayout::board);
