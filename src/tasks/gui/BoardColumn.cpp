@@ -177,11 +177,10 @@ BoardColumn::BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, T
     list->setModel(m_proxy);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(list, 1);
-    connect(list, &QListView::clicked, this,
-            [this](const QModelIndex& index) {
-                if (index.isValid())
-                    Q_EMIT editRequested(m_proxy->task(index.row()));
-            });
+    connect(list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            Q_EMIT editRequested(m_proxy->task(index.row()));
+    });
     connect(list, &QWidget::customContextMenuRequested, this, &BoardColumn::showMenu);
     connect(tasks, &TaskListModel::namesChanged, this, &BoardColumn::repaintNamed);
     // Room below the last card to drop on.

@@ -281,7 +281,8 @@ private Q_SLOTS:
     void doneMarkOnTheRow() {
         Store store{m_dir->options()};
         store.update([](Database& db) {
-            db.tasks = {task(QStringLiteral("one")), task(QStringLiteral("two")), task(QStringLiteral("three"))};
+            db.tasks = {task(QStringLiteral("one")), task(QStringLiteral("two")),
+                        task(QStringLiteral("three"))};
         });
         TasksView view(store);
         view.setLayout(TaskLayout::list);
