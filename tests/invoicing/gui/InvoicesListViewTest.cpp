@@ -33,6 +33,12 @@ EmptyResults* emptyState(const InvoicesListView& view) {
     return qobject_cast<EmptyResults*>(view.list()->emptyState());
 }
 
+void threeDrafts(Store& store) {
+    for (int i = 0; i < 3; ++i)
+        InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                  {InvoiceLine::create(QStringLiteral("Logo"), 1, 90, 0)});
+}
+
 class InvoicesListViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -125,9 +131,7 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         NavModel nav;
-        for (int i = 0; i < 3; ++i)
-            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
-                                      {InvoiceLine::create(QStringLiteral("Logo"), 1, 90, 0)});
+        threeDrafts(store);
         InvoicesListView view(store, nav);
         view.resize(900, 500);
         view.show();
@@ -154,9 +158,7 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         NavModel nav;
-        for (int i = 0; i < 3; ++i)
-            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
-                                      {InvoiceLine::create(QStringLiteral("Logo"), 1, 90, 0)});
+        threeDrafts(store);
         InvoicesListView view(store, nav);
         view.resize(900, 500);
         view.show();
