@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int dropRoom = 40; // below the last card
 
@@ -47,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         m_pressed = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()) : QModelIndex();
         m_pressPos = event->position().toPoint();
+        m_dragged = false;
         RowListView::mousePressEvent(event);
     }
 
@@ -64,11 +67,18 @@ protected:
         const QRect card = BoardCardDelegate::cardRect(visualRect(index));
         drag->setPixmap(viewport()->grab(card));
         drag->setHotSpot(m_pressPos - card.topLeft());
+        m_dragged = true;
         drag->exec(Qt::MoveAction);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
         m_pressed = QModelIndex();
+        // The release that ends a drag comes after the drop, once the drag is over: it is no click
+        // on the card the drop brought under the pointer.
+        if (std::exchange(m_dragged, false) && event->button() == Qt::LeftButton) {
+            setState(NoState);
+            return;
+        }
         RowListView::mouseReleaseEvent(event);
     }
 
@@ -120,6 +130,7 @@ private:
     TaskBoard& m_board;
     QPersistentModelIndex m_pressed;
     QPoint m_pressPos;
+    bool m_dragged = false; // since the last press
 };
 } // namespace
 
@@ -166,8 +177,10 @@ BoardColumn::BoardColumn(Store& store, TaskBoard& board, TaskListModel* tasks, T
     list->setModel(m_proxy);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(list, 1);
-    connect(list, &QListView::clicked, this,
-            [this](const QModelIndex& index) { Q_EMIT editRequested(m_proxy->task(index.row())); });
+    connect(list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            Q_EMIT editRequested(m_proxy->task(index.row()));
+    });
     connect(list, &QWidget::customContextMenuRequested, this, &BoardColumn::showMenu);
     connect(tasks, &TaskListModel::namesChanged, this, &BoardColumn::repaintNamed);
     // Room below the last card to drop on.

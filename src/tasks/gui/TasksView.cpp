@@ -233,7 +233,8 @@ void TasksView::refreshEmptyState() {
 
 void TasksView::rowClicked(const QModelIndex& index) {
     // A click on a group's header opens nothing.
-    if (TaskRowDelegate::onHeader(m_list, index, m_list->viewport()->mapFromGlobal(QCursor::pos())))
+    if (!index.isValid() ||
+        TaskRowDelegate::onHeader(m_list, index, m_list->viewport()->mapFromGlobal(QCursor::pos())))
         return;
     edit(m_listProxy->task(index.row()));
 }

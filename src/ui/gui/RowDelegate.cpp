@@ -250,6 +250,11 @@ bool RowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QS
     return onButton;
 }
 
+void RowDelegate::cancelPress() {
+    m_pressIndex = QPersistentModelIndex();
+    m_pressAction = -1;
+}
+
 bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                             const QModelIndex& index) {
     if (event->type() == QEvent::ToolTip && view) {

@@ -46,6 +46,9 @@ public:
     static int textWidth(const QFont& font, const QString& text);
     static QFont bodyFont(const QStyleOptionViewItem& option);
 
+    // Forgets the press under way: its release clicks nothing (the view repaints the row).
+    void cancelPress();
+
 Q_SIGNALS:
     // A button was clicked: press and release on it.
     void triggered(const QModelIndex& index, int action);

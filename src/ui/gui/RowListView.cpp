@@ -1,5 +1,9 @@
 #include "ui/gui/RowListView.h"
 
+#include <QMouseEvent>
+
+#include <utility>
+
 RowListView::RowListView(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -80,14 +84,62 @@ void RowListView::resizeEvent(QResizeEvent* event) {
         m_emptyState->setGeometry(viewport()->rect());
 }
 
+QStyleOptionViewItem RowListView::rowOption(const QModelIndex& index) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return option;
+}
+
+RowAction RowListView::actionAt(const QPoint& point) const {
+    const QModelIndex index = indexAt(point);
+    const auto* delegate = qobject_cast<const RowDelegate*>(itemDelegateForIndex(index));
+    if (!delegate || !index.isValid())
+        return {};
+    for (const RowAction& action : delegate->actions(rowOption(index), index))
+        if (action.rect.contains(point))
+            return action;
+    return {};
+}
+
+void RowListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_buttonPress = !actionAt(event->position().toPoint()).isNull();
+    QListView::mousePressEvent(event);
+}
+
+void RowListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !std::exchange(m_buttonPress, false)) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    // Only the button hears it (it acts when released where it was pressed); the list takes no
+    // click from it, as what the button did may have moved or removed the row, putting another
+    // row, or none, under the pointer.
+    setState(NoState);
+    const QPersistentModelIndex index = indexAt(event->position().toPoint());
+    if (QAbstractItemDelegate* delegate = index.isValid() ? itemDelegateForIndex(index) : nullptr)
+        delegate->editorEvent(event, model(), rowOption(index), index);
+}
+
+void RowListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double-click on a button does nothing, whichever row the first click
+    // left under the pointer: one click there was one action.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && !actionAt(event->position().toPoint()).isNull()) {
+        if (auto* delegate = qobject_cast<RowDelegate*>(itemDelegateForIndex(index)))
+            delegate->cancelPress();
+        update(index);
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
 RowAction RowListView::action(const QModelIndex& index, int id) const {
     const auto* delegate = qobject_cast<const RowDelegate*>(itemDelegateForIndex(index));
     if (!delegate || !index.isValid())
         return {};
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.rect = visualRect(index);
-    for (const RowAction& action : delegate->actions(option, index))
+    for (const RowAction& action : delegate->actions(rowOption(index), index))
         if (action.id == id)
             return action;
     return {};

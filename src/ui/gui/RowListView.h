@@ -7,7 +7,8 @@
 
 // The list every list screen shows: rows painted by a RowDelegate, all of one height, on the base
 // colour, no selection, the pointer followed so the delegate's buttons show hover; and, in place of
-// the rows while the model has none, an empty state.
+// the rows while the model has none, an empty state. A press on a row's button belongs to that
+// button: its release is no click on the row, and a double-click on it is no second action.
 class RowListView : public QListView {
     Q_OBJECT
 public:
@@ -32,9 +33,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void updateEmptyState();
+    QStyleOptionViewItem rowOption(const QModelIndex& index) const;
+    // The delegate's button under `point` (in the viewport) as the rows lie now; null when none.
+    RowAction actionAt(const QPoint& point) const;
+
+    // Whether the left button's press under way is on a row's button.
+    bool m_buttonPress = false;
 
     QPointer<QWidget> m_emptyState;
     bool m_fitsRows = false;

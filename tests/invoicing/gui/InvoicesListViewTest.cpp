@@ -33,6 +33,12 @@ EmptyResults* emptyState(const InvoicesListView& view) {
     return qobject_cast<EmptyResults*>(view.list()->emptyState());
 }
 
+void threeDrafts(Store& store) {
+    for (int i = 0; i < 3; ++i)
+        InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
+                                  {InvoiceLine::create(QStringLiteral("Logo"), 1, 90, 0)});
+}
+
 class InvoicesListViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -125,14 +131,49 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         NavModel nav;
-        for (int i = 0; i < 3; ++i)
-            InvoiceMakers::newInvoice(store, std::nullopt, std::nullopt,
-                                      {InvoiceLine::create(QStringLiteral("Logo"), 1, 90, 0)});
+        threeDrafts(store);
         InvoicesListView view(store, nav);
         view.resize(900, 500);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
         QVERIFY(downMarksTheCurrentRow(view.list()));
+    }
+
+    // A press and release on a row opens the invoice pressed; when the rows move between the two
+    // (an invoice deleted meanwhile), a release over another row, or none, opens nothing.
+    void aClickOpensTheRowPressed_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("deleted"); // the row deleted between press and release, or -1
+        QTest::addColumn<int>("opened");  // the row of the invoice opened, or -1
+        QTest::newRow("first") << 0 << -1 << 0;
+        QTest::newRow("last") << 2 << -1 << 2;
+        QTest::newRow("the row below deleted") << 0 << 1 << 0;
+        QTest::newRow("the row pressed deleted") << 0 << 0 << -1;
+        QTest::newRow("a row above deleted") << 2 << 0 << -1;
+    }
+    void aClickOpensTheRowPressed() {
+        QFETCH(int, row);
+        QFETCH(int, deleted);
+        QFETCH(int, opened);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        threeDrafts(store);
+        InvoicesListView view(store, nav);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto idAt = [&](int r) {
+            return view.proxy()->index(r, 0).data(InvoiceListModel::IdRole).toUuid();
+        };
+        const QUuid expected = opened < 0 ? QUuid() : idAt(opened);
+        QWidget* viewport = view.list()->viewport();
+        const QPoint at = view.list()->visualRect(view.proxy()->index(row, 0)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        if (deleted >= 0)
+            InvoiceLifecycle::deleteDraft(store, idAt(deleted));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        QCOMPARE(nav.path(), opened < 0 ? QList<Route>() : QList<Route>{Route::invoice(expected)});
     }
 
     void filteringByStatusAndSearch() {

@@ -143,6 +143,81 @@ private Q_SLOTS:
         QTest::qWait(10);
     }
 
+    // The tick box of a milestone or requirement, first or last, ticks that record alone, and the
+    // milestone's remove button takes its own row away, the mouse pressed and released on each.
+    void rowControlsActOnTheirOwnRecord_data() {
+        QTest::addColumn<bool>("milestones");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("milestone, first") << true << 0 << false;
+        QTest::newRow("milestone, last") << true << 2 << false;
+        QTest::newRow("milestone removed, first") << true << 0 << true;
+        QTest::newRow("milestone removed, last") << true << 2 << true;
+        QTest::newRow("requirement, first") << false << 0 << false;
+        QTest::newRow("requirement, last") << false << 2 << false;
+    }
+    void rowControlsActOnTheirOwnRecord() {
+        QFETCH(bool, milestones);
+        QFETCH(int, row);
+        QFETCH(bool, remove);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Project site = Project::create("Site");
+        for (const char* title : {"a", "b", "c"}) {
+            site.milestones.append(Milestone{QUuid::createUuid(), title, now, false});
+            site.requirements.append(
+                Requirement{QUuid::createUuid(), title, RequirementOwner::client, false, std::nullopt});
+        }
+        store.update([&](Database& db) { db.projects = {site}; });
+        std::unique_ptr<QWidget> editor;
+        EditableRows* rows = nullptr;
+        if (milestones) {
+            auto* made = new MilestonesEditor(store, site.id);
+            rows = made->rows();
+            editor.reset(made);
+        } else {
+            auto* made = new RequirementsEditor(store, site.id);
+            rows = made->rows(RequirementOwner::client);
+            editor.reset(made);
+        }
+        editor->resize(900, 500);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        const QUuid id = rows->ids().at(row);
+        QWidget* control = nullptr;
+        if (remove) {
+            for (QToolButton* button : rows->row(id)->findChildren<QToolButton*>())
+                if (button->toolTip() == QStringLiteral("Remove milestone"))
+                    control = button;
+        } else {
+            control = rows->row(id)->findChild<QCheckBox*>();
+        }
+        QVERIFY(control && control->isVisible());
+        QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+        QTest::mouseRelease(control, Qt::LeftButton, {}, control->rect().center());
+
+        const Project& stored = store.db().projects[0];
+        QStringList done;
+        if (milestones) {
+            for (const Milestone& m : stored.milestones)
+                done << m.title + (m.done ? "+" : "");
+        } else {
+            for (const Requirement& r : stored.requirements)
+                done << r.text + (r.done ? "+" : "");
+        }
+        QStringList expected{"a", "b", "c"};
+        if (remove)
+            expected.removeAt(row);
+        else
+            expected[row] += "+";
+        QCOMPARE(done, expected);
+        QCOMPARE(rows->ids().size(), expected.size());
+        if (!remove)
+            QVERIFY(rows->row(id)->findChild<QCheckBox*>()->isChecked());
+        settle(store);
+        QVERIFY(storedWorkspace(dir).projects[0] == stored);
+    }
+
     void droppingAMilestoneMovesIt() {
         FreshDataDir dir;
         Store store{dir.options()};
@@ -392,6 +467,7 @@ private Q_SLOTS:
                     continue;
                 const RowAction mark = tab.list()->action(index, TaskRowDelegate::doneMark);
                 QVERIFY(!mark.isNull());
+                QTest::mouseMove(tab.list()->viewport(), mark.rect.center());
                 QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());
                 return;
             }
@@ -402,6 +478,7 @@ private Q_SLOTS:
         QVERIFY(!tab.editor()); // the mark opens nothing
         clickMark("Doing");
         QCOMPARE(listed(), QStringLiteral("[To do] Doing [Review] Late Soon"));
+        QVERIFY(!tab.editor());
         // A click on a row opens that task in the editor.
         const QModelIndex soonRow = tab.rows()->index(2, 0);
         const QPoint onSoon = tab.list()->visualRect(soonRow).center();

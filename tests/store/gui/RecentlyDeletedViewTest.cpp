@@ -186,6 +186,51 @@ private Q_SLOTS:
         QCOMPARE(store.canUndo(), !emptied);
     }
 
+    // Restoring takes the row away; the release, or the second press of a double-click, then
+    // lands on the next row's button and does nothing there.
+    void restoreActsOnItsRowAlone_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<QString>("restored");
+        QTest::newRow("first") << 0 << false << "Task 2";
+        QTest::newRow("last") << 2 << false << "Task 0";
+        QTest::newRow("first, double-clicked") << 0 << true << "Task 2";
+        QTest::newRow("middle, double-clicked") << 1 << true << "Task 1";
+    }
+    void restoreActsOnItsRowAlone() {
+        QFETCH(int, row);
+        QFETCH(bool, twice);
+        QFETCH(QString, restored);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        QList<TaskItem> tasks;
+        for (int i = 0; i < 3; ++i)
+            tasks << TaskItem::create(QStringLiteral("Task %1").arg(i));
+        store.update([&](Database& db) { db.tasks = tasks; });
+        for (int i = 0; i < 3; ++i) {
+            Clock::setNow(localTime(2026, 3, 4, 10 + i));
+            Bin::binTask(store, tasks[i].id);
+        }
+        RecentlyDeletedView view(store);
+        view.resize(800, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(rowText(view, row, BinListModel::TitleRole), restored);
+        const RowAction shown = button(view, row, BinRowDelegate::restore);
+        QVERIFY(!shown.isNull());
+        QWidget* viewport = view.list()->viewport();
+        if (twice) {
+            QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, {},
+                               viewport->mapTo(&view, shown.rect.center()));
+        } else {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, shown.rect.center());
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, shown.rect.center());
+        }
+        QCOMPARE(textsOf(store.db().tasks, &TaskItem::title), QStringList{restored});
+        QCOMPARE(store.db().bin.size(), 2);
+        QCOMPARE(rowCount(view), 2);
+    }
+
     void restoreBringsBackOrReportsAnUnreadableRecord() {
         FreshDataDir dir;
         Store store{dir.options()};

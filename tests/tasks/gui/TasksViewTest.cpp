@@ -48,6 +48,13 @@ class TasksViewTest : public QObject {
         return t;
     }
 
+    // A To-do task in the board's manual order.
+    static TaskItem ordered(const QString& title, double sortOrder) {
+        TaskItem t = task(title);
+        t.sortOrder = sortOrder;
+        return t;
+    }
+
     static QStringList headers(TasksView& view) {
         QStringList out;
         TaskListProxy* rows = view.listProxy();
@@ -208,21 +215,101 @@ private Q_SLOTS:
         QCOMPARE(store.db().tasks[0].title, QStringLiteral("Brief"));
     }
 
-    void doneMarkOnTheRow() {
+    // Ticking moves the row (to "Done", or out of the list); the release that ticked is no click on
+    // whatever row now lies under the pointer, or on none.
+    void theDoneMarkTicksItsOwnRowAndOpensNothing_data() {
+        QTest::addColumn<bool>("showDone");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<TaskStatus>("after");
+        QTest::addRow("first") << false << QString() << false << "Logo sketch" << TaskStatus::done;
+        QTest::addRow("last") << false << QString() << true << "Logo print" << TaskStatus::done;
+        QTest::addRow("first, done shown") << true << QString() << false << "Logo sketch" << TaskStatus::done;
+        QTest::addRow("last, done shown") << true << QString() << true << "Old flyer" << TaskStatus::todo;
+        QTest::addRow("first, searched") << false << "logo" << false << "Logo sketch" << TaskStatus::done;
+        QTest::addRow("last, searched") << false << "logo" << true << "Logo print" << TaskStatus::done;
+        QTest::addRow("last, searched, done shown")
+            << true << "logo" << true << "Logo final" << TaskStatus::todo;
+    }
+    void theDoneMarkTicksItsOwnRowAndOpensNothing() {
+        QFETCH(bool, showDone);
+        QFETCH(QString, search);
+        QFETCH(bool, last);
+        QFETCH(QString, title);
+        QFETCH(TaskStatus, after);
         Store store{m_dir->options()};
-        store.update([](Database& db) { db.tasks = {task(QStringLiteral("Logo"))}; });
+        store.update([](Database& db) {
+            db.tasks = {task(QStringLiteral("Logo sketch"), localTime(2026, 3, 9, 9)),
+                        task(QStringLiteral("Logo colours"), localTime(2026, 3, 10, 20)),
+                        task(QStringLiteral("Brochure")),
+                        task(QStringLiteral("Logo print"), std::nullopt, TaskStatus::review),
+                        task(QStringLiteral("Logo final"), std::nullopt, TaskStatus::done),
+                        task(QStringLiteral("Old flyer"), std::nullopt, TaskStatus::done)};
+        });
+        settle(store);
+        const Database before = store.db();
         TasksView view(store);
         view.setLayout(TaskLayout::list);
+        view.resize(900, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        if (showDone)
+            QTest::mouseClick(view.showDoneToggle(), Qt::LeftButton);
+        QTest::keyClicks(view.searchField(), search);
+        QCOMPARE(view.listProxy()->showDone(), showDone);
+
+        const QModelIndex row = view.listProxy()->index(last ? view.listProxy()->rowCount() - 1 : 0, 0);
+        QCOMPARE(row.data(TaskListModel::TitleRole).toString(), title);
+        const QUuid id = row.data(TaskListModel::IdRole).toUuid();
+        const RowAction mark = view.list()->action(row, TaskRowDelegate::doneMark);
+        QVERIFY(!mark.isNull());
+        QTest::mouseMove(view.list()->viewport(), mark.rect.center());
+        QTest::mousePress(view.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());
+        QTest::mouseRelease(view.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());
+
+        QVERIFY(!view.editor());
+        QCOMPARE(store.db().tasks.byId(id)->status, after);
+        settle(store);
+        const Database stored = storedWorkspace(*m_dir);
+        for (const TaskItem& was : before.tasks)
+            QCOMPARE(stored.tasks.byId(was.id)->status, was.id == id ? after : was.status);
+    }
+
+    // The mark ticks its task and opens nothing; a double-click on it ticks that one task, as the
+    // second press lands on the mark of the row the first moved there and does nothing.
+    void doneMarkOnTheRow() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) {
+            db.tasks = {task(QStringLiteral("one")), task(QStringLiteral("two")),
+                        task(QStringLiteral("three"))};
+        });
+        TasksView view(store);
+        view.setLayout(TaskLayout::list);
+        view.setShowDone(true);
         view.resize(900, 500);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QModelIndex row = view.listProxy()->index(0, 0);
         const RowAction mark = view.list()->action(row, TaskRowDelegate::doneMark);
         QVERIFY(!mark.isNull());
-        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, mark.rect.center());
+        QWidget* viewport = view.list()->viewport();
+        QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, {},
+                           viewport->mapTo(&view, mark.rect.center()));
+        QVERIFY(!view.editor());
         QCOMPARE(store.db().tasks[0].status, TaskStatus::done);
         QCOMPARE(store.db().tasks[0].completedAt, std::optional(m_now));
-        QVERIFY(!view.editor()); // the mark opens nothing
+        QCOMPARE(store.db().tasks[1].status, TaskStatus::todo);
+        QCOMPARE(store.db().tasks[2].status, TaskStatus::todo);
+        // A click on the row's title still opens the task.
+        const QModelIndex second = view.listProxy()->index(0, 0);
+        QCOMPARE(second.data(TaskListModel::TitleRole).toString(), QStringLiteral("two"));
+        const QRect rect = view.list()->visualRect(second);
+        const QPoint onTitle(rect.center().x(), rect.bottom() - 8);
+        QTest::mouseMove(viewport, onTitle);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, onTitle);
+        QVERIFY(view.editor());
+        QCOMPARE(view.editor()->titleField()->text(), QStringLiteral("two"));
     }
 
     // A project renamed repaints the cards that name it, and no other: a rename elsewhere costs
@@ -302,10 +389,8 @@ private Q_SLOTS:
 
     void dropsOnTheBoard() {
         Store store{m_dir->options()};
-        TaskItem first = task(QStringLiteral("first"));
-        first.sortOrder = 1;
-        TaskItem second = task(QStringLiteral("second"));
-        second.sortOrder = 2;
+        const TaskItem first = ordered(QStringLiteral("first"), 1);
+        const TaskItem second = ordered(QStringLiteral("second"), 2);
         TaskItem review = task(QStringLiteral("review"), std::nullopt, TaskStatus::review);
         store.update([&](Database& db) { db.tasks = {first, second, review}; });
         TasksView view(store);
@@ -329,6 +414,36 @@ private Q_SLOTS:
         view.setSearch(QStringLiteral("sec"));
         QCOMPARE(board->column(TaskStatus::done)->proxy()->rowCount(), 1);
         QCOMPARE(board->column(TaskStatus::todo)->proxy()->rowCount(), 0);
+    }
+
+    // A click on a card opens that card; the release that ends a drag opens nothing, not even the
+    // card the drop brought under the pointer.
+    void theBoardOpensClickedCardsAndNotDraggedOnes() {
+        Store store{m_dir->options()};
+        const TaskItem first = ordered(QStringLiteral("first"), 1);
+        const TaskItem second = ordered(QStringLiteral("second"), 2);
+        store.update([&](Database& db) { db.tasks = {first, second}; });
+        TasksView view(store);
+        view.setLayout(TaskLayout::board);
+        view.resize(1200, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        BoardColumn* todo = view.board()->column(TaskStatus::todo);
+        QWidget* cards = todo->list()->viewport();
+        const QPoint top = todo->list()->visualRect(todo->proxy()->index(0, 0)).center();
+        const QPoint below = todo->list()->visualRect(todo->proxy()->index(1, 0)).center();
+
+        QTest::mousePress(cards, Qt::LeftButton, {}, below);
+        QTest::mouseMove(cards, below - QPoint(0, 2 * QApplication::startDragDistance()));
+        // The drop lands on the first card, as a drop there does.
+        todo->drop(TaskActions::dragText(second.id), first.id);
+        QCOMPARE(todo->proxy()->task(0).title, QStringLiteral("second"));
+        QTest::mouseRelease(cards, Qt::LeftButton, {}, top);
+        QVERIFY(!view.editor());
+
+        QTest::mouseClick(cards, Qt::LeftButton, {}, below);
+        QVERIFY(view.editor());
+        QCOMPARE(view.editor()->titleField()->text(), QStringLiteral("first"));
     }
 
     void editorSheet() {

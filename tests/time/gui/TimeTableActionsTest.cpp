@@ -148,6 +148,43 @@ private Q_SLOTS:
         QCOMPARE(f.store.db().projects.at(0).timeEntries.size(), 2);
     }
 
+    // A press and release on a row's pencil opens that row's entry; when the rows move between the
+    // two (time logged meanwhile), the release over another row's pencil opens nothing.
+    void thePencilOpensTheRowPressed_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("logged"); // time logged today between press and release
+        QTest::addColumn<QString>("hours");
+        QTest::newRow("first") << 0 << false << "1.33";
+        QTest::newRow("last") << 2 << false << "0.50";
+        QTest::newRow("first, rows moved") << 0 << true << QString();
+        QTest::newRow("last, rows moved") << 2 << true << QString();
+    }
+    void thePencilOpensTheRowPressed() {
+        QFETCH(int, row);
+        QFETCH(bool, logged);
+        QFETCH(QString, hours);
+        Fixture f;
+        const auto log = [&](double h, const QDateTime& day) {
+            f.store.update([&](Database& db) {
+                db.projects[0].timeEntries.append(
+                    TimeEntry::create(h, QStringLiteral("More"), true, day.toUTC()));
+            });
+        };
+        log(0.5, localTime(2026, 3, 9, 9));
+        QCOMPARE(f.view->proxy()->rowCount(), 3);
+        QWidget* viewport = f.view->table()->viewport();
+        const QPoint at =
+            f.view->table()->visualRect(f.view->proxy()->index(row, TimeEntriesModel::edit)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        if (logged)
+            log(3, localTime(2026, 3, 12, 9));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        TimeEntrySheet* sheet = f.view->actions()->sheet();
+        QCOMPARE(bool(sheet), !hours.isEmpty());
+        if (sheet)
+            QCOMPARE(sheet->hoursField()->text(), hours);
+    }
+
     void pencilOpensTheEditSheet() {
         Fixture f;
         QTest::mouseClick(f.view->table()->viewport(), Qt::LeftButton, {},
