@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QWindow>
 
 namespace {
 
@@ -25,8 +26,8 @@ bool saveDialogReplaces(QWidget* parent, const QString& title, const QString& pa
 
 class SuffixedFileDialog : public QFileDialog {
 public:
-    SuffixedFileDialog(QWidget* parent, const QString& title, const QString& suffix)
-        : QFileDialog(parent, title), m_suffix(suffix) {}
+    SuffixedFileDialog(QWidget* parent, const QString& title, const QString& suffix, const QString& proposed)
+        : QFileDialog(parent, title), m_suffix(suffix), m_proposed(proposed) {}
 
     // The path Qt's own panel was accepted with; empty after a desktop's panel.
     QString chosen() const { return m_chosen; }
@@ -34,7 +35,8 @@ public:
     void accept() override {
         auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         // A desktop's own panel shows nothing of this one; what it chose is read afterwards.
-        if (!name || testAttribute(Qt::WA_DontShowOnScreen)) {
+        if (!name || testAttribute(Qt::WA_DontShowOnScreen) || !windowHandle() ||
+            !windowHandle()->isVisible()) {
             QFileDialog::accept();
             return;
         }
@@ -50,9 +52,9 @@ public:
         const QString target = QDir(directory().absolutePath()).absoluteFilePath(typed);
         const QString path = QFileInfo(target).isDir() ? target : SaveDialog::withSuffix(target, m_suffix);
         if (QFileInfo(path).isDir()) {
-            // A folder typed is entered, as the panel does; the name is typed next.
+            // A folder typed is entered, as the panel does, and the name proposed is offered in it.
             setDirectory(path);
-            name->clear();
+            name->setText(m_proposed);
             return;
         }
         if (QFileInfo::exists(path) && !saveDialogReplaces(this, windowTitle(), path))
@@ -63,6 +65,7 @@ public:
 
 private:
     QString m_suffix;
+    QString m_proposed;
     QString m_chosen;
 };
 
@@ -84,7 +87,7 @@ QString SaveDialog::choose(QWidget* parent, const QString& title, const char* ki
     if (const NativePanel& standIn = saveDialogStandIn()) {
         path = standIn(DialogFolders::start(kind), proposedName);
     } else {
-        SuffixedFileDialog dialog(parent, title, suffix);
+        SuffixedFileDialog dialog(parent, title, suffix, proposedName);
         if (!message.isEmpty())
             Ui::addMessage(dialog, message);
         dialog.setAcceptMode(QFileDialog::AcceptSave);

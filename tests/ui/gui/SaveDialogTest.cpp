@@ -25,6 +25,7 @@ struct User {
     bool replace = false;
     QStringList questions;
     QStringList typedIn; // the panel's folder at each name typed
+    QStringList offered; // the name it showed then
     QTimer poll;
     bool clicking = false; // a click on Save is on its way or being handled
 
@@ -52,6 +53,7 @@ struct User {
             return;
         }
         typedIn << panel->directory().absolutePath();
+        offered << name->text();
         // Typed in the field with the focus, as a person does: the panel then leaves the text
         // alone while it selects the files it names.
         QApplication::setActiveWindow(panel);
@@ -147,7 +149,9 @@ private Q_SLOTS:
     }
 
     // The name of a folder typed in Qt's panel enters the folder, with or without a dot in it,
-    // rather than becoming a file of that name with the suffix; the name typed next is saved in it.
+    // rather than becoming a file of that name with the suffix (Qt's own default suffix does that
+    // to a name without a dot); the proposed name is offered there, and the name typed next is
+    // saved in it.
     void aTypedFolderIsEntered_data() {
         QTest::addColumn<QString>("folderName");
         QTest::newRow("plain") << "Invoices";
@@ -165,6 +169,7 @@ private Q_SLOTS:
                                                 QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
         const QString inside = QDir(folder.path()).filePath(folderName);
         QCOMPARE(user.typedIn, (QStringList{folder.path(), inside}));
+        QCOMPARE(user.offered, (QStringList{"Invoice 7.pdf", "Invoice 7.pdf"}));
         QCOMPARE(path, QDir(inside).filePath(QStringLiteral("victim.pdf")));
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{folderName});
