@@ -5,8 +5,9 @@
 set -uo pipefail
 
 data="$1"
-entry="$data/tamrel-studio.desktop"
-metainfo="$data/tamrel-studio.metainfo.xml"
+id=org.tamrel.TamrelStudio
+entry="$data/$id.desktop"
+metainfo="$data/$id.metainfo.xml"
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 for tool in desktop-file-validate appstreamcli; do
@@ -17,21 +18,18 @@ done
 said="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate ended badly"
 [ -z "$said" ] || fail "desktop-file-validate: $said"
 
-# Strict: infos fail too. The component is named after the desktop file, as the icon, the
-# notifications and the PAM service are; AppStream would rather have a reverse domain name (which
-# the program has no domain for) without a hyphen, so those two notes alone are let through.
-appstreamcli validate --no-net --strict \
-    --override=cid-desktopapp-is-not-rdns=pedantic,cid-contains-hyphen=pedantic "$metainfo" ||
-    fail "appstreamcli validate"
+# Strict: infos fail too, and nothing is let through. The component has a reverse domain name,
+# and the desktop file, the icon and the notifications are named after it.
+appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli validate"
 
 value() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(value Exec)" = "tamrel-studio" ] || fail "Exec is \"$(value Exec)\", not the program"
-[ "$(value Icon)" = "tamrel-studio" ] || fail "Icon is \"$(value Icon)\""
-[ -f "$data/icons/hicolor/scalable/apps/tamrel-studio.svg" ] || fail "no icon named tamrel-studio"
+[ "$(value Icon)" = "$id" ] || fail "Icon is \"$(value Icon)\""
+[ -f "$data/icons/hicolor/scalable/apps/$id.svg" ] || fail "no icon named $id"
 # Qt names the class of a window's WM_CLASS after the application.
 [ "$(value StartupWMClass)" = "Tamrel Studio" ] || fail "StartupWMClass is \"$(value StartupWMClass)\""
-grep -qF '<id>tamrel-studio</id>' "$metainfo" || fail "the component is not named after the desktop file"
-grep -qF '<launchable type="desktop-id">tamrel-studio.desktop</launchable>' "$metainfo" ||
+grep -qF "<id>$id</id>" "$metainfo" || fail "the component is not named after the desktop file"
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "the component does not launch the desktop file"
 
 # The password check uses the system's own authentication and account stacks, nothing else.

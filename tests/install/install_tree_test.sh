@@ -7,6 +7,7 @@ set -uo pipefail
 cmake="$1"
 build="$2"
 data="$3"
+id=org.tamrel.TamrelStudio
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -23,21 +24,21 @@ install_into() {
     fi
     local expected actual
     expected="$(printf '%s\n' "${prefix#/}/bin/tamrel-studio" "${prefix#/}/lib/tamrel-studio/libtamrel-pdftext.so" \
-        "${prefix#/}/share/applications/tamrel-studio.desktop" \
-        "${prefix#/}/share/icons/hicolor/scalable/apps/tamrel-studio.svg" \
-        "${prefix#/}/share/metainfo/tamrel-studio.metainfo.xml" "$pam" | sort)"
+        "${prefix#/}/share/applications/$id.desktop" \
+        "${prefix#/}/share/icons/hicolor/scalable/apps/$id.svg" \
+        "${prefix#/}/share/metainfo/$id.metainfo.xml" "$pam" | sort)"
     actual="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | sort)"
     [ "$actual" = "$expected" ] || fail "$prefix: installed"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
     [ -x "$root/bin/tamrel-studio" ] || fail "$prefix: the program is not executable"
     # The program finds the modules it loads later beside itself, wherever the prefix is.
     readelf -d "$root/bin/tamrel-studio" | grep -qF '[$ORIGIN/../lib/tamrel-studio]' ||
         fail "$prefix: the program's run path doesn't lead to its modules"
-    cmp -s "$data/tamrel-studio.desktop" "$root/share/applications/tamrel-studio.desktop" ||
+    cmp -s "$data/$id.desktop" "$root/share/applications/$id.desktop" ||
         fail "$prefix: the desktop entry differs"
-    cmp -s "$data/tamrel-studio.metainfo.xml" "$root/share/metainfo/tamrel-studio.metainfo.xml" ||
+    cmp -s "$data/$id.metainfo.xml" "$root/share/metainfo/$id.metainfo.xml" ||
         fail "$prefix: the metainfo differs"
-    cmp -s "$data/icons/hicolor/scalable/apps/tamrel-studio.svg" \
-        "$root/share/icons/hicolor/scalable/apps/tamrel-studio.svg" || fail "$prefix: the icon differs"
+    cmp -s "$data/icons/hicolor/scalable/apps/$id.svg" \
+        "$root/share/icons/hicolor/scalable/apps/$id.svg" || fail "$prefix: the icon differs"
     cmp -s "$data/pam/tamrel-studio" "$dest/$pam" || fail "$prefix: the PAM file differs"
     [ "$(stat -c %a "$dest/$pam" 2>/dev/null)" = "644" ] || fail "$prefix: the PAM file is not mode 644"
 }

@@ -17,7 +17,7 @@ QIcon AppIdentity::icon() {
 }
 
 void AppIdentity::install() {
-    // One name for the launcher entry, the icon in the theme and the PAM service.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tamrel-studio"));
+    // The launcher entry's name, which the icon in the theme and the AppStream component share.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tamrel.TamrelStudio"));
     QApplication::setWindowIcon(icon());
 }

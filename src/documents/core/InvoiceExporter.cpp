@@ -144,7 +144,7 @@ std::optional<MailMessage> prepareEmail(const Invoice& invoice, const Store& sto
 
 std::optional<Mailer::Handoff> email(const Invoice& invoice, const Store& store, bool reminder,
                                      const ReportPdf& report, const Mailer::Launcher& launcher,
-                                     const std::function<void(const QString& notice)>& refused) {
+                                     const Mailer::Told& refused) {
     const auto mail = prepareEmail(invoice, store, reminder, report);
     if (!mail)
         return std::nullopt;

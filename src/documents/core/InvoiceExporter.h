@@ -59,7 +59,7 @@ std::optional<MailMessage> prepareEmail(const Invoice& invoice, const Store& sto
 std::optional<Mailer::Handoff> email(const Invoice& invoice, const Store& store, bool reminder,
                                      const ReportPdf& report = {},
                                      const Mailer::Launcher& launcher = Mailer::systemLauncher(),
-                                     const std::function<void(const QString& notice)>& refused = {});
+                                     const Mailer::Told& refused = {});
 
 // What the e-mail actions report when email() gives none.
 QString noEmailMessage();

@@ -3,6 +3,7 @@
 #include "ui/core/Opener.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -74,28 +75,54 @@ QString whereAttachmentsAre(const QStringList& attachments) {
 QString nothingOpenedNotice(const QStringList& attachments) {
     return QStringLiteral("No e-mail program could be opened.") + whereAttachmentsAre(attachments);
 }
+
+QString endedUnsentNotice(const QStringList& attachments) {
+    return QStringLiteral("Your e-mail program closed without sending the message, or couldn't be opened.") +
+           whereAttachmentsAre(attachments);
+}
+
+QString oneFileNotice(const QStringList& attachments) {
+    const QStringList others = attachments.mid(1);
+    return QStringLiteral(
+               "Your e-mail program can take only one file from here, so the message opens with \u201C") +
+           QFileInfo(attachments.constFirst()).fileName() +
+           QStringLiteral("\u201D attached: attach the other ") +
+           (others.size() == 1 ? QStringLiteral("file") : QStringLiteral("files")) +
+           QStringLiteral(" by hand before sending.") + whereAttachmentsAre(others);
+}
 } // namespace
+
+bool programRan(int status) {
+    return status == 4;
+}
 
 Launcher systemLauncher() {
     return {
         [](const QString& program) { return QStandardPaths::findExecutable(program); },
-        // xdg-email ends non-zero when the desktop has no mail program.
+        // xdg-email ends non-zero when no e-mail program took the message (programRan() tells how).
         Opener::startWatched,
-        [](const QUrl& url, const Refused& refused) { return Opener::open(url, refused); },
+        [](const QUrl& url, const Refused& refused) { return Opener::openTelling(url, refused); },
     };
 }
 
-Handoff compose(const MailMessage& message, const Launcher& launcher,
-                const std::function<void(const QString& notice)>& refused) {
+Handoff compose(const MailMessage& message, const Launcher& launcher, const Told& refused) {
     const QString program = launcher.find ? launcher.find(QStringLiteral("xdg-email")) : QString();
     const QStringList attachments = message.attachments;
-    const Refused onRefusal = [refused, attachments] {
-        if (refused)
-            refused(nothingOpenedNotice(attachments));
+    const Refused onRefusal = [refused, attachments](int status) {
+        if (!refused)
+            return;
+        if (programRan(status))
+            refused(endedUnsentNotice(attachments), true);
+        else
+            refused(nothingOpenedNotice(attachments), false);
     };
-    if (!program.isEmpty() && launcher.start &&
-        launcher.start(program, xdgEmailArguments(message), onRefusal))
-        return {true, {}};
+    // Several --attach reach some e-mail programs (Claws Mail) with none at all: one goes, and the
+    // user is told before the message opens which one and where the others are.
+    MailMessage handed = message;
+    if (handed.attachments.size() > 1)
+        handed.attachments = {handed.attachments.constFirst()};
+    if (!program.isEmpty() && launcher.start && launcher.start(program, xdgEmailArguments(handed), onRefusal))
+        return {true, attachments.size() > 1 ? oneFileNotice(attachments) : QString()};
     const QUrl url = mailtoUrl(message);
     const bool opened = url.isValid() && launcher.open && launcher.open(url, onRefusal);
     if (!opened)

@@ -33,8 +33,9 @@ QStringList xdgEmailArguments(const MailMessage& message);
 // attachments can't go this way.
 QUrl mailtoUrl(const MailMessage& message);
 
-// Called when a started e-mail program later gives up on the message.
-using Refused = Opener::Refused;
+// Called when a started e-mail program later gives up on the message, with its exit status (-1:
+// it couldn't be run).
+using Refused = Opener::GaveUp;
 
 // How a message leaves the program: start a program with arguments, open a URL (each true when
 // it started; when it later ends refusing the message, `refused` is called from the event loop,
@@ -44,9 +45,20 @@ struct Launcher {
     std::function<bool(const QString& program, const QStringList& arguments, const Refused& refused)> start;
     std::function<bool(const QUrl& url, const Refused& refused)> open;
 };
-// xdg-email found in the PATH and watched without waiting: an exit status other than 0 (no mail
-// program set up) is a refusal. The mailto link through Opener::open, watched the same way.
+// xdg-email found in the PATH and watched without waiting: an exit status other than 0 is a
+// refusal. The mailto link through Opener::openTelling, watched the same way.
 Launcher systemLauncher();
+
+// Whether a hand-off that gave up with `status` got as far as an e-mail program that ran. 4,
+// "the action failed", is what xdg-email and xdg-open end with when the program they ran ended
+// badly (a first-run wizard cancelled); 3 is no program found, -1 no xdg-email run, and the
+// others are refusals of the arguments themselves.
+bool programRan(int status);
+
+// What the user is told when a started hand-off gives up later: `notice`, and whether the e-mail
+// program ran and ended without sending (the did-you-send question then still stands) rather
+// than none could be opened.
+using Told = std::function<void(const QString& notice, bool programRan)>;
 
 // What became of a message handed on.
 struct Handoff {
@@ -54,11 +66,12 @@ struct Handoff {
     QString notice;      // empty when the message went whole; else what the user must be told
 };
 
-// xdg-email with the attachments when it is there and starts, else the mailto URL, which can't
-// carry the attachments: the notice then says where they are, to attach by hand. When xdg-email
-// or the link's program started but then refuses, `refused` is called later with the notice that
-// nothing opened.
+// xdg-email with the first attachment when it is there and starts (several files handed on at
+// once reach some e-mail programs with none; the notice says where the others are, to attach by
+// hand), else the mailto URL, which can't carry the attachments: the notice then says where they
+// are. When xdg-email or the link's program started but then gives up, `refused` is told later
+// what happened: none could be opened, or the e-mail program ended without sending.
 Handoff compose(const MailMessage& message, const Launcher& launcher = systemLauncher(),
-                const std::function<void(const QString& notice)>& refused = {});
+                const Told& refused = {});
 
 } // namespace Mailer

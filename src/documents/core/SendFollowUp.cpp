@@ -90,15 +90,15 @@ void reminderOpened(QSettings& settings, const QUuid& invoiceId) {
     add(settings, remindedKey, invoiceId);
 }
 
-std::function<void(const QString& notice)>
+std::function<void(const QString& notice, bool programRan)>
 whenRefused(Store& store, const QSettings& settings, const QUuid& documentId, bool reminder, bool registers) {
     const QString& key = reminder ? remindedKey : sentKey;
     const bool leaves = registers && !read(settings, key).contains(documentId);
     // The refusal comes from the event loop, long after the caller's settings object may be
     // gone, so the same file is opened again; a store gone by then has nobody to tell.
     return [live = QPointer<Store>(&store), file = settings.fileName(), format = settings.format(), key,
-            documentId, leaves](const QString& notice) {
-        if (leaves) {
+            documentId, leaves](const QString& notice, bool programRan) {
+        if (leaves && !programRan) {
             QSettings again(file, format);
             remove(again, key, documentId);
         }

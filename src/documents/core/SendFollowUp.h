@@ -46,9 +46,10 @@ void opened(QSettings& settings, const QUuid& documentId);
 void reminderOpened(QSettings& settings, const QUuid& invoiceId);
 
 // For an e-mail hand-off about to be made: what to call when the e-mail program refuses it later.
-// The store's alert shows `notice`, and the document leaves the list (the reminder list when
-// `reminder`) that this hand-off puts it on when `registers`; one that was waiting already stays.
-std::function<void(const QString& notice)>
+// The store's alert shows `notice`. When no e-mail program ran, the document leaves the list (the
+// reminder list when `reminder`) that this hand-off puts it on when `registers`; one that was
+// waiting already stays. One that ran can't be told from one that sent it, so the question stays.
+std::function<void(const QString& notice, bool programRan)>
 whenRefused(Store& store, const QSettings& settings, const QUuid& documentId, bool reminder, bool registers);
 
 // The number to ask about: an invoice's while it is unsent and not void, else (only when no

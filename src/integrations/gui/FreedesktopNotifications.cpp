@@ -71,9 +71,9 @@ void FreedesktopNotifications::send(const ReminderNote& note) {
         FreedesktopNotificationsFile::interface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tamrel-studio"));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("org.tamrel.TamrelStudio"));
     // Escaped unless the server said it reads no markup: a server that didn't answer may read it.
-    call << QStringLiteral("Tamrel Studio") << uint(0) << QStringLiteral("tamrel-studio") << note.title
+    call << QStringLiteral("Tamrel Studio") << uint(0) << QStringLiteral("org.tamrel.TamrelStudio") << note.title
          << bodyFor(note.body, m_markup != Markup::no)
          << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);

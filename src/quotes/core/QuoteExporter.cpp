@@ -121,7 +121,7 @@ MailMessage message(const Quote& quote, const Store& store) {
 }
 
 std::optional<Mailer::Handoff> email(const Quote& quote, const Store& store, const Mailer::Launcher& launcher,
-                                     const std::function<void(const QString& notice)>& refused) {
+                                     const Mailer::Told& refused) {
     const auto path = tempPDF(quote, store);
     if (!path)
         return std::nullopt;

@@ -51,6 +51,6 @@ MailMessage message(const Quote& quote, const Store& store);
 // Nothing on the quote changes.
 std::optional<Mailer::Handoff> email(const Quote& quote, const Store& store,
                                      const Mailer::Launcher& launcher = Mailer::systemLauncher(),
-                                     const std::function<void(const QString& notice)>& refused = {});
+                                     const Mailer::Told& refused = {});
 
 } // namespace QuoteExporter

@@ -279,10 +279,11 @@ bool ProjectReportSheet::email() {
     const MailMessage mail = ProjectReport::message(*project, m_store.db(), *file);
     // A mail link can't carry the PDF, or nothing opened at all: say so, and where the PDF is.
     QPointer<Store> live(&m_store);
-    const Mailer::Handoff handoff = Mailer::compose(mail, m_desktop.mailer, [live](const QString& notice) {
-        if (live)
-            live->setLastError(notice);
-    });
+    const Mailer::Handoff handoff =
+        Mailer::compose(mail, m_desktop.mailer, [live](const QString& notice, bool) {
+            if (live)
+                live->setLastError(notice);
+        });
     if (!handoff.notice.isEmpty()) {
         m_store.setLastError(handoff.notice);
         return handoff.opened;

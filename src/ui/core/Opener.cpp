@@ -9,12 +9,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace Opener {
 
 // A started program may run on for as long as what it opened stays open, so it is watched, never
 // waited for. It belongs to the application rather than a screen: closing the page that started
 // it leaves the program alone.
-bool startWatched(const QString& program, const QStringList& arguments, const Refused& refused) {
+bool startWatched(const QString& program, const QStringList& arguments, const GaveUp& gaveUp) {
     auto* process = new QProcess(QCoreApplication::instance());
     // Nothing reads what it prints: a program that talks a lot must never block on a full pipe.
     process->setStandardInputFile(QProcess::nullDevice());
@@ -25,26 +27,36 @@ bool startWatched(const QString& program, const QStringList& arguments, const Re
         delete process;
         return false;
     }
-    const auto ended = [process, refused](bool gaveUp) {
+    const auto ended = [process, gaveUp](std::optional<int> status) {
         process->disconnect();
         process->deleteLater();
-        if (gaveUp && refused)
-            refused();
+        if (status && gaveUp)
+            gaveUp(*status);
     };
     // Only its own "no" counts: a run stopped by a signal (the program quitting while what it
     // opened is still open) says nothing about the hand-off, nor does a status past 128, which is
     // how xdg-open passes on a viewer it waited for that the user ended (SIGTERM gives 143).
     QObject::connect(process, &QProcess::finished, process, [ended](int status, QProcess::ExitStatus how) {
-        ended(how == QProcess::NormalExit && status != 0 && status <= 128);
+        if (how == QProcess::NormalExit && status != 0 && status <= 128)
+            ended(status);
+        else
+            ended(std::nullopt);
     });
     QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            ended(true);
+            ended(-1);
     });
     return true;
 }
 
 bool open(const QUrl& url, const Refused& refused) {
+    return openTelling(url, [refused](int) {
+        if (refused)
+            refused();
+    });
+}
+
+bool openTelling(const QUrl& url, const GaveUp& gaveUp) {
     // A link without a scheme could read as one of xdg-open's own options.
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
@@ -53,7 +65,7 @@ bool open(const QUrl& url, const Refused& refused) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (program.isEmpty())
         return false;
-    return startWatched(program, {url.toString(QUrl::FullyEncoded)}, refused);
+    return startWatched(program, {url.toString(QUrl::FullyEncoded)}, gaveUp);
 }
 
 QString refusal(const QUrl& url) {

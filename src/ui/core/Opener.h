@@ -15,14 +15,17 @@ namespace Opener {
 
 // Called when a started program later gives up.
 using Refused = std::function<void()>;
+// The same told how it ended: its exit status, or -1 when it couldn't be run.
+using GaveUp = std::function<void(int status)>;
 
 // Starts `program` with `arguments` without waiting for it (true when it started). When it later
-// ends refusing (an exit status other than 0, or it couldn't be run), `refused` is called from
-// the event loop, never from within this call.
-bool startWatched(const QString& program, const QStringList& arguments, const Refused& refused);
+// ends refusing (an exit status other than 0, or it couldn't be run), `gaveUp` is called from the
+// event loop, never from within this call.
+bool startWatched(const QString& program, const QStringList& arguments, const GaveUp& gaveUp);
 
 // xdg-open, found in the PATH, watched. False when nothing started, also when there is no xdg-open.
 bool open(const QUrl& url, const Refused& refused);
+bool openTelling(const QUrl& url, const GaveUp& gaveUp);
 
 // What the user is told when nothing opened `url`: "No e-mail program could be opened for
 // ann@example.com."

@@ -16,8 +16,8 @@ class AppIdentityTest : public QObject {
 private Q_SLOTS:
     void theWindowsNameTheLauncherEntry() {
         AppIdentity::install();
-        // The shell matches windows to "tamrel-studio.desktop" by this name.
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("tamrel-studio"));
+        // The shell matches windows to "org.tamrel.TamrelStudio.desktop" by this name.
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.tamrel.TamrelStudio"));
         QVERIFY(!QApplication::windowIcon().pixmap(48).isNull());
     }
 

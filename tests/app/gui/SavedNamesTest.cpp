@@ -57,7 +57,7 @@ private Q_SLOTS:
     }
 
     // Save pressed on the name offered writes the file under that name; a name typed without its
-    // suffix gets it, also when it holds a dot.
+    // suffix gets it, also when it holds a dot, and one typed with quotes is written whole.
     void theFileIsNamedAsOffered_data() {
         QTest::addColumn<QString>("save");  // invoice, quote, report, csv or backup
         QTest::addColumn<QString>("name");  // the client's or project's name
@@ -95,6 +95,11 @@ private Q_SLOTS:
             << "invoice"
             << "Acme"
             << "Roasters 7.1" << QStringLiteral("Invoice INV-7 \u2013 Acme.pdf") << "Roasters 7.1.pdf";
+        QTest::newRow("PDF typed with double quotes")
+            << "invoice"
+            << "Acme"
+            << "Emberlay Coffee, \"Roasters\" Ltd" << QStringLiteral("Invoice INV-7 \u2013 Acme.pdf")
+            << "Emberlay Coffee, \"Roasters\" Ltd.pdf";
         QTest::newRow("PDF typed with its suffix in capitals")
             << "invoice"
             << "Acme"

@@ -286,19 +286,30 @@ private Q_SLOTS:
         QCOMPARE(sent.arguments[sent.arguments.indexOf(QStringLiteral("--subject")) + 1],
                  QStringLiteral("Invoice INV-0042 from Studio Nine"));
 
-        // With the project report: a second attachment and the sentence before "Many thanks".
+        // With the project report: the sentence before "Many thanks", and the report to attach by
+        // hand, as xdg-email carries one file whole.
         sent = {};
         QTemporaryDir reports;
         const QString report = reports.filePath(QStringLiteral("Project report – Website.pdf"));
         writeFile(report, "%PDF report");
-        QVERIFY(InvoiceExporter::email(
+        const auto handoff = InvoiceExporter::email(
             f.invoice, store, false,
             [&](const Project& project) -> std::optional<QString> {
                 return project.name == u"Website" ? std::optional(report) : std::nullopt;
             },
-            recording(sent)));
-        QCOMPARE(sent.arguments.count(QStringLiteral("--attach")), 2);
-        QVERIFY(sent.arguments.contains(report));
+            recording(sent));
+        QVERIFY(handoff && handoff->opened);
+        QCOMPARE(sent.arguments.count(QStringLiteral("--attach")), 1);
+        QCOMPARE(sent.arguments[sent.arguments.indexOf(QStringLiteral("--attach")) + 1], pdf);
+        QVERIFY(!sent.arguments.contains(report));
+        QCOMPARE(
+            handoff->notice,
+            QStringLiteral("Your e-mail program can take only one file from here, so the message opens with "
+                           "\u201C") +
+                QFileInfo(pdf).fileName() +
+                QStringLiteral("\u201D attached: attach the other file by hand before sending. It's saved "
+                               "as:\n") +
+                report);
         const QString body = sent.arguments[sent.arguments.indexOf(QStringLiteral("--body")) + 1];
         QVERIFY(body.contains(InvoiceExporter::reportSentence() + QStringLiteral("\n\nMany thanks")));
     }

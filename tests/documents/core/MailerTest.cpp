@@ -76,7 +76,12 @@ private Q_SLOTS:
         const QString byHand =
             QStringLiteral("Your e-mail program opened without the PDF, as a mail link can't carry "
                            "files: attach it by hand. They're saved as:\n/run/a.pdf\n/run/b.pdf");
-        QTest::newRow("xdg-email") << true << true << true << false << true << QString();
+        QTest::newRow("xdg-email")
+            << true << true << true << false << true
+            << QStringLiteral(
+                   "Your e-mail program can take only one file from here, so the message opens with "
+                   "\u201Ca.pdf\u201D attached: attach the other file by hand before sending. It's "
+                   "saved as:\n/run/b.pdf");
         QTest::newRow("not installed") << false << true << true << true << true << byHand;
         QTest::newRow("won't start") << true << false << true << true << true << byHand;
         QTest::newRow("nothing opens")
@@ -114,6 +119,83 @@ private Q_SLOTS:
             QCOMPARE(link.toString(), QStringLiteral("mailto:jane@acme.test?subject=S&body=B"));
         QCOMPARE(handoff.opened, opened);
         QCOMPARE(handoff.notice, notice);
+    }
+
+    // xdg-email is handed one file: several reach some e-mail programs with none. The user is told
+    // at once which one went and where the others are; one file alone needs no word.
+    void xdgEmailTakesOneFile_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("one") << QStringList{"/run/a.pdf"} << QString();
+        QTest::newRow("three") << QStringList{"/run/Invoice 7.pdf", "/run/b.pdf", "/run/c.pdf"}
+                               << QStringLiteral(
+                                      "Your e-mail program can take only one file from here, so the "
+                                      "message opens with \u201CInvoice 7.pdf\u201D attached: attach "
+                                      "the other files by hand before sending. They're saved "
+                                      "as:\n/run/b.pdf\n/run/c.pdf");
+    }
+    void xdgEmailTakesOneFile() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, notice);
+        QStringList given;
+        const Mailer::Launcher launcher{
+            [](const QString& program) { return QStringLiteral("/usr/bin/") + program; },
+            [&](const QString&, const QStringList& arguments, const Mailer::Refused&) {
+                given = arguments;
+                return true;
+            },
+            {}};
+        const Mailer::Handoff handoff = Mailer::compose(
+            {{QStringLiteral("jane@acme.test")}, QStringLiteral("S"), QStringLiteral("B"), files}, launcher);
+        QCOMPARE(given.count(QStringLiteral("--attach")), 1);
+        QCOMPARE(given.value(given.indexOf(QStringLiteral("--attach")) + 1), files.first());
+        QVERIFY(handoff.opened);
+        QCOMPARE(handoff.notice, notice);
+    }
+
+    // A hand-off that gives up later is told by how xdg-email ended: 4, "the action failed", is
+    // what it says when the e-mail program it ran ended badly (a first-run wizard cancelled), so
+    // the program may well have opened; the others mean none was reached.
+    void aGivenUpHandoffSaysWhatHappened_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("programRan");
+        QTest::addColumn<QString>("told");
+        const QString none = QStringLiteral("No e-mail program could be opened. It's saved as:\n/run/a.pdf");
+        QTest::newRow("not run") << -1 << false << none;
+        QTest::newRow("bad arguments") << 1 << false << none;
+        QTest::newRow("no program found") << 3 << false << none;
+        QTest::newRow("the program ended badly")
+            << 4 << true
+            << QStringLiteral(
+                   "Your e-mail program closed without sending the message, or couldn't be opened. "
+                   "It's saved as:\n/run/a.pdf");
+    }
+    void aGivenUpHandoffSaysWhatHappened() {
+        QFETCH(int, status);
+        QFETCH(bool, programRan);
+        QFETCH(QString, told);
+        Mailer::Refused gaveUp;
+        const Mailer::Launcher launcher{
+            [](const QString& program) { return QStringLiteral("/usr/bin/") + program; },
+            [&](const QString&, const QStringList&, const Mailer::Refused& refused) {
+                gaveUp = refused;
+                return true;
+            },
+            {}};
+        QStringList notices;
+        QList<bool> ran;
+        Mailer::compose({{QStringLiteral("jane@acme.test")},
+                         QStringLiteral("S"),
+                         QStringLiteral("B"),
+                         {QStringLiteral("/run/a.pdf")}},
+                        launcher, [&](const QString& notice, bool program) {
+                            notices << notice;
+                            ran << program;
+                        });
+        QVERIFY(gaveUp);
+        gaveUp(status);
+        QCOMPARE(notices, QStringList{told});
+        QCOMPARE(ran, QList<bool>{programRan});
     }
 
     void aLinkWithoutAttachmentsNeedsNoNotice() {

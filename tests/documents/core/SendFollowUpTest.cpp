@@ -302,14 +302,14 @@ private Q_SLOTS:
 
         class RefusedWhileAsking : public FollowUpQuestions {
         public:
-            std::function<void(const QString&)> refused;
+            std::function<void(const QString&, bool)> refused;
             bool canAsk() override { return true; }
             Answer askSent(const QString&) override { return refuseAndSayYes(); }
             Answer askReminded(const QString&) override { return refuseAndSayYes(); }
 
         private:
             Answer refuseAndSayYes() {
-                refused(QStringLiteral("No e-mail program could be opened."));
+                refused(QStringLiteral("No e-mail program could be opened."), false);
                 return Answer::sent;
             }
         } questions;

@@ -173,26 +173,36 @@ private Q_SLOTS:
         QVERIFY(!f.store.db().invoices.byId(f.id)->lastReminderAt);
     }
 
-    // The desktop's own xdg-email, stood in for by a script on the PATH: one that gives up (no
-    // e-mail program set up) is reported with where the PDF is, and leaves nothing to ask about;
-    // one that hands the message on is remembered as before. A document already waiting from an
-    // earlier hand-off stays waiting.
+    // The desktop's own xdg-email, stood in for by a script on the PATH: one that gives up with no
+    // e-mail program reached (3: none set up) is reported with where the PDF is, and leaves
+    // nothing to ask about; one whose e-mail program ran and ended badly (4: a first-run wizard
+    // cancelled) says so and keeps the question, as the program can't tell what the user did
+    // there; one that hands the message on is remembered as before. A document already waiting
+    // from an earlier hand-off stays waiting.
     void aRefusingMailProgramIsReported_data() {
         QTest::addColumn<bool>("reminder");
         QTest::addColumn<int>("exitStatus");
         QTest::addColumn<bool>("waitingBefore");
         QTest::addColumn<bool>("waitingAfter");
-        QTest::newRow("email, refused") << false << 1 << false << false;
-        QTest::newRow("email, handed on") << false << 0 << false << true;
-        QTest::newRow("email, refused, asked about already") << false << 1 << true << true;
-        QTest::newRow("reminder, refused") << true << 3 << false << false;
-        QTest::newRow("reminder, handed on") << true << 0 << false << true;
+        QTest::addColumn<QString>("told"); // before where the PDF is
+        const QString none = QStringLiteral("No e-mail program could be opened.");
+        const QString ended =
+            QStringLiteral("Your e-mail program closed without sending the message, or couldn't be opened.");
+        QTest::newRow("email, refused") << false << 1 << false << false << none;
+        QTest::newRow("email, handed on") << false << 0 << false << true << QString();
+        QTest::newRow("email, refused, asked about already") << false << 1 << true << true << none;
+        QTest::newRow("email, no program") << false << 3 << false << false << none;
+        QTest::newRow("email, the program ended") << false << 4 << false << true << ended;
+        QTest::newRow("reminder, refused") << true << 3 << false << false << none;
+        QTest::newRow("reminder, the program ended") << true << 4 << false << true << ended;
+        QTest::newRow("reminder, handed on") << true << 0 << false << true << QString();
     }
     void aRefusingMailProgramIsReported() {
         QFETCH(bool, reminder);
         QFETCH(int, exitStatus);
         QFETCH(bool, waitingBefore);
         QFETCH(bool, waitingAfter);
+        QFETCH(QString, told);
         Fixture f;
         QTemporaryDir bin;
         const QString ran = bin.filePath(QStringLiteral("ran"));
@@ -216,9 +226,7 @@ private Q_SLOTS:
         if (exitStatus != 0) {
             QTRY_VERIFY(f.store.lastError());
             const QString pdf = f.runtime.folder() + QStringLiteral("/Invoice INV-0042 \u2013 Acme.pdf");
-            QCOMPARE(
-                f.store.lastError(),
-                std::optional(QStringLiteral("No e-mail program could be opened. It's saved as:\n") + pdf));
+            QCOMPARE(f.store.lastError(), std::optional(told + QStringLiteral(" It's saved as:\n") + pdf));
         } else {
             QTest::qWait(200);
             QCOMPARE(f.store.lastError(), std::optional<QString>());

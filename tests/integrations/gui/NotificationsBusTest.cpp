@@ -119,12 +119,12 @@ private Q_SLOTS:
         QCOMPARE(calls.size(), 1);
         const QVariantList& args = calls[0];
         QCOMPARE(args[0].toString(), QStringLiteral("Tamrel Studio"));
-        QCOMPARE(args[2].toString(), QStringLiteral("tamrel-studio"));
+        QCOMPARE(args[2].toString(), QStringLiteral("org.tamrel.TamrelStudio"));
         QCOMPARE(args[3].toString(), QStringLiteral("1 task <due>"));
         QCOMPARE(args[4].toString(), body);
         QCOMPARE(qdbus_cast<QStringList>(args[5]), (QStringList{"default", "Open"}));
         const QVariantMap hints = qdbus_cast<QVariantMap>(args[6]);
-        QCOMPARE(hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("tamrel-studio"));
+        QCOMPARE(hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.tamrel.TamrelStudio"));
     }
 
     // A click on one of ours reaches the engine as its route; other programs' notifications,

@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(f.mail.mails, 1);
         QVERIFY(!f.store.lastError());
         QVERIFY(f.mail.refuse);
-        f.mail.refuse();
+        f.mail.refuse(3);
         QCOMPARE(f.store.lastError(), QStringLiteral("No e-mail program could be opened. It's saved as:\n") +
                                           f.mail.value(QStringLiteral("--attach")));
         QVERIFY(!SendFollowUp::waiting(QSettings()).contains(f.quote.id));
