@@ -53,6 +53,8 @@ public:
     // (a save is one prompt, not one per call, and a dismissed dialog doesn't come straight
     // back); the user asking to try again lets the next call ask.
     virtual void askAgain() {}
+    // The last unlock prompt was turned down and nobody asked again since: the keyring is locked.
+    virtual bool isUnlockDeclined() const { return false; }
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
     // as a queued call to `context`, dropped when the context is gone or the program quits. The

@@ -331,3 +331,7 @@ void SecretKeyring::stopPrompting() {
 void SecretKeyring::askAgain() {
     secretKeyringDeclined = false;
 }
+
+bool SecretKeyring::isUnlockDeclined() const {
+    return secretKeyringDeclined;
+}

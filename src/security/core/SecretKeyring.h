@@ -17,4 +17,5 @@ public:
     // prompt is left to it.
     void stopPrompting() override;
     void askAgain() override;
+    bool isUnlockDeclined() const override;
 };
