@@ -102,6 +102,9 @@ struct Fixture {
             }
         });
         store.clearUndoHistory();
+        lock.setNewRounds(1000);
+        lock.setPassword(QStringLiteral("admin pass"));
+        lock.lock();
         for (const QUuid& id : {acmeId, zenithId})
             keyring.store(clients.service(), idText(id),
                           clients.label(id == acmeId ? QStringLiteral("Acme") : QStringLiteral("Zenith")),
@@ -134,7 +137,8 @@ private Q_SLOTS:
 
     // The keyring locked, every unlock dialog closed: a save raises one prompt and its row says the
     // keyring is locked; nothing asks again, the quit's hand-over included, until the user tries
-    // again; then one prompt, and the tab says why the passwords are hidden.
+    // again (Try again, an admin password typed); then one prompt, and the tab says why the
+    // passwords are hidden.
     void aLockedKeyringTurnedDownIsSaidAndNotAskedAgain() {
         Fixture fixture;
         SecretCalls secretCalls;
@@ -182,6 +186,15 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         QCOMPARE(secretCalls.afterLastPrompt(), QStringList());
         QCOMPARE(prompter.prompts(), 2);
+
+        // An admin password typed is the user asking too: one prompt for it.
+        fixture.dialogs.unlockAnswers = {
+            {AdminLockDialogs::UnlockChoice::unlock, QStringLiteral("admin pass")}};
+        QVERIFY(!Answered::unlockRequested(fixture.lock));
+        QCOMPARE(prompter.prompts(), 3);
+        const QString unreadable = QStringLiteral(
+            "unlock: The admin password couldn't be read from this computer's keyring. Try again.");
+        QCOMPARE(fixture.dialogs.asked, (QStringList{unreadable, unreadable}));
     }
 };
 
