@@ -490,6 +490,11 @@ private Q_SLOTS:
         fixture.scripted.keyring.locked = locked;
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(view->noticeShown());
+        // No unlock was turned down: what may help is said without another platform's choices.
+        QVERIFY(Shots::findText(
+            view.get(),
+            QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords "
+                           "are hidden. Try again, and unlock your keyring if your desktop asks.")));
         QVERIFY(!view->editors().first()->passwordField()->isEnabled());
         // Leaving writes nothing over the item it couldn't read.
         view->hide();
