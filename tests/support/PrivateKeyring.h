@@ -10,28 +10,52 @@
 // Helpers for classes run on a throw-away GNOME Keyring (tests/security/core/private-keyring.sh).
 namespace PrivateKeyring {
 
-// Takes the desktop's prompter name and answers nothing: an unlock prompt asked of it stays open,
-// as one the user leaves on screen. Serves while it lives.
-class SilentPrompter : public QDBusVirtualObject {
+// Takes the desktop's prompter name while it lives; what a prompt gets is the subclass's.
+class PrompterStandIn : public QDBusVirtualObject {
 public:
-    SilentPrompter() {
+    PrompterStandIn() {
         QDBusConnection bus = QDBusConnection::sessionBus();
         m_serving = bus.registerVirtualObject(path(), this, QDBusConnection::SubPath) &&
                     bus.registerService(service());
     }
-    ~SilentPrompter() override {
+    ~PrompterStandIn() override {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterService(service());
         bus.unregisterObject(path(), QDBusConnection::UnregisterTree);
     }
     bool isServing() const { return m_serving; }
-    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
     QString introspect(const QString&) const override { return {}; }
 
 private:
     static QString path() { return QStringLiteral("/org/gnome/keyring/Prompter"); }
     static QString service() { return QStringLiteral("org.gnome.keyring.SystemPrompter"); }
     bool m_serving = false;
+};
+
+// Answers nothing: an unlock prompt asked of it stays open, as one the user leaves on screen.
+class SilentPrompter : public PrompterStandIn {
+public:
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
+// Turns every prompt down as it opens, as a user closing each unlock dialog at once does, and
+// counts them.
+class DismissingPrompter : public PrompterStandIn {
+public:
+    int prompts() const { return m_prompts; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override {
+        if (message.member() == QLatin1String("BeginPrompting")) {
+            ++m_prompts;
+            bus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                                              QStringLiteral("dismissed")));
+        } else if (message.type() == QDBusMessage::MethodCallMessage) {
+            bus.send(message.createReply());
+        }
+        return true;
+    }
+
+private:
+    int m_prompts = 0;
 };
 
 // Locks the default collection; the error's text, empty when it locked.

@@ -288,6 +288,8 @@ void AdminLock::askUnlock(int attempt, const QString& info, Answer finish) {
     }
     const quint64 locks = m_locks;
     const QString password = answer.password;
+    // An admin password typed is the user asking: a keyring unlock turned down before is asked again.
+    m_keyring.askAgain();
     readRecordLater([this, attempt, password, locks, finish](const ReadRecord& read) {
         if (!read.record) {
             askUnlock(attempt + 1,
@@ -346,6 +348,7 @@ void AdminLock::askNewPassword(const QString& title, const QString& info, bool o
         break;
     }
     const QString password = typed->first;
+    m_keyring.askAgain();
     const auto save = [this, title, overNone, done, password] {
         const quint64 locks = m_locks;
         m_dialogs->working(title);

@@ -18,7 +18,8 @@ public:
     enum class Outcome {
         found,
         notFound,
-        // The keyring said no, was locked and stayed so, or isn't there at all.
+        // The keyring said no, was locked and stayed so (its unlock turned down now or before),
+        // or isn't there at all.
         refused,
     };
     struct Found {
@@ -48,6 +49,12 @@ public:
     // prompt. One already waiting on a prompt is left to it: withdrawing it makes GNOME Keyring's
     // daemon abort.
     virtual void stopPrompting() {}
+    // Once the user turned an unlock prompt down, later calls are refused without asking again
+    // (a save is one prompt, not one per call, and a dismissed dialog doesn't come straight
+    // back); the user asking to try again lets the next call ask.
+    virtual void askAgain() {}
+    // The last unlock prompt was turned down and nobody asked again since: the keyring is locked.
+    virtual bool isUnlockDeclined() const { return false; }
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
     // as a queued call to `context`, dropped when the context is gone or the program quits. The

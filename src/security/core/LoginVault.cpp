@@ -643,6 +643,7 @@ void LoginVault::forgetRead(const QUuid& owner, bool removed) {
 }
 
 void LoginVault::forget(const QUuid& owner) {
+    askAgain();
     OwnerState* record = stateIfAny(owner);
     if (!record)
         return;

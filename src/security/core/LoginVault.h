@@ -132,6 +132,10 @@ public:
     // "Try again": the next read asks the keyring again. Whoever waits on a read out for the owner
     // (a save among them) is answered by a fresh one.
     void forget(const QUuid& owner);
+    // The user asked again (typed a password anew): the keyring may ask to unlock again.
+    void askAgain() { keyring().askAgain(); }
+    // The keyring is locked and the user turned its unlock down.
+    bool isUnlockDeclined() const { return keyring().isUnlockDeclined(); }
     // Forgets everything of this run (tests: a save still out is no longer waited for).
     void clearCache();
     // Drops the cached password texts (the admin lock closed), keeping which logins have one.

@@ -3,7 +3,9 @@
 #include <libsecret/secret.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -33,6 +35,10 @@ const SecretSchema* secretKeyringSchema() {
 // it) makes GNOME Keyring's daemon abort, taking every application's keyring with it.
 std::atomic<bool> secretKeyringStopped = false;
 
+// Set when the user turned an unlock prompt down: no call asks again (not even a search, which
+// KeePassXC answers with its unlock dialog) until the user asks to try again.
+std::atomic<bool> secretKeyringDeclined = false;
+
 // Whether the last call found no keyring: one bus for the process, so one answer for it.
 std::atomic<bool> secretKeyringMissing = false;
 
@@ -60,133 +66,272 @@ bool secretKeyringFailed(GError* error) {
     return true;
 }
 
+// Who owns the Secret Service's name on the session bus now; empty when nobody does.
+std::string secretKeyringOwner() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return {};
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+        g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1,
+        nullptr, nullptr);
+    g_object_unref(bus);
+    if (!reply)
+        return {};
+    const gchar* owner = nullptr;
+    g_variant_get(reply, "(&s)", &owner);
+    std::string name = owner ? owner : "";
+    g_variant_unref(reply);
+    return name;
+}
+
+// The Secret Service, a reference the caller drops. libsecret keeps one connection for the
+// process, and it goes on talking to a keyring daemon that is gone: when another daemon owns the
+// name now (restarted), or none does, the old connection is dropped and a new one made.
+SecretService* secretKeyringService(GError** error) {
+    static std::mutex guard;
+    static std::string connectedTo;
+    static bool connected = false;
+    const std::string owner = secretKeyringOwner();
+    const std::lock_guard<std::mutex> lock(guard);
+    if (connected && owner != connectedTo) {
+        secret_service_disconnect();
+        connected = false;
+    }
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, error);
+    if (service && !connected) {
+        connected = true;
+        // Started by this very call (bus activation): its owner is known only now.
+        connectedTo = owner.empty() ? secretKeyringOwner() : owner;
+    }
+    return service;
+}
+
+void secretKeyringFree(GList* items) {
+    g_list_free_full(items, g_object_unref);
+}
+
 // The items for a service and account as the keyring lists them, locked ones too, without
-// unlocking anything (so without a prompt); none when the search itself failed.
-std::optional<GList*> secretKeyringItems(const QByteArray& service, const QByteArray& account) {
-    if (secretKeyringStopped)
+// unlocking anything (so without a prompt); none when the search failed or the user declined an
+// unlock before.
+std::optional<GList*> secretKeyringItems(SecretService* service, const QByteArray& serviceText,
+                                         const QByteArray& accountText) {
+    if (secretKeyringStopped || secretKeyringDeclined)
         return std::nullopt;
+    GHashTable* attributes =
+        secret_attributes_build(secretKeyringSchema(), "service", serviceText.constData(), "account",
+                                accountText.constData(), nullptr);
     GError* error = nullptr;
-    GList* found = secret_password_search_sync(secretKeyringSchema(), SECRET_SEARCH_ALL,
-                                               nullptr, &error, "service",
-                                               service.constData(), "account", account.constData(), nullptr);
+    GList* found = secret_service_search_sync(service, secretKeyringSchema(), attributes, SECRET_SEARCH_ALL,
+                                              nullptr, &error);
+    g_hash_table_unref(attributes);
     if (secretKeyringFailed(error)) {
-        g_list_free_full(found, g_object_unref);
+        secretKeyringFree(found);
         return std::nullopt;
     }
     return found;
 }
 
-// Whether an item is there, asked without unlocking; an unanswered question counts as "there",
-// so that nothing reads a keyring it couldn't look into as empty.
-bool secretKeyringHolds(const QByteArray& service, const QByteArray& account) {
-    const std::optional<GList*> found = secretKeyringItems(service, account);
-    if (!found)
+// Unlocks what is locked among `objects` (items or collections) with one prompt; false when it
+// stays locked (the prompt turned down, or nobody to answer it): no later call asks again until
+// the user asks to try again.
+bool secretKeyringUnlocked(SecretService* service, GList* objects) {
+    GList* locked = nullptr;
+    for (GList* each = objects; each; each = each->next) {
+        const bool isLocked = SECRET_IS_ITEM(each->data)
+                                  ? secret_item_get_locked(SECRET_ITEM(each->data))
+                                  : secret_collection_get_locked(SECRET_COLLECTION(each->data));
+        if (isLocked)
+            locked = g_list_prepend(locked, each->data);
+    }
+    if (!locked)
         return true;
-    const bool holds = *found != nullptr;
-    g_list_free_full(*found, g_object_unref);
-    return holds;
+    if (secretKeyringStopped || secretKeyringDeclined) {
+        g_list_free(locked);
+        return false;
+    }
+    const guint wanted = g_list_length(locked);
+    GError* error = nullptr;
+    const gint unlocked = secret_service_unlock_sync(service, locked, nullptr, nullptr, &error);
+    g_list_free(locked);
+    if (secretKeyringFailed(error))
+        return false;
+    if (unlocked < gint(wanted)) {
+        secretKeyringDeclined = true;
+        return false;
+    }
+    return true;
 }
+
+// An owner of a service reference that lets it go.
+struct SecretKeyringConnection {
+    SecretService* service = nullptr;
+    SecretKeyringConnection() {
+        if (secretKeyringStopped || secretKeyringDeclined)
+            return;
+        GError* error = nullptr;
+        service = secretKeyringService(&error);
+        secretKeyringFailed(error);
+    }
+    ~SecretKeyringConnection() {
+        if (service)
+            g_object_unref(service);
+    }
+    SecretKeyringConnection(const SecretKeyringConnection&) = delete;
+    SecretKeyringConnection& operator=(const SecretKeyringConnection&) = delete;
+};
 
 } // namespace
 
 Keyring::Found SecretKeyring::find(const QString& service, const QString& account) {
-    if (secretKeyringStopped)
-        return {Outcome::refused, {}, false};
-    const QByteArray serviceText = service.toUtf8();
-    const QByteArray accountText = account.toUtf8();
-    GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(secretKeyringSchema(), nullptr,
-                                                            &error, "service", serviceText.constData(),
-                                                            "account", accountText.constData(), nullptr);
-    if (secretKeyringFailed(error)) {
-        if (value)
-            secret_value_unref(value);
+    const SecretKeyringConnection connection;
+    if (!connection.service)
+        return {
+            Outcome::refused, {}, !secretKeyringDeclined && !secretKeyringStopped && secretKeyringMissing};
+    const std::optional<GList*> items =
+        secretKeyringItems(connection.service, service.toUtf8(), account.toUtf8());
+    if (!items)
         return {Outcome::refused, {}, secretKeyringMissing};
+    if (!*items)
+        return {Outcome::notFound, {}};
+    // An unlocked one first, as libsecret's own lookup takes it: a locked item is only unlocked
+    // when it is all there is.
+    GList* chosen = *items;
+    for (GList* each = *items; each; each = each->next)
+        if (!secret_item_get_locked(SECRET_ITEM(each->data))) {
+            chosen = each;
+            break;
+        }
+    GList one{chosen->data, nullptr, nullptr};
+    Found found{Outcome::refused, {}};
+    if (secretKeyringUnlocked(connection.service, &one)) {
+        auto* item = SECRET_ITEM(chosen->data);
+        GError* error = nullptr;
+        const gboolean loaded = secret_item_load_secret_sync(item, nullptr, &error);
+        SecretValue* value = secretKeyringFailed(error) || !loaded ? nullptr : secret_item_get_secret(item);
+        if (value) {
+            gsize length = 0;
+            const gchar* bytes = secret_value_get(value, &length);
+            found = {Outcome::found, QByteArray(bytes, qsizetype(length))};
+            secret_value_unref(value);
+        }
     }
-    // No value and no error is also what a locked item gives when its unlock prompt was
-    // dismissed: only an item that isn't there at all is "not found".
-    if (!value)
-        return {secretKeyringHolds(serviceText, accountText) ? Outcome::refused : Outcome::notFound, {}};
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
-    Found found{Outcome::found, QByteArray(bytes, qsizetype(length))};
-    secret_value_unref(value);
+    secretKeyringFree(*items);
     return found;
 }
 
 bool SecretKeyring::store(const QString& service, const QString& account, const QString& label,
                           const QByteArray& data) {
-    if (secretKeyringStopped)
+    const SecretKeyringConnection connection;
+    if (!connection.service)
         return false;
+    // The collection unlocked first, with one prompt: libsecret's own store would ask again for
+    // every call of a save after the user turned the first one down.
+    GError* error = nullptr;
+    SecretCollection* collection = secret_collection_for_alias_sync(
+        connection.service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    if (secretKeyringFailed(error)) {
+        if (collection)
+            g_object_unref(collection);
+        return false;
+    }
+    if (collection) {
+        GList one{collection, nullptr, nullptr};
+        const bool unlocked = secretKeyringUnlocked(connection.service, &one);
+        g_object_unref(collection);
+        if (!unlocked)
+            return false;
+    }
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
-    const QByteArray labelText = label.toUtf8();
+    GHashTable* attributes =
+        secret_attributes_build(secretKeyringSchema(), "service", serviceText.constData(), "account",
+                                accountText.constData(), nullptr);
     SecretValue* value = secret_value_new(data.constData(), data.size(), "application/octet-stream");
-    GError* error = nullptr;
     // An item with the same attributes is replaced, label included, so a service and account
     // never hold two items.
-    const gboolean stored = secret_password_store_binary_sync(
-        secretKeyringSchema(), SECRET_COLLECTION_DEFAULT, labelText.constData(), value,
-        nullptr, &error, "service", serviceText.constData(), "account",
-        accountText.constData(), nullptr);
+    const gboolean stored = secret_service_store_sync(connection.service, secretKeyringSchema(), attributes,
+                                                      SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(),
+                                                      value, nullptr, &error);
     secret_value_unref(value);
+    g_hash_table_unref(attributes);
     return !secretKeyringFailed(error) && stored;
 }
 
 bool SecretKeyring::remove(const QString& service, const QString& account) {
-    if (secretKeyringStopped)
+    const SecretKeyringConnection connection;
+    if (!connection.service)
         return false;
-    const QByteArray serviceText = service.toUtf8();
-    const QByteArray accountText = account.toUtf8();
-    GError* error = nullptr;
-    secret_password_clear_sync(secretKeyringSchema(), nullptr, &error, "service",
-                               serviceText.constData(), "account", accountText.constData(), nullptr);
-    // A locked item whose prompt was dismissed is left in place with no error.
-    return !secretKeyringFailed(error) && !secretKeyringHolds(serviceText, accountText);
+    const std::optional<GList*> items =
+        secretKeyringItems(connection.service, service.toUtf8(), account.toUtf8());
+    if (!items)
+        return false;
+    // A locked item stays, and says so: one prompt for all of them.
+    bool removed = secretKeyringUnlocked(connection.service, *items);
+    for (GList* each = *items; removed && each; each = each->next) {
+        GError* error = nullptr;
+        const gboolean deleted = secret_item_delete_sync(SECRET_ITEM(each->data), nullptr, &error);
+        if (secretKeyringFailed(error) || !deleted)
+            removed = false;
+    }
+    secretKeyringFree(*items);
+    return removed;
 }
 
 std::optional<QString> SecretKeyring::label(const QString& service, const QString& account) {
-    const std::optional<GList*> found = secretKeyringItems(service.toUtf8(), account.toUtf8());
+    const SecretKeyringConnection connection;
+    if (!connection.service)
+        return std::nullopt;
+    const std::optional<GList*> found =
+        secretKeyringItems(connection.service, service.toUtf8(), account.toUtf8());
     if (!found)
         return std::nullopt;
     std::optional<QString> label;
     if (*found) {
-        if (gchar* text = secret_retrievable_get_label(SECRET_RETRIEVABLE((*found)->data))) {
+        if (gchar* text = secret_item_get_label(SECRET_ITEM((*found)->data))) {
             label = QString::fromUtf8(text);
             g_free(text);
         }
     }
-    g_list_free_full(*found, g_object_unref);
+    secretKeyringFree(*found);
     return label;
 }
 
 bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {
+    const SecretKeyringConnection connection;
+    if (!connection.service)
+        return false;
     // Found without unlocking: a locked item refuses the change rather than prompting for it.
-    const std::optional<GList*> found = secretKeyringItems(service.toUtf8(), account.toUtf8());
+    const std::optional<GList*> found =
+        secretKeyringItems(connection.service, service.toUtf8(), account.toUtf8());
     if (!found)
         return false;
     bool relabelled = *found != nullptr;
     const QByteArray text = label.toUtf8();
     for (GList* entry = *found; entry; entry = entry->next) {
-        if (!SECRET_IS_ITEM(entry->data)) {
-            relabelled = false;
-            continue;
-        }
         gchar* current = secret_item_get_label(SECRET_ITEM(entry->data));
         const bool same = current && text == current;
         g_free(current);
         if (same)
             continue;
         GError* error = nullptr;
-        const gboolean set = secret_item_set_label_sync(SECRET_ITEM(entry->data), text.constData(),
-                                                        nullptr, &error);
+        const gboolean set =
+            secret_item_set_label_sync(SECRET_ITEM(entry->data), text.constData(), nullptr, &error);
         if (secretKeyringFailed(error) || !set)
             relabelled = false;
     }
-    g_list_free_full(*found, g_object_unref);
+    secretKeyringFree(*found);
     return relabelled;
 }
 
 void SecretKeyring::stopPrompting() {
     secretKeyringStopped = true;
+}
+
+void SecretKeyring::askAgain() {
+    secretKeyringDeclined = false;
+}
+
+bool SecretKeyring::isUnlockDeclined() const {
+    return secretKeyringDeclined;
 }

@@ -3,7 +3,8 @@
 #include "security/core/Keyring.h"
 
 // The keyring through libsecret on the session's Secret Service (GNOME Keyring, KeePassXC, KDE
-// Wallet). Items carry the attributes "service" and "account" and the label given to store().
+// Wallet). Items carry the attributes "service" and "account" and the label given to store(). A
+// keyring daemon that went and came back (restarted) is reached again at the next call.
 class SecretKeyring : public Keyring {
 public:
     Found find(const QString& service, const QString& account) override;
@@ -15,4 +16,6 @@ public:
     // Later calls are refused at once, without asking the keyring; one already waiting on a
     // prompt is left to it.
     void stopPrompting() override;
+    void askAgain() override;
+    bool isUnlockDeclined() const override;
 };

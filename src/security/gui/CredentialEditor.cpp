@@ -58,6 +58,10 @@ const QString credentialEditorLegacy = QStringLiteral(
     "This password was saved by an earlier version and hasn't been moved to the keyring yet. Restart "
     "the app and allow keyring access, or re-enter the password.");
 
+const QString credentialEditorDeclined =
+    QStringLiteral("The password couldn't be saved because your keyring is locked and wasn't unlocked. It "
+                   "hasn't been stored.");
+
 } // namespace
 
 CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& lock,
@@ -132,6 +136,7 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
     m_password = new LockedPasswordField(lock, clipboard, this);
     connect(m_password, &LockedPasswordField::passwordEdited, this, [this](const QString& text) {
         m_pending = text;
+        m_typedSinceSave = true;
         m_refused.reset();
     });
     connect(m_password, &LockedPasswordField::editingFinished, this, &CredentialEditor::commitPassword);
@@ -249,6 +254,10 @@ void CredentialEditor::commitPassword() {
         return;
     const QString password = *m_pending;
     m_pending.reset();
+    // Typed anew: the user asks, so a keyring unlock turned down before may be asked again.
+    if (m_typedSinceSave)
+        m_vault.askAgain();
+    m_typedSinceSave = false;
     // Saved even when this editor goes meanwhile; only the message needs it. A refusal this
     // editor can't show (its tab left) is the window's to say.
     OwnerLogins::savePassword(m_store, m_vault, m_kind, m_owner, m_id, password, this,
@@ -256,7 +265,11 @@ void CredentialEditor::commitPassword() {
                                   if (failure) {
                                       if (!m_pending)
                                           m_refused = password;
-                                      m_error = OwnerLogins::unsavedMessage(QStringLiteral("The password"));
+                                      // A keyring locked whose unlock was turned down was there.
+                                      m_error =
+                                          m_vault.isUnlockDeclined()
+                                              ? credentialEditorDeclined
+                                              : OwnerLogins::unsavedMessage(QStringLiteral("The password"));
                                   } else {
                                       if (m_lock.isUnlocked())
                                           m_lock.scheduleLock();

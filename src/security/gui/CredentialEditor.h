@@ -80,6 +80,8 @@ private:
     QUuid m_id;
     bool m_legacy = false;
     std::optional<QString> m_pending;
+    // Typed since the last save was handed over (not only handed over again at a quit).
+    bool m_typedSinceSave = false;
     std::optional<QString> m_refused;
     std::optional<QString> m_error;
     QAbstractButton* m_remove = nullptr;

@@ -81,10 +81,18 @@ LockedPasswordField::LockedPasswordField(AdminLock& lock, SensitiveClipboard& cl
 
     connect(&m_lock, &AdminLock::changed, this, [this] {
         // Any lock masks a revealed password again; unlocking doesn't reveal it.
-        if (!m_lock.isUnlocked())
+        if (!m_lock.isUnlocked()) {
             m_reveal = false;
+            // A new login's password typed while unlocked is masked like the others once the
+            // lock closes (once the focus leaves it, when typed in right then).
+            if (m_wasUnlocked && m_addingNew)
+                m_maskOnceLeft = true;
+        }
+        m_wasUnlocked = m_lock.isUnlocked();
+        endAddingNewWhenLocked();
         refresh();
     });
+    m_wasUnlocked = m_lock.isUnlocked();
     refresh();
 }
 
@@ -104,6 +112,13 @@ void LockedPasswordField::setPassword(const QString& password) {
 
 void LockedPasswordField::setUnavailable(bool unavailable) {
     setEnabled(!unavailable);
+    // What the keyring no longer opens isn't left readable under the notice, greyed.
+    if (unavailable && !m_password.isEmpty()) {
+        m_reveal = false;
+        m_password.clear();
+        m_field->clear();
+        refresh();
+    }
 }
 
 void LockedPasswordField::setWaiting(bool waiting) {
@@ -141,6 +156,7 @@ bool LockedPasswordField::eventFilter(QObject* watched, QEvent* event) {
             [this] {
                 if (isTyping())
                     return;
+                endAddingNewWhenLocked();
                 refresh();
                 Q_EMIT typingEnded();
             },
@@ -190,6 +206,14 @@ void LockedPasswordField::refresh() {
     m_copy->setVisible(buttons);
     paintIcons();
     m_eye->setToolTip(m_reveal ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
+}
+
+void LockedPasswordField::endAddingNewWhenLocked() {
+    if (!m_maskOnceLeft || isTyping())
+        return;
+    m_maskOnceLeft = false;
+    if (!m_lock.isUnlocked() && !m_password.isEmpty())
+        m_addingNew = false;
 }
 
 void LockedPasswordField::revealClicked() {

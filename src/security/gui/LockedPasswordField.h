@@ -12,7 +12,8 @@ class SensitiveClipboard;
 // The password row of a saved login. While the lock is locked a saved password shows as eight
 // dots and "Unlock" (its length is never hinted); otherwise a masked field with reveal and copy,
 // both asking the lock first. A row first shown empty stays open, so a new login's password can
-// be typed without unlocking. The field takes no typing before the first setPassword().
+// be typed without unlocking, until a lock closes over it. The field takes no typing before the
+// first setPassword(). An unavailable row shows no password.
 class LockedPasswordField : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +55,8 @@ protected:
 
 private:
     void refresh();
+    // A lock closed over a new login's typed password: from now (the focus gone) it is a saved one.
+    void endAddingNewWhenLocked();
     void paintIcons();
     void revealClicked();
     void copyClicked();
@@ -65,6 +68,8 @@ private:
     bool m_addingNew = false;
     bool m_shown = false;
     bool m_known = false;
+    bool m_wasUnlocked = false;
+    bool m_maskOnceLeft = false;
     FitLabel* m_dots;
     QAbstractButton* m_unlock;
     SecretLineEdit* m_field;

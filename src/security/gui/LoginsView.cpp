@@ -33,17 +33,24 @@
 
 namespace {
 
-QString loginsViewNotice(LoginOwner kind, bool keyringMissing) {
+QString loginsViewNotice(LoginOwner kind, bool keyringMissing, bool unlockDeclined) {
     // With no keyring at all nothing will ask: only starting one helps.
     if (keyringMissing)
         return QStringLiteral(
             "Tamrel Studio found no keyring on this computer, so passwords are hidden. Start "
             "your desktop's keyring (GNOME Keyring, KDE Wallet) and try again.");
-    return kind == LoginOwner::client
-               ? QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords are "
-                                "hidden. Try again and choose Always Allow when the system asks.")
-               : QStringLiteral("Tamrel Studio couldn't open this project's keyring item, so passwords are "
-                                "hidden. Try again and choose Always Allow when the system asks.");
+    const QString couldnt =
+        kind == LoginOwner::client
+            ? QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so "
+                             "passwords are hidden. ")
+            : QStringLiteral("Tamrel Studio couldn't open this project's keyring item, so "
+                             "passwords are hidden. ");
+    // No Linux keyring offers "Always Allow": what helps is unlocking it, which nothing asks for
+    // again until the user tries again.
+    return couldnt + (unlockDeclined
+                          ? QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try "
+                                           "again to unlock it.")
+                          : QStringLiteral("Try again, and unlock your keyring if your desktop asks."));
 }
 
 QVBoxLayout* loginsViewList(FormSection* section) {
@@ -91,14 +98,18 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     warning->setPixmap(Icons::tinted(QStringLiteral("exclamationmark.triangle"), 18,
                                      StatusColors::of(StatusColor::orange, palette()), devicePixelRatioF()));
     noticeRow->addWidget(warning, 0, Qt::AlignVCenter);
-    m_noticeText = new FitLabel(loginsViewNotice(kind, false), notice);
+    m_noticeText = new FitLabel(loginsViewNotice(kind, false, false), notice);
     noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
     auto* tryAgain = new QPushButton(QStringLiteral("Try again"), notice);
     Ui::handCursor(tryAgain);
     m_tryAgain = tryAgain;
     noticeRow->addWidget(tryAgain, 0, Qt::AlignVCenter);
     m_notice->addRow(notice);
-    connect(tryAgain, &QPushButton::clicked, this, [this] {
+    connect(tryAgain, &QPushButton::clicked, this, [this, tryAgain] {
+        // The notice hides while the item is read again: its button's focus would pass to the
+        // next in line, the add button at the bottom, and the form scroll there.
+        if (tryAgain->hasFocus())
+            m_form->setFocus(Qt::OtherFocusReason);
         // A keyring started meanwhile also answers for the admin password.
         if (m_lock.isKeyringMissing())
             m_lock.refreshIsSet();
@@ -198,7 +209,8 @@ void LoginsView::leave() {
 void LoginsView::showNotice() {
     const bool denied = m_vault.isDenied(m_owner);
     if (denied)
-        m_noticeText->setText(loginsViewNotice(m_kind, m_vault.isKeyringMissing(m_owner)));
+        m_noticeText->setText(
+            loginsViewNotice(m_kind, m_vault.isKeyringMissing(m_owner), m_vault.isUnlockDeclined()));
     m_notice->setVisible(denied);
 }
 

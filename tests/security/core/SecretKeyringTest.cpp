@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +31,30 @@ QStringList labelsOf(const QString& service, const QString& account) {
         if (line.startsWith(QLatin1String("label = ")))
             labels << line.mid(8);
     return labels;
+}
+
+// The secret secret-tool reads for a service and account.
+QByteArray secretOf(const QString& service, const QString& account) {
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("service"), service,
+                                               QStringLiteral("account"), account});
+    tool.waitForFinished();
+    return tool.readAllStandardOutput();
+}
+
+bool secretServiceRuns() {
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.secrets"));
+}
+
+// Starts the keyring daemon as the script beside this file does, its login keyring unlocked.
+bool startKeyringDaemon() {
+    QProcess start;
+    start.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("echo -n test | gnome-keyring-daemon --login >/dev/null && "
+                                "gnome-keyring-daemon --start --components=secrets >/dev/null")});
+    return start.waitForFinished(10000) && start.exitCode() == 0 && QTest::qWaitFor(secretServiceRuns, 10000);
 }
 
 const char* const quitChildVariable = "TAMREL_KEYRING_QUIT_CHILD";
@@ -88,6 +113,41 @@ private Q_SLOTS:
         QCOMPARE(keyring.find(service, QStringLiteral("other")).data, QByteArray("other"));
     }
 
+    // The keyring daemon ends (killed idle, or while a write waits on it) and starts again: the
+    // next save reaches the new one, as secret-tool does.
+    void aRestartedKeyringTakesTheNextSave_data() {
+        QTest::addColumn<bool>("midWrite");
+        QTest::addRow("killed idle") << false;
+        QTest::addRow("killed during a write") << true;
+    }
+    void aRestartedKeyringTakesTheNextSave() {
+        QFETCH(bool, midWrite);
+        QVERIFY(keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), "before"));
+        const uint daemon =
+            QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.freedesktop.secrets"));
+        QVERIFY(daemon > 0);
+        QObject context;
+        std::optional<bool> pausedWrite;
+        if (midWrite) {
+            QCOMPARE(::kill(pid_t(daemon), SIGSTOP), 0);
+            keyring.storeLater(&context, service, account, QStringLiteral("Tamrel Studio – Acme"), "paused",
+                               [&](bool ok) { pausedWrite = ok; });
+            QTRY_VERIFY(OffThread::shared().isBusy(OffThread::Lane::keyring));
+        }
+        QCOMPARE(::kill(pid_t(daemon), SIGKILL), 0);
+        QTRY_VERIFY(!secretServiceRuns());
+        if (midWrite)
+            QTRY_VERIFY_WITH_TIMEOUT(pausedWrite.has_value(), 30000);
+        QVERIFY(startKeyringDaemon());
+
+        QVERIFY(keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), "after"));
+        QCOMPARE(secretOf(service, account), QByteArray("after"));
+        const Keyring::Found found = keyring.find(service, account);
+        QCOMPARE(int(found.outcome), int(Keyring::Outcome::found));
+        QCOMPARE(found.data, QByteArray("after"));
+        QVERIFY(keyring.remove(service, account));
+    }
+
     // Last: the collection stays locked, as nothing here can answer an unlock prompt.
     void lockedCollectionIsRefusedNotEmpty() {
         QVERIFY(keyring.store(service, account, QStringLiteral("Tamrel Studio – Acme"), "kept"));
@@ -99,9 +159,20 @@ private Q_SLOTS:
         const Keyring::Found found = keyring.find(service, account);
         QCOMPARE(int(found.outcome), int(Keyring::Outcome::refused));
         QVERIFY(!found.missing); // refused by a keyring that is there
+        // Turned down: nothing is asked of the keyring until the user tries again, not even
+        // whether an item is there.
         QVERIFY(!keyring.remove(service, account));
+        QVERIFY(!keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), "changed"));
+        QCOMPARE(keyring.label(service, account), std::nullopt);
+        QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
+                 int(Keyring::Outcome::refused));
+
+        keyring.askAgain();
         // A write it can't be seen to hold is no write.
         QVERIFY(!keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), "changed"));
+        keyring.askAgain();
+        QVERIFY(!keyring.remove(service, account));
+        keyring.askAgain();
         QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme")));
         // A locked item keeps its label rather than prompting for the change.
         QVERIFY(!keyring.relabel(service, account, QStringLiteral("Tamrel Studio – Acme Ltd")));
@@ -110,6 +181,42 @@ private Q_SLOTS:
         QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
                  int(Keyring::Outcome::notFound));
         QVERIFY(keyring.remove(service, QStringLiteral("never-stored")));
+        keyring.askAgain();
+    }
+
+    // The collection locked and every unlock prompt turned down: one save (its write, its read
+    // back, a relabel, a clean-up, a read of another item) raises one prompt; nothing asks again
+    // until the user asks to try again, and then once.
+    // After the locked collection, its item still there.
+    void aTurnedDownUnlockIsAskedOnce() {
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+        QObject context;
+        int answered = 0;
+        QList<bool> outcomes;
+        const auto noted = [&](bool ok) {
+            outcomes << ok;
+            ++answered;
+        };
+        keyring.storeLater(&context, service, account, QStringLiteral("Tamrel Studio – Acme"), "typed",
+                           noted);
+        keyring.relabelLater(&context, service, account, QStringLiteral("Tamrel Studio – Acme Ltd"), noted);
+        keyring.removeLater(&context, service, QStringLiteral("other"), noted);
+        keyring.findLater(&context, service, account, [&](const Keyring::Found& found) {
+            noted(found.outcome == Keyring::Outcome::found);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 4, 20000);
+        QCOMPARE(outcomes, (QList<bool>{false, false, false, false}));
+        QCOMPARE(prompter.prompts(), 1);
+
+        keyring.askAgain();
+        std::optional<Keyring::Found> again;
+        keyring.findLater(&context, service, account, [&](const Keyring::Found& found) { again = found; });
+        QTRY_VERIFY_WITH_TIMEOUT(again.has_value(), 20000);
+        QCOMPARE(int(again->outcome), int(Keyring::Outcome::refused));
+        QVERIFY(!again->missing);
+        QCOMPARE(prompter.prompts(), 2);
+        keyring.askAgain();
     }
 
     // After the locked collection: a read asks to unlock it, the prompt stays open, and the
@@ -181,7 +288,8 @@ private Q_SLOTS:
         // The prompt is left to its call, and the keyring's daemon to the desktop.
         QTest::qWait(300);
         QVERIFY(!found);
-        const QDBusReply<QStringList> names = QDBusConnection::sessionBus().interface()->registeredServiceNames();
+        const QDBusReply<QStringList> names =
+            QDBusConnection::sessionBus().interface()->registeredServiceNames();
         QVERIFY(names.value().contains(QStringLiteral("org.freedesktop.secrets")));
     }
 };

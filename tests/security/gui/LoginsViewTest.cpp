@@ -24,7 +24,10 @@
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTest>
 #include <QTextDocument>
@@ -47,6 +50,8 @@ struct Fixture {
     LoginVault projects{QStringLiteral(".project"), QStringLiteral("Tamrel Studio project – "),
                         QStringLiteral("Unnamed project"), &scripted.keyring};
     Fixture(const std::optional<QList<Credential>>& clientLogins = std::nullopt) {
+        // Under valgrind a hash at the program's rounds takes many seconds.
+        scripted.lock.setNewRounds(1000);
         store.update([&](Database& db) {
             Client client;
             client.id = clientId;
@@ -105,6 +110,21 @@ bool activate(QWidget* view) {
     return QTest::qWaitForWindowActive(view);
 }
 
+// Runs the layout passes that changes set off until none is left, so that a place read next is
+// where the widget stays: a wait on time would race a relayout under load.
+void settleLayouts(QWidget* root) {
+    bool redone = true;
+    for (int pass = 0; redone && pass < 100; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        redone = false;
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets.prepend(root);
+        for (QWidget* widget : std::as_const(widgets))
+            if (QLayout* layout = widget->layout(); layout && widget->isVisible())
+                redone = layout->activate() || redone;
+    }
+}
+
 // A keyring whose first read waits until the test answers (as one waits on an unlock prompt).
 struct WaitingKeyring : FakeKeyring {
     QSemaphore answer;
@@ -159,7 +179,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.scripted.keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme"));
     }
 
-    void aNewLoginsPasswordStaysAsTypedAcrossALock() {
+    // A new login's password typed while unlocked: once the lock closes the row shows as every
+    // locked row does (eight dots and Unlock: no length hinted, no eye, no copy); unlocked again,
+    // typing goes on from the saved text, never from a placeholder.
+    void aNewLoginsPasswordIsMaskedOnceTheLockCloses() {
         Fixture fixture;
         QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
         QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
@@ -168,12 +191,23 @@ private Q_SLOTS:
         QTest::keyClicks(field->field(), QStringLiteral("abc"));
         Q_EMIT field->field()->editingFinished();
         QVERIFY(Answered::settle());
+        QVERIFY(field->revealButton()->isVisible());
         fixture.scripted.lock.lock();
         fixture.clients.dropPasswords();
+        QVERIFY(Answered::settle());
+        QVERIFY(field->isMasked());
+        QVERIFY(field->dots()->isVisible());
+        QCOMPARE(field->dots()->text(), QStringLiteral("••••••••"));
+        QVERIFY(field->unlockButton()->isVisible());
+        QVERIFY(!field->field()->isVisible());
+        QVERIFY(!field->revealButton()->isVisible());
+        QVERIFY(!field->copyButton()->isVisible());
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        QVERIFY(Answered::settle());
+        QCOMPARE(field->field()->text(), QStringLiteral("abc"));
         QTest::keyClicks(field->field(), QStringLiteral("def"));
         Q_EMIT field->field()->editingFinished();
         QVERIFY(Answered::settle());
-        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
         QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
                  QStringLiteral("abcdef"));
     }
@@ -337,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(activate(view.get()));
         CredentialEditor* editor = view->editors().first();
         const auto places = [&] {
-            QCoreApplication::processEvents();
+            settleLayouts(view.get());
             QList<QPoint> at;
             for (QWidget* field : {static_cast<QWidget*>(editor->usernameField()),
                                    static_cast<QWidget*>(editor->passwordField()->field()),
@@ -351,11 +385,12 @@ private Q_SLOTS:
         QVERIFY(editor->link()->isVisible());
         QCOMPARE(places(), before);
         Held held(fixture.scripted.keyring);
-        view->editors().at(1)->passwordField()->field()->setFocus();
-        QTest::keyClicks(view->editors().at(1)->passwordField()->field(), QStringLiteral("pw"));
-        Q_EMIT view->editors().at(1)->passwordField()->field()->editingFinished();
-        QTest::qWait(400);
-        QVERIFY(view->isWaiting());
+        LockedPasswordField* typedIn = view->editors().at(1)->passwordField();
+        typedIn->field()->setFocus();
+        QTest::keyClicks(typedIn->field(), QStringLiteral("pw"));
+        Q_EMIT typedIn->field()->editingFinished();
+        QTRY_VERIFY(view->isWaiting());
+        QVERIFY(typedIn->isWaiting());
         QCOMPARE(places(), before);
     }
 
@@ -455,6 +490,11 @@ private Q_SLOTS:
         fixture.scripted.keyring.locked = locked;
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(view->noticeShown());
+        // No unlock was turned down: what may help is said without another platform's choices.
+        QVERIFY(Shots::findText(
+            view.get(),
+            QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords "
+                           "are hidden. Try again, and unlock your keyring if your desktop asks.")));
         QVERIFY(!view->editors().first()->passwordField()->isEnabled());
         // Leaving writes nothing over the item it couldn't read.
         view->hide();
@@ -471,6 +511,69 @@ private Q_SLOTS:
         QVERIFY(!view->noticeShown());
         QVERIFY(view->editors().first()->passwordField()->isEnabled());
         QVERIFY(view->editors().first()->passwordField()->isMasked());
+    }
+
+    // Saves refused while the keyring went locked leave the owner's item unread: a password shown
+    // in clear before doesn't stay readable, greyed, under the notice.
+    void aRevealedPasswordGoesWhenTheItemCantBeOpened() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        LockedPasswordField* shown = view->editors().first()->passwordField();
+        QTest::keyClicks(shown->field(), QStringLiteral("kept"));
+        Q_EMIT shown->field()->editingFinished();
+        QVERIFY(Answered::settle());
+        QTest::mouseClick(shown->revealButton(), Qt::LeftButton);
+        QTRY_VERIFY(shown->isRevealed());
+        {
+            Held held(fixture.scripted.keyring);
+            for (int row : {1, 2}) {
+                QLineEdit* field = view->editors().at(row)->passwordField()->field();
+                QTest::keyClicks(field, QStringLiteral("typed"));
+                Q_EMIT field->editingFinished();
+            }
+            fixture.scripted.keyring.locked = true;
+        }
+        QVERIFY(Answered::settle());
+        // The next save reads the item again, which stays locked.
+        QLineEdit* again = view->editors().at(1)->passwordField()->field();
+        QTest::keyClicks(again, QStringLiteral("-2"));
+        Q_EMIT again->editingFinished();
+        QVERIFY(Answered::settle());
+        QVERIFY(view->noticeShown());
+        QVERIFY(!shown->isEnabled());
+        QVERIFY(!shown->isRevealed());
+        QCOMPARE(shown->field()->text(), QString());
+        QVERIFY(!shown->revealButton()->isVisible());
+    }
+
+    // "Try again" keeps the tab where it was, whether the item opens now or not.
+    void tryingAgainKeepsTheTabInPlace_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::addRow("still refused") << false;
+        QTest::addRow("opens") << true;
+    }
+    void tryingAgainKeepsTheTabInPlace() {
+        QFETCH(bool, opens);
+        Fixture fixture;
+        fixture.scripted.keyring.items.insert({fixture.clients.service(), idText(clientId)},
+                                              {QString(), LoginVault::entriesJson({}, {})});
+        fixture.scripted.keyring.refuseReads = true;
+        auto view = fixture.show(LoginOwner::client);
+        view->resize(760, 500);
+        QVERIFY(activate(view.get()));
+        QVERIFY(view->noticeShown());
+        auto* form = view->findChild<QScrollArea*>();
+        QVERIFY(form->verticalScrollBar()->maximum() > 0);
+        const int before = form->verticalScrollBar()->value();
+        fixture.scripted.keyring.refuseReads = !opens;
+        QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        QCoreApplication::processEvents();
+        QCOMPARE(view->noticeShown(), !opens);
+        QCOMPARE(form->verticalScrollBar()->value(), before);
     }
 
     // A save whose read the keyring refuses (its prompt dismissed) makes the item unavailable:
