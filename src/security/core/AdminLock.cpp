@@ -358,7 +358,7 @@ void AdminLock::askNewPassword(const QString& title, const QString& info, bool o
                 askNewPassword(
                     title,
                     QStringLiteral("The admin password couldn't be saved to the keyring. Try again, "
-                                   "and choose Allow if the system asks."),
+                                   "and unlock your keyring if your desktop asks."),
                     overNone, done);
                 return;
             }

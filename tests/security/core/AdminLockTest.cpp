@@ -385,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs.asked.last(),
                  QStringLiteral(
                      "new: Change admin password / The admin password couldn't be saved to the keyring. "
-                     "Try again, and choose Allow if the system asks."));
+                     "Try again, and unlock your keyring if your desktop asks."));
         QVERIFY(lock->isSet());
         QVERIFY(lock->verify(QStringLiteral("old password")));
     }
