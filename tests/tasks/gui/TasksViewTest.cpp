@@ -7,6 +7,7 @@
 #include "tasks/core/TaskActions.h"
 #include "tasks/core/TaskListModel.h"
 #include "tasks/core/TaskListProxy.h"
+#include "tasks/gui/BoardCardDelegate.h"
 #include "tasks/gui/BoardColumn.h"
 #include "tasks/gui/TaskBoard.h"
 #include "tasks/gui/TaskContextMenu.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -280,6 +282,28 @@ private Q_SLOTS:
         QCOMPARE(
             view.board()->column(TaskStatus::todo)->proxy()->index(0, 0).data(TaskListModel::ProjectLineRole),
             QVariant(QStringLiteral("Shop")));
+    }
+
+    // Cards are drawn on a frame made once for their size and colours; a theme switched while the
+    // board is open gives them the new one.
+    void theBoardCardsTakeANewPalette() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) { db.tasks = {task(QStringLiteral("Work"))}; });
+        TasksView view(store);
+        view.setLayout(TaskLayout::board);
+        view.resize(1180, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QListView* cards = view.board()->column(TaskStatus::todo)->list();
+        const QRect card = BoardCardDelegate::cardRect(cards->visualRect(cards->model()->index(0, 0)));
+        // Right of the short title, where only the card's fill shows.
+        const QPoint inside(card.right() - 12, card.top() + 14);
+        for (const QColor& base : {QColor(255, 255, 255), QColor(30, 30, 34), QColor(250, 240, 200)}) {
+            QPalette palette = view.palette();
+            palette.setColor(QPalette::Base, base);
+            view.setPalette(palette);
+            QCOMPARE(cards->viewport()->grab().toImage().pixelColor(inside), base);
+        }
     }
 
     void contextMenu() {
