@@ -1,7 +1,7 @@
 // The recently-deleted screen with a full bin: how long the screen takes to catch up with a change
 // and repaint, against one frame (16 ms). Build with `cmake --build <dir> --target benchmarks`, run
 // bench_bin_view [items] [rounds] (5,000 items and 30 rounds unless given).
-//   Goal: each change up to date within a frame, and the whole list redrawn after it within a frame.
+//   Goal: each change up to date within a frame, and with the whole list redrawn after it too.
 #include "invoicing/core/StoreHooks.h"
 #include "model/core/Clock.h"
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     withinAFrame("up to date after an unrelated edit / one frame (16 ms)", unrelated.upToDate);
     withinAFrame("up to date after binning an item / one frame (16 ms)", binning.upToDate);
     withinAFrame("up to date after restoring it / one frame (16 ms)", restoring.upToDate);
-    withinAFrame("the whole list redrawn after a change, the slowest / one frame (16 ms)",
+    withinAFrame("a change up to date and the whole list redrawn, the slowest / one frame (16 ms)",
                  std::max({unrelated.redrawn, binning.redrawn, restoring.redrawn}));
     return goals.exitStatus();
 }

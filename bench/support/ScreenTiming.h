@@ -54,8 +54,8 @@ inline void catchUp() {
 
 // What a change costs a screen, medians over the rounds: up to date is the change, the screen
 // catching up and repainting what it marked (a screen the change doesn't concern paints nothing);
-// redrawn adds the whole screen drawn again (grab), as a scroll or a resize would; paints is the
-// screen's paint events while it caught up, per round.
+// redrawn is that and the whole screen drawn again after it (grab), as a scroll or a resize would;
+// paints is the screen's paint events while it caught up, per round.
 struct Timing {
     double upToDate = 0;
     double redrawn = 0;
@@ -80,8 +80,9 @@ inline Timing measure(const char* what, QWidget& screen, int rounds, const std::
         redrawn << ms(timer);
     }
     Timing out{median(upToDate), median(redrawn), double(paints) / std::max(1, rounds)};
-    std::printf("%-40s up to date %7.2f ms (%5.2f frames, %5.1f paints), whole screen redrawn %7.2f ms\n",
-                what, out.upToDate, out.upToDate / frameMs, out.paints, out.redrawn);
+    std::printf(
+        "%-40s up to date %7.2f ms (%5.2f frames, %5.1f paints), and the whole screen redrawn %7.2f ms\n",
+        what, out.upToDate, out.upToDate / frameMs, out.paints, out.redrawn);
     return out;
 }
 
