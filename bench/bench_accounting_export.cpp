@@ -4,6 +4,7 @@
 // and the export sheet's figures for one quarter (the invoice count and total, the drafts left out,
 // the tax preview).
 //   Goal: each under 100 ms (median), so the sheet can follow every change and save at once.
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 #include "support/TimedGoal.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr int rounds = 20;
 constexpr double goalMs = 100;
 
-bool timed(const char* what, const std::function<qsizetype()>& work) {
-    return timedAgainstGoal(what, rounds, goalMs, work);
+void timed(Goals& goals, const char* what, const std::function<qsizetype()>& work) {
+    timedAgainstGoal(goals, what, rounds, goalMs, work);
 }
 
 qsizetype sizeOf(const AccountingExport::Files& files) {
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         latest = std::max(latest, invoice.issueDate);
     const ReportRange quarter = ReportPeriods::range(ReportPeriod::thisQuarter, latest, {}, {});
 
-    bool ok = true;
+    Goals goals;
     const QList<std::pair<const char*, ExportFormat>> files{
         {"Xero file", ExportFormat::xero},
         {"QuickBooks files", ExportFormat::quickbooks},
@@ -56,17 +57,17 @@ int main(int argc, char** argv) {
         {"payments file", ExportFormat::payments},
         {"tax summary, invoice basis", ExportFormat::vat}};
     for (const auto& [what, format] : files)
-        ok &= timed(what, [&, format = format] {
+        timed(goals, what, [&, format = format] {
             return sizeOf(AccountingExport::files(db, format, all, VATBasis::invoice));
         });
-    ok &= timed("tax summary, cash basis",
-                [&] { return sizeOf(AccountingExport::files(db, ExportFormat::vat, all, VATBasis::cash)); });
-    ok &= timed("sheet figures, one quarter", [&] {
+    timed(goals, "tax summary, cash basis",
+          [&] { return sizeOf(AccountingExport::files(db, ExportFormat::vat, all, VATBasis::cash)); });
+    timed(goals, "sheet figures, one quarter", [&] {
         const QList<Invoice> list = AccountingExport::invoices(db, quarter.start, quarter.end);
         const AccountingExport::VatPreview preview =
             AccountingExport::vatPreview(db, quarter, VATBasis::invoice);
         return AccountingExport::invoicesText(db, list).size() +
                AccountingExport::unsentCount(db, quarter.start, quarter.end) + preview.rows.size();
     });
-    return ok ? 0 : 1;
+    return goals.exitStatus();
 }

@@ -1,18 +1,22 @@
 // The recently-deleted screen with a full bin: how long the screen takes to catch up with a change
 // and repaint, against one frame (16 ms). Build with `cmake --build <dir> --target benchmarks`, run
 // bench_bin_view [items] [rounds] (5,000 items and 30 rounds unless given).
-#include "model/core/Clock.h"
+//   Goal: each change up to date within a frame, and with the whole list redrawn after it too.
 #include "invoicing/core/StoreHooks.h"
+#include "model/core/Clock.h"
 
 #include "model/core/Json.h"
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
 #include "store/gui/RecentlyDeletedView.h"
+#include "support/Goals.h"
+#include "support/Measure.h"
 #include "support/ScreenTiming.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using ScreenTiming::frameMs;
@@ -22,6 +26,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Measure::printMachine();
     const int items = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 30;
     QTemporaryDir dir;
@@ -56,19 +61,30 @@ int main(int argc, char** argv) {
     view.repaint();
     std::printf("bin of %d items, window 1100 x 720, offscreen\n", items);
 
-    measure("an unrelated edit (a client renamed)", view, rounds, [&](int round) {
-        store.update(
-            [round](Database& db) { db.clients[round % 50].name = QStringLiteral("Renamed %1").arg(round); });
-    });
+    const ScreenTiming::Timing unrelated =
+        measure("an unrelated edit (a client renamed)", view, rounds, [&](int round) {
+            store.update([round](Database& db) {
+                db.clients[round % 50].name = QStringLiteral("Renamed %1").arg(round);
+            });
+        });
     QList<QUuid> binned;
-    measure("binning one more item", view, rounds, [&](int round) {
+    const ScreenTiming::Timing binning = measure("binning one more item", view, rounds, [&](int round) {
         const TaskItem task = TaskItem::create(QStringLiteral("Just deleted %1").arg(round));
         store.update([&](Database& db) { db.tasks.append(task); });
         Bin::binTask(store, task.id);
         binned << store.db().bin.last().id;
     });
-    measure("restoring it", view, rounds,
-            [&](int round) { Bin::restore(store, binned[rounds - 1 - round]); });
-    std::printf("goal: one frame, %.0f ms\n", frameMs);
-    return 0;
+    const ScreenTiming::Timing restoring = measure(
+        "restoring it", view, rounds, [&](int round) { Bin::restore(store, binned[rounds - 1 - round]); });
+
+    Goals goals;
+    const auto withinAFrame = [&](const char* what, double value) {
+        goals.judge(what, value / frameMs, "<= 1", value <= frameMs);
+    };
+    withinAFrame("up to date after an unrelated edit / one frame (16 ms)", unrelated.upToDate);
+    withinAFrame("up to date after binning an item / one frame (16 ms)", binning.upToDate);
+    withinAFrame("up to date after restoring it / one frame (16 ms)", restoring.upToDate);
+    withinAFrame("a change up to date and the whole list redrawn, the slowest / one frame (16 ms)",
+                 std::max({unrelated.redrawn, binning.redrawn, restoring.redrawn}));
+    return goals.exitStatus();
 }

@@ -5,6 +5,7 @@
 //   Goal: the file is under a quarter of the size cap, so a bigger studio still fits.
 //   Goal: its longest line is under a tenth of the line cap.
 #include "support/BusyStudio.h"
+#include "support/Goals.h"
 #include "support/Measure.h"
 
 #include "integrations/core/CalendarSync.h"
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
                 qlonglong(text.size()), qlonglong(text.count("BEGIN:VEVENT")), qlonglong(longest), deepest);
     const double sizeRatio = double(text.size()) / double(IcsCalendarStore::maxFileBytes);
     const double lineRatio = double(longest) / double(IcsCalendarStore::maxLineBytes);
-    bool ok = Measure::goal("calendar file / size cap", sizeRatio, "< 0.25", sizeRatio < 0.25);
-    ok &= Measure::goal("longest line / line cap", lineRatio, "< 0.10", lineRatio < 0.10);
-    return ok ? 0 : 1;
+    Goals goals;
+    goals.judge("calendar file / size cap", sizeRatio, "< 0.25", sizeRatio < 0.25);
+    goals.judge("longest line / line cap", lineRatio, "< 0.10", lineRatio < 0.10);
+    return goals.exitStatus();
 }

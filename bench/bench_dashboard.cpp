@@ -3,6 +3,7 @@
 // loaded from db.json as the program loads it. One drawing computes the figures, the tile texts,
 // the rows of the three text cards and the greeting; it is timed 30 times.
 //   Goal: one drawing's figures in under 100 ms (median), so the screen can follow every change.
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
@@ -79,5 +80,7 @@ int main(int argc, char** argv) {
         "one drawing's figures: median %.2f ms (CPU %.2f ms), fastest %.2f ms, slowest %.2f ms (%lld)\n",
         median, Measure::median(cpu), *std::min_element(wall.begin(), wall.end()),
         *std::max_element(wall.begin(), wall.end()), qlonglong(sink));
-    return Measure::goal("figures of one drawing / 100 ms", median / goalMs, "< 1", median < goalMs) ? 0 : 1;
+    Goals goals;
+    goals.judge("figures of one drawing / 100 ms", median / goalMs, "< 1", median < goalMs);
+    return goals.exitStatus();
 }

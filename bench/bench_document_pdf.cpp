@@ -2,6 +2,7 @@
 // the same texts and rules on a QPdfWriter (goal: at most 2×), a 40-page invoice against a
 // 10-page one per page (goal: linear, at most 1.5× per page), and the sample studio's invoices.
 // Build with `cmake --build <dir> --target benchmarks`, run bench_document_pdf [rounds] (30).
+#include "support/Goals.h"
 #include "support/Measure.h"
 
 #include "diagnostics/core/DemoData.h"
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
     const double bare = medianMs(rounds, [&] { bareDrawing(drawing); });
     std::printf("one-page invoice: render %.2f ms (%lld bytes), bare QPainter drawing %.2f ms\n", rendered,
                 qlonglong(size), bare);
-    Measure::goal("one-page PDF / bare drawing", rendered / bare, "<= 2", rendered / bare <= 2);
+    Goals goals;
+    goals.judge("one-page PDF / bare drawing", rendered / bare, "<= 2", rendered / bare <= 2);
 
     // With a logo: warm against a bare drawing that draws the logo too, and cold, paginated anew
     // each time (every trial layout places the logo).
@@ -150,8 +152,8 @@ int main(int argc, char** argv) {
     std::printf(
         "one-page invoice with a logo: render %.2f ms, bare drawing %.2f ms, cold (paginated) %.2f ms\n",
         logoRendered, logoBare, logoCold);
-    Measure::goal("one-page PDF with a logo / bare drawing", logoRendered / logoBare, "<= 2",
-                  logoRendered / logoBare <= 2);
+    goals.judge("one-page PDF with a logo / bare drawing", logoRendered / logoBare, "<= 2",
+                logoRendered / logoBare <= 2);
 
     // Long invoices, cold: measured pagination and every page drawn.
     auto coldPerPage = [&](int lines, int& pages) {
@@ -169,8 +171,8 @@ int main(int argc, char** argv) {
     const double perPageShort = coldPerPage(170, shortPages);
     // About forty pages.
     const double perPageLong = coldPerPage(170 * 42 / std::max(1, shortPages), longPages);
-    Measure::goal("per page, a 40-page invoice / a 10-page one", perPageLong / perPageShort, "<= 1.5",
-                  perPageLong / perPageShort <= 1.5);
+    goals.judge("per page, a 40-page invoice / a 10-page one", perPageLong / perPageShort, "<= 1.5",
+                perPageLong / perPageShort <= 1.5);
 
     // The sample studio's invoices, as their PDFs print.
     Database db;
@@ -188,5 +190,5 @@ int main(int argc, char** argv) {
     }
     std::printf("sample studio: %d invoices in %.1f ms (%.2f ms each, %lld bytes)\n", count, watch.wallMs(),
                 count ? watch.wallMs() / count : 0.0, qlonglong(bytes));
-    return 0;
+    return goals.exitStatus();
 }

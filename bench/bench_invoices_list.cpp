@@ -1,6 +1,7 @@
 // The Invoices screen over the ten-year workspace (5,000 invoices): how long it takes to open, and
 // to refilter and repaint for each character typed into its search, against one frame (16 ms).
 // Build with `cmake --build <dir> --target benchmarks`, run bench_invoices_list [rounds] (10 unless given).
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
@@ -30,8 +31,8 @@ double median(const QList<double>& values) {
     return Measure::median(std::vector<double>(values.begin(), values.end()));
 }
 
-void goal(const char* what, double value) {
-    Measure::goal(what, value / frameMs, "<= 1 frame (16 ms)", value <= frameMs);
+void withinAFrame(Goals& goals, const char* what, double value) {
+    goals.judge(what, value / frameMs, "<= 1 frame (16 ms)", value <= frameMs);
 }
 } // namespace
 
@@ -136,9 +137,10 @@ int main(int argc, char** argv) {
     }
     std::printf("an unrelated edit                           median %8.2f ms\n", median(unrelated));
 
-    goal("open the Invoices screen", median(open));
-    goal("refilter per typed character (client name)", byClient);
-    goal("refilter per typed character (no match)", nothing);
-    goal("catch up with an unrelated edit", median(unrelated));
-    return 0;
+    Goals goals;
+    withinAFrame(goals, "open the Invoices screen", median(open));
+    withinAFrame(goals, "refilter per typed character (client name)", byClient);
+    withinAFrame(goals, "refilter per typed character (no match)", nothing);
+    withinAFrame(goals, "catch up with an unrelated edit", median(unrelated));
+    return goals.exitStatus();
 }

@@ -7,6 +7,7 @@
 //   Goal: the process peaks (VmHWM, the program itself included) at most 2 x the size of the file it
 //   opened, on the first launch of the day (with its daily backup copy) as on the others.
 #include "support/BusyStudio.h"
+#include "support/Goals.h"
 #include "support/JsonFloor.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
@@ -260,11 +261,12 @@ int main(int argc, char** argv) {
                 double(lifeKiB - bare.lifeHwmKiB) / fileKiB);
 
     const double timeRatio = firstSave / floor;
-    Measure::goal("launch to first save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
-    Measure::goal("peak memory of the launched program (VmHWM over its life) / size of the file it opened",
-                  peakRatio, "<= 2", peakRatio <= 2.0);
-    Measure::goal("peak memory of the first launch of the day (VmHWM over its life) / size of the file it "
-                  "opened",
-                  firstPeakRatio, "<= 2", firstPeakRatio <= 2.0);
-    return 0;
+    Goals goals;
+    goals.judge("launch to first save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
+    goals.judge("peak memory of the launched program (VmHWM over its life) / size of the file it opened",
+                peakRatio, "<= 2", peakRatio <= 2.0);
+    goals.judge("peak memory of the first launch of the day (VmHWM over its life) / size of the file it "
+                "opened",
+                firstPeakRatio, "<= 2", firstPeakRatio <= 2.0);
+    return goals.exitStatus();
 }

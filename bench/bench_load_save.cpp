@@ -6,6 +6,7 @@
 // The peak is taken in a second process of this program that does nothing else. A third kind of
 // process times the store's steps one by one, to show where the time goes.
 #include "support/BusyStudio.h"
+#include "support/Goals.h"
 #include "support/JsonFloor.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
@@ -246,9 +247,10 @@ int main(int argc, char** argv) {
         (floorPeakKiB - startKiB) / fileKiB);
 
     const double timeRatio = storeMs / floorMs;
-    Measure::goal("load + save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
+    Goals goals;
+    goals.judge("load + save / floor (wall)", timeRatio, "<= 1.5", timeRatio <= 1.5);
     std::printf("  by CPU time: %.3f\n", median(store, "cpu_ms") / median(floor, "cpu_ms"));
     const double peakRatio = storePeakKiB / fileKiB;
-    Measure::goal("peak memory of load + save (VmHWM) / file size", peakRatio, "< 2", peakRatio < 2.0);
-    return 0;
+    goals.judge("peak memory of load + save (VmHWM) / file size", peakRatio, "< 2", peakRatio < 2.0);
+    return goals.exitStatus();
 }

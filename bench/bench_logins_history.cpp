@@ -7,6 +7,7 @@
 //   Goal: 100 tabs with 50 steps behind add less than 300 KiB more than with no history.
 // Each measuring run is a process of its own on the same db.json, so neither inherits the other's
 // heap.
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     std::printf("  %d undo steps behind: %8.1f KiB (the first tab %.2f KiB) in %.1f ms\n", steps,
                 behindAdded / 1024, Measure::valueOf(behind, "first") / 1024, Measure::valueOf(behind, "ms"));
     const double extra = (behindAdded - aloneAdded) / 1024;
-    Measure::goal("KiB the history adds to 100 Logins tabs opened", extra, "< 300", extra < 300);
-    return 0;
+    Goals goals;
+    goals.judge("KiB the history adds to 100 Logins tabs opened", extra, "< 300", extra < 300);
+    return goals.exitStatus();
 }

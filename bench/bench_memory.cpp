@@ -9,6 +9,7 @@
 // given). With QT_QPA_PLATFORM set it uses that platform as it is (offscreen: no X server; xcb:
 // the display in DISPLAY, e.g. under `xvfb-run -a`). BENCH_VERBOSE prints every cycle's heap,
 // BENCH_NO_TEARDOWN ends without tearing down.
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
@@ -337,12 +338,13 @@ int main(int argc, char** argv) {
     const int first = cycles >= 150 ? 50 : cycles / 2 + 1;
     const double perCycleKiB = slope(heap, first, last) / 1024;
     std::printf("heap slope over cycles %d-%d: %+.2f KiB a cycle\n", first, last, perCycleKiB);
-    Measure::goal("heap slope over cycles 50-150, KiB a cycle", perCycleKiB, "< 4", perCycleKiB < 4);
+    Goals goals;
+    goals.judge("heap slope over cycles 50-150, KiB a cycle", perCycleKiB, "< 4", perCycleKiB < 4);
     // Under heaptrack, ending here without tearing the window down lists all that is held as
     // "leaked": two runs of different lengths compared (heaptrack_print -d) show what grows.
     if (!qEnvironmentVariableIsEmpty("BENCH_NO_TEARDOWN")) {
         std::fflush(stdout);
-        std::_Exit(0);
+        std::_Exit(goals.exitStatus());
     }
-    return 0;
+    return goals.exitStatus();
 }

@@ -2,6 +2,7 @@
 // (estimated, then checked by measure) against 100 ms, and its PDF against a bare QPainter
 // drawing of the same texts and rules on a QPdfWriter (goal: at most 2×, as the invoice's).
 // Build with `cmake --build <dir> --target benchmarks`, run bench_project_report [rounds] (10).
+#include "support/Goals.h"
 #include "support/Measure.h"
 
 #include "documents/core/DocumentFonts.h"
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
     qsizetype count = 0;
     const double pagesMs = medianMs(rounds, [&] { count = ProjectReport::pages(site, db, options).size(); });
     std::printf("pages: %lld pages in %.1f ms\n", qlonglong(count), pagesMs);
-    Measure::goal("pages of 500 tasks and 5,000 entries / 100 ms", pagesMs / 100, "< 1", pagesMs < 100);
+    Goals goals;
+    goals.judge("pages of 500 tasks and 5,000 entries / 100 ms", pagesMs / 100, "< 1", pagesMs < 100);
 
     TextSetter setter;
     QList<PageDrawing> drawings;
@@ -141,6 +143,6 @@ int main(int argc, char** argv) {
     const double pdfMs = medianMs(rounds, [&] { size = ProjectReport::pdfData(site, db, options).size(); });
     const double bareMs = medianMs(rounds, [&] { bareDrawing(drawings); });
     std::printf("PDF: %.1f ms (%lld bytes), bare QPainter drawing %.1f ms\n", pdfMs, qlonglong(size), bareMs);
-    Measure::goal("report PDF / bare drawing", pdfMs / bareMs, "<= 2", pdfMs / bareMs <= 2);
-    return 0;
+    goals.judge("report PDF / bare drawing", pdfMs / bareMs, "<= 2", pdfMs / bareMs <= 2);
+    return goals.exitStatus();
 }

@@ -3,6 +3,7 @@
 // drawing's figures: a ten-year period report with its CSV text, by projects and by clients, and
 // a month's timesheet with its CSV text; each is timed 20 times.
 //   Goal: each under 100 ms (median), so the screens can follow every change of the workspace.
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 #include "support/TimedGoal.h"
@@ -40,8 +41,8 @@ void addExpensesAndEuros(Database& db) {
         db.invoices[i].currencyCode = QStringLiteral("EUR");
 }
 
-bool timed(const char* what, const std::function<qsizetype()>& work) {
-    return timedAgainstGoal(what, rounds, goalMs, work);
+void timed(Goals& goals, const char* what, const std::function<qsizetype()>& work) {
+    timedAgainstGoal(goals, what, rounds, goalMs, work);
 }
 } // namespace
 
@@ -64,11 +65,11 @@ int main(int argc, char** argv) {
             latest = std::max(latest, entry.date);
     const ReportRange tenYears{QDate(2000, 1, 1).startOfDay().toUTC(),
                                QDate(2100, 1, 1).startOfDay().toUTC()};
-    bool ok = true;
+    Goals goals;
     for (ReportGrouping grouping : ReportGroupings::allCases()) {
         const QByteArray what =
             "whole-workspace report by " + ReportGroupings::label(grouping).toLower().toUtf8();
-        ok &= timed(what.constData(), [&] {
+        timed(goals, what.constData(), [&] {
             const QList<ReportRow> rows = Reports::rows(db, tenYears.start, tenYears.end, grouping);
             return Reports::csv(rows, Reports::total(rows), ReportGroupings::heading(grouping),
                                 QStringLiteral("VAT"))
@@ -78,9 +79,9 @@ int main(int argc, char** argv) {
     TimesheetPeriod month;
     month.span = TimesheetSpan::month;
     month.anchor = latest;
-    ok &= timed("month's timesheet", [&] {
+    timed(goals, "month's timesheet", [&] {
         const Timesheet sheet = Timesheet::build(db, month, QLocale());
         return sheet.csv(QLocale()).size() + sheet.rows.size();
     });
-    return ok ? 0 : 1;
+    return goals.exitStatus();
 }

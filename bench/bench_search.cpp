@@ -8,6 +8,7 @@
 //   Goal: the first search after renaming a client <= 16 ms.
 //   Goal: the heap the index holds <= 0.25 x the workspace's db.json.
 // Run bench_search [rounds] (5 unless given).
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
@@ -212,14 +213,14 @@ int main(int argc, char** argv) {
     std::printf("a rebuild per query, for comparison: median %.1f ms (%lld)\n", Measure::median(rebuild),
                 qlonglong(sink));
 
-    bool met = Measure::goal("a keystroke's search / one frame (16 ms)", keystroke / frameMs, "<= 1",
-                             keystroke <= frameMs);
-    met &= Measure::goal("95th percentile of a keystroke / one frame (16 ms)", p95 / frameMs, "<= 1",
-                         p95 <= frameMs);
-    met &= Measure::goal("slowest keystroke / two frames (33 ms)", slowest / 33, "<= 1", slowest <= 33);
-    met &= Measure::goal("first search after renaming a client / one frame (16 ms)", renamed / frameMs,
-                         "<= 1", renamed <= frameMs);
+    Goals goals;
+    goals.judge("a keystroke's search / one frame (16 ms)", keystroke / frameMs, "<= 1",
+                keystroke <= frameMs);
+    goals.judge("95th percentile of a keystroke / one frame (16 ms)", p95 / frameMs, "<= 1", p95 <= frameMs);
+    goals.judge("slowest keystroke / two frames (33 ms)", slowest / 33, "<= 1", slowest <= 33);
+    goals.judge("first search after renaming a client / one frame (16 ms)", renamed / frameMs, "<= 1",
+                renamed <= frameMs);
     const double indexRatio = indexBytes / fileBytes;
-    met &= Measure::goal("heap the index holds / db.json", indexRatio, "<= 0.25", indexRatio <= 0.25);
-    return met ? 0 : 1;
+    goals.judge("heap the index holds / db.json", indexRatio, "<= 0.25", indexRatio <= 0.25);
+    return goals.exitStatus();
 }

@@ -1,7 +1,8 @@
 // The Tasks screen on the ten-year workspace's 30,000 tasks, as the grouped list and as the board:
-// "Show done" switched, the search typed with done tasks shown, and the screen catching up with
-// edits and repainting, against frames (16 ms). Build with `cmake --build <dir> --target
+// "Show done" switched, the search typed with done tasks shown, and the screen up to date after
+// edits with what they repaint, against frames (16 ms). Build with `cmake --build <dir> --target
 // benchmarks`, run bench_tasks_view [rounds] (10 unless given).
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/ScreenTiming.h"
 #include "support/TenYearWorkspace.h"
@@ -140,45 +141,60 @@ int main(int argc, char** argv) {
     view.showDoneToggle()->click();
     QApplication::processEvents();
 
-    // Edits, on both layouts.
-    QList<double> boardUnrelated;
+    // Edits, on both layouts: each up to date with what it repainted, the whole screen redrawn beside it.
+    ScreenTiming::Timing boardNote, boardRenamed;
+    double related = 0;
     for (TaskLayout layout : {TaskLayout::list, TaskLayout::board}) {
         view.setLayout(layout);
         QApplication::processEvents();
         view.repaint();
-        std::printf("%s\n", qPrintable(TaskLayouts::rawValue(layout)));
-        const double note = measure("an unrelated edit (an invoice's note)", view, rounds, [&](int round) {
-            store.update(
-                [round](Database& db) { db.invoices[round].notes = QStringLiteral("Note %1").arg(round); });
-        });
-        const double renamed = measure("a project renamed", view, rounds, [&](int round) {
-            store.update([round](Database& db) {
-                db.projects[round % 40].name = QStringLiteral("Renamed %1").arg(round);
+        // Named after the layout, so the second layout's edits change what the first one's left.
+        const QString name = TaskLayouts::rawValue(layout);
+        std::printf("%s\n", qPrintable(name));
+        const ScreenTiming::Timing note =
+            measure("an unrelated edit (an invoice's note)", view, rounds, [&](int round) {
+                store.update([&](Database& db) {
+                    db.invoices[round].notes = QStringLiteral("Note %1 %2").arg(name).arg(round);
+                });
+            });
+        const ScreenTiming::Timing renamed = measure("a project renamed", view, rounds, [&](int round) {
+            store.update([&](Database& db) {
+                db.projects[round % 40].name = QStringLiteral("Renamed %1 %2").arg(name).arg(round);
             });
         });
-        measure("a task ticked done and back", view, rounds,
-                [&](int round) { TaskActions::toggleDone(store, store.db().tasks[round * 7 % count].id); });
-        measure("a task added", view, rounds, [&](int round) {
+        const ScreenTiming::Timing ticked =
+            measure("a task ticked done and back", view, rounds, [&](int round) {
+                TaskActions::toggleDone(store, store.db().tasks[round * 7 % count].id);
+            });
+        const ScreenTiming::Timing added = measure("a task added", view, rounds, [&](int round) {
             store.update([&](Database& db) {
                 db.tasks.append(TaskItem::create(QStringLiteral("New %1").arg(round)));
             });
         });
-        if (layout == TaskLayout::board)
-            boardUnrelated = {note, renamed};
+        related = std::max({related, ticked.upToDate, added.upToDate});
+        if (layout == TaskLayout::board) {
+            boardNote = note;
+            boardRenamed = renamed;
+        }
     }
 
+    Goals goals;
     const double showDone = std::max(median(on.shown), median(off.shown));
     const double showDoneStall = std::max(on.slowestStall(), off.slowestStall());
-    Measure::goal("\"Show done\" switched, shown / two frames (33 ms)", showDone / twoFramesMs, "<= 1",
-                  showDone <= twoFramesMs);
-    Measure::goal("longest turn after \"Show done\" / two frames (33 ms)", showDoneStall / twoFramesMs,
-                  "<= 1", showDoneStall <= twoFramesMs);
-    Measure::goal("slowest search keystroke with done shown / two frames (33 ms)", slowestKey / twoFramesMs,
-                  "<= 1", slowestKey <= twoFramesMs);
-    Measure::goal("longest turn after a search keystroke / two frames (33 ms)", keyStall / twoFramesMs,
-                  "<= 1", keyStall <= twoFramesMs);
-    const double board = *std::max_element(boardUnrelated.begin(), boardUnrelated.end());
-    Measure::goal("board up to date after an unrelated edit or a rename / one frame (16 ms)", board / frameMs,
-                  "<= 1", board <= frameMs);
-    return 0;
+    goals.judge("\"Show done\" switched, shown / two frames (33 ms)", showDone / twoFramesMs, "<= 1",
+                showDone <= twoFramesMs);
+    goals.judge("longest turn after \"Show done\" / two frames (33 ms)", showDoneStall / twoFramesMs, "<= 1",
+                showDoneStall <= twoFramesMs);
+    goals.judge("slowest search keystroke with done shown / two frames (33 ms)", slowestKey / twoFramesMs,
+                "<= 1", slowestKey <= twoFramesMs);
+    goals.judge("longest turn after a search keystroke / two frames (33 ms)", keyStall / twoFramesMs, "<= 1",
+                keyStall <= twoFramesMs);
+    const double board = std::max(boardNote.upToDate, boardRenamed.upToDate);
+    goals.judge("board up to date after an unrelated edit or a rename / one frame (16 ms)", board / frameMs,
+                "<= 1", board <= frameMs);
+    goals.judge("paint events of the board's screen per unrelated edit", boardNote.paints, "0",
+                boardNote.paints == 0);
+    goals.judge("a task ticked or added, up to date, the slower layout / two frames (33 ms)",
+                related / twoFramesMs, "<= 1", related <= twoFramesMs);
+    return goals.exitStatus();
 }

@@ -3,6 +3,7 @@
 //   Goal: the 50 steps add less than 10 % to the memory the loaded workspace holds.
 //   Goal: one change with its snapshot takes well under 1 ms (median of the 50).
 // The measuring runs in a second process of this program, so the generator's memory is not in it.
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
@@ -75,11 +76,8 @@ int measure(const QString& folder) {
         "(%d steps)\n",
         Measure::median(times), Measure::median(cpuTimes), *std::min_element(times.begin(), times.end()),
         *std::max_element(times.begin(), times.end()), steps);
-    const double memoryRatio = added / workspace;
-    Measure::goal("memory added by 50 undo steps / loaded workspace (heap)", memoryRatio, "< 0.10",
-                  memoryRatio < 0.10);
-    const double timeRatio = Measure::median(times) / 1.0;
-    Measure::goal("median change with snapshot / 1 ms", timeRatio, "< 1", timeRatio < 1.0);
+    // Read by the first process, which judges the goals.
+    std::printf("memory_ratio %.6f\nchange_ms %.6f\n", added / workspace, Measure::median(times));
     return 0;
 }
 } // namespace
@@ -94,6 +92,13 @@ int main(int argc, char** argv) {
     const qint64 size = TenYearWorkspace::prepare(dir.path());
     if (size < 0)
         return 1;
-    std::fputs(Measure::runSelf({QStringLiteral("--measure-in"), dir.path()}).constData(), stdout);
-    return 0;
+    const QByteArray output = Measure::runSelf({QStringLiteral("--measure-in"), dir.path()});
+    std::fputs(output.constData(), stdout);
+    const double memoryRatio = Measure::valueOf(output, "memory_ratio");
+    const double timeRatio = Measure::valueOf(output, "change_ms") / 1.0;
+    Goals goals;
+    goals.judge("memory added by 50 undo steps / loaded workspace (heap)", memoryRatio, "< 0.10",
+                memoryRatio < 0.10);
+    goals.judge("median change with snapshot / 1 ms", timeRatio, "< 1", timeRatio < 1.0);
+    return goals.exitStatus();
 }

@@ -5,6 +5,7 @@
 // logged), and the longest time the window's thread is held while an autosave runs. Build with
 // `cmake --build <dir> --target benchmarks`, run bench_window [rounds] (5 unless given).
 #include "support/BusyStudio.h"
+#include "support/Goals.h"
 #include "support/Measure.h"
 #include "support/ScreenTiming.h"
 #include "support/TenYearWorkspace.h"
@@ -210,11 +211,12 @@ int main(int argc, char** argv) {
     const double hold = longestHoldWhileSaving(store);
     std::printf("longest hold of the window's thread while an autosave ran: %.2f ms\n", hold);
 
-    Measure::goal("longest autosave hold, ms", hold, "<= 16", hold <= 16);
-    Measure::goal("slowest screen up to date after an unrelated edit, ms", worst.unrelated, "<= 16",
-                  worst.unrelated <= 16);
+    Goals goals;
+    goals.judge("longest autosave hold, ms", hold, "<= 16", hold <= 16);
+    goals.judge("slowest screen up to date after an unrelated edit, ms", worst.unrelated, "<= 16",
+                worst.unrelated <= 16);
     const double related = std::max({payment, financePayment, tick, logged});
-    Measure::goal("slowest related edit up to date, ms", related, "<= 33", related <= 33);
-    Measure::goal("slowest screen open, ms", worst.open, "<= 100", worst.open <= 100);
-    return 0;
+    goals.judge("slowest related edit up to date, ms", related, "<= 33", related <= 33);
+    goals.judge("slowest screen open, ms", worst.open, "<= 100", worst.open <= 100);
+    return goals.exitStatus();
 }

@@ -13,6 +13,7 @@
 # Takes minutes: about 25 CPU-minutes file by file. Run it on a quiet machine.
 set -euo pipefail
 
+source "$(dirname "$0")/support/goals.sh"
 tree="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 jobs="${2:-4}"
 scratch="$(mktemp -d)"
@@ -28,7 +29,8 @@ cost() { # unity mode -> CPU seconds
     python3 -c "print($user + $sys)"
 }
 
-slowest() { # unity mode -> the slowest units' wall seconds, from ninja's log of the build
+slowest() { # unity mode -> the slowest units' wall seconds, from ninja's log of the build; the
+    # slowest alone on the last line
     python3 - "$scratch/build-$1/.ninja_log" <<'PY'
 import sys
 units = []
@@ -41,8 +43,7 @@ for line in open(sys.argv[1]):
 units.sort(reverse=True)
 for seconds, output in units[:5]:
     print(f"  {seconds:6.1f} s  {output}")
-worst = units[0][0] if units else 0
-print(f"GOAL slowest unit: {worst:.1f} s (goal <= 30) " + ("met" if worst <= 30 else "NOT MET"))
+print(units[0][0] if units else 0)
 PY
 }
 
@@ -53,19 +54,16 @@ if [[ -z "${AS_CONFIGURED_ONLY:-}" ]]; then
 fi
 joined="$(cost ON)"
 echo "slowest units of the build as configured:"
-slowest ON
+units="$(slowest ON)"
+sed '$d' <<<"$units"
+goal "slowest unit, s" "$(tail -1 <<<"$units")" "<=" 30
 read -r _ _ wall <"$scratch/time-ON"
 if [[ "$cores" == 2 ]]; then
-    python3 -c "w = $wall; print(f'GOAL cold build wall on 2 cores: {w:.0f} s (goal <= 600) ' + ('met' if w <= 600 else 'NOT MET'))"
+    goal "cold build wall on 2 cores, s" "$wall" "<=" 600
 else
     echo "cold build wall on $cores cores: $wall s (its goal is for 2 cores: run under taskset -c A,B)"
 fi
-[[ -n "${AS_CONFIGURED_ONLY:-}" ]] && exit 0
-python3 - "$apart" "$joined" <<'PY'
-import sys
-apart, joined = float(sys.argv[1]), float(sys.argv[2])
-ratio = joined / apart
-print(f"cold build CPU: file by file {apart:.0f} s, sixteen to a unit {joined:.0f} s")
-print(f"GOAL cold build CPU / file-by-file build of the same code: {ratio:.3f} (goal <= 0.5) "
-      + ("met" if ratio <= 0.5 else "NOT MET"))
-PY
+[[ -n "${AS_CONFIGURED_ONLY:-}" ]] && goals_exit
+echo "cold build CPU: file by file $apart s, sixteen to a unit $joined s"
+goal "cold build CPU / file-by-file build of the same code" "$(awk -v a="$apart" -v j="$joined" 'BEGIN { print j / a }')" "<=" 0.5
+goals_exit

@@ -11,6 +11,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
+source "$here/bench/support/goals.sh"
 build="${1:-$here/build/test}"
 runs="${2:-5}"
 headers="${HEADERS:-model/core/Activity.h model/core/Database.h store/core/Store.h}"
@@ -76,3 +77,8 @@ for ((c = 0; c < n; c++)); do
     printf '%-28s %8s %8s %8s\n' "${names[c]}" "${best[c]}" \
         "$(awk -v a="${best[c]}" -v b="${best[0]}" 'BEGIN { printf "%.2f", a / b }')" "${mem[c]}"
 done
+for ((c = 1; c < n; c++)); do
+    goal "compiling ${names[c]} / the Qt value types (CPU)" \
+        "$(awk -v a="${best[c]}" -v b="${best[0]}" 'BEGIN { print a / b }')" "<=" 1.5
+done
+goals_exit

@@ -92,8 +92,3 @@ double Measure::valueOf(const QByteArray& output, const char* key) {
     std::fprintf(stderr, "The measuring run printed no \"%s\".\n", key);
     std::exit(1);
 }
-
-bool Measure::goal(const char* what, double ratio, const char* goalText, bool met) {
-    std::printf("GOAL %s: %.3f (goal %s) %s\n", what, ratio, goalText, met ? "met" : "NOT MET");
-    return met;
-}

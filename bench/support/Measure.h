@@ -42,7 +42,4 @@ double mib(double bytes);
 QByteArray runSelf(const QStringList& arguments);
 // The number after "key " on a line of `output`; exits when missing.
 double valueOf(const QByteArray& output, const char* key);
-
-// "GOAL <what>: <ratio> (goal <goal>) met|NOT MET"; returns whether it was met.
-bool goal(const char* what, double ratio, const char* goalText, bool met);
 } // namespace Measure

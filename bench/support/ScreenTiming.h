@@ -4,6 +4,7 @@
 // of screens (they link the widget library).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QList>
 #include <QWidget>
 
@@ -25,22 +26,64 @@ inline double median(QList<double> values) {
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Times `change` followed by the screen catching up and repainting, `rounds` times; the median.
-inline double measure(const char* what, QWidget& screen, int rounds, const std::function<void(int)>& change) {
-    QList<double> total, catchUp;
+// Counts the paint events of a screen's widgets while it lives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget& screen) : m_screen(screen) { qApp->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(object);
+            paints += widget == &m_screen || m_screen.isAncestorOf(widget);
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_screen;
+};
+
+// Runs the events `change` left, then paints what they marked for repainting, as the window's next
+// frame would.
+inline void catchUp() {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+// What a change costs a screen, medians over the rounds: up to date is the change, the screen
+// catching up and repainting what it marked (a screen the change doesn't concern paints nothing);
+// redrawn is that and the whole screen drawn again after it (grab), as a scroll or a resize would;
+// paints is the screen's paint events while it caught up, per round.
+struct Timing {
+    double upToDate = 0;
+    double redrawn = 0;
+    double paints = 0;
+};
+
+// Times `change` with the screen catching up, `rounds` times.
+inline Timing measure(const char* what, QWidget& screen, int rounds, const std::function<void(int)>& change) {
+    QList<double> upToDate, redrawn;
+    int paints = 0;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        change(round);
-        QApplication::processEvents();
-        catchUp << ms(timer);
+        {
+            PaintCount count(screen);
+            change(round);
+            catchUp();
+            paints += count.paints;
+        }
+        upToDate << ms(timer);
         screen.grab();
-        total << ms(timer);
+        redrawn << ms(timer);
     }
-    const double m = median(total);
-    std::printf("%-40s median %8.2f ms (catching up %8.2f ms, repaint %6.2f ms), %6.2f frames\n", what, m,
-                median(catchUp), m - median(catchUp), m / frameMs);
-    return m;
+    Timing out{median(upToDate), median(redrawn), double(paints) / std::max(1, rounds)};
+    std::printf(
+        "%-40s up to date %7.2f ms (%5.2f frames, %5.1f paints), and the whole screen redrawn %7.2f ms\n",
+        what, out.upToDate, out.upToDate / frameMs, out.paints, out.redrawn);
+    return out;
 }
 
 } // namespace ScreenTiming

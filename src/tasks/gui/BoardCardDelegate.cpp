@@ -34,8 +34,8 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
-    Theme::paintRounded(*painter, QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8,
-                        option.palette.color(QPalette::Base), Theme::separator(option.palette));
+    painter->drawPixmap(card.topLeft(),
+                        frame(card.size(), option.palette, painter->device()->devicePixelRatioF()));
 
     const QRect inner =
         card.adjusted(boardCardPadding, boardCardPadding, -boardCardPadding, -boardCardPadding);
@@ -73,6 +73,23 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         Theme::paintRounded(*painter, marker, 2, Theme::accent());
     }
     painter->restore();
+}
+
+const QPixmap& BoardCardDelegate::frame(const QSize& size, const QPalette& palette, qreal ratio) const {
+    const QColor fill = palette.color(QPalette::Base);
+    const QColor outline = Theme::separator(palette);
+    if (m_frame.deviceIndependentSize() != QSizeF(size) || m_frame.devicePixelRatio() != ratio ||
+        m_frameFill != fill.rgba() || m_frameOutline != outline.rgba()) {
+        m_frame = QPixmap(size * ratio);
+        m_frame.setDevicePixelRatio(ratio);
+        m_frame.fill(Qt::transparent);
+        QPainter painter(&m_frame);
+        Theme::paintRounded(painter, QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5), 8,
+                            fill, outline);
+        m_frameFill = fill.rgba();
+        m_frameOutline = outline.rgba();
+    }
+    return m_frame;
 }
 
 QSize BoardCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

@@ -2,6 +2,7 @@
 
 #include "ui/gui/RowDelegate.h"
 
+#include <QPixmap>
 #include <QUuid>
 
 #include <optional>
@@ -27,5 +28,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The card's rounded fill and outline for this size and palette, drawn once: stroking the
+    // antialiased outline anew for every card took half of a board's repaint.
+    const QPixmap& frame(const QSize& size, const QPalette& palette, qreal ratio) const;
+
     std::optional<QUuid> m_dropBefore;
+    mutable QPixmap m_frame;
+    mutable QRgb m_frameFill = 0;
+    mutable QRgb m_frameOutline = 0;
 };

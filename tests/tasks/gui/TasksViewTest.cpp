@@ -7,6 +7,7 @@
 #include "tasks/core/TaskActions.h"
 #include "tasks/core/TaskListModel.h"
 #include "tasks/core/TaskListProxy.h"
+#include "tasks/gui/BoardCardDelegate.h"
 #include "tasks/gui/BoardColumn.h"
 #include "tasks/gui/TaskBoard.h"
 #include "tasks/gui/TaskContextMenu.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -312,24 +314,27 @@ private Q_SLOTS:
         QCOMPARE(view.editor()->titleField()->text(), QStringLiteral("two"));
     }
 
-    // A project renamed repaints the cards that name it, and no other: a rename elsewhere costs
-    // the board nothing.
+    // A project renamed repaints the cards that name it, and no other: a rename elsewhere, or an
+    // edit of a record no card shows (an invoice's note), costs the board nothing.
     void theBoardRepaintsTheCardsARenameTouches() {
         Store store{m_dir->options()};
         Project site = Project::create(QStringLiteral("Site"));
         Project other = Project::create(QStringLiteral("Other"));
         TaskItem work = task(QStringLiteral("Work"));
         work.projectId = site.id;
+        TaskItem review = task(QStringLiteral("Check"), std::nullopt, TaskStatus::review);
+        review.projectId = site.id;
+        const Invoice invoice = Invoice::create();
         store.update([&](Database& db) {
             db.projects = {site, other};
-            db.tasks = {work};
+            db.tasks = {work, review};
+            db.invoices = {invoice};
         });
         TasksView view(store);
         view.setLayout(TaskLayout::board);
         view.resize(1180, 600);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QWidget* cards = view.board()->column(TaskStatus::todo)->list()->viewport();
         struct Paints : QObject {
             QRegion painted;
             bool eventFilter(QObject*, QEvent* event) override {
@@ -337,20 +342,55 @@ private Q_SLOTS:
                     painted += static_cast<QPaintEvent*>(event)->region();
                 return false;
             }
-        } paints;
+        } paints, board;
+        QWidget* cards = view.board()->column(TaskStatus::todo)->list()->viewport();
         cards->installEventFilter(&paints);
-        QApplication::processEvents();
-        paints.painted = QRegion();
+        // Anything of the board painted: its columns, their headers and cards.
+        const QList<QWidget*> boardWidgets = view.board()->findChildren<QWidget*>();
+        for (QWidget* widget : boardWidgets)
+            widget->installEventFilter(&board);
+        const auto settle = [] {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        };
+        settle();
+        board.painted = paints.painted = QRegion();
+        store.update([&](Database& db) { db.invoices[0].notes = QStringLiteral("Paid by card"); });
+        settle();
+        QVERIFY(store.lastChange().touchesRecord(invoice.id));
+        QVERIFY(board.painted.isEmpty());
         store.update(
             [&](Database& db) { db.projects.editById(other.id)->name = QStringLiteral("Elsewhere"); });
-        QApplication::processEvents();
-        QVERIFY(paints.painted.isEmpty());
+        settle();
+        QVERIFY(board.painted.isEmpty());
         store.update([&](Database& db) { db.projects.editById(site.id)->name = QStringLiteral("Shop"); });
-        QApplication::processEvents();
+        settle();
         QVERIFY(!paints.painted.isEmpty());
         QCOMPARE(
             view.board()->column(TaskStatus::todo)->proxy()->index(0, 0).data(TaskListModel::ProjectLineRole),
             QVariant(QStringLiteral("Shop")));
+    }
+
+    // Cards are drawn on a frame made once for their size and colours; a theme switched while the
+    // board is open gives them the new one.
+    void theBoardCardsTakeANewPalette() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) { db.tasks = {task(QStringLiteral("Work"))}; });
+        TasksView view(store);
+        view.setLayout(TaskLayout::board);
+        view.resize(1180, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QListView* cards = view.board()->column(TaskStatus::todo)->list();
+        const QRect card = BoardCardDelegate::cardRect(cards->visualRect(cards->model()->index(0, 0)));
+        // Right of the short title, where only the card's fill shows.
+        const QPoint inside(card.right() - 12, card.top() + 14);
+        for (const QColor& base : {QColor(255, 255, 255), QColor(30, 30, 34), QColor(250, 240, 200)}) {
+            QPalette palette = view.palette();
+            palette.setColor(QPalette::Base, base);
+            view.setPalette(palette);
+            QCOMPARE(cards->viewport()->grab().toImage().pixelColor(inside), base);
+        }
     }
 
     void contextMenu() {
