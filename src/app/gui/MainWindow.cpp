@@ -61,7 +61,7 @@ public:
                         m_window);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(informativeText);
-        Ui::plainTexts(box);
+        Ui::wholeTexts(box);
         QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(replace);

@@ -55,12 +55,16 @@ QString SaveDialog::choose(QWidget* parent, const QString& title, const char* ki
     const QString chosen = dialog.selectedFiles().constFirst();
     QString path = withSuffix(chosen, suffix);
     // A desktop's own panel may hand back a bare name; the file completed from it may be there.
-    if (path != chosen && QFileInfo::exists(path) &&
-        QMessageBox::warning(
-            parent, title,
+    if (path != chosen && QFileInfo::exists(path)) {
+        QMessageBox box(
+            QMessageBox::Warning, title,
             QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-        return {};
+            QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        Ui::wholeTexts(box);
+        if (box.exec() != QMessageBox::Yes)
+            return {};
+    }
     DialogFolders::rememberParentOf(kind, path);
     return path;
 }
