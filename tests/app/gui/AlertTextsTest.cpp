@@ -208,6 +208,14 @@ private Q_SLOTS:
                  QStringList());
         QCOMPARE(whileOpen([&] { store.setLastError(longSentence); }, shade(QStringLiteral("error"))),
                  QStringList());
+        // One the program asks with no window to stand over.
+        QCOMPARE(whileOpen(
+                     [&] {
+                         Ui::confirm(nullptr, QStringLiteral("Open this link?"), longSentence,
+                                     QStringLiteral("Open"));
+                     },
+                     shade(QStringLiteral("unparented"))),
+                 QStringList());
     }
 };
 
