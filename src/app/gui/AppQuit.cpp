@@ -6,6 +6,7 @@
 #include "security/core/OwnerLogins.h"
 #include "security/gui/CredentialEditor.h"
 #include "store/core/Store.h"
+#include "ui/gui/Ui.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -128,6 +129,7 @@ QMessageBox* question(QPointer<QWidget>& held, const QString& title, const QStri
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, questionParent());
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(detail);
+    Ui::wholeTexts(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     held = box;

@@ -44,7 +44,7 @@ LongTimerAnswer LongTimerDialog::ask(const QDateTime& start, double ranHours, co
                         LongTimer::message(projectName, ranHours), QMessageBox::NoButton, m_parent);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(explanation);
-        Ui::plainTexts(box);
+        Ui::wholeTexts(box);
         box.setWindowModality(Qt::ApplicationModal);
         // One role for all three, so the order is the one given whatever the desktop's button
         // layout; Escape keeps the timer running.

@@ -61,7 +61,7 @@ public:
                         m_window);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(informativeText);
-        Ui::plainTexts(box);
+        Ui::wholeTexts(box);
         QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(replace);
@@ -83,6 +83,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
         resize(firstSize(shown->availableGeometry(), QMargins(0, 40, 0, 0)));
     else
         resize(1280, 800);
+    m_guessedSize = size();
     qApp->installEventFilter(this);
 
     m_content = new ContentView(store, *m_nav, this);
@@ -290,19 +291,38 @@ void MainWindow::fitOnScreen() {
         return;
     const QRect available = shown->availableGeometry();
     const QRect frame = frameGeometry();
-    if (available.contains(frame))
-        return;
     const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
                            frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    // A window manager frames the window a moment after it shows, some only after a first look.
+    if (!margins.isNull())
+        m_frameSettled = true;
     const QSize fits = firstSize(available, margins);
     // Where no size fits, the window stays as it is.
     if (fits.width() + margins.left() + margins.right() > available.width() ||
         fits.height() + margins.top() + margins.bottom() > available.height())
         return;
-    resize(fits.boundedTo(size()));
+    // The first size was made for a guessed frame: with the frame known, it takes the size that fits.
+    if (size() == m_guessedSize)
+        resize(fits);
+    else if (!available.contains(frame))
+        resize(fits.boundedTo(size()));
+    else
+        return;
     const QRect fitted = frameGeometry();
     move(std::clamp(fitted.left(), available.left(), available.right() - fitted.width() + 1),
          std::clamp(fitted.top(), available.top(), available.bottom() - fitted.height() + 1));
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (m_shownOnce && !m_frameSettled)
+        QTimer::singleShot(0, this, &MainWindow::fitOnScreen);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_shownOnce && !m_frameSettled)
+        QTimer::singleShot(0, this, &MainWindow::fitOnScreen);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -347,6 +367,9 @@ void MainWindow::runLaunchSwitches() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Once the user works in the program, where the window stands is theirs.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        m_frameSettled = true;
     // A window-modal sheet blocks the window's own shortcuts; the action added to the sheet
     // answers Ctrl+Q there (adding it twice keeps one).
     if (event->type() == QEvent::Show)

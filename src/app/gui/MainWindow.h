@@ -52,10 +52,15 @@ protected:
     // Gives every dialog the Quit command, so Ctrl+Q quits while a sheet is open too.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Until the window manager's frame is known (or the user takes over), each move or resize
+    // fits the window on its screen again.
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenus();
-    // Brings the first window inside its screen's free area once its frame is known.
+    // Brings the first window inside its screen's free area, at its first size for the frame it
+    // has once that is known.
     void fitOnScreen();
     // The command-line diagnostics, once, as the window first shows.
     void runLaunchSwitches();
@@ -79,4 +84,6 @@ private:
     QPointer<QDialog> m_restoreSheet;
     QPointer<QDialog> m_setupSheet;
     bool m_shownOnce = false;
+    QSize m_guessedSize;         // the first size, made before the frame was known
+    bool m_frameSettled = false; // the frame is known, or the user has taken over the window
 };

@@ -38,7 +38,9 @@ void SidebarRow::setBadge(std::optional<int> count) {
 }
 
 QSize SidebarRow::sizeHint() const {
-    return {180, qMax(symbolFrame, fontMetrics().height()) + 10};
+    // The symbol's frame is 20 wide, not 20 high: the row is its line and 5 above and below, so
+    // every row and the footer's card fit a laptop's first window.
+    return {180, qMax(sidebarRowSymbolSize, fontMetrics().height()) + 10};
 }
 
 void SidebarRow::paintEvent(QPaintEvent*) {

@@ -30,7 +30,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Ui::handCursor(this);
     }
-    QSize sizeHint() const override { return {180, qMax(20, fontMetrics().height()) + 10}; }
+    QSize sizeHint() const override { return {180, qMax(15, fontMetrics().height()) + 10}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {

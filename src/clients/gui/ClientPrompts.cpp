@@ -11,9 +11,10 @@ bool ClientPrompts::binClient(QWidget* parent, Store& store, const QUuid& client
         return false;
     if (!Ui::confirm(
             parent, QStringLiteral("Delete ") + Fmt::named(client->name) + QStringLiteral("?"),
-            QStringLiteral("They go to Recently deleted for 30 days, so you can restore them. Invoices and "
-                           "quotes already sent to them are kept. Their saved logins are removed from the "
-                           "keyring only when they are deleted for good. Archiving is usually better."),
+            // One client: the singular, as the project's confirmation has it.
+            QStringLiteral("It goes to Recently deleted for 30 days, so you can restore it. Invoices and "
+                           "quotes already sent to it are kept. Its saved logins are removed from the "
+                           "keyring only when it is deleted for good. Archiving is usually better."),
             QStringLiteral("Delete")))
         return false;
     Bin::binClient(store, clientId);

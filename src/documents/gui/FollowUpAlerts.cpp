@@ -33,7 +33,7 @@ FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QS
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setInformativeText(info);
-    Ui::plainTexts(box);
+    Ui::wholeTexts(box);
     // One role for all three, so they stand in this order whatever the desktop's button layout;
     // Escape asks again later.
     QPushButton* sent = box.addButton(yes, QMessageBox::ActionRole);

@@ -63,7 +63,7 @@ void tell(QWidget* page, const QString& sentence) {
     auto* box =
         new QMessageBox(QMessageBox::Information, page->windowTitle(), sentence, QMessageBox::NoButton, page);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    Ui::plainTexts(*box);
+    Ui::wholeTexts(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

@@ -72,6 +72,7 @@ QString RecurringListView::createDueInvoices() {
     QMessageBox box(this);
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
+    Ui::wholeTexts(box);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
     return message;

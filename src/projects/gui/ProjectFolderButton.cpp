@@ -89,7 +89,7 @@ void ProjectFolderButton::activate(QWidget* parent, Store& store, const QUuid& p
             ProjectFolder::display(*path) +
             QStringLiteral(" isn't available. It may have been moved or renamed, or it's on "
                            "a drive that isn't connected."));
-        Ui::plainTexts(box);
+        Ui::wholeTexts(box);
         QPushButton* chooseNew =
             box.addButton(QStringLiteral("Choose New Folder\u2026"), QMessageBox::AcceptRole);
         box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

@@ -147,7 +147,7 @@ void RestoreBackupSheet::restore(const AutoBackup& backup) {
     done.setTextFormat(Qt::PlainText);
     done.setText(QStringLiteral("Restore complete"));
     done.setInformativeText(completeInfo(backup));
-    Ui::plainTexts(done);
+    Ui::wholeTexts(done);
     done.setStandardButtons(QMessageBox::Ok);
     done.exec();
 }

@@ -108,7 +108,11 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         paintLine(painter, text, index.data(TaskListProxy::GroupHeaderRole).toString(), headerFont(option),
                   Theme::appText(option.palette));
     }
-    paintCurrentMark(painter, option, option.rect.adjusted(0, laid.header.height(), 0, 0));
+    // The frame ends as far past the row's last text as it starts before the mark's circle, inside
+    // the trailing margin rather than on the list's edge.
+    const int markInset = (laid.mark.rect.width() - markSize) / 2;
+    paintCurrentMark(painter, option,
+                     option.rect.adjusted(0, laid.header.height(), -qMax(0, m_trailingInset - markInset), 0));
     const bool done = index.data(TaskListModel::DoneRole).toBool();
     QFont title = bodyFont(option);
     title.setStrikeOut(done);

@@ -18,10 +18,12 @@ SaveDialog::NativePanel& saveDialogStandIn() {
 }
 
 bool saveDialogReplaces(QWidget* parent, const QString& title, const QString& path) {
-    return QMessageBox::warning(parent, title,
-                                QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                    .arg(QFileInfo(path).fileName()),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Warning, title,
+                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    Ui::wholeTexts(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 class SuffixedFileDialog : public QFileDialog {

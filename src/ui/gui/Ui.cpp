@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -25,7 +27,7 @@ bool Ui::confirm(QWidget* parent, const QString& message, const QString& info, c
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setInformativeText(info);
-    plainTexts(box);
+    wholeTexts(box);
     QPushButton* accept = box.addButton(button, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(accept);
@@ -38,6 +40,54 @@ void Ui::plainTexts(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
+}
+
+QString Ui::breakableText(const QString& text, const QFontMetrics& metrics, int width) {
+    // The places the text may already break (spaces, after "/" or "-"), so only a run with none
+    // for too long is given more.
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = breaks.toNextBoundary();
+        if (to < 0)
+            to = text.size();
+        const QString run = text.mid(from, to - from);
+        if (metrics.horizontalAdvance(run) <= width) {
+            out += run;
+        } else {
+            qsizetype start = 0;
+            for (qsizetype i = 1; i <= run.size(); ++i) {
+                if (i < run.size() && run[i].isLowSurrogate())
+                    continue;
+                if (metrics.horizontalAdvance(run.mid(start, i - start)) <= width || i - start <= 1)
+                    continue;
+                qsizetype end = i - 1;
+                if (run[end].isLowSurrogate())
+                    --end;
+                out += run.mid(start, end - start) + QChar(0x200B);
+                start = end;
+            }
+            out += run.mid(start);
+        }
+        from = to;
+    }
+    return out;
+}
+
+void Ui::wholeTexts(QMessageBox& box) {
+    const QScreen* screen = box.screen();
+    const int width = (screen ? screen->availableGeometry().width() : 1280) / 2;
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QFontMetrics metrics(label ? label->font() : box.font());
+    const QString text = breakableText(box.text(), metrics, width);
+    if (text != box.text())
+        box.setText(text);
+    const QString info = breakableText(box.informativeText(), metrics, width);
+    if (info != box.informativeText())
+        box.setInformativeText(info);
+    plainTexts(box);
 }
 
 void Ui::openURLString(QWidget* parent, Store& store, const QString& text) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFileDialog;
+class QFontMetrics;
 class QLayout;
 class Store;
 class QWidget;
@@ -20,6 +21,14 @@ bool confirm(QWidget* parent, const QString& message, const QString& info, const
 // Every text of the alert, the informative one too, shown as plain text: names, paths and notes
 // in them are the user's, never markup. Call once its texts are set.
 void plainTexts(QMessageBox& box);
+// Gets an alert ready to show its whole text within the screen: its texts plain, as above, and a
+// word wider than half the screen (a path or a name with nowhere to break) given places to break,
+// so the alert wraps it rather than growing past the screen or cutting it. Call once its texts
+// are set, and again after they change.
+void wholeTexts(QMessageBox& box);
+// `text` with a zero-width space wherever it would otherwise run wider than `width` in `metrics`
+// with nowhere to break; the rest as it is.
+QString breakableText(const QString& text, const QFontMetrics& metrics, int width);
 
 // Opens a typed web address ("example.com/x" opens as https). Web and e-mail links open at
 // once; a link of any other kind (file:, ftp:, an application's own scheme) asks first. An

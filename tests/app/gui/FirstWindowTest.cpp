@@ -1,10 +1,19 @@
+#include "Shots.h"
 #include "TestSupport.h"
 
+#include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
+#include "app/gui/SidebarRow.h"
+#include "app/gui/SidebarView.h"
 #include "app/gui/Themes.h"
+#include "settings/gui/TeamsCard.h"
 #include "store/core/Store.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace FirstWindowTestFile {
@@ -52,6 +61,37 @@ private Q_SLOTS:
                                     .arg(window.frameGeometry().x())
                                     .arg(window.frameGeometry().y())));
         QVERIFY(window.width() >= 1180 && window.height() >= 640);
+    }
+
+    // On that screen the first window's sidebar shows every row, the card about team use in its
+    // footer too, in light and dark: nothing to scroll to.
+    void theSidebarShowsEveryRow_data() { Shots::themeRows(); }
+    void theSidebarShowsEveryRow() {
+        QFETCH(bool, dark);
+        const QString theme = Shots::applyTheme(dark);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (screen.size() != QSize(1280, 800))
+            QSKIP("needs the 1280 × 800 screen FirstWindowTest.sh gives");
+        qputenv("TAMREL_TEAMS_CARD", "1");
+        const auto unset = qScopeGuard([] { qunsetenv("TAMREL_TEAMS_CARD"); });
+        FreshDataDir dir;
+        Store store{dir.options()};
+        MainWindow window(store);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(screen.contains(window.frameGeometry()));
+        SidebarView* sidebar = window.content()->sidebar();
+        QVERIFY(sidebar->findChild<TeamsCard*>()->isVisible());
+        auto* scroll = sidebar->findChild<QScrollArea*>();
+        QApplication::processEvents();
+        Shots::take(&window, QStringLiteral("first-window") + theme);
+        QVERIFY2(!scroll->verticalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("%1 to scroll").arg(scroll->verticalScrollBar()->maximum())));
+        for (const SidebarItem item : allCases<SidebarItem>()) {
+            SidebarRow* row = sidebar->row(item);
+            const QRect shown(row->mapTo(scroll->viewport(), QPoint()), row->size());
+            QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(SidebarItems::title(item)));
+        }
     }
 };
 

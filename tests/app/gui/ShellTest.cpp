@@ -398,7 +398,7 @@ private Q_SLOTS:
     }
 
     // A save that worked but whose folder couldn't be shown is told as news, not as a failure, with
-    // the path kept whole on its line.
+    // its whole text.
     void aSavedFileIsNoFailure() {
         m_window->show();
         QTemporaryDir out;
@@ -415,8 +415,13 @@ private Q_SLOTS:
                                   folder + QStringLiteral("."));
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         QVERIFY(label);
-        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(folder + QStringLiteral(".")),
-                 qPrintable(QString::number(label->width())));
+        // Every line shown, the path wrapped where it breaks rather than the box made one word wide.
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QString::number(label->height())));
+        QVERIFY(label->fontMetrics()
+                    .boundingRect(QRect(0, 0, label->contentsRect().width(), 10000), Qt::TextWordWrap,
+                                  label->text())
+                    .width() <= label->contentsRect().width());
         box->reject();
 
         // A failure still reads as one.

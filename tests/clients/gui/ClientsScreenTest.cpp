@@ -123,6 +123,11 @@ private Q_SLOTS:
             AlertScript alerts({QStringLiteral("Cancel")});
             view.deleteClient(acme.id);
             QCOMPARE(alerts.seen()[0].text, QStringLiteral("Delete Acme?"));
+            QCOMPARE(
+                alerts.seen()[0].info,
+                QStringLiteral("It goes to Recently deleted for 30 days, so you can restore it. Invoices "
+                               "and quotes already sent to it are kept. Its saved logins are removed from "
+                               "the keyring only when it is deleted for good. Archiving is usually better."));
             QCOMPARE(alerts.seen()[0].buttons, (QStringList{"Delete", "Cancel"}));
             QCOMPARE(store.db().clients.size(), 1);
         }

@@ -75,6 +75,15 @@ private Q_SLOTS:
                                                   << "\u2068\u202EAB\u202C\u2069";
         QTest::newRow("a stray end of isolate") << "\u2069\u202EIt's Co"
                                                 << "\u2068\u202EIt's Co\u202C\u2069";
+        // Each opener left open gets its own closer, innermost first: an embedding or override
+        // U+202C, an isolate U+2069.
+        QTest::newRow("every kind left open, nested")
+            << "\u202AA\u2066B\u202BC\u2067D\u202DE\u2068F\u202EG"
+            << "\u2068\u202AA\u2066B\u202BC\u2067D\u202DE\u2068F\u202EG"
+               "\u202C\u2069\u202C\u2069\u202C\u2069\u202C\u2069";
+        QTest::newRow("an end of embedding inside an isolate it doesn't open")
+            << "\u202BA \u2067B\u202C C"
+            << "\u2068\u202BA \u2067B C\u2069\u202C\u2069";
     }
     void named() {
         QFETCH(QString, name);

@@ -129,6 +129,38 @@ private Q_SLOTS:
         QCOMPARE(view.projectPicker()->selection(), std::nullopt);
     }
 
+    // The keyboard's current row is framed inside the list: its right edge in sight, the list's
+    // own background past it.
+    void theCurrentRowsFrameClosesInsideTheList() {
+        Store store{m_dir->options()};
+        store.update([](Database& db) {
+            db.tasks = {task(QStringLiteral("one"), localTime(2026, 3, 11, 9)),
+                        task(QStringLiteral("two"), localTime(2026, 3, 12, 9))};
+        });
+        TasksView view(store);
+        view.setLayout(TaskLayout::list);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        RowListView* list = view.list();
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        const QRect row = list->visualRect(list->currentIndex());
+        const QImage shot = list->viewport()->grab().toImage();
+        const int y = row.center().y();
+        const QColor base = list->viewport()->palette().color(QPalette::Base);
+        const QColor line = list->palette().color(QPalette::Highlight);
+        int x = shot.width() - 1;
+        while (x > 0 && shot.pixelColor(x, y) == base)
+            --x;
+        QVERIFY2(x < shot.width() - 1, "the frame runs to the list's edge");
+        QCOMPARE(shot.pixelColor(x, y), line);
+        QCOMPARE(shot.pixelColor(x, row.top() + 2), line);
+        QCOMPARE(shot.pixelColor(x, row.bottom() - 2), line);
+    }
+
     // Past midnight, with nothing edited, today's task is overdue and tomorrow's is today's.
     void groupsFollowTheDayWithoutAnEdit() {
         Store store{m_dir->options()};
