@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -34,6 +35,11 @@ std::atomic<int> terminationsCaught{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 // The message handler's: it runs on any thread, so it can't ask the quit for it.
 QtMessageHandler messagesPassedOn = nullptr;
+// What a second termination says after its own line: the passwords the first quit waits for,
+// written by the window's thread before the handler can need it. Never freed: the handler may
+// still be reading one when the next replaces it.
+std::atomic<const QByteArray*> secondTerminationLines{nullptr};
+static_assert(std::atomic<const QByteArray*>::is_always_lock_free);
 
 void onTerminationSignal(int) {
     if (terminationsCaught.fetch_add(1) > 0) {
@@ -42,6 +48,8 @@ void onTerminationSignal(int) {
         static constexpr char line[] =
             "Tamrel Studio: a second termination signal came while quitting; the process was ended.\n";
         [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, line, sizeof line - 1);
+        if (const QByteArray* lines = secondTerminationLines.load()) [[maybe_unused]]
+            const ssize_t named = ::write(STDERR_FILENO, lines->constData(), size_t(lines->size()));
         ::_exit(AppQuit::forcedExitStatus);
     }
     const char byte = 1;
@@ -84,6 +92,18 @@ bool nothingToTell() {
     return passwordsNotInKeyring().isEmpty() && itemsLeftBehind().isEmpty();
 }
 
+// Those of `items` not among `told`.
+QList<AppQuit::LeftBehind> untold(const QList<AppQuit::LeftBehind>& items,
+                                  const QList<AppQuit::LeftBehind>& told) {
+    QList<AppQuit::LeftBehind> left;
+    for (const AppQuit::LeftBehind& item : items)
+        if (std::none_of(told.begin(), told.end(), [&](const AppQuit::LeftBehind& each) {
+                return each.ownerName == item.ownerName && each.project == item.project;
+            }))
+            left.append(item);
+    return left;
+}
+
 // `answer` wrapped so that only the first of the calls made to it goes through.
 template <class T> std::function<void(T)> onlyOnce(std::function<void(T)> answer) {
     auto pending = std::make_shared<std::function<void(T)>>(std::move(answer));
@@ -103,12 +123,19 @@ void afterSaves(QObject* context, int ms, std::function<void(bool settled)> done
         context, [context, once] { LoginVault::projects().whenSaved(context, [once] { once(true); }); });
 }
 
-// Every password typed and not yet in the keyring, handed to it now (a refused one again): its
-// save changes the workspace the quit's save writes.
+// Every password typed and not yet in the keyring, handed to it now, and every refused one
+// again (the vault holds their texts); names the keyring refused as labels go again too. Their
+// saves change the workspace the quit's save writes.
 void commitTypedPasswords() {
     for (QWidget* window : QApplication::topLevelWidgets())
         for (CredentialEditor* editor : window->findChildren<CredentialEditor*>())
-            editor->commitPasswordAgain();
+            editor->commitPassword();
+    Store* store = Store::current();
+    eachVault([store](LoginVault& vault, LoginOwner kind) {
+        if (store)
+            OwnerLogins::saveRefusedAgain(*store, vault, kind);
+        vault.relabelRefused();
+    });
 }
 
 // The window a question of the quit stands over: the main window, which lives as long as the
@@ -316,19 +343,45 @@ void AppQuit::saveAsking(Run* run, QPointer<Store> store, std::function<void(boo
     });
 }
 
-void AppQuit::finishQuit(int status) {
+void AppQuit::finishQuit(Run* run, int status) {
     if (m_quitting)
         return;
     m_quitting = true;
+    // The undo history goes with the process: keyring items of owners only it could bring back
+    // go too, within the quit's second. What the keyring keeps of them is told as the rest was.
+    const QList<LeftBehind> told = itemsLeftBehind();
+    if (Store* store = Store::current())
+        store->clearUndoHistory();
+    afterSaves(run, fallbackDelayMs / 2, [this, run, status, told](bool) {
+        const QList<LeftBehind> left = untold(itemsLeftBehind(), told);
+        if (left.isEmpty()) {
+            endQuit(status);
+            return;
+        }
+        if (run->trigger == Trigger::signal) {
+            for (const QString& line : terminationLines({}, left))
+                say(line);
+            endQuit(forcedExitStatus);
+            return;
+        }
+        askAboutUnsaved(run, unsavedText({}, left), [this, run, status](bool quit) {
+            if (quit) {
+                endQuit(status);
+                return;
+            }
+            // Stays: the vault removes them at its next chance.
+            m_quitting = false;
+            abandon(run);
+        });
+    });
+}
+
+void AppQuit::endQuit(int status) {
     if (Run* run = m_run) {
         m_run = nullptr;
         run->deleteLater();
     }
-    // The undo history goes with the process: keyring items of owners only it could bring back
-    // go too, within the quit's second.
-    if (Store* store = Store::current())
-        store->clearUndoHistory();
-    afterSaves(this, fallbackDelayMs / 2, [this, status](bool) {
+    {
         // Nothing more is waited for: no call raises another prompt.
         Keyring::system().stopPrompting();
         if (m_steps.finish) {
@@ -338,7 +391,7 @@ void AppQuit::finishQuit(int status) {
         QTimer::singleShot(fallbackDelayMs, this, [this] { forcedExit(); });
         QApplication::closeAllWindows();
         QCoreApplication::exit(status);
-    });
+    }
 }
 
 // The keyring gets the quit's second to take what was typed (a read, then a write); the event
@@ -352,16 +405,16 @@ void AppQuit::settle(Run* run) {
             const QStringList lines = terminationLines(unsaved, leftBehind);
             for (const QString& line : lines)
                 say(line);
-            finishQuit(lines.isEmpty() ? 0 : forcedExitStatus);
+            finishQuit(run, lines.isEmpty() ? 0 : forcedExitStatus);
             return;
         }
         if (unsaved.isEmpty() && leftBehind.isEmpty()) {
-            finishQuit(0);
+            finishQuit(run, 0);
             return;
         }
         askAboutUnsaved(run, unsavedText(unsaved, leftBehind), [this, run](bool quit) {
             if (quit)
-                finishQuit(0);
+                finishQuit(run, 0);
             else
                 abandon(run);
         });
@@ -395,14 +448,15 @@ void AppQuit::now(Trigger trigger) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
             dialog->reject();
-    // Refusals the user was told of where they happened are not asked about again (a password a
-    // field still holds is handed over again below); a termination can tell nobody but standard
-    // error, so it keeps them.
-    if (trigger == Trigger::user)
-        eachVault([](LoginVault& vault, LoginOwner) { vault.clearRefused(); });
+    // Refused passwords go to the keyring again; those it refuses again are asked about.
     commitTypedPasswords();
     auto* run = new Run(trigger, this);
     m_run = run;
+    // A second termination can't ask the vaults: it says what this one is waiting for now.
+    QByteArray named;
+    for (const QString& line : terminationLines(passwordsNotInKeyring(), {}))
+        named += "Tamrel Studio: " + line.toUtf8() + '\n';
+    secondTerminationLines.store(new QByteArray(named));
     Store* store = Store::current();
     if (!store) {
         settle(run);

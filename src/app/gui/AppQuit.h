@@ -102,7 +102,10 @@ private:
     class Run;
 
     void settle(Run* run);
-    void finishQuit(int status);
+    // The quit agreed on: the undo history goes, and what that leaves in the keyring is told.
+    void finishQuit(Run* run, int status);
+    // Closes and quits with `status`.
+    void endQuit(int status);
     void abandon(Run* run);
     void saveAsking(Run* run, QPointer<Store> store, std::function<void(bool)> done);
     void askAboutUnsaved(Run* run, const UnsavedText& text, std::function<void(bool)> answer);

@@ -2,9 +2,9 @@
 
 #include "model/core/Json.h"
 #include "security/core/Keyring.h"
+#include "security/core/OffThread.h"
 #include "security/core/SecretMemory.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,7 +58,7 @@ QString LoginVault::idText(const QUuid& id) {
 
 bool LoginVault::OwnerState::isEmpty() const {
     return !known && !denied && !missing && !details && !reading && !relabelling && !relabelLater &&
-           !labelled && !name && !leftBehind && !stored;
+           !labelled && !name && !leftBehind && !removing && !stored && !before && refusals.isEmpty();
 }
 
 LoginVault::OwnerState& LoginVault::state(const QUuid& owner) {
@@ -135,6 +135,10 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     }
     OwnerState& record = state(owner);
     record.missing = false;
+    if (!record.before) {
+        const QList<QString> held = read->keys();
+        record.before = QSet<QString>(held.begin(), held.end());
+    }
     record.details = found.outcome == Keyring::Outcome::found ? details(found.data) : details("[]");
     // The keyring answers for the owner again: a name it refused follows now.
     if (found.outcome == Keyring::Outcome::found && record.relabelLater && !record.relabelling) {
@@ -277,18 +281,17 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
                              const QString& ownerName, const QList<Credential>& credentials, QObject* context,
                              FailureAnswer done) {
     const int ticket = m_nextTicket++;
-    // This save decides what the login holds: an earlier refusal of it is no longer the question.
-    withdrawRefused(owner, credential);
+    // This save decides what the login holds: an earlier refusal of another text is no longer
+    // the question. The same text sent again stays refused until the keyring takes it.
+    if (refusedText(owner, credential).value_or(password) != password)
+        withdrawRefused(owner, credential);
     m_saving.insert(ticket, {owner, credential, loginText(credentials, credential), ownerName});
     state(owner).name = ownerName;
     const QPointer<QObject> target(context);
-    const FailureAnswer reply = [this, ticket, target, refusedDigest = digest(password),
+    const FailureAnswer reply = [this, ticket, target, password,
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
-        if (failure && !m_withdrawn.contains(ticket)) {
-            const Unsaved save = m_saving.value(ticket);
-            withdrawRefused(save.owner, save.credential);
-            m_refused.append({save, refusedDigest});
-        }
+        if (failure && !m_withdrawn.contains(ticket))
+            refuse(m_saving.value(ticket), password);
         if (target)
             done(failure);
         finishSave(ticket);
@@ -325,45 +328,90 @@ void LoginVault::writeChanged(const QUuid& owner, const QString& ownerName,
 }
 
 QList<LoginVault::Unsaved> LoginVault::refused() const {
-    QList<Unsaved> saves;
-    for (const Refusal& refusal : m_refused)
-        saves.append(refusal.save);
-    return saves;
+    QMap<int, Unsaved> inOrder;
+    for (const OwnerState& record : m_owners)
+        for (const OwnerState::Refusal& refusal : record.refusals)
+            inOrder.insert(refusal.order, refusal.save);
+    return inOrder.values();
 }
 
-QByteArray LoginVault::digest(const QString& password) {
-    return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
+std::optional<QString> LoginVault::refusedText(const QUuid& owner, const QUuid& credential) const {
+    const OwnerState* record = stateIfAny(owner);
+    if (!record)
+        return std::nullopt;
+    const auto refusal = record->refusals.constFind(idText(credential));
+    if (refusal == record->refusals.constEnd())
+        return std::nullopt;
+    return refusal->text;
+}
+
+QList<QUuid> LoginVault::refusedLogins(const QUuid& owner) const {
+    QMap<int, QUuid> inOrder;
+    if (const OwnerState* record = stateIfAny(owner))
+        for (const OwnerState::Refusal& refusal : record->refusals)
+            inOrder.insert(refusal.order, refusal.save.credential);
+    return inOrder.values();
+}
+
+QList<QUuid> LoginVault::ownersWithRefusals() const {
+    QList<QUuid> owners;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if (!record->refusals.isEmpty())
+            owners.append(record.key());
+    return owners;
+}
+
+void LoginVault::refuse(const Unsaved& save, const QString& text) {
+    withdrawRefused(save.owner, save.credential);
+    state(save.owner).refusals.insert(idText(save.credential), {save, text, m_nextRefusal++});
 }
 
 void LoginVault::withdrawRefused(const QUuid& owner, const QUuid& credential) {
-    m_refused.removeIf([&](const Refusal& refusal) {
-        return refusal.save.owner == owner && refusal.save.credential == credential;
-    });
+    OwnerState* record = stateIfAny(owner);
+    if (!record)
+        return;
+    const auto refusal = record->refusals.find(idText(credential));
+    if (refusal == record->refusals.end())
+        return;
+    SecretMemory::wipe(refusal->text);
+    record->refusals.erase(refusal);
+    settle(owner);
+}
+
+void LoginVault::clearRefused() {
+    for (const QUuid& owner : ownersWithRefusals())
+        for (const QUuid& credential : refusedLogins(owner))
+            withdrawRefused(owner, credential);
 }
 
 void LoginVault::keptInKeyring(const QUuid& owner, const QByteArray& data) {
-    if (m_refused.isEmpty())
+    const OwnerState* record = stateIfAny(owner);
+    if (!record || record->refusals.isEmpty())
         return;
     const Passwords held = readEntries(data).value_or(Passwords());
-    m_refused.removeIf([&](const Refusal& refusal) {
-        return refusal.save.owner == owner &&
-               digest(held.value(idText(refusal.save.credential))) == refusal.digest;
-    });
+    for (const QUuid& credential : refusedLogins(owner))
+        if (held.value(idText(credential)) == refusedText(owner, credential))
+            withdrawRefused(owner, credential);
 }
 
 QList<LoginVault::Unsaved> LoginVault::unsaved() const {
     QList<Unsaved> saves;
+    // One sent again while its refusal stands is told as refused.
     for (auto save = m_saving.begin(); save != m_saving.end(); ++save)
-        if (!m_withdrawn.contains(save.key()))
+        if (!m_withdrawn.contains(save.key()) && !refusedText(save->owner, save->credential))
             saves.append(*save);
     return saves;
 }
 
 QList<LoginVault::Unsaved> LoginVault::leftBehind() const {
     QList<Unsaved> items;
-    for (auto item = m_owners.begin(); item != m_owners.end(); ++item)
-        if (item->leftBehind && (!m_reachable || !m_reachable(item.key())))
-            items.append({item.key(), QUuid(), QString(), *item->leftBehind});
+    for (auto item = m_owners.begin(); item != m_owners.end(); ++item) {
+        const std::optional<QString> name = item->leftBehind    ? item->leftBehind
+                                            : item->removalSent ? item->removing
+                                                                : std::nullopt;
+        if (name && (!m_reachable || !m_reachable(item.key())))
+            items.append({item.key(), QUuid(), QString(), *name});
+    }
     return items;
 }
 
@@ -420,8 +468,9 @@ bool LoginVault::isSaving(const QUuid& owner, const QUuid& credential) const {
     });
 }
 
-void LoginVault::removeUnreachable(Reachable reachable) {
+void LoginVault::removeUnreachable(Reachable reachable, Reachable kept) {
     m_reachable = std::move(reachable);
+    m_kept = std::move(kept);
     QList<QUuid> stored;
     for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
         if (record->stored)
@@ -432,20 +481,49 @@ void LoginVault::removeUnreachable(Reachable reachable) {
 
 void LoginVault::removeIfUnreachable(const QUuid& owner) {
     const OwnerState* stored = stateIfAny(owner);
-    if (!m_reachable || !stored || !stored->stored || isSaving(owner) || m_reachable(owner))
+    if (!m_reachable || !stored || !stored->stored || stored->removing || isSaving(owner) ||
+        m_reachable(owner))
         return;
     OwnerState& record = state(owner);
     record.stored = false;
-    const QString name = record.name.value_or(QString());
-    settle(owner);
+    record.removing = record.name.value_or(QString());
     ++m_cleaning;
+    if (!m_kept) {
+        removeUnlessKept(owner, false);
+        return;
+    }
+    // The kept copies are files, read off the window's thread.
+    OffThread::run<bool>(
+        OffThread::Lane::hashing, m_guard.get(), [kept = m_kept, owner] { return kept(owner); },
+        [this, owner](bool named) { removeUnlessKept(owner, named); });
+}
+
+void LoginVault::removeUnlessKept(const QUuid& owner, bool named) {
+    OwnerState& record = state(owner);
+    const QString name = record.removing.value_or(QString());
+    const bool back = m_reachable && m_reachable(owner);
+    // A copy the program keeps names the owner (importing it brings the owner back), or the owner
+    // came back meanwhile: the item stays, and nobody needs to hear of it.
+    if (named || back || !record.before || !record.before->isEmpty()) {
+        record.removing.reset();
+        if (back)
+            record.stored = true;
+        // Passwords from before this run are in it: no removal of this run takes them.
+        else if (!named)
+            record.leftBehind = name;
+        settle(owner);
+        cleanedUp();
+        return;
+    }
+    record.removalSent = true;
     remove(owner, m_guard.get(), [this, owner, name](bool ok) {
+        OwnerState& kept = state(owner);
+        kept.removing.reset();
+        kept.removalSent = false;
         // Kept (a locked keyring): tried again at the next chance, and named at the quit.
         if (ok) {
-            if (OwnerState* gone = stateIfAny(owner))
-                gone->leftBehind.reset();
+            kept.leftBehind.reset();
         } else {
-            OwnerState& kept = state(owner);
             kept.stored = true;
             kept.leftBehind = name;
         }
@@ -463,6 +541,18 @@ void LoginVault::relabel(const QUuid& owner, const QString& ownerName) {
     record.relabelling = ownerName;
     if (!out)
         sendRelabel(owner);
+}
+
+void LoginVault::relabelRefused() {
+    QList<QUuid> owners;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if (record->relabelLater && !record->relabelling)
+            owners.append(record.key());
+    for (const QUuid& owner : owners) {
+        OwnerState& record = state(owner);
+        record.relabelling = record.relabelLater;
+        sendRelabel(owner);
+    }
 }
 
 void LoginVault::sendRelabel(const QUuid& owner) {
@@ -634,8 +724,12 @@ void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
 
 void LoginVault::forgetRead(const QUuid& owner, bool removed) {
     if (OwnerState* record = stateIfAny(owner)) {
-        if (removed)
+        // Gone: nothing of an earlier run is left in it to keep, nor anything to name.
+        if (removed) {
             record->stored = false;
+            record->before = QSet<QString>();
+            record->leftBehind.reset();
+        }
         record->known.reset();
         record->denied = false;
         settle(owner);
@@ -661,9 +755,9 @@ void LoginVault::clearCache() {
     m_owners.clear();
     m_withdrawn.clear();
     m_saving.clear();
-    m_refused.clear();
     m_cleaning = 0;
     m_reachable = nullptr;
+    m_kept = nullptr;
 }
 
 void LoginVault::setKeepsTexts(bool keeps) {

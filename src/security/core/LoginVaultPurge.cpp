@@ -3,8 +3,11 @@
 #include "model/core/Fmt.h"
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
+#include "store/core/AutoBackup.h"
 #include "store/core/Store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QObject>
 
@@ -37,6 +40,25 @@ bool loginVaultPurgeHolds(const Database& db, LoginOwner kind, const QUuid& owne
     return false;
 }
 
+// Whether the file's bytes hold any of `needles` (all of one length), read a block at a time.
+bool loginVaultPurgeFileHolds(const QString& path, const QList<QByteArray>& needles) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qsizetype overlap = needles.first().size() - 1;
+    QByteArray carried;
+    while (!file.atEnd()) {
+        const QByteArray block = carried + file.read(1 << 20);
+        if (block.size() == carried.size())
+            break;
+        for (const QByteArray& needle : needles)
+            if (block.contains(needle))
+                return true;
+        carried = block.right(overlap);
+    }
+    return false;
+}
+
 } // namespace
 
 LoginVaultPurge::LoginVaultPurge(Store& store)
@@ -53,10 +75,32 @@ LoginVaultPurge::~LoginVaultPurge() {
 
 void LoginVaultPurge::sweep() {
     Store* store = &m_store;
+    const auto kept = [folder = store->folder()](const QUuid& owner) { return inKeptCopies(folder, owner); };
     LoginVault::clients().removeUnreachable(
-        [store](const QUuid& owner) { return reachable(*store, LoginOwner::client, owner); });
+        [store](const QUuid& owner) { return reachable(*store, LoginOwner::client, owner); }, kept);
     LoginVault::projects().removeUnreachable(
-        [store](const QUuid& owner) { return reachable(*store, LoginOwner::project, owner); });
+        [store](const QUuid& owner) { return reachable(*store, LoginOwner::project, owner); }, kept);
+}
+
+bool LoginVaultPurge::inKeptCopies(const QString& dataFolder, const QUuid& owner) {
+    if (dataFolder.isEmpty())
+        return false;
+    QStringList copies;
+    for (const QString& name :
+         QDir(dataFolder).entryList({QStringLiteral("db-before-import-*.json")}, QDir::Files))
+        copies << dataFolder + QLatin1Char('/') + name;
+    copies << AutoBackup::files(dataFolder);
+    const QString backups = AutoBackup::folder(dataFolder);
+    for (const QString& name :
+         QDir(backups).entryList({QStringLiteral("VedoveRevuze-before-restore-*.json")}, QDir::Files))
+        copies << backups + QLatin1Char('/') + name;
+    // Ids are written upper-case; a copy from elsewhere may have them in lower case.
+    const QByteArray id = LoginVault::idText(owner).toLatin1();
+    const QList<QByteArray> needles{id, id.toLower()};
+    for (const QString& copy : copies)
+        if (loginVaultPurgeFileHolds(copy, needles))
+            return true;
+    return false;
 }
 
 void LoginVaultPurge::followNames() {

@@ -23,6 +23,9 @@ public:
     static bool reachable(const Store& store, LoginOwner kind, const QUuid& owner);
     // Whether the owner is in `db` or its bin: what stays reachable once the undo history is gone.
     static bool kept(const Database& db, LoginOwner kind, const QUuid& owner);
+    // Whether a copy of the workspace the program keeps in `dataFolder` (the before-import copies,
+    // the daily and before-restore copies in "Backups") names the owner. Reads files: any thread.
+    static bool inKeptCopies(const QString& dataFolder, const QUuid& owner);
 
 private:
     void sweep();

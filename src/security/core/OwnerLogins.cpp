@@ -268,6 +268,24 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
                       });
 }
 
+void OwnerLogins::saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner) {
+    if (!ownerLoginsExists(store.db(), kind, owner))
+        return;
+    // Sent again is tried again: an item that couldn't be read is asked for anew.
+    if (vault.isDenied(owner))
+        vault.forget(owner);
+    for (const QUuid& credential : vault.refusedLogins(owner))
+        if (const std::optional<QString> text = vault.refusedText(owner, credential))
+            // Its row and the quit tell of a refusal again: the window doesn't.
+            savePassword(store, vault, kind, owner, credential, *text, &store,
+                         [](std::optional<Vault::Failure>) { return true; });
+}
+
+void OwnerLogins::saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind) {
+    for (const QUuid& owner : vault.ownersWithRefusals())
+        saveRefusedAgain(store, vault, kind, owner);
+}
+
 QString OwnerLogins::passwordOf(const QString& login, const QString& ownerName) {
     return QStringLiteral("The password of “") + Fmt::named(login) + QStringLiteral("”") +
            (ownerName.isEmpty() ? QString() : QStringLiteral(" for ") + Fmt::named(ownerName));

@@ -130,10 +130,8 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
     column->addWidget(row(QStringLiteral("Username"), user));
 
     m_password = new LockedPasswordField(lock, clipboard, this);
-    connect(m_password, &LockedPasswordField::passwordEdited, this, [this](const QString& text) {
-        m_pending = text;
-        m_refused.reset();
-    });
+    connect(m_password, &LockedPasswordField::passwordEdited, this,
+            [this](const QString& text) { m_pending = text; });
     connect(m_password, &LockedPasswordField::editingFinished, this, &CredentialEditor::commitPassword);
     // Locked while typed in: what it shows follows the lock once the focus moved on.
     connect(m_password, &LockedPasswordField::typingEnded, this, &CredentialEditor::showPasswordFromVault);
@@ -240,8 +238,14 @@ void CredentialEditor::showPassword(const QString& shown) {
     m_password->setUnavailable(m_vault.isDenied(m_owner));
     if (m_pending || m_password->isAddingNew())
         return;
-    m_refused.reset();
-    m_password->setPassword(shown);
+    // A password the keyring refused is kept by the vault until stored or let go: the row shows
+    // it, whichever row this is.
+    const std::optional<QString> refused = m_vault.refusedText(m_owner, m_id);
+    if (refused) {
+        m_error = OwnerLogins::unsavedMessage(QStringLiteral("The password"));
+        showMessage();
+    }
+    m_password->setPassword(refused.value_or(shown));
 }
 
 void CredentialEditor::commitPassword() {
@@ -252,10 +256,8 @@ void CredentialEditor::commitPassword() {
     // Saved even when this editor goes meanwhile; only the message needs it. A refusal this
     // editor can't show (its tab left) is the window's to say.
     OwnerLogins::savePassword(m_store, m_vault, m_kind, m_owner, m_id, password, this,
-                              [this, password](std::optional<Vault::Failure> failure) {
+                              [this](std::optional<Vault::Failure> failure) {
                                   if (failure) {
-                                      if (!m_pending)
-                                          m_refused = password;
                                       m_error = OwnerLogins::unsavedMessage(QStringLiteral("The password"));
                                   } else {
                                       if (m_lock.isUnlocked())
@@ -272,12 +274,6 @@ void CredentialEditor::setWaiting(bool waiting) {
     m_password->setWaiting(waiting);
     if (m_remove)
         m_remove->setEnabled(!waiting);
-}
-
-void CredentialEditor::commitPasswordAgain() {
-    if (!m_pending)
-        m_pending = std::exchange(m_refused, std::nullopt);
-    commitPassword();
 }
 
 QString CredentialEditor::message() const {

@@ -38,8 +38,6 @@ public:
     // A keyring call waits while this block is typed in: the wait shows beside its password, and
     // nothing that would ask the keyring or remove the login takes a click.
     void setWaiting(bool waiting);
-    // The same, or saves again a password the keyring refused that the field still shows.
-    void commitPasswordAgain();
 
     // "https://" and the trimmed address, unless it names a scheme already.
     static QString displayUrl(const QString& url);
@@ -80,7 +78,6 @@ private:
     QUuid m_id;
     bool m_legacy = false;
     std::optional<QString> m_pending;
-    std::optional<QString> m_refused;
     std::optional<QString> m_error;
     QAbstractButton* m_remove = nullptr;
     QLineEdit* m_name = nullptr;
