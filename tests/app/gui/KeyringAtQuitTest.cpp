@@ -317,6 +317,22 @@ private Q_SLOTS:
                      LoginVaultPurge::keptMessage(LoginOwner::client, QStringLiteral("Acme")));
     }
 
+    // A client renamed while the keyring is locked, its Logins tab never visited: once the
+    // keyring is unlocked, the quit gives its item the new name.
+    void aNameTheLockedKeyringRefusedReachesTheItemByTheQuit() {
+        earlierRun();
+        keyring().locked = true;
+        store->update(
+            [](Database& db) { db.clients.editById(clientId)->name = QStringLiteral("Acme Studio"); });
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring().items.value(item()).label, QStringLiteral("Tamrel Studio – Acme"));
+        keyring().locked = false;
+        quitAnswering();
+        QCOMPARE(keyring().items.value(item()).label, QStringLiteral("Tamrel Studio – Acme Studio"));
+        QCOMPARE(held().value(LoginVault::idText(earlierId)), earlier);
+        QVERIFY(asked.isEmpty());
+    }
+
     // A termination says it on standard error instead, and ends as a failure.
     void aTerminationNamesAnUndoneOwnersItemLeftBehind() {
         store->clearUndoHistory();
