@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "FakeKeyring.h"
 #include "app/gui/AppQuit.h"
 #include "model/core/Json.h"
-#include "security/core/FakeKeyring.h"
 #include "security/core/LoginVault.h"
 #include "store/core/Store.h"
 

@@ -1,10 +1,10 @@
 #include "Answered.h"
 #include "TestSupport.h"
 
+#include "FakeKeyring.h"
 #include "app/gui/AppQuit.h"
 #include "model/core/Json.h"
 #include "security/core/AdminLock.h"
-#include "security/core/FakeKeyring.h"
 #include "security/core/LoginVault.h"
 #include "security/core/LoginVaultPurge.h"
 #include "security/core/OffThread.h"

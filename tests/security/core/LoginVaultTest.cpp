@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "security/core/FakeKeyring.h"
+#include "FakeKeyring.h"
 #include "security/core/LoginVault.h"
 #include "security/core/OffThread.h"
 
@@ -525,19 +525,24 @@ private Q_SLOTS:
         QVERIFY(vault.refused().isEmpty());
     }
 
-    // A keyring that answers a write as taken and keeps nothing (a locked KeePassXC database):
-    // the write is read back, so it counts as refused, and the item keeps what it held.
+    // A keyring that answers a write as taken and keeps nothing (a locked KeePassXC database), or
+    // keeps other bytes: the write is read back and compared, so it counts as refused, and the
+    // cache keeps what the item held.
     void aWriteTheKeyringDoesNotHoldIsRefused_data() {
-        QTest::addColumn<bool>("later"); // else the blocking call
-        QTest::newRow("blocking") << false;
-        QTest::newRow("later") << true;
+        QTest::addColumn<bool>("later");   // else the blocking call
+        QTest::addColumn<bool>("altered"); // else dropped
+        QTest::newRow("blocking, dropped") << false << false;
+        QTest::newRow("later, dropped") << true << false;
+        QTest::newRow("blocking, other bytes kept") << false << true;
+        QTest::newRow("later, other bytes kept") << true << true;
     }
     void aWriteTheKeyringDoesNotHoldIsRefused() {
         QFETCH(bool, later);
+        QFETCH(bool, altered);
         const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
         const QByteArray old = LoginVault::entriesJson(logins, {{idText(2), QStringLiteral("old")}});
         keyring.items.insert({QStringLiteral("test-vault.client"), account}, {QString(), old});
-        keyring.dropsWrites = true;
+        (altered ? keyring.altersWrites : keyring.dropsWrites) = true;
         LoginVault vault = clients();
         QObject context;
         std::optional<Vault::Failure> failure;
@@ -559,7 +564,7 @@ private Q_SLOTS:
             QCOMPARE(vault.refused().size(), 1);
             QCOMPARE(vault.refused().first().login, QStringLiteral("Mail host"));
         }
-        keyring.dropsWrites = false;
+        keyring.dropsWrites = keyring.altersWrites = false;
         QVERIFY(
             !vault.setPassword(QStringLiteral("new"), testId(102), owner, QStringLiteral("Acme"), logins));
         QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(2)),
