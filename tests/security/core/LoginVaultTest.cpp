@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -43,9 +44,24 @@ struct WaitingKeyring : FakeKeyring {
     }
 };
 
-// A keyring that refuses the first `refuseStores` writes and takes the rest.
+// A keyring that refuses the first `refuseStores` writes and `refuseFinds` reads, and takes the
+// rest.
 struct RefusingKeyring : FakeKeyring {
     int refuseStores = 0;
+    std::atomic<int> refuseFinds = 0;
+    RefusingKeyring() = default;
+    RefusingKeyring& operator=(const RefusingKeyring& other) {
+        FakeKeyring::operator=(other);
+        refuseStores = other.refuseStores;
+        refuseFinds = other.refuseFinds.load();
+        return *this;
+    }
+    Found find(const QString& service, const QString& account) override {
+        const Found found = FakeKeyring::find(service, account);
+        if (refuseFinds.fetch_sub(1) > 0)
+            return {Outcome::refused, {}};
+        return found;
+    }
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override {
         if (refuseStores > 0) {
@@ -400,12 +416,14 @@ private Q_SLOTS:
         QCOMPARE(keyring.finds, 2);
     }
 
-    // "Try again" while only a screen waits on the owner's read: the fresh read answers it.
+    // "Try again" while only a screen waits on the owner's read: the fresh read answers it, not
+    // the one from before (refused, its prompt dismissed meanwhile).
     void aForgetKeepsAScreenWaitingOnItsRead() {
         const QList<Credential> logins{login(1, CredentialKind::webHost)};
         keyring.items.insert(
             {QStringLiteral("test-vault.client"), account},
             {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
+        keyring.refuseFinds = 1;
         LoginVault vault = clients();
         QObject context;
         std::optional<std::optional<LoginVault::Passwords>> answer;
@@ -418,6 +436,33 @@ private Q_SLOTS:
         QCOMPARE(*answer, std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("before")}}));
         QCOMPARE(keyring.finds, 2);
         QVERIFY(vault.isCached(owner));
+        QVERIFY(!vault.isDenied(owner));
+    }
+
+    // Two saves built on one read, the first refused and the second (carrying both) taken: the
+    // cache doesn't go back to what it held before the first, so the next save keeps what the
+    // keyring holds.
+    void aRefusalAnsweredBeforeALaterWriteTookKeepsWhatItTook() {
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost),
+                                       login(3, CredentialKind::ftpHost)};
+        keyring.refuseStores = 1;
+        LoginVault vault = clients();
+        QObject context;
+        keyring.hold();
+        for (const auto& [n, text] : {std::pair(1, "one"), std::pair(2, "two")})
+            vault.setPassword(QString::fromLatin1(text), testId(100 + n), owner, QStringLiteral("Acme"),
+                              logins, &context, [](std::optional<Vault::Failure>) {});
+        keyring.release();
+        QVERIFY(settle(vault));
+        const auto held = [&] { return *LoginVault::readEntries(keyring.items.first().data); };
+        QCOMPARE(held(), (LoginVault::Passwords{{idText(1), "one"}, {idText(2), "two"}}));
+        // What the second write took holds the first's text: no refusal stands.
+        QVERIFY(vault.refused().isEmpty());
+        vault.setPassword(QStringLiteral("three"), testId(103), owner, QStringLiteral("Acme"), logins,
+                          &context, [](std::optional<Vault::Failure>) {});
+        QVERIFY(settle(vault));
+        QCOMPARE(held(),
+                 (LoginVault::Passwords{{idText(1), "one"}, {idText(2), "two"}, {idText(3), "three"}}));
     }
 
     // What the keyring is asked while it waits (an unlock prompt open): the quit's whenSaved
@@ -603,14 +648,20 @@ private Q_SLOTS:
         QVERIFY(!vault.setPassword(QStringLiteral("pw"), testId(101), owner, QStringLiteral("Acme"), logins));
         QVERIFY(vault.leftBehind().isEmpty());
         keyring.locked = true;
-        vault.removeUnreachable([](const QUuid&) { return false; });
+        bool reachable = false;
+        const auto reach = [&](const QUuid&) { return reachable; };
+        vault.removeUnreachable(reach);
         QVERIFY(settle(vault));
         QCOMPARE(vault.leftBehind().size(), 1);
         QCOMPARE(vault.leftBehind().first().owner, owner);
         QCOMPARE(vault.leftBehind().first().ownerName, QStringLiteral("Acme"));
         QCOMPARE(keyring.items.size(), 1);
+        // Back within reach (a redo): nothing is left behind while it is.
+        reachable = true;
+        QVERIFY(vault.leftBehind().isEmpty());
+        reachable = false;
         keyring.locked = false;
-        vault.removeUnreachable([](const QUuid&) { return false; });
+        vault.removeUnreachable(reach);
         QVERIFY(settle(vault));
         QVERIFY(keyring.items.isEmpty());
         QVERIFY(vault.leftBehind().isEmpty());
