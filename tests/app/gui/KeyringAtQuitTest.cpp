@@ -1,4 +1,5 @@
 #include "Answered.h"
+#include "PrivateKeyring.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
 #include "StoreTesting.h"
@@ -10,6 +11,7 @@
 #include "security/core/LoginVault.h"
 #include "security/core/LoginVaultPurge.h"
 #include "security/core/OwnerLogins.h"
+#include "security/core/SecretKeyring.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
@@ -25,10 +27,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-// What the quit finds of the keyring's items: a password the keyring refused, whichever way the
-// user went on from its row, ends in the keyring or named by the quit; an owner leaving the
-// workspace loses no password a copy the program keeps still names, and what is left behind in
-// the keyring is named.
+// What the quit finds of the keyring's items, on a real GNOME Keyring (see the script beside this
+// file) whose collection is locked with its unlock prompt dismissed: a password the keyring
+// refused, whichever way the user went on from its row, ends in the keyring or named by the
+// quit; an owner leaving the workspace loses no password a copy the program keeps still names,
+// and what is left behind in the keyring is named.
 namespace KeyringAtQuitTestFile {
 
 const QUuid clientId = testId(1);
@@ -37,16 +40,57 @@ const QUuid earlierId = testId(102);
 const QString typed = QStringLiteral("typed-then-refused");
 const QString earlier = QStringLiteral("from-an-earlier-run");
 
-FakeKeyring& keyring() {
-    return static_cast<FakeKeyring&>(Keyring::system());
+// The Secret Service, still answering after a quit's end: every case quits, and the next one
+// runs in the same process.
+class QuitOutlivingKeyring : public Keyring {
+public:
+    Found find(const QString& service, const QString& account) override {
+        return m_real.find(service, account);
+    }
+    std::optional<QString> label(const QString& service, const QString& account) override {
+        return m_real.label(service, account);
+    }
+    bool store(const QString& service, const QString& account, const QString& label,
+               const QByteArray& data) override {
+        return m_real.store(service, account, label, data);
+    }
+    bool remove(const QString& service, const QString& account) override {
+        return m_real.remove(service, account);
+    }
+    bool relabel(const QString& service, const QString& account, const QString& label) override {
+        return m_real.relabel(service, account, label);
+    }
+
+private:
+    SecretKeyring m_real;
+};
+
+// Locks the collection, as a screen lock does; its unlock prompts are then dismissed at once
+// (no prompter runs). Or unlocks it, as the user typing its password does.
+void lockKeyring(bool locked) {
+    const QString error =
+        locked ? PrivateKeyring::lockDefaultCollection() : PrivateKeyring::unlockDefaultCollection();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
-FakeKeyring::Key item() {
-    return {LoginVault::clients().service(), LoginVault::idText(clientId)};
+// The client's item, read with the collection unlocked.
+Keyring::Found clientItem() {
+    lockKeyring(false);
+    return Keyring::system().find(LoginVault::clients().service(), LoginVault::idText(clientId));
+}
+
+bool itemKept() {
+    return clientItem().outcome != Keyring::Outcome::notFound;
 }
 
 LoginVault::Passwords held() {
-    return LoginVault::readEntries(keyring().items.value(item()).data).value_or(LoginVault::Passwords());
+    return LoginVault::readEntries(clientItem().data).value_or(LoginVault::Passwords());
+}
+
+QString itemLabel() {
+    return Keyring::system()
+        .label(LoginVault::clients().service(), LoginVault::idText(clientId))
+        .value_or(QString());
 }
 
 Client acme() {
@@ -75,6 +119,9 @@ class KeyringAtQuitTest : public QObject {
     QStringList said;
     std::function<void(bool)> answer;
     std::optional<int> finished;
+    QuitOutlivingKeyring m_keyring;
+    Keyring* m_before = nullptr;
+    int m_case = 0;
 
     std::unique_ptr<LoginsView> showLogins() {
         auto view = std::make_unique<LoginsView>(*store, LoginOwner::client, clientId, LoginVault::clients(),
@@ -102,15 +149,22 @@ class KeyringAtQuitTest : public QObject {
         store->update([](Database& db) { db.clients << acme(); });
         store->clearUndoHistory();
         QVERIFY(store->saveNow().ok());
-        keyring().items.insert(item(), {QStringLiteral("Tamrel Studio – Acme"),
-                                        LoginVault::entriesJson(acme().credentials.value(),
-                                                                {{LoginVault::idText(earlierId), earlier}})});
+        QVERIFY(Keyring::system().store(
+            LoginVault::clients().service(), LoginVault::idText(clientId),
+            QStringLiteral("Tamrel Studio – Acme"),
+            LoginVault::entriesJson(acme().credentials.value(), {{LoginVault::idText(earlierId), earlier}})));
     }
 
 private Q_SLOTS:
-    void initTestCase() { Themes::install(); }
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), "run through the script");
+        Themes::install();
+        m_before = &Keyring::system();
+        Keyring::setSystem(&m_keyring);
+    }
+    void cleanupTestCase() { Keyring::setSystem(m_before); }
     void init() {
-        keyring() = FakeKeyring();
+        lockKeyring(false);
         LoginVault::clients().clearCache();
         LoginVault::projects().clearCache();
         dir.emplace();
@@ -118,6 +172,9 @@ private Q_SLOTS:
         purge = std::make_unique<LoginVaultPurge>(*store);
         store->setLoginVault(purge.get());
         scripted.emplace();
+        // A service of each case's own: no item of another case is in its way.
+        qputenv("BRINDLEPAD_KEYCHAIN_SERVICE",
+                QByteArray("at-quit-") + QByteArray::number(++m_case) + '-' + QTest::currentTestFunction());
         clipboard.emplace();
         asked.clear();
         said.clear();
@@ -133,7 +190,6 @@ private Q_SLOTS:
         quit = std::make_unique<AppQuit>(std::move(steps));
     }
     void cleanup() {
-        keyring().release();
         QVERIFY(Answered::settle());
         quit.reset();
         clipboard.reset();
@@ -162,7 +218,7 @@ private Q_SLOTS:
         earlierRun();
         auto view = showLogins();
         // The unlock prompt of the write dismissed: the keyring refuses it.
-        keyring().locked = true;
+        lockKeyring(true);
         view->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(view.get()));
         const auto typeInto = [&](CredentialEditor* editor) {
@@ -205,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(webHost()->message(), refusedRow);
         QCOMPARE(LoginVault::clients().refused().size(), 1);
 
-        keyring().locked = !unlockBeforeQuit;
+        lockKeyring(!unlockBeforeQuit);
         quitAnswering();
         QCOMPARE(*finished, 0);
         if (unlockBeforeQuit) {
@@ -273,7 +329,7 @@ private Q_SLOTS:
         if (undone) {
             store->undo();
             QVERIFY(store->canRedo());
-            keyring().locked = locked;
+            lockKeyring(locked);
             if (how == QLatin1String("undo and change")) {
                 store->update([](Database& db) { db.settings.businessName = QStringLiteral("Studio"); });
                 QVERIFY(store->saveNow().ok());
@@ -293,15 +349,15 @@ private Q_SLOTS:
             QVERIFY(Backups::restore(*store, backup));
         } else if (how == QLatin1String("purge")) {
             Bin::binClient(*store, clientId);
-            keyring().locked = locked;
+            lockKeyring(locked);
             Bin::emptyBin(*store);
         }
-        keyring().locked = locked;
+        lockKeyring(locked);
         QVERIFY(Answered::settle());
         QVERIFY(!store->db().clients.byId(clientId));
 
         quitAnswering();
-        QCOMPARE(keyring().items.contains(item()), kept);
+        QCOMPARE(itemKept(), kept);
         if (kept && !undone) {
             // Whole: importing the kept copy brings the client back with its passwords.
             if (!fresh)
@@ -321,14 +377,14 @@ private Q_SLOTS:
     // keyring is unlocked, the quit gives its item the new name.
     void aNameTheLockedKeyringRefusedReachesTheItemByTheQuit() {
         earlierRun();
-        keyring().locked = true;
+        lockKeyring(true);
         store->update(
             [](Database& db) { db.clients.editById(clientId)->name = QStringLiteral("Acme Studio"); });
         QVERIFY(Answered::settle());
-        QCOMPARE(keyring().items.value(item()).label, QStringLiteral("Tamrel Studio – Acme"));
-        keyring().locked = false;
+        QCOMPARE(itemLabel(), QStringLiteral("Tamrel Studio – Acme"));
+        lockKeyring(false);
         quitAnswering();
-        QCOMPARE(keyring().items.value(item()).label, QStringLiteral("Tamrel Studio – Acme Studio"));
+        QCOMPARE(itemLabel(), QStringLiteral("Tamrel Studio – Acme Studio"));
         QCOMPARE(held().value(LoginVault::idText(earlierId)), earlier);
         QVERIFY(asked.isEmpty());
     }
@@ -342,12 +398,12 @@ private Q_SLOTS:
                                   typed, &context, [](std::optional<Vault::Failure>) { return true; });
         QVERIFY(Answered::settle());
         store->undo();
-        keyring().locked = true;
+        lockKeyring(true);
         quitAnswering(AppQuit::Trigger::signal);
         QCOMPARE(*finished, AppQuit::forcedExitStatus);
         QCOMPARE(said, QStringList{QStringLiteral(
                            "The keyring still holds the passwords of Acme, which no longer exists.")});
-        QVERIFY(keyring().items.contains(item()));
+        QVERIFY(itemKept());
     }
 };
 
