@@ -290,8 +290,17 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
     const QPointer<QObject> target(context);
     const FailureAnswer reply = [this, ticket, target, password,
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
-        if (failure && !m_withdrawn.contains(ticket))
-            refuse(m_saving.value(ticket), password);
+        const Unsaved save = m_saving.value(ticket);
+        // A later save of the login, out now, decides what it holds.
+        const bool overtaken =
+            std::any_of(m_saving.upperBound(ticket), m_saving.end(), [&](const Unsaved& later) {
+                return later.owner == save.owner && later.credential == save.credential;
+            });
+        if (failure && !m_withdrawn.contains(ticket) && !overtaken)
+            refuse(save, password);
+        // Taken: the keyring holds the login's text now, whatever was refused of it before.
+        if (!failure)
+            withdrawRefused(save.owner, save.credential);
         if (target)
             done(failure);
         finishSave(ticket);

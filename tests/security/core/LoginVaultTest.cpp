@@ -533,6 +533,8 @@ private Q_SLOTS:
         QTest::newRow("saved again, refused again")
             << QStringList{"2=a", "2=a"} << false << 2 << QStringList{"Mail host"};
         QTest::newRow("saved again, taken") << QStringList{"2=a", "2=b"} << false << 1 << QStringList();
+        QTest::newRow("overtaken by another text, taken")
+            << QStringList{"2=a", "2=b"} << true << 1 << QStringList();
         QTest::newRow("another login's refusal stays")
             << QStringList{"2=a", "3=b"} << false << 1 << QStringList{"Mail host"};
     }
@@ -567,6 +569,40 @@ private Q_SLOTS:
             listed << save.login;
         QCOMPARE(listed, refused);
         vault.clearRefused();
+        QVERIFY(vault.refused().isEmpty());
+    }
+
+    // A save refused while a later save of the same login is still out: the later one decides, so
+    // nothing stands refused that the quit would send again over it.
+    void aRefusalOvertakenByALaterSaveIsNotKept() {
+        struct SecondStoreWaits : RefusingKeyring {
+            QSemaphore go;
+            std::atomic<int> storesMade = 0;
+            bool store(const QString& service, const QString& account, const QString& label,
+                       const QByteArray& data) override {
+                if (storesMade++ == 1)
+                    go.tryAcquire(1, 10000);
+                return RefusingKeyring::store(service, account, label, data);
+            }
+        } waiting;
+        waiting.refuseStores = 1;
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
+        LoginVault vault(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
+                         QStringLiteral("Unnamed client"), &waiting);
+        QObject context;
+        bool firstAnswered = false;
+        waiting.hold();
+        vault.setPassword(QStringLiteral("a"), testId(102), owner, QStringLiteral("Acme"), logins, &context,
+                          [&](std::optional<Vault::Failure>) { firstAnswered = true; });
+        vault.setPassword(QStringLiteral("b"), testId(102), owner, QStringLiteral("Acme"), logins, &context,
+                          [](std::optional<Vault::Failure>) {});
+        waiting.release();
+        QTRY_VERIFY(firstAnswered);
+        QVERIFY(vault.refused().isEmpty());
+        QCOMPARE(vault.unsaved().size(), 1);
+        waiting.go.release();
+        QVERIFY(settle(vault));
+        QCOMPARE(LoginVault::readEntries(waiting.items.first().data)->value(idText(2)), QStringLiteral("b"));
         QVERIFY(vault.refused().isEmpty());
     }
 
