@@ -299,21 +299,26 @@ private Q_SLOTS:
     // else the question names it as refused, never as one the keyring "hasn't taken yet".
     void aRefusalToldBeforeTheQuitIsSentAgain_data() {
         QTest::addColumn<bool>("takenAtQuit");
+        QTest::addColumn<bool>("promptOpen");  // the keyring holds what the quit sends
         QTest::addColumn<QString>("question"); // empty: not asked
-        QTest::newRow("the keyring takes it at the quit") << true << QString();
-        QTest::newRow("refused again")
-            << false
-            << QStringLiteral("The password of “Mail host” for Acme couldn't be saved because the keyring "
-                              "wasn't available. It hasn't been stored.");
+        const QString refused =
+            QStringLiteral("The password of “Mail host” for Acme couldn't be saved because the keyring "
+                           "wasn't available. It hasn't been stored.");
+        QTest::newRow("the keyring takes it at the quit") << true << false << QString();
+        QTest::newRow("refused again") << false << false << refused;
+        QTest::newRow("sent again, its prompt open") << false << true << refused;
     }
     void aRefusalToldBeforeTheQuitIsSentAgain() {
         QFETCH(bool, takenAtQuit);
+        QFETCH(bool, promptOpen);
         QFETCH(QString, question);
         keyring().refuseWrites = true;
         save();
         QVERIFY(Answered::settle());
         QCOMPARE(LoginVault::clients().refused().size(), 1);
         keyring().refuseWrites = !takenAtQuit;
+        if (promptOpen)
+            keyring().hold();
         quit->now();
         if (!question.isEmpty()) {
             QTRY_COMPARE(asked, QStringList{question});
