@@ -48,8 +48,10 @@ void onTerminationSignal(int) {
         static constexpr char line[] =
             "Tamrel Studio: a second termination signal came while quitting; the process was ended.\n";
         [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, line, sizeof line - 1);
-        if (const QByteArray* lines = secondTerminationLines.load()) [[maybe_unused]]
-            const ssize_t named = ::write(STDERR_FILENO, lines->constData(), size_t(lines->size()));
+        if (const QByteArray* lines = secondTerminationLines.load()) {
+            [[maybe_unused]] const ssize_t named =
+                ::write(STDERR_FILENO, lines->constData(), size_t(lines->size()));
+        }
         ::_exit(AppQuit::forcedExitStatus);
     }
     const char byte = 1;
@@ -364,7 +366,9 @@ void AppQuit::finishQuit(Run* run, int status) {
             endQuit(forcedExitStatus);
             return;
         }
+        m_askingAtEnd = true;
         askAboutUnsaved(run, unsavedText({}, left), [this, run, status](bool quit) {
+            m_askingAtEnd = false;
             if (quit) {
                 endQuit(status);
                 return;
@@ -381,17 +385,15 @@ void AppQuit::endQuit(int status) {
         m_run = nullptr;
         run->deleteLater();
     }
-    {
-        // Nothing more is waited for: no call raises another prompt.
-        Keyring::system().stopPrompting();
-        if (m_steps.finish) {
-            m_steps.finish(status);
-            return;
-        }
-        QTimer::singleShot(fallbackDelayMs, this, [this] { forcedExit(); });
-        QApplication::closeAllWindows();
-        QCoreApplication::exit(status);
+    // Nothing more is waited for: no call raises another prompt.
+    Keyring::system().stopPrompting();
+    if (m_steps.finish) {
+        m_steps.finish(status);
+        return;
     }
+    QTimer::singleShot(fallbackDelayMs, this, [this] { forcedExit(); });
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(status);
 }
 
 // The keyring gets the quit's second to take what was typed (a read, then a write); the event
@@ -435,8 +437,17 @@ bool AppQuit::saveOrSay(Store& store) {
 }
 
 void AppQuit::now(Trigger trigger) {
-    if (m_quitting)
+    if (m_quitting) {
+        // A termination while the end's question is open: it goes without an answer, and what
+        // it asked is said on standard error.
+        if (trigger == Trigger::signal && m_askingAtEnd) {
+            m_askingAtEnd = false;
+            for (const QString& line : terminationLines({}, itemsLeftBehind()))
+                say(line);
+            endQuit(forcedExitStatus);
+        }
         return;
+    }
     if (m_run) {
         if (trigger == Trigger::user)
             return;

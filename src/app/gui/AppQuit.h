@@ -116,6 +116,8 @@ private:
     Steps m_steps;
     bool m_quitting = false;
     bool m_savingOnDisplayLoss = false;
+    // The question after the undo history went is open.
+    bool m_askingAtEnd = false;
     // The quit under way, if any: while it is, a Quit from the user does nothing more.
     QPointer<Run> m_run;
     // The last save failure said on standard error.

@@ -389,8 +389,15 @@ private Q_SLOTS:
         QVERIFY(asked.isEmpty());
     }
 
-    // A termination says it on standard error instead, and ends as a failure.
+    // A termination says it on standard error instead, and ends as a failure; one that comes
+    // while the user's quit asks about it ends the quit too, without the answer.
+    void aTerminationNamesAnUndoneOwnersItemLeftBehind_data() {
+        QTest::addColumn<bool>("whileAsking");
+        QTest::newRow("a termination") << false;
+        QTest::newRow("a termination while the user's quit asks") << true;
+    }
     void aTerminationNamesAnUndoneOwnersItemLeftBehind() {
+        QFETCH(bool, whileAsking);
         store->clearUndoHistory();
         store->update([](Database& db) { db.clients << acme(); });
         QObject context;
@@ -399,8 +406,15 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         store->undo();
         lockKeyring(true);
-        quitAnswering(AppQuit::Trigger::signal);
-        QCOMPARE(*finished, AppQuit::forcedExitStatus);
+        if (whileAsking) {
+            quit->now();
+            QTRY_VERIFY(answer);
+            QVERIFY(!finished);
+            quit->now(AppQuit::Trigger::signal);
+        } else {
+            quitAnswering(AppQuit::Trigger::signal);
+        }
+        QTRY_COMPARE(finished, std::optional(AppQuit::forcedExitStatus));
         QCOMPARE(said, QStringList{QStringLiteral(
                            "The keyring still holds the passwords of Acme, which no longer exists.")});
         QVERIFY(itemKept());
