@@ -352,8 +352,11 @@ void AppQuit::finishQuit(Run* run, int status) {
     // The undo history goes with the process: keyring items of owners only it could bring back
     // go too, within the quit's second. What the keyring keeps of them is told as the rest was.
     const QList<LeftBehind> told = itemsLeftBehind();
-    if (Store* store = Store::current())
+    if (Store* store = Store::current()) {
+        // What an earlier run left behind goes now too, when the keyring lets it.
+        LoginVaultPurge::takeUpLeftBehind(store->folder());
         store->clearUndoHistory();
+    }
     afterSaves(run, fallbackDelayMs / 2, [this, run, status, told](bool) {
         const QList<LeftBehind> left = untold(itemsLeftBehind(), told);
         if (left.isEmpty()) {
@@ -385,8 +388,11 @@ void AppQuit::endQuit(int status) {
         m_run = nullptr;
         run->deleteLater();
     }
-    // Nothing more is waited for: no call raises another prompt.
+    // Nothing more is waited for: no call raises another prompt. What is still left behind is
+    // taken up by the next run's quit.
     Keyring::system().stopPrompting();
+    if (Store* store = Store::current())
+        LoginVaultPurge::noteLeftBehind(store->folder());
     if (m_steps.finish) {
         m_steps.finish(status);
         return;

@@ -552,6 +552,25 @@ void LoginVault::relabel(const QUuid& owner, const QString& ownerName) {
         sendRelabel(owner);
 }
 
+QList<QUuid> LoginVault::leftToRemove() const {
+    QList<QUuid> owners;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if ((record->leftBehind && record->stored) || record->removalSent)
+            owners.append(record.key());
+    return owners;
+}
+
+void LoginVault::adoptLeftBehind(const QUuid& owner) {
+    OwnerState& record = state(owner);
+    if (record.stored || record.removing)
+        return;
+    // Only items that held nothing but what the program added are noted for a later run.
+    record.stored = true;
+    if (!record.before)
+        record.before = QSet<QString>();
+    removeIfUnreachable(owner);
+}
+
 void LoginVault::relabelRefused() {
     QList<QUuid> owners;
     for (auto record = m_owners.begin(); record != m_owners.end(); ++record)

@@ -96,6 +96,12 @@ public:
     // takes), or whose removal is still out: the owner and its name, credential empty. The quit
     // names them.
     QList<Unsaved> leftBehind() const;
+    // The owners whose items an earlier removal of this vault couldn't take (the keyring locked,
+    // or its answer still out): what a later run removes.
+    QList<QUuid> leftToRemove() const;
+    // An item an earlier run left behind: removed as one this run stored (once no copy names its
+    // owner), named if the keyring keeps it again.
+    void adoptLeftBehind(const QUuid& owner);
     // Lets every refusal go (the user gave them up).
     void clearRefused();
     // Sends again the names the keyring refused as labels (its collection was locked).

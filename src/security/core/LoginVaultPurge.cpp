@@ -4,12 +4,14 @@
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
 #include "store/core/AutoBackup.h"
+#include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QObject>
+#include <QSaveFile>
 
 namespace {
 
@@ -165,4 +167,48 @@ QString LoginVaultPurge::keptMessage(LoginOwner kind, const QString& ownerName) 
 
 bool LoginVaultPurge::kept(const Database& db, LoginOwner kind, const QUuid& owner) {
     return loginVaultPurgeHolds(db, kind, owner);
+}
+
+QString LoginVaultPurge::leftBehindNote(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("/keyring-left-behind.txt");
+}
+
+void LoginVaultPurge::noteLeftBehind(const QString& dataFolder) {
+    QByteArray lines;
+    for (const LoginOwner kind : {LoginOwner::client, LoginOwner::project})
+        for (const QUuid& owner : OwnerLogins::vaultOf(kind).leftToRemove())
+            lines += (kind == LoginOwner::client ? "client " : "project ") +
+                     LoginVault::idText(owner).toLatin1() + '\n';
+    const QString path = leftBehindNote(dataFolder);
+    if (lines.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    if (!isFreeOrOwnFile(path))
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(ownerOnlyFile);
+    file.write(lines);
+    file.commit();
+}
+
+void LoginVaultPurge::takeUpLeftBehind(const QString& dataFolder) {
+    QFile file(leftBehindNote(dataFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // A few lines of ids; anything else in it is passed over.
+    for (const QByteArray& line : file.read(64 * 1024).split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() != 2)
+            continue;
+        const QUuid owner = QUuid::fromString(QLatin1String(parts.at(1)));
+        if (owner.isNull())
+            continue;
+        if (parts.at(0) == "client")
+            LoginVault::clients().adoptLeftBehind(owner);
+        else if (parts.at(0) == "project")
+            LoginVault::projects().adoptLeftBehind(owner);
+    }
 }

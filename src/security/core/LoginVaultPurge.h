@@ -26,6 +26,11 @@ public:
     // Whether a copy of the workspace the program keeps in `dataFolder` (the before-import copies,
     // the daily and before-restore copies in "Backups") names the owner. Reads files: any thread.
     static bool inKeptCopies(const QString& dataFolder, const QUuid& owner);
+    // The items the vaults couldn't remove are noted in `dataFolder` at a quit (ids only; the
+    // note goes once none is left), and taken up by the next quit's removals.
+    static void noteLeftBehind(const QString& dataFolder);
+    static void takeUpLeftBehind(const QString& dataFolder);
+    static QString leftBehindNote(const QString& dataFolder);
 
 private:
     void sweep();

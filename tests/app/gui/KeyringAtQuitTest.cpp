@@ -155,6 +155,18 @@ class KeyringAtQuitTest : public QObject {
             LoginVault::entriesJson(acme().credentials.value(), {{LoginVault::idText(earlierId), earlier}})));
     }
 
+    // The quit as the program makes it, the user's answers scripted.
+    void makeQuit() {
+        AppQuit::Steps steps;
+        steps.unsavedQuestion = [this](const QString& text, std::function<void(bool)> reply) {
+            asked << text;
+            answer = std::move(reply);
+        };
+        steps.finish = [this](int status) { finished = status; };
+        steps.say = [this](const QString& line) { said << line; };
+        quit = std::make_unique<AppQuit>(std::move(steps));
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), "run through the script");
@@ -180,14 +192,7 @@ private Q_SLOTS:
         said.clear();
         answer = nullptr;
         finished.reset();
-        AppQuit::Steps steps;
-        steps.unsavedQuestion = [this](const QString& text, std::function<void(bool)> reply) {
-            asked << text;
-            answer = std::move(reply);
-        };
-        steps.finish = [this](int status) { finished = status; };
-        steps.say = [this](const QString& line) { said << line; };
-        quit = std::make_unique<AppQuit>(std::move(steps));
+        makeQuit();
     }
     void cleanup() {
         QVERIFY(Answered::settle());
@@ -371,6 +376,42 @@ private Q_SLOTS:
         if (how == QLatin1String("purge") && locked)
             QCOMPARE(store->lastError().value_or(QString()),
                      LoginVaultPurge::keptMessage(LoginOwner::client, QStringLiteral("Acme")));
+    }
+
+    // An item the quit left behind (the keyring locked) is named again at each later quit that
+    // can't remove it, and goes at the first one the keyring lets it.
+    void anItemLeftBehindGoesAtALaterRunsQuit() {
+        store->clearUndoHistory();
+        store->update([](Database& db) { db.clients << acme(); });
+        QObject context;
+        OwnerLogins::savePassword(*store, LoginVault::clients(), LoginOwner::client, clientId, webHostId,
+                                  typed, &context, [](std::optional<Vault::Failure>) { return true; });
+        QVERIFY(Answered::settle());
+        store->undo();
+        lockKeyring(true);
+        quitAnswering();
+        QVERIFY(itemKept());
+        const auto nextRun = [&] {
+            quit.reset();
+            store->setLoginVault(nullptr);
+            purge.reset();
+            store.reset();
+            LoginVault::clients().clearCache();
+            store = std::make_unique<Store>(dir->options());
+            purge = std::make_unique<LoginVaultPurge>(*store);
+            store->setLoginVault(purge.get());
+            finished.reset();
+            asked.clear();
+            makeQuit();
+        };
+        for (const bool unlocked : {false, true}) {
+            nextRun();
+            lockKeyring(!unlocked);
+            quitAnswering();
+            QCOMPARE(itemKept(), !unlocked);
+            QCOMPARE(asked.join(QLatin1Char('\n')).contains(QStringLiteral("a deleted client")), !unlocked);
+            QCOMPARE(QFile::exists(LoginVaultPurge::leftBehindNote(store->folder())), !unlocked);
+        }
     }
 
     // A client renamed while the keyring is locked, its Logins tab never visited: once the
