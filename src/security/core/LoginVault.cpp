@@ -24,7 +24,8 @@ QString loginVaultIdText(const QUuid& id) {
 
 LoginVault::LoginVault(QString serviceSuffix, QString labelPrefix, QString unnamed, Keyring* keyring)
     : m_serviceSuffix(std::move(serviceSuffix)), m_labelPrefix(std::move(labelPrefix)),
-      m_unnamed(std::move(unnamed)), m_keyring(keyring), m_guard(std::make_unique<QObject>()) {}
+      m_unnamed(std::move(unnamed)), m_keyring(keyring), m_guard(std::make_unique<QObject>()),
+      m_alive(std::make_shared<int>(0)) {}
 
 LoginVault::~LoginVault() = default;
 
@@ -433,12 +434,11 @@ void LoginVault::removeLogin(const QUuid& owner, const QUuid& credential, const 
             m_withdrawn.insert(save.key());
     withdrawRefused(owner, credential);
     state(owner).name = ownerName;
-    ++m_cleaning;
     // After the saves out for it: this write builds on what they left.
     writeChanged(
         owner, ownerName, credentials,
         [credential](const Passwords& current) { return changed(credential, QString(), current); },
-        [this](std::optional<Vault::Failure>) { cleanedUp(); });
+        [out = cleanUp()](std::optional<Vault::Failure>) {});
 }
 
 void LoginVault::finishSave(int ticket) {
@@ -448,9 +448,17 @@ void LoginVault::finishSave(int ticket) {
     notifySaved();
 }
 
-void LoginVault::cleanedUp() {
-    --m_cleaning;
-    notifySaved();
+LoginVault::CleanUp LoginVault::cleanUp() {
+    ++m_cleaning;
+    // Ends with its last copy, however that goes (answered, or dropped unanswered); one from
+    // before clearCache() or of a vault gone counts for nothing.
+    return CleanUp(nullptr, [this, alive = std::weak_ptr<int>(m_alive), run = *m_alive](void*) {
+        const std::shared_ptr<int> vault = alive.lock();
+        if (!vault || *vault != run)
+            return;
+        --m_cleaning;
+        notifySaved();
+    });
 }
 
 void LoginVault::notifySaved() {
@@ -496,18 +504,18 @@ void LoginVault::removeIfUnreachable(const QUuid& owner) {
     OwnerState& record = state(owner);
     record.stored = false;
     record.removing = record.name.value_or(QString());
-    ++m_cleaning;
+    CleanUp out = cleanUp();
     if (!m_kept) {
-        removeUnlessKept(owner, false);
+        removeUnlessKept(owner, false, out);
         return;
     }
     // The kept copies are files, read off the window's thread.
     OffThread::run<bool>(
         OffThread::Lane::hashing, m_guard.get(), [kept = m_kept, owner] { return kept(owner); },
-        [this, owner](bool named) { removeUnlessKept(owner, named); });
+        [this, owner, out](bool named) { removeUnlessKept(owner, named, out); });
 }
 
-void LoginVault::removeUnlessKept(const QUuid& owner, bool named) {
+void LoginVault::removeUnlessKept(const QUuid& owner, bool named, const CleanUp& out) {
     OwnerState& record = state(owner);
     const QString name = record.removing.value_or(QString());
     const bool back = m_reachable && m_reachable(owner);
@@ -521,11 +529,10 @@ void LoginVault::removeUnlessKept(const QUuid& owner, bool named) {
         else if (!named)
             record.leftBehind = name;
         settle(owner);
-        cleanedUp();
         return;
     }
     record.removalSent = true;
-    remove(owner, m_guard.get(), [this, owner, name](bool ok) {
+    remove(owner, m_guard.get(), [this, owner, name, out](bool ok) {
         OwnerState& kept = state(owner);
         kept.removing.reset();
         kept.removalSent = false;
@@ -537,7 +544,6 @@ void LoginVault::removeUnlessKept(const QUuid& owner, bool named) {
             kept.leftBehind = name;
         }
         settle(owner);
-        cleanedUp();
     });
 }
 
@@ -584,11 +590,10 @@ void LoginVault::relabelRefused() {
 }
 
 void LoginVault::sendRelabel(const QUuid& owner) {
-    ++m_cleaning;
     const OwnerState* asked = stateIfAny(owner);
     const QString name = asked && asked->relabelling ? *asked->relabelling : QString();
     keyring().relabelLater(m_guard.get(), service(), idText(owner), label(name),
-                           [this, owner, name](bool ok) {
+                           [this, owner, name, out = cleanUp()](bool ok) {
                                OwnerState& record = state(owner);
                                // Renamed again while this one was out: the newest name follows.
                                if (record.relabelling.value_or(QString()) == name) {
@@ -603,7 +608,6 @@ void LoginVault::sendRelabel(const QUuid& owner) {
                                } else {
                                    sendRelabel(owner);
                                }
-                               cleanedUp();
                            });
 }
 
@@ -628,9 +632,7 @@ void LoginVault::rewrite(const QUuid& owner, const QString& ownerName, const QLi
         }
     }
     state(owner).name = ownerName;
-    ++m_cleaning;
-    writeChanged(owner, ownerName, credentials, holding,
-                 [this](std::optional<Vault::Failure>) { cleanedUp(); });
+    writeChanged(owner, ownerName, credentials, holding, [out = cleanUp()](std::optional<Vault::Failure>) {});
 }
 
 LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential>& credentials) const {
@@ -784,6 +786,8 @@ void LoginVault::clearCache() {
     m_withdrawn.clear();
     m_saving.clear();
     m_cleaning = 0;
+    // Clean-ups still out from before count for nothing now.
+    ++*m_alive;
     m_reachable = nullptr;
     m_kept = nullptr;
 }

@@ -282,17 +282,20 @@ private:
     // A write of the owner's item holding `data` was taken: refusals of texts it carries go.
     void keptInKeyring(const QUuid& owner, const QByteArray& data);
     int m_nextTicket = 0;
+    // Clean-ups out (a rewrite, a removed login's write, a relabel, an unreachable item's removal):
+    // each one a CleanUp, counted while any copy of it lives.
     int m_cleaning = 0;
+    using CleanUp = std::shared_ptr<void>;
+    CleanUp cleanUp();
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_whenSaved;
     // The test of whether owners can still be reached, and the look through the kept copies.
     Reachable m_reachable;
     Reachable m_kept;
     // After the look through the kept copies: removes the item unless a copy named the owner.
-    void removeUnlessKept(const QUuid& owner, bool named);
+    void removeUnlessKept(const QUuid& owner, bool named, const CleanUp& out);
     void finishSave(int ticket);
     // Sends the owner's newest relabelling name to the keyring.
     void sendRelabel(const QUuid& owner);
-    void cleanedUp();
     void notifySaved();
     // Removes the owner's item when it was stored this run, the owner is out of reach and no
     // save of its own is out.
@@ -301,4 +304,6 @@ private:
     bool m_keepsTexts = true;
     // The context of the vault's own part of an answer: gone with the vault.
     std::unique_ptr<QObject> m_guard;
+    // Which run of clearCache() the vault is in, and whether it still lives, for its clean-ups.
+    std::shared_ptr<int> m_alive;
 };

@@ -606,6 +606,25 @@ private Q_SLOTS:
         QVERIFY(vault.refused().isEmpty());
     }
 
+    // A clean-up whose answer is dropped (the program quitting) is no longer waited for: nothing
+    // is left counted by hand.
+    void aCleanUpWhoseAnswerIsDroppedIsNotWaitedFor() {
+        LoginVault vault = clients();
+        QObject context;
+        bool saved = false;
+        keyring.hold();
+        vault.relabel(owner, QStringLiteral("Acme"));
+        vault.whenSaved(&context, [&] { saved = true; });
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        QVERIFY(!saved);
+        OffThread::stopAnswering();
+        keyring.release();
+        const bool settled = QTest::qWaitFor([&] { return saved; }, 5000);
+        OffThread::resumeAnswering();
+        QVERIFY(settled);
+        QCOMPARE(keyring.relabels, 1);
+    }
+
     // A keyring that answers a write as taken and keeps nothing (a locked KeePassXC database), or
     // keeps other bytes: the write is read back and compared, so it counts as refused, and the
     // cache keeps what the item held.
