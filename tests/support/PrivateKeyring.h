@@ -36,13 +36,17 @@ private:
     bool m_serving = false;
 };
 
+// The path of the Secret Service's default collection.
+inline QDBusReply<QDBusObjectPath> defaultCollection(QDBusInterface& secrets) {
+    return secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+}
+
 // Locks the default collection; the error's text, empty when it locked.
 inline QString lockDefaultCollection() {
     QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
                            QStringLiteral("/org/freedesktop/secrets"),
                            QStringLiteral("org.freedesktop.Secret.Service"));
-    const QDBusReply<QDBusObjectPath> collection =
-        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    const QDBusReply<QDBusObjectPath> collection = defaultCollection(secrets);
     if (!collection.isValid())
         return collection.error().message();
     const QDBusMessage locked =
@@ -77,8 +81,7 @@ inline QString unlockDefaultCollection(const QByteArray& password = "test") {
     QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
                            QStringLiteral("/org/freedesktop/secrets"),
                            QStringLiteral("org.freedesktop.Secret.Service"));
-    const QDBusReply<QDBusObjectPath> collection =
-        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    const QDBusReply<QDBusObjectPath> collection = defaultCollection(secrets);
     if (!collection.isValid())
         return collection.error().message();
     const QDBusMessage opened = secrets.call(QStringLiteral("OpenSession"), QStringLiteral("plain"),
