@@ -754,11 +754,15 @@ void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
 
 void LoginVault::forgetRead(const QUuid& owner, bool removed) {
     if (OwnerState* record = stateIfAny(owner)) {
-        // Gone: nothing of an earlier run is left in it to keep, nor anything to name.
+        // Gone: nothing of an earlier run is left in it to keep, nor anything to name, and a
+        // refused text of its owner's is no one's to send any more.
         if (removed) {
             record->stored = false;
             record->before = QSet<QString>();
             record->leftBehind.reset();
+            for (OwnerState::Refusal& refusal : record->refusals)
+                SecretMemory::wipe(refusal.text);
+            record->refusals.clear();
         }
         record->known.reset();
         record->denied = false;

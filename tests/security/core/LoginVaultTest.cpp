@@ -606,6 +606,24 @@ private Q_SLOTS:
         QVERIFY(vault.refused().isEmpty());
     }
 
+    // A refused text stays only while it can still be stored: once its owner's item is removed
+    // (the owner purged) it is let go.
+    void aRefusedTextGoesWithItsOwnersItem() {
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        keyring.refuseStores = 1;
+        LoginVault vault = clients();
+        QObject context;
+        vault.setPassword(QStringLiteral("refused"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context, [](std::optional<Vault::Failure>) {});
+        QVERIFY(settle(vault));
+        QCOMPARE(vault.refusedText(owner, testId(101)), std::optional(QStringLiteral("refused")));
+        bool removed = false;
+        vault.remove(owner, &context, [&](bool ok) { removed = ok; });
+        QTRY_VERIFY(removed);
+        QVERIFY(!vault.refusedText(owner, testId(101)));
+        QVERIFY(vault.refused().isEmpty());
+    }
+
     // A clean-up whose answer is dropped (the program quitting) is no longer waited for: nothing
     // is left counted by hand.
     void aCleanUpWhoseAnswerIsDroppedIsNotWaitedFor() {
