@@ -58,17 +58,17 @@ void onTerminationSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
 }
 
-template <class Each> void eachVault(Each each) {
-    each(LoginVault::clients(), LoginOwner::client);
-    each(LoginVault::projects(), LoginOwner::project);
+template <class Each> void eachVault(const AppQuit::Steps& steps, Each each) {
+    each(*steps.clientVault, LoginOwner::client);
+    each(*steps.projectVault, LoginOwner::project);
 }
 
 // The typed passwords the keyring doesn't hold, of owners the user still has once the quit
 // ended (the undo history goes with it): refused, then still out.
-QList<AppQuit::UnsavedPassword> passwordsNotInKeyring() {
+QList<AppQuit::UnsavedPassword> passwordsNotInKeyring(const AppQuit::Steps& steps) {
     const Store* store = Store::current();
     QList<AppQuit::UnsavedPassword> passwords;
-    eachVault([&](const LoginVault& vault, LoginOwner kind) {
+    eachVault(steps, [&](const LoginVault& vault, LoginOwner kind) {
         const auto add = [&](const QList<LoginVault::Unsaved>& saves, bool refused) {
             for (const LoginVault::Unsaved& save : saves)
                 if (!store || LoginVaultPurge::kept(store->db(), kind, save.owner))
@@ -81,17 +81,17 @@ QList<AppQuit::UnsavedPassword> passwordsNotInKeyring() {
 }
 
 // Keyring items of owners no record keeps that the vaults couldn't remove.
-QList<AppQuit::LeftBehind> itemsLeftBehind() {
+QList<AppQuit::LeftBehind> itemsLeftBehind(const AppQuit::Steps& steps) {
     QList<AppQuit::LeftBehind> items;
-    eachVault([&](const LoginVault& vault, LoginOwner kind) {
+    eachVault(steps, [&](const LoginVault& vault, LoginOwner kind) {
         for (const LoginVault::Unsaved& item : vault.leftBehind())
             items.append({item.ownerName, kind == LoginOwner::project});
     });
     return items;
 }
 
-bool nothingToTell() {
-    return passwordsNotInKeyring().isEmpty() && itemsLeftBehind().isEmpty();
+bool nothingToTell(const AppQuit::Steps& steps) {
+    return passwordsNotInKeyring(steps).isEmpty() && itemsLeftBehind(steps).isEmpty();
 }
 
 // Those of `items` not among `told`.
@@ -117,23 +117,25 @@ template <class T> std::function<void(T)> onlyOnce(std::function<void(T)> answer
 
 // `done` once neither vault has a save or clean-up out, or after `ms` (none: no limit), whichever
 // comes first; never after `context` is gone.
-void afterSaves(QObject* context, int ms, std::function<void(bool settled)> done) {
+void afterSaves(const AppQuit::Steps& steps, QObject* context, int ms,
+                std::function<void(bool settled)> done) {
     const auto once = onlyOnce(std::move(done));
     if (ms >= 0)
         QTimer::singleShot(ms, context, [once] { once(false); });
-    LoginVault::clients().whenSaved(
-        context, [context, once] { LoginVault::projects().whenSaved(context, [once] { once(true); }); });
+    LoginVault* projects = steps.projectVault;
+    steps.clientVault->whenSaved(
+        context, [context, once, projects] { projects->whenSaved(context, [once] { once(true); }); });
 }
 
 // Every password typed and not yet in the keyring, handed to it now, and every refused one
 // again (the vault holds their texts); names the keyring refused as labels go again too. Their
 // saves change the workspace the quit's save writes.
-void commitTypedPasswords() {
+void commitTypedPasswords(const AppQuit::Steps& steps) {
     for (QWidget* window : QApplication::topLevelWidgets())
         for (CredentialEditor* editor : window->findChildren<CredentialEditor*>())
             editor->commitPassword();
     Store* store = Store::current();
-    eachVault([store](LoginVault& vault, LoginOwner kind) {
+    eachVault(steps, [store](LoginVault& vault, LoginOwner kind) {
         if (store)
             OwnerLogins::saveRefusedAgain(*store, vault, kind);
         vault.relabelRefused();
@@ -197,6 +199,10 @@ public:
 AppQuit::AppQuit() : AppQuit(Steps()) {}
 
 AppQuit::AppQuit(Steps steps) : QObject(qApp), m_steps(std::move(steps)) {
+    if (!m_steps.clientVault)
+        m_steps.clientVault = &LoginVault::clients();
+    if (!m_steps.projectVault)
+        m_steps.projectVault = &LoginVault::projects();
     Q_ASSERT(qApp->findChildren<AppQuit*>(Qt::FindDirectChildrenOnly).size() == 1);
     if (terminationPipe[1] >= 0) {
         auto* notifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, this);
@@ -292,8 +298,8 @@ void AppQuit::askAboutUnsaved(Run* run, const UnsavedText& text, std::function<v
     QObject::connect(box, &QDialog::finished, box, [box, quit, once] { once(box->clickedButton() == quit); });
     QObject::connect(box, &QObject::destroyed, run, [once] { once(false); });
     // Taken meanwhile: nothing is left to ask about. Refused: the user still decides.
-    afterSaves(box, -1, [box, once](bool) {
-        if (!nothingToTell())
+    afterSaves(m_steps, box, -1, [this, box, once](bool) {
+        if (!nothingToTell(m_steps))
             return;
         once(true);
         box->close();
@@ -351,14 +357,14 @@ void AppQuit::finishQuit(Run* run, int status) {
     m_quitting = true;
     // The undo history goes with the process: keyring items of owners only it could bring back
     // go too, within the quit's second. What the keyring keeps of them is told as the rest was.
-    const QList<LeftBehind> told = itemsLeftBehind();
+    const QList<LeftBehind> told = itemsLeftBehind(m_steps);
     if (Store* store = Store::current()) {
         // What an earlier run left behind goes now too, when the keyring lets it.
         LoginVaultPurge::takeUpLeftBehind(store->folder());
         store->clearUndoHistory();
     }
-    afterSaves(run, fallbackDelayMs / 2, [this, run, status, told](bool) {
-        const QList<LeftBehind> left = untold(itemsLeftBehind(), told);
+    afterSaves(m_steps, run, fallbackDelayMs / 2, [this, run, status, told](bool) {
+        const QList<LeftBehind> left = untold(itemsLeftBehind(m_steps), told);
         if (left.isEmpty()) {
             endQuit(status);
             return;
@@ -406,9 +412,9 @@ void AppQuit::endQuit(int status) {
 // loop runs meanwhile, so their answers arrive. Then the user is asked about what it didn't take;
 // a termination says it on standard error instead and ends as a failure.
 void AppQuit::settle(Run* run) {
-    afterSaves(run, fallbackDelayMs, [this, run](bool) {
-        const QList<UnsavedPassword> unsaved = passwordsNotInKeyring();
-        const QList<LeftBehind> leftBehind = itemsLeftBehind();
+    afterSaves(m_steps, run, fallbackDelayMs, [this, run](bool) {
+        const QList<UnsavedPassword> unsaved = passwordsNotInKeyring(m_steps);
+        const QList<LeftBehind> leftBehind = itemsLeftBehind(m_steps);
         if (run->trigger == Trigger::signal) {
             const QStringList lines = terminationLines(unsaved, leftBehind);
             for (const QString& line : lines)
@@ -448,7 +454,7 @@ void AppQuit::now(Trigger trigger) {
         // it asked is said on standard error.
         if (trigger == Trigger::signal && m_askingAtEnd) {
             m_askingAtEnd = false;
-            for (const QString& line : terminationLines({}, itemsLeftBehind()))
+            for (const QString& line : terminationLines({}, itemsLeftBehind(m_steps)))
                 say(line);
             endQuit(forcedExitStatus);
         }
@@ -466,12 +472,12 @@ void AppQuit::now(Trigger trigger) {
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
             dialog->reject();
     // Refused passwords go to the keyring again; those it refuses again are asked about.
-    commitTypedPasswords();
+    commitTypedPasswords(m_steps);
     auto* run = new Run(trigger, this);
     m_run = run;
     // A second termination can't ask the vaults: it says what this one is waiting for now.
     QByteArray named;
-    for (const QString& line : terminationLines(passwordsNotInKeyring(), {}))
+    for (const QString& line : terminationLines(passwordsNotInKeyring(m_steps), {}))
         named += "Tamrel Studio: " + line.toUtf8() + '\n';
     secondTerminationLines.store(new QByteArray(named));
     Store* store = Store::current();

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class LoginVault;
 class Store;
 
 // The orderly quit: open dialogs ended, the workspace saved, the keyring given its second for
@@ -42,6 +43,9 @@ public:
         SaveFailureQuestion saveFailureQuestion = {};
         std::function<void(int status)> finish = {};
         std::function<void(const QString& line)> say = {};
+        // The vaults whose passwords the quit waits for and asks about; none: the program's own.
+        LoginVault* clientVault = nullptr;
+        LoginVault* projectVault = nullptr;
     };
 
     // The program's own steps.
