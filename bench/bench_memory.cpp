@@ -13,6 +13,7 @@
 #include "support/Measure.h"
 #include "support/TenYearWorkspace.h"
 
+#include "FakeKeyring.h"
 #include "app/gui/Appearance.h"
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
@@ -26,7 +27,6 @@
 #include "invoicing/gui/InvoiceDetailView.h"
 #include "nav/core/NavModel.h"
 #include "projects/gui/ProjectDetailView.h"
-#include "security/core/FakeKeyring.h"
 #include "store/core/Store.h"
 
 #include <QAbstractButton>

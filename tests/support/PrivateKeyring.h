@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVirtualObject>
@@ -58,13 +60,17 @@ private:
     int m_prompts = 0;
 };
 
+// The path of the Secret Service's default collection.
+inline QDBusReply<QDBusObjectPath> defaultCollection(QDBusInterface& secrets) {
+    return secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+}
+
 // Locks the default collection; the error's text, empty when it locked.
 inline QString lockDefaultCollection() {
     QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
                            QStringLiteral("/org/freedesktop/secrets"),
                            QStringLiteral("org.freedesktop.Secret.Service"));
-    const QDBusReply<QDBusObjectPath> collection =
-        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    const QDBusReply<QDBusObjectPath> collection = defaultCollection(secrets);
     if (!collection.isValid())
         return collection.error().message();
     const QDBusMessage locked =
@@ -72,4 +78,52 @@ inline QString lockDefaultCollection() {
     return locked.type() == QDBusMessage::ReplyMessage ? QString() : locked.errorMessage();
 }
 
+// A secret as the Secret Service passes it, unencrypted ("plain" session).
+struct PlainSecret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType = QStringLiteral("text/plain");
+};
+inline QDBusArgument& operator<<(QDBusArgument& argument, const PlainSecret& secret) {
+    argument.beginStructure();
+    argument << secret.session << secret.parameters << secret.value << secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+inline const QDBusArgument& operator>>(const QDBusArgument& argument, PlainSecret& secret) {
+    argument.beginStructure();
+    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+// Unlocks the default collection with its password (the script's "test") without a prompt, as
+// the user typing it into the unlock prompt does; the error's text, empty when it unlocked.
+inline QString unlockDefaultCollection(const QByteArray& password = "test") {
+    qDBusRegisterMetaType<PlainSecret>();
+    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+                           QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusReply<QDBusObjectPath> collection = defaultCollection(secrets);
+    if (!collection.isValid())
+        return collection.error().message();
+    const QDBusMessage opened = secrets.call(QStringLiteral("OpenSession"), QStringLiteral("plain"),
+                                             QVariant::fromValue(QDBusVariant(QString())));
+    if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() != 2)
+        return opened.errorMessage();
+    PlainSecret secret;
+    secret.session = opened.arguments().at(1).value<QDBusObjectPath>();
+    secret.value = password;
+    QDBusInterface internal(QStringLiteral("org.freedesktop.secrets"),
+                            QStringLiteral("/org/freedesktop/secrets"),
+                            QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"));
+    const QDBusMessage unlocked =
+        internal.call(QStringLiteral("UnlockWithMasterPassword"), QVariant::fromValue(collection.value()),
+                      QVariant::fromValue(secret));
+    return unlocked.type() == QDBusMessage::ReplyMessage ? QString() : unlocked.errorMessage();
+}
+
 } // namespace PrivateKeyring
+
+Q_DECLARE_METATYPE(PrivateKeyring::PlainSecret)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Answered.h"
+#include "FakeKeyring.h"
 #include "security/core/AdminLock.h"
-#include "security/core/FakeKeyring.h"
 
 #include <QList>
 #include <QStringList>

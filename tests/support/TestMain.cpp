@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "security/core/FakeKeyring.h"
+#include "FakeKeyring.h"
 
 #ifdef TAMREL_TEST_WIDGETS
 #include "ui/gui/WidgetPolicy.h"

@@ -17,6 +17,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -35,6 +36,11 @@ std::atomic<int> terminationsCaught{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 // The message handler's: it runs on any thread, so it can't ask the quit for it.
 QtMessageHandler messagesPassedOn = nullptr;
+// What a second termination says after its own line: the passwords the first quit waits for,
+// written by the window's thread before the handler can need it. Never freed: the handler may
+// still be reading one when the next replaces it.
+std::atomic<const QByteArray*> secondTerminationLines{nullptr};
+static_assert(std::atomic<const QByteArray*>::is_always_lock_free);
 
 void onTerminationSignal(int) {
     if (terminationsCaught.fetch_add(1) > 0) {
@@ -43,27 +49,31 @@ void onTerminationSignal(int) {
         static constexpr char line[] =
             "Tamrel Studio: a second termination signal came while quitting; the process was ended.\n";
         [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, line, sizeof line - 1);
+        if (const QByteArray* lines = secondTerminationLines.load()) {
+            [[maybe_unused]] const ssize_t named =
+                ::write(STDERR_FILENO, lines->constData(), size_t(lines->size()));
+        }
         ::_exit(AppQuit::forcedExitStatus);
     }
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
 }
 
-template <class Each> void eachVault(Each each) {
-    each(LoginVault::clients(), LoginOwner::client);
-    each(LoginVault::projects(), LoginOwner::project);
+template <class Each> void eachVault(const AppQuit::Steps& steps, Each each) {
+    each(*steps.clientVault, LoginOwner::client);
+    each(*steps.projectVault, LoginOwner::project);
 }
 
 // The typed passwords the keyring doesn't hold, of owners the user still has once the quit
 // ended (the undo history goes with it): refused, then still out.
-QList<AppQuit::UnsavedPassword> passwordsNotInKeyring() {
+QList<AppQuit::UnsavedPassword> passwordsNotInKeyring(const AppQuit::Steps& steps) {
     const Store* store = Store::current();
     QList<AppQuit::UnsavedPassword> passwords;
-    eachVault([&](const LoginVault& vault, LoginOwner kind) {
+    eachVault(steps, [&](const LoginVault& vault, LoginOwner kind) {
         const auto add = [&](const QList<LoginVault::Unsaved>& saves, bool refused) {
             for (const LoginVault::Unsaved& save : saves)
                 if (!store || LoginVaultPurge::kept(store->db(), kind, save.owner))
-                    passwords.append({save.login, save.ownerName, refused});
+                    passwords.append({save.login, save.ownerName, refused, refused && vault.isUnlockDeclined()});
         };
         add(vault.refused(), true);
         add(vault.unsaved(), false);
@@ -72,17 +82,29 @@ QList<AppQuit::UnsavedPassword> passwordsNotInKeyring() {
 }
 
 // Keyring items of owners no record keeps that the vaults couldn't remove.
-QList<AppQuit::LeftBehind> itemsLeftBehind() {
+QList<AppQuit::LeftBehind> itemsLeftBehind(const AppQuit::Steps& steps) {
     QList<AppQuit::LeftBehind> items;
-    eachVault([&](const LoginVault& vault, LoginOwner kind) {
+    eachVault(steps, [&](const LoginVault& vault, LoginOwner kind) {
         for (const LoginVault::Unsaved& item : vault.leftBehind())
             items.append({item.ownerName, kind == LoginOwner::project});
     });
     return items;
 }
 
-bool nothingToTell() {
-    return passwordsNotInKeyring().isEmpty() && itemsLeftBehind().isEmpty();
+bool nothingToTell(const AppQuit::Steps& steps) {
+    return passwordsNotInKeyring(steps).isEmpty() && itemsLeftBehind(steps).isEmpty();
+}
+
+// Those of `items` not among `told`.
+QList<AppQuit::LeftBehind> untold(const QList<AppQuit::LeftBehind>& items,
+                                  const QList<AppQuit::LeftBehind>& told) {
+    QList<AppQuit::LeftBehind> left;
+    for (const AppQuit::LeftBehind& item : items)
+        if (std::none_of(told.begin(), told.end(), [&](const AppQuit::LeftBehind& each) {
+                return each.ownerName == item.ownerName && each.project == item.project;
+            }))
+            left.append(item);
+    return left;
 }
 
 // `answer` wrapped so that only the first of the calls made to it goes through.
@@ -96,20 +118,29 @@ template <class T> std::function<void(T)> onlyOnce(std::function<void(T)> answer
 
 // `done` once neither vault has a save or clean-up out, or after `ms` (none: no limit), whichever
 // comes first; never after `context` is gone.
-void afterSaves(QObject* context, int ms, std::function<void(bool settled)> done) {
+void afterSaves(const AppQuit::Steps& steps, QObject* context, int ms,
+                std::function<void(bool settled)> done) {
     const auto once = onlyOnce(std::move(done));
     if (ms >= 0)
         QTimer::singleShot(ms, context, [once] { once(false); });
-    LoginVault::clients().whenSaved(
-        context, [context, once] { LoginVault::projects().whenSaved(context, [once] { once(true); }); });
+    LoginVault* projects = steps.projectVault;
+    steps.clientVault->whenSaved(
+        context, [context, once, projects] { projects->whenSaved(context, [once] { once(true); }); });
 }
 
-// Every password typed and not yet in the keyring, handed to it now (a refused one again): its
-// save changes the workspace the quit's save writes.
-void commitTypedPasswords() {
+// Every password typed and not yet in the keyring, handed to it now, and every refused one
+// again (the vault holds their texts); names the keyring refused as labels go again too. Their
+// saves change the workspace the quit's save writes.
+void commitTypedPasswords(const AppQuit::Steps& steps) {
     for (QWidget* window : QApplication::topLevelWidgets())
         for (CredentialEditor* editor : window->findChildren<CredentialEditor*>())
-            editor->commitPasswordAgain();
+            editor->commitPassword();
+    Store* store = Store::current();
+    eachVault(steps, [store](LoginVault& vault, LoginOwner kind) {
+        if (store)
+            OwnerLogins::saveRefusedAgain(*store, vault, kind);
+        vault.relabelRefused();
+    });
 }
 
 // The window a question of the quit stands over: the main window, which lives as long as the
@@ -170,6 +201,10 @@ public:
 AppQuit::AppQuit() : AppQuit(Steps()) {}
 
 AppQuit::AppQuit(Steps steps) : QObject(qApp), m_steps(std::move(steps)) {
+    if (!m_steps.clientVault)
+        m_steps.clientVault = &LoginVault::clients();
+    if (!m_steps.projectVault)
+        m_steps.projectVault = &LoginVault::projects();
     Q_ASSERT(qApp->findChildren<AppQuit*>(Qt::FindDirectChildrenOnly).size() == 1);
     if (terminationPipe[1] >= 0) {
         auto* notifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, this);
@@ -265,8 +300,8 @@ void AppQuit::askAboutUnsaved(Run* run, const UnsavedText& text, std::function<v
     QObject::connect(box, &QDialog::finished, box, [box, quit, once] { once(box->clickedButton() == quit); });
     QObject::connect(box, &QObject::destroyed, run, [once] { once(false); });
     // Taken meanwhile: nothing is left to ask about. Refused: the user still decides.
-    afterSaves(box, -1, [box, once](bool) {
-        if (!nothingToTell())
+    afterSaves(m_steps, box, -1, [this, box, once](bool) {
+        if (!nothingToTell(m_steps))
             return;
         once(true);
         box->close();
@@ -318,52 +353,84 @@ void AppQuit::saveAsking(Run* run, QPointer<Store> store, std::function<void(boo
     });
 }
 
-void AppQuit::finishQuit(int status) {
+void AppQuit::finishQuit(Run* run, int status) {
     if (m_quitting)
         return;
     m_quitting = true;
+    // The undo history goes with the process: keyring items of owners only it could bring back
+    // go too, within the quit's second. What the keyring keeps of them is told as the rest was.
+    const QList<LeftBehind> told = itemsLeftBehind(m_steps);
+    if (Store* store = Store::current()) {
+        // What an earlier run left behind goes now too, when the keyring lets it.
+        LoginVaultPurge::takeUpLeftBehind(store->folder());
+        store->clearUndoHistory();
+    }
+    afterSaves(m_steps, run, fallbackDelayMs / 2, [this, run, status, told](bool) {
+        const QList<LeftBehind> left = untold(itemsLeftBehind(m_steps), told);
+        if (left.isEmpty()) {
+            endQuit(status);
+            return;
+        }
+        if (run->trigger == Trigger::signal) {
+            for (const QString& line : terminationLines({}, left))
+                say(line);
+            endQuit(forcedExitStatus);
+            return;
+        }
+        m_askingAtEnd = true;
+        askAboutUnsaved(run, unsavedText({}, left), [this, run, status](bool quit) {
+            m_askingAtEnd = false;
+            if (quit) {
+                endQuit(status);
+                return;
+            }
+            // Stays: the vault removes them at its next chance.
+            m_quitting = false;
+            abandon(run);
+        });
+    });
+}
+
+void AppQuit::endQuit(int status) {
     if (Run* run = m_run) {
         m_run = nullptr;
         run->deleteLater();
     }
-    // The undo history goes with the process: keyring items of owners only it could bring back
-    // go too, within the quit's second.
+    // Nothing more is waited for: no call raises another prompt. What is still left behind is
+    // taken up by the next run's quit.
+    Keyring::system().stopPrompting();
     if (Store* store = Store::current())
-        store->clearUndoHistory();
-    afterSaves(this, fallbackDelayMs / 2, [this, status](bool) {
-        // Nothing more is waited for: no call raises another prompt.
-        Keyring::system().stopPrompting();
-        if (m_steps.finish) {
-            m_steps.finish(status);
-            return;
-        }
-        QTimer::singleShot(fallbackDelayMs, this, [this] { forcedExit(); });
-        QApplication::closeAllWindows();
-        QCoreApplication::exit(status);
-    });
+        LoginVaultPurge::noteLeftBehind(store->folder());
+    if (m_steps.finish) {
+        m_steps.finish(status);
+        return;
+    }
+    QTimer::singleShot(fallbackDelayMs, this, [this] { forcedExit(); });
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(status);
 }
 
 // The keyring gets the quit's second to take what was typed (a read, then a write); the event
 // loop runs meanwhile, so their answers arrive. Then the user is asked about what it didn't take;
 // a termination says it on standard error instead and ends as a failure.
 void AppQuit::settle(Run* run) {
-    afterSaves(run, fallbackDelayMs, [this, run](bool) {
-        const QList<UnsavedPassword> unsaved = passwordsNotInKeyring();
-        const QList<LeftBehind> leftBehind = itemsLeftBehind();
+    afterSaves(m_steps, run, fallbackDelayMs, [this, run](bool) {
+        const QList<UnsavedPassword> unsaved = passwordsNotInKeyring(m_steps);
+        const QList<LeftBehind> leftBehind = itemsLeftBehind(m_steps);
         if (run->trigger == Trigger::signal) {
             const QStringList lines = terminationLines(unsaved, leftBehind);
             for (const QString& line : lines)
                 say(line);
-            finishQuit(lines.isEmpty() ? 0 : forcedExitStatus);
+            finishQuit(run, lines.isEmpty() ? 0 : forcedExitStatus);
             return;
         }
         if (unsaved.isEmpty() && leftBehind.isEmpty()) {
-            finishQuit(0);
+            finishQuit(run, 0);
             return;
         }
         askAboutUnsaved(run, unsavedText(unsaved, leftBehind), [this, run](bool quit) {
             if (quit)
-                finishQuit(0);
+                finishQuit(run, 0);
             else
                 abandon(run);
         });
@@ -384,8 +451,17 @@ bool AppQuit::saveOrSay(Store& store) {
 }
 
 void AppQuit::now(Trigger trigger) {
-    if (m_quitting)
+    if (m_quitting) {
+        // A termination while the end's question is open: it goes without an answer, and what
+        // it asked is said on standard error.
+        if (trigger == Trigger::signal && m_askingAtEnd) {
+            m_askingAtEnd = false;
+            for (const QString& line : terminationLines({}, itemsLeftBehind(m_steps)))
+                say(line);
+            endQuit(forcedExitStatus);
+        }
         return;
+    }
     if (m_run) {
         if (trigger == Trigger::user)
             return;
@@ -397,14 +473,15 @@ void AppQuit::now(Trigger trigger) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
             dialog->reject();
-    // Refusals the user was told of where they happened are not asked about again (a password a
-    // field still holds is handed over again below); a termination can tell nobody but standard
-    // error, so it keeps them.
-    if (trigger == Trigger::user)
-        eachVault([](LoginVault& vault, LoginOwner) { vault.clearRefused(); });
-    commitTypedPasswords();
+    // Refused passwords go to the keyring again; those it refuses again are asked about.
+    commitTypedPasswords(m_steps);
     auto* run = new Run(trigger, this);
     m_run = run;
+    // A second termination can't ask the vaults: it says what this one is waiting for now.
+    QByteArray named;
+    for (const QString& line : terminationLines(passwordsNotInKeyring(m_steps), {}))
+        named += "Tamrel Studio: " + line.toUtf8() + '\n';
+    secondTerminationLines.store(new QByteArray(named));
     Store* store = Store::current();
     if (!store) {
         settle(run);
@@ -430,7 +507,7 @@ AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& password
     for (const UnsavedPassword& password : passwords) {
         anyRefused = anyRefused || password.refused;
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
-        sentences << (password.refused ? OwnerLogins::unsavedMessage(named)
+        sentences << (password.refused ? OwnerLogins::unsavedMessage(named, password.declined)
                                        : named + QStringLiteral(" isn't saved yet."));
     }
     sentences.removeDuplicates();
@@ -462,7 +539,7 @@ QStringList AppQuit::terminationLines(const QList<UnsavedPassword>& passwords,
     for (const UnsavedPassword& password : passwords) {
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
         lines << (password.refused
-                      ? OwnerLogins::unsavedMessage(named)
+                      ? OwnerLogins::unsavedMessage(named, password.declined)
                       : named + QStringLiteral(
                                     " isn't saved: the keyring hadn't taken it when the program was ended."));
     }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class LoginVault;
 class Store;
 
 // The orderly quit: open dialogs ended, the workspace saved, the keyring given its second for
@@ -42,6 +43,9 @@ public:
         SaveFailureQuestion saveFailureQuestion = {};
         std::function<void(int status)> finish = {};
         std::function<void(const QString& line)> say = {};
+        // The vaults whose passwords the quit waits for and asks about; none: the program's own.
+        LoginVault* clientVault = nullptr;
+        LoginVault* projectVault = nullptr;
     };
 
     // The program's own steps.
@@ -81,6 +85,8 @@ public:
         QString login;
         QString ownerName;
         bool refused = false;
+        // Refused as the keyring is locked and its unlock was turned down.
+        bool declined = false;
     };
     // A keyring item of a client or project no record keeps, which the keyring still holds.
     struct LeftBehind {
@@ -102,7 +108,10 @@ private:
     class Run;
 
     void settle(Run* run);
-    void finishQuit(int status);
+    // The quit agreed on: the undo history goes, and what that leaves in the keyring is told.
+    void finishQuit(Run* run, int status);
+    // Closes and quits with `status`.
+    void endQuit(int status);
     void abandon(Run* run);
     void saveAsking(Run* run, QPointer<Store> store, std::function<void(bool)> done);
     void askAboutUnsaved(Run* run, const UnsavedText& text, std::function<void(bool)> answer);
@@ -113,6 +122,8 @@ private:
     Steps m_steps;
     bool m_quitting = false;
     bool m_savingOnDisplayLoss = false;
+    // The question after the undo history went is open.
+    bool m_askingAtEnd = false;
     // The quit under way, if any: while it is, a Quit from the user does nothing more.
     QPointer<Run> m_run;
     // The last save failure said on standard error.

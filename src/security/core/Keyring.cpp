@@ -44,12 +44,15 @@ void Keyring::storeLater(QObject* context, const QString& service, const QString
 
 bool Keyring::storeChecked(const QString& service, const QString& account, const QString& label,
                            const QByteArray& data) {
-    return store(service, account, label, data) && holds(service, account, data);
+    if (!store(service, account, label, data))
+        return false;
+    // The bytes themselves: an item that is there but holds something else isn't the write.
+    const Found back = readBack(service, account);
+    return back.outcome == Outcome::found && back.data == data;
 }
 
-bool Keyring::holds(const QString& service, const QString& account, const QByteArray& data) {
-    const Found found = find(service, account);
-    return found.outcome == Outcome::found && found.data == data;
+Keyring::Found Keyring::readBack(const QString& service, const QString& account) {
+    return find(service, account);
 }
 
 void Keyring::removeLater(QObject* context, const QString& service, const QString& account,

@@ -71,11 +71,11 @@ public:
                       std::function<void(bool)> done);
 
     // The keyring the program's services use: the Secret Service unless replaced (tests put a
-    // FakeKeyring here so that nothing reaches the user's keyring).
+    // keyring in memory here so that nothing reaches the user's keyring).
     static Keyring& system();
     static void setSystem(Keyring* keyring);
 
 protected:
-    // Whether the item holds `data`, read after a store.
-    virtual bool holds(const QString& service, const QString& account, const QByteArray& data);
+    // The item as the keyring holds it, read after a store to compare with what was written.
+    virtual Found readBack(const QString& service, const QString& account);
 };

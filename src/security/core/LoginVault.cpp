@@ -2,9 +2,9 @@
 
 #include "model/core/Json.h"
 #include "security/core/Keyring.h"
+#include "security/core/OffThread.h"
 #include "security/core/SecretMemory.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,7 +24,8 @@ QString loginVaultIdText(const QUuid& id) {
 
 LoginVault::LoginVault(QString serviceSuffix, QString labelPrefix, QString unnamed, Keyring* keyring)
     : m_serviceSuffix(std::move(serviceSuffix)), m_labelPrefix(std::move(labelPrefix)),
-      m_unnamed(std::move(unnamed)), m_keyring(keyring), m_guard(std::make_unique<QObject>()) {}
+      m_unnamed(std::move(unnamed)), m_keyring(keyring), m_guard(std::make_unique<QObject>()),
+      m_alive(std::make_shared<int>(0)) {}
 
 LoginVault::~LoginVault() = default;
 
@@ -58,7 +59,7 @@ QString LoginVault::idText(const QUuid& id) {
 
 bool LoginVault::OwnerState::isEmpty() const {
     return !known && !denied && !missing && !details && !reading && !relabelling && !relabelLater &&
-           !labelled && !name && !leftBehind && !stored;
+           !labelled && !name && !leftBehind && !removing && !stored && !before && refusals.isEmpty();
 }
 
 LoginVault::OwnerState& LoginVault::state(const QUuid& owner) {
@@ -135,6 +136,10 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     }
     OwnerState& record = state(owner);
     record.missing = false;
+    if (!record.before) {
+        const QList<QString> held = read->keys();
+        record.before = QSet<QString>(held.begin(), held.end());
+    }
     record.details = found.outcome == Keyring::Outcome::found ? details(found.data) : details("[]");
     // The keyring answers for the owner again: a name it refused follows now.
     if (found.outcome == Keyring::Outcome::found && record.relabelLater && !record.relabelling) {
@@ -277,18 +282,26 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
                              const QString& ownerName, const QList<Credential>& credentials, QObject* context,
                              FailureAnswer done) {
     const int ticket = m_nextTicket++;
-    // This save decides what the login holds: an earlier refusal of it is no longer the question.
-    withdrawRefused(owner, credential);
+    // This save decides what the login holds: an earlier refusal of another text is no longer
+    // the question. The same text sent again stays refused until the keyring takes it.
+    if (refusedText(owner, credential).value_or(password) != password)
+        withdrawRefused(owner, credential);
     m_saving.insert(ticket, {owner, credential, loginText(credentials, credential), ownerName});
     state(owner).name = ownerName;
     const QPointer<QObject> target(context);
-    const FailureAnswer reply = [this, ticket, target, refusedDigest = digest(password),
+    const FailureAnswer reply = [this, ticket, target, password,
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
-        if (failure && !m_withdrawn.contains(ticket)) {
-            const Unsaved save = m_saving.value(ticket);
+        const Unsaved save = m_saving.value(ticket);
+        // A later save of the login, out now, decides what it holds.
+        const bool overtaken =
+            std::any_of(m_saving.upperBound(ticket), m_saving.end(), [&](const Unsaved& later) {
+                return later.owner == save.owner && later.credential == save.credential;
+            });
+        if (failure && !m_withdrawn.contains(ticket) && !overtaken)
+            refuse(save, password);
+        // Taken: the keyring holds the login's text now, whatever was refused of it before.
+        if (!failure)
             withdrawRefused(save.owner, save.credential);
-            m_refused.append({save, refusedDigest});
-        }
         if (target)
             done(failure);
         finishSave(ticket);
@@ -325,45 +338,90 @@ void LoginVault::writeChanged(const QUuid& owner, const QString& ownerName,
 }
 
 QList<LoginVault::Unsaved> LoginVault::refused() const {
-    QList<Unsaved> saves;
-    for (const Refusal& refusal : m_refused)
-        saves.append(refusal.save);
-    return saves;
+    QMap<int, Unsaved> inOrder;
+    for (const OwnerState& record : m_owners)
+        for (const OwnerState::Refusal& refusal : record.refusals)
+            inOrder.insert(refusal.order, refusal.save);
+    return inOrder.values();
 }
 
-QByteArray LoginVault::digest(const QString& password) {
-    return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
+std::optional<QString> LoginVault::refusedText(const QUuid& owner, const QUuid& credential) const {
+    const OwnerState* record = stateIfAny(owner);
+    if (!record)
+        return std::nullopt;
+    const auto refusal = record->refusals.constFind(idText(credential));
+    if (refusal == record->refusals.constEnd())
+        return std::nullopt;
+    return refusal->text;
+}
+
+QList<QUuid> LoginVault::refusedLogins(const QUuid& owner) const {
+    QMap<int, QUuid> inOrder;
+    if (const OwnerState* record = stateIfAny(owner))
+        for (const OwnerState::Refusal& refusal : record->refusals)
+            inOrder.insert(refusal.order, refusal.save.credential);
+    return inOrder.values();
+}
+
+QList<QUuid> LoginVault::ownersWithRefusals() const {
+    QList<QUuid> owners;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if (!record->refusals.isEmpty())
+            owners.append(record.key());
+    return owners;
+}
+
+void LoginVault::refuse(const Unsaved& save, const QString& text) {
+    withdrawRefused(save.owner, save.credential);
+    state(save.owner).refusals.insert(idText(save.credential), {save, text, m_nextRefusal++});
 }
 
 void LoginVault::withdrawRefused(const QUuid& owner, const QUuid& credential) {
-    m_refused.removeIf([&](const Refusal& refusal) {
-        return refusal.save.owner == owner && refusal.save.credential == credential;
-    });
+    OwnerState* record = stateIfAny(owner);
+    if (!record)
+        return;
+    const auto refusal = record->refusals.find(idText(credential));
+    if (refusal == record->refusals.end())
+        return;
+    SecretMemory::wipe(refusal->text);
+    record->refusals.erase(refusal);
+    settle(owner);
+}
+
+void LoginVault::clearRefused() {
+    for (const QUuid& owner : ownersWithRefusals())
+        for (const QUuid& credential : refusedLogins(owner))
+            withdrawRefused(owner, credential);
 }
 
 void LoginVault::keptInKeyring(const QUuid& owner, const QByteArray& data) {
-    if (m_refused.isEmpty())
+    const OwnerState* record = stateIfAny(owner);
+    if (!record || record->refusals.isEmpty())
         return;
     const Passwords held = readEntries(data).value_or(Passwords());
-    m_refused.removeIf([&](const Refusal& refusal) {
-        return refusal.save.owner == owner &&
-               digest(held.value(idText(refusal.save.credential))) == refusal.digest;
-    });
+    for (const QUuid& credential : refusedLogins(owner))
+        if (held.value(idText(credential)) == refusedText(owner, credential))
+            withdrawRefused(owner, credential);
 }
 
 QList<LoginVault::Unsaved> LoginVault::unsaved() const {
     QList<Unsaved> saves;
+    // One sent again while its refusal stands is told as refused.
     for (auto save = m_saving.begin(); save != m_saving.end(); ++save)
-        if (!m_withdrawn.contains(save.key()))
+        if (!m_withdrawn.contains(save.key()) && !refusedText(save->owner, save->credential))
             saves.append(*save);
     return saves;
 }
 
 QList<LoginVault::Unsaved> LoginVault::leftBehind() const {
     QList<Unsaved> items;
-    for (auto item = m_owners.begin(); item != m_owners.end(); ++item)
-        if (item->leftBehind && (!m_reachable || !m_reachable(item.key())))
-            items.append({item.key(), QUuid(), QString(), *item->leftBehind});
+    for (auto item = m_owners.begin(); item != m_owners.end(); ++item) {
+        const std::optional<QString> name = item->leftBehind    ? item->leftBehind
+                                            : item->removalSent ? item->removing
+                                                                : std::nullopt;
+        if (name && (!m_reachable || !m_reachable(item.key())))
+            items.append({item.key(), QUuid(), QString(), *name});
+    }
     return items;
 }
 
@@ -376,12 +434,11 @@ void LoginVault::removeLogin(const QUuid& owner, const QUuid& credential, const 
             m_withdrawn.insert(save.key());
     withdrawRefused(owner, credential);
     state(owner).name = ownerName;
-    ++m_cleaning;
     // After the saves out for it: this write builds on what they left.
     writeChanged(
         owner, ownerName, credentials,
         [credential](const Passwords& current) { return changed(credential, QString(), current); },
-        [this](std::optional<Vault::Failure>) { cleanedUp(); });
+        [out = cleanUp()](std::optional<Vault::Failure>) {});
 }
 
 void LoginVault::finishSave(int ticket) {
@@ -391,9 +448,17 @@ void LoginVault::finishSave(int ticket) {
     notifySaved();
 }
 
-void LoginVault::cleanedUp() {
-    --m_cleaning;
-    notifySaved();
+LoginVault::CleanUp LoginVault::cleanUp() {
+    ++m_cleaning;
+    // Ends with its last copy, however that goes (answered, or dropped unanswered); one from
+    // before clearCache() or of a vault gone counts for nothing.
+    return CleanUp(nullptr, [this, alive = std::weak_ptr<int>(m_alive), run = *m_alive](void*) {
+        const std::shared_ptr<int> vault = alive.lock();
+        if (!vault || *vault != run)
+            return;
+        --m_cleaning;
+        notifySaved();
+    });
 }
 
 void LoginVault::notifySaved() {
@@ -420,8 +485,9 @@ bool LoginVault::isSaving(const QUuid& owner, const QUuid& credential) const {
     });
 }
 
-void LoginVault::removeUnreachable(Reachable reachable) {
+void LoginVault::removeUnreachable(Reachable reachable, Reachable kept) {
     m_reachable = std::move(reachable);
+    m_kept = std::move(kept);
     QList<QUuid> stored;
     for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
         if (record->stored)
@@ -432,25 +498,52 @@ void LoginVault::removeUnreachable(Reachable reachable) {
 
 void LoginVault::removeIfUnreachable(const QUuid& owner) {
     const OwnerState* stored = stateIfAny(owner);
-    if (!m_reachable || !stored || !stored->stored || isSaving(owner) || m_reachable(owner))
+    if (!m_reachable || !stored || !stored->stored || stored->removing || isSaving(owner) ||
+        m_reachable(owner))
         return;
     OwnerState& record = state(owner);
     record.stored = false;
-    const QString name = record.name.value_or(QString());
-    settle(owner);
-    ++m_cleaning;
-    remove(owner, m_guard.get(), [this, owner, name](bool ok) {
+    record.removing = record.name.value_or(QString());
+    CleanUp out = cleanUp();
+    if (!m_kept) {
+        removeUnlessKept(owner, false, out);
+        return;
+    }
+    // The kept copies are files, read off the window's thread.
+    OffThread::run<bool>(
+        OffThread::Lane::hashing, m_guard.get(), [kept = m_kept, owner] { return kept(owner); },
+        [this, owner, out](bool named) { removeUnlessKept(owner, named, out); });
+}
+
+void LoginVault::removeUnlessKept(const QUuid& owner, bool named, const CleanUp& out) {
+    OwnerState& record = state(owner);
+    const QString name = record.removing.value_or(QString());
+    const bool back = m_reachable && m_reachable(owner);
+    // A copy the program keeps names the owner (importing it brings the owner back), or the owner
+    // came back meanwhile: the item stays, and nobody needs to hear of it.
+    if (named || back || !record.before || !record.before->isEmpty()) {
+        record.removing.reset();
+        if (back)
+            record.stored = true;
+        // Passwords from before this run are in it: no removal of this run takes them.
+        else if (!named)
+            record.leftBehind = name;
+        settle(owner);
+        return;
+    }
+    record.removalSent = true;
+    remove(owner, m_guard.get(), [this, owner, name, out](bool ok) {
+        OwnerState& kept = state(owner);
+        kept.removing.reset();
+        kept.removalSent = false;
         // Kept (a locked keyring): tried again at the next chance, and named at the quit.
         if (ok) {
-            if (OwnerState* gone = stateIfAny(owner))
-                gone->leftBehind.reset();
+            kept.leftBehind.reset();
         } else {
-            OwnerState& kept = state(owner);
             kept.stored = true;
             kept.leftBehind = name;
         }
         settle(owner);
-        cleanedUp();
     });
 }
 
@@ -465,12 +558,42 @@ void LoginVault::relabel(const QUuid& owner, const QString& ownerName) {
         sendRelabel(owner);
 }
 
+QList<QUuid> LoginVault::leftToRemove() const {
+    QList<QUuid> owners;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if ((record->leftBehind && record->stored) || record->removalSent)
+            owners.append(record.key());
+    return owners;
+}
+
+void LoginVault::adoptLeftBehind(const QUuid& owner) {
+    OwnerState& record = state(owner);
+    if (record.stored || record.removing)
+        return;
+    // Only items that held nothing but what the program added are noted for a later run.
+    record.stored = true;
+    if (!record.before)
+        record.before = QSet<QString>();
+    removeIfUnreachable(owner);
+}
+
+void LoginVault::relabelRefused() {
+    QList<QUuid> owners;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if (record->relabelLater && !record->relabelling)
+            owners.append(record.key());
+    for (const QUuid& owner : owners) {
+        OwnerState& record = state(owner);
+        record.relabelling = record.relabelLater;
+        sendRelabel(owner);
+    }
+}
+
 void LoginVault::sendRelabel(const QUuid& owner) {
-    ++m_cleaning;
     const OwnerState* asked = stateIfAny(owner);
     const QString name = asked && asked->relabelling ? *asked->relabelling : QString();
     keyring().relabelLater(m_guard.get(), service(), idText(owner), label(name),
-                           [this, owner, name](bool ok) {
+                           [this, owner, name, out = cleanUp()](bool ok) {
                                OwnerState& record = state(owner);
                                // Renamed again while this one was out: the newest name follows.
                                if (record.relabelling.value_or(QString()) == name) {
@@ -485,7 +608,6 @@ void LoginVault::sendRelabel(const QUuid& owner) {
                                } else {
                                    sendRelabel(owner);
                                }
-                               cleanedUp();
                            });
 }
 
@@ -510,9 +632,7 @@ void LoginVault::rewrite(const QUuid& owner, const QString& ownerName, const QLi
         }
     }
     state(owner).name = ownerName;
-    ++m_cleaning;
-    writeChanged(owner, ownerName, credentials, holding,
-                 [this](std::optional<Vault::Failure>) { cleanedUp(); });
+    writeChanged(owner, ownerName, credentials, holding, [out = cleanUp()](std::optional<Vault::Failure>) {});
 }
 
 LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential>& credentials) const {
@@ -634,8 +754,16 @@ void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
 
 void LoginVault::forgetRead(const QUuid& owner, bool removed) {
     if (OwnerState* record = stateIfAny(owner)) {
-        if (removed)
+        // Gone: nothing of an earlier run is left in it to keep, nor anything to name, and a
+        // refused text of its owner's is no one's to send any more.
+        if (removed) {
             record->stored = false;
+            record->before = QSet<QString>();
+            record->leftBehind.reset();
+            for (OwnerState::Refusal& refusal : record->refusals)
+                SecretMemory::wipe(refusal.text);
+            record->refusals.clear();
+        }
         record->known.reset();
         record->denied = false;
         settle(owner);
@@ -662,9 +790,11 @@ void LoginVault::clearCache() {
     m_owners.clear();
     m_withdrawn.clear();
     m_saving.clear();
-    m_refused.clear();
     m_cleaning = 0;
+    // Clean-ups still out from before count for nothing now.
+    ++*m_alive;
     m_reachable = nullptr;
+    m_kept = nullptr;
 }
 
 void LoginVault::setKeepsTexts(bool keeps) {

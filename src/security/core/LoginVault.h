@@ -80,15 +80,32 @@ public:
     QList<Unsaved> unsaved() const;
     // Whether a typed password of this login is on its way to the keyring.
     bool isSaving(const QUuid& owner, const QUuid& credential) const;
-    // The typed passwords the keyring refused and doesn't hold: one per login, the latest; a
-    // later save of the login, or a write of the owner's item that carries the refused text,
-    // withdraws it.
+    // The typed passwords the keyring refused and doesn't hold: one per login, the latest, in the
+    // order refused. Each stays, its text with it, until the keyring holds it (a later write of the
+    // owner's item carrying it, a save sent again), the login gets another text or goes, or the
+    // user lets it go; a save of the same text sent again leaves it standing while out.
     QList<Unsaved> refused() const;
+    // The refused text of the login, while its refusal stands: what its row shows and sends again.
+    std::optional<QString> refusedText(const QUuid& owner, const QUuid& credential) const;
+    // The logins of the owner with a refusal standing.
+    QList<QUuid> refusedLogins(const QUuid& owner) const;
+    // The owners with a refusal standing.
+    QList<QUuid> ownersWithRefusals() const;
     // Items of owners no record keeps any more that the keyring still holds (it was locked or
-    // refused their removal): the owner and its name, credential empty. The quit names them.
+    // refused their removal, or it held passwords from before this run, which no removal
+    // takes), or whose removal is still out: the owner and its name, credential empty. The quit
+    // names them.
     QList<Unsaved> leftBehind() const;
-    // Forgets the refusals (they were told where they happened).
-    void clearRefused() { m_refused.clear(); }
+    // The owners whose items an earlier removal of this vault couldn't take (the keyring locked,
+    // or its answer still out): what a later run removes.
+    QList<QUuid> leftToRemove() const;
+    // An item an earlier run left behind: removed as one this run stored (once no copy names its
+    // owner), named if the keyring keeps it again.
+    void adoptLeftBehind(const QUuid& owner);
+    // Lets every refusal go (the user gave them up).
+    void clearRefused();
+    // Sends again the names the keyring refused as labels (its collection was locked).
+    void relabelRefused();
     // Calls `done` on `context` once no save or clean-up of this vault is out (at once when none
     // is); dropped when the context is gone by then.
     void whenSaved(QObject* context, std::function<void()> done);
@@ -103,10 +120,12 @@ public:
     void rewrite(const QUuid& owner, const QString& ownerName, const QList<Credential>& credentials);
     // Whether the user can still get back to an owner (the workspace, the bin, the undo history).
     using Reachable = std::function<bool(const QUuid&)>;
-    // Removes the items this run stored for owners `reachable` no longer finds, and from then on
-    // any such item once its save is answered. A launch removes nothing: only items this run
-    // wrote are looked at, so no unlock prompt comes of it.
-    void removeUnreachable(Reachable reachable);
+    // Removes the items this run stored for owners `reachable` no longer finds and no copy
+    // `kept` looks through names (run off the window's thread: it reads files), and from then on
+    // any such item once its save is answered. Only an item that held no password before this
+    // run goes; one that did stays as it is and is left behind. A launch removes nothing: only
+    // items this run wrote are looked at, so no unlock prompt comes of it.
+    void removeUnreachable(Reachable reachable, Reachable kept = {});
     // A login removed: its password leaves the owner's item, also one typed whose save is still
     // out (that save is then no longer the user's question). Nothing is asked of the keyring for
     // a login this run knows has no password.
@@ -193,8 +212,23 @@ private:
         std::optional<QString> name;
         // Out of reach, and the keyring kept its item: the owner's name.
         std::optional<QString> leftBehind;
+        // Out of reach, its item's removal (or the look through the kept copies before it) out:
+        // the owner's name.
+        std::optional<QString> removing;
+        // That removal is at the keyring (the copies named it nowhere).
+        bool removalSent = false;
         // This run stored the owner's item.
         bool stored = false;
+        // The logins with a password in the item when this run first read it: what no removal of
+        // this run may take.
+        std::optional<QSet<QString>> before;
+        // Refused saves standing, by login id text; the text stays until stored or let go.
+        struct Refusal {
+            Unsaved save;
+            QString text;
+            int order = 0;
+        };
+        QHash<QString, Refusal> refusals;
         bool isEmpty() const;
     };
     OwnerState& state(const QUuid& owner);
@@ -246,25 +280,26 @@ private:
     QMap<int, Unsaved> m_saving;
     // Saves out whose login was removed meanwhile: neither unsaved nor refused.
     QSet<int> m_withdrawn;
-    // A refusal keeps a digest of the refused text, not the text: enough to see it written later.
-    struct Refusal {
-        Unsaved save;
-        QByteArray digest;
-    };
-    QList<Refusal> m_refused;
-    static QByteArray digest(const QString& password);
+    int m_nextRefusal = 0;
     void withdrawRefused(const QUuid& owner, const QUuid& credential);
+    void refuse(const Unsaved& save, const QString& text);
     // A write of the owner's item holding `data` was taken: refusals of texts it carries go.
     void keptInKeyring(const QUuid& owner, const QByteArray& data);
     int m_nextTicket = 0;
+    // Clean-ups out (a rewrite, a removed login's write, a relabel, an unreachable item's removal):
+    // each one a CleanUp, counted while any copy of it lives.
     int m_cleaning = 0;
+    using CleanUp = std::shared_ptr<void>;
+    CleanUp cleanUp();
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_whenSaved;
-    // The test of whether owners can still be reached.
+    // The test of whether owners can still be reached, and the look through the kept copies.
     Reachable m_reachable;
+    Reachable m_kept;
+    // After the look through the kept copies: removes the item unless a copy named the owner.
+    void removeUnlessKept(const QUuid& owner, bool named, const CleanUp& out);
     void finishSave(int ticket);
     // Sends the owner's newest relabelling name to the keyring.
     void sendRelabel(const QUuid& owner);
-    void cleanedUp();
     void notifySaved();
     // Removes the owner's item when it was stored this run, the owner is out of reach and no
     // save of its own is out.
@@ -273,4 +308,6 @@ private:
     bool m_keepsTexts = true;
     // The context of the vault's own part of an answer: gone with the vault.
     std::unique_ptr<QObject> m_guard;
+    // Which run of clearCache() the vault is in, and whether it still lives, for its clean-ups.
+    std::shared_ptr<int> m_alive;
 };

@@ -3,10 +3,15 @@
 #include "model/core/Fmt.h"
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
+#include "store/core/AutoBackup.h"
+#include "store/core/OwnerOnly.h"
 #include "store/core/Store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QObject>
+#include <QSaveFile>
 
 namespace {
 
@@ -37,6 +42,25 @@ bool loginVaultPurgeHolds(const Database& db, LoginOwner kind, const QUuid& owne
     return false;
 }
 
+// Whether the file's bytes hold any of `needles` (all of one length), read a block at a time.
+bool loginVaultPurgeFileHolds(const QString& path, const QList<QByteArray>& needles) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qsizetype overlap = needles.first().size() - 1;
+    QByteArray carried;
+    while (!file.atEnd()) {
+        const QByteArray block = carried + file.read(1 << 20);
+        if (block.size() == carried.size())
+            break;
+        for (const QByteArray& needle : needles)
+            if (block.contains(needle))
+                return true;
+        carried = block.right(overlap);
+    }
+    return false;
+}
+
 } // namespace
 
 LoginVaultPurge::LoginVaultPurge(Store& store)
@@ -53,10 +77,32 @@ LoginVaultPurge::~LoginVaultPurge() {
 
 void LoginVaultPurge::sweep() {
     Store* store = &m_store;
+    const auto kept = [folder = store->folder()](const QUuid& owner) { return inKeptCopies(folder, owner); };
     LoginVault::clients().removeUnreachable(
-        [store](const QUuid& owner) { return reachable(*store, LoginOwner::client, owner); });
+        [store](const QUuid& owner) { return reachable(*store, LoginOwner::client, owner); }, kept);
     LoginVault::projects().removeUnreachable(
-        [store](const QUuid& owner) { return reachable(*store, LoginOwner::project, owner); });
+        [store](const QUuid& owner) { return reachable(*store, LoginOwner::project, owner); }, kept);
+}
+
+bool LoginVaultPurge::inKeptCopies(const QString& dataFolder, const QUuid& owner) {
+    if (dataFolder.isEmpty())
+        return false;
+    QStringList copies;
+    for (const QString& name :
+         QDir(dataFolder).entryList({QStringLiteral("db-before-import-*.json")}, QDir::Files))
+        copies << dataFolder + QLatin1Char('/') + name;
+    copies << AutoBackup::files(dataFolder);
+    const QString backups = AutoBackup::folder(dataFolder);
+    for (const QString& name :
+         QDir(backups).entryList({QStringLiteral("VedoveRevuze-before-restore-*.json")}, QDir::Files))
+        copies << backups + QLatin1Char('/') + name;
+    // Ids are written upper-case; a copy from elsewhere may have them in lower case.
+    const QByteArray id = LoginVault::idText(owner).toLatin1();
+    const QList<QByteArray> needles{id, id.toLower()};
+    for (const QString& copy : copies)
+        if (loginVaultPurgeFileHolds(copy, needles))
+            return true;
+    return false;
 }
 
 void LoginVaultPurge::followNames() {
@@ -121,4 +167,48 @@ QString LoginVaultPurge::keptMessage(LoginOwner kind, const QString& ownerName) 
 
 bool LoginVaultPurge::kept(const Database& db, LoginOwner kind, const QUuid& owner) {
     return loginVaultPurgeHolds(db, kind, owner);
+}
+
+QString LoginVaultPurge::leftBehindNote(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("/keyring-left-behind.txt");
+}
+
+void LoginVaultPurge::noteLeftBehind(const QString& dataFolder) {
+    QByteArray lines;
+    for (const LoginOwner kind : {LoginOwner::client, LoginOwner::project})
+        for (const QUuid& owner : OwnerLogins::vaultOf(kind).leftToRemove())
+            lines += (kind == LoginOwner::client ? "client " : "project ") +
+                     LoginVault::idText(owner).toLatin1() + '\n';
+    const QString path = leftBehindNote(dataFolder);
+    if (lines.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    if (!isFreeOrOwnFile(path))
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(ownerOnlyFile);
+    file.write(lines);
+    file.commit();
+}
+
+void LoginVaultPurge::takeUpLeftBehind(const QString& dataFolder) {
+    QFile file(leftBehindNote(dataFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // A few lines of ids; anything else in it is passed over.
+    for (const QByteArray& line : file.read(64 * 1024).split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() != 2)
+            continue;
+        const QUuid owner = QUuid::fromString(QLatin1String(parts.at(1)));
+        if (owner.isNull())
+            continue;
+        if (parts.at(0) == "client")
+            LoginVault::clients().adoptLeftBehind(owner);
+        else if (parts.at(0) == "project")
+            LoginVault::projects().adoptLeftBehind(owner);
+    }
 }

@@ -23,6 +23,14 @@ public:
     static bool reachable(const Store& store, LoginOwner kind, const QUuid& owner);
     // Whether the owner is in `db` or its bin: what stays reachable once the undo history is gone.
     static bool kept(const Database& db, LoginOwner kind, const QUuid& owner);
+    // Whether a copy of the workspace the program keeps in `dataFolder` (the before-import copies,
+    // the daily and before-restore copies in "Backups") names the owner. Reads files: any thread.
+    static bool inKeptCopies(const QString& dataFolder, const QUuid& owner);
+    // The items the vaults couldn't remove are noted in `dataFolder` at a quit (ids only; the
+    // note goes once none is left), and taken up by the next quit's removals.
+    static void noteLeftBehind(const QString& dataFolder);
+    static void takeUpLeftBehind(const QString& dataFolder);
+    static QString leftBehindNote(const QString& dataFolder);
 
 private:
     void sweep();

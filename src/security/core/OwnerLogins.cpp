@@ -257,15 +257,33 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
     const QList<Credential> logins = ownerLoginsWritten(store, kind, owner);
     const QString login = LoginVault::loginText(logins, credential);
     vault.setPassword(password, credential, owner, name, logins, &store,
-                      [workspace, kind, owner, credential, login, name, target = QPointer<QObject>(context),
+                      [workspace, &vault, kind, owner, credential, login, name, target = QPointer<QObject>(context),
                        done = std::move(done)](std::optional<Vault::Failure> failure) {
                           if (!failure)
                               edit(*workspace, kind, owner, credential,
                                    [](Credential& record) { record.encryptedPassword.reset(); });
                           const bool shown = target && done(failure);
                           if (failure && !shown)
-                              workspace->setLastError(unsavedMessage(passwordOf(login, name)));
+                              workspace->setLastError(unsavedMessage(passwordOf(login, name), vault.isUnlockDeclined()));
                       });
+}
+
+void OwnerLogins::saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner) {
+    if (!ownerLoginsExists(store.db(), kind, owner))
+        return;
+    // Sent again is tried again: an item that couldn't be read is asked for anew.
+    if (vault.isDenied(owner))
+        vault.forget(owner);
+    for (const QUuid& credential : vault.refusedLogins(owner))
+        if (const std::optional<QString> text = vault.refusedText(owner, credential))
+            // Its row and the quit tell of a refusal again: the window doesn't.
+            savePassword(store, vault, kind, owner, credential, *text, &store,
+                         [](std::optional<Vault::Failure>) { return true; });
+}
+
+void OwnerLogins::saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind) {
+    for (const QUuid& owner : vault.ownersWithRefusals())
+        saveRefusedAgain(store, vault, kind, owner);
 }
 
 QString OwnerLogins::passwordOf(const QString& login, const QString& ownerName) {
@@ -273,7 +291,9 @@ QString OwnerLogins::passwordOf(const QString& login, const QString& ownerName) 
            (ownerName.isEmpty() ? QString() : QStringLiteral(" for ") + Fmt::named(ownerName));
 }
 
-QString OwnerLogins::unsavedMessage(const QString& password) {
-    return password +
-           QStringLiteral(" couldn't be saved because the keyring wasn't available. It hasn't been stored.");
+QString OwnerLogins::unsavedMessage(const QString& password, bool declined) {
+    return password + (declined ? QStringLiteral(" couldn't be saved because your keyring is locked and wasn't "
+                                                 "unlocked. It hasn't been stored.")
+                                : QStringLiteral(" couldn't be saved because the keyring wasn't available. It "
+                                                 "hasn't been stored."));
 }

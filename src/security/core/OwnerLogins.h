@@ -61,10 +61,16 @@ bool edit(Store& store, LoginOwner kind, const QUuid& owner, const QUuid& creden
 using SaveAnswer = std::function<bool(std::optional<Vault::Failure>)>;
 void savePassword(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
                   const QUuid& credential, const QString& password, QObject* context, SaveAnswer done);
+// Sends again each password of the owner the keyring refused (its text is in the vault), as a
+// save of it; a refusal again stays in the vault, where its row and the quit read it.
+void saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner);
+// The same for every owner the workspace holds.
+void saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind);
 // "The password of “Web host – Krystal” for Acme": how a sentence names one saved password.
 QString passwordOf(const QString& login, const QString& ownerName);
 // The sentence for a typed password the keyring didn't take, said of `password`: "The password"
 // on the login's own row, passwordOf() in the window.
-QString unsavedMessage(const QString& password);
+// `declined`: the keyring is locked and the user turned its unlock down.
+QString unsavedMessage(const QString& password, bool declined = false);
 
 } // namespace OwnerLogins

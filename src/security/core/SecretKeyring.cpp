@@ -3,6 +3,7 @@
 #include <libsecret/secret.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -163,10 +164,48 @@ bool secretKeyringUnlocked(SecretService* service, GList* objects) {
     return true;
 }
 
+// Whether the default collection is unlocked now, read as a property, which no keyring answers
+// with a prompt: the user may have unlocked it in the keyring's own app since turning us down.
+bool secretKeyringDefaultUnlocked() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return false;
+    bool unlocked = false;
+    GVariant* alias = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+        g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
+        nullptr);
+    if (alias) {
+        const gchar* path = nullptr;
+        g_variant_get(alias, "(&o)", &path);
+        if (path && std::strcmp(path, "/") != 0) {
+            GVariant* reply = g_dbus_connection_call_sync(
+                bus, "org.freedesktop.secrets", path, "org.freedesktop.DBus.Properties", "Get",
+                g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), G_VARIANT_TYPE("(v)"),
+                G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr);
+            if (reply) {
+                GVariant* value = nullptr;
+                g_variant_get(reply, "(v)", &value);
+                if (value && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+                    unlocked = !g_variant_get_boolean(value);
+                if (value)
+                    g_variant_unref(value);
+                g_variant_unref(reply);
+            }
+        }
+        g_variant_unref(alias);
+    }
+    g_object_unref(bus);
+    return unlocked;
+}
+
 // An owner of a service reference that lets it go.
 struct SecretKeyringConnection {
     SecretService* service = nullptr;
     SecretKeyringConnection() {
+        // A turned-down unlock holds until the user asks again, or unlocks the keyring elsewhere.
+        if (secretKeyringDeclined && !secretKeyringStopped && secretKeyringDefaultUnlocked())
+            secretKeyringDeclined = false;
         if (secretKeyringStopped || secretKeyringDeclined)
             return;
         GError* error = nullptr;

@@ -1,5 +1,8 @@
 #include "security/core/SecretMemory.h"
 
+#include <QString>
+
+#include <cstring>
 #include <mutex>
 
 #include <sys/prctl.h>
@@ -12,4 +15,11 @@ void SecretMemory::protectProcess() {
         setrlimit(RLIMIT_CORE, &none);
         prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     });
+}
+
+void SecretMemory::wipe(QString& text) {
+    // A shared buffer belongs to its other copies too: detaching here would wipe only a copy.
+    if (!text.isEmpty() && text.isDetached())
+        explicit_bzero(text.data(), size_t(text.size()) * sizeof(QChar));
+    text.clear();
 }

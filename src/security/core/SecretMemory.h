@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 // A process that holds secrets (typed or read) leaves no core dump where they could be read back
 // later, and other processes of the user can't attach to it.
 namespace SecretMemory {
@@ -11,5 +13,7 @@ void protectProcess();
 inline void secretRead() {
     protectProcess();
 }
+// Overwrites the text's characters, when no other copy shares them, and empties it.
+void wipe(QString& text);
 
 } // namespace SecretMemory

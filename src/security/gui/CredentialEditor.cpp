@@ -58,10 +58,6 @@ const QString credentialEditorLegacy = QStringLiteral(
     "This password was saved by an earlier version and hasn't been moved to the keyring yet. Restart "
     "the app and allow keyring access, or re-enter the password.");
 
-const QString credentialEditorDeclined =
-    QStringLiteral("The password couldn't be saved because your keyring is locked and wasn't unlocked. It "
-                   "hasn't been stored.");
-
 } // namespace
 
 CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& lock,
@@ -137,7 +133,6 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
     connect(m_password, &LockedPasswordField::passwordEdited, this, [this](const QString& text) {
         m_pending = text;
         m_typedSinceSave = true;
-        m_refused.reset();
     });
     connect(m_password, &LockedPasswordField::editingFinished, this, &CredentialEditor::commitPassword);
     // Locked while typed in: what it shows follows the lock once the focus moved on.
@@ -245,8 +240,14 @@ void CredentialEditor::showPassword(const QString& shown) {
     m_password->setUnavailable(m_vault.isDenied(m_owner));
     if (m_pending || m_password->isAddingNew())
         return;
-    m_refused.reset();
-    m_password->setPassword(shown);
+    // A password the keyring refused is kept by the vault until stored or let go: the row shows
+    // it, whichever row this is.
+    const std::optional<QString> refused = m_vault.refusedText(m_owner, m_id);
+    if (refused) {
+        m_error = refusalMessage();
+        showMessage();
+    }
+    m_password->setPassword(refused.value_or(shown));
 }
 
 void CredentialEditor::commitPassword() {
@@ -261,15 +262,9 @@ void CredentialEditor::commitPassword() {
     // Saved even when this editor goes meanwhile; only the message needs it. A refusal this
     // editor can't show (its tab left) is the window's to say.
     OwnerLogins::savePassword(m_store, m_vault, m_kind, m_owner, m_id, password, this,
-                              [this, password](std::optional<Vault::Failure> failure) {
+                              [this](std::optional<Vault::Failure> failure) {
                                   if (failure) {
-                                      if (!m_pending)
-                                          m_refused = password;
-                                      // A keyring locked whose unlock was turned down was there.
-                                      m_error =
-                                          m_vault.isUnlockDeclined()
-                                              ? credentialEditorDeclined
-                                              : OwnerLogins::unsavedMessage(QStringLiteral("The password"));
+                                      m_error = refusalMessage();
                                   } else {
                                       if (m_lock.isUnlocked())
                                           m_lock.scheduleLock();
@@ -281,16 +276,14 @@ void CredentialEditor::commitPassword() {
                               });
 }
 
+QString CredentialEditor::refusalMessage() const {
+    return OwnerLogins::unsavedMessage(QStringLiteral("The password"), m_vault.isUnlockDeclined());
+}
+
 void CredentialEditor::setWaiting(bool waiting) {
     m_password->setWaiting(waiting);
     if (m_remove)
         m_remove->setEnabled(!waiting);
-}
-
-void CredentialEditor::commitPasswordAgain() {
-    if (!m_pending)
-        m_pending = std::exchange(m_refused, std::nullopt);
-    commitPassword();
 }
 
 QString CredentialEditor::message() const {

@@ -38,8 +38,6 @@ public:
     // A keyring call waits while this block is typed in: the wait shows beside its password, and
     // nothing that would ask the keyring or remove the login takes a click.
     void setWaiting(bool waiting);
-    // The same, or saves again a password the keyring refused that the field still shows.
-    void commitPasswordAgain();
 
     // "https://" and the trimmed address, unless it names a scheme already.
     static QString displayUrl(const QString& url);
@@ -71,6 +69,7 @@ private:
     void showPasswordFromVault();
     void showPassword(const QString& shown);
     void showMessage();
+    QString refusalMessage() const;
 
     Store& m_store;
     LoginVault& m_vault;
@@ -80,9 +79,8 @@ private:
     QUuid m_id;
     bool m_legacy = false;
     std::optional<QString> m_pending;
-    // Typed since the last save was handed over (not only handed over again at a quit).
+    // Typed since the last save was handed over.
     bool m_typedSinceSave = false;
-    std::optional<QString> m_refused;
     std::optional<QString> m_error;
     QAbstractButton* m_remove = nullptr;
     QLineEdit* m_name = nullptr;

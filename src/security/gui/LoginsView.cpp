@@ -114,6 +114,7 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
         if (m_lock.isKeyringMissing())
             m_lock.refreshIsSet();
         m_vault.forget(m_owner);
+        OwnerLogins::saveRefusedAgain(m_store, m_vault, m_kind, m_owner);
         m_shownIds.clear();
         rebuild();
     });

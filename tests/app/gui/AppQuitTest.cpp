@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "FakeKeyring.h"
 #include "app/gui/AppQuit.h"
 #include "model/core/Json.h"
-#include "security/core/FakeKeyring.h"
 #include "security/core/LoginVault.h"
 #include "store/core/Store.h"
 
@@ -105,19 +105,26 @@ private Q_SLOTS:
 
     // The forced exit, a second after a quit that didn't end, or at a second termination signal
     // while the first one's quit still holds the window's thread (as a long save does): saved
-    // before, said, and not a success. The second termination ends the process from the signal.
+    // before, said, and not a success. The second termination ends the process from the signal,
+    // naming the password the first one was waiting for.
     void forcedExitIsNotASuccess_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QByteArray>("said");
+        QTest::addColumn<QByteArray>("named"); // empty: nothing
         QTest::newRow("the quit's second over")
-            << QStringLiteral("late") << QByteArray("quitting did not finish within a second");
+            << QStringLiteral("late") << QByteArray("quitting did not finish within a second")
+            << QByteArray();
         QTest::newRow("a second termination")
             << QStringLiteral("terminated twice")
-            << QByteArray("a second termination signal came while quitting");
+            << QByteArray("a second termination signal came while quitting")
+            << QByteArray(
+                   "Tamrel Studio: The password of “Web host” for Acme isn't saved: the keyring hadn't "
+                   "taken it when the program was ended.\n");
     }
     void forcedExitIsNotASuccess() {
         QFETCH(QString, how);
         QFETCH(QByteArray, said);
+        QFETCH(QByteArray, named);
         if (qEnvironmentVariableIsSet(childVariable)) {
             // The child: a pending change, then the forced exit.
             AppQuit::catchTerminations();
@@ -130,8 +137,17 @@ private Q_SLOTS:
                 quit.forcedExit();
             static_cast<FakeKeyring&>(Keyring::system()).hold();
             QObject context;
-            LoginVault::clients().setPassword(QStringLiteral("typed"), testId(101), testId(1), QString(), {},
-                                              &context, [](std::optional<Vault::Failure>) {});
+            Credential webHost = Credential::create(CredentialKind::webHost);
+            webHost.id = testId(101);
+            store.update([&](Database& db) {
+                Client client = Client::create(QStringLiteral("Acme"));
+                client.id = testId(1);
+                client.credentials = QList<Credential>{webHost};
+                db.clients << client;
+            });
+            LoginVault::clients().setPassword(QStringLiteral("typed"), webHost.id, testId(1),
+                                              QStringLiteral("Acme"), {webHost}, &context,
+                                              [](std::optional<Vault::Failure>) {});
             ::raise(SIGTERM);
             // The first termination's quit saves at once.
             QTRY_COMPARE(
@@ -172,7 +188,10 @@ private Q_SLOTS:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), AppQuit::forcedExitStatus);
         QVERIFY(child.exitCode() != 0);
-        QVERIFY2(child.readAllStandardError().contains(said), said.constData());
+        const QByteArray errors = child.readAllStandardError();
+        QVERIFY2(errors.contains(said), errors.constData());
+        if (!named.isEmpty())
+            QVERIFY2(errors.contains(named), errors.constData());
         // It still saved on the way out.
         QCOMPARE(decodeFile(data.filePath(QStringLiteral("db.json"))).settings.businessName,
                  QStringLiteral("Forced"));

@@ -3,6 +3,7 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "FakeKeyring.h"
 #include "app/gui/AppQuit.h"
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
@@ -12,7 +13,6 @@
 #include "clients/gui/ClientDetailView.h"
 #include "nav/core/NavModel.h"
 #include "security/core/AdminLock.h"
-#include "security/core/FakeKeyring.h"
 #include "security/core/LoginVault.h"
 #include "security/core/OffThread.h"
 #include "security/gui/CredentialEditor.h"

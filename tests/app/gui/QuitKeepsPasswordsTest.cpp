@@ -159,8 +159,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("line");  // said on standard error; none: nothing
         QTest::addColumn<int>("status");
         const QString waiting = QStringLiteral("The password of “Mail host” for Acme isn't saved yet.");
-        const QString refused = QStringLiteral(
-            "The password of “Mail host” for Acme couldn't be saved because the keyring wasn't available.");
+        const QString refused = QStringLiteral("The password of “Mail host” for Acme couldn't be saved because "
+                                               "your keyring is locked and wasn't unlocked.");
         // The admin password is set while the collection is still open: first.
         QTest::newRow("menu, lock open")
             << QStringLiteral("menu,open") << true << waiting << QByteArray() << 0;

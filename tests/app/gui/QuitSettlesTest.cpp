@@ -1,10 +1,10 @@
 #include "Answered.h"
 #include "TestSupport.h"
 
+#include "FakeKeyring.h"
 #include "app/gui/AppQuit.h"
 #include "model/core/Json.h"
 #include "security/core/AdminLock.h"
-#include "security/core/FakeKeyring.h"
 #include "security/core/LoginVault.h"
 #include "security/core/LoginVaultPurge.h"
 #include "security/core/OffThread.h"
@@ -295,15 +295,41 @@ private Q_SLOTS:
                                         "no longer exists.")}));
     }
 
-    // A refusal told before the quit was told where it happened: a new quit doesn't ask about it.
-    void clearsOldRefusalsAtANewQuit() {
+    // A refusal told before the quit is sent again by it: the keyring holds it once it takes it,
+    // else the question names it as refused, never as one the keyring "hasn't taken yet".
+    void aRefusalToldBeforeTheQuitIsSentAgain_data() {
+        QTest::addColumn<bool>("takenAtQuit");
+        QTest::addColumn<bool>("promptOpen");  // the keyring holds what the quit sends
+        QTest::addColumn<QString>("question"); // empty: not asked
+        const QString refused =
+            QStringLiteral("The password of “Mail host” for Acme couldn't be saved because the keyring "
+                           "wasn't available. It hasn't been stored.");
+        QTest::newRow("the keyring takes it at the quit") << true << false << QString();
+        QTest::newRow("refused again") << false << false << refused;
+        QTest::newRow("sent again, its prompt open") << false << true << refused;
+    }
+    void aRefusalToldBeforeTheQuitIsSentAgain() {
+        QFETCH(bool, takenAtQuit);
+        QFETCH(bool, promptOpen);
+        QFETCH(QString, question);
         keyring().refuseWrites = true;
         save();
         QVERIFY(Answered::settle());
         QCOMPARE(LoginVault::clients().refused().size(), 1);
+        keyring().refuseWrites = !takenAtQuit;
+        if (promptOpen)
+            keyring().hold();
         quit->now();
+        if (!question.isEmpty()) {
+            QTRY_COMPARE(asked, QStringList{question});
+            QCOMPARE(
+                AppQuit::unsavedText({{QStringLiteral("Mail host"), QStringLiteral("Acme"), true}}).detail,
+                QStringLiteral("If you quit now, it is lost."));
+            answer(true);
+        }
         QTRY_VERIFY(finished);
-        QVERIFY(asked.isEmpty());
+        QCOMPARE(asked.size(), question.isEmpty() ? 0 : 1);
+        QCOMPARE(finished->itemInKeyring, takenAtQuit);
     }
 
     // While the question is open (or the keyring still to answer), another Quit adds nothing.
@@ -320,7 +346,8 @@ private Q_SLOTS:
     }
 
     // The window's own question: a termination while it is open closes it and ends the quit
-    // without asking; one that goes unanswered (its window gone) lets the next Quit start again.
+    // without asking; one that goes unanswered (its window gone) lets the next Quit start again,
+    // which asks again.
     void theQuestionNeverOutlivesItsQuit_data() {
         QTest::addColumn<bool>("terminated");
         QTest::newRow("a termination meanwhile") << true;
@@ -337,6 +364,9 @@ private Q_SLOTS:
         } else {
             delete shownQuestion();
             quit->now();
+            QTRY_VERIFY(shownQuestion());
+            QVERIFY(!finished);
+            quit->now(AppQuit::Trigger::signal);
         }
         QTRY_VERIFY(finished);
         QVERIFY(!finished->dialogShown);

@@ -1,10 +1,10 @@
 #include "SelfTestRuns.h"
 #include "StoreTesting.h"
 
+#include "FakeKeyring.h"
 #include "diagnostics/core/DiagnosticLines.h"
 #include "diagnostics/core/VaultTest.h"
 #include "model/core/Database.h"
-#include "security/core/FakeKeyring.h"
 #include "security/core/LegacyPasswords.h"
 #include "security/core/LoginVault.h"
 

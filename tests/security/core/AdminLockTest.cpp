@@ -3,8 +3,8 @@
 #include "ScriptedLockDialogs.h"
 #include "TestSupport.h"
 
+#include "FakeKeyring.h"
 #include "security/core/AdminLock.h"
-#include "security/core/FakeKeyring.h"
 #include "security/core/OffThread.h"
 
 #include <QSettings>

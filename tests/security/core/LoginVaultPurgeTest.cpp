@@ -2,7 +2,7 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
-#include "security/core/FakeKeyring.h"
+#include "FakeKeyring.h"
 #include "security/core/LoginVault.h"
 #include "security/core/LoginVaultPurge.h"
 #include "security/core/OwnerLogins.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "security/core/FakeKeyring.h"
+#include "FakeKeyring.h"
 #include "security/core/LoginVault.h"
 #include "security/core/OffThread.h"
 
@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -43,9 +44,24 @@ struct WaitingKeyring : FakeKeyring {
     }
 };
 
-// A keyring that refuses the first `refuseStores` writes and takes the rest.
+// A keyring that refuses the first `refuseStores` writes and `refuseFinds` reads, and takes the
+// rest.
 struct RefusingKeyring : FakeKeyring {
     int refuseStores = 0;
+    std::atomic<int> refuseFinds = 0;
+    RefusingKeyring() = default;
+    RefusingKeyring& operator=(const RefusingKeyring& other) {
+        FakeKeyring::operator=(other);
+        refuseStores = other.refuseStores;
+        refuseFinds = other.refuseFinds.load();
+        return *this;
+    }
+    Found find(const QString& service, const QString& account) override {
+        const Found found = FakeKeyring::find(service, account);
+        if (refuseFinds.fetch_sub(1) > 0)
+            return {Outcome::refused, {}};
+        return found;
+    }
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override {
         if (refuseStores > 0) {
@@ -400,12 +416,14 @@ private Q_SLOTS:
         QCOMPARE(keyring.finds, 2);
     }
 
-    // "Try again" while only a screen waits on the owner's read: the fresh read answers it.
+    // "Try again" while only a screen waits on the owner's read: the fresh read answers it, not
+    // the one from before (refused, its prompt dismissed meanwhile).
     void aForgetKeepsAScreenWaitingOnItsRead() {
         const QList<Credential> logins{login(1, CredentialKind::webHost)};
         keyring.items.insert(
             {QStringLiteral("test-vault.client"), account},
             {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
+        keyring.refuseFinds = 1;
         LoginVault vault = clients();
         QObject context;
         std::optional<std::optional<LoginVault::Passwords>> answer;
@@ -418,6 +436,33 @@ private Q_SLOTS:
         QCOMPARE(*answer, std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("before")}}));
         QCOMPARE(keyring.finds, 2);
         QVERIFY(vault.isCached(owner));
+        QVERIFY(!vault.isDenied(owner));
+    }
+
+    // Two saves built on one read, the first refused and the second (carrying both) taken: the
+    // cache doesn't go back to what it held before the first, so the next save keeps what the
+    // keyring holds.
+    void aRefusalAnsweredBeforeALaterWriteTookKeepsWhatItTook() {
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost),
+                                       login(3, CredentialKind::ftpHost)};
+        keyring.refuseStores = 1;
+        LoginVault vault = clients();
+        QObject context;
+        keyring.hold();
+        for (const auto& [n, text] : {std::pair(1, "one"), std::pair(2, "two")})
+            vault.setPassword(QString::fromLatin1(text), testId(100 + n), owner, QStringLiteral("Acme"),
+                              logins, &context, [](std::optional<Vault::Failure>) {});
+        keyring.release();
+        QVERIFY(settle(vault));
+        const auto held = [&] { return *LoginVault::readEntries(keyring.items.first().data); };
+        QCOMPARE(held(), (LoginVault::Passwords{{idText(1), "one"}, {idText(2), "two"}}));
+        // What the second write took holds the first's text: no refusal stands.
+        QVERIFY(vault.refused().isEmpty());
+        vault.setPassword(QStringLiteral("three"), testId(103), owner, QStringLiteral("Acme"), logins,
+                          &context, [](std::optional<Vault::Failure>) {});
+        QVERIFY(settle(vault));
+        QCOMPARE(held(),
+                 (LoginVault::Passwords{{idText(1), "one"}, {idText(2), "two"}, {idText(3), "three"}}));
     }
 
     // What the keyring is asked while it waits (an unlock prompt open): the quit's whenSaved
@@ -488,6 +533,8 @@ private Q_SLOTS:
         QTest::newRow("saved again, refused again")
             << QStringList{"2=a", "2=a"} << false << 2 << QStringList{"Mail host"};
         QTest::newRow("saved again, taken") << QStringList{"2=a", "2=b"} << false << 1 << QStringList();
+        QTest::newRow("overtaken by another text, taken")
+            << QStringList{"2=a", "2=b"} << true << 1 << QStringList();
         QTest::newRow("another login's refusal stays")
             << QStringList{"2=a", "3=b"} << false << 1 << QStringList{"Mail host"};
     }
@@ -525,19 +572,95 @@ private Q_SLOTS:
         QVERIFY(vault.refused().isEmpty());
     }
 
-    // A keyring that answers a write as taken and keeps nothing (a locked KeePassXC database):
-    // the write is read back, so it counts as refused, and the item keeps what it held.
+    // A save refused while a later save of the same login is still out: the later one decides, so
+    // nothing stands refused that the quit would send again over it.
+    void aRefusalOvertakenByALaterSaveIsNotKept() {
+        struct SecondStoreWaits : RefusingKeyring {
+            QSemaphore go;
+            std::atomic<int> storesMade = 0;
+            bool store(const QString& service, const QString& account, const QString& label,
+                       const QByteArray& data) override {
+                if (storesMade++ == 1)
+                    go.tryAcquire(1, 10000);
+                return RefusingKeyring::store(service, account, label, data);
+            }
+        } waiting;
+        waiting.refuseStores = 1;
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
+        LoginVault vault(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
+                         QStringLiteral("Unnamed client"), &waiting);
+        QObject context;
+        bool firstAnswered = false;
+        waiting.hold();
+        vault.setPassword(QStringLiteral("a"), testId(102), owner, QStringLiteral("Acme"), logins, &context,
+                          [&](std::optional<Vault::Failure>) { firstAnswered = true; });
+        vault.setPassword(QStringLiteral("b"), testId(102), owner, QStringLiteral("Acme"), logins, &context,
+                          [](std::optional<Vault::Failure>) {});
+        waiting.release();
+        QTRY_VERIFY(firstAnswered);
+        QVERIFY(vault.refused().isEmpty());
+        QCOMPARE(vault.unsaved().size(), 1);
+        waiting.go.release();
+        QVERIFY(settle(vault));
+        QCOMPARE(LoginVault::readEntries(waiting.items.first().data)->value(idText(2)), QStringLiteral("b"));
+        QVERIFY(vault.refused().isEmpty());
+    }
+
+    // A refused text stays only while it can still be stored: once its owner's item is removed
+    // (the owner purged) it is let go.
+    void aRefusedTextGoesWithItsOwnersItem() {
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        keyring.refuseStores = 1;
+        LoginVault vault = clients();
+        QObject context;
+        vault.setPassword(QStringLiteral("refused"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context, [](std::optional<Vault::Failure>) {});
+        QVERIFY(settle(vault));
+        QCOMPARE(vault.refusedText(owner, testId(101)), std::optional(QStringLiteral("refused")));
+        bool removed = false;
+        vault.remove(owner, &context, [&](bool ok) { removed = ok; });
+        QTRY_VERIFY(removed);
+        QVERIFY(!vault.refusedText(owner, testId(101)));
+        QVERIFY(vault.refused().isEmpty());
+    }
+
+    // A clean-up whose answer is dropped (the program quitting) is no longer waited for: nothing
+    // is left counted by hand.
+    void aCleanUpWhoseAnswerIsDroppedIsNotWaitedFor() {
+        LoginVault vault = clients();
+        QObject context;
+        bool saved = false;
+        keyring.hold();
+        vault.relabel(owner, QStringLiteral("Acme"));
+        vault.whenSaved(&context, [&] { saved = true; });
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        QVERIFY(!saved);
+        OffThread::stopAnswering();
+        keyring.release();
+        const bool settled = QTest::qWaitFor([&] { return saved; }, 5000);
+        OffThread::resumeAnswering();
+        QVERIFY(settled);
+        QCOMPARE(keyring.relabels, 1);
+    }
+
+    // A keyring that answers a write as taken and keeps nothing (a locked KeePassXC database), or
+    // keeps other bytes: the write is read back and compared, so it counts as refused, and the
+    // cache keeps what the item held.
     void aWriteTheKeyringDoesNotHoldIsRefused_data() {
-        QTest::addColumn<bool>("later"); // else the blocking call
-        QTest::newRow("blocking") << false;
-        QTest::newRow("later") << true;
+        QTest::addColumn<bool>("later");   // else the blocking call
+        QTest::addColumn<bool>("altered"); // else dropped
+        QTest::newRow("blocking, dropped") << false << false;
+        QTest::newRow("later, dropped") << true << false;
+        QTest::newRow("blocking, other bytes kept") << false << true;
+        QTest::newRow("later, other bytes kept") << true << true;
     }
     void aWriteTheKeyringDoesNotHoldIsRefused() {
         QFETCH(bool, later);
+        QFETCH(bool, altered);
         const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
         const QByteArray old = LoginVault::entriesJson(logins, {{idText(2), QStringLiteral("old")}});
         keyring.items.insert({QStringLiteral("test-vault.client"), account}, {QString(), old});
-        keyring.dropsWrites = true;
+        (altered ? keyring.altersWrites : keyring.dropsWrites) = true;
         LoginVault vault = clients();
         QObject context;
         std::optional<Vault::Failure> failure;
@@ -559,7 +682,7 @@ private Q_SLOTS:
             QCOMPARE(vault.refused().size(), 1);
             QCOMPARE(vault.refused().first().login, QStringLiteral("Mail host"));
         }
-        keyring.dropsWrites = false;
+        keyring.dropsWrites = keyring.altersWrites = false;
         QVERIFY(
             !vault.setPassword(QStringLiteral("new"), testId(102), owner, QStringLiteral("Acme"), logins));
         QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(2)),
@@ -598,14 +721,20 @@ private Q_SLOTS:
         QVERIFY(!vault.setPassword(QStringLiteral("pw"), testId(101), owner, QStringLiteral("Acme"), logins));
         QVERIFY(vault.leftBehind().isEmpty());
         keyring.locked = true;
-        vault.removeUnreachable([](const QUuid&) { return false; });
+        bool reachable = false;
+        const auto reach = [&](const QUuid&) { return reachable; };
+        vault.removeUnreachable(reach);
         QVERIFY(settle(vault));
         QCOMPARE(vault.leftBehind().size(), 1);
         QCOMPARE(vault.leftBehind().first().owner, owner);
         QCOMPARE(vault.leftBehind().first().ownerName, QStringLiteral("Acme"));
         QCOMPARE(keyring.items.size(), 1);
+        // Back within reach (a redo): nothing is left behind while it is.
+        reachable = true;
+        QVERIFY(vault.leftBehind().isEmpty());
+        reachable = false;
         keyring.locked = false;
-        vault.removeUnreachable([](const QUuid&) { return false; });
+        vault.removeUnreachable(reach);
         QVERIFY(settle(vault));
         QVERIFY(keyring.items.isEmpty());
         QVERIFY(vault.leftBehind().isEmpty());

@@ -8,6 +8,7 @@
 
 #include "app/gui/Themes.h"
 #include "security/core/LoginVault.h"
+#include "security/core/OwnerLogins.h"
 #include "security/core/SecretKeyring.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/CredentialEditor.h"
@@ -65,10 +66,13 @@ public:
                 members << line.section(QStringLiteral("member="), 1).trimmed();
         return members;
     }
-    // The calls after the last prompt asked for.
+    // The calls after the last prompt asked for, but for reading the default collection's alias
+    // (how the program sees whether it was unlocked elsewhere), which no keyring answers with a prompt.
     QStringList afterLastPrompt() {
         const QStringList all = calls();
-        return all.mid(all.lastIndexOf(QStringLiteral("Prompt")) + 1);
+        QStringList after = all.mid(all.lastIndexOf(QStringLiteral("Prompt")) + 1);
+        after.removeAll(QStringLiteral("ReadAlias"));
+        return after;
     }
 
 private:
@@ -159,8 +163,7 @@ private Q_SLOTS:
                  QStringLiteral("The password couldn't be saved because your keyring is locked and wasn't "
                                 "unlocked. It hasn't been stored."));
         // The quit hands what a field still holds over again: refused, without a prompt.
-        for (CredentialEditor* editor : acme->editors())
-            editor->commitPasswordAgain();
+        OwnerLogins::saveRefusedAgain(fixture.store, fixture.clients, LoginOwner::client);
         QVERIFY(Answered::settle());
         QCOMPARE(prompter.prompts(), 1);
 

@@ -1,4 +1,4 @@
-#include "security/core/FakeKeyring.h"
+#include "FakeKeyring.h"
 
 FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     if (this == &other)
@@ -9,6 +9,7 @@ FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     locked = other.locked;
     missing = other.missing;
     dropsWrites = other.dropsWrites;
+    altersWrites = other.altersWrites;
     finds = other.finds;
     stores = other.stores;
     removes = other.removes;
@@ -80,15 +81,16 @@ bool FakeKeyring::store(const QString& service, const QString& account, const QS
     if (refuseWrites || locked || missing || !answered)
         return false;
     if (!dropsWrites)
-        items.insert({service, account}, {label, data});
+        items.insert({service, account}, {label, altersWrites ? QByteArray("[]") : data});
     return true;
 }
 
-bool FakeKeyring::holds(const QString& service, const QString& account, const QByteArray& data) {
-    // What it holds, whatever it would let a read see; not counted among the finds.
+Keyring::Found FakeKeyring::readBack(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
     const auto item = items.constFind({service, account});
-    return item != items.constEnd() && item->data == data;
+    if (item == items.constEnd())
+        return {Outcome::notFound, {}};
+    return {Outcome::found, item->data};
 }
 
 bool FakeKeyring::remove(const QString& service, const QString& account) {

@@ -48,6 +48,8 @@ public:
     bool missing = false;
     // Answers every store as taken and keeps nothing (KeePassXC with its database locked).
     bool dropsWrites = false;
+    // Answers every store as taken and keeps other bytes than those written (an empty list).
+    bool altersWrites = false;
     int finds = 0;
     int stores = 0;
     int removes = 0;
@@ -55,7 +57,8 @@ public:
     QMap<Key, Item> items;
 
 protected:
-    bool holds(const QString& service, const QString& account, const QByteArray& data) override;
+    // The item's bytes as kept, whatever a read would be let see; not counted among the finds.
+    Found readBack(const QString& service, const QString& account) override;
 
 private:
     // Waits while held; returns with m_mutex locked by `locker`.
