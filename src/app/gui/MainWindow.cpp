@@ -179,6 +179,8 @@ void MainWindow::buildMenus() {
     connect(&m_store, &Store::historyChanged, this, &MainWindow::refreshHistory);
     connect(&m_store, &Store::beeped, this, [] { QApplication::beep(); });
     new UndoShortcuts(this, undo, redo, this);
+    m_undo = undo;
+    m_redo = redo;
     refreshHistory();
     edit->addSeparator();
     QAction* search = addCommand(edit, QStringLiteral("search"), QStringLiteral("Search Everything…"),
@@ -228,8 +230,9 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::refreshHistory() {
-    command(QStringLiteral("undo"))->setEnabled(m_store.canUndo());
-    command(QStringLiteral("redo"))->setEnabled(m_store.canRedo());
+    // Kept rather than looked up: every edit comes here, and a lookup walks the whole window.
+    m_undo->setEnabled(m_store.canUndo());
+    m_redo->setEnabled(m_store.canRedo());
 }
 
 void MainWindow::refreshAppearanceChecks() {

@@ -79,6 +79,8 @@ private:
     FollowUpAlerts m_followUps{this};
     std::unique_ptr<ImportQuestion> m_importQuestion;
     QActionGroup* m_appearance = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
     SheetFactory m_restoreFactory;
     SheetFactory m_setupFactory;
     QPointer<QDialog> m_restoreSheet;

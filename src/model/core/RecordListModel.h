@@ -73,6 +73,29 @@ public:
 protected:
     // `keyOf(record)` is what a row keeps across edits (an id, a path).
     template <class KeyOf> void setRecords(const RecordList<T>& next, KeyOf keyOf);
+    // For a model that knows where its few edited records go: the row taken out, `from`'s record
+    // `i` put in at `row`, or put in place of the row's record (told as changed when it differs).
+    // None reads the other rows, so a long list costs what moves, not a pass over every row.
+    void takeRow(int row) {
+        this->beginRemoveRows({}, row, row);
+        m_rows.remove(row);
+        this->endRemoveRows();
+    }
+    void putRow(int row, const RecordList<T>& from, qsizetype i) {
+        this->beginInsertRows({}, row, row);
+        m_rows.insertShared(row, from, i, i + 1);
+        this->endInsertRows();
+    }
+    void replaceRow(int row, const RecordList<T>& from, qsizetype i) {
+        if (m_rows.sharesWith(row, from, i))
+            return;
+        const bool differs = !(m_rows.at(row) == from.at(i));
+        m_rows.replaceShared(row, from, i);
+        if (differs) {
+            const int lastColumn = static_cast<const QAbstractItemModel*>(this)->columnCount() - 1;
+            Q_EMIT this->dataChanged(this->index(row, 0), this->index(row, lastColumn));
+        }
+    }
 
 private:
     // Takes `next`, whose rows are the shown ones in the same order, and reports those changed.

@@ -55,6 +55,25 @@ void TaskListModel::storeChanged() {
 void TaskListModel::refresh() {
     const Database& db = m_store.db();
     m_tasks = db.tasks;
+    if (m_order == Order::screen && !m_project) {
+        // A few tasks edited (a tick, a rename): those rows alone move, and no other row is read.
+        const auto moved = [&](qsizetype from, qsizetype to, qsizetype at) {
+            if (from == to && record(int(from)).id == db.tasks.at(at).id) {
+                replaceRow(int(from), db.tasks, at);
+            } else {
+                takeRow(int(from));
+                putRow(int(to), db.tasks, at);
+            }
+        };
+        if (m_rowsInScreenOrder && m_screenOrder.follow(db.tasks, moved))
+            return;
+        // Done tasks after the open ones, each part in screen order: that is the grouped list's
+        // order, so its proxy only filters, and "Show done" adds or takes one run of rows at the end.
+        setRecords(m_screenOrder.apply(db.tasks), [](const TaskItem& task) { return task.id; });
+        m_rowsInScreenOrder = true;
+        return;
+    }
+    m_rowsInScreenOrder = false;
     RecordList<TaskItem> mine = db.tasks;
     if (m_project) {
         mine.clear();
@@ -62,17 +81,8 @@ void TaskListModel::refresh() {
             if (db.tasks.at(i).projectId == m_project)
                 mine.appendShared(db.tasks, i);
     }
-    if (m_order == Order::screen) {
-        // Done tasks after the open ones, each part in screen order: that is the grouped list's
-        // order, so its proxy only filters, and "Show done" adds or takes one run of rows at the end.
-        const RecordList<TaskItem> ordered = m_screenOrder.apply(mine);
-        mine.clear();
-        mine.reserve(ordered.size());
-        for (const bool done : {false, true})
-            for (qsizetype i = 0; i < ordered.size(); ++i)
-                if ((ordered.at(i).status == TaskStatus::done) == done)
-                    mine.appendShared(ordered, i);
-    }
+    if (m_order == Order::screen)
+        mine = m_projectOrder.apply(mine);
     setRecords(mine, [](const TaskItem& task) { return task.id; });
 }
 

@@ -69,18 +69,24 @@ public:
     };
     const RowKey& keyAt(int row) const;
 
+    // Follows the last change of the store; connected to Store::changed unless a screen that
+    // waits while out of sight calls it instead.
+    void storeChanged();
+
 Q_SIGNALS:
     // Project or client names shown in the rows may have changed; the rows themselves did not.
     void namesChanged();
 
 private:
-    void storeChanged();
     void refresh();
 
     Store& m_store;
     std::optional<QUuid> m_project;
     Order m_order = Order::stored;
-    TaskRules::ScreenOrder m_screenOrder;
+    // The rows of every task follow the order kept here; one project's tasks, the other.
+    TaskRules::ScreenOrder m_screenOrder{true};
+    TaskRules::ScreenOrder m_projectOrder{true};
+    bool m_rowsInScreenOrder = false;
     bool m_showProject = true;
     RecordList<TaskItem> m_tasks;
     RecordList<Project> m_projects;

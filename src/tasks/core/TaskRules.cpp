@@ -83,37 +83,63 @@ RecordList<TaskItem> inScreenOrder(const RecordList<TaskItem>& tasks) {
 }
 
 bool ScreenOrder::before(const Placed& a, const Placed& b) {
+    if (a.done != b.done)
+        return b.done;
     if (sortsBefore(a.key, b.key))
         return true;
     return !sortsBefore(b.key, a.key) && a.at < b.at;
 }
 
-RecordList<TaskItem> ScreenOrder::apply(const RecordList<TaskItem>& tasks) {
+ScreenOrder::Placed ScreenOrder::placed(const TaskItem& task, qsizetype at) const {
+    return {m_doneLast && task.status == TaskStatus::done, orderKey(task), at};
+}
+
+bool ScreenOrder::follow(const RecordList<TaskItem>& tasks, const Moved& moved) {
     constexpr qsizetype fewEdits = 64;
+    if (tasks.size() != m_tasks.size() || qsizetype(m_placed.size()) != tasks.size())
+        return false;
     QList<qsizetype> edited;
-    if (tasks.size() == m_tasks.size() && qsizetype(m_placed.size()) == tasks.size())
-        for (qsizetype i = 0; i < tasks.size() && edited.size() <= fewEdits; ++i)
-            if (!tasks.sharesWith(i, m_tasks, i))
-                edited.append(i);
-    if (qsizetype(m_placed.size()) == tasks.size() && tasks.size() == m_tasks.size() &&
-        edited.size() <= fewEdits) {
-        // The same places with a few records edited: take those out and put them back in.
-        QList<bool> isEdited(tasks.size(), false);
-        for (const qsizetype i : std::as_const(edited))
-            isEdited[i] = true;
-        std::erase_if(m_placed, [&](const Placed& placed) { return isEdited.at(placed.at); });
-        for (const qsizetype i : std::as_const(edited)) {
-            const Placed placed{orderKey(tasks.at(i)), i};
-            m_placed.insert(std::upper_bound(m_placed.begin(), m_placed.end(), placed, before), placed);
-        }
-    } else {
+    for (qsizetype i = 0; i < tasks.size() && edited.size() <= fewEdits; ++i)
+        if (!tasks.sharesWith(i, m_tasks, i))
+            edited.append(i);
+    if (edited.size() > fewEdits)
+        return false;
+    // Each record is found by what it was placed by; the places of the others stay as they are.
+    QList<qsizetype> from;
+    from.reserve(edited.size());
+    for (const qsizetype i : std::as_const(edited)) {
+        const auto found =
+            std::lower_bound(m_placed.begin(), m_placed.end(), placed(m_tasks.at(i), i), before);
+        if (found == m_placed.end() || found->at != i)
+            return false;
+        from.append(found - m_placed.begin());
+    }
+    for (qsizetype n = 0; n < edited.size(); ++n) {
+        const qsizetype i = edited.at(n);
+        // Places found before an earlier move have shifted with it: look again.
+        auto at = m_placed.begin() + from.at(n);
+        if (at->at != i)
+            at = std::lower_bound(m_placed.begin(), m_placed.end(), placed(m_tasks.at(i), i), before);
+        const qsizetype was = at - m_placed.begin();
+        m_placed.erase(at);
+        const Placed now = placed(tasks.at(i), i);
+        const auto to = m_placed.insert(std::upper_bound(m_placed.begin(), m_placed.end(), now, before), now);
+        if (moved)
+            moved(was, to - m_placed.begin(), i);
+    }
+    m_tasks = tasks;
+    return true;
+}
+
+RecordList<TaskItem> ScreenOrder::apply(const RecordList<TaskItem>& tasks) {
+    if (!follow(tasks, {})) {
         m_placed.clear();
         m_placed.reserve(size_t(tasks.size()));
         for (qsizetype i = 0; i < tasks.size(); ++i)
-            m_placed.push_back({orderKey(tasks.at(i)), i});
+            m_placed.push_back(placed(tasks.at(i), i));
         std::sort(m_placed.begin(), m_placed.end(), before);
+        m_tasks = tasks;
     }
-    m_tasks = tasks;
     RecordList<TaskItem> ordered;
     ordered.reserve(tasks.size());
     for (const Placed& placed : m_placed)

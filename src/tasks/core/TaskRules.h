@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,16 +49,28 @@ RecordList<TaskItem> inScreenOrder(const RecordList<TaskItem>& tasks);
 
 // inScreenOrder kept across edits of one list: when only a few records are other objects than
 // last time (a task ticked or renamed), those alone move; anything else sorts every task again.
+// With `doneLast`, done tasks come after every open one, each part in that order.
 class ScreenOrder {
 public:
+    explicit ScreenOrder(bool doneLast = false) : m_doneLast(doneLast) {}
+
     RecordList<TaskItem> apply(const RecordList<TaskItem>& tasks);
+    // What apply does when only a few records are other objects than last time, without making
+    // the list: each such record, one after another, is taken from its place `from` and put in at
+    // `to` (places in the order as it stands at that step, `to` counted without the record), as
+    // record `at` of `tasks`. False, with nothing done or told, when more changed.
+    using Moved = std::function<void(qsizetype from, qsizetype to, qsizetype at)>;
+    bool follow(const RecordList<TaskItem>& tasks, const Moved& moved);
 
 private:
     struct Placed {
+        bool done; // only with doneLast
         OrderKey key;
         qsizetype at; // in the list given
     };
     static bool before(const Placed& a, const Placed& b);
+    Placed placed(const TaskItem& task, qsizetype at) const;
+    bool m_doneLast;
     RecordList<TaskItem> m_tasks;
     std::vector<Placed> m_placed;
 };

@@ -19,6 +19,7 @@
 #include "ui/gui/PageTitle.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -83,8 +84,13 @@ TasksView::TasksView(Store& store, QWidget* parent)
 
     page->addWidget(m_pages, 1);
 
-    // Date groups follow the clock: a change, or the day turning, regroups.
-    connect(&store, &Store::changed, this, [this] { m_listProxy->setNow(Clock::now()); });
+    // Out of sight the screen waits, and catches up when shown. Date groups follow the clock: a
+    // change, or the day turning, regroups.
+    ShownChanges::takeOver(store, m_tasks);
+    new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) {
+        m_tasks->storeChanged();
+        m_listProxy->setNow(Clock::now());
+    });
     connect(new DayWatch(this), &DayWatch::dayChanged, this, [this] { m_listProxy->setNow(Clock::now()); });
     connect(m_listProxy, &QAbstractItemModel::rowsInserted, this, &TasksView::refreshEmptyState);
     connect(m_listProxy, &QAbstractItemModel::rowsRemoved, this, &TasksView::refreshEmptyState);

@@ -148,16 +148,23 @@ void TimeEntriesModel::refresh() {
     const Database& db = m_store.db();
     const StoreChange& change = m_store.lastChange();
     bool namesChanged = false;
-    QHash<QUuid, ProjectTexts> projects;
-    m_goneClients = false;
-    for (const Project& p : db.projects) {
-        if (projects.contains(p.id))
-            continue;
-        projects.insert(p.id, {p.name, db.knownClientName(p.clientId).value_or(QStringLiteral("No client"))});
-        m_goneClients = m_goneClients || (p.clientId && !db.clients.containsId(*p.clientId));
+    // Project and client names come from projects, clients and sent documents: a ticked task
+    // leaves them as they were.
+    if (!m_projectsRead || change.touches(StoreChange::projects | StoreChange::clients |
+                                          StoreChange::invoices | StoreChange::quotes)) {
+        QHash<QUuid, ProjectTexts> projects;
+        m_goneClients = false;
+        for (const Project& p : db.projects) {
+            if (projects.contains(p.id))
+                continue;
+            projects.insert(p.id,
+                            {p.name, db.knownClientName(p.clientId).value_or(QStringLiteral("No client"))});
+            m_goneClients = m_goneClients || (p.clientId && !db.clients.containsId(*p.clientId));
+        }
+        namesChanged = projects != m_projects;
+        m_projects = std::move(projects);
+        m_projectsRead = true;
     }
-    namesChanged = projects != m_projects;
-    m_projects = std::move(projects);
     const bool fewTasks = !change.wholesale && change.ids.size() <= 32 && !m_taskTitles.isEmpty();
     if (change.touches(StoreChange::tasks) && fewTasks) {
         // A ticked or renamed task: only the titles of the records it touched are read again.

@@ -51,5 +51,6 @@ private:
     // to notice a renamed task shown as a note.
     QHash<QUuid, ProjectTexts> m_projects;
     QHash<QUuid, QString> m_taskTitles;
+    bool m_projectsRead = false;
     bool m_goneClients = false; // a project names a client that is gone, by its sent documents
 };

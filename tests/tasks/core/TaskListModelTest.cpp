@@ -5,6 +5,7 @@
 #include "tasks/core/TaskActions.h"
 #include "tasks/core/TaskListModel.h"
 #include "tasks/core/TaskListProxy.h"
+#include "tasks/core/TaskRules.h"
 
 #include <QMimeData>
 #include <QSignalSpy>
@@ -100,6 +101,82 @@ private Q_SLOTS:
         QCOMPARE(titles(todo), (QStringList{"3", "2", "1", "4"}));
         todo.setSearch(QStringLiteral("4"));
         QCOMPARE(titles(todo), QStringList{"4"});
+    }
+
+    // Every task in screen order, followed across edits of a few tasks: the rows end as the order
+    // made afresh would have them, each edited task told as moved (one row out, one in) or, where
+    // it keeps its place, as changed, and the rows between never re-read or reset.
+    void theScreenOrderFollowsFewEdits_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("moves");   // rows removed, and as many inserted
+        QTest::addColumn<int>("changes"); // rows told as changed in place
+        QTest::newRow("a task ticked") << QStringLiteral("tick 3") << 1 << 0;
+        QTest::newRow("a done task opened again") << QStringLiteral("open 8") << 1 << 0;
+        QTest::newRow("a rename keeps the place") << QStringLiteral("rename 5") << 0 << 1;
+        QTest::newRow("a later date") << QStringLiteral("later 1") << 1 << 0;
+        QTest::newRow("two ticked at once") << QStringLiteral("tick 2,tick 6") << 2 << 0;
+        QTest::newRow("a task replaced by another") << QStringLiteral("replace 4") << 1 << 0;
+        QTest::newRow("a task added") << QStringLiteral("add") << -1 << -1;
+    }
+    void theScreenOrderFollowsFewEdits() {
+        QFETCH(QString, edit);
+        QFETCH(int, moves);
+        QFETCH(int, changes);
+        const QDateTime day = Clock::now().addDays(3);
+        Store store{m_dir->options()};
+        store.update([&](Database& db) {
+            for (int n = 1; n <= 9; ++n) {
+                TaskItem t = task(n, std::nullopt, n >= 7 ? TaskStatus::done : TaskStatus::todo);
+                if (n % 3 != 0)
+                    t.dueDate = day.addDays(n % 4).toUTC();
+                db.tasks.append(t);
+            }
+        });
+        TaskListModel model(store, std::nullopt, nullptr, TaskListModel::Order::screen);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        store.update([&](Database& db) {
+            for (const QString& one : edit.split(QLatin1Char(','))) {
+                const int n = one.section(QLatin1Char(' '), 1).toInt();
+                const qsizetype at = db.tasks.indexOfId(testId(n));
+                if (one.startsWith(QLatin1String("tick")))
+                    db.tasks[at].status = TaskStatus::done;
+                else if (one.startsWith(QLatin1String("open")))
+                    db.tasks[at].status = TaskStatus::todo;
+                else if (one.startsWith(QLatin1String("rename")))
+                    db.tasks[at].title = QStringLiteral("renamed");
+                else if (one.startsWith(QLatin1String("later")))
+                    db.tasks[at].dueDate = day.addDays(30).toUTC();
+                else if (one.startsWith(QLatin1String("replace")))
+                    db.tasks.replace(at, task(40, std::nullopt));
+                else
+                    db.tasks.append(task(41, std::nullopt));
+            }
+        });
+
+        // Done tasks after the open ones, each part in screen order.
+        RecordList<TaskItem> expected;
+        for (const bool done : {false, true})
+            for (const TaskItem& t : TaskRules::inScreenOrder(store.db().tasks))
+                if ((t.status == TaskStatus::done) == done)
+                    expected.append(t);
+        QCOMPARE(model.rowCount(), int(expected.size()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QCOMPARE(model.record(row).id, expected.at(row).id);
+            QCOMPARE(model.record(row), expected.at(row));
+            QCOMPARE(model.keyAt(row).status, expected.at(row).status);
+        }
+        QCOMPARE(resets.size(), 0);
+        if (moves < 0)
+            return;
+        QCOMPARE(removed.size(), moves);
+        QCOMPARE(inserted.size(), moves);
+        for (const QList<QVariant>& told : std::as_const(removed) + std::as_const(inserted))
+            QCOMPARE(told.at(1).toInt(), told.at(2).toInt());
+        QCOMPARE(changed.size(), changes);
     }
 
     // The grouped list in screen order: "Show done" adds the done tasks as one run of rows after

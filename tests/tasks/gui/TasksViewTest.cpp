@@ -30,6 +30,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -401,6 +402,50 @@ private Q_SLOTS:
         QCOMPARE(
             view.board()->column(TaskStatus::todo)->proxy()->index(0, 0).data(TaskListModel::ProjectLineRole),
             QVariant(QStringLiteral("Shop")));
+    }
+
+    // Out of sight (another screen chosen over it), the screen waits: a task ticked elsewhere
+    // moves no card and no row until the screen is shown again, and then it shows the tick.
+    void outOfSightTheScreenCatchesUpWhenShown_data() {
+        QTest::addColumn<TaskLayout>("layout");
+        QTest::newRow("board") << TaskLayout::board;
+        QTest::newRow("list") << TaskLayout::list;
+    }
+    void outOfSightTheScreenCatchesUpWhenShown() {
+        QFETCH(TaskLayout, layout);
+        Store store{m_dir->options()};
+        store.update([&](Database& db) {
+            db.tasks = {task(QStringLiteral("Sketch")), task(QStringLiteral("Print")),
+                        task(QStringLiteral("Filed"), std::nullopt, TaskStatus::done)};
+        });
+        QStackedWidget stack;
+        auto* view = new TasksView(store);
+        view->setLayout(layout);
+        auto* other = new QWidget;
+        stack.addWidget(view);
+        stack.addWidget(other);
+        stack.resize(1180, 600);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        const auto shown = [&] {
+            if (layout == TaskLayout::list)
+                return QString::number(view->list()->model()->rowCount());
+            return view->board()->column(TaskStatus::todo)->countLabel()->text() + QLatin1Char('/') +
+                   view->board()->column(TaskStatus::done)->countLabel()->text();
+        };
+        const QString before = layout == TaskLayout::board ? QStringLiteral("2/1") : QStringLiteral("2");
+        QCOMPARE(shown(), before);
+
+        stack.setCurrentWidget(other);
+        TaskActions::toggleDone(store, store.db().tasks[0].id);
+        QApplication::processEvents();
+        QCOMPARE(shown(), before);
+
+        stack.setCurrentWidget(view);
+        QCOMPARE(shown(), layout == TaskLayout::board ? QStringLiteral("1/2") : QStringLiteral("1"));
+        // Shown, it follows at once.
+        TaskActions::toggleDone(store, store.db().tasks[1].id);
+        QCOMPARE(shown(), layout == TaskLayout::board ? QStringLiteral("0/3") : QStringLiteral("0"));
     }
 
     // Cards are drawn on a frame made once for their size and colours; a theme switched while the
