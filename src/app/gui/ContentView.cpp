@@ -10,13 +10,13 @@
 
 #include "store/core/Store.h"
 #include "ui/gui/ShowInFolder.h"
+#include "ui/gui/Ui.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -167,14 +167,7 @@ void ContentView::showError() {
         box->setIcon(saved ? QMessageBox::Information : QMessageBox::Warning);
         box->setWindowTitle(saved ? QStringLiteral("Saved") : QStringLiteral("Something went wrong"));
         box->setText(*error);
-        // Wide enough for its longest word (a path, say), which wrapping would otherwise break.
-        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            int widest = 0;
-            for (const QString& word : error->split(u' ', Qt::SkipEmptyParts))
-                widest = qMax(widest, label->fontMetrics().horizontalAdvance(word));
-            const QRect screen = box->screen() ? box->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-            label->setMinimumWidth(qMin(widest + 2, screen.width() * 3 / 4));
-        }
+        Ui::keepWordsWhole(*box);
     };
     if (m_errorAlert) {
         tell(m_errorAlert);

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -38,6 +39,44 @@ void Ui::plainTexts(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
+}
+
+void Ui::keepWordsWhole(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics metrics = label->fontMetrics();
+    int widest = 0;
+    int longest = 0;
+    for (const QString& line : box.text().split(u'\n')) {
+        longest = qMax(longest, metrics.horizontalAdvance(line));
+        for (const QString& word : line.split(u' ', Qt::SkipEmptyParts))
+            widest = qMax(widest, metrics.horizontalAdvance(word));
+    }
+    // The alert wraps its text only past this width, its own limit; below it a minimum width set
+    // here would keep the text on one cut line.
+    const QRect screen = box.screen() ? box.screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    const int wrapsFrom = qMin(screen.width() / 2, 500);
+    if (longest <= wrapsFrom)
+        return;
+    label->setMinimumWidth(qMin(qMax(widest + 2, wrapsFrom), screen.width() * 3 / 4));
+}
+
+void Ui::tellThen(QWidget* window, const QString& message, const std::function<void()>& then) {
+    auto* box = new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::NoButton, window);
+    box->setTextFormat(Qt::PlainText);
+    plainTexts(*box);
+    keepWordsWhole(*box);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    // Closing is the only answer (OK, Escape, the title bar); an alert deleted with its window
+    // never finishes, so nothing follows it.
+    QObject::connect(box, &QDialog::finished, box, [then] {
+        if (then)
+            then();
+    });
+    box->open();
 }
 
 void Ui::openURLString(QWidget* parent, Store& store, const QString& text) {

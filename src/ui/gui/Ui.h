@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
 class QLayout;
 class Store;
@@ -20,6 +22,15 @@ bool confirm(QWidget* parent, const QString& message, const QString& info, const
 // Every text of the alert, the informative one too, shown as plain text: names, paths and notes
 // in them are the user's, never markup. Call once its texts are set.
 void plainTexts(QMessageBox& box);
+
+// Makes the alert wide enough for the longest word of its text (a path, say), up to three
+// quarters of the screen, as wrapping would otherwise break it. Call once its text is set.
+void keepWordsWhole(QMessageBox& box);
+
+// An information alert with `message` and "OK", window-modal on `window` and opened without
+// waiting: `then` runs once the user has closed it, whichever way, and never when the alert goes
+// with its window first.
+void tellThen(QWidget* window, const QString& message, const std::function<void()>& then);
 
 // Opens a typed web address ("example.com/x" opens as https). Web and e-mail links open at
 // once; a link of any other kind (file:, ftp:, an application's own scheme) asks first. An
