@@ -105,6 +105,29 @@ Launcher systemLauncher() {
     };
 }
 
+namespace {
+Handoff mailerHandOn(const QString& program, const MailMessage& message, const Launcher& launcher,
+                     const Refused& onRefusal) {
+    const QStringList& attachments = message.attachments;
+    MailMessage handed = message;
+    if (handed.attachments.size() > 1)
+        handed.attachments = {handed.attachments.constFirst()};
+    if (!program.isEmpty() && launcher.start && launcher.start(program, xdgEmailArguments(handed), onRefusal))
+        return {true, {}, {}};
+    const QUrl url = mailtoUrl(message);
+    const bool opened = url.isValid() && launcher.open && launcher.open(url, onRefusal);
+    if (!opened)
+        return {false, nothingOpenedNotice(attachments), {}};
+    if (attachments.isEmpty())
+        return {true, {}, {}};
+    return {true,
+            QStringLiteral("Your e-mail program opened without the PDF, as a mail link can't carry files: "
+                           "attach it by hand.") +
+                whereAttachmentsAre(attachments),
+            {}};
+}
+} // namespace
+
 Handoff compose(const MailMessage& message, const Launcher& launcher, const Told& refused) {
     const QString program = launcher.find ? launcher.find(QStringLiteral("xdg-email")) : QString();
     const QStringList attachments = message.attachments;
@@ -116,23 +139,14 @@ Handoff compose(const MailMessage& message, const Launcher& launcher, const Told
         else
             refused(nothingOpenedNotice(attachments), false);
     };
-    // Several --attach reach some e-mail programs (Claws Mail) with none at all: one goes, and the
-    // user is told before the message opens which one and where the others are.
-    MailMessage handed = message;
-    if (handed.attachments.size() > 1)
-        handed.attachments = {handed.attachments.constFirst()};
-    if (!program.isEmpty() && launcher.start && launcher.start(program, xdgEmailArguments(handed), onRefusal))
-        return {true, attachments.size() > 1 ? oneFileNotice(attachments) : QString()};
-    const QUrl url = mailtoUrl(message);
-    const bool opened = url.isValid() && launcher.open && launcher.open(url, onRefusal);
-    if (!opened)
-        return {false, nothingOpenedNotice(attachments)};
-    if (attachments.isEmpty())
-        return {true, {}};
-    return {true,
-            QStringLiteral("Your e-mail program opened without the PDF, as a mail link can't carry files: "
-                           "attach it by hand.") +
-                whereAttachmentsAre(attachments)};
+    // Several --attach reach some e-mail programs (Claws Mail) with none at all, so one goes. The
+    // user is told which one and where the others are before the message opens, as the e-mail
+    // program's window would cover the notice.
+    if (!program.isEmpty() && launcher.start && attachments.size() > 1)
+        return {false, oneFileNotice(attachments), [program, message, launcher, onRefusal] {
+                    return mailerHandOn(program, message, launcher, onRefusal);
+                }};
+    return mailerHandOn(program, message, launcher, onRefusal);
 }
 
 } // namespace Mailer

@@ -64,13 +64,18 @@ using Told = std::function<void(const QString& notice, bool programRan)>;
 struct Handoff {
     bool opened = false; // the e-mail program or a mailto link opened
     QString notice;      // empty when the message went whole; else what the user must be told
+    // Set when nothing has started yet because the user must read `notice` first: this then hands
+    // the message on as compose() would have and says what became of it. Run it once.
+    std::function<Handoff()> start;
 };
 
 // xdg-email with the first attachment when it is there and starts (several files handed on at
-// once reach some e-mail programs with none; the notice says where the others are, to attach by
-// hand), else the mailto URL, which can't carry the attachments: the notice then says where they
-// are. When xdg-email or the link's program started but then gives up, `refused` is told later
-// what happened: none could be opened, or the e-mail program ended without sending.
+// once reach some e-mail programs with none), else the mailto URL, which can't carry the
+// attachments: the notice then says where they are. With several files and xdg-email found,
+// nothing starts here: the hand-off comes back with `start` and the notice of which file goes and
+// where the others are, to attach by hand, for the user to read before the message opens over it.
+// When xdg-email or the link's program started but then gives up, `refused` is told later what
+// happened: none could be opened, or the e-mail program ended without sending.
 Handoff compose(const MailMessage& message, const Launcher& launcher = systemLauncher(),
                 const Told& refused = {});
 

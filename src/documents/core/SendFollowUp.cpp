@@ -1,5 +1,6 @@
 #include "documents/core/SendFollowUp.h"
 
+#include "documents/core/InvoiceExporter.h"
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
 
@@ -7,6 +8,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
+
+#include <memory>
 
 namespace SendFollowUp {
 
@@ -90,21 +93,43 @@ void reminderOpened(QSettings& settings, const QUuid& invoiceId) {
     add(settings, remindedKey, invoiceId);
 }
 
-std::function<void(const QString& notice, bool programRan)>
-whenRefused(Store& store, const QSettings& settings, const QUuid& documentId, bool reminder, bool registers) {
+Sending send(Store& store, QSettings& settings, const QUuid& documentId, bool reminder, bool registers,
+             const std::function<std::optional<Mailer::Handoff>(const Mailer::Told& refused)>& hand) {
     const QString& key = reminder ? remindedKey : sentKey;
-    const bool leaves = registers && !read(settings, key).contains(documentId);
-    // The refusal comes from the event loop, long after the caller's settings object may be
-    // gone, so the same file is opened again; a store gone by then has nobody to tell.
-    return [live = QPointer<Store>(&store), file = settings.fileName(), format = settings.format(), key,
-            documentId, leaves](const QString& notice, bool programRan) {
-        if (leaves && !programRan) {
+    // Whether this hand-off put the document on its list, known once it opened.
+    const auto putOn = std::make_shared<bool>(false);
+    const QPointer<Store> live(&store);
+    const QString file = settings.fileName();
+    const QSettings::Format format = settings.format();
+    // The refusal comes from the event loop, long after the caller's settings object may be gone,
+    // so the same file is opened again; a store gone by then has nobody to tell.
+    const Mailer::Told refused = [live, file, format, key, documentId, putOn](const QString& notice,
+                                                                              bool programRan) {
+        if (*putOn && !programRan) {
             QSettings again(file, format);
             remove(again, key, documentId);
         }
         if (live)
             live->setLastError(notice);
     };
+    const auto remember = [registers, key, documentId, putOn](QSettings& on) {
+        if (!registers)
+            return;
+        *putOn = !read(on, key).contains(documentId);
+        add(on, key, documentId);
+    };
+    const std::optional<Mailer::Handoff> handoff = hand(refused);
+    if (handoff && handoff->start)
+        return {true, handoff->notice, [live, start = handoff->start, remember, file, format] {
+                    if (!live || !InvoiceExporter::reportHandoff(*live, start()))
+                        return;
+                    QSettings again(file, format);
+                    remember(again);
+                }};
+    if (!InvoiceExporter::reportHandoff(store, handoff))
+        return {};
+    remember(settings);
+    return {true, {}, {}};
 }
 
 std::optional<QString> number(const QUuid& documentId, const Store& store) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/core/Mailer.h"
+
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -45,12 +47,26 @@ void setReminders(QSettings& settings, const QList<QUuid>& ids);
 void opened(QSettings& settings, const QUuid& documentId);
 void reminderOpened(QSettings& settings, const QUuid& invoiceId);
 
-// For an e-mail hand-off about to be made: what to call when the e-mail program refuses it later.
-// The store's alert shows `notice`. When no e-mail program ran, the document leaves the list (the
-// reminder list when `reminder`) that this hand-off puts it on when `registers`; one that was
-// waiting already stays. One that ran can't be told from one that sent it, so the question stays.
-std::function<void(const QString& notice, bool programRan)>
-whenRefused(Store& store, const QSettings& settings, const QUuid& documentId, bool reminder, bool registers);
+// A document's e-mail on its way: opened (or to open once the user has read `noticeFirst`).
+struct Sending {
+    bool opened = false; // the e-mail program or a mail link opened, or opens when `start` runs
+    QString noticeFirst; // with `start`: what the user reads before the e-mail program opens
+    // Set when the hand-off waits for the notice to be read: hands the message on and does all that
+    // follows it; nothing once the store is gone. Run it once.
+    std::function<void()> start;
+};
+
+// Hands one document's e-mail on through `hand`, which is told what to call when the e-mail
+// program later gives up on the message, and does what follows, counted from when the e-mail
+// program really starts: what became of it goes to the store's alert
+// (InvoiceExporter::reportHandoff), and once an e-mail program or a mail link opened, the document
+// goes on its list (the reminder list when `reminder`) when `registers`. A later refusal shows its
+// notice in the store's alert; when no e-mail program ran, the document leaves the list this
+// hand-off put it on (one that was waiting already stays). One that ran can't be told from one that
+// sent it, so the question stays. `settings` is only used within the call: later steps open the
+// same file again.
+Sending send(Store& store, QSettings& settings, const QUuid& documentId, bool reminder, bool registers,
+             const std::function<std::optional<Mailer::Handoff>(const Mailer::Told& refused)>& hand);
 
 // The number to ask about: an invoice's while it is unsent and not void, else (only when no
 // invoice has the id) a quote's while it is unsent; nothing when no question is needed.

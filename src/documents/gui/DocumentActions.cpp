@@ -32,8 +32,29 @@ Desktop desktop(QWidget* parent, Store& store) {
                 showSavedInFolder(*live, path);
         },
         [live](const QUrl& url) { return live && Opener::open(*live, url); },
+        [owner](const QString& notice, const std::function<void()>& then) {
+            Ui::tellThen(owner ? owner->window() : nullptr, notice, then);
+        },
     };
 }
+
+void tellFirst(const Desktop& desktop, Store& store, const QString& notice,
+               const std::function<void()>& then) {
+    if (desktop.tellFirst) {
+        desktop.tellFirst(notice, then);
+        return;
+    }
+    store.setLastError(notice);
+    then();
+}
+
+namespace {
+bool documentActionsGoOn(Store& store, const SendFollowUp::Sending& sending, const Desktop& desktop) {
+    if (sending.start)
+        tellFirst(desktop, store, sending.noticeFirst, sending.start);
+    return sending.opened;
+}
+} // namespace
 
 bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desktop& desktop,
            const InvoiceExporter::ReportPdf& report) {
@@ -43,13 +64,11 @@ bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desk
     const Invoice invoice = *found;
     if (!SendCheck::goAhead(SendCheck::problems(invoice, store), invoice.number, desktop.confirm))
         return false;
-    const auto refused = SendFollowUp::whenRefused(store, settings, invoice.id, false, !invoice.sentAt);
-    if (!InvoiceExporter::reportHandoff(
-            store, InvoiceExporter::email(invoice, store, false, report, desktop.mailer, refused)))
-        return false;
-    if (!invoice.sentAt)
-        SendFollowUp::opened(settings, invoice.id);
-    return true;
+    const auto sending = SendFollowUp::send(
+        store, settings, invoice.id, false, !invoice.sentAt, [&](const Mailer::Told& refused) {
+            return InvoiceExporter::email(invoice, store, false, report, desktop.mailer, refused);
+        });
+    return documentActionsGoOn(store, sending, desktop);
 }
 
 bool sendReminder(Store& store, const QUuid& invoiceId, QSettings& settings, const Desktop& desktop) {
@@ -57,12 +76,11 @@ bool sendReminder(Store& store, const QUuid& invoiceId, QSettings& settings, con
     if (!found)
         return false;
     const Invoice invoice = *found;
-    const auto refused = SendFollowUp::whenRefused(store, settings, invoice.id, true, true);
-    if (!InvoiceExporter::reportHandoff(
-            store, InvoiceExporter::email(invoice, store, true, {}, desktop.mailer, refused)))
-        return false;
-    SendFollowUp::reminderOpened(settings, invoice.id);
-    return true;
+    const auto sending =
+        SendFollowUp::send(store, settings, invoice.id, true, true, [&](const Mailer::Told& refused) {
+            return InvoiceExporter::email(invoice, store, true, {}, desktop.mailer, refused);
+        });
+    return documentActionsGoOn(store, sending, desktop);
 }
 
 bool savePDF(Store& store, const QUuid& invoiceId, QSettings& settings, const Desktop& desktop) {

@@ -28,14 +28,24 @@ struct Desktop {
     std::function<QString(const QString& proposed)> choosePath; // the save dialog; empty: cancelled
     std::function<void(const QString& path)> reveal;            // the file manager, file selected
     std::function<bool(const QUrl& url)> open;                  // the default PDF application
+    // What the user reads before the e-mail program opens; `then` runs once it is closed. Without
+    // it the e-mail opens at once and the notice goes to Store::lastError.
+    std::function<void(const QString& notice, const std::function<void()>& then)> tellFirst;
 };
-// The real dialogs, alerts and programs, parented to `parent`; a program that won't open is told
-// in `store`'s lastError.
+// The real dialogs, alerts and programs, parented to `parent` (the notice before an e-mail to its
+// window, so the hand-off outlives the screen that asked); a program that won't open is told in
+// `store`'s lastError.
 Desktop desktop(QWidget* parent, Store& store);
 
+// Shows `notice` through desktop.tellFirst, then runs `then` once it is closed; without one, tells
+// it in `store`'s lastError and runs `then` at once.
+void tellFirst(const Desktop& desktop, Store& store, const QString& notice,
+               const std::function<void()>& then);
+
 // "Email": the pre-send check, then the e-mail with the invoice PDF (and the project report
-// when `report` is given). Remembers an unsent invoice for the did-you-send question. True when
-// the e-mail program was handed the message.
+// when `report` is given). Remembers an unsent invoice for the did-you-send question once the
+// e-mail program has it. True when the e-mail program was handed the message, or will be once the
+// user has closed the notice that comes first (SendFollowUp::send).
 bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desktop& desktop,
            const InvoiceExporter::ReportPdf& report = {});
 // "Send reminder": the reminder e-mail without the check; remembers it for the question.

@@ -242,11 +242,12 @@ void QuoteDetailView::email(const Mailer::Launcher& launcher) {
     if (!SendCheck::goAhead(problems, quote.number, confirm))
         return;
     QSettings settings;
-    const auto refused = SendFollowUp::whenRefused(m_store, settings, quote.id, false, !quote.sentAt);
-    if (!InvoiceExporter::reportHandoff(m_store, QuoteExporter::email(quote, m_store, launcher, refused)))
-        return;
-    if (!quote.sentAt)
-        SendFollowUp::opened(settings, quote.id);
+    const auto sending = SendFollowUp::send(
+        m_store, settings, quote.id, false, !quote.sentAt,
+        [&](const Mailer::Told& refused) { return QuoteExporter::email(quote, m_store, launcher, refused); });
+    // On the window, so the hand-off still follows once this page is gone.
+    if (sending.start)
+        Ui::tellThen(window(), sending.noticeFirst, sending.start);
 }
 
 void QuoteDetailView::makeInvoice() {

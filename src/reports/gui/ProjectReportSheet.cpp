@@ -277,18 +277,27 @@ bool ProjectReportSheet::email() {
         return false;
     }
     const MailMessage mail = ProjectReport::message(*project, m_store.db(), *file);
-    // A mail link can't carry the PDF, or nothing opened at all: say so, and where the PDF is.
     QPointer<Store> live(&m_store);
     const Mailer::Handoff handoff =
         Mailer::compose(mail, m_desktop.mailer, [live](const QString& notice, bool) {
             if (live)
                 live->setLastError(notice);
         });
-    if (!handoff.notice.isEmpty()) {
-        m_store.setLastError(handoff.notice);
-        return handoff.opened;
-    }
-    if (mail.to.isEmpty())
-        m_store.setLastError(ProjectReport::noRecipientMessage());
+    // A mail link can't carry the PDF, or nothing opened at all: say so, and where the PDF is.
+    const auto told = [live, noRecipient = mail.to.isEmpty()](const Mailer::Handoff& handed) {
+        if (!live)
+            return false;
+        if (!handed.notice.isEmpty()) {
+            live->setLastError(handed.notice);
+            return handed.opened;
+        }
+        if (noRecipient)
+            live->setLastError(ProjectReport::noRecipientMessage());
+        return true;
+    };
+    if (!handoff.start)
+        return told(handoff);
+    DocumentActions::tellFirst(m_desktop, m_store, handoff.notice,
+                               [told, start = handoff.start] { told(start()); });
     return true;
 }

@@ -90,6 +90,22 @@ void Ui::wholeTexts(QMessageBox& box) {
     plainTexts(box);
 }
 
+void Ui::tellThen(QWidget* window, const QString& message, const std::function<void()>& then) {
+    auto* box = new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::NoButton, window);
+    box->setTextFormat(Qt::PlainText);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    wholeTexts(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    // Closing is the only answer (OK, Escape, the title bar); an alert deleted with its window
+    // never finishes, so nothing follows it.
+    QObject::connect(box, &QDialog::finished, box, [then] {
+        if (then)
+            then();
+    });
+    box->open();
+}
+
 void Ui::openURLString(QWidget* parent, Store& store, const QString& text) {
     const std::optional<QUrl> url = UrlText::address(text);
     if (!url)

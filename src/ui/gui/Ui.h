@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
 class QFontMetrics;
 class QLayout;
@@ -29,6 +31,11 @@ void wholeTexts(QMessageBox& box);
 // `text` with a zero-width space wherever it would otherwise run wider than `width` in `metrics`
 // with nowhere to break; the rest as it is.
 QString breakableText(const QString& text, const QFontMetrics& metrics, int width);
+
+// An information alert with `message` and "OK", window-modal on `window` and opened without
+// waiting: `then` runs once the user has closed it, whichever way, and never when the alert goes
+// with its window first.
+void tellThen(QWidget* window, const QString& message, const std::function<void()>& then);
 
 // Opens a typed web address ("example.com/x" opens as https). Web and e-mail links open at
 // once; a link of any other kind (file:, ftp:, an application's own scheme) asks first. An

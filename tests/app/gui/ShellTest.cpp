@@ -395,6 +395,18 @@ private Q_SLOTS:
         QCOMPARE(m_window->content()->errorAlert()->text(), QStringLiteral("Couldn't add the file: gone"));
         m_window->content()->errorAlert()->reject(); // closed some other way: cleared all the same
         QVERIFY(!m_store->lastError());
+
+        // A long text of short words wraps rather than running off the alert on one line.
+        m_store->setLastError(
+            QStringLiteral("No e-mail program could be opened. They're saved as:\n/run/a/Invoice INV-7 "
+                           "\u2013 Acme.pdf\n/run/a/Project report \u2013 Website.pdf"));
+        QTRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert()->isVisible());
+        auto* label =
+            m_window->content()->errorAlert()->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(QStringLiteral("/run/a/Project")));
+        m_window->content()->errorAlert()->reject();
     }
 
     // A save that worked but whose folder couldn't be shown is told as news, not as a failure, with

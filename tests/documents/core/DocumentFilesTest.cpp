@@ -287,7 +287,7 @@ private Q_SLOTS:
                  QStringLiteral("Invoice INV-0042 from Studio Nine"));
 
         // With the project report: the sentence before "Many thanks", and the report to attach by
-        // hand, as xdg-email carries one file whole.
+        // hand, as xdg-email carries one file whole. The user reads which before anything starts.
         sent = {};
         QTemporaryDir reports;
         const QString report = reports.filePath(QStringLiteral("Project report – Website.pdf"));
@@ -298,10 +298,8 @@ private Q_SLOTS:
                 return project.name == u"Website" ? std::optional(report) : std::nullopt;
             },
             recording(sent));
-        QVERIFY(handoff && handoff->opened);
-        QCOMPARE(sent.arguments.count(QStringLiteral("--attach")), 1);
-        QCOMPARE(sent.arguments[sent.arguments.indexOf(QStringLiteral("--attach")) + 1], pdf);
-        QVERIFY(!sent.arguments.contains(report));
+        QVERIFY(handoff && handoff->start && !handoff->opened);
+        QVERIFY(sent.program.isEmpty());
         QCOMPARE(
             handoff->notice,
             QStringLiteral("Your e-mail program can take only one file from here, so the message opens with "
@@ -310,6 +308,11 @@ private Q_SLOTS:
                 QStringLiteral("\u201D attached: attach the other file by hand before sending. It's saved "
                                "as:\n") +
                 report);
+        const Mailer::Handoff started = handoff->start();
+        QVERIFY(started.opened && started.notice.isEmpty());
+        QCOMPARE(sent.arguments.count(QStringLiteral("--attach")), 1);
+        QCOMPARE(sent.arguments[sent.arguments.indexOf(QStringLiteral("--attach")) + 1], pdf);
+        QVERIFY(!sent.arguments.contains(report));
         const QString body = sent.arguments[sent.arguments.indexOf(QStringLiteral("--body")) + 1];
         QVERIFY(body.contains(InvoiceExporter::reportSentence() + QStringLiteral("\n\nMany thanks")));
     }

@@ -66,32 +66,31 @@ private Q_SLOTS:
                  QString());
     }
 
+    // With xdg-email found, two files wait for the one-file notice to be read: nothing starts
+    // until then. The mail link, which carries no file, goes at once.
     void fallsBackToMailto_data() {
         QTest::addColumn<bool>("found");
         QTest::addColumn<bool>("starts");
         QTest::addColumn<bool>("linkOpens");
+        QTest::addColumn<bool>("waits");
         QTest::addColumn<bool>("mailto");
         QTest::addColumn<bool>("opened");
         QTest::addColumn<QString>("notice");
         const QString byHand =
             QStringLiteral("Your e-mail program opened without the PDF, as a mail link can't carry "
                            "files: attach it by hand. They're saved as:\n/run/a.pdf\n/run/b.pdf");
-        QTest::newRow("xdg-email")
-            << true << true << true << false << true
-            << QStringLiteral(
-                   "Your e-mail program can take only one file from here, so the message opens with "
-                   "\u201Ca.pdf\u201D attached: attach the other file by hand before sending. It's "
-                   "saved as:\n/run/b.pdf");
-        QTest::newRow("not installed") << false << true << true << true << true << byHand;
-        QTest::newRow("won't start") << true << false << true << true << true << byHand;
+        QTest::newRow("xdg-email") << true << true << true << true << false << true << QString();
+        QTest::newRow("not installed") << false << true << true << false << true << true << byHand;
+        QTest::newRow("won't start") << true << false << true << true << true << true << byHand;
         QTest::newRow("nothing opens")
-            << false << true << false << true << false
+            << false << true << false << false << true << false
             << "No e-mail program could be opened. They're saved as:\n/run/a.pdf\n/run/b.pdf";
     }
     void fallsBackToMailto() {
         QFETCH(bool, found);
         QFETCH(bool, starts);
         QFETCH(bool, linkOpens);
+        QFETCH(bool, waits);
         QFETCH(bool, mailto);
         QFETCH(bool, opened);
         QFETCH(QString, notice);
@@ -107,12 +106,25 @@ private Q_SLOTS:
                 link = url;
                 return linkOpens;
             }};
-        const Mailer::Handoff handoff =
+        Mailer::Handoff handoff =
             Mailer::compose({{QStringLiteral(" jane@acme.test ")},
                              QStringLiteral("S"),
                              QStringLiteral("B"),
                              {QStringLiteral("/run/a.pdf"), QStringLiteral("/run/b.pdf")}},
                             launcher);
+        QCOMPARE(bool(handoff.start), waits);
+        if (waits) {
+            QCOMPARE(started, 0);
+            QVERIFY(!link.isValid());
+            QVERIFY(!handoff.opened);
+            QCOMPARE(handoff.notice,
+                     QStringLiteral(
+                         "Your e-mail program can take only one file from here, so the message opens with "
+                         "\u201Ca.pdf\u201D attached: attach the other file by hand before sending. It's "
+                         "saved as:\n/run/b.pdf"));
+            handoff = handoff.start();
+            QVERIFY(!handoff.start);
+        }
         QCOMPARE(started, found ? 1 : 0);
         QCOMPARE(link.isValid(), mailto);
         if (mailto)
@@ -122,7 +134,8 @@ private Q_SLOTS:
     }
 
     // xdg-email is handed one file: several reach some e-mail programs with none. The user is told
-    // at once which one went and where the others are; one file alone needs no word.
+    // which one goes and where the others are before anything starts; one file alone goes at once
+    // with no word.
     void xdgEmailTakesOneFile_data() {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("notice");
@@ -137,20 +150,28 @@ private Q_SLOTS:
     void xdgEmailTakesOneFile() {
         QFETCH(QStringList, files);
         QFETCH(QString, notice);
-        QStringList given;
+        QList<QStringList> given;
         const Mailer::Launcher launcher{
             [](const QString& program) { return QStringLiteral("/usr/bin/") + program; },
             [&](const QString&, const QStringList& arguments, const Mailer::Refused&) {
-                given = arguments;
+                given << arguments;
                 return true;
             },
             {}};
-        const Mailer::Handoff handoff = Mailer::compose(
+        Mailer::Handoff handoff = Mailer::compose(
             {{QStringLiteral("jane@acme.test")}, QStringLiteral("S"), QStringLiteral("B"), files}, launcher);
-        QCOMPARE(given.count(QStringLiteral("--attach")), 1);
-        QCOMPARE(given.value(given.indexOf(QStringLiteral("--attach")) + 1), files.first());
-        QVERIFY(handoff.opened);
         QCOMPARE(handoff.notice, notice);
+        QCOMPARE(bool(handoff.start), !notice.isEmpty());
+        QCOMPARE(handoff.opened, notice.isEmpty());
+        if (handoff.start) {
+            QVERIFY(given.isEmpty());
+            handoff = handoff.start();
+            QVERIFY(handoff.notice.isEmpty());
+        }
+        QVERIFY(handoff.opened);
+        QCOMPARE(given.size(), 1);
+        QCOMPARE(given[0].count(QStringLiteral("--attach")), 1);
+        QCOMPARE(given[0].value(given[0].indexOf(QStringLiteral("--attach")) + 1), files.first());
     }
 
     // A hand-off that gives up later is told by how xdg-email ended: 4, "the action failed", is

@@ -293,12 +293,14 @@ private Q_SLOTS:
             db.quotes = {quote};
         });
         const QUuid id = document == u"quote" ? quote.id : invoice.id;
-        // As the e-mail flow does: the refusal is prepared, then the hand-off is remembered.
-        const auto refused = SendFollowUp::whenRefused(store, settings(), id, reminder, true);
-        if (reminder)
-            SendFollowUp::reminderOpened(settings(), id);
-        else
-            SendFollowUp::opened(settings(), id);
+        // The e-mail flow: the hand-off opens and is remembered, and can still be refused later.
+        Mailer::Told refused;
+        QVERIFY(SendFollowUp::send(store, settings(), id, reminder, true, [&](const Mailer::Told& told) {
+                    refused = told;
+                    return std::optional(Mailer::Handoff{true, {}, {}});
+                }).opened);
+        QCOMPARE(reminder ? SendFollowUp::reminders(settings()) : SendFollowUp::waiting(settings()),
+                 QList<QUuid>{id});
 
         class RefusedWhileAsking : public FollowUpQuestions {
         public:

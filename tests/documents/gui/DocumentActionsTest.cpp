@@ -1,16 +1,23 @@
 #include "RuntimeDir.h"
+#include "Shots.h"
 #include "TestSupport.h"
 
 #include "documents/core/SendFollowUp.h"
 #include "documents/gui/DocumentActions.h"
 #include "store/core/Store.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <memory>
 
 namespace DocumentActionsTestFile {
 
@@ -27,6 +34,7 @@ struct Fixture {
     QStringList asked;
     QStringList started;
     QList<QUrl> opened;
+    Mailer::Refused refuse; // what the last e-mail program started would call by giving up
     QStringList revealed;
     bool answer = true;
     QString savePath;
@@ -53,27 +61,30 @@ struct Fixture {
     }
 
     DocumentActions::Desktop desktop() {
-        return {[this](const QString& message, const QString& info, const QString&) {
-                    asked << message + u'|' + info;
-                    return answer;
-                },
-                {[this](const QString& program) {
-                     return composer ? QStringLiteral("/usr/bin/") + program : QString();
-                 },
-                 [this](const QString& program, const QStringList& arguments, const Mailer::Refused&) {
-                     started << program + u' ' + arguments.join(u' ');
-                     return true;
-                 },
-                 [this](const QUrl& url, const Mailer::Refused&) {
-                     opened << url;
-                     return linkOpens;
-                 }},
-                [this](const QString&) { return savePath; },
-                [this](const QString& path) { revealed << path; },
-                [this](const QUrl& url) {
-                    opened << url;
-                    return true;
-                }};
+        return {
+            [this](const QString& message, const QString& info, const QString&) {
+                asked << message + u'|' + info;
+                return answer;
+            },
+            {[this](const QString& program) {
+                 return composer ? QStringLiteral("/usr/bin/") + program : QString();
+             },
+             [this](const QString& program, const QStringList& arguments, const Mailer::Refused& refused) {
+                 started << program + u' ' + arguments.join(u' ');
+                 refuse = refused;
+                 return true;
+             },
+             [this](const QUrl& url, const Mailer::Refused&) {
+                 opened << url;
+                 return linkOpens;
+             }},
+            [this](const QString&) { return savePath; },
+            [this](const QString& path) { revealed << path; },
+            [this](const QUrl& url) {
+                opened << url;
+                return true;
+            },
+            {}}; // the notice before several files: the tests of it take the real alert
     }
     void blockTemporaryFolder() { writeFile(runtime.folder(), "in the way"); }
 };
@@ -151,6 +162,108 @@ private Q_SLOTS:
         QCOMPARE(f.store.lastError(), std::optional(opening + pdf));
         QVERIFY(QFileInfo(pdf).size() > 0);
         QCOMPARE(SendFollowUp::waiting(f.settings), linkOpens ? QList<QUuid>{f.id} : QList<QUuid>{});
+    }
+
+    // The invoice with its project report: xdg-email takes one file, so the user reads which in
+    // the real alert, window-modal on the invoice's window, before anything starts. Only once it is
+    // closed does xdg-email start, with one --attach, and is the invoice remembered for the
+    // question, and a refusal then takes it off again. The page going meanwhile changes nothing, as
+    // the alert is the window's; the window going takes the alert and the hand-off with it. One
+    // file goes at once, with no alert.
+    void severalFilesWaitForTheNotice_data() {
+        QTest::addColumn<bool>("withReport");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("one file") << false << "";
+        QTest::newRow("two files") << true << "";
+        QTest::newRow("two files, the page gone") << true << "page gone";
+        QTest::newRow("two files, the window gone") << true << "window gone";
+    }
+    void severalFilesWaitForTheNotice() {
+        QFETCH(bool, withReport);
+        QFETCH(QString, meanwhile);
+        Fixture f;
+        const Project website = Project::create(QStringLiteral("Website"));
+        f.store.update([&](Database& db) {
+            db.projects = {website};
+            db.invoices.editById(f.id)->projectId = website.id;
+        });
+        QTemporaryDir reports;
+        const QString report = reports.filePath(QStringLiteral("Project report \u2013 Website.pdf"));
+        writeFile(report, "%PDF report");
+        const InvoiceExporter::ReportPdf reportPdf = [&](const Project&) { return std::optional(report); };
+        const QString pdf = f.runtime.folder() + QStringLiteral("/Invoice INV-0042 \u2013 Acme.pdf");
+
+        auto window = std::make_unique<QWidget>();
+        QPointer<QWidget> page = new QWidget(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        DocumentActions::Desktop desktop = DocumentActions::desktop(page, f.store);
+        desktop.mailer = f.desktop().mailer;
+        QVERIFY(DocumentActions::email(f.store, f.id, f.settings, desktop,
+                                       withReport ? reportPdf : InvoiceExporter::ReportPdf()));
+        const auto alerts = [] {
+            QList<QMessageBox*> out;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                    out << box;
+            return out;
+        };
+        if (!withReport) {
+            QCOMPARE(f.started.size(), 1);
+            QVERIFY(alerts().isEmpty());
+            QVERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(SendFollowUp::waiting(f.settings), QList<QUuid>{f.id});
+            return;
+        }
+        QPointer<QMessageBox> alert;
+        QTRY_VERIFY((alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
+        QCOMPARE(alerts(), QList<QMessageBox*>{alert.data()});
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        QCOMPARE(alert->parentWidget(), window.get());
+        QCOMPARE(
+            alert->text(),
+            QStringLiteral("Your e-mail program can take only one file from here, so the message opens "
+                           "with \u201CInvoice INV-0042 \u2013 Acme.pdf\u201D attached: attach the other "
+                           "file by hand before sending. It's saved as:\n") +
+                report);
+        QVERIFY(f.started.isEmpty());
+        QVERIFY(SendFollowUp::waiting(f.settings).isEmpty());
+
+        Shots::take(alert, QStringLiteral("one-file-notice"));
+        // Shown whole: wrapped at its words, the longest (a path) on a line of its own.
+        const auto* label = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(report.split(u' ').first()));
+        if (meanwhile == u"window gone") {
+            window.reset();
+            QVERIFY(!alert);
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(f.started.isEmpty());
+            QVERIFY(SendFollowUp::waiting(f.settings).isEmpty());
+            return;
+        }
+        if (meanwhile == u"page gone") {
+            delete page;
+            QVERIFY(alert);
+        }
+        QTest::mouseClick(alert->buttons().value(0), Qt::LeftButton);
+        QTRY_COMPARE(f.started.size(), 1);
+        QCOMPARE(f.started[0].count(QStringLiteral(" --attach ")), 1);
+        QVERIFY(f.started[0].contains(QStringLiteral(" --attach ") + pdf + u' '));
+        QVERIFY(!f.started[0].contains(report));
+        QTRY_VERIFY(!alert);
+        QCOMPARE(SendFollowUp::waiting(f.settings), QList<QUuid>{f.id});
+        QCOMPARE(f.store.lastError(), std::optional<QString>());
+
+        // The e-mail program gives up with none set up: the invoice this hand-off put on the list
+        // leaves it, and the user learns where both files are.
+        QVERIFY(f.refuse);
+        f.refuse(3);
+        QVERIFY(SendFollowUp::waiting(f.settings).isEmpty());
+        QCOMPARE(f.store.lastError(),
+                 std::optional(QStringLiteral("No e-mail program could be opened. They're saved as:\n") +
+                               pdf + u'\n' + report));
     }
 
     // A stored address with spaces around it still reaches the e-mail program.
