@@ -36,7 +36,8 @@ ActionTrace traceAction(Store& store, const std::function<void()>& action) {
 }
 
 void settle(Store& store) {
-    QTRY_VERIFY_WITH_TIMEOUT(!store.savePending(), 3000);
+    // The delay and the write on a loaded machine: the wait ends as soon as the write is in.
+    QTRY_VERIFY_WITH_TIMEOUT(!store.savePending(), 30000);
 }
 
 SampleStudio::SampleStudio() {

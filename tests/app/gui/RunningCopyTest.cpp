@@ -1,3 +1,4 @@
+#include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "app/core/DataFolderLock.h"
@@ -176,6 +177,8 @@ private Q_SLOTS:
             QTRY_VERIFY(window.isMinimized());
         }
         QSignalSpy asked(&copy, &RunningCopy::activationRequested);
+        // This window's own delayed save is written first: what changes from here is the launch's.
+        settle(store);
         const QStringList before = folderState(dir.path());
 
         Launch second(dir.path());

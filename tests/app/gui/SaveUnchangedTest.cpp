@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimeZone>
+#include <QTimer>
 
 namespace SaveUnchangedTestFile {
 
@@ -267,7 +268,9 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Shows `page` at a working size as the active window, settled; false when it never becomes active.
+// Shows `page` at a working size as the active window, settled and past the page's own clearing
+// of the focus it hands out on showing (a timer started on showing; one as long started after it
+// runs after it, however late the event loop gets to them); false when it never becomes active.
 bool showActive(QWidget* page) {
     page->resize(1200, 800);
     page->show();
@@ -275,7 +278,10 @@ bool showActive(QWidget* page) {
     if (!QTest::qWaitForWindowActive(page))
         return false;
     settle();
-    return true;
+    QObject context;
+    bool past = false;
+    QTimer::singleShot(100, &context, [&past] { past = true; });
+    return QTest::qWaitFor([&past] { return past; }, 30000);
 }
 
 // Types `text` into `field` a key at a time, as a user does, over what it holds; false when the
@@ -534,7 +540,6 @@ private Q_SLOTS:
         const double storedBefore = stored();
         std::unique_ptr<QWidget> page(filled.open(kind));
         QVERIFY(showActive(page.get()));
-        QTest::qWait(100); // past the page's own clearing of the focus it hands out on showing
         const QStringList amountsBefore = shownTexts(page.get());
         QList<NumberField*> titled;
         for (NumberField* field : page->findChildren<NumberField*>())

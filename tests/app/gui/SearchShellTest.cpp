@@ -230,8 +230,12 @@ private Q_SLOTS:
         QCOMPARE(nav.selection(), SidebarItem::clients);
         QTRY_COMPARE(nav.selection(), section);
         QVERIFY(nav.path().isEmpty());
-        QTest::qWait(NavModel::pushDelayMs + 100);
-        QCOMPARE(nav.path(), path);
+        if (path.isEmpty()) {
+            QTest::qWait(NavModel::pushDelayMs + 100); // past the delay: nothing is pushed
+            QCOMPARE(nav.path(), path);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(nav.path(), path, 30000);
+        }
     }
 
 private:

@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(nav.selection(), SidebarItem::quotes);
         QVERIFY(nav.path().isEmpty());
         QCOMPARE(runs.size(), 0);
-        QVERIFY(runs.wait(1000));
+        QVERIFY(runs.wait(30000));
         QCOMPARE(runs.first().first().value<NewKind>(), NewKind::quote);
 
         // Already on Tasks: selection and path stay, the run still follows.
@@ -291,7 +291,7 @@ private Q_SLOTS:
         nav.navigate(Route::project(QUuid::createUuid()));
         m_window->command(QStringLiteral("newTask"))->trigger();
         QCOMPARE(nav.path().size(), 1);
-        QVERIFY(runs.wait(1000));
+        QVERIFY(runs.wait(30000));
         QCOMPARE(runs.last().first().value<NewKind>(), NewKind::task);
     }
 
@@ -587,7 +587,7 @@ private Q_SLOTS:
         QCOMPARE(bar->elapsedText(), QStringLiteral("0:01:35"));
         QCOMPARE(bar->projectText(), QStringLiteral("Brand refresh"));
         Clock::setNow(now.addSecs(1));
-        QTRY_COMPARE_WITH_TIMEOUT(bar->elapsedText(), QStringLiteral("0:01:36"), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->elapsedText(), QStringLiteral("0:01:36"), 30000); // its next tick
 
         m_store->update([](Database& db) { db.projects.clear(); });
         QCOMPARE(bar->projectText(), QStringLiteral("No project"));

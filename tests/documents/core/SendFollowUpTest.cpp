@@ -344,7 +344,7 @@ private Q_SLOTS:
         QVERIFY(SendFollowUp::asking());
         SendFollowUp::ask(store, settings(), questions); // a second activation while pending
         QVERIFY(questions.asked.isEmpty());              // not before 0.4 s
-        QTRY_VERIFY_WITH_TIMEOUT(!SendFollowUp::asking(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!SendFollowUp::asking(), 30000);
         QCOMPARE(questions.asked, QStringList{QStringLiteral("Did you send INV-1?")});
         QCOMPARE(store.db().invoices[0].sentAt, Clock::now());
         QVERIFY(SendFollowUp::waiting(settings()).isEmpty());

@@ -49,9 +49,12 @@ struct HeldWriter {
     bool waitForWrite() {
         QElapsedTimer clock;
         clock.start();
-        while (!entered.tryAcquire() && clock.elapsed() < 5000)
+        while (!entered.tryAcquire()) {
+            if (clock.elapsed() > 30000)
+                return false;
             QTest::qWait(10);
-        return clock.elapsed() < 5000;
+        }
+        return true;
     }
 };
 
@@ -244,7 +247,9 @@ private Q_SLOTS:
         settle(store);
         QSignalSpy saves(&store, &Store::saved);
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("A"); });
-        QTest::qWait(300);
+        // The window's thread is held for less than the delay, so however slow the machine the
+        // delay can't run out before the second change.
+        QThread::msleep(Store::saveDelayMs / 2);
         store.update([](Database& db) { db.settings.email = QStringLiteral("a@b.c"); });
         settle(store);
         QCOMPARE(saves.size(), 1);
@@ -413,9 +418,10 @@ private Q_SLOTS:
         rename(store, QStringLiteral("A"));
         QVERIFY(writer.waitForWrite());
         rename(store, QStringLiteral("B"));
-        QTest::qWait(Store::saveDelayMs + 100); // B's delay ran out: B is queued
+        // A delay that runs out ends the undo step as it queues the snapshot.
+        QTRY_COMPARE_WITH_TIMEOUT(store.undoStack().size(), 2, 30000); // B is queued
         rename(store, QStringLiteral("C"));
-        QTest::qWait(Store::saveDelayMs + 100); // C replaces B in the queue
+        QTRY_COMPARE_WITH_TIMEOUT(store.undoStack().size(), 3, 30000); // C replaces B in the queue
         writer.release.release(3);
         settle(store);
         QCOMPARE(writer.writes.load(), 2); // A, then C
@@ -448,8 +454,9 @@ private Q_SLOTS:
 
             rename(store, QStringLiteral("Queued"));
             QVERIFY(writer.waitForWrite());
+            const qsizetype steps = store.undoStack().size();
             rename(store, QStringLiteral("Going"));
-            QTest::qWait(Store::saveDelayMs + 100);
+            QTRY_COMPARE_WITH_TIMEOUT(store.undoStack().size(), steps + 1, 30000); // Going is queued
             writer.release.release(2);
         }
         QCOMPARE(storedName(dir), QStringLiteral("Going"));

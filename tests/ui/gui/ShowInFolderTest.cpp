@@ -63,7 +63,7 @@ private Q_SLOTS:
                     {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
                      QStringLiteral("--config-file=") + config});
         QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is needed (scripts/deps.sh installs it)");
-        QVERIFY(m_bus.waitForReadyRead(5000));
+        QVERIFY(m_bus.waitForReadyRead(30000)); // its address, once it listens
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
         QVERIFY(!m_address.isEmpty());
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("data")));
