@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QUrl>
+#include <QWidget>
 
 namespace DocumentActions {
 
