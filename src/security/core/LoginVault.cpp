@@ -22,6 +22,16 @@ QString loginVaultIdText(const QUuid& id) {
 
 } // namespace
 
+struct LoginVault::Operation {
+    int number = 0;
+    std::function<void()> onEnd;
+    void end() {
+        if (const std::function<void()> ending = std::exchange(onEnd, nullptr))
+            ending();
+    }
+    ~Operation() { end(); }
+};
+
 LoginVault::LoginVault(QString serviceSuffix, QString labelPrefix, QString unnamed, Keyring* keyring)
     : m_serviceSuffix(std::move(serviceSuffix)), m_labelPrefix(std::move(labelPrefix)),
       m_unnamed(std::move(unnamed)), m_keyring(keyring), m_guard(std::make_unique<QObject>()),
@@ -59,7 +69,8 @@ QString LoginVault::idText(const QUuid& id) {
 
 bool LoginVault::OwnerState::isEmpty() const {
     return !known && !denied && !missing && !details && !reading && !relabelling && !relabelLater &&
-           !labelled && !name && !leftBehind && !removing && !stored && !before && refusals.isEmpty();
+           !labelled && !name && !leftBehind && !removing && !stored && !before && refusals.isEmpty() &&
+           calls.isEmpty();
 }
 
 LoginVault::OwnerState& LoginVault::state(const QUuid& owner) {
@@ -281,30 +292,33 @@ std::optional<Vault::Failure> LoginVault::setPassword(const QString& password, c
 void LoginVault::setPassword(const QString& password, const QUuid& credential, const QUuid& owner,
                              const QString& ownerName, const QList<Credential>& credentials, QObject* context,
                              FailureAnswer done) {
-    const int ticket = m_nextTicket++;
     // This save decides what the login holds: an earlier refusal of another text is no longer
     // the question. The same text sent again stays refused until the keyring takes it.
     if (refusedText(owner, credential).value_or(password) != password)
         withdrawRefused(owner, credential);
-    m_saving.insert(ticket, {owner, credential, loginText(credentials, credential), ownerName});
+    const Op out = start(owner, Unsaved{owner, credential, loginText(credentials, credential), ownerName});
     state(owner).name = ownerName;
     const QPointer<QObject> target(context);
-    const FailureAnswer reply = [this, ticket, target, password,
+    const FailureAnswer reply = [this, owner, credential, out, target, password,
                                  done = std::move(done)](std::optional<Vault::Failure> failure) {
-        const Unsaved save = m_saving.value(ticket);
-        // A later save of the login, out now, decides what it holds.
-        const bool overtaken =
-            std::any_of(m_saving.upperBound(ticket), m_saving.end(), [&](const Unsaved& later) {
-                return later.owner == save.owner && later.credential == save.credential;
-            });
-        if (failure && !m_withdrawn.contains(ticket) && !overtaken)
-            refuse(save, password);
-        // Taken: the keyring holds the login's text now, whatever was refused of it before.
-        if (!failure)
-            withdrawRefused(save.owner, save.credential);
+        // Not in the record any more (the vault cleared meanwhile): no longer the vault's question.
+        const OwnerState* record = stateIfAny(owner);
+        if (record && record->calls.contains(out->number)) {
+            const OwnerState::Call call = record->calls.value(out->number);
+            // A later save of the login, out now, decides what it holds.
+            const bool overtaken = std::any_of(record->calls.upperBound(out->number), record->calls.end(),
+                                               [&](const OwnerState::Call& later) {
+                                                   return later.save && later.save->credential == credential;
+                                               });
+            if (failure && !call.withdrawn && !overtaken)
+                refuse(*call.save, password);
+            // Taken: the keyring holds the login's text now, whatever was refused of it before.
+            if (!failure)
+                withdrawRefused(owner, credential);
+        }
         if (target)
             done(failure);
-        finishSave(ticket);
+        out->end();
     };
     writeChanged(
         owner, ownerName, credentials,
@@ -373,7 +387,7 @@ QList<QUuid> LoginVault::ownersWithRefusals() const {
 
 void LoginVault::refuse(const Unsaved& save, const QString& text) {
     withdrawRefused(save.owner, save.credential);
-    state(save.owner).refusals.insert(idText(save.credential), {save, text, m_nextRefusal++});
+    state(save.owner).refusals.insert(idText(save.credential), {save, text, m_sequence++});
 }
 
 void LoginVault::withdrawRefused(const QUuid& owner, const QUuid& credential) {
@@ -405,12 +419,13 @@ void LoginVault::keptInKeyring(const QUuid& owner, const QByteArray& data) {
 }
 
 QList<LoginVault::Unsaved> LoginVault::unsaved() const {
-    QList<Unsaved> saves;
-    // One sent again while its refusal stands is told as refused.
-    for (auto save = m_saving.begin(); save != m_saving.end(); ++save)
-        if (!m_withdrawn.contains(save.key()) && !refusedText(save->owner, save->credential))
-            saves.append(*save);
-    return saves;
+    QMap<int, Unsaved> inOrder;
+    for (const OwnerState& record : m_owners)
+        for (auto call = record.calls.begin(); call != record.calls.end(); ++call)
+            // One sent again while its refusal stands is told as refused.
+            if (call->save && !call->withdrawn && !record.refusals.contains(idText(call->save->credential)))
+                inOrder.insert(call.key(), *call->save);
+    return inOrder.values();
 }
 
 QList<LoginVault::Unsaved> LoginVault::leftBehind() const {
@@ -429,41 +444,46 @@ void LoginVault::removeLogin(const QUuid& owner, const QUuid& credential, const 
                              const QList<Credential>& credentials) {
     if (!isSaving(owner, credential) && !hasPassword(owner, credential))
         return;
-    for (auto save = m_saving.begin(); save != m_saving.end(); ++save)
-        if (save->owner == owner && save->credential == credential)
-            m_withdrawn.insert(save.key());
+    for (OwnerState::Call& call : state(owner).calls)
+        if (call.save && call.save->credential == credential)
+            call.withdrawn = true;
     withdrawRefused(owner, credential);
     state(owner).name = ownerName;
     // After the saves out for it: this write builds on what they left.
     writeChanged(
         owner, ownerName, credentials,
         [credential](const Passwords& current) { return changed(credential, QString(), current); },
-        [out = cleanUp()](std::optional<Vault::Failure>) {});
+        [out = start(owner)](std::optional<Vault::Failure>) {});
 }
 
-void LoginVault::finishSave(int ticket) {
-    m_withdrawn.remove(ticket);
-    const QUuid owner = m_saving.take(ticket).owner;
-    removeIfUnreachable(owner);
+LoginVault::Op LoginVault::start(const QUuid& owner, std::optional<Unsaved> save) {
+    const int number = m_sequence++;
+    state(owner).calls.insert(number, {std::move(save), false});
+    auto out = std::make_shared<Operation>();
+    out->number = number;
+    out->onEnd = [this, owner, number, alive = std::weak_ptr<int>(m_alive), run = *m_alive] {
+        const std::shared_ptr<int> vault = alive.lock();
+        if (vault && *vault == run)
+            ended(owner, number);
+    };
+    return out;
+}
+
+void LoginVault::ended(const QUuid& owner, int number) {
+    OwnerState* record = stateIfAny(owner);
+    if (!record)
+        return;
+    const bool save = record->calls.take(number).save.has_value();
+    if (save)
+        removeIfUnreachable(owner);
+    settle(owner);
     notifySaved();
 }
 
-LoginVault::CleanUp LoginVault::cleanUp() {
-    ++m_cleaning;
-    // Ends with its last copy, however that goes (answered, or dropped unanswered); one from
-    // before clearCache() or of a vault gone counts for nothing.
-    return CleanUp(nullptr, [this, alive = std::weak_ptr<int>(m_alive), run = *m_alive](void*) {
-        const std::shared_ptr<int> vault = alive.lock();
-        if (!vault || *vault != run)
-            return;
-        --m_cleaning;
-        notifySaved();
-    });
-}
-
 void LoginVault::notifySaved() {
-    if (!m_saving.isEmpty() || m_cleaning > 0)
-        return;
+    for (const OwnerState& record : m_owners)
+        if (!record.calls.isEmpty())
+            return;
     for (const auto& [context, done] : std::exchange(m_whenSaved, {}))
         if (context)
             done();
@@ -475,14 +495,17 @@ void LoginVault::whenSaved(QObject* context, std::function<void()> done) {
 }
 
 bool LoginVault::isSaving(const QUuid& owner) const {
-    return std::any_of(m_saving.begin(), m_saving.end(),
-                       [&](const Unsaved& save) { return save.owner == owner; });
+    const OwnerState* record = stateIfAny(owner);
+    return record && std::any_of(record->calls.begin(), record->calls.end(),
+                                 [](const OwnerState::Call& call) { return call.save.has_value(); });
 }
 
 bool LoginVault::isSaving(const QUuid& owner, const QUuid& credential) const {
-    return std::any_of(m_saving.begin(), m_saving.end(), [&](const Unsaved& save) {
-        return save.owner == owner && save.credential == credential;
-    });
+    const OwnerState* record = stateIfAny(owner);
+    return record &&
+           std::any_of(record->calls.begin(), record->calls.end(), [&](const OwnerState::Call& call) {
+               return call.save && call.save->credential == credential;
+           });
 }
 
 void LoginVault::removeUnreachable(Reachable reachable, Reachable kept) {
@@ -504,7 +527,7 @@ void LoginVault::removeIfUnreachable(const QUuid& owner) {
     OwnerState& record = state(owner);
     record.stored = false;
     record.removing = record.name.value_or(QString());
-    CleanUp out = cleanUp();
+    const Op out = start(owner);
     if (!m_kept) {
         removeUnlessKept(owner, false, out);
         return;
@@ -515,7 +538,7 @@ void LoginVault::removeIfUnreachable(const QUuid& owner) {
         [this, owner, out](bool named) { removeUnlessKept(owner, named, out); });
 }
 
-void LoginVault::removeUnlessKept(const QUuid& owner, bool named, const CleanUp& out) {
+void LoginVault::removeUnlessKept(const QUuid& owner, bool named, const Op& out) {
     OwnerState& record = state(owner);
     const QString name = record.removing.value_or(QString());
     const bool back = m_reachable && m_reachable(owner);
@@ -593,7 +616,7 @@ void LoginVault::sendRelabel(const QUuid& owner) {
     const OwnerState* asked = stateIfAny(owner);
     const QString name = asked && asked->relabelling ? *asked->relabelling : QString();
     keyring().relabelLater(m_guard.get(), service(), idText(owner), label(name),
-                           [this, owner, name, out = cleanUp()](bool ok) {
+                           [this, owner, name, out = start(owner)](bool ok) {
                                OwnerState& record = state(owner);
                                // Renamed again while this one was out: the newest name follows.
                                if (record.relabelling.value_or(QString()) == name) {
@@ -632,7 +655,8 @@ void LoginVault::rewrite(const QUuid& owner, const QString& ownerName, const QLi
         }
     }
     state(owner).name = ownerName;
-    writeChanged(owner, ownerName, credentials, holding, [out = cleanUp()](std::optional<Vault::Failure>) {});
+    writeChanged(owner, ownerName, credentials, holding,
+                 [out = start(owner)](std::optional<Vault::Failure>) {});
 }
 
 LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential>& credentials) const {
@@ -787,12 +811,9 @@ void LoginVault::forget(const QUuid& owner) {
 }
 
 void LoginVault::clearCache() {
-    m_owners.clear();
-    m_withdrawn.clear();
-    m_saving.clear();
-    m_cleaning = 0;
-    // Clean-ups still out from before count for nothing now.
+    // Calls still out from before end nothing now, also those the records' readings hold.
     ++*m_alive;
+    const QHash<QUuid, OwnerState> gone = std::exchange(m_owners, {});
     m_reachable = nullptr;
     m_kept = nullptr;
 }

@@ -229,6 +229,14 @@ private:
             int order = 0;
         };
         QHash<QString, Refusal> refusals;
+        // The owner's calls out to the keyring, by sequence number: a save (its login and the
+        // owner's name; withdrawn once the login was removed meanwhile, then neither unsaved nor
+        // refused) or, with no save, a clean-up.
+        struct Call {
+            std::optional<Unsaved> save;
+            bool withdrawn = false;
+        };
+        QMap<int, Call> calls;
         bool isEmpty() const;
     };
     OwnerState& state(const QUuid& owner);
@@ -276,28 +284,29 @@ private:
     QHash<QUuid, OwnerState> m_owners;
     static QByteArray details(const QByteArray& data);
     int m_nextRead = 0;
-    // Saves out, by ticket (in the order started), and clean-ups out.
-    QMap<int, Unsaved> m_saving;
-    // Saves out whose login was removed meanwhile: neither unsaved nor refused.
-    QSet<int> m_withdrawn;
-    int m_nextRefusal = 0;
+    // Orders the owners' calls and refusals alike: what is listed "in the order typed" across
+    // owners. Never restarted, so a call from before clearCache() finds nothing of its number.
+    int m_sequence = 0;
     void withdrawRefused(const QUuid& owner, const QUuid& credential);
     void refuse(const Unsaved& save, const QString& text);
     // A write of the owner's item holding `data` was taken: refusals of texts it carries go.
     void keptInKeyring(const QUuid& owner, const QByteArray& data);
-    int m_nextTicket = 0;
-    // Clean-ups out (a rewrite, a removed login's write, a relabel, an unreachable item's removal):
-    // each one a CleanUp, counted while any copy of it lives.
-    int m_cleaning = 0;
-    using CleanUp = std::shared_ptr<void>;
-    CleanUp cleanUp();
+    // One call out to the keyring for an owner, in the owner's record while it lives. It ends
+    // once: at end() (answered), or with its last copy (dropped unanswered, as at a quit); one from
+    // before clearCache() or of a vault gone ends nothing.
+    struct Operation;
+    using Op = std::shared_ptr<Operation>;
+    // A save when `save` is given (the clean-ups: a rewrite, a removed login's write, a relabel,
+    // an unreachable item's removal, have none).
+    Op start(const QUuid& owner, std::optional<Unsaved> save = std::nullopt);
+    // The call's end: out of the record, the record settled, and a save's unreachable item removed.
+    void ended(const QUuid& owner, int number);
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_whenSaved;
     // The test of whether owners can still be reached, and the look through the kept copies.
     Reachable m_reachable;
     Reachable m_kept;
     // After the look through the kept copies: removes the item unless a copy named the owner.
-    void removeUnlessKept(const QUuid& owner, bool named, const CleanUp& out);
-    void finishSave(int ticket);
+    void removeUnlessKept(const QUuid& owner, bool named, const Op& out);
     // Sends the owner's newest relabelling name to the keyring.
     void sendRelabel(const QUuid& owner);
     void notifySaved();
@@ -308,6 +317,6 @@ private:
     bool m_keepsTexts = true;
     // The context of the vault's own part of an answer: gone with the vault.
     std::unique_ptr<QObject> m_guard;
-    // Which run of clearCache() the vault is in, and whether it still lives, for its clean-ups.
+    // Which run of clearCache() the vault is in, and whether it still lives, for its calls out.
     std::shared_ptr<int> m_alive;
 };

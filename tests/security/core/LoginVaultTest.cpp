@@ -643,6 +643,81 @@ private Q_SLOTS:
         QCOMPARE(keyring.relabels, 1);
     }
 
+    // A save ends however its answer goes: taken, refused, dropped at a quit, or the vault
+    // cleared meanwhile. Then it is neither out nor unsaved, nothing waits for it, and only a
+    // refusal the vault still owns stands.
+    void aSaveEndsHoweverItsAnswerGoes_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("taken") << "taken" << 0;
+        QTest::newRow("refused") << "refused" << 1;
+        QTest::newRow("dropped at a quit") << "dropped" << 0;
+        QTest::newRow("vault cleared, then refused") << "cleared" << 0;
+    }
+    void aSaveEndsHoweverItsAnswerGoes() {
+        QFETCH(QString, end);
+        QFETCH(int, refused);
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        LoginVault vault = clients();
+        QVERIFY(vault.passwords(owner));
+        keyring.refuseStores = end == QLatin1String("taken") ? 0 : 1;
+        QObject context;
+        bool answered = false;
+        // Its answer comes only once the window's thread takes events again, after the step.
+        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context, [&](std::optional<Vault::Failure>) { answered = true; });
+        QVERIFY(vault.isSaving(owner, testId(101)));
+        QCOMPARE(vault.unsaved().size(), 1);
+        if (end == QLatin1String("cleared"))
+            vault.clearCache();
+        if (end == QLatin1String("dropped"))
+            OffThread::stopAnswering();
+        const bool through = QTest::qWaitFor(
+            [&] { return end == QLatin1String("dropped") ? OffThread::isIdle() : answered; }, 10000);
+        OffThread::resumeAnswering();
+        QVERIFY(through);
+        QVERIFY(settle(vault));
+        QVERIFY(!vault.isSaving(owner, testId(101)));
+        QVERIFY(vault.unsaved().isEmpty());
+        QCOMPARE(vault.refused().size(), refused);
+        QCOMPARE(vault.ownersWithRefusals().size(), refused);
+    }
+
+    // Saves of two owners typed in turn are listed in the order typed, while out and once refused.
+    void savesOfTwoOwnersKeepTheOrderTyped() {
+        const QUuid other = testId(2);
+        const QList<Credential> ownersLogins{login(1, CredentialKind::webHost),
+                                             login(2, CredentialKind::mailHost)};
+        const QList<Credential> othersLogins{login(3, CredentialKind::ftpHost)};
+        LoginVault vault = clients();
+        // Both read already: the writes reach the keyring in the order typed.
+        QVERIFY(vault.passwords(owner));
+        QVERIFY(vault.passwords(other));
+        keyring.refuseStores = 3;
+        QObject context;
+        keyring.hold();
+        const auto noAnswer = [](std::optional<Vault::Failure>) {};
+        vault.setPassword(QStringLiteral("a"), testId(101), owner, QStringLiteral("Acme"), ownersLogins,
+                          &context, noAnswer);
+        vault.setPassword(QStringLiteral("b"), testId(103), other, QStringLiteral("Bolt"), othersLogins,
+                          &context, noAnswer);
+        vault.setPassword(QStringLiteral("c"), testId(102), owner, QStringLiteral("Acme"), ownersLogins,
+                          &context, noAnswer);
+        const auto listed = [](const QList<LoginVault::Unsaved>& saves) {
+            QStringList texts;
+            for (const LoginVault::Unsaved& save : saves)
+                texts << save.ownerName + QLatin1Char('/') + save.login;
+            return texts;
+        };
+        const QStringList typed{"Acme/Web host", "Bolt/FTP host", "Acme/Mail host"};
+        QCOMPARE(listed(vault.unsaved()), typed);
+        QVERIFY(vault.refused().isEmpty());
+        keyring.release();
+        QVERIFY(settle(vault));
+        QVERIFY(vault.unsaved().isEmpty());
+        QCOMPARE(listed(vault.refused()), typed);
+    }
+
     // A keyring that answers a write as taken and keeps nothing (a locked KeePassXC database), or
     // keeps other bytes: the write is read back and compared, so it counts as refused, and the
     // cache keeps what the item held.
