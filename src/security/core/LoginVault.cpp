@@ -813,7 +813,11 @@ void LoginVault::forget(const QUuid& owner) {
 void LoginVault::clearCache() {
     // Calls still out from before end nothing now, also those the records' readings hold.
     ++*m_alive;
-    const QHash<QUuid, OwnerState> gone = std::exchange(m_owners, {});
+    QHash<QUuid, OwnerState> gone = std::exchange(m_owners, {});
+    // Refused texts leave no copy behind in memory.
+    for (OwnerState& record : gone)
+        for (OwnerState::Refusal& refusal : record.refusals)
+            SecretMemory::wipe(refusal.text);
     m_reachable = nullptr;
     m_kept = nullptr;
 }
