@@ -27,8 +27,6 @@
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,6 +36,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 template <class E> QString capitalised(E value) {
