@@ -9,6 +9,7 @@
 #include "nav/core/NavModel.h"
 #include "store/core/RecordEdit.h"
 #include "ui/gui/AppLink.h"
+#include "ui/gui/ElidingLineEdit.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/ImagePicker.h"
 #include "ui/gui/LogoView.h"
@@ -55,7 +56,7 @@ ClientHeader::ClientHeader(Store& store, NavModel& nav, const QUuid& clientId, Q
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_name = new QLineEdit(this);
+    m_name = new ElidingLineEdit(this);
     m_name->setFrame(false);
     m_name->setPlaceholderText(QStringLiteral("Client name"));
     m_name->setAccessibleName(QStringLiteral("Client name"));
@@ -131,7 +132,7 @@ void ClientHeader::refresh() {
     if (m_name->text() != client->name) {
         m_name->setText(client->name);
         // A name longer than the field shows its beginning, not its end, until the user edits it.
-        if (!m_name->hasFocus() && m_name->fontMetrics().horizontalAdvance(client->name) > m_name->width())
+        if (!m_name->hasFocus())
             m_name->setCursorPosition(0);
     }
     m_status->setText(caseLabel(client->status));

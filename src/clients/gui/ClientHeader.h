@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/gui/ElidingLineEdit.h"
+
 #include <QUuid>
 #include <QWidget>
 
@@ -7,7 +9,6 @@ class AppLink;
 class LogoView;
 class NavModel;
 class Pill;
-class QLineEdit;
 class QMenu;
 class QToolButton;
 class StatMini;
@@ -28,7 +29,7 @@ public:
     void newProject();
     void toggleArchived();
 
-    QLineEdit* nameField() const { return m_name; }
+    ElidingLineEdit* nameField() const { return m_name; }
     Pill* statusPill() const { return m_status; }
     Pill* archivedPill() const { return m_archivedPill; }
     AppLink* websiteLink() const { return m_website; }
@@ -47,7 +48,7 @@ private:
     QUuid m_clientId;
     QToolButton* m_logoButton;
     LogoView* m_logo;
-    QLineEdit* m_name;
+    ElidingLineEdit* m_name;
     Pill* m_status;
     Pill* m_archivedPill;
     AppLink* m_website;

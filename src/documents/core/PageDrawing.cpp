@@ -358,7 +358,11 @@ double PageBuilder::parties(double y) {
 
 double PageBuilder::linesTable(double y) {
     const bool tax = d.hasTaxColumn();
-    const double taxWidth = taxWord.size() < 5 ? 40 : 64;
+    // 40 or 64 points, wider where one word of the tax word is wider still, so that the header
+    // breaks between words ("Consumption / tax"), never inside one ("Consumptio / n tax").
+    double taxWidth = taxWord.size() < 5 ? 40 : 64;
+    for (const QString& word : taxWord.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        taxWidth = std::max(taxWidth, std::ceil(text(word, f.tableHeader, bodyWidth).width));
     constexpr double inner = bodyWidth - 16;
     constexpr double spacing = 8;
     const double amountX = margin + 8 + inner - 80;

@@ -24,6 +24,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCursor>
 #include <QEvent>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -295,6 +297,10 @@ QWidget* FinanceView::makeContent() {
     m_topClientsCard =
         new Card(QStringLiteral("Top clients this year"), makeTopClients(content), nullptr, content);
     cards->addWidget(m_topClientsCard, 1, Qt::AlignTop);
+    // Half the row each, whatever the names: a long client name is elided in its card rather
+    // than squeezing the other's.
+    for (Card* card : {m_agingCard, m_topClientsCard})
+        card->setSizePolicy(QSizePolicy::Ignored, card->sizePolicy().verticalPolicy());
     column->addLayout(cards);
 
     m_revenueChart = nullptr;
@@ -510,30 +516,58 @@ QWidget* FinanceView::makeRevenueChart(QWidget* parent) {
 
     m_revenueChart = chartView(chart, parent);
     m_revenueChart->setMinimumWidth(300);
+    // The names follow the chart's width; a bar tells its client's name whole.
+    m_revenueChart->installEventFilter(this);
+    connect(series, &QAbstractBarSeries::hovered, this, [this](bool status, int index) {
+        const int row = int(m_revenueNames.size()) - 1 - index;
+        if (status && m_revenueChart)
+            QToolTip::showText(QCursor::pos(), revenueToolTip(row), m_revenueChart);
+        else
+            QToolTip::hideText();
+    });
     fillRevenueChart();
     return m_revenueChart;
 }
 
+bool FinanceView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_revenueChart && event->type() == QEvent::Resize)
+        labelRevenueChart();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FinanceView::labelRevenueChart() {
+    if (!m_revenueChart)
+        return;
+    auto* y = static_cast<QBarCategoryAxis*>(m_revenueChart->chart()->axes(Qt::Vertical).first());
+    // The chart gives an axis at most two fifths of its width and cuts a name wider than that at
+    // its left edge: a name longer than a third of the chart is elided.
+    const QFontMetrics metrics(y->labelsFont());
+    const int room = std::max(metrics.averageCharWidth() * 8, m_revenueChart->width() / 3);
+    QStringList shown;
+    for (const QString& name : std::as_const(m_revenueNames))
+        shown << metrics.elidedText(name, Qt::ElideRight, room);
+    shown = distinct(shown);
+    // Horizontal bars are drawn bottom up; the largest goes on top.
+    std::reverse(shown.begin(), shown.end());
+    if (y->categories() != shown)
+        y->setCategories(shown);
+}
+
 void FinanceView::fillRevenueChart() {
     const QList<FinanceFigures::ClientTotal> shown = m_figures.revenueByClient.mid(0, revenueRows);
-    QStringList names;
+    m_revenueNames.clear();
     for (const FinanceFigures::ClientTotal& entry : shown)
-        names << clientName(entry.id);
-    names = distinct(names);
+        m_revenueNames << clientName(entry.id);
     // Horizontal bars are drawn bottom up; the largest goes on top.
     QList<double> totals;
-    QStringList categories;
     double top = 0;
     for (qsizetype i = shown.size() - 1; i >= 0; --i) {
         totals << shown[i].total;
-        categories << names[i];
         top = std::max(top, shown[i].total);
     }
     QChart* chart = m_revenueChart->chart();
     auto* series = static_cast<QHorizontalBarSeries*>(chart->series().first());
-    auto* y = static_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).first());
-    if (y->categories() != categories)
-        y->setCategories(categories);
+    labelRevenueChart();
     financeViewSetValues(series->barSets().first(), totals);
     auto* x = static_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
     // Nice numbers from the default five marks, as a new axis would pick them.
@@ -565,14 +599,11 @@ QStringList FinanceView::incomeAxisLabels() const {
 }
 
 QStringList FinanceView::revenueClients() const {
-    if (!m_revenueChart)
-        return {};
-    QStringList names =
-        static_cast<QBarCategoryAxis*>(m_revenueChart->chart()->axes(Qt::Vertical).first())->categories();
-    std::reverse(names.begin(), names.end());
-    for (QString& name : names)
-        name.remove(QChar(0x200B));
-    return names;
+    return m_revenueChart ? m_revenueNames : QStringList();
+}
+
+QString FinanceView::revenueToolTip(int row) const {
+    return m_revenueNames.value(row);
 }
 
 QList<double> FinanceView::revenueBars() const {

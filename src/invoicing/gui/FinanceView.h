@@ -40,7 +40,9 @@ public:
     QList<double> incomeBars() const;
     QStringList incomeMonths() const;
     QStringList incomeAxisLabels() const;
-    QStringList revenueClients() const; // top to bottom
+    QStringList revenueClients() const; // top to bottom, whole
+    // What a pointer resting on the revenue bar `row` (top to bottom) is told: the client's name.
+    QString revenueToolTip(int row) const;
     QList<double> revenueBars() const;  // top to bottom
     QStringList topClientNames() const;
     QAbstractButton* exportButton() const { return m_export; }
@@ -52,6 +54,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeContent();
@@ -64,6 +67,8 @@ private:
     // Put the figures into charts already built: their series and axes.
     void fillIncomeChart();
     void fillRevenueChart();
+    // The revenue chart's client names, elided to the room its width leaves them.
+    void labelRevenueChart();
     // Shows new figures in the content already built, charts kept; false when its parts differ.
     bool updateInPlace();
     QString clientName(const std::optional<QUuid>& id) const;
@@ -91,5 +96,6 @@ private:
     Card* m_topClientsCard = nullptr;
     QChartView* m_incomeChart = nullptr;
     QChartView* m_revenueChart = nullptr;
+    QStringList m_revenueNames; // top to bottom, whole
     QStringList m_topClientNames;
 };

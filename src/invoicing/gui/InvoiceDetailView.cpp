@@ -47,17 +47,6 @@ protected:
     }
 };
 
-QToolButton* toolbarButton(const QString& text, const QString& symbol, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setProperty("symbol", symbol);
-    button->setIconSize(QSize(20, 20));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    Ui::handCursor(button);
-    return button;
-}
-
 // A sentence the user reads and dismisses; the page goes on meanwhile.
 void tell(QWidget* page, const QString& sentence) {
     auto* box =
@@ -110,8 +99,8 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
         QAction* action = actions.value(QLatin1String(member.name));
         if (!action)
             continue;
-        auto* button = toolbarButton(QString::fromUtf8(member.text), QString::fromLatin1(member.symbol),
-                                     m_documentActions);
+        auto* button = Ui::toolbarButton(QString::fromUtf8(member.text), QString::fromLatin1(member.symbol),
+                                         m_documentActions);
         button->setObjectName(action->objectName());
         button->setToolTip(QString::fromUtf8(member.help));
         connect(button, &QToolButton::clicked, action, &QAction::trigger);
@@ -126,10 +115,10 @@ InvoiceDetailView::InvoiceDetailView(Store& store, NavModel& nav, const QUuid& i
             actions.value(QStringLiteral("emailInvoiceWithReport")), &QAction::trigger);
     row->addWidget(m_documentActions);
     m_recordPayment =
-        toolbarButton(QStringLiteral("Record payment"), QStringLiteral("sterlingsign.circle"), header);
+        Ui::toolbarButton(QStringLiteral("Record payment"), QStringLiteral("sterlingsign.circle"), header);
     connect(m_recordPayment, &QToolButton::clicked, this, &InvoiceDetailView::openPaymentSheet);
     row->addWidget(m_recordPayment);
-    m_more = toolbarButton(QStringLiteral("More"), QStringLiteral("ellipsis.circle"), header);
+    m_more = Ui::toolbarButton(QStringLiteral("More"), QStringLiteral("ellipsis.circle"), header);
     m_more->setPopupMode(QToolButton::InstantPopup);
     m_moreMenu = new QMenu(m_more);
     m_more->setMenu(m_moreMenu);
@@ -181,13 +170,8 @@ void InvoiceDetailView::tellRestoreNote() {
 }
 
 void InvoiceDetailView::applyIcons() {
-    // Symbols in the text colour, so they read in dark as in light.
-    const QColor text = palette().color(QPalette::ButtonText);
-    QList<QToolButton*> buttons = m_documentButtons.values();
-    buttons << m_recordPayment << m_more;
-    for (QToolButton* button : std::as_const(buttons))
-        button->setIcon(
-            QIcon(Icons::tinted(button->property("symbol").toString(), 20, text, devicePixelRatioF())));
+    Ui::tintToolbarSymbols(this, QList<QToolButton*>(m_documentButtons.values())
+                                     << m_recordPayment << m_more);
 }
 
 bool InvoiceDetailView::showsMissing() const {

@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 template <class E> QString capitalised(E value) {
     QString text = rawValue(value);
@@ -330,7 +332,14 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
     m_linesSection->setRowVisible(m_linesBox, !ids.isEmpty());
     m_lineCaptions->setVisible(!ids.isEmpty());
     m_lineCaptions->findChild<QLabel*>(QStringLiteral("symbol"))->setText(symbolText);
-    m_lineCaptions->findChild<QLabel*>(QStringLiteral("taxCaption"))->setText(taxTitle);
+    auto* taxCaption = m_lineCaptions->findChild<QLabel*>(QStringLiteral("taxCaption"));
+    taxCaption->setText(taxTitle);
+    // The column is as wide as its caption needs ("Consumption tax %"), never cut: 50 points
+    // when that is enough.
+    const QMargins around = taxCaption->contentsMargins();
+    const int taxColumn = std::max(taxWidth, taxCaption->fontMetrics().horizontalAdvance(taxTitle) +
+                                                 around.left() + around.right());
+    taxCaption->setFixedWidth(taxColumn);
     QList<QUuid> shownIds;
     for (const ShownLine& shown : std::as_const(m_shownLines))
         shownIds << shown.id;
@@ -352,6 +361,7 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
     for (qsizetype i = 0; i < tmpl.lines.size(); ++i) {
         const InvoiceLine& line = tmpl.lines[i];
         const ShownLine& shown = m_shownLines[i];
+        shown.vat->setFixedWidth(taxColumn);
         showText(shown.description, line.description);
         shown.quantity->setValue(line.quantity);
         shown.price->setValue(line.unitPrice);

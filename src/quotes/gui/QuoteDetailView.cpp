@@ -24,6 +24,7 @@
 #include "ui/gui/Ui.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -55,23 +56,26 @@ QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quote
     m_pill = new Pill(QString(), QColor(), this);
     bar->addWidget(m_pill);
 
-    const QList<std::pair<QString, QString>> items{
-        {savePdf, QStringLiteral("Save as PDF")},
-        {openPdf, QStringLiteral("Open the PDF in your PDF viewer to print")},
-        {emailQuote, QStringLiteral("Email the quote to the client, with the PDF attached")},
-        {openInvoice, QStringLiteral("Open the invoice made from this quote")},
-        {createInvoice, QStringLiteral("Make a draft invoice with these lines (marks the quote accepted)")},
-        {openProject, QString()},
-        {createProject,
+    const struct {
+        QString title;
+        const char* symbol;
+        QString help;
+    } items[] = {
+        {savePdf, "arrow.down.doc", QStringLiteral("Save as PDF")},
+        {openPdf, "printer", QStringLiteral("Open the PDF in your PDF viewer to print")},
+        {emailQuote, "paperplane", QStringLiteral("Email the quote to the client, with the PDF attached")},
+        {openInvoice, "doc.text", QStringLiteral("Open the invoice made from this quote")},
+        {createInvoice, "arrow.right.doc.on.clipboard",
+         QStringLiteral("Make a draft invoice with these lines (marks the quote accepted)")},
+        {openProject, "folder", QString()},
+        {createProject, "folder.badge.plus",
          QStringLiteral("Accept the quote and start a project with a payment schedule and deposit invoice")},
     };
-    for (const auto& [title, help] : items)
-        bar->addWidget(addItem(title, help));
-    m_more = new QToolButton(this);
-    m_more->setText(more);
-    m_more->setPopupMode(QToolButton::InstantPopup);
+    for (const auto& item : items)
+        bar->addWidget(addItem(item.title, QString::fromLatin1(item.symbol), item.help));
+    m_more = Ui::toolbarButton(more, QStringLiteral("ellipsis.circle"), this);
     m_more->setAccessibleName(more);
-    Ui::handCursor(m_more);
+    m_more->setPopupMode(QToolButton::InstantPopup);
     m_menu = new QMenu(m_more);
     m_more->setMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &QuoteDetailView::fillMenu);
@@ -93,18 +97,26 @@ QuoteDetailView::QuoteDetailView(Store& store, NavModel& nav, const QUuid& quote
 
     new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { refresh(); });
     refresh();
+    applyIcons();
 }
 
-QToolButton* QuoteDetailView::addItem(const QString& title, const QString& help) {
-    auto* button = new QToolButton(this);
-    button->setText(title);
+QToolButton* QuoteDetailView::addItem(const QString& title, const QString& symbol, const QString& help) {
+    QToolButton* button = Ui::toolbarButton(title, symbol, this);
     button->setAccessibleName(title);
     button->setToolTip(help);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    Ui::handCursor(button);
     connect(button, &QToolButton::clicked, this, [this, button] { trigger(button->text()); });
     m_items.append(button);
     return button;
+}
+
+void QuoteDetailView::applyIcons() {
+    Ui::tintToolbarSymbols(this, QList<QToolButton*>(m_items) << m_more);
+}
+
+void QuoteDetailView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        applyIcons();
+    RecordPageView::changeEvent(event);
 }
 
 QuoteProjectSheet* QuoteDetailView::projectSheet() const {

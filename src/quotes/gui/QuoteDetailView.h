@@ -44,9 +44,13 @@ public:
     void duplicate();
     void deleteQuote();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
-    QToolButton* addItem(const QString& title, const QString& help);
+    QToolButton* addItem(const QString& title, const QString& symbol, const QString& help);
+    void applyIcons();
     void fillMenu();
 
     Store& m_store;

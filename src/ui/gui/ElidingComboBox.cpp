@@ -1,11 +1,15 @@
 #include "ui/gui/ElidingComboBox.h"
 
+#include "ui/gui/PlainToolTips.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionMenuItem>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -20,12 +24,22 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionMenuItem item = menuOption(option, index);
-        // What the style keeps beside the text: the check column, the margins and the arrow's room.
-        const int beside = item.maxIconWidth + 4 * m_combo->style()->pixelMetric(QStyle::PM_MenuHMargin) + 24;
-        item.text =
-            item.fontMetrics.elidedText(item.text, Qt::ElideRight, std::max(option.rect.width() - beside, 0));
+        item.text = shown(item, option.rect.width());
         item.text.replace(u'&', QStringLiteral("&&"));
         m_combo->style()->drawControl(QStyle::CE_MenuItem, &item, painter, m_combo);
+    }
+
+    // A row whose entry is elided tells it whole.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QStyleOptionMenuItem item = menuOption(option, index);
+        if (shown(item, option.rect.width()) != item.text)
+            QToolTip::showText(event->globalPos(), PlainToolTips::asTyped(item.text), view, option.rect);
+        else
+            QToolTip::hideText();
+        return true;
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -36,6 +50,13 @@ public:
     }
 
 private:
+    // The entry as a row `width` wide shows it.
+    QString shown(const QStyleOptionMenuItem& item, int width) const {
+        // What the style keeps beside the text: the check column, the margins and the arrow's room.
+        const int beside = item.maxIconWidth + 4 * m_combo->style()->pixelMetric(QStyle::PM_MenuHMargin) + 24;
+        return item.fontMetrics.elidedText(item.text, Qt::ElideRight, std::max(width - beside, 0));
+    }
+
     QStyleOptionMenuItem menuOption(const QStyleOptionViewItem& option, const QModelIndex& index) const {
         QStyleOptionMenuItem item;
         // The list's own palette is the theme on screen now.
@@ -86,6 +107,17 @@ QString ElidingComboBox::shownText() const {
     if (!option.currentIcon.isNull())
         room -= option.iconSize.width() + 4;
     return fontMetrics().elidedText(option.currentText, Qt::ElideRight, std::max(room, 0));
+}
+
+bool ElidingComboBox::event(QEvent* event) {
+    // An entry elided in the box is told whole, unless the box has a tooltip of its own.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && currentIndex() >= 0 &&
+        shownText() != currentText()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           PlainToolTips::asTyped(currentText()), this);
+        return true;
+    }
+    return QComboBox::event(event);
 }
 
 void ElidingComboBox::paintEvent(QPaintEvent*) {

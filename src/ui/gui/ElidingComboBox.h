@@ -3,8 +3,9 @@
 #include <QComboBox>
 
 // A chooser whose width never follows its entries: it asks for room for a set number of
-// characters, takes what its row gives it, and elides a longer entry, in the box and in its list.
-// So a page's layout doesn't hang on the longest name in the workspace.
+// characters, takes what its row gives it, and elides a longer entry, in the box and in its list,
+// where its tooltip gives it whole. So a page's layout doesn't hang on the longest name in the
+// workspace.
 class ElidingComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -19,6 +20,7 @@ public:
     QString shownText() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showPopup() override;
 };

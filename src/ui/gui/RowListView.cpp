@@ -103,8 +103,10 @@ RowAction RowListView::actionAt(const QPoint& point) const {
 }
 
 void RowListView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_buttonPress = !actionAt(event->position().toPoint()).isNull();
+        m_lastPressOnButton = m_buttonPress;
+    }
     QListView::mousePressEvent(event);
 }
 
@@ -123,12 +125,15 @@ void RowListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RowListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double-click on a button does nothing, whichever row the first click
-    // left under the pointer: one click there was one action.
+    // The second press of a double-click whose first press was on a button does nothing, whatever
+    // the first click left under the pointer (a button, another row, a heading, no row): one click
+    // there was one action. Its release is the button's too, so it is no click on a row.
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && !actionAt(event->position().toPoint()).isNull()) {
+    if (event->button() == Qt::LeftButton &&
+        (m_lastPressOnButton || !actionAt(event->position().toPoint()).isNull())) {
         if (auto* delegate = qobject_cast<RowDelegate*>(itemDelegateForIndex(index)))
             delegate->cancelPress();
+        m_buttonPress = true;
         update(index);
         return;
     }

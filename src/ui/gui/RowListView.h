@@ -45,6 +45,8 @@ private:
 
     // Whether the left button's press under way is on a row's button.
     bool m_buttonPress = false;
+    // Whether the last press of the left button was on a row's button (kept past its release).
+    bool m_lastPressOnButton = false;
 
     QPointer<QWidget> m_emptyState;
     bool m_fitsRows = false;

@@ -85,11 +85,14 @@ void SaveDialog::standInNativePanel(NativePanel panel) {
 QString SaveDialog::choose(QWidget* parent, const QString& title, const char* kind,
                            const QString& proposedName, const QString& filter, const QString& suffix,
                            const QString& message) {
+    // Qt's own panel puts "Save As" over a panel without a title, a desktop's panel nothing: every
+    // panel is given its title from the start.
+    const QString shownTitle = title.isEmpty() ? QFileDialog::tr("Save As") : title;
     QString path;
     if (const NativePanel& standIn = saveDialogStandIn()) {
-        path = standIn(DialogFolders::start(kind), proposedName);
+        path = standIn(shownTitle, DialogFolders::start(kind), proposedName);
     } else {
-        SuffixedFileDialog dialog(parent, title, suffix, proposedName);
+        SuffixedFileDialog dialog(parent, shownTitle, suffix, proposedName);
         if (!message.isEmpty())
             Ui::addMessage(dialog, message);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -114,7 +117,7 @@ QString SaveDialog::choose(QWidget* parent, const QString& title, const char* ki
     // been added after it; nothing tells which, so the program asks about the file it will write.
     // Two questions about one file beat a file replaced unasked.
     path = withSuffix(path, suffix);
-    if (QFileInfo::exists(path) && !saveDialogReplaces(parent, title, path))
+    if (QFileInfo::exists(path) && !saveDialogReplaces(parent, shownTitle, path))
         return {};
     DialogFolders::rememberParentOf(kind, path);
     return path;

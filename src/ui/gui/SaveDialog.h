@@ -15,7 +15,8 @@ class QWidget;
 // names), and a folder typed there is entered, never given the suffix. A desktop's own panel asks
 // about the name as the user typed it, before the suffix is added, so after one the program asks
 // itself whenever the file chosen is there. A `message` is shown whole inside the panel, not in
-// its title. Empty when cancelled.
+// its title; without a `title` every panel, the desktop's too, is titled "Save As". Empty when
+// cancelled.
 namespace SaveDialog {
 
 QString choose(QWidget* parent, const QString& title, const char* kind, const QString& proposedName,
@@ -24,9 +25,10 @@ QString choose(QWidget* parent, const QString& title, const char* kind, const QS
 // `path` with "." + `suffix` at its end unless it already has it (in any case).
 QString withSuffix(const QString& path, const QString& suffix);
 
-// A desktop's own save panel, as choose() sees one: handed the folder and the proposed name, it
-// gives back the path chosen, or nothing when cancelled.
-using NativePanel = std::function<QString(const QString& folder, const QString& proposedName)>;
+// A desktop's own save panel, as choose() sees one: handed its title, the folder and the proposed
+// name, it gives back the path chosen, or nothing when cancelled.
+using NativePanel =
+    std::function<QString(const QString& title, const QString& folder, const QString& proposedName)>;
 // Tests stand `panel` in for the desktop's (none runs headless); an empty one ends that.
 void standInNativePanel(NativePanel panel);
 

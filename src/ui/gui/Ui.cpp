@@ -2,6 +2,7 @@
 
 #include "ui/core/Opener.h"
 #include "ui/core/UrlText.h"
+#include "ui/gui/Icons.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 bool Ui::confirm(QWidget* parent, const QString& message, const QString& info, const QString& button) {
     QMessageBox box(parent);
@@ -122,6 +124,24 @@ void Ui::openURLString(QWidget* parent, Store& store, const QString& text) {
 
 void Ui::handCursor(QWidget* widget) {
     widget->setCursor(Qt::PointingHandCursor);
+}
+
+QToolButton* Ui::toolbarButton(const QString& text, const QString& symbol, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setProperty("symbol", symbol);
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    handCursor(button);
+    return button;
+}
+
+void Ui::tintToolbarSymbols(const QWidget* page, const QList<QToolButton*>& buttons) {
+    const QColor text = page->palette().color(QPalette::ButtonText);
+    for (QToolButton* button : buttons)
+        button->setIcon(QIcon(Icons::tinted(button->property("symbol").toString(), button->iconSize().width(),
+                                            text, page->devicePixelRatioF())));
 }
 
 namespace {

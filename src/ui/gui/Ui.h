@@ -8,6 +8,7 @@
 class QFileDialog;
 class QFontMetrics;
 class QLayout;
+class QToolButton;
 class Store;
 class QWidget;
 
@@ -62,5 +63,10 @@ void clearLayout(QLayout* layout);
 void addMessage(QFileDialog& dialog, const QString& message);
 // A row of tiles laid out at its ideal height, every tile as tall as the tallest.
 QWidget* tileRow(const QList<QWidget*>& tiles, QWidget* parent = nullptr);
+// An item of a record page's toolbar: `text` beside the symbol named `symbol` (Icons), flat.
+QToolButton* toolbarButton(const QString& text, const QString& symbol, QWidget* parent);
+// Draws the toolbar items' symbols in the text colour of `page` (their page), so they read in dark
+// as in light; again on each palette change of the page, which reaches the page before its items.
+void tintToolbarSymbols(const QWidget* page, const QList<QToolButton*>& buttons);
 
 } // namespace Ui

@@ -20,9 +20,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 namespace LongNamesTestFile {
 
@@ -180,15 +182,34 @@ private Q_SLOTS:
                 QVERIFY2(list.left() >= sidebarRight && list.right() <= frame.right(), qPrintable(where));
                 QVERIFY2(list.left() <= box.left() + 1 && list.right() >= box.left() + box.width() / 2,
                          qPrintable(where));
+                // A row elided in the list tells its name whole when the pointer rests on it; a
+                // short one has nothing to tell.
+                for (int row = 0; row < picker->count(); ++row) {
+                    const QString entry = picker->itemText(row);
+                    const QRect rect = picker->view()->visualRect(picker->model()->index(row, 0));
+                    QHelpEvent rest(QEvent::ToolTip, rect.center(),
+                                    picker->view()->viewport()->mapToGlobal(rect.center()));
+                    QApplication::sendEvent(picker->view()->viewport(), &rest);
+                    if (entry.contains(longName()))
+                        QTRY_COMPARE(QToolTip::text(), entry);
+                    else
+                        QTRY_VERIFY2(!QToolTip::isVisible(), qPrintable(entry));
+                }
+                QToolTip::hideText();
                 picker->hidePopup();
                 QApplication::processEvents();
             }
 
-            // The pickers show the long name cut with an ellipsis.
+            // The pickers show the long name cut with an ellipsis, and whole in their tooltip.
             for (auto* picker : window.content()->currentPage()->findChildren<ElidingComboBox*>()) {
                 if (!picker->isVisibleTo(&window) || picker->currentText() != longName())
                     continue;
                 QVERIFY(picker->shownText().endsWith(QChar(0x2026)));
+                const QPoint inside = picker->rect().center();
+                QHelpEvent rest(QEvent::ToolTip, inside, picker->mapToGlobal(inside));
+                QApplication::sendEvent(picker, &rest);
+                QTRY_COMPARE(QToolTip::text(), longName());
+                QToolTip::hideText();
             }
 
             if (page == u"invoices") {

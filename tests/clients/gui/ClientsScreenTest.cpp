@@ -22,6 +22,7 @@
 #include "store/core/Store.h"
 #include "ui/gui/AddButton.h"
 #include "ui/gui/ContentUnavailableView.h"
+#include "ui/gui/ElidingLineEdit.h"
 #include "ui/gui/EmptyResults.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormSection.h"
@@ -48,6 +49,22 @@ Client named(const QString& name) {
     Client client = Client::create(name);
     client.status = ClientStatus::active;
     return client;
+}
+
+// INV-0001 to `clientId`, sent on 1 May 2026 and due on 1 June: one line of `amount` at 20 % VAT,
+// of which `paid` came in on 2 June.
+Invoice lateInvoice(const QUuid& clientId, double amount, double paid) {
+    Invoice late = Invoice::create();
+    late.clientId = clientId;
+    late.number = QStringLiteral("INV-0001");
+    late.sentAt = localTime(2026, 5, 1);
+    late.dueDate = localTime(2026, 6, 1);
+    late.lines = {InvoiceLine::create(QStringLiteral("Work"), 1, amount, 20)};
+    InvoicePayment part;
+    part.amount = paid;
+    part.date = localTime(2026, 6, 2);
+    late.payments = {part};
+    return late;
 }
 
 class ClientsScreenTest : public QObject {
@@ -268,21 +285,61 @@ private Q_SLOTS:
         QVERIFY(static_cast<RecordPageView*>(gone.get())->showsMissing());
     }
 
+    // The name in a client page's header, beside filled figures, shows whole or elided with "…"
+    // and the whole name as its tooltip, never stopping mid-letter at the field's edge; typing in
+    // it shows it whole.
+    void headerNameIsWholeOrElided_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "Acme" << false;
+        QTest::newRow("long") << QStringLiteral(
+                                     "Northern Lights Creative Collective and Partners International "
+                                     "Holdings of Greater Manchester Limited")
+                              << true;
+    }
+    void headerNameIsWholeOrElided() {
+        QFETCH(QString, name);
+        QFETCH(bool, elided);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Clock::setNow(localTime(2026, 6, 15, 10));
+        const Client client = named(name);
+        const Invoice late = lateInvoice(client.id, 123456.78, 1000.5);
+        store.update([&](Database& db) {
+            db.clients = {client};
+            db.invoices = {late};
+        });
+        NavModel nav;
+        const std::unique_ptr<QWidget> page(Screens::page(Route::client(client.id), store, nav, nullptr));
+        page->resize(960, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        ElidingLineEdit* field = page->findChild<ClientHeader*>()->nameField();
+        field->clearFocus();
+        QVERIFY(!page->findChild<ClientHeader*>()->outstanding()->value().isEmpty());
+        const QString shown = field->shownText();
+        QCOMPARE(shown == name, !elided);
+        if (elided)
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)), qPrintable(shown));
+        QVERIFY(field->fontMetrics().horizontalAdvance(shown) <= field->contentsRect().width());
+        QCOMPARE(field->toolTip(), elided ? name : QString());
+        // The ink stops short of the field's right edge: no letter is cut there.
+        const QImage drawn = field->grab().toImage();
+        const QColor ground = drawn.pixelColor(drawn.width() - 1, 0);
+        for (int y = 0; y < drawn.height(); ++y)
+            QVERIFY2(drawn.pixelColor(drawn.width() - 1, y) == ground, qPrintable(QString::number(y)));
+
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->shownText(), name);
+    }
+
     void headerFiguresAndMenu() {
         FreshDataDir dir;
         Store store{dir.options()};
         Clock::setNow(localTime(2026, 6, 15, 10));
         const Client acme = named(QStringLiteral("Acme"));
-        Invoice late = Invoice::create();
-        late.clientId = acme.id;
-        late.number = QStringLiteral("INV-0001");
-        late.sentAt = localTime(2026, 5, 1);
-        late.dueDate = localTime(2026, 6, 1);
-        late.lines = {InvoiceLine::create(QStringLiteral("Work"), 1, 100, 20)};
-        InvoicePayment part;
-        part.amount = 20;
-        part.date = localTime(2026, 6, 2);
-        late.payments = {part};
+        const Invoice late = lateInvoice(acme.id, 100, 20);
         store.update([&](Database& db) {
             db.clients = {acme};
             db.invoices = {late};

@@ -5,9 +5,11 @@
 #include "documents/core/InvoiceExporter.h"
 #include "documents/core/PageDrawing.h"
 #include "model/core/Fmt.h"
+#include "model/core/TaxName.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextLayout>
 
@@ -220,6 +222,53 @@ private Q_SLOTS:
         QCOMPARE(text.contains(QStringLiteral("Hosting 1.50 £40.00")), true);
         // One tax row for all rates, and none without tax.
         QCOMPARE(text.contains(QStringLiteral("Subtotal £260.00 ") + taxName), column);
+    }
+
+    // The tax column's header keeps every tax word's words whole, on the page drawn for the
+    // preview and in the PDF: it may break between words, never inside one.
+    void taxHeaderBreaksBetweenWords_data() {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<InvoiceTemplate>("design");
+        const QList<std::pair<const char*, InvoiceTemplate>> designs{{"classic", InvoiceTemplate::classic},
+                                                                     {"bold", InvoiceTemplate::bold}};
+        for (const char* currency : {"GBP", "AUD", "CAD", "USD", "JPY"})
+            for (const auto& [name, design] : designs)
+                QTest::addRow("%s %s", currency, name) << QString::fromLatin1(currency) << design;
+    }
+    void taxHeaderBreaksBetweenWords() {
+        QFETCH(QString, currency);
+        QFETCH(InvoiceTemplate, design);
+        DocumentFixture f;
+        f.db.settings.currencyCode = currency;
+        f.invoice.template_ = design;
+        f.invoice.lines = {InvoiceLine::create(QStringLiteral("Design"), 2, 100, 10)};
+        const QString taxWord = TaxName::defaultFor(currency);
+        const InvoiceDocument document = f.document(true);
+        TextSetter setter;
+        const PageDrawing page = PageDrawing::layout(document, document.pages().first(), setter);
+        QStringList headerLines;
+        for (const PageDrawing::Item& item : page.items()) {
+            if (item.kind != PageDrawing::Item::Kind::text || item.text->text() != taxWord)
+                continue;
+            for (int i = 0; i < item.text->lineCount(); ++i) {
+                const QTextLine line = item.text->lineAt(i);
+                headerLines << taxWord.mid(line.textStart(), line.textLength()).trimmed();
+            }
+        }
+        // The header and the tax row of the totals: each line is whole words of the tax word.
+        QVERIFY2(!headerLines.isEmpty(), qPrintable(taxWord));
+        const QStringList words = taxWord.split(QLatin1Char(' '));
+        for (const QString& line : std::as_const(headerLines))
+            for (const QString& part : line.split(QLatin1Char(' ')))
+                QVERIFY2(words.contains(part), qPrintable(headerLines.join(QStringLiteral(" / "))));
+
+        const QString text = PdfReading(InvoiceExporter::pdfData(f.invoice, f.db)).text();
+        for (const QString& word : words)
+            QVERIFY2(QRegularExpression(QStringLiteral("(^|\\s)") + QRegularExpression::escape(word) +
+                                        QStringLiteral("(\\s|$)"))
+                         .match(text)
+                         .hasMatch(),
+                     qPrintable(word + QStringLiteral(" in: ") + text));
     }
 
     void paidAndBalanceDue() {

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsTextItem>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -129,6 +130,57 @@ private Q_SLOTS:
         QCOMPARE(view.revenueClients(), QStringList{"Acme"});
         QVERIFY(view.incomeAxisLabels().contains(QStringLiteral("$0")));
         QCOMPARE(view.tiles()[2]->value(), QStringLiteral("£1,500.00"));
+    }
+
+    // A client name too long for "Revenue by client" is elided with "…" inside the chart, never
+    // cut at its left edge; the bar's tooltip gives it whole, and short names stay whole. Nor does
+    // it squeeze the card beside "Top clients this year".
+    void revenueNamesFitTheChart_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1400;
+        QTest::newRow("narrowest") << 960;
+    }
+    void revenueNamesFitTheChart() {
+        QFETCH(int, width);
+        Clock::setNow(localTime(2025, 6, 15));
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const QString longName = QStringLiteral("Northern Lights Creative Collective and Partners "
+                                                "International Holdings of Greater Manchester Limited, "
+                                                "trading as Northern Lights Studio of Salford Quays");
+        const Client big = Client::create(longName);
+        const Client acme = Client::create(QStringLiteral("Acme"));
+        store.update([&](Database& db) {
+            db.clients = {big, acme};
+            db.invoices = {paidInvoice(1500, localTime(2025, 6, 2), {}, big.id),
+                           paidInvoice(700, localTime(2025, 6, 3), {}, acme.id)};
+        });
+        NavModel nav;
+        FinanceView view(store, nav);
+        Shots::showAndLook(&view, {width, 1000}, QStringLiteral("finance-long-name-%1").arg(width), false,
+                           QStringLiteral("Finance"));
+        QCOMPARE(view.revenueClients(), (QStringList{longName, "Acme"}));
+        QChartView* chart = view.revenueChart();
+        QVERIFY(chart);
+        QStringList labels;
+        for (QGraphicsItem* item : chart->scene()->items()) {
+            auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+            if (!label || !label->isVisible())
+                continue;
+            const QString text = label->toPlainText();
+            if (!text.startsWith(QStringLiteral("Acme")) && !text.startsWith(QStringLiteral("Northern")))
+                continue;
+            labels << text;
+            const QRect shown = chart->mapFromScene(label->sceneBoundingRect()).boundingRect();
+            QVERIFY2(shown.left() >= 0 && shown.right() <= chart->width(), qPrintable(text));
+        }
+        labels.sort();
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels[0], QStringLiteral("Acme"));
+        QVERIFY2(labels[1].endsWith(QChar(0x2026)) && longName.startsWith(labels[1].chopped(1)),
+                 qPrintable(labels[1]));
+        QCOMPARE(view.revenueToolTip(0), longName);
+        QCOMPARE(view.revenueToolTip(1), QStringLiteral("Acme"));
     }
 
     // An edit the figures don't read leaves the charts as they are; a renamed client and a new

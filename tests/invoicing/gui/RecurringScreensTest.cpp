@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -215,10 +216,41 @@ private Q_SLOTS:
     }
 
     // Typed numbers keep their captions: each stands over its column, right-aligned with it.
+    // The captions stand over their fields, whole: the tax caption of every currency's tax word,
+    // and of one typed, as wide as it needs.
+    void lineCaptionsStandOverTheirFields_data() {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taxCaption");
+        QTest::newRow("pounds") << "GBP"
+                                << ""
+                                << "VAT %";
+        QTest::newRow("Australian dollars") << "AUD"
+                                            << ""
+                                            << "GST %";
+        QTest::newRow("Canadian dollars") << "CAD"
+                                          << ""
+                                          << "GST/HST %";
+        QTest::newRow("US dollars") << "USD"
+                                    << ""
+                                    << "Sales tax %";
+        QTest::newRow("yen") << "JPY"
+                             << ""
+                             << "Consumption tax %";
+        QTest::newRow("typed") << "GBP"
+                               << "GST"
+                               << "GST %";
+    }
     void lineCaptionsStandOverTheirFields() {
+        QFETCH(QString, currency);
+        QFETCH(QString, typed);
+        QFETCH(QString, taxCaption);
         FreshDataDir dir;
         Store store{dir.options()};
-        store.update([](Database& db) { db.settings.taxName = QStringLiteral("GST"); });
+        store.update([&](Database& db) {
+            db.settings.currencyCode = currency;
+            db.settings.taxName = typed.isEmpty() ? std::nullopt : std::optional(typed);
+        });
         RecurringInvoice tmpl = RecurringInvoice::create();
         tmpl.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 2, 45, 10)};
         store.update([&](Database& db) { db.recurring = {tmpl}; });
@@ -227,10 +259,14 @@ private Q_SLOTS:
         QVERIFY(shownAtWork(*frame));
         RecurringDetailView& page = *detail(frame);
         QWidget* row = page.linesBox()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first();
-        for (const auto& [caption, field] :
-             {std::pair{"Qty", "quantity"}, {"Price", "price"}, {"GST %", "vat"}}) {
-            QWidget* shown = Shots::findText(page.lineCaptions(), QString::fromUtf8(caption));
-            QVERIFY2(shown, caption);
+        for (const auto& [caption, field] : {std::pair{QStringLiteral("Qty"), "quantity"},
+                                             {QStringLiteral("Price"), "price"},
+                                             {taxCaption, "vat"}}) {
+            auto* shown = qobject_cast<QLabel*>(Shots::findText(page.lineCaptions(), caption));
+            QVERIFY2(shown, qPrintable(caption));
+            // Whole: not cut at either end.
+            QVERIFY2(shown->fontMetrics().horizontalAdvance(caption) <= shown->contentsRect().width(),
+                     qPrintable(caption));
             auto* number = row->findChild<QWidget*>(QString::fromLatin1(field));
             const int captionRight = shown->mapTo(frame.get(), QPoint(shown->width(), 0)).x();
             const int fieldRight = number->mapTo(frame.get(), QPoint(number->width(), 0)).x();

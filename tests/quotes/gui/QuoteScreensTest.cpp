@@ -28,6 +28,7 @@
 #include "ui/gui/EmptyResults.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
+#include "ui/gui/Icons.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/Pill.h"
@@ -57,6 +58,36 @@ QPushButton* lockToggle(const QuoteEditorForm& form) {
 
 Quote addQuote(Store& store, const QList<double>& lines, std::optional<QUuid> clientId = std::nullopt) {
     return Quotes::newQuote(store, clientId, std::nullopt, linesOf(lines));
+}
+
+// Every item of the toolbar shown now has its symbol beside its title, and not the stand-in drawn
+// for a symbol the icon table lacks.
+void everyItemHasASymbol(QuoteDetailView& page) {
+    QStringList titles = page.toolbarItems();
+    titles.removeFirst(); // the status pill
+    QStringList withSymbols;
+    for (QToolButton* button : page.findChildren<QToolButton*>()) {
+        if (button->isHidden() || !titles.contains(button->text()))
+            continue;
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        const QImage drawn = button->icon().pixmap(button->iconSize()).toImage();
+        const QColor ink = button->palette().color(QPalette::ButtonText);
+        const QImage unknown = Icons::tinted(QStringLiteral("no.such.symbol"), button->iconSize().width(),
+                                             ink, drawn.devicePixelRatio())
+                                   .toImage();
+        int painted = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                painted += qAlpha(drawn.pixel(x, y)) > 0 ? 1 : 0;
+        QVERIFY2(painted > 20, qPrintable(button->text()));
+        QVERIFY2(drawn.convertToFormat(QImage::Format_ARGB32) !=
+                     unknown.convertToFormat(QImage::Format_ARGB32),
+                 qPrintable(button->text()));
+        withSymbols << button->text();
+    }
+    withSymbols.sort();
+    titles.sort();
+    QCOMPARE(withSymbols, titles);
 }
 
 void setDates(Store& store, const QUuid& id, bool sent, bool accepted, bool declined) {
@@ -175,6 +206,7 @@ private Q_SLOTS:
                                                    "Create invoice", "Create project", "More"}));
         QCOMPARE(page.menuEntries(), (QStringList{"Mark as sent (without emailing)", "Mark as accepted",
                                                   "Mark as declined", "-", "Duplicate", "Delete quote"}));
+        everyItemHasASymbol(page);
         // The printed quote beside the editor, following it.
         QVERIFY(page.preview() && page.preview()->document());
         QCOMPARE(page.preview()->document()->kind, DocumentKind::quote);
@@ -195,6 +227,7 @@ private Q_SLOTS:
         QVERIFY(invoiced.invoiceId);
         QCOMPARE(nav.path().last(), Route::invoice(*invoiced.invoiceId));
         QVERIFY(connected.toolbarItems().contains(QStringLiteral("Open invoice")));
+        everyItemHasASymbol(connected);
         Bin::binInvoice(store, *invoiced.invoiceId);
         QCOMPARE(connected.statusPill()->text(), QStringLiteral("Invoiced"));
         QVERIFY(connected.toolbarItems().contains(QStringLiteral("Create invoice")));

@@ -4,10 +4,12 @@
 #include "reports/gui/CsvSavePanel.h"
 #include "store/core/Store.h"
 #include "store/gui/BackupPanels.h"
+#include "ui/gui/SaveDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -77,6 +79,37 @@ private Q_SLOTS:
         QCOMPARE(seen.title, title);
         QCOMPARE(seen.message, message);
         QVERIFY(seen.readWhole);
+    }
+
+    // A desktop's own save panel (GTK's, the portal's) shows only the title it is handed: every
+    // export hands it one.
+    void aDesktopsSavePanelHasATitle_data() {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("CSV file") << "csv"
+                                  << "Save As";
+        QTest::newRow("backup") << "backup"
+                                << "Export Backup";
+    }
+    void aDesktopsSavePanelHasATitle() {
+        QFETCH(QString, panel);
+        QFETCH(QString, title);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        QWidget window;
+        QStringList titles;
+        SaveDialog::standInNativePanel([&](const QString& shown, const QString&, const QString&) {
+            titles << shown;
+            return QString(); // cancelled
+        });
+        const auto restore = qScopeGuard([] { SaveDialog::standInNativePanel({}); });
+        if (panel == u"csv") {
+            CsvSavePanel csv(&window, store);
+            QCOMPARE(csv.chooseFile(QStringLiteral("Report.csv")), std::nullopt);
+        } else {
+            BackupPanels::exportBackup(store, &window);
+        }
+        QCOMPARE(titles, QStringList{title});
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -49,6 +50,15 @@ class TasksViewTest : public QObject {
         t.dueDate = due ? std::optional(due->toUTC()) : std::nullopt;
         t.status = status;
         return t;
+    }
+
+    // The list on screen, done tasks shown.
+    static void showListWithDone(TasksView& view) {
+        view.setLayout(TaskLayout::list);
+        view.setShowDone(true);
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
     }
 
     // A To-do task in the board's manual order.
@@ -320,11 +330,7 @@ private Q_SLOTS:
                         task(QStringLiteral("three"))};
         });
         TasksView view(store);
-        view.setLayout(TaskLayout::list);
-        view.setShowDone(true);
-        view.resize(900, 500);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        showListWithDone(view);
         const QModelIndex row = view.listProxy()->index(0, 0);
         const RowAction mark = view.list()->action(row, TaskRowDelegate::doneMark);
         QVERIFY(!mark.isNull());
@@ -345,6 +351,51 @@ private Q_SLOTS:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, onTitle);
         QVERIFY(view.editor());
         QCOMPARE(view.editor()->titleField()->text(), QStringLiteral("two"));
+    }
+
+    // A double-click on a done task's mark un-ticks it as one click does, once, and opens nothing,
+    // wherever the un-ticked task has moved before the second press: to another group with a
+    // header of its own, or away from under the pointer.
+    void aDoubleClickOnADoneMarkIsOneClick_data() {
+        QTest::addColumn<QList<TaskItem>>("others");
+        QTest::addColumn<std::optional<QDateTime>>("due");
+        QTest::newRow("alone") << QList<TaskItem>{} << std::optional<QDateTime>();
+        QTest::newRow("after a task due today")
+            << QList<TaskItem>{task(QStringLiteral("one"), m_now)} << std::optional<QDateTime>();
+        QTest::newRow("overdue, before another done")
+            << QList<TaskItem>{task(QStringLiteral("one"), m_now.addDays(-3)),
+                               task(QStringLiteral("old"), std::nullopt, TaskStatus::done)}
+            << std::optional(m_now);
+        QTest::newRow("below open tasks")
+            << QList<TaskItem>{task(QStringLiteral("one")), task(QStringLiteral("two"))}
+            << std::optional<QDateTime>();
+    }
+    void aDoubleClickOnADoneMarkIsOneClick() {
+        QFETCH(QList<TaskItem>, others);
+        QFETCH(std::optional<QDateTime>, due);
+        Store store{m_dir->options()};
+        const TaskItem shipped = task(QStringLiteral("shipped"), due, TaskStatus::done);
+        store.update([&](Database& db) { db.tasks = QList<TaskItem>(others) << shipped; });
+        TasksView view(store);
+        showListWithDone(view);
+        QModelIndex row;
+        for (int i = 0; i < view.listProxy()->rowCount(); ++i)
+            if (view.listProxy()->index(i, 0).data(TaskListModel::IdRole).toUuid() == shipped.id)
+                row = view.listProxy()->index(i, 0);
+        QVERIFY(row.isValid());
+        const RowAction mark = view.list()->action(row, TaskRowDelegate::doneMark);
+        QVERIFY(!mark.isNull());
+        const QPoint at = view.list()->viewport()->mapTo(&view, mark.rect.center());
+        // Where the list looks for the pointer when it asks whether a click fell on a header.
+        QCursor::setPos(view.mapToGlobal(at));
+        const ActionTrace trace =
+            traceAction(store, [&] { QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, {}, at); });
+        QCOMPARE(trace.changes, 1);
+        QVERIFY(trace.undoneWhole);
+        QVERIFY(!view.editor());
+        QCOMPARE(store.db().tasks.byId(shipped.id)->status, TaskStatus::todo);
+        for (const TaskItem& other : std::as_const(others))
+            QCOMPARE(store.db().tasks.byId(other.id)->status, other.status);
     }
 
     // A project renamed repaints the cards that name it, and no other: a rename elsewhere, or an

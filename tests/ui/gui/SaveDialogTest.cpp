@@ -132,7 +132,7 @@ private Q_SLOTS:
         user.replace = replace;
         if (native)
             // What GTK's panel hands back: the name typed, with the suffix added.
-            SaveDialog::standInNativePanel([typed](const QString& where, const QString&) {
+            SaveDialog::standInNativePanel([typed](const QString&, const QString& where, const QString&) {
                 return QDir(where).filePath(SaveDialog::withSuffix(typed, QStringLiteral("pdf")));
             });
         else
