@@ -1,6 +1,7 @@
 #include "documents/gui/DocumentActions.h"
 
 #include "documents/core/SendFollowUp.h"
+#include "store/core/BillingLinks.h"
 #include "store/core/Store.h"
 #include "ui/core/DialogFolders.h"
 #include "ui/core/Opener.h"
@@ -63,6 +64,10 @@ bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desk
     if (!found)
         return false;
     const Invoice invoice = *found;
+    // A restore may leave its lines charging what another invoice bills: the user chooses.
+    if (const auto twice = BillingLinks::chargedTwiceQuestion(store.db(), invoiceId))
+        if (!desktop.confirm || !desktop.confirm(twice->message, twice->info, SendCheck::confirmButton()))
+            return false;
     if (!SendCheck::goAhead(SendCheck::problems(invoice, store), invoice.number, desktop.confirm))
         return false;
     const auto sending = SendFollowUp::send(

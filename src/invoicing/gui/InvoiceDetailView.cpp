@@ -9,6 +9,7 @@
 #include "nav/core/NavModel.h"
 #include "nav/gui/RecordPageView.h"
 #include "reports/core/ProjectReport.h"
+#include "store/core/BillingLinks.h"
 #include "store/core/RestoreNotes.h"
 #include "store/core/Store.h"
 #include "ui/gui/FitLabel.h"
@@ -261,6 +262,9 @@ void InvoiceDetailView::run(InvoiceToolbar::More item) {
     };
     switch (item) {
     case InvoiceToolbar::More::markSent:
+        if (const auto twice = BillingLinks::chargedTwiceQuestion(m_store.db(), m_id))
+            if (!ask({twice->message, twice->info, QStringLiteral("Mark as Sent")}))
+                break;
         InvoiceLifecycle::markSent(m_store, m_id);
         break;
     case InvoiceToolbar::More::markDraft:

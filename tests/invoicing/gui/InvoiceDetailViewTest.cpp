@@ -4,6 +4,7 @@
 
 #include "documents/gui/DocumentPreview.h"
 #include "documents/gui/SentLockBanner.h"
+#include "expenses/core/ExpenseBilling.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/core/InvoiceMakers.h"
 #include "invoicing/gui/InvoiceDetailView.h"
@@ -24,8 +25,12 @@
 #include "ui/gui/RowListView.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -53,17 +58,33 @@ struct BilledTime {
         project.timeEntries = {entry};
         store.update([&](Database& db) { db.projects.append(project); });
     }
-    Invoice bill() const { return *InvoiceMakers::invoiceTime(store, project.id, {entry}, std::nullopt, true); }
-    std::optional<QUuid> billedOn() const { return store.db().projects.first().timeEntries.first().invoiceId; }
+    Invoice bill() const {
+        return *InvoiceMakers::invoiceTime(store, project.id, {entry}, std::nullopt, true);
+    }
+    std::optional<QUuid> billedOn() const {
+        return store.db().projects.first().timeEntries.first().invoiceId;
+    }
 };
 
 // The one alert said INV-0001 came back without the time INV-0002 bills.
 void saidTheTimeStaysOnTheSecond(const AlertScript& script) {
     QCOMPARE(script.seen().size(), 1);
-    QCOMPARE(script.seen()[0].text, QStringLiteral("INV-0001 is restored without 1 time entry: it is "
-                                                   "billed on INV-0002 now and stays there."));
+    QCOMPARE(script.seen()[0].text,
+             QStringLiteral("INV-0001 still charges 1 time entry that is billed on INV-0002 now: take it off "
+                            "one of the invoices, or the client is charged for it twice."));
     QCOMPARE(script.seen()[0].buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(script.seen()[0].plain);
+}
+
+// Restores the newest item of Recently deleted by its row's Restore, as the user does.
+void restoreFromTheBin(Store& store) {
+    RecentlyDeletedView bin(store);
+    bin.resize(800, 400);
+    bin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bin));
+    const RowAction restore = bin.list()->action(bin.list()->model()->index(0, 0), BinRowDelegate::restore);
+    QVERIFY(!restore.isNull());
+    QTest::mouseClick(bin.list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
 }
 
 class InvoiceDetailViewTest : public QObject {
@@ -415,17 +436,9 @@ private Q_SLOTS:
         const Invoice second = time.bill();
         QCOMPARE(second.number, QStringLiteral("INV-0002"));
 
-        RecentlyDeletedView bin(store);
-        bin.resize(800, 400);
-        bin.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bin));
-        const RowAction restore =
-            bin.list()->action(bin.list()->model()->index(0, 0), BinRowDelegate::restore);
-        QVERIFY(!restore.isNull());
-        QTest::mouseClick(bin.list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
+        restoreFromTheBin(store);
         QVERIFY(store.db().invoices.containsId(first.id));
         QCOMPARE(time.billedOn(), std::optional<QUuid>(second.id));
-        bin.hide();
 
         AlertScript script({QStringLiteral("OK")});
         InvoiceDetailView page(store, nav, first.id);
@@ -433,6 +446,161 @@ private Q_SLOTS:
         QTRY_VERIFY(script.finished());
         saidTheTimeStaysOnTheSecond(script);
         QCOMPARE(RestoreNotes::of(store).take(first.id), std::nullopt);
+    }
+
+    // An invoice back from the bin (a draft) or from void (sent) still charges what another
+    // invoice bills now: its page says so, and neither invoice goes out, by e-mail or marked as
+    // sent, until the user has chosen it in a question naming both. Cancel sends and marks nothing.
+    void aRestoredInvoiceAsksBeforeItGoesOut_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("items"); // as the sentences count them
+        for (const char* route : {"bin", "void"}) {
+            QTest::addRow("time, %s", route) << "time" << route << "1 time entry";
+            QTest::addRow("expense, %s", route) << "expense" << route << "1 expense";
+            QTest::addRow("scheduled payment, %s", route) << "payment" << route << "1 scheduled payment";
+        }
+    }
+    void aRestoredInvoiceAsksBeforeItGoesOut() {
+        QFETCH(QString, kind);
+        QFETCH(QString, route);
+        QFETCH(QString, items);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        Project site = Project::create(QStringLiteral("Site"));
+        site.hourlyRate = 80;
+        const TimeEntry entry = TimeEntry::create(2, QStringLiteral("Layout"), true);
+        site.timeEntries = {entry};
+        Expense expense = Expense::create();
+        expense.cost = 40;
+        site.setExpenseList({expense});
+        const ScheduledPayment payment = ScheduledPayment::create(QStringLiteral("Deposit"), 500);
+        site.payments = {payment};
+        store.update([&](Database& db) { db.projects.append(site); });
+        const auto bill = [&] {
+            std::optional<Invoice> billed;
+            if (kind == QLatin1String("time"))
+                billed = InvoiceMakers::invoiceTime(store, site.id, {entry}, std::nullopt, true);
+            else if (kind == QLatin1String("expense"))
+                billed = ExpenseBilling::invoiceExpenses(store, site.id, {expense.id}, std::nullopt);
+            else
+                billed = InvoiceMakers::invoiceFromScheduledPayment(store, site.id, payment.id)->invoice;
+            return storedInvoice(store, billed->id);
+        };
+        // The e-mail program, stood in for by a script that notes its run.
+        QTemporaryDir programs;
+        const QString ran = programs.filePath(QStringLiteral("ran"));
+        const QString xdgEmail = programs.filePath(QStringLiteral("xdg-email"));
+        writeFile(xdgEmail, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(ran).toUtf8());
+        QVERIFY(QFile::setPermissions(xdgEmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", programs.path().toUtf8() + ':' + path);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+        const Invoice first = bill();
+        std::unique_ptr<InvoiceDetailView> page;
+        Invoice second;
+        if (route == QLatin1String("bin")) {
+            InvoiceLifecycle::deleteDraft(store, first.id);
+            second = bill();
+            restoreFromTheBin(store);
+            QVERIFY(store.db().invoices.containsId(first.id));
+            AlertScript script({QStringLiteral("OK")});
+            page = std::make_unique<InvoiceDetailView>(store, nav, first.id);
+            page->show();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(
+                script.seen()[0].text,
+                QStringLiteral("INV-0001 still charges %1 that is billed on INV-0002 now: take it off one "
+                               "of the invoices, or the client is charged for it twice.")
+                    .arg(items));
+        } else {
+            InvoiceLifecycle::markSent(store, first.id);
+            page = std::make_unique<InvoiceDetailView>(store, nav, first.id);
+            page->show();
+            {
+                AlertScript script({QStringLiteral("Void")});
+                page->run(More::voidInvoice);
+                QVERIFY(script.finished());
+            }
+            second = bill();
+            AlertScript script({QStringLiteral("OK")});
+            page->run(More::restoreInvoice);
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(
+                script.seen()[0].text,
+                QStringLiteral("INV-0001 still charges %1 that is billed on INV-0002 now: take it off one "
+                               "of the invoices, or the client is charged for it twice.")
+                    .arg(items));
+            QCOMPARE(page->statusPill()->text(), QStringLiteral("Sent"));
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCOMPARE(second.number, QStringLiteral("INV-0002"));
+        // Its lines still charge it, as the user made them; the other invoice bills it.
+        QCOMPARE(storedInvoice(store, first.id).total(), first.total());
+        const QString firstAsks = QStringLiteral("INV-0001 charges %1 that INV-0002 charges too").arg(items);
+        const QString info =
+            QStringLiteral("The client would pay for it twice. Cancel to take it off one of the "
+                           "invoices first.");
+
+        // The e-mail: cancelled, nothing opens; chosen, the pre-send check follows and it opens.
+        QAction* email = page->emailMenu()->actions().first();
+        {
+            AlertScript script({QStringLiteral("Cancel")});
+            email->trigger();
+            QVERIFY(script.finished());
+            QCOMPARE(script.seen().size(), 1);
+            QCOMPARE(script.seen()[0].text, firstAsks);
+            QCOMPARE(script.seen()[0].info, info);
+            QCOMPARE(script.seen()[0].buttons, (QStringList{"Email Anyway", "Cancel"}));
+            QVERIFY(script.seen()[0].plain);
+        }
+        {
+            AlertScript script({QStringLiteral("Email Anyway"), QStringLiteral("Email Anyway")});
+            email->trigger();
+            QVERIFY(script.finished());
+            QCOMPARE(script.seen()[0].text, firstAsks);
+            QCOMPARE(script.seen()[1].text, QStringLiteral("Check INV-0001 before you send it"));
+            QTRY_VERIFY(QFileInfo::exists(ran));
+        }
+
+        // Marking as sent, the draft's way out: the restored one from the bin, else the other.
+        const Invoice& draft = route == QLatin1String("bin") ? first : second;
+        InvoiceDetailView draftPage(store, nav, draft.id);
+        const QString draftAsks =
+            route == QLatin1String("bin")
+                ? firstAsks
+                : QStringLiteral("INV-0002 charges %1 that INV-0001 charges too").arg(items);
+        {
+            AlertScript script({QStringLiteral("Cancel")});
+            draftPage.run(More::markSent);
+            QVERIFY(script.finished());
+            QCOMPARE(script.seen()[0].text, draftAsks);
+            QCOMPARE(script.seen()[0].buttons, (QStringList{"Mark as Sent", "Cancel"}));
+            QVERIFY(!storedInvoice(store, draft.id).sentAt);
+        }
+        {
+            AlertScript script({QStringLiteral("Mark as Sent")});
+            draftPage.run(More::markSent);
+            QVERIFY(script.finished());
+            QCOMPARE(script.seen()[0].text, draftAsks);
+            QVERIFY(storedInvoice(store, draft.id).sentAt);
+        }
+    }
+
+    // An invoice that charges only its own items goes out without that question.
+    void anInvoiceBilledOnceIsMarkedSentUnasked() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const BilledTime time(store);
+        const Invoice first = time.bill();
+        InvoiceDetailView page(store, nav, first.id);
+        AlertScript script({QStringLiteral("Cancel")});
+        page.run(More::markSent);
+        QVERIFY(script.seen().isEmpty());
+        QVERIFY(storedInvoice(store, first.id).sentAt);
     }
 
     void draftAgainAsksFirst_data() {
