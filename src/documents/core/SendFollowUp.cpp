@@ -18,6 +18,11 @@ namespace {
 const QString sentKey = QStringLiteral("askIfSent");
 const QString remindedKey = QStringLiteral("askIfReminded");
 
+// The documents of a list whose last hand-off the e-mail program closed without sending.
+QString closedUnsentKey(const QString& key) {
+    return key + QStringLiteral("ClosedUnsent");
+}
+
 bool s_asking = false;
 
 QList<QUuid> read(const QSettings& settings, const QString& key) {
@@ -60,11 +65,23 @@ void add(QSettings& settings, const QString& key, const QUuid& id) {
     write(settings, key, ids);
 }
 
+void forgetClosedUnsent(QSettings& settings, const QString& key, const QUuid& id) {
+    QList<QUuid> ids = read(settings, closedUnsentKey(key));
+    if (ids.removeAll(id) > 0)
+        write(settings, closedUnsentKey(key), ids);
+}
+
 // Read afresh, so ids added while a question was on screen are kept.
 void remove(QSettings& settings, const QString& key, const QUuid& id) {
     QList<QUuid> ids = read(settings, key);
     ids.removeAll(id);
     write(settings, key, ids);
+    forgetClosedUnsent(settings, key, id);
+}
+
+FollowUpQuestions::Answer likely(const QSettings& settings, const QString& key, const QUuid& id) {
+    return read(settings, closedUnsentKey(key)).contains(id) ? FollowUpQuestions::Answer::notSent
+                                                             : FollowUpQuestions::Answer::sent;
 }
 
 } // namespace
@@ -108,6 +125,11 @@ Sending send(Store& store, QSettings& settings, const QUuid& documentId, bool re
         if (*putOn && !programRan) {
             QSettings again(file, format);
             remove(again, key, documentId);
+        } else if (programRan) {
+            // The question stays, but the user has just been told the message went unsent.
+            QSettings again(file, format);
+            if (read(again, key).contains(documentId))
+                add(again, closedUnsentKey(key), documentId);
         }
         if (live)
             live->setLastError(notice);
@@ -117,6 +139,7 @@ Sending send(Store& store, QSettings& settings, const QUuid& documentId, bool re
             return;
         *putOn = !read(on, key).contains(documentId);
         add(on, key, documentId);
+        forgetClosedUnsent(on, key, documentId); // this hand-off may well be sent
     };
     const std::optional<Mailer::Handoff> handoff = hand(refused);
     if (handoff && handoff->start)
@@ -209,7 +232,7 @@ void askNow(Store& store, QSettings& settings, FollowUpQuestions& questions) {
             remove(settings, sentKey, id);
             continue;
         }
-        switch (questions.askSent(*asked)) {
+        switch (questions.askSent(*asked, likely(settings, sentKey, id))) {
         case FollowUpQuestions::Answer::sent:
             // An e-mail program that refused the hand-off while the question was open has taken
             // the document off the list: that e-mail never went, whatever the answer.
@@ -232,7 +255,7 @@ void askNow(Store& store, QSettings& settings, FollowUpQuestions& questions) {
             continue;
         }
         const QString asked = invoice->number; // the workspace may change while the question is up
-        switch (questions.askReminded(asked)) {
+        switch (questions.askReminded(asked, likely(settings, remindedKey, id))) {
         case FollowUpQuestions::Answer::sent:
             if (reminders(settings).contains(id))
                 reminderSent(id, store);

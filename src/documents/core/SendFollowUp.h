@@ -23,14 +23,18 @@ public:
     virtual ~FollowUpQuestions() = default;
     // Whether questions may be shown now: the program is in front and no modal window is up.
     virtual bool canAsk() = 0;
-    virtual Answer askSent(const QString& number) = 0;
-    virtual Answer askReminded(const QString& number) = 0;
+    // `likely` is the answer the question offers first (its default button): `notSent` when
+    // the e-mail program closed without sending the last hand-off, else `sent`.
+    virtual Answer askSent(const QString& number, Answer likely) = 0;
+    virtual Answer askReminded(const QString& number, Answer likely) = 0;
 };
 
 // The program can't see whether an opened e-mail or a saved draft PDF was really sent, so it
 // remembers those documents and asks about each when it next comes to the front. The lists live
 // in the user's settings under "askIfSent" and "askIfReminded" (upper-case UUID texts, oldest
-// first), so a question survives a restart.
+// first), so a question survives a restart. Those whose e-mail program then closed without
+// sending are also under "askIfSentClosedUnsent" and "askIfRemindedClosedUnsent", until asked
+// or handed on again, so their question doesn't offer to mark them first.
 namespace SendFollowUp {
 
 constexpr int askDelayMs = 400;
