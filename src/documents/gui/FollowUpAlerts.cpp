@@ -25,6 +25,10 @@ FollowUpQuestions::Answer FollowUpAlerts::askReminded(const QString& number, Ans
                  QStringLiteral("Yes, Sent"), likely);
 }
 
+bool FollowUpAlerts::confirm(const QString& message, const QString& info, const QString& button) {
+    return Ui::confirm(m_window, message, info, button);
+}
+
 FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QString& info,
                                                 const QString& yes, Answer likely) {
     QMessageBox box(m_window);

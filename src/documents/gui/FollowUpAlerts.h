@@ -19,6 +19,7 @@ public:
     bool canAsk() override;
     Answer askSent(const QString& number, Answer likely) override;
     Answer askReminded(const QString& number, Answer likely) override;
+    bool confirm(const QString& message, const QString& info, const QString& button) override;
 
 private:
     Answer alert(const QString& message, const QString& info, const QString& yes, Answer likely);

@@ -260,19 +260,26 @@ void InvoiceDetailView::run(InvoiceToolbar::More item) {
     auto ask = [this](const InvoiceLifecycle::Question& question) {
         return Ui::confirm(this, question.message, question.info, question.button);
     };
+    // An unsent invoice that would count as sent while it charges what another invoice bills: the
+    // user chooses, with `button` to go on.
+    auto goesOut = [&](const QString& button) {
+        const auto twice =
+            invoice.sentAt ? std::nullopt : BillingLinks::chargedTwiceQuestion(m_store.db(), m_id);
+        return !twice || ask({twice->message, twice->info, button});
+    };
     switch (item) {
     case InvoiceToolbar::More::markSent:
-        if (const auto twice = BillingLinks::chargedTwiceQuestion(m_store.db(), m_id))
-            if (!ask({twice->message, twice->info, QStringLiteral("Mark as Sent")}))
-                break;
-        InvoiceLifecycle::markSent(m_store, m_id);
+        if (goesOut(QStringLiteral("Mark as Sent")))
+            InvoiceLifecycle::markSent(m_store, m_id);
         break;
     case InvoiceToolbar::More::markDraft:
         if (ask(InvoiceLifecycle::draftAgainQuestion(invoice)))
             InvoiceLifecycle::markDraft(m_store, m_id);
         break;
     case InvoiceToolbar::More::markFullyPaid:
-        InvoiceLifecycle::markFullyPaid(m_store, m_id);
+        // It marks an unsent invoice sent as well.
+        if (goesOut(QStringLiteral("Mark Fully Paid")))
+            InvoiceLifecycle::markFullyPaid(m_store, m_id);
         break;
     case InvoiceToolbar::More::divider:
         break;

@@ -26,6 +26,10 @@ public:
         likely << offered;
         return next(SendFollowUp::remindedMessage(number));
     }
+    bool confirm(const QString& message, const QString&, const QString&) override {
+        asked << message;
+        return false;
+    }
 
 private:
     Answer next(const QString& question) {
@@ -278,6 +282,7 @@ private Q_SLOTS:
                 return Answer::notSent;
             }
             Answer askReminded(const QString&, Answer) override { return Answer::later; }
+            bool confirm(const QString&, const QString&, const QString&) override { return false; }
         } questions;
         questions.settings = &settings();
         SendFollowUp::askNow(store, settings(), questions);
@@ -321,6 +326,7 @@ private Q_SLOTS:
             bool canAsk() override { return true; }
             Answer askSent(const QString&, Answer) override { return refuseAndSayYes(); }
             Answer askReminded(const QString&, Answer) override { return refuseAndSayYes(); }
+            bool confirm(const QString&, const QString&, const QString&) override { return false; }
 
         private:
             Answer refuseAndSayYes() {

@@ -2,7 +2,10 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "documents/core/SendFollowUp.h"
+#include "documents/gui/DocumentActions.h"
 #include "documents/gui/DocumentPreview.h"
+#include "documents/gui/FollowUpAlerts.h"
 #include "documents/gui/SentLockBanner.h"
 #include "expenses/core/ExpenseBilling.h"
 #include "invoicing/core/InvoiceLifecycle.h"
@@ -30,6 +33,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -587,6 +592,147 @@ private Q_SLOTS:
             QCOMPARE(script.seen()[0].text, draftAsks);
             QVERIFY(storedInvoice(store, draft.id).sentAt);
         }
+    }
+
+    // The other ways a draft comes to count as sent ask the same question while it charges what
+    // another live invoice bills: the did-you-send question's "Mark as Sent" (unless the hand-off
+    // it follows asked it), "Mark fully paid today" and "Record payment". Cancel changes nothing;
+    // going on is one change.
+    void aDraftChargedTwiceAsksHoweverItIsMarkedSent_data() {
+        QTest::addColumn<QString>("route");  // how the first invoice came back
+        QTest::addColumn<QString>("path");   // what marks the draft sent
+        QTest::addColumn<QString>("goesOn"); // the question's button; empty: not asked again
+        for (const char* route : {"bin", "void"}) {
+            QTest::addRow("did you send, after Save PDF, %s", route) << route << "save"
+                                                                     << "Mark as Sent";
+            QTest::addRow("did you send, after an e-mail that asked, %s", route)
+                << route << "email" << QString();
+            QTest::addRow("did you send, after an e-mail that asked and then Save PDF, %s", route)
+                << route << "email save"
+                << "Mark as Sent";
+            QTest::addRow("mark fully paid, %s", route) << route << "paid"
+                                                        << "Mark Fully Paid";
+            QTest::addRow("record payment, %s", route) << route << "payment"
+                                                       << "Record Payment";
+        }
+    }
+    void aDraftChargedTwiceAsksHoweverItIsMarkedSent() {
+        QFETCH(QString, route);
+        QFETCH(QString, path);
+        QFETCH(QString, goesOn);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        QSettings settings;
+        SendFollowUp::setWaiting(settings, {});
+        // The e-mail program, stood in for by a script that does nothing.
+        QTemporaryDir programs;
+        const QString xdgEmail = programs.filePath(QStringLiteral("xdg-email"));
+        writeFile(xdgEmail, QByteArrayLiteral("#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(xdgEmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray searched = qgetenv("PATH");
+        qputenv("PATH", programs.path().toUtf8() + ':' + searched);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", searched); });
+
+        // The draft that may go out: the one back from the bin, else the one billing it again.
+        const BilledTime time(store);
+        const Invoice first = time.bill();
+        if (route == QLatin1String("bin")) {
+            InvoiceLifecycle::deleteDraft(store, first.id);
+            time.bill();
+            restoreFromTheBin(store);
+            QVERIFY(store.db().invoices.containsId(first.id));
+            RestoreNotes::of(store).take(first.id); // its notice is told elsewhere
+        } else {
+            InvoiceLifecycle::markSent(store, first.id);
+            InvoiceLifecycle::setVoided(store, first.id, true);
+            time.bill();
+            QVERIFY(InvoiceLifecycle::setVoided(store, first.id, false).has_value());
+        }
+        const QString firstNumber = QStringLiteral("INV-0001"), secondNumber = QStringLiteral("INV-0002");
+        const bool bin = route == QLatin1String("bin");
+        const QUuid draftId = bin ? first.id : store.db().invoices.last().id;
+        const QString asks = bin ? firstNumber + QStringLiteral(" charges 1 time entry that ") +
+                                       secondNumber + QStringLiteral(" charges too")
+                                 : secondNumber + QStringLiteral(" charges 1 time entry that ") +
+                                       firstNumber + QStringLiteral(" charges too");
+        const QString number = bin ? firstNumber : secondNumber;
+        InvoiceDetailView page(store, nav, draftId);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        // The hand-offs the did-you-send question follows.
+        QTemporaryDir saved;
+        DocumentActions::Desktop savesHere;
+        savesHere.choosePath = [&](const QString& proposed) { return saved.filePath(proposed); };
+        for (const QString& handoff : path.split(u' ')) {
+            if (handoff == u"save") {
+                QVERIFY(DocumentActions::savePDF(store, draftId, settings, savesHere));
+            } else if (handoff == u"email") {
+                AlertScript script({QStringLiteral("Email Anyway"), QStringLiteral("Email Anyway")});
+                page.emailMenu()->actions().first()->trigger();
+                QVERIFY(script.finished());
+                QCOMPARE(script.seen()[0].text, asks);
+                QTRY_VERIFY(SendFollowUp::waiting(QSettings()).contains(draftId));
+            }
+        }
+        settings.sync();
+        const bool followsUp = path.startsWith(u"save") || path.startsWith(u"email");
+        QVERIFY(!followsUp || SendFollowUp::waiting(settings).contains(draftId));
+
+        struct InFront : FollowUpAlerts {
+            using FollowUpAlerts::FollowUpAlerts;
+            bool canAsk() override { return true; }
+        } followUps(&page);
+        // Does what marks the draft sent, answering the alerts it puts up with `answers` (one
+        // more is closed, so it is seen); what they said and offered.
+        QStringList seen;
+        const auto markSent = [&](QStringList answers) {
+            if (followsUp)
+                answers.prepend(QStringLiteral("Mark as Sent"));
+            AlertScript script(answers << QStringLiteral("no such button"));
+            if (followsUp) {
+                SendFollowUp::askNow(store, settings, followUps);
+            } else if (path == u"paid") {
+                page.run(More::markFullyPaid);
+            } else {
+                if (!page.paymentSheet())
+                    page.recordPaymentButton()->click();
+                QVERIFY(page.paymentSheet());
+                page.paymentSheet()->recordButton()->click();
+            }
+            seen.clear();
+            for (const AlertScript::Seen& alert : script.seen())
+                seen << alert.text + QStringLiteral(" | ") + alert.buttons.join(u'/');
+        };
+        const QString didYouSend = QStringLiteral("Did you send ") + number +
+                                   QStringLiteral("? | Mark as Sent/Not Sent/Ask Me Later");
+        const QStringList before = followsUp ? QStringList{didYouSend} : QStringList();
+        QSignalSpy changes(&store, &Store::changed);
+
+        if (!goesOn.isEmpty()) {
+            markSent({QStringLiteral("Cancel")});
+            QCOMPARE(seen,
+                     before + QStringList{asks + QStringLiteral(" | ") + goesOn + QStringLiteral("/Cancel")});
+            QCOMPARE(changes.count(), 0);
+            const Invoice kept = storedInvoice(store, draftId);
+            QVERIFY(!kept.sentAt);
+            QVERIFY(kept.payments.isEmpty());
+            QCOMPARE(SendFollowUp::waiting(settings).contains(draftId), followsUp);
+        }
+        const QStringList answers = goesOn.isEmpty() ? QStringList() : QStringList{goesOn};
+        const QStringList asked =
+            goesOn.isEmpty()
+                ? before
+                : before + QStringList{asks + QStringLiteral(" | ") + goesOn + QStringLiteral("/Cancel")};
+        markSent(answers);
+        QCOMPARE(seen, asked);
+        QTRY_VERIFY(!page.paymentSheet());
+        QCOMPARE(changes.count(), 1);
+        const Invoice marked = storedInvoice(store, draftId);
+        QVERIFY(marked.sentAt);
+        QCOMPARE(marked.payments.size(), path == u"paid" || path == u"payment" ? 1 : 0);
+        QVERIFY(!SendFollowUp::waiting(settings).contains(draftId));
     }
 
     // An invoice that charges only its own items goes out without that question.
