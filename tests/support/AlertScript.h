@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
@@ -27,7 +28,8 @@ public:
         QStringList buttons;
         // The buttons as they stand on screen, left to right.
         QStringList shownOrder;
-        bool plain = true; // every label of the alert shows its text as plain text
+        bool plain = true;     // every label of the alert shows its text as plain text
+        QString defaultButton; // what Return presses
     };
     const QList<Seen>& seen() const { return m_seen; }
     bool finished() const { return m_answers.isEmpty(); }
@@ -38,7 +40,9 @@ private:
         if (!box || !box->isVisible() || box == m_last || m_answers.isEmpty())
             return;
         m_last = box;
-        Seen seen{box->text(), box->informativeText(), {}, {}};
+        Seen seen{box->text(), box->informativeText(), {}, {}, true, {}};
+        if (QPushButton* byDefault = box->defaultButton())
+            seen.defaultButton = byDefault->text();
         for (QLabel* label : box->findChildren<QLabel*>())
             if (!label->text().isEmpty() && label->textFormat() != Qt::PlainText)
                 seen.plain = false;

@@ -5,6 +5,7 @@
 #include "model/core/Database.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace PdfWriter {
 
@@ -12,15 +13,22 @@ QString fileName(const QString& number) {
     return DocumentFiles::savedName(DocumentFiles::savedName(number) + QStringLiteral(".pdf"));
 }
 
-int writeAll(const Database& db, const QString& folder) {
+Written writeAll(const Database& db, const QString& folder) {
+    Written written;
+    if (!QFileInfo(folder).isDir()) {
+        written.failures << QStringLiteral("FAIL: --render-pdfs: there is no folder ") +
+                                QDir::toNativeSeparators(folder) + QStringLiteral(", so no PDF was written");
+        return written;
+    }
     const QDir dir(folder);
-    if (!dir.exists())
-        return 0;
-    int written = 0;
-    for (const Invoice& invoice : db.invoices)
-        if (!DocumentFiles::write(dir.filePath(fileName(invoice.number)),
-                                  InvoiceExporter::pdfData(invoice, db)))
-            ++written;
+    for (const Invoice& invoice : db.invoices) {
+        const QString path = dir.filePath(fileName(invoice.number));
+        if (const auto error = DocumentFiles::write(path, InvoiceExporter::pdfData(invoice, db)))
+            written.failures << QStringLiteral("FAIL: --render-pdfs: couldn't write ") +
+                                    QDir::toNativeSeparators(path) + QStringLiteral(": ") + *error;
+        else
+            ++written.files;
+    }
     return written;
 }
 

@@ -20,7 +20,9 @@ using LaunchSwitches::Action;
 bool runStep(const LaunchSwitches::Step& step, const LaunchContext& context) {
     switch (step.action) {
     case Action::renderPdfs:
-        PdfWriter::writeAll(context.store.db(), step.path);
+        for (const QString& failure : PdfWriter::writeAll(context.store.db(), step.path).failures)
+            if (context.sink)
+                context.sink(failure);
         context.quit();
         return true;
     case Action::migrateLegacy:

@@ -137,6 +137,7 @@ std::optional<MailMessage> prepareEmail(const Invoice& invoice, const Store& sto
         if (const auto project = Lookups::project(store.db(), invoice.projectId))
             if (const auto file = report(*project)) {
                 mail.attachments << *file;
+                mail.bodyFirstFileOnly = mail.body;
                 mail.body = withReportSentence(mail.body);
             }
     return mail;

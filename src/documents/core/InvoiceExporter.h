@@ -49,7 +49,8 @@ using ReportPdf = std::function<std::optional<QString>(const Project& project)>;
 
 // The invoice or reminder e-mail with its attachments: the invoice PDF, then the project
 // report when `report` is given, the invoice has a live project and the report was made (the
-// body then says so). None when the invoice PDF couldn't be written.
+// body then says so, and bodyFirstFileOnly is the body without it). None when the invoice PDF
+// couldn't be written.
 std::optional<MailMessage> prepareEmail(const Invoice& invoice, const Store& store, bool reminder,
                                         const ReportPdf& report = {});
 

@@ -110,11 +110,15 @@ Handoff mailerHandOn(const QString& program, const MailMessage& message, const L
                      const Refused& onRefusal) {
     const QStringList& attachments = message.attachments;
     MailMessage handed = message;
-    if (handed.attachments.size() > 1)
+    // Neither way carries the later files, so the body doesn't say they are attached.
+    if (handed.attachments.size() > 1) {
         handed.attachments = {handed.attachments.constFirst()};
+        if (message.bodyFirstFileOnly)
+            handed.body = *message.bodyFirstFileOnly;
+    }
     if (!program.isEmpty() && launcher.start && launcher.start(program, xdgEmailArguments(handed), onRefusal))
         return {true, {}, {}};
-    const QUrl url = mailtoUrl(message);
+    const QUrl url = mailtoUrl(handed);
     const bool opened = url.isValid() && launcher.open && launcher.open(url, onRefusal);
     if (!opened)
         return {false, nothingOpenedNotice(attachments), {}};

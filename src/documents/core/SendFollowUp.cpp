@@ -2,6 +2,7 @@
 
 #include "documents/core/InvoiceExporter.h"
 #include "model/core/Clock.h"
+#include "store/core/BillingLinks.h"
 #include "store/core/Store.h"
 
 #include <QPointer>
@@ -17,6 +18,14 @@ namespace {
 
 const QString sentKey = QStringLiteral("askIfSent");
 const QString remindedKey = QStringLiteral("askIfReminded");
+
+// The documents of a list whose last hand-off the e-mail program closed without sending.
+QString closedUnsentKey(const QString& key) {
+    return key + QStringLiteral("ClosedUnsent");
+}
+
+// The invoices whose last hand-off the user chose to send charging what another invoice bills.
+const QString chargedTwiceKey = QStringLiteral("askIfSentChargedTwice");
 
 bool s_asking = false;
 
@@ -60,11 +69,29 @@ void add(QSettings& settings, const QString& key, const QUuid& id) {
     write(settings, key, ids);
 }
 
+void forget(QSettings& settings, const QString& key, const QUuid& id) {
+    QList<QUuid> ids = read(settings, key);
+    if (ids.removeAll(id) > 0)
+        write(settings, key, ids);
+}
+
+void forgetClosedUnsent(QSettings& settings, const QString& key, const QUuid& id) {
+    forget(settings, closedUnsentKey(key), id);
+}
+
 // Read afresh, so ids added while a question was on screen are kept.
 void remove(QSettings& settings, const QString& key, const QUuid& id) {
     QList<QUuid> ids = read(settings, key);
     ids.removeAll(id);
     write(settings, key, ids);
+    forgetClosedUnsent(settings, key, id);
+    if (key == sentKey)
+        forget(settings, chargedTwiceKey, id);
+}
+
+FollowUpQuestions::Answer likely(const QSettings& settings, const QString& key, const QUuid& id) {
+    return read(settings, closedUnsentKey(key)).contains(id) ? FollowUpQuestions::Answer::notSent
+                                                             : FollowUpQuestions::Answer::sent;
 }
 
 } // namespace
@@ -87,6 +114,7 @@ void setReminders(QSettings& settings, const QList<QUuid>& ids) {
 
 void opened(QSettings& settings, const QUuid& documentId) {
     add(settings, sentKey, documentId);
+    forget(settings, chargedTwiceKey, documentId);
 }
 
 void reminderOpened(QSettings& settings, const QUuid& invoiceId) {
@@ -94,7 +122,8 @@ void reminderOpened(QSettings& settings, const QUuid& invoiceId) {
 }
 
 Sending send(Store& store, QSettings& settings, const QUuid& documentId, bool reminder, bool registers,
-             const std::function<std::optional<Mailer::Handoff>(const Mailer::Told& refused)>& hand) {
+             const std::function<std::optional<Mailer::Handoff>(const Mailer::Told& refused)>& hand,
+             bool chargedTwiceChosen) {
     const QString& key = reminder ? remindedKey : sentKey;
     // Whether this hand-off put the document on its list, known once it opened.
     const auto putOn = std::make_shared<bool>(false);
@@ -108,15 +137,27 @@ Sending send(Store& store, QSettings& settings, const QUuid& documentId, bool re
         if (*putOn && !programRan) {
             QSettings again(file, format);
             remove(again, key, documentId);
+        } else if (programRan) {
+            // The question stays, but the user has just been told the message went unsent.
+            QSettings again(file, format);
+            if (read(again, key).contains(documentId))
+                add(again, closedUnsentKey(key), documentId);
         }
         if (live)
             live->setLastError(notice);
     };
-    const auto remember = [registers, key, documentId, putOn](QSettings& on) {
+    const auto remember = [registers, key, documentId, putOn, chargedTwiceChosen](QSettings& on) {
         if (!registers)
             return;
         *putOn = !read(on, key).contains(documentId);
         add(on, key, documentId);
+        forgetClosedUnsent(on, key, documentId); // this hand-off may well be sent
+        if (key != sentKey)
+            return;
+        if (chargedTwiceChosen)
+            add(on, chargedTwiceKey, documentId);
+        else
+            forget(on, chargedTwiceKey, documentId);
     };
     const std::optional<Mailer::Handoff> handoff = hand(refused);
     if (handoff && handoff->start)
@@ -209,12 +250,18 @@ void askNow(Store& store, QSettings& settings, FollowUpQuestions& questions) {
             remove(settings, sentKey, id);
             continue;
         }
-        switch (questions.askSent(*asked)) {
+        switch (questions.askSent(*asked, likely(settings, sentKey, id))) {
         case FollowUpQuestions::Answer::sent:
             // An e-mail program that refused the hand-off while the question was open has taken
             // the document off the list: that e-mail never went, whatever the answer.
-            if (waiting(settings).contains(id))
+            if (waiting(settings).contains(id)) {
+                // Charging what another invoice bills, asked now unless its hand-off asked.
+                const auto twice = BillingLinks::chargedTwiceQuestion(store.db(), id);
+                if (twice && !read(settings, chargedTwiceKey).contains(id) &&
+                    !questions.confirm(twice->message, twice->info, QStringLiteral("Mark as Sent")))
+                    return; // it stays waiting, and the user can take the items off first
                 markSent(id, store);
+            }
             remove(settings, sentKey, id);
             break;
         case FollowUpQuestions::Answer::notSent:
@@ -232,7 +279,7 @@ void askNow(Store& store, QSettings& settings, FollowUpQuestions& questions) {
             continue;
         }
         const QString asked = invoice->number; // the workspace may change while the question is up
-        switch (questions.askReminded(asked)) {
+        switch (questions.askReminded(asked, likely(settings, remindedKey, id))) {
         case FollowUpQuestions::Answer::sent:
             if (reminders(settings).contains(id))
                 reminderSent(id, store);

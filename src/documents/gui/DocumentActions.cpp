@@ -1,6 +1,7 @@
 #include "documents/gui/DocumentActions.h"
 
 #include "documents/core/SendFollowUp.h"
+#include "store/core/BillingLinks.h"
 #include "store/core/Store.h"
 #include "ui/core/DialogFolders.h"
 #include "ui/core/Opener.h"
@@ -63,12 +64,20 @@ bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desk
     if (!found)
         return false;
     const Invoice invoice = *found;
+    // A restore may leave its lines charging what another invoice bills: the user chooses, and
+    // the did-you-send question's "Mark as Sent" then doesn't ask it again.
+    const auto twice = BillingLinks::chargedTwiceQuestion(store.db(), invoiceId);
+    if (twice &&
+        (!desktop.confirm || !desktop.confirm(twice->message, twice->info, SendCheck::confirmButton())))
+        return false;
     if (!SendCheck::goAhead(SendCheck::problems(invoice, store), invoice.number, desktop.confirm))
         return false;
     const auto sending = SendFollowUp::send(
-        store, settings, invoice.id, false, !invoice.sentAt, [&](const Mailer::Told& refused) {
+        store, settings, invoice.id, false, !invoice.sentAt,
+        [&](const Mailer::Told& refused) {
             return InvoiceExporter::email(invoice, store, false, report, desktop.mailer, refused);
-        });
+        },
+        twice.has_value());
     return documentActionsGoOn(store, sending, desktop);
 }
 

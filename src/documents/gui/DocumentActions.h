@@ -42,8 +42,9 @@ Desktop desktop(QWidget* parent, Store& store);
 void tellFirst(const Desktop& desktop, Store& store, const QString& notice,
                const std::function<void()>& then);
 
-// "Email": the pre-send check, then the e-mail with the invoice PDF (and the project report
-// when `report` is given). Remembers an unsent invoice for the did-you-send question once the
+// "Email": whether to go on while its lines charge what another live invoice bills or charges
+// too (BillingLinks::chargedTwiceQuestion), the pre-send check, then the e-mail with the invoice PDF (and the
+// project report when `report` is given). Remembers an unsent invoice for the did-you-send question once the
 // e-mail program has it. True when the e-mail program was handed the message, or will be once the
 // user has closed the notice that comes first (SendFollowUp::send).
 bool email(Store& store, const QUuid& invoiceId, QSettings& settings, const Desktop& desktop,

@@ -15,18 +15,22 @@ bool FollowUpAlerts::canAsk() {
     return QGuiApplication::applicationState() == Qt::ApplicationActive && !QApplication::activeModalWidget();
 }
 
-FollowUpQuestions::Answer FollowUpAlerts::askSent(const QString& number) {
+FollowUpQuestions::Answer FollowUpAlerts::askSent(const QString& number, Answer likely) {
     return alert(SendFollowUp::sentMessage(number), SendFollowUp::sentInformativeText(),
-                 QStringLiteral("Mark as Sent"));
+                 QStringLiteral("Mark as Sent"), likely);
 }
 
-FollowUpQuestions::Answer FollowUpAlerts::askReminded(const QString& number) {
+FollowUpQuestions::Answer FollowUpAlerts::askReminded(const QString& number, Answer likely) {
     return alert(SendFollowUp::remindedMessage(number), SendFollowUp::remindedInformativeText(),
-                 QStringLiteral("Yes, Sent"));
+                 QStringLiteral("Yes, Sent"), likely);
+}
+
+bool FollowUpAlerts::confirm(const QString& message, const QString& info, const QString& button) {
+    return Ui::confirm(m_window, message, info, button);
 }
 
 FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QString& info,
-                                                const QString& yes) {
+                                                const QString& yes, Answer likely) {
     QMessageBox box(m_window);
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(QMessageBox::Question);
@@ -39,7 +43,8 @@ FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QS
     QPushButton* sent = box.addButton(yes, QMessageBox::ActionRole);
     QPushButton* notSent = box.addButton(QStringLiteral("Not Sent"), QMessageBox::ActionRole);
     QPushButton* later = box.addButton(QStringLiteral("Ask Me Later"), QMessageBox::ActionRole);
-    box.setDefaultButton(sent);
+    // Return gives the likely answer: never the mark for an e-mail the program closed unsent.
+    box.setDefaultButton(likely == Answer::sent ? sent : likely == Answer::notSent ? notSent : later);
     box.setEscapeButton(later);
     box.exec();
     if (box.clickedButton() == sent)

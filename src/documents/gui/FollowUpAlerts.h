@@ -17,11 +17,12 @@ public:
     void ask(Store& store);
 
     bool canAsk() override;
-    Answer askSent(const QString& number) override;
-    Answer askReminded(const QString& number) override;
+    Answer askSent(const QString& number, Answer likely) override;
+    Answer askReminded(const QString& number, Answer likely) override;
+    bool confirm(const QString& message, const QString& info, const QString& button) override;
 
 private:
-    Answer alert(const QString& message, const QString& info, const QString& yes);
+    Answer alert(const QString& message, const QString& info, const QString& yes, Answer likely);
 
     QPointer<QWidget> m_window;
     QSettings m_settings;

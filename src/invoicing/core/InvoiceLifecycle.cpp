@@ -81,7 +81,7 @@ std::optional<QString> setVoided(Store& store, const QUuid& id, bool voided) {
     const Invoice* invoice = store.db().invoices.byId(id);
     if (elsewhere.isEmpty() || !invoice)
         return std::nullopt;
-    return BillingLinks::restoredWithout(store.db(), invoice->number, elsewhere);
+    return BillingLinks::stillCharged(store.db(), invoice->number, elsewhere);
 }
 
 void deleteDraft(Store& store, const QUuid& id) {

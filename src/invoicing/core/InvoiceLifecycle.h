@@ -33,8 +33,9 @@ bool recordPayment(Store& store, const QUuid& id, const InvoicePayment& payment)
 // Removes every payment with that id.
 void removePayment(Store& store, const QUuid& id, const QUuid& paymentId);
 // Voiding frees what the invoice bills (time, expenses, scheduled payments) and remembers it;
-// restoring links back what is still free. What another invoice billed meanwhile stays there,
-// and the restore returns the sentence saying so (nothing when everything came back).
+// restoring links back what is still free. What another invoice billed meanwhile stays there
+// while the restored lines still charge it, and the restore returns the sentence saying so
+// (nothing when everything came back).
 std::optional<QString> setVoided(Store& store, const QUuid& id, bool voided);
 // To the recently-deleted bin, freeing what it billed.
 void deleteDraft(Store& store, const QUuid& id);

@@ -9,6 +9,7 @@
 #include "nav/core/NavModel.h"
 #include "nav/gui/RecordPageView.h"
 #include "reports/core/ProjectReport.h"
+#include "store/core/BillingLinks.h"
 #include "store/core/RestoreNotes.h"
 #include "store/core/Store.h"
 #include "ui/gui/FitLabel.h"
@@ -243,16 +244,26 @@ void InvoiceDetailView::run(InvoiceToolbar::More item) {
     auto ask = [this](const InvoiceLifecycle::Question& question) {
         return Ui::confirm(this, question.message, question.info, question.button);
     };
+    // An unsent invoice that would count as sent while it charges what another invoice bills: the
+    // user chooses, with `button` to go on.
+    auto goesOut = [&](const QString& button) {
+        const auto twice =
+            invoice.sentAt ? std::nullopt : BillingLinks::chargedTwiceQuestion(m_store.db(), m_id);
+        return !twice || ask({twice->message, twice->info, button});
+    };
     switch (item) {
     case InvoiceToolbar::More::markSent:
-        InvoiceLifecycle::markSent(m_store, m_id);
+        if (goesOut(QStringLiteral("Mark as Sent")))
+            InvoiceLifecycle::markSent(m_store, m_id);
         break;
     case InvoiceToolbar::More::markDraft:
         if (ask(InvoiceLifecycle::draftAgainQuestion(invoice)))
             InvoiceLifecycle::markDraft(m_store, m_id);
         break;
     case InvoiceToolbar::More::markFullyPaid:
-        InvoiceLifecycle::markFullyPaid(m_store, m_id);
+        // It marks an unsent invoice sent as well.
+        if (goesOut(QStringLiteral("Mark Fully Paid")))
+            InvoiceLifecycle::markFullyPaid(m_store, m_id);
         break;
     case InvoiceToolbar::More::divider:
         break;

@@ -2,11 +2,13 @@
 
 #include "model/core/Database.h"
 #include "model/core/DayRules.h"
+#include "store/core/BillingLinks.h"
 #include "store/core/Store.h"
 #include "ui/gui/FormField.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/NumberField.h"
 #include "ui/gui/SheetButtons.h"
+#include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QComboBox>
@@ -82,6 +84,13 @@ void PaymentSheet::refresh() {
 void PaymentSheet::record() {
     if (!m_draft.canRecord())
         return;
+    // A payment sends an unsent invoice too: while it charges what another invoice bills the user
+    // chooses; Cancel keeps the sheet as it was.
+    const Invoice* invoice = m_store.db().invoices.byId(m_invoiceId);
+    if (invoice && !invoice->sentAt)
+        if (const auto twice = BillingLinks::chargedTwiceQuestion(m_store.db(), m_invoiceId))
+            if (!Ui::confirm(this, twice->message, twice->info, QStringLiteral("Record Payment")))
+                return;
     // A sheet whose invoice went meanwhile says so (through the store's error) and closes.
     if (m_draft.record(m_store, m_invoiceId, m_number))
         accept();

@@ -59,6 +59,19 @@ QHash<QUuid, QUuid> liveListers(const Database& db, const QSet<QUuid>& ids, cons
     return listers;
 }
 
+// Calls `visit` with the kind and the record of every billable item of every project.
+template <class Visit> void forEachKindOfItem(const Database& db, Visit visit) {
+    using Kind = BillingLinks::BilledElsewhere::Kind;
+    for (const Project& project : db.projects) {
+        for (const ScheduledPayment& payment : project.payments)
+            visit(Kind::scheduledPayment, payment);
+        for (const TimeEntry& entry : project.timeEntries)
+            visit(Kind::timeEntry, entry);
+        for (const Expense& expense : project.expenseList())
+            visit(Kind::expense, expense);
+    }
+}
+
 template <class Matches, class Visit> void visitBillables(Database& db, Matches matches, Visit visit) {
     for (qsizetype p = 0; p < db.projects.size(); ++p)
         if (projectHasAny(std::as_const(db.projects)[p], matches))
@@ -125,18 +138,10 @@ QList<BillingLinks::BilledElsewhere> BillingLinks::billedElsewhere(const Databas
     QList<BilledElsewhere> found;
     if (among.isEmpty())
         return found;
-    for (const Project& project : db.projects) {
-        auto note = [&](BilledElsewhere::Kind kind, const auto& item) {
-            if (among.contains(item.id) && item.invoiceId && *item.invoiceId != invoiceId)
-                found.append({kind, item.id, *item.invoiceId});
-        };
-        for (const ScheduledPayment& payment : project.payments)
-            note(BilledElsewhere::Kind::scheduledPayment, payment);
-        for (const TimeEntry& entry : project.timeEntries)
-            note(BilledElsewhere::Kind::timeEntry, entry);
-        for (const Expense& expense : project.expenseList())
-            note(BilledElsewhere::Kind::expense, expense);
-    }
+    forEachKindOfItem(db, [&](BilledElsewhere::Kind kind, const auto& item) {
+        if (among.contains(item.id) && item.invoiceId && *item.invoiceId != invoiceId)
+            found.append({kind, item.id, *item.invoiceId});
+    });
     return found;
 }
 
@@ -148,21 +153,15 @@ QString billingLinksListed(const QStringList& parts) {
     return QStringList(parts.begin(), parts.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
            parts.last();
 }
-} // namespace
 
-QString BillingLinks::restoredWithout(const Database& db, const QString& number,
-                                      const QList<BilledElsewhere>& items) {
-    using Kind = BilledElsewhere::Kind;
+// "1 time entry", "2 time entries and 1 expense".
+QString billingLinksKinds(const QList<BillingLinks::BilledElsewhere>& items) {
+    using Kind = BillingLinks::BilledElsewhere::Kind;
     qsizetype payments = 0, entries = 0, expenses = 0;
-    QStringList numbers;
-    for (const BilledElsewhere& item : items) {
+    for (const BillingLinks::BilledElsewhere& item : items) {
         payments += item.kind == Kind::scheduledPayment;
         entries += item.kind == Kind::timeEntry;
         expenses += item.kind == Kind::expense;
-        const Invoice* other = db.invoices.byId(item.invoiceId);
-        const QString otherNumber = other ? other->number : QString();
-        if (!otherNumber.isEmpty() && !numbers.contains(otherNumber))
-            numbers.append(otherNumber);
     }
     QStringList kinds;
     if (entries)
@@ -171,11 +170,83 @@ QString BillingLinks::restoredWithout(const Database& db, const QString& number,
         kinds << Fmt::count(expenses, QStringLiteral("expense"));
     if (payments)
         kinds << Fmt::count(payments, QStringLiteral("scheduled payment"));
-    const bool one = items.size() == 1;
+    return billingLinksListed(kinds);
+}
+
+// The numbers of the other invoices, each once, in the items' order.
+QStringList billingLinksNumbers(const Database& db, const QList<BillingLinks::BilledElsewhere>& items) {
+    QStringList numbers;
+    for (const BillingLinks::BilledElsewhere& item : items) {
+        const Invoice* other = db.invoices.byId(item.invoiceId);
+        const QString otherNumber = other ? other->number : QString();
+        if (!otherNumber.isEmpty() && !numbers.contains(otherNumber))
+            numbers.append(otherNumber);
+    }
+    return numbers;
+}
+
+// "it" for one item, "them" for more.
+QString billingLinksThem(const QList<BillingLinks::BilledElsewhere>& items) {
+    return items.size() == 1 ? QStringLiteral("it") : QStringLiteral("them");
+}
+} // namespace
+
+QString BillingLinks::stillCharged(const Database& db, const QString& number,
+                                   const QList<BilledElsewhere>& items) {
+    const QStringList numbers = billingLinksNumbers(db, items);
     const QString where = numbers.isEmpty() ? QStringLiteral("another invoice") : billingLinksListed(numbers);
-    return number + QStringLiteral(" is restored without ") + billingLinksListed(kinds) +
-           (one ? QStringLiteral(": it is billed on ") : QStringLiteral(": they are billed on ")) + where +
-           (one ? QStringLiteral(" now and stays there.") : QStringLiteral(" now and stay there."));
+    const QString them = billingLinksThem(items);
+    return number + QStringLiteral(" still charges ") + billingLinksKinds(items) +
+           (items.size() == 1 ? QStringLiteral(" that is billed on ")
+                              : QStringLiteral(" that are billed on ")) +
+           where + QStringLiteral(" now: take ") + them +
+           QStringLiteral(" off one of the invoices, or the client is charged for ") + them +
+           QStringLiteral(" twice.");
+}
+
+QList<BillingLinks::BilledElsewhere> BillingLinks::chargedElsewhere(const Database& db,
+                                                                    const QUuid& invoiceId) {
+    QList<BilledElsewhere> found;
+    const Invoice* invoice = db.invoices.byId(invoiceId);
+    if (!invoice || invoice->voided)
+        return found;
+    const QSet<QUuid> listed = listedBy(*invoice);
+    if (listed.isEmpty())
+        return found;
+    const QHash<QUuid, QUuid> listers = liveListers(db, listed, invoiceId);
+    auto liveOther = [&](const std::optional<QUuid>& id) {
+        if (!id || *id == invoiceId)
+            return false;
+        const Invoice* other = db.invoices.byId(*id);
+        return other && !other->voided;
+    };
+    forEachKindOfItem(db, [&](BilledElsewhere::Kind kind, const auto& item) {
+        if (!listed.contains(item.id))
+            return;
+        // The invoice that bills it first, else one that charges it as well.
+        if (liveOther(item.invoiceId))
+            found.append({kind, item.id, *item.invoiceId});
+        else if (listers.contains(item.id))
+            found.append({kind, item.id, listers.value(item.id)});
+    });
+    return found;
+}
+
+std::optional<BillingLinks::TwiceQuestion> BillingLinks::chargedTwiceQuestion(const Database& db,
+                                                                              const QUuid& invoiceId) {
+    const QList<BilledElsewhere> items = chargedElsewhere(db, invoiceId);
+    if (items.isEmpty())
+        return std::nullopt;
+    const QStringList numbers = billingLinksNumbers(db, items);
+    const QString others =
+        numbers.isEmpty() ? QStringLiteral("another invoice") : billingLinksListed(numbers);
+    const QString them = billingLinksThem(items);
+    return TwiceQuestion{
+        db.invoices.byId(invoiceId)->number + QStringLiteral(" charges ") + billingLinksKinds(items) +
+            QStringLiteral(" that ") + others +
+            (numbers.size() > 1 ? QStringLiteral(" charge too") : QStringLiteral(" charges too")),
+        QStringLiteral("The client would pay for ") + them + QStringLiteral(" twice. Cancel to take ") +
+            them + QStringLiteral(" off one of the invoices first.")};
 }
 
 void BillingLinks::relink(Store& store, const QUuid& invoiceId, const QList<QUuid>& ids) {

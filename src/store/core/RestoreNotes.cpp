@@ -29,5 +29,5 @@ std::optional<QString> RestoreNotes::take(const QUuid& invoiceId) {
     const QList<BillingLinks::BilledElsewhere> elsewhere = BillingLinks::billedElsewhere(db, invoiceId, kept);
     if (elsewhere.isEmpty())
         return std::nullopt;
-    return BillingLinks::restoredWithout(db, invoice->number, elsewhere);
+    return BillingLinks::stillCharged(db, invoice->number, elsewhere);
 }

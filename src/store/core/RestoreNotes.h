@@ -10,9 +10,9 @@
 
 class Store;
 
-// What a restore from the bin has to tell on the restored invoice's page: the items it lists
-// that stay on another invoice. The bin's restore opens no page, so the page says it when it
-// next shows, this run only.
+// What a restore from the bin has to tell on the restored invoice's page: the items its lines
+// still charge that stay billed on another invoice. The bin's restore opens no page, so the page says it when
+// it next shows, this run only.
 class RestoreNotes : public QObject {
     Q_OBJECT
 public:

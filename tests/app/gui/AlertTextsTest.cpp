@@ -196,9 +196,10 @@ private Q_SLOTS:
             };
         };
         FollowUpAlerts followUps(&window);
-        QCOMPARE(whileOpen([&] { followUps.askSent(QStringLiteral("INV-0042")); },
-                           shade(QStringLiteral("follow-up"))),
-                 QStringList());
+        QCOMPARE(
+            whileOpen([&] { followUps.askSent(QStringLiteral("INV-0042"), FollowUpQuestions::Answer::sent); },
+                      shade(QStringLiteral("follow-up"))),
+            QStringList());
         QCOMPARE(whileOpen(
                      [&] {
                          Ui::confirm(&window, QStringLiteral("Delete Zero Co?"), longSentence,

@@ -736,7 +736,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         auto* bin = qobject_cast<RecentlyDeletedView*>(m_window->content()->rootScreen());
         QVERIFY(bin);
-        const RowAction restore = bin->list()->action(bin->list()->model()->index(0, 0), BinRowDelegate::restore);
+        const RowAction restore =
+            bin->list()->action(bin->list()->model()->index(0, 0), BinRowDelegate::restore);
         QVERIFY(!restore.isNull());
         AlertScript script({QStringLiteral("OK")});
         QTest::mouseClick(bin->list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
@@ -746,8 +747,9 @@ private Q_SLOTS:
         m_window->nav().navigate(Route::invoice(first.id));
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.seen().size(), 1);
-        QCOMPARE(script.seen()[0].text, QStringLiteral("INV-0001 is restored without 1 time entry: it is "
-                                                       "billed on INV-0002 now and stays there."));
+        QCOMPARE(script.seen()[0].text,
+                 QStringLiteral("INV-0001 still charges 1 time entry that is billed on INV-0002 now: take it "
+                                "off one of the invoices, or the client is charged for it twice."));
     }
 
     // A long description of an empty state wraps and shows whole in a window of a common size.

@@ -2,6 +2,7 @@
 #include "SelfTestRuns.h"
 #include "StoreTesting.h"
 
+#include "diagnostics/core/DiagnosticLines.h"
 #include "diagnostics/core/PdfWriter.h"
 #include "diagnostics/core/QuotesBackupsTest.h"
 #include "diagnostics/core/ScreenShots.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,7 +64,9 @@ private Q_SLOTS:
         // "INV,7" is not "INV7": neither file replaces the other.
         db.invoices.append(invoice(QStringLiteral("INV7"), QStringLiteral("Seventh")));
         db.invoices.append(invoice(QStringLiteral("INV,7"), QStringLiteral("With a comma")));
-        QCOMPARE(PdfWriter::writeAll(db, out.path()), 5);
+        const PdfWriter::Written wrote = PdfWriter::writeAll(db, out.path());
+        QCOMPARE(wrote.files, 5);
+        QCOMPARE(wrote.failures, QStringList());
         QStringList files = QDir(out.path()).entryList(QDir::Files);
         files.sort();
         QCOMPARE(files, (QStringList{"A-B.pdf", "INV,7.pdf", "INV-0001.pdf", "INV7.pdf"}));
@@ -73,13 +77,32 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("Earlier")));
     }
 
-    void pdfWriterMakesNoFolder() {
+    // A folder that isn't there (or is a file) is made for nobody and named as a failure, as is a
+    // file that can't be written; the others are written all the same.
+    void pdfWriterSaysWhatItCouldNotWrite() {
         QTemporaryDir out;
         Database db;
         db.invoices.append(invoice(QStringLiteral("INV-0001"), QStringLiteral("Work")));
         const QString missing = out.filePath(QStringLiteral("missing"));
-        QCOMPARE(PdfWriter::writeAll(db, missing), 0);
+        PdfWriter::Written written = PdfWriter::writeAll(db, missing);
+        QCOMPARE(written.files, 0);
+        QCOMPARE(written.failures, QStringList{QStringLiteral("FAIL: --render-pdfs: there is no folder ") +
+                                               missing + QStringLiteral(", so no PDF was written")});
+        QVERIFY(DiagnosticLines::isFailure(written.failures.first()));
         QVERIFY(!QDir(missing).exists());
+        writeFile(missing, "a file");
+        QCOMPARE(PdfWriter::writeAll(db, missing).failures.size(), 1);
+
+        db.invoices.append(invoice(QStringLiteral("INV-0002"), QStringLiteral("More work")));
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("INV-0001.pdf"))); // in the way of the first
+        written = PdfWriter::writeAll(db, out.path());
+        QCOMPARE(written.files, 1);
+        QCOMPARE(written.failures.size(), 1);
+        QVERIFY2(written.failures.first().startsWith(QStringLiteral("FAIL: --render-pdfs: couldn't write ") +
+                                                     out.filePath(QStringLiteral("INV-0001.pdf")) +
+                                                     QStringLiteral(": ")),
+                 qPrintable(written.failures.first()));
+        QVERIFY(QFileInfo(out.filePath(QStringLiteral("INV-0002.pdf"))).size() > 0);
     }
 
     void storeShotScreens_data() {

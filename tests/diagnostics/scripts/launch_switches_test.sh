@@ -59,6 +59,11 @@ render-pdfs)
     [ "$(ls "$scratch/out"/*.pdf | wc -l)" -ge 3 ] || fail "PDFs missing"
     grep -q '^PASS' "$scratch/lines" && fail "a later switch ran after the PDFs"
     [ "$status" -eq 0 ] || fail "status $status"
+    # A folder that isn't there is made for nobody: the run says so and ends with a failure.
+    run --demo --render-pdfs "$scratch/none"
+    has_line "FAIL: --render-pdfs: there is no folder $scratch/none, so no PDF was written"
+    [ -e "$scratch/none" ] && fail "the missing folder was made"
+    [ "$status" -eq 1 ] || fail "a missing folder ended with status $status"
     ;;
 help | version)
     # Answered on standard output before anything starts: no window (the run ends by itself), no

@@ -286,8 +286,9 @@ private Q_SLOTS:
         QCOMPARE(sent.arguments[sent.arguments.indexOf(QStringLiteral("--subject")) + 1],
                  QStringLiteral("Invoice INV-0042 from Studio Nine"));
 
-        // With the project report: the sentence before "Many thanks", and the report to attach by
-        // hand, as xdg-email carries one file whole. The user reads which before anything starts.
+        // With the project report: the report to attach by hand, as xdg-email carries one file
+        // whole, and a body that doesn't say it is attached. The user reads which before anything
+        // starts.
         sent = {};
         QTemporaryDir reports;
         const QString report = reports.filePath(QStringLiteral("Project report – Website.pdf"));
@@ -314,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(sent.arguments[sent.arguments.indexOf(QStringLiteral("--attach")) + 1], pdf);
         QVERIFY(!sent.arguments.contains(report));
         const QString body = sent.arguments[sent.arguments.indexOf(QStringLiteral("--body")) + 1];
-        QVERIFY(body.contains(InvoiceExporter::reportSentence() + QStringLiteral("\n\nMany thanks")));
+        QVERIFY2(!body.contains(QStringLiteral("project report")), qPrintable(body));
+        QCOMPARE(body, InvoiceExporter::message(f.invoice, store, false).body);
     }
 
     void noEmailWithoutThePdf() {

@@ -95,22 +95,26 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         QFETCH(QString, notice);
         int started = 0;
+        QString body;
         QUrl link;
         const Mailer::Launcher launcher{
             [&](const QString& program) { return found ? QStringLiteral("/usr/bin/") + program : QString(); },
-            [&](const QString&, const QStringList&, const Mailer::Refused&) {
+            [&](const QString&, const QStringList& arguments, const Mailer::Refused&) {
                 ++started;
+                body = arguments.value(arguments.indexOf(QStringLiteral("--body")) + 1);
                 return starts;
             },
             [&](const QUrl& url, const Mailer::Refused&) {
                 link = url;
                 return linkOpens;
             }};
+        // Neither way carries b.pdf, so the body that says it is attached stays behind.
         Mailer::Handoff handoff =
             Mailer::compose({{QStringLiteral(" jane@acme.test ")},
                              QStringLiteral("S"),
-                             QStringLiteral("B"),
-                             {QStringLiteral("/run/a.pdf"), QStringLiteral("/run/b.pdf")}},
+                             QStringLiteral("B, and b.pdf attached"),
+                             {QStringLiteral("/run/a.pdf"), QStringLiteral("/run/b.pdf")},
+                             QStringLiteral("B")},
                             launcher);
         QCOMPARE(bool(handoff.start), waits);
         if (waits) {
@@ -126,6 +130,7 @@ private Q_SLOTS:
             QVERIFY(!handoff.start);
         }
         QCOMPARE(started, found ? 1 : 0);
+        QCOMPARE(body, found ? QStringLiteral("B") : QString());
         QCOMPARE(link.isValid(), mailto);
         if (mailto)
             QCOMPARE(link.toString(), QStringLiteral("mailto:jane@acme.test?subject=S&body=B"));

@@ -16,9 +16,20 @@ public:
     bool front = true;
     QStringList script; // "sent", "notSent", "later"
     QStringList asked;
+    QList<Answer> likely; // what each question offered first
     bool canAsk() override { return front; }
-    Answer askSent(const QString& number) override { return next(SendFollowUp::sentMessage(number)); }
-    Answer askReminded(const QString& number) override { return next(SendFollowUp::remindedMessage(number)); }
+    Answer askSent(const QString& number, Answer offered) override {
+        likely << offered;
+        return next(SendFollowUp::sentMessage(number));
+    }
+    Answer askReminded(const QString& number, Answer offered) override {
+        likely << offered;
+        return next(SendFollowUp::remindedMessage(number));
+    }
+    bool confirm(const QString& message, const QString&, const QString&) override {
+        asked << message;
+        return false;
+    }
 
 private:
     Answer next(const QString& question) {
@@ -29,6 +40,15 @@ private:
         return answer == u"notSent" ? Answer::notSent : Answer::later;
     }
 };
+
+// An invoice with the number; sent on 1 March 2024 when `sent`, as one a reminder goes for.
+Invoice numbered(const QString& number, bool sent) {
+    Invoice invoice = Invoice::create();
+    invoice.number = number;
+    if (sent)
+        invoice.sentAt = localTime(2024, 3, 1, 9);
+    return invoice;
+}
 
 QStringList texts(const QList<QUuid>& ids) {
     QStringList out;
@@ -257,11 +277,12 @@ private Q_SLOTS:
         public:
             QSettings* settings = nullptr;
             bool canAsk() override { return true; }
-            Answer askSent(const QString&) override {
+            Answer askSent(const QString&, Answer) override {
                 SendFollowUp::opened(*settings, testId(7));
                 return Answer::notSent;
             }
-            Answer askReminded(const QString&) override { return Answer::later; }
+            Answer askReminded(const QString&, Answer) override { return Answer::later; }
+            bool confirm(const QString&, const QString&, const QString&) override { return false; }
         } questions;
         questions.settings = &settings();
         SendFollowUp::askNow(store, settings(), questions);
@@ -282,10 +303,7 @@ private Q_SLOTS:
         QFETCH(bool, reminder);
         FreshDataDir dir;
         Store store{dir.options()};
-        Invoice invoice = Invoice::create();
-        invoice.number = QStringLiteral("INV-1");
-        if (reminder)
-            invoice.sentAt = localTime(2024, 3, 1, 9);
+        const Invoice invoice = numbered(QStringLiteral("INV-1"), reminder);
         Quote quote = Quote::create();
         quote.number = QStringLiteral("Q-1");
         store.update([&](Database& db) {
@@ -306,8 +324,9 @@ private Q_SLOTS:
         public:
             std::function<void(const QString&, bool)> refused;
             bool canAsk() override { return true; }
-            Answer askSent(const QString&) override { return refuseAndSayYes(); }
-            Answer askReminded(const QString&) override { return refuseAndSayYes(); }
+            Answer askSent(const QString&, Answer) override { return refuseAndSayYes(); }
+            Answer askReminded(const QString&, Answer) override { return refuseAndSayYes(); }
+            bool confirm(const QString&, const QString&, const QString&) override { return false; }
 
         private:
             Answer refuseAndSayYes() {
@@ -325,6 +344,67 @@ private Q_SLOTS:
         QVERIFY(SendFollowUp::reminders(settings()).isEmpty());
         QCOMPARE(store.lastError(),
                  std::optional<QString>(QStringLiteral("No e-mail program could be opened.")));
+    }
+
+    // The e-mail program closed without sending: the did-you-send question that still stands
+    // doesn't offer the mark first. A later hand-off that opens may be sent, so it offers it
+    // again; an answer forgets the document, "Ask Me Later" keeps it as it was.
+    void aMessageClosedUnsentIsNotOfferedAsSent_data() {
+        QTest::addColumn<bool>("reminder");
+        QTest::addColumn<QString>("handoffs"); // "opened", or "closed": opened, then ended unsent
+        QTest::addColumn<bool>("likelySent");
+        QTest::newRow("handed on") << false << "opened" << true;
+        QTest::newRow("closed unsent") << false << "closed" << false;
+        QTest::newRow("closed, then e-mailed again") << false << "closed opened" << true;
+        QTest::newRow("e-mailed again, and closed again") << false << "closed opened closed" << false;
+        QTest::newRow("a reminder closed unsent") << true << "closed" << false;
+        QTest::newRow("a reminder closed, then sent again") << true << "closed opened" << true;
+    }
+    void aMessageClosedUnsentIsNotOfferedAsSent() {
+        QFETCH(bool, reminder);
+        QFETCH(QString, handoffs);
+        QFETCH(bool, likelySent);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        const Invoice invoice = numbered(QStringLiteral("INV-0004"), reminder);
+        store.update([&](Database& db) { db.invoices = {invoice}; });
+        for (const QString& handoff : handoffs.split(u' ')) {
+            Mailer::Told told;
+            QVERIFY(
+                SendFollowUp::send(store, settings(), invoice.id, reminder, true, [&](const Mailer::Told& t) {
+                    told = t;
+                    return std::optional(Mailer::Handoff{true, {}, {}});
+                }).opened);
+            if (handoff == u"closed")
+                told(QStringLiteral("Your e-mail program closed without sending the message."), true);
+        }
+        const auto likely = likelySent ? FollowUpQuestions::Answer::sent : FollowUpQuestions::Answer::notSent;
+        const auto waiting = [&] {
+            return reminder ? SendFollowUp::reminders(settings()) : SendFollowUp::waiting(settings());
+        };
+
+        ScriptedQuestions later;
+        SendFollowUp::askNow(store, settings(), later);
+        QCOMPARE(later.asked.size(), 1);
+        QCOMPARE(later.likely, QList<FollowUpQuestions::Answer>{likely});
+        QCOMPARE(waiting(), QList<QUuid>{invoice.id});
+
+        ScriptedQuestions answered;
+        answered.script = {QStringLiteral("notSent")};
+        SendFollowUp::askNow(store, settings(), answered);
+        QCOMPARE(answered.likely, QList<FollowUpQuestions::Answer>{likely});
+        QVERIFY(waiting().isEmpty());
+        for (const char* key : {"askIfSentClosedUnsent", "askIfRemindedClosedUnsent"})
+            QVERIFY2(SendFollowUp::waiting(settings()).isEmpty() &&
+                         settings().value(QLatin1String(key)).toStringList().isEmpty(),
+                     key);
+        // Asked about again after a new hand-off, the mark comes first.
+        QVERIFY(SendFollowUp::send(store, settings(), invoice.id, reminder, true, [](const Mailer::Told&) {
+                    return std::optional(Mailer::Handoff{true, {}, {}});
+                }).opened);
+        ScriptedQuestions again;
+        SendFollowUp::askNow(store, settings(), again);
+        QCOMPARE(again.likely, QList<FollowUpQuestions::Answer>{FollowUpQuestions::Answer::sent});
     }
 
     void scheduling() {

@@ -131,17 +131,28 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
         QWidget window;
         FollowUpAlerts alerts(&window);
-        AlertScript script(
-            {QStringLiteral("Not Sent"), QStringLiteral("Yes, Sent"), QStringLiteral("Ask Me Later")});
-        QCOMPARE(alerts.askSent(QStringLiteral("INV-0042")), FollowUpQuestions::Answer::notSent);
-        QCOMPARE(alerts.askReminded(QStringLiteral("INV-0042")), FollowUpQuestions::Answer::sent);
-        QCOMPARE(alerts.askSent(QStringLiteral("Q-0001")), FollowUpQuestions::Answer::later);
-        QCOMPARE(script.seen().size(), 3);
+        using Answer = FollowUpQuestions::Answer;
+        AlertScript script({QStringLiteral("Not Sent"), QStringLiteral("Yes, Sent"),
+                            QStringLiteral("Ask Me Later"), QStringLiteral("Not Sent"),
+                            QStringLiteral("Not Sent")});
+        QCOMPARE(alerts.askSent(QStringLiteral("INV-0042"), Answer::sent), Answer::notSent);
+        QCOMPARE(alerts.askReminded(QStringLiteral("INV-0042"), Answer::sent), Answer::sent);
+        QCOMPARE(alerts.askSent(QStringLiteral("Q-0001"), Answer::sent), Answer::later);
+        // After the e-mail program closed without sending, Return doesn't mark it.
+        QCOMPARE(alerts.askSent(QStringLiteral("INV-0004"), Answer::notSent), Answer::notSent);
+        QCOMPARE(alerts.askReminded(QStringLiteral("INV-0004"), Answer::notSent), Answer::notSent);
+        QCOMPARE(script.seen().size(), 5);
         QCOMPARE(script.seen()[0].text, QStringLiteral("Did you send INV-0042?"));
         QCOMPARE(script.seen()[0].info, SendFollowUp::sentInformativeText());
         QCOMPARE(script.seen()[0].shownOrder, (QStringList{"Mark as Sent", "Not Sent", "Ask Me Later"}));
+        QCOMPARE(script.seen()[0].defaultButton, QStringLiteral("Mark as Sent"));
         QCOMPARE(script.seen()[1].text, QStringLiteral("Did you send the reminder for INV-0042?"));
         QCOMPARE(script.seen()[1].shownOrder, (QStringList{"Yes, Sent", "Not Sent", "Ask Me Later"}));
+        QCOMPARE(script.seen()[1].defaultButton, QStringLiteral("Yes, Sent"));
+        QCOMPARE(script.seen()[3].text, QStringLiteral("Did you send INV-0004?"));
+        QCOMPARE(script.seen()[3].shownOrder, (QStringList{"Mark as Sent", "Not Sent", "Ask Me Later"}));
+        QCOMPARE(script.seen()[3].defaultButton, QStringLiteral("Not Sent"));
+        QCOMPARE(script.seen()[4].defaultButton, QStringLiteral("Not Sent"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Clock.h"
+#include "store/core/BillingLinks.h"
 #include "store/core/Bin.h"
 #include "store/core/Lookups.h"
 #include "store/core/RestoreNotes.h"
@@ -161,6 +162,50 @@ QString brokenLink(const Database& db) {
     return broken.join(QStringLiteral(", "));
 }
 
+// What an invoice asks about before it goes out, computed plainly: of each live invoice, the
+// items it lists that another live invoice lists or bills, each named with one of those. Empty
+// while the question holds to it.
+QString wrongQuestion(const Database& db) {
+    auto lists = [](const Invoice& invoice, const QUuid& id) {
+        if (invoice.scheduledPaymentId == id)
+            return true;
+        for (const InvoiceLine& line : invoice.lines)
+            if (line.sources && line.sources->contains(id))
+                return true;
+        return false;
+    };
+    QStringList wrong;
+    for (const Invoice& invoice : db.invoices) {
+        QHash<QUuid, QSet<QUuid>> expected; // item: the other invoices that may be named
+        auto consider = [&](const QUuid& id, const std::optional<QUuid>& link) {
+            if (invoice.voided || !lists(invoice, id))
+                return;
+            for (const Invoice& other : db.invoices)
+                if (other.id != invoice.id && !other.voided && (lists(other, id) || link == other.id))
+                    expected[id].insert(other.id);
+        };
+        for (const Project& project : db.projects) {
+            for (const ScheduledPayment& p : project.payments)
+                consider(p.id, p.invoiceId);
+            for (const TimeEntry& t : project.timeEntries)
+                consider(t.id, t.invoiceId);
+            for (const Expense& e : project.expenseList())
+                consider(e.id, e.invoiceId);
+        }
+        QSet<QUuid> asked;
+        for (const BillingLinks::BilledElsewhere& item : BillingLinks::chargedElsewhere(db, invoice.id)) {
+            asked.insert(item.itemId);
+            if (!expected.value(item.itemId).contains(item.invoiceId))
+                wrong << invoice.number + QStringLiteral(" names the wrong invoice");
+        }
+        if (asked != QSet<QUuid>(expected.keyBegin(), expected.keyEnd()))
+            wrong << invoice.number + QStringLiteral(" asks about the wrong items");
+        if (BillingLinks::chargedTwiceQuestion(db, invoice.id).has_value() != !expected.isEmpty())
+            wrong << invoice.number + QStringLiteral(" asks wrongly");
+    }
+    return wrong.join(QStringLiteral(", "));
+}
+
 class BilledOnceTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -171,73 +216,77 @@ private Q_SLOTS:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("links");
         QTest::addColumn<QString>("said");
-        const QString timeOnB = QStringLiteral("INV-0001 is restored without 1 time entry: it is billed on "
-                                               "INV-0002 now and stays there.");
+        const QString timeOnB =
+            QStringLiteral("INV-0001 still charges 1 time entry that is billed on INV-0002 now: take it off "
+                           "one of the invoices, or the client is charged for it twice.");
         QTest::newRow("voided, billed again, restored, the new draft deleted")
             << "void A; bill time B; restore A; delete B"
             << "payment A, time A, expense A" << timeOnB;
         QTest::newRow("the same for an expense")
             << "void A; bill expense B; restore A; delete B"
             << "payment A, time A, expense A"
-            << "INV-0001 is restored without 1 expense: it is billed on INV-0002 now and stays there.";
+            << "INV-0001 still charges 1 expense that is billed on INV-0002 now: take it off one of the "
+               "invoices, or the client is charged for it twice.";
         QTest::newRow("the same for the scheduled payment")
             << "void A; bill payment B; restore A; delete B"
             << "payment A, time A, expense A"
-            << "INV-0001 is restored without 1 scheduled payment: it is billed on INV-0002 now and stays "
-               "there.";
+            << "INV-0001 still charges 1 scheduled payment that is billed on INV-0002 now: take it off one "
+               "of the invoices, or the client is charged for it twice.";
         QTest::newRow("all three on the new draft")
             << "void A; bill payment B; bill time B; bill expense B; restore A"
             << "payment B, time B, expense B"
-            << "INV-0001 is restored without 1 time entry, 1 expense and 1 scheduled payment: they are "
-               "billed on INV-0002 now and stay there.";
+            << "INV-0001 still charges 1 time entry, 1 expense and 1 scheduled payment that are billed on "
+               "INV-0002 now: take them off one of the invoices, or the client is charged for them twice.";
         QTest::newRow("on two invoices")
             << "void A; bill time B; bill expense C; restore A"
             << "payment A, time B, expense C"
-            << "INV-0001 is restored without 1 time entry and 1 expense: they are billed on INV-0002 and "
-               "INV-0003 now and stay there.";
+            << "INV-0001 still charges 1 time entry and 1 expense that are billed on INV-0002 and INV-0003 "
+               "now: take them off one of the invoices, or the client is charged for them twice.";
         QTest::newRow("the new draft voided instead") << "void A; bill time B; restore A; void B"
                                                       << "payment A, time A, expense A" << timeOnB;
         QTest::newRow("and restored: the time stays on the first")
             << "void A; bill time B; restore A; void B; restore B"
             << "payment A, time A, expense A"
-            << "INV-0002 is restored without 1 time entry: it is billed on INV-0001 now and stays there.";
+            << "INV-0002 still charges 1 time entry that is billed on INV-0001 now: take it off one of the "
+               "invoices, or the client is charged for it twice.";
         QTest::newRow("the new draft's line dropped") << "void A; bill time B; restore A; drop time line B"
                                                       << "payment A, time A, expense A" << timeOnB;
         QTest::newRow("the new draft deleted first") << "void A; bill time B; delete B; restore A"
                                                      << "payment A, time A, expense A" << QString();
-        const QString timeOnA = QStringLiteral("INV-0002 is restored without 1 time entry: it is billed on "
-                                               "INV-0001 now and stays there.");
+        const QString timeOnA =
+            QStringLiteral("INV-0002 still charges 1 time entry that is billed on INV-0001 now: take it off "
+                           "one of the invoices, or the client is charged for it twice.");
         QTest::newRow("the deleted draft back from the bin")
             << "void A; bill time B; restore A; delete B; unbin B; show B"
             << "payment A, time A, expense A" << timeOnA;
         QTest::newRow("the same for an expense, back from the bin")
             << "void A; bill expense B; restore A; delete B; unbin B; show B"
             << "payment A, time A, expense A"
-            << "INV-0002 is restored without 1 expense: it is billed on INV-0001 now and stays there.";
+            << "INV-0002 still charges 1 expense that is billed on INV-0001 now: take it off one of the "
+               "invoices, or the client is charged for it twice.";
         QTest::newRow("the same for the scheduled payment, back from the bin")
             << "void A; bill payment B; restore A; delete B; unbin B; show B"
             << "payment A, time A, expense A"
-            << "INV-0002 is restored without 1 scheduled payment: it is billed on INV-0001 now and stays "
-               "there.";
+            << "INV-0002 still charges 1 scheduled payment that is billed on INV-0001 now: take it off one "
+               "of the invoices, or the client is charged for it twice.";
         QTest::newRow("all three back from the bin")
             << "void A; bill payment B; bill time B; bill expense B; restore A; delete B; unbin B; show B"
             << "payment A, time A, expense A"
-            << "INV-0002 is restored without 1 time entry, 1 expense and 1 scheduled payment: they are "
-               "billed on INV-0001 now and stay there.";
+            << "INV-0002 still charges 1 time entry, 1 expense and 1 scheduled payment that are billed on "
+               "INV-0001 now: take them off one of the invoices, or the client is charged for them twice.";
         QTest::newRow("deleted, billed again, back from the bin")
             << "delete A; bill time B; bill expense B; unbin A; show A"
             << "payment A, time B, expense B"
-            << "INV-0001 is restored without 1 time entry and 1 expense: they are billed on INV-0002 now "
-               "and stay there.";
+            << "INV-0001 still charges 1 time entry and 1 expense that are billed on INV-0002 now: take them "
+               "off one of the invoices, or the client is charged for them twice.";
         QTest::newRow("the draft back from the bin while its time is free")
             << "void A; bill time B; delete B; unbin B; show B"
             << "payment -, time B, expense -" << QString();
         QTest::newRow("a void invoice back from the bin bills nothing")
             << "void A; delete A; unbin A; show A"
             << "payment -, time -, expense -" << QString();
-        QTest::newRow("and restored")
-            << "void A; delete A; unbin A; restore A"
-            << "payment A, time A, expense A" << QString();
+        QTest::newRow("and restored") << "void A; delete A; unbin A; restore A"
+                                      << "payment A, time A, expense A" << QString();
         QTest::newRow("and restored after its time was billed again")
             << "void A; bill time B; delete A; unbin A; restore A"
             << "payment A, time B, expense A" << timeOnB;
@@ -274,9 +323,48 @@ private Q_SLOTS:
                 return;
             const QString broken = brokenLink(studio.store.db());
             QVERIFY2(broken.isEmpty(), qPrintable(step + QStringLiteral(": ") + broken));
+            const QString asked = wrongQuestion(studio.store.db());
+            QVERIFY2(asked.isEmpty(), qPrintable(step + QStringLiteral(": ") + asked));
         }
         QCOMPARE(studio.links(), links);
         QCOMPARE(studio.said, said);
+    }
+
+    // The question before the first invoice goes out names what it charges and every other
+    // invoice that charges it too.
+    void theQuestionNamesWhatIsChargedTwice_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("info");
+        const QString them = QStringLiteral(
+            "The client would pay for them twice. Cancel to take them off one of the invoices first.");
+        QTest::newRow("all three on one draft")
+            << "void A; bill payment B; bill time B; bill expense B; restore A"
+            << "INV-0001 charges 1 time entry, 1 expense and 1 scheduled payment that INV-0002 charges too"
+            << them;
+        QTest::newRow("on two drafts") << "void A; bill time B; bill expense C; restore A"
+                                       << "INV-0001 charges 1 time entry and 1 expense that INV-0002 and "
+                                          "INV-0003 charge too"
+                                       << them;
+        QTest::newRow("the other draft back from the bin")
+            << "void A; bill time B; restore A; delete B; unbin B"
+            << "INV-0001 charges 1 time entry that INV-0002 charges too"
+            << "The client would pay for it twice. Cancel to take it off one of the invoices first.";
+        QTest::newRow("the other draft deleted")
+            << "void A; bill time B; restore A; delete B" << QString() << QString();
+        QTest::newRow("while void") << "void A; bill time B" << QString() << QString();
+    }
+    void theQuestionNamesWhatIsChargedTwice() {
+        QFETCH(QString, steps);
+        QFETCH(QString, message);
+        QFETCH(QString, info);
+        Studio studio;
+        for (const QString& step : steps.split(QStringLiteral("; ")))
+            studio.act(step);
+        const auto asked =
+            BillingLinks::chargedTwiceQuestion(studio.store.db(), studio.invoices.value(QStringLiteral("A")));
+        QCOMPARE(asked ? asked->message : QString(), message);
+        QCOMPARE(asked ? asked->info : QString(), info);
     }
 };
 

@@ -2,8 +2,12 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "documents/core/SendFollowUp.h"
+#include "documents/gui/DocumentActions.h"
 #include "documents/gui/DocumentPreview.h"
+#include "documents/gui/FollowUpAlerts.h"
 #include "documents/gui/SentLockBanner.h"
+#include "expenses/core/ExpenseBilling.h"
 #include "invoicing/core/InvoiceLifecycle.h"
 #include "invoicing/core/InvoiceMakers.h"
 #include "invoicing/gui/InvoiceDetailView.h"
@@ -24,8 +28,14 @@
 #include "ui/gui/RowListView.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -53,17 +63,33 @@ struct BilledTime {
         project.timeEntries = {entry};
         store.update([&](Database& db) { db.projects.append(project); });
     }
-    Invoice bill() const { return *InvoiceMakers::invoiceTime(store, project.id, {entry}, std::nullopt, true); }
-    std::optional<QUuid> billedOn() const { return store.db().projects.first().timeEntries.first().invoiceId; }
+    Invoice bill() const {
+        return *InvoiceMakers::invoiceTime(store, project.id, {entry}, std::nullopt, true);
+    }
+    std::optional<QUuid> billedOn() const {
+        return store.db().projects.first().timeEntries.first().invoiceId;
+    }
 };
 
 // The one alert said INV-0001 came back without the time INV-0002 bills.
 void saidTheTimeStaysOnTheSecond(const AlertScript& script) {
     QCOMPARE(script.seen().size(), 1);
-    QCOMPARE(script.seen()[0].text, QStringLiteral("INV-0001 is restored without 1 time entry: it is "
-                                                   "billed on INV-0002 now and stays there."));
+    QCOMPARE(script.seen()[0].text,
+             QStringLiteral("INV-0001 still charges 1 time entry that is billed on INV-0002 now: take it off "
+                            "one of the invoices, or the client is charged for it twice."));
     QCOMPARE(script.seen()[0].buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(script.seen()[0].plain);
+}
+
+// Restores the newest item of Recently deleted by its row's Restore, as the user does.
+void restoreFromTheBin(Store& store) {
+    RecentlyDeletedView bin(store);
+    bin.resize(800, 400);
+    bin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bin));
+    const RowAction restore = bin.list()->action(bin.list()->model()->index(0, 0), BinRowDelegate::restore);
+    QVERIFY(!restore.isNull());
+    QTest::mouseClick(bin.list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
 }
 
 class InvoiceDetailViewTest : public QObject {
@@ -415,17 +441,9 @@ private Q_SLOTS:
         const Invoice second = time.bill();
         QCOMPARE(second.number, QStringLiteral("INV-0002"));
 
-        RecentlyDeletedView bin(store);
-        bin.resize(800, 400);
-        bin.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bin));
-        const RowAction restore =
-            bin.list()->action(bin.list()->model()->index(0, 0), BinRowDelegate::restore);
-        QVERIFY(!restore.isNull());
-        QTest::mouseClick(bin.list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
+        restoreFromTheBin(store);
         QVERIFY(store.db().invoices.containsId(first.id));
         QCOMPARE(time.billedOn(), std::optional<QUuid>(second.id));
-        bin.hide();
 
         AlertScript script({QStringLiteral("OK")});
         InvoiceDetailView page(store, nav, first.id);
@@ -433,6 +451,302 @@ private Q_SLOTS:
         QTRY_VERIFY(script.finished());
         saidTheTimeStaysOnTheSecond(script);
         QCOMPARE(RestoreNotes::of(store).take(first.id), std::nullopt);
+    }
+
+    // An invoice back from the bin (a draft) or from void (sent) still charges what another
+    // invoice bills now: its page says so, and neither invoice goes out, by e-mail or marked as
+    // sent, until the user has chosen it in a question naming both. Cancel sends and marks nothing.
+    void aRestoredInvoiceAsksBeforeItGoesOut_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("items"); // as the sentences count them
+        for (const char* route : {"bin", "void"}) {
+            QTest::addRow("time, %s", route) << "time" << route << "1 time entry";
+            QTest::addRow("expense, %s", route) << "expense" << route << "1 expense";
+            QTest::addRow("scheduled payment, %s", route) << "payment" << route << "1 scheduled payment";
+        }
+    }
+    void aRestoredInvoiceAsksBeforeItGoesOut() {
+        QFETCH(QString, kind);
+        QFETCH(QString, route);
+        QFETCH(QString, items);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        Project site = Project::create(QStringLiteral("Site"));
+        site.hourlyRate = 80;
+        const TimeEntry entry = TimeEntry::create(2, QStringLiteral("Layout"), true);
+        site.timeEntries = {entry};
+        Expense expense = Expense::create();
+        expense.cost = 40;
+        site.setExpenseList({expense});
+        const ScheduledPayment payment = ScheduledPayment::create(QStringLiteral("Deposit"), 500);
+        site.payments = {payment};
+        store.update([&](Database& db) { db.projects.append(site); });
+        const auto bill = [&] {
+            std::optional<Invoice> billed;
+            if (kind == QLatin1String("time"))
+                billed = InvoiceMakers::invoiceTime(store, site.id, {entry}, std::nullopt, true);
+            else if (kind == QLatin1String("expense"))
+                billed = ExpenseBilling::invoiceExpenses(store, site.id, {expense.id}, std::nullopt);
+            else
+                billed = InvoiceMakers::invoiceFromScheduledPayment(store, site.id, payment.id)->invoice;
+            return storedInvoice(store, billed->id);
+        };
+        // The e-mail program, stood in for by a script that notes its run.
+        QTemporaryDir programs;
+        const QString ran = programs.filePath(QStringLiteral("ran"));
+        const QString xdgEmail = programs.filePath(QStringLiteral("xdg-email"));
+        writeFile(xdgEmail, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(ran).toUtf8());
+        QVERIFY(QFile::setPermissions(xdgEmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", programs.path().toUtf8() + ':' + path);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+        const Invoice first = bill();
+        std::unique_ptr<InvoiceDetailView> page;
+        Invoice second;
+        if (route == QLatin1String("bin")) {
+            InvoiceLifecycle::deleteDraft(store, first.id);
+            second = bill();
+            restoreFromTheBin(store);
+            QVERIFY(store.db().invoices.containsId(first.id));
+            AlertScript script({QStringLiteral("OK")});
+            page = std::make_unique<InvoiceDetailView>(store, nav, first.id);
+            page->show();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(
+                script.seen()[0].text,
+                QStringLiteral("INV-0001 still charges %1 that is billed on INV-0002 now: take it off one "
+                               "of the invoices, or the client is charged for it twice.")
+                    .arg(items));
+        } else {
+            InvoiceLifecycle::markSent(store, first.id);
+            page = std::make_unique<InvoiceDetailView>(store, nav, first.id);
+            page->show();
+            {
+                AlertScript script({QStringLiteral("Void")});
+                page->run(More::voidInvoice);
+                QVERIFY(script.finished());
+            }
+            second = bill();
+            AlertScript script({QStringLiteral("OK")});
+            page->run(More::restoreInvoice);
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(
+                script.seen()[0].text,
+                QStringLiteral("INV-0001 still charges %1 that is billed on INV-0002 now: take it off one "
+                               "of the invoices, or the client is charged for it twice.")
+                    .arg(items));
+            QCOMPARE(page->statusPill()->text(), QStringLiteral("Sent"));
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCOMPARE(second.number, QStringLiteral("INV-0002"));
+        // Its lines still charge it, as the user made them; the other invoice bills it.
+        QCOMPARE(storedInvoice(store, first.id).total(), first.total());
+        const QString firstAsks = QStringLiteral("INV-0001 charges %1 that INV-0002 charges too").arg(items);
+        const QString info =
+            QStringLiteral("The client would pay for it twice. Cancel to take it off one of the "
+                           "invoices first.");
+
+        // The e-mail: cancelled, nothing opens; chosen, the pre-send check follows and it opens.
+        QAction* email = page->emailMenu()->actions().first();
+        {
+            AlertScript script({QStringLiteral("Cancel")});
+            email->trigger();
+            QVERIFY(script.finished());
+            QCOMPARE(script.seen().size(), 1);
+            QCOMPARE(script.seen()[0].text, firstAsks);
+            QCOMPARE(script.seen()[0].info, info);
+            QCOMPARE(script.seen()[0].buttons, (QStringList{"Email Anyway", "Cancel"}));
+            QVERIFY(script.seen()[0].plain);
+        }
+        {
+            AlertScript script({QStringLiteral("Email Anyway"), QStringLiteral("Email Anyway")});
+            email->trigger();
+            QVERIFY(script.finished());
+            QCOMPARE(script.seen()[0].text, firstAsks);
+            QCOMPARE(script.seen()[1].text, QStringLiteral("Check INV-0001 before you send it"));
+            QTRY_VERIFY(QFileInfo::exists(ran));
+        }
+
+        // Marking as sent, the draft's way out: the restored one from the bin, else the other.
+        const Invoice& draft = route == QLatin1String("bin") ? first : second;
+        InvoiceDetailView draftPage(store, nav, draft.id);
+        const QString draftAsks =
+            route == QLatin1String("bin")
+                ? firstAsks
+                : QStringLiteral("INV-0002 charges %1 that INV-0001 charges too").arg(items);
+        {
+            AlertScript script({QStringLiteral("Cancel")});
+            draftPage.run(More::markSent);
+            QVERIFY(script.finished());
+            QCOMPARE(script.seen()[0].text, draftAsks);
+            QCOMPARE(script.seen()[0].buttons, (QStringList{"Mark as Sent", "Cancel"}));
+            QVERIFY(!storedInvoice(store, draft.id).sentAt);
+        }
+        {
+            AlertScript script({QStringLiteral("Mark as Sent")});
+            draftPage.run(More::markSent);
+            QVERIFY(script.finished());
+            QCOMPARE(script.seen()[0].text, draftAsks);
+            QVERIFY(storedInvoice(store, draft.id).sentAt);
+        }
+    }
+
+    // The other ways a draft comes to count as sent ask the same question while it charges what
+    // another live invoice bills: the did-you-send question's "Mark as Sent" (unless the hand-off
+    // it follows asked it), "Mark fully paid today" and "Record payment". Cancel changes nothing;
+    // going on is one change.
+    void aDraftChargedTwiceAsksHoweverItIsMarkedSent_data() {
+        QTest::addColumn<QString>("route");  // how the first invoice came back
+        QTest::addColumn<QString>("path");   // what marks the draft sent
+        QTest::addColumn<QString>("goesOn"); // the question's button; empty: not asked again
+        for (const char* route : {"bin", "void"}) {
+            QTest::addRow("did you send, after Save PDF, %s", route) << route << "save"
+                                                                     << "Mark as Sent";
+            QTest::addRow("did you send, after an e-mail that asked, %s", route)
+                << route << "email" << QString();
+            QTest::addRow("did you send, after an e-mail that asked and then Save PDF, %s", route)
+                << route << "email save"
+                << "Mark as Sent";
+            QTest::addRow("mark fully paid, %s", route) << route << "paid"
+                                                        << "Mark Fully Paid";
+            QTest::addRow("record payment, %s", route) << route << "payment"
+                                                       << "Record Payment";
+        }
+    }
+    void aDraftChargedTwiceAsksHoweverItIsMarkedSent() {
+        QFETCH(QString, route);
+        QFETCH(QString, path);
+        QFETCH(QString, goesOn);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        QSettings settings;
+        SendFollowUp::setWaiting(settings, {});
+        // The e-mail program, stood in for by a script that does nothing.
+        QTemporaryDir programs;
+        const QString xdgEmail = programs.filePath(QStringLiteral("xdg-email"));
+        writeFile(xdgEmail, QByteArrayLiteral("#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(xdgEmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray searched = qgetenv("PATH");
+        qputenv("PATH", programs.path().toUtf8() + ':' + searched);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", searched); });
+
+        // The draft that may go out: the one back from the bin, else the one billing it again.
+        const BilledTime time(store);
+        const Invoice first = time.bill();
+        if (route == QLatin1String("bin")) {
+            InvoiceLifecycle::deleteDraft(store, first.id);
+            time.bill();
+            restoreFromTheBin(store);
+            QVERIFY(store.db().invoices.containsId(first.id));
+            RestoreNotes::of(store).take(first.id); // its notice is told elsewhere
+        } else {
+            InvoiceLifecycle::markSent(store, first.id);
+            InvoiceLifecycle::setVoided(store, first.id, true);
+            time.bill();
+            QVERIFY(InvoiceLifecycle::setVoided(store, first.id, false).has_value());
+        }
+        const QString firstNumber = QStringLiteral("INV-0001"), secondNumber = QStringLiteral("INV-0002");
+        const bool bin = route == QLatin1String("bin");
+        const QUuid draftId = bin ? first.id : store.db().invoices.last().id;
+        const QString asks = bin ? firstNumber + QStringLiteral(" charges 1 time entry that ") +
+                                       secondNumber + QStringLiteral(" charges too")
+                                 : secondNumber + QStringLiteral(" charges 1 time entry that ") +
+                                       firstNumber + QStringLiteral(" charges too");
+        const QString number = bin ? firstNumber : secondNumber;
+        InvoiceDetailView page(store, nav, draftId);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        // The hand-offs the did-you-send question follows.
+        QTemporaryDir saved;
+        DocumentActions::Desktop savesHere;
+        savesHere.choosePath = [&](const QString& proposed) { return saved.filePath(proposed); };
+        for (const QString& handoff : path.split(u' ')) {
+            if (handoff == u"save") {
+                QVERIFY(DocumentActions::savePDF(store, draftId, settings, savesHere));
+            } else if (handoff == u"email") {
+                AlertScript script({QStringLiteral("Email Anyway"), QStringLiteral("Email Anyway")});
+                page.emailMenu()->actions().first()->trigger();
+                QVERIFY(script.finished());
+                QCOMPARE(script.seen()[0].text, asks);
+                QTRY_VERIFY(SendFollowUp::waiting(QSettings()).contains(draftId));
+            }
+        }
+        settings.sync();
+        const bool followsUp = path.startsWith(u"save") || path.startsWith(u"email");
+        QVERIFY(!followsUp || SendFollowUp::waiting(settings).contains(draftId));
+
+        struct InFront : FollowUpAlerts {
+            using FollowUpAlerts::FollowUpAlerts;
+            bool canAsk() override { return true; }
+        } followUps(&page);
+        // Does what marks the draft sent, answering the alerts it puts up with `answers` (one
+        // more is closed, so it is seen); what they said and offered.
+        QStringList seen;
+        const auto markSent = [&](QStringList answers) {
+            if (followsUp)
+                answers.prepend(QStringLiteral("Mark as Sent"));
+            AlertScript script(answers << QStringLiteral("no such button"));
+            if (followsUp) {
+                SendFollowUp::askNow(store, settings, followUps);
+            } else if (path == u"paid") {
+                page.run(More::markFullyPaid);
+            } else {
+                if (!page.paymentSheet())
+                    page.recordPaymentButton()->click();
+                QVERIFY(page.paymentSheet());
+                page.paymentSheet()->recordButton()->click();
+            }
+            seen.clear();
+            for (const AlertScript::Seen& alert : script.seen())
+                seen << alert.text + QStringLiteral(" | ") + alert.buttons.join(u'/');
+        };
+        const QString didYouSend = QStringLiteral("Did you send ") + number +
+                                   QStringLiteral("? | Mark as Sent/Not Sent/Ask Me Later");
+        const QStringList before = followsUp ? QStringList{didYouSend} : QStringList();
+        QSignalSpy changes(&store, &Store::changed);
+
+        if (!goesOn.isEmpty()) {
+            markSent({QStringLiteral("Cancel")});
+            QCOMPARE(seen,
+                     before + QStringList{asks + QStringLiteral(" | ") + goesOn + QStringLiteral("/Cancel")});
+            QCOMPARE(changes.count(), 0);
+            const Invoice kept = storedInvoice(store, draftId);
+            QVERIFY(!kept.sentAt);
+            QVERIFY(kept.payments.isEmpty());
+            QCOMPARE(SendFollowUp::waiting(settings).contains(draftId), followsUp);
+        }
+        const QStringList answers = goesOn.isEmpty() ? QStringList() : QStringList{goesOn};
+        const QStringList asked =
+            goesOn.isEmpty()
+                ? before
+                : before + QStringList{asks + QStringLiteral(" | ") + goesOn + QStringLiteral("/Cancel")};
+        markSent(answers);
+        QCOMPARE(seen, asked);
+        QTRY_VERIFY(!page.paymentSheet());
+        QCOMPARE(changes.count(), 1);
+        const Invoice marked = storedInvoice(store, draftId);
+        QVERIFY(marked.sentAt);
+        QCOMPARE(marked.payments.size(), path == u"paid" || path == u"payment" ? 1 : 0);
+        QVERIFY(!SendFollowUp::waiting(settings).contains(draftId));
+    }
+
+    // An invoice that charges only its own items goes out without that question.
+    void anInvoiceBilledOnceIsMarkedSentUnasked() {
+        FreshDataDir dir;
+        Store store{dir.options()};
+        NavModel nav;
+        const BilledTime time(store);
+        const Invoice first = time.bill();
+        InvoiceDetailView page(store, nav, first.id);
+        AlertScript script({QStringLiteral("Cancel")});
+        page.run(More::markSent);
+        QVERIFY(script.seen().isEmpty());
+        QVERIFY(storedInvoice(store, first.id).sentAt);
     }
 
     void draftAgainAsksFirst_data() {
