@@ -245,8 +245,13 @@ private Q_SLOTS:
         for (int i = 0; rows.size() < (1 << 20); ++i)
             rows +=
                 "{\"id\":\"" + LoginVault::idText(testId(1000 + i)).toLatin1() + "\",\"name\":\"Client\"},\n";
+        // One copy of a ten-year workspace's size and more, the month's others links to it.
         const QString first = backups + QStringLiteral("/VedoveRevuze-auto-2026-01-01.json");
-        writeFile(first, rows.repeated(64));
+        QFile large(first);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        for (int mib = 0; mib < 128; ++mib)
+            QCOMPARE(large.write(rows), rows.size());
+        large.close();
         for (int day = 2; day <= 30; ++day)
             QCOMPARE(::link(QFile::encodeName(first).constData(),
                             QFile::encodeName(backups + QStringLiteral("/VedoveRevuze-auto-2026-01-%1.json")
