@@ -54,28 +54,44 @@ std::optional<RunningCopy::Ending> RunningCopy::claim(const QString& folder) {
                       1};
     const QString canonical = QFileInfo(folder).canonicalFilePath();
 
-    // The bus name first: of two launches at once in one session, one gets it and the other asks
-    // that one, so neither is left with a lock it can't hand over.
-    if (m_bus.isConnected() && m_bus.interface()) {
+    // The bus name first: of two launches at once in one session, the one that gets it knows the
+    // other is to be asked. The lock decides who has the folder; the name is only how to reach it.
+    const bool onBus = m_bus.isConnected() && m_bus.interface();
+    const QString name = busName(canonical);
+    bool named = false;
+    if (onBus) {
         m_bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots);
-        const QString name = busName(canonical);
         const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = m_bus.interface()->registerService(
             name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-        if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        named = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+        if (named)
             m_name = name;
-        else if (askHolder(name))
-            return Ending{QStringLiteral("Tamrel Studio is already running on this data folder; its window was "
-                                         "brought to the front."),
-                          0};
     }
 
-    // Whether or not a bus answers, the lock decides: a holder that didn't come forward keeps the folder.
     m_lock = std::make_unique<DataFolderLock>(folder);
     switch (m_lock->take()) {
     case DataFolderLock::Outcome::taken:
         m_open = true;
+        // Whoever holds the name doesn't have the folder: this launch takes the name once it goes.
+        if (onBus && !named) {
+            m_bus.interface()->registerService(name, QDBusConnectionInterface::QueueService,
+                                               QDBusConnectionInterface::DontAllowReplacement);
+            m_name = name;
+        }
         return std::nullopt;
     case DataFolderLock::Outcome::heldHere:
+        if (onBus) {
+            // The holder came first to the lock and waits for the name: it is handed over.
+            if (named) {
+                m_bus.interface()->unregisterService(name);
+                m_name.clear();
+            }
+            if (askHolder(name))
+                return Ending{
+                    QStringLiteral("Tamrel Studio is already running on this data folder; its window was "
+                                   "brought to the front."),
+                    0};
+        }
         return Ending{QStringLiteral("Tamrel Studio is already running on this data folder, but its window "
                                      "couldn't be brought to the front."),
                       1};
@@ -91,6 +107,10 @@ std::optional<RunningCopy::Ending> RunningCopy::claim(const QString& folder) {
 }
 
 bool RunningCopy::askHolder(const QString& name) {
+    // Only the process the lock names is asked: any other at the name doesn't have the folder.
+    const QDBusReply<uint> owner = m_bus.interface()->servicePid(name);
+    if (!owner.isValid() || qint64(owner.value()) != m_lock->holderPid())
+        return false;
     QDBusMessage call = QDBusMessage::createMethodCall(name, objectPath(), runningCopyInterface,
                                                        QStringLiteral("Activate"));
     call << platformData();

@@ -5,10 +5,12 @@
 #include "security/core/OffThread.h"
 #include "security/core/SecretMemory.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -69,8 +71,8 @@ QString LoginVault::idText(const QUuid& id) {
 
 bool LoginVault::OwnerState::isEmpty() const {
     return !known && !denied && !missing && !details && !reading && !relabelling && !relabelLater &&
-           !labelled && !name && !leftBehind && !removing && !stored && !before && refusals.isEmpty() &&
-           calls.isEmpty();
+           !labelled && !name && !leftBehind && !removing && !stored && !held && !adopted && !before &&
+           refusals.isEmpty() && calls.isEmpty();
 }
 
 LoginVault::OwnerState& LoginVault::state(const QUuid& owner) {
@@ -388,6 +390,17 @@ QList<QUuid> LoginVault::ownersWithRefusals() const {
 void LoginVault::refuse(const Unsaved& save, const QString& text) {
     withdrawRefused(save.owner, save.credential);
     state(save.owner).refusals.insert(idText(save.credential), {save, text, m_sequence++});
+    dropRefusalsIfGone(save.owner);
+}
+
+void LoginVault::dropRefusalsIfGone(const QUuid& owner) {
+    OwnerState* record = stateIfAny(owner);
+    if (!record || record->refusals.isEmpty() || !m_reachable || m_reachable(owner))
+        return;
+    for (OwnerState::Refusal& refusal : record->refusals)
+        SecretMemory::wipe(refusal.text);
+    record->refusals.clear();
+    settle(owner);
 }
 
 void LoginVault::withdrawRefused(const QUuid& owner, const QUuid& credential) {
@@ -431,9 +444,8 @@ QList<LoginVault::Unsaved> LoginVault::unsaved() const {
 QList<LoginVault::Unsaved> LoginVault::leftBehind() const {
     QList<Unsaved> items;
     for (auto item = m_owners.begin(); item != m_owners.end(); ++item) {
-        const std::optional<QString> name = item->leftBehind    ? item->leftBehind
-                                            : item->removalSent ? item->removing
-                                                                : std::nullopt;
+        // One whose look through the kept copies hasn't answered yet is still in the keyring too.
+        const std::optional<QString> name = item->leftBehind ? item->leftBehind : item->removing;
         if (name && (!m_reachable || !m_reachable(item.key())))
             items.append({item.key(), QUuid(), QString(), *name});
     }
@@ -442,12 +454,13 @@ QList<LoginVault::Unsaved> LoginVault::leftBehind() const {
 
 void LoginVault::removeLogin(const QUuid& owner, const QUuid& credential, const QString& ownerName,
                              const QList<Credential>& credentials) {
+    // A refused text of the login is no one's to send any more, whatever the item holds.
+    withdrawRefused(owner, credential);
     if (!isSaving(owner, credential) && !hasPassword(owner, credential))
         return;
     for (OwnerState::Call& call : state(owner).calls)
         if (call.save && call.save->credential == credential)
             call.withdrawn = true;
-    withdrawRefused(owner, credential);
     state(owner).name = ownerName;
     // After the saves out for it: this write builds on what they left.
     writeChanged(
@@ -512,9 +525,15 @@ void LoginVault::removeUnreachable(Reachable reachable, Reachable kept) {
     m_reachable = std::move(reachable);
     m_kept = std::move(kept);
     QList<QUuid> stored;
-    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+    QList<QUuid> refusing;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record) {
         if (record->stored)
             stored.append(record.key());
+        if (!record->refusals.isEmpty())
+            refusing.append(record.key());
+    }
+    for (const QUuid& owner : refusing)
+        dropRefusalsIfGone(owner);
     for (const QUuid& owner : stored)
         removeIfUnreachable(owner);
 }
@@ -554,7 +573,45 @@ void LoginVault::removeUnlessKept(const QUuid& owner, bool named, const Op& out)
         settle(owner);
         return;
     }
+    if (record.adopted)
+        removeIfStillLeft(owner, name, out);
+    else
+        sendRemoval(owner, name, out);
+}
+
+void LoginVault::removeIfStillLeft(const QUuid& owner, const QString& name, const Op& out) {
+    OwnerState& record = state(owner);
+    const QByteArray held = record.held.value_or(QByteArray());
+    // At the keyring from here: named and noted again if the quit comes first.
     record.removalSent = true;
+    keyring().findLater(m_guard.get(), service(), idText(owner),
+                        [this, owner, name, out, held](Keyring::Found found) {
+                            if (found.outcome == Keyring::Outcome::found)
+                                SecretMemory::secretRead();
+                            if (found.outcome == Keyring::Outcome::found && holds(held, found.data)) {
+                                sendRemoval(owner, name, out);
+                                return;
+                            }
+                            OwnerState& kept = state(owner);
+                            kept.removing.reset();
+                            kept.removalSent = false;
+                            if (found.outcome == Keyring::Outcome::refused) {
+                                // Locked: tried again at the next chance, and named at the quit.
+                                kept.stored = true;
+                                kept.leftBehind = name;
+                            } else {
+                                // Gone, or holding what this run didn't leave in it: not this run's to
+                                // remove.
+                                kept.held.reset();
+                                kept.adopted = false;
+                                kept.leftBehind.reset();
+                            }
+                            settle(owner);
+                        });
+}
+
+void LoginVault::sendRemoval(const QUuid& owner, const QString& name, const Op& out) {
+    state(owner).removalSent = true;
     remove(owner, m_guard.get(), [this, owner, name, out](bool ok) {
         OwnerState& kept = state(owner);
         kept.removing.reset();
@@ -581,23 +638,41 @@ void LoginVault::relabel(const QUuid& owner, const QString& ownerName) {
         sendRelabel(owner);
 }
 
-QList<QUuid> LoginVault::leftToRemove() const {
-    QList<QUuid> owners;
+QList<LoginVault::LeftToRemove> LoginVault::leftToRemove() const {
+    QList<LeftToRemove> items;
     for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
-        if ((record->leftBehind && record->stored) || record->removalSent)
-            owners.append(record.key());
-    return owners;
+        if (record->held && ((record->leftBehind && record->stored) || record->removing))
+            items.append({record.key(), *record->held});
+    return items;
 }
 
-void LoginVault::adoptLeftBehind(const QUuid& owner) {
+void LoginVault::adoptLeftBehind(const QUuid& owner, const QByteArray& mark) {
     OwnerState& record = state(owner);
-    if (record.stored || record.removing)
+    if (record.stored || record.removing) {
+        settle(owner);
         return;
+    }
     // Only items that held nothing but what the program added are noted for a later run.
     record.stored = true;
+    record.held = mark;
+    record.adopted = true;
     if (!record.before)
         record.before = QSet<QString>();
     removeIfUnreachable(owner);
+}
+
+QByteArray LoginVault::mark(const QByteArray& data) {
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    return salt.toHex() + QCryptographicHash::hash(salt + data, QCryptographicHash::Sha256).toHex();
+}
+
+bool LoginVault::holds(const QByteArray& mark, const QByteArray& data) {
+    if (mark.size() != 96)
+        return false;
+    const QByteArray salt = QByteArray::fromHex(mark.left(32));
+    return salt.size() == 16 &&
+           QCryptographicHash::hash(salt + data, QCryptographicHash::Sha256).toHex() == mark.mid(32);
 }
 
 void LoginVault::relabelRefused() {
@@ -687,6 +762,8 @@ void LoginVault::removed(const QUuid& owner) {
     record.details = details("[]");
     record.labelled.reset();
     record.stored = false;
+    record.held.reset();
+    record.adopted = false;
     record.known = Known();
 }
 
@@ -716,6 +793,8 @@ std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QStrin
     record.labelled = ownerName;
     record.name = ownerName;
     record.stored = true;
+    record.held = mark(write.data);
+    record.adopted = false;
     keptInKeyring(owner, write.data);
     return std::nullopt;
 }
@@ -752,6 +831,8 @@ void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList
                                      record.relabelLater.reset();
                                      record.labelled = ownerName;
                                      record.stored = true;
+                                     record.held = mark(data);
+                                     record.adopted = false;
                                      keptInKeyring(owner, data);
                                  }
                                  answer(ok);
@@ -782,6 +863,8 @@ void LoginVault::forgetRead(const QUuid& owner, bool removed) {
         // refused text of its owner's is no one's to send any more.
         if (removed) {
             record->stored = false;
+            record->held.reset();
+            record->adopted = false;
             record->before = QSet<QString>();
             record->leftBehind.reset();
             for (OwnerState::Refusal& refusal : record->refusals)
@@ -796,6 +879,10 @@ void LoginVault::forgetRead(const QUuid& owner, bool removed) {
 
 void LoginVault::forget(const QUuid& owner) {
     askAgain();
+    readAgain(owner);
+}
+
+void LoginVault::readAgain(const QUuid& owner) {
     OwnerState* record = stateIfAny(owner);
     if (!record)
         return;

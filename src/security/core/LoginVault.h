@@ -93,15 +93,26 @@ public:
     QList<QUuid> ownersWithRefusals() const;
     // Items of owners no record keeps any more that the keyring still holds (it was locked or
     // refused their removal, or it held passwords from before this run, which no removal
-    // takes), or whose removal is still out: the owner and its name, credential empty. The quit
-    // names them.
+    // takes), or whose removal (or the look through the kept copies before it) is still out: the
+    // owner and its name, credential empty. The quit names them.
     QList<Unsaved> leftBehind() const;
-    // The owners whose items an earlier removal of this vault couldn't take (the keyring locked,
-    // or its answer still out): what a later run removes.
-    QList<QUuid> leftToRemove() const;
-    // An item an earlier run left behind: removed as one this run stored (once no copy names its
-    // owner), named if the keyring keeps it again.
-    void adoptLeftBehind(const QUuid& owner);
+    // An item an earlier removal of this vault couldn't take (the keyring locked, or its answer
+    // or the look through the kept copies still out), with the mark of what this run left in it:
+    // what a later run removes while the item still holds just that.
+    struct LeftToRemove {
+        QUuid owner;
+        QByteArray mark;
+    };
+    QList<LeftToRemove> leftToRemove() const;
+    // An item an earlier run left behind, with its mark: removed as one this run stored (once no
+    // copy names its owner) while it still holds what the mark says, named if the keyring keeps
+    // it again. One holding anything else is another's (a data folder of its own shares the
+    // keyring's service) and stays.
+    void adoptLeftBehind(const QUuid& owner, const QByteArray& mark);
+    // A text that says what `data` is without the secrets in it: a random salt and the SHA-256 of
+    // the salt and the data, in hex. `holds` tells whether `data` is what a mark was made of.
+    static QByteArray mark(const QByteArray& data);
+    static bool holds(const QByteArray& mark, const QByteArray& data);
     // Lets every refusal go (the user gave them up).
     void clearRefused();
     // Sends again the names the keyring refused as labels (its collection was locked).
@@ -148,9 +159,11 @@ public:
     // The owner's read found no keyring at all (its denial asked nobody).
     bool isKeyringMissing(const QUuid& owner) const;
     bool isCached(const QUuid& owner) const;
-    // "Try again": the next read asks the keyring again. Whoever waits on a read out for the owner
-    // (a save among them) is answered by a fresh one.
+    // "Try again": the next read asks the keyring again, which may ask to unlock again. Whoever
+    // waits on a read out for the owner (a save among them) is answered by a fresh one.
     void forget(const QUuid& owner);
+    // The same without the user asking: an unlock the user turned down stays turned down.
+    void readAgain(const QUuid& owner);
     // The user asked again (typed a password anew): the keyring may ask to unlock again.
     void askAgain() { keyring().askAgain(); }
     // The keyring is locked and the user turned its unlock down.
@@ -219,6 +232,10 @@ private:
         bool removalSent = false;
         // This run stored the owner's item.
         bool stored = false;
+        // The mark of what the item holds as this run last wrote it, or as an earlier run left
+        // it (adopted: the item is read and compared before it is removed).
+        std::optional<QByteArray> held;
+        bool adopted = false;
         // The logins with a password in the item when this run first read it: what no removal of
         // this run may take.
         std::optional<QSet<QString>> before;
@@ -307,6 +324,11 @@ private:
     Reachable m_kept;
     // After the look through the kept copies: removes the item unless a copy named the owner.
     void removeUnlessKept(const QUuid& owner, bool named, const Op& out);
+    // Removes an adopted item after reading it, while it holds what its mark says.
+    void removeIfStillLeft(const QUuid& owner, const QString& name, const Op& out);
+    void sendRemoval(const QUuid& owner, const QString& name, const Op& out);
+    // A refused text of an owner no one can reach any more is no one's to send: it goes, wiped.
+    void dropRefusalsIfGone(const QUuid& owner);
     // Sends the owner's newest relabelling name to the keyring.
     void sendRelabel(const QUuid& owner);
     void notifySaved();

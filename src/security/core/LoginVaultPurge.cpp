@@ -13,6 +13,10 @@
 #include <QObject>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The names the owners' items are labelled with, by owner.
@@ -42,10 +46,26 @@ bool loginVaultPurgeHolds(const Database& db, LoginOwner kind, const QUuid& owne
     return false;
 }
 
+// Opens a plain file of the user's for reading without waiting: a FIFO or a device at its name
+// would hold the reader for good. With `followLink` false, a link at the name is refused too.
+bool loginVaultPurgeOpenPlain(QFile& file, bool followLink) {
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 // Whether the file's bytes hold any of `needles` (all of one length), read a block at a time.
 bool loginVaultPurgeFileHolds(const QString& path, const QList<QByteArray>& needles) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!loginVaultPurgeOpenPlain(file, true))
         return false;
     const qsizetype overlap = needles.first().size() - 1;
     QByteArray carried;
@@ -176,9 +196,9 @@ QString LoginVaultPurge::leftBehindNote(const QString& dataFolder) {
 void LoginVaultPurge::noteLeftBehind(const QString& dataFolder) {
     QByteArray lines;
     for (const LoginOwner kind : {LoginOwner::client, LoginOwner::project})
-        for (const QUuid& owner : OwnerLogins::vaultOf(kind).leftToRemove())
+        for (const LoginVault::LeftToRemove& item : OwnerLogins::vaultOf(kind).leftToRemove())
             lines += (kind == LoginOwner::client ? "client " : "project ") +
-                     LoginVault::idText(owner).toLatin1() + '\n';
+                     LoginVault::idText(item.owner).toLatin1() + ' ' + item.mark + '\n';
     const QString path = leftBehindNote(dataFolder);
     if (lines.isEmpty()) {
         QFile::remove(path);
@@ -196,19 +216,20 @@ void LoginVaultPurge::noteLeftBehind(const QString& dataFolder) {
 
 void LoginVaultPurge::takeUpLeftBehind(const QString& dataFolder) {
     QFile file(leftBehindNote(dataFolder));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!loginVaultPurgeOpenPlain(file, false))
         return;
-    // A few lines of ids; anything else in it is passed over.
+    // A few lines of ids and marks; anything else in it is passed over, also a line from before
+    // the marks (an id alone), as nothing would say the item still holds only what was left.
     for (const QByteArray& line : file.read(64 * 1024).split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() != 2)
+        if (parts.size() != 3)
             continue;
         const QUuid owner = QUuid::fromString(QLatin1String(parts.at(1)));
         if (owner.isNull())
             continue;
         if (parts.at(0) == "client")
-            LoginVault::clients().adoptLeftBehind(owner);
+            LoginVault::clients().adoptLeftBehind(owner, parts.at(2));
         else if (parts.at(0) == "project")
-            LoginVault::projects().adoptLeftBehind(owner);
+            LoginVault::projects().adoptLeftBehind(owner, parts.at(2));
     }
 }

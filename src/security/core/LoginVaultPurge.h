@@ -26,8 +26,10 @@ public:
     // Whether a copy of the workspace the program keeps in `dataFolder` (the before-import copies,
     // the daily and before-restore copies in "Backups") names the owner. Reads files: any thread.
     static bool inKeptCopies(const QString& dataFolder, const QUuid& owner);
-    // The items the vaults couldn't remove are noted in `dataFolder` at a quit (ids only; the
-    // note goes once none is left), and taken up by the next quit's removals.
+    // The items the vaults couldn't remove are noted in `dataFolder` at a quit (ids, each with
+    // the mark of what its item held, no secret; the note goes once none is left), and taken up
+    // by the next quit's removals. Anything but a plain file of the user's at the note's name is
+    // passed over without waiting on it.
     static void noteLeftBehind(const QString& dataFolder);
     static void takeUpLeftBehind(const QString& dataFolder);
     static QString leftBehindNote(const QString& dataFolder);

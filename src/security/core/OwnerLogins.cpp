@@ -271,9 +271,10 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
 void OwnerLogins::saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner) {
     if (!ownerLoginsExists(store.db(), kind, owner))
         return;
-    // Sent again is tried again: an item that couldn't be read is asked for anew.
+    // Sent again is tried again: an item that couldn't be read is asked for anew, but an unlock
+    // the user turned down stays so (only the user asks again).
     if (vault.isDenied(owner))
-        vault.forget(owner);
+        vault.readAgain(owner);
     for (const QUuid& credential : vault.refusedLogins(owner))
         if (const std::optional<QString> text = vault.refusedText(owner, credential))
             // Its row and the quit tell of a refusal again: the window doesn't.

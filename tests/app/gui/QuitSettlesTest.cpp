@@ -12,6 +12,7 @@
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
+#include "store/core/AutoBackup.h"
 #include "store/core/Store.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 // The quit between its save and its end, on the fake keyring: what it waits for, what it asks,
 // and that nothing it starts can stick, ask on a termination or outlive its question.
@@ -63,6 +66,20 @@ class PromptingKeyring : public FakeKeyring {
 public:
     void stopPrompting() override { ++stops; }
     std::atomic<int> stops{0};
+};
+
+// A locked keyring whose unlock prompt the user turned down: its items can't be read or
+// written, and nothing prompts again until someone asks again (each time counted).
+class DecliningKeyring : public FakeKeyring {
+public:
+    DecliningKeyring() { locked = true; }
+    void askAgain() override {
+        ++asksAgain;
+        declined = false;
+    }
+    bool isUnlockDeclined() const override { return declined; }
+    std::atomic<bool> declined{true};
+    std::atomic<int> asksAgain{0};
 };
 
 bool anyDialogShown() {
@@ -134,6 +151,19 @@ class QuitSettlesTest : public QObject {
                                   [](std::optional<Vault::Failure>) { return true; });
     }
 
+    // A client "Undone" added with a saved password, then undone: a redo can still bring it back.
+    QUuid undoneClientWithAPassword() {
+        const QUuid undone = testId(2);
+        store->checkpoint();
+        addClient(undone, QStringLiteral("Undone"));
+        store->checkpoint();
+        if (LoginVault::clients().setPassword(typed, mailHostId, undone, QStringLiteral("Undone"),
+                                              {mailHost()}))
+            QTest::qFail("the keyring refused the password", __FILE__, __LINE__);
+        store->undo();
+        return undone;
+    }
+
     // A save held by the keyring when the quit starts, refused when it answers.
     void quitWithASaveRefusedMeanwhile() {
         keyring().hold();
@@ -189,13 +219,7 @@ private Q_SLOTS:
     void clearsTheHistoryAndWaitsForTheCleanUps() {
         LoginVaultPurge purge(*store);
         store->setLoginVault(&purge);
-        const QUuid undone = testId(2);
-        store->checkpoint();
-        addClient(undone, QStringLiteral("Undone"));
-        store->checkpoint();
-        QVERIFY(!LoginVault::clients().setPassword(typed, mailHostId, undone, QStringLiteral("Undone"),
-                                                   {mailHost()}));
-        store->undo();
+        const QUuid undone = undoneClientWithAPassword();
         QVERIFY(keyringHoldsItem(undone)); // redo can still bring the client back
         keyring().hold();
         quit->now();
@@ -208,6 +232,99 @@ private Q_SLOTS:
         QVERIFY(!store->canRedo());
         QVERIFY(!keyringHoldsItem(undone));
         store->setLoginVault(nullptr);
+    }
+
+    // A month of daily copies of a large workspace: the look through them for an undone client
+    // outlasts the quit's half second. What it hasn't answered by the quit's end is named and
+    // noted for the next run, never left in the keyring untold.
+    void anItemTheKeptCopiesHaventSettledIsNamedAndNoted() {
+        LoginVaultPurge purge(*store);
+        store->setLoginVault(&purge);
+        const QString backups = AutoBackup::makeFolder(store->folder());
+        QByteArray rows;
+        for (int i = 0; rows.size() < (1 << 20); ++i)
+            rows +=
+                "{\"id\":\"" + LoginVault::idText(testId(1000 + i)).toLatin1() + "\",\"name\":\"Client\"},\n";
+        // One copy of a ten-year workspace's size and more, the month's others links to it.
+        const QString first = backups + QStringLiteral("/VedoveRevuze-auto-2026-01-01.json");
+        QFile large(first);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        for (int mib = 0; mib < 128; ++mib)
+            QCOMPARE(large.write(rows), rows.size());
+        large.close();
+        for (int day = 2; day <= 30; ++day)
+            QCOMPARE(::link(QFile::encodeName(first).constData(),
+                            QFile::encodeName(backups + QStringLiteral("/VedoveRevuze-auto-2026-01-%1.json")
+                                                            .arg(day, 2, 10, QLatin1Char('0')))
+                                .constData()),
+                     0);
+        const QUuid undone = undoneClientWithAPassword();
+        quit->now();
+        QTRY_VERIFY_WITH_TIMEOUT(finished || !asked.isEmpty(), 20000);
+        QCOMPARE(asked, QStringList{QStringLiteral(
+                            "The keyring still holds the passwords of Undone, which no longer exists.")});
+        answer(true);
+        QTRY_VERIFY(finished);
+        const QByteArray note = readFile(LoginVaultPurge::leftBehindNote(store->folder()));
+        QVERIFY2(note.startsWith("client " + LoginVault::idText(undone).toLatin1() + ' '), note.constData());
+        QVERIFY(!note.contains(typed.toUtf8()));
+        QVERIFY(Answered::settle());
+        store->setLoginVault(nullptr);
+    }
+
+    // A quit the user cancelled over a password the locked keyring refused, its unlock turned
+    // down: the next quit asks the keyring nothing again (no new unlock prompt) and says the same.
+    void aQuitAfterACancelledOneAsksNoUnlockAgain() {
+        DecliningKeyring declining;
+        declining.items.insert({LoginVault::clients().service(), LoginVault::idText(clientId)},
+                               {QStringLiteral("Tamrel Studio – Acme"), "[]"});
+        // Put back however the case ends: the vaults outlive it.
+        const std::shared_ptr<Keyring> before(&Keyring::system(), [](Keyring* keyring) {
+            Answered::settle();
+            Keyring::setSystem(keyring);
+        });
+        Keyring::setSystem(&declining);
+        save();
+        QVERIFY(Answered::settle());
+        QCOMPARE(LoginVault::clients().refused().size(), 1);
+        const QString question = OwnerLogins::unsavedMessage(
+            OwnerLogins::passwordOf(QStringLiteral("Mail host"), QStringLiteral("Acme")), true);
+        for (int round = 1; round <= 2; ++round) {
+            quit->now();
+            QTRY_VERIFY(finished || asked.size() == round);
+            QCOMPARE(asked.last(), question);
+            answer(false); // Cancel
+            QVERIFY(Answered::settle());
+        }
+        QCOMPARE(declining.asksAgain.load(), 0);
+        QVERIFY(!finished);
+    }
+
+    // A login removed after its password was refused, or while its save was out and then
+    // refused: its refusal goes with it, and the quit neither sends nor asks about it.
+    void aRemovedLoginsRefusalIsNotAskedAbout_data() {
+        QTest::addColumn<bool>("outWhenRemoved");
+        QTest::newRow("refused, then removed") << false;
+        QTest::newRow("removed while its save was out, then refused") << true;
+    }
+    void aRemovedLoginsRefusalIsNotAskedAbout() {
+        QFETCH(bool, outWhenRemoved);
+        keyring().refuseWrites = true;
+        if (outWhenRemoved)
+            keyring().hold();
+        save();
+        if (outWhenRemoved)
+            QTRY_VERIFY(keyring().heldCalls() > 0);
+        else
+            QVERIFY(Answered::settle());
+        OwnerLogins::remove(*store, LoginVault::clients(), LoginOwner::client, clientId, mailHostId);
+        keyring().release();
+        QVERIFY(Answered::settle());
+        const int stores = keyring().stores;
+        quit->now();
+        QTRY_VERIFY(finished || !asked.isEmpty());
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('\n'))));
+        QCOMPARE(keyring().stores, stores);
     }
 
     // What the question lists: the passwords the keyring doesn't hold, of owners the user still

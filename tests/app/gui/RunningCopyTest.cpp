@@ -139,6 +139,16 @@ qint64 endedProcess() {
     return ended.processId() > 0 ? ended.processId() : 999999;
 }
 
+// Something else at the folder's bus name that answers Activate as the program does.
+class ImpostorWindow : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.VedoveRevuze.TamrelStudio.Window")
+public:
+    int asked = 0;
+public Q_SLOTS:
+    Q_SCRIPTABLE void Activate(const QVariantMap&) { ++asked; }
+};
+
 class RunningCopyTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -155,12 +165,24 @@ private Q_SLOTS:
     // minimised state too, and the launch ends, status 0, having written nothing anywhere.
     void aSecondLaunchBringsTheRunningWindowForward_data() {
         QTest::addColumn<bool>("minimised");
-        QTest::newRow("behind another window") << false;
-        QTest::newRow("minimised") << true;
+        QTest::addColumn<QString>("path"); // how the second launch names the folder
+        QTest::newRow("behind another window") << false << QStringLiteral("same");
+        QTest::newRow("minimised") << true << QStringLiteral("same");
+        QTest::newRow("by a link to the folder") << false << QStringLiteral("link");
+        QTest::newRow("as folder/.") << false << QStringLiteral("dot");
     }
     void aSecondLaunchBringsTheRunningWindowForward() {
         QFETCH(bool, minimised);
+        QFETCH(QString, path);
         FreshDataDir dir;
+        QTemporaryDir links;
+        QString named = dir.path();
+        if (path == QLatin1String("link")) {
+            named = links.filePath(QStringLiteral("data"));
+            QVERIFY(QFile::link(dir.path(), named));
+        } else if (path == QLatin1String("dot")) {
+            named = dir.path() + QStringLiteral("/.");
+        }
         RunningCopy copy(QDBusConnection::sessionBus());
         QVERIFY(!copy.claim(dir.path()));
         Store store(dir.options());
@@ -181,7 +203,7 @@ private Q_SLOTS:
         settle(store);
         const QStringList before = folderState(dir.path());
 
-        Launch second(dir.path());
+        Launch second(named);
         QVERIFY(second.ended());
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
@@ -223,6 +245,41 @@ private Q_SLOTS:
         QCOMPARE(second.errors(), said + u'\n');
         QCOMPARE(folderState(folder.path()), before);
         QVERIFY(!second.wroteSettings());
+    }
+
+    // Whoever holds the folder's bus name while nothing holds its lock, even one answering as the
+    // program does, doesn't have the folder: a launch opens it, and takes the name once it goes.
+    void aBusNameHeldWhileTheLockIsFreeDoesntEndALaunch() {
+        QTemporaryDir folder;
+        QDBusConnection other =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+        QVERIFY(other.isConnected());
+        const QString name = RunningCopy::busName(QFileInfo(folder.path()).canonicalFilePath());
+        ImpostorWindow impostor;
+        QVERIFY(other.registerObject(RunningCopy::objectPath(), &impostor,
+                                     QDBusConnection::ExportScriptableSlots));
+        QVERIFY(other.registerService(name));
+        {
+            Launch launch(folder.path());
+            QVERIFY2(
+                QTest::qWaitFor(
+                    [&] { return !launch.running() || lockHolder(folder.path()) == launch.pid(); }, 30000),
+                qPrintable(launch.errors()));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return !launch.running() || QFileInfo::exists(folder.filePath(QStringLiteral("db.json")));
+                },
+                30000));
+            QVERIFY2(launch.running(), qPrintable(launch.errors()));
+            QCOMPARE(impostor.asked, 0);
+            QVERIFY(other.unregisterService(name));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                qint64(QDBusConnection::sessionBus().interface()->servicePid(name).value()), launch.pid(),
+                30000);
+            QVERIFY(launch.endsCleanly());
+        }
+        other.unregisterObject(RunningCopy::objectPath());
+        QDBusConnection::disconnectFromBus(QStringLiteral("other"));
     }
 
     // The lock a killed program leaves behind is taken over by the next launch, which opens the

@@ -9,7 +9,10 @@
 #include "store/core/Bin.h"
 #include "store/core/Store.h"
 
+#include <QDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace LoginVaultPurgeTestFile {
 
@@ -187,6 +190,78 @@ private Q_SLOTS:
         QCOMPARE(keyring().items.value(item).label, label);
         QCOMPARE(keyring().relabels, relabels);
         QCOMPARE(keyring().finds, 0);
+    }
+
+    // The kept copies are read a block at a time: an id anywhere in a copy is found, across a
+    // block's end too, in either case, and a FIFO among them holds nothing up.
+    void aKeptCopyNamesTheOwnerAnywhereInIt_data() {
+        QTest::addColumn<qsizetype>("at"); // -1: nowhere
+        QTest::addColumn<bool>("lowerCase");
+        QTest::addColumn<bool>("fifo");
+        const qsizetype block = 1 << 20;
+        QTest::newRow("at the start") << qsizetype(0) << false << false;
+        QTest::newRow("across the first block's end") << block - 17 << false << false;
+        QTest::newRow("right after it") << block << false << false;
+        QTest::newRow("across the second block's end, lower case") << 2 * block - 1 << true << false;
+        QTest::newRow("at the end") << 3 * block - 36 << false << false;
+        QTest::newRow("nowhere") << qsizetype(-1) << false << false;
+        QTest::newRow("across a block's end, a FIFO beside it") << block - 3 << false << true;
+    }
+    void aKeptCopyNamesTheOwnerAnywhereInIt() {
+        QFETCH(qsizetype, at);
+        QFETCH(bool, lowerCase);
+        QFETCH(bool, fifo);
+        FreshDataDir dir;
+        const QString backups = dir.file(QStringLiteral("Backups"));
+        QVERIFY(QDir().mkpath(backups));
+        QByteArray copy(3 << 20, 'x');
+        const QByteArray id = LoginVault::idText(clientId).toLatin1();
+        if (at >= 0)
+            copy.replace(at, id.size(), lowerCase ? id.toLower() : id);
+        writeFile(backups + QStringLiteral("/VedoveRevuze-auto-2026-01-01.json"), copy);
+        if (fifo)
+            QCOMPARE(
+                ::mkfifo(QFile::encodeName(backups + QStringLiteral("/VedoveRevuze-auto-2026-01-02.json"))
+                             .constData(),
+                         0600),
+                0);
+        QCOMPARE(LoginVaultPurge::inKeptCopies(dir.path(), clientId), at >= 0);
+    }
+
+    // What an earlier quit left in its note is taken up only from a plain file of the user's,
+    // read without waiting on it, and only with the mark of what the item held.
+    void theNoteIsTakenUpOnlyFromAPlainFile_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a plain file") << QStringLiteral("file") << true;
+        QTest::newRow("an id without a mark (an older note)") << QStringLiteral("id only") << false;
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << false;
+        QTest::newRow("a link to a note") << QStringLiteral("link") << false;
+    }
+    void theNoteIsTakenUpOnlyFromAPlainFile() {
+        QFETCH(QString, note);
+        QFETCH(bool, removed);
+        FreshDataDir dir;
+        Store store(dir.options());
+        LoginVaultPurge purge(store);
+        const FakeKeyring::Key item{LoginVault::clients().service(), LoginVault::idText(clientId)};
+        const QByteArray data = "[]";
+        keyring().items.insert(item, {QStringLiteral("Tamrel Studio – Acme"), data});
+        const QByteArray line = "client " + LoginVault::idText(clientId).toLatin1();
+        const QString path = LoginVaultPurge::leftBehindNote(dir.path());
+        if (note == QLatin1String("file")) {
+            writeFile(path, line + ' ' + LoginVault::mark(data) + '\n');
+        } else if (note == QLatin1String("id only")) {
+            writeFile(path, line + '\n');
+        } else if (note == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            writeFile(dir.file(QStringLiteral("elsewhere.txt")), line + ' ' + LoginVault::mark(data) + '\n');
+            QVERIFY(QFile::link(dir.file(QStringLiteral("elsewhere.txt")), path));
+        }
+        LoginVaultPurge::takeUpLeftBehind(dir.path());
+        QVERIFY(Answered::settle());
+        QCOMPARE(!keyring().items.contains(item), removed);
     }
 };
 

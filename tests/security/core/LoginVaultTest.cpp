@@ -203,15 +203,35 @@ private Q_SLOTS:
         }
     }
 
-    void clearingTheLastPasswordOfALockedItemFails() {
+    // A delete the locked keyring refuses is told as failed, however it was asked, and the
+    // password is still shown as saved.
+    void aDeleteTheLockedKeyringRefusesFails_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("last password cleared") << QStringLiteral("clear");
+        QTest::newRow("last password cleared, answered later") << QStringLiteral("clear later");
+        QTest::newRow("item removed, answered later") << QStringLiteral("remove later");
+    }
+    void aDeleteTheLockedKeyringRefusesFails() {
+        QFETCH(QString, how);
         LoginVault vault = clients();
         const QList<Credential> logins{login(1, CredentialKind::service)};
         QVERIFY(!vault.setPassword(QStringLiteral("one"), testId(101), owner, QString(), logins));
         keyring.locked = true;
-        QCOMPARE(vault.setPassword(QString(), testId(101), owner, QString(), logins),
-                 std::optional(Vault::Failure::noKey));
+        QObject context;
+        std::optional<bool> failed;
+        if (how == QLatin1String("clear"))
+            failed = vault.setPassword(QString(), testId(101), owner, QString(), logins) ==
+                     std::optional(Vault::Failure::noKey);
+        else if (how == QLatin1String("clear later"))
+            vault.setPassword(QString(), testId(101), owner, QString(), logins, &context,
+                              [&](std::optional<Vault::Failure> failure) { failed = failure.has_value(); });
+        else
+            vault.remove(owner, &context, [&](bool removed) { failed = !removed; });
+        QTRY_VERIFY(failed);
+        QVERIFY(*failed);
         QCOMPARE(keyring.items.size(), 1);
-        QVERIFY(vault.hasPassword(owner, testId(101)));
+        if (how != QLatin1String("remove later"))
+            QVERIFY(vault.hasPassword(owner, testId(101)));
     }
 
     void textsAreKeptOnlyWhileAllowed() {
@@ -813,6 +833,117 @@ private Q_SLOTS:
         QVERIFY(settle(vault));
         QVERIFY(keyring.items.isEmpty());
         QVERIFY(vault.leftBehind().isEmpty());
+    }
+
+    // An owner out of reach keeps in its item what it held before this run (only this run's
+    // passwords can be taken with it), and the item is named as left behind.
+    void anEarlierRunsPasswordStaysWithItsUnreachableOwner() {
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
+        keyring.items.insert(
+            {QStringLiteral("test-vault.client"), account},
+            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("earlier")}})});
+        LoginVault vault = clients();
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("typed"), testId(102), owner, QStringLiteral("Acme"), logins));
+        vault.removeUnreachable([](const QUuid&) { return false; }, [](const QUuid&) { return false; });
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.removes, 0);
+        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)),
+                 QStringLiteral("earlier"));
+        QCOMPARE(vault.leftBehind().size(), 1);
+        QCOMPARE(vault.leftBehind().first().ownerName, QStringLiteral("Acme"));
+    }
+
+    // An owner out of reach while a save of its waits: nothing is removed before that save ends,
+    // so an owner back by then (an import) keeps its item with the password.
+    void anOwnerBackBeforeItsSaveEndsKeepsItsItem() {
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        LoginVault vault = clients();
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
+        QObject context;
+        keyring.hold();
+        vault.setPassword(QStringLiteral("two"), testId(101), owner, QStringLiteral("Acme"), logins, &context,
+                          [](std::optional<Vault::Failure>) {});
+        bool reachable = false;
+        // No kept copies to look through: a removal would be sent at once.
+        vault.removeUnreachable([&](const QUuid&) { return reachable; });
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        reachable = true;
+        keyring.release();
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.removes, 0);
+        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)),
+                 QStringLiteral("two"));
+    }
+
+    // A refused text goes, wiped, once its owner is out of reach for good: nothing can send it
+    // any more. While a redo can bring the owner back it stays.
+    void aRefusedTextGoesWithItsOwnerOutOfReach_data() {
+        QTest::addColumn<bool>("refusedFirst"); // else refused once the owner went
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("refused, then the owner gone") << true << false;
+        QTest::newRow("the owner gone, then refused") << false << false;
+        QTest::newRow("refused, the owner still within reach") << true << true;
+    }
+    void aRefusedTextGoesWithItsOwnerOutOfReach() {
+        QFETCH(bool, refusedFirst);
+        QFETCH(bool, reachable);
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        keyring.refuseStores = 1;
+        LoginVault vault = clients();
+        QObject context;
+        if (!refusedFirst)
+            keyring.hold();
+        vault.setPassword(QStringLiteral("refused"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context, [](std::optional<Vault::Failure>) {});
+        if (refusedFirst)
+            QVERIFY(settle(vault));
+        vault.removeUnreachable([&](const QUuid&) { return reachable; }, [](const QUuid&) { return false; });
+        keyring.release();
+        QVERIFY(settle(vault));
+        QCOMPARE(vault.refusedText(owner, testId(101)).has_value(), reachable);
+        QCOMPARE(vault.refused().size(), reachable ? 1 : 0);
+    }
+
+    // An item an earlier run left behind is removed only while it holds just what that run left
+    // in it: one holding anything else belongs to another data folder (they share the keyring's
+    // service) and stays, unnamed. Its mark says what it held without the secret.
+    void anAdoptedItemGoesOnlyWhileItHoldsWhatWasLeft_data() {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("leftToRemove"); // noted again
+        QTest::newRow("as left") << QStringLiteral("same") << true << false;
+        QTest::newRow("holding other passwords") << QStringLiteral("other") << false << false;
+        QTest::newRow("gone") << QStringLiteral("gone") << false << false;
+        QTest::newRow("as left, keyring locked") << QStringLiteral("locked") << false << true;
+    }
+    void anAdoptedItemGoesOnlyWhileItHoldsWhatWasLeft() {
+        QFETCH(QString, found);
+        QFETCH(bool, removed);
+        QFETCH(bool, leftToRemove);
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        const QByteArray left = LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("left-pass")}});
+        const QByteArray mark = LoginVault::mark(left);
+        QVERIFY(!mark.contains("left-pass"));
+        QVERIFY(LoginVault::holds(mark, left));
+        QVERIFY(LoginVault::mark(left) != mark);
+        if (found != QLatin1String("gone"))
+            keyring.items.insert(
+                {QStringLiteral("test-vault.client"), account},
+                {QString(), found == QLatin1String("other")
+                                ? LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("x")}})
+                                : left});
+        keyring.locked = found == QLatin1String("locked");
+        LoginVault vault = clients();
+        vault.removeUnreachable([](const QUuid&) { return false; }, [](const QUuid&) { return false; });
+        vault.adoptLeftBehind(owner, mark);
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.items.isEmpty(), removed || found == QLatin1String("gone"));
+        QCOMPARE(vault.leftBehind().size(), leftToRemove ? 1 : 0);
+        QCOMPARE(vault.leftToRemove().size(), leftToRemove ? 1 : 0);
+        if (leftToRemove)
+            QCOMPARE(vault.leftToRemove().first().mark, mark);
     }
 
     // Leaving a tab whose logins didn't change asks nothing of a locked keyring (no prompt);
