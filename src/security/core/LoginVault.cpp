@@ -664,7 +664,7 @@ void LoginVault::adoptLeftBehind(const QUuid& owner, const QByteArray& mark) {
 QByteArray LoginVault::mark(const QByteArray& data) {
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-    return salt.toHex() + QCryptographicHash::hash(salt + data, QCryptographicHash::Sha256).toHex();
+    return salt.toHex() + QCryptographicHash::hash(salt + details(data), QCryptographicHash::Sha256).toHex();
 }
 
 bool LoginVault::holds(const QByteArray& mark, const QByteArray& data) {
@@ -672,7 +672,7 @@ bool LoginVault::holds(const QByteArray& mark, const QByteArray& data) {
         return false;
     const QByteArray salt = QByteArray::fromHex(mark.left(32));
     return salt.size() == 16 &&
-           QCryptographicHash::hash(salt + data, QCryptographicHash::Sha256).toHex() == mark.mid(32);
+           QCryptographicHash::hash(salt + details(data), QCryptographicHash::Sha256).toHex() == mark.mid(32);
 }
 
 void LoginVault::relabelRefused() {

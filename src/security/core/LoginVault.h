@@ -109,8 +109,9 @@ public:
     // it again. One holding anything else is another's (a data folder of its own shares the
     // keyring's service) and stays.
     void adoptLeftBehind(const QUuid& owner, const QByteArray& mark);
-    // A text that says what `data` is without the secrets in it: a random salt and the SHA-256 of
-    // the salt and the data, in hex. `holds` tells whether `data` is what a mark was made of.
+    // A text that says which logins `data` holds, in hex: a random salt and the SHA-256 of the salt
+    // and the entries with their passwords left out, so the note it goes in gives no password to
+    // test guesses against. `holds` tells whether `data` holds the logins a mark was made of.
     static QByteArray mark(const QByteArray& data);
     static bool holds(const QByteArray& mark, const QByteArray& data);
     // Lets every refusal go (the user gave them up).

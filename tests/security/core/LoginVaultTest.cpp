@@ -907,14 +907,15 @@ private Q_SLOTS:
     }
 
     // An item an earlier run left behind is removed only while it holds just what that run left
-    // in it: one holding anything else belongs to another data folder (they share the keyring's
-    // service) and stays, unnamed. Its mark says what it held without the secret.
+    // in it: one holding other logins belongs to another data folder (they share the keyring's
+    // service) and stays, unnamed. Its mark says which logins it held, never their passwords, so
+    // the note gives no password to test guesses against.
     void anAdoptedItemGoesOnlyWhileItHoldsWhatWasLeft_data() {
         QTest::addColumn<QString>("found");
         QTest::addColumn<bool>("removed");
         QTest::addColumn<bool>("leftToRemove"); // noted again
         QTest::newRow("as left") << QStringLiteral("same") << true << false;
-        QTest::newRow("holding other passwords") << QStringLiteral("other") << false << false;
+        QTest::newRow("holding other logins") << QStringLiteral("other") << false << false;
         QTest::newRow("gone") << QStringLiteral("gone") << false << false;
         QTest::newRow("as left, keyring locked") << QStringLiteral("locked") << false << true;
     }
@@ -927,12 +928,14 @@ private Q_SLOTS:
         const QByteArray mark = LoginVault::mark(left);
         QVERIFY(!mark.contains("left-pass"));
         QVERIFY(LoginVault::holds(mark, left));
+        QVERIFY(LoginVault::holds(mark, LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("guess")}})));
         QVERIFY(LoginVault::mark(left) != mark);
         if (found != QLatin1String("gone"))
             keyring.items.insert(
                 {QStringLiteral("test-vault.client"), account},
                 {QString(), found == QLatin1String("other")
-                                ? LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("x")}})
+                                ? LoginVault::entriesJson({login(2, CredentialKind::webHost)},
+                                                          {{idText(2), QStringLiteral("x")}})
                                 : left});
         keyring.locked = found == QLatin1String("locked");
         LoginVault vault = clients();
