@@ -83,11 +83,11 @@ bool ModalFront::eventFilter(QObject* watched, QEvent* event) {
             frontSoon();
         break;
     case QEvent::Hide: {
-        // An alert over a sheet that closes with the keyboard: the sheet under it takes it, not
-        // whichever window the window manager picks.
+        // An alert over a sheet that closes while the program has the keyboard: the sheet under
+        // it takes it, not whichever window the window manager picks (or, with none, no window).
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->isWindow() && widget->isModal() && widget != m_window &&
-            standsOver(widget, m_window) && QApplication::activeWindow() == widget)
+            standsOver(widget, m_window) && qApp->applicationState() == Qt::ApplicationActive)
             frontSoon();
         break;
     }

@@ -31,20 +31,38 @@ namespace ModalFrontTestFile {
 // A window manager can take a moment to stack and focus.
 constexpr int managerMs = 10000;
 
-// The managed windows from the bottom of the stack to the top, as the window manager keeps them.
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// The windows from the bottom of the stack to the top: as the window manager keeps them, or with
+// none, as the X server has them.
 QList<WId> stacking() {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
-                                          QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    xprop.waitForFinished();
-    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
     QList<WId> ids;
-    const qsizetype hash = out.indexOf(u'#');
-    if (hash < 0)
+    const QString managed = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                                          QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (const qsizetype hash = managed.indexOf(u'#'); hash >= 0) {
+        for (const QString& id : managed.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
+            ids << id.trimmed().toULongLong(nullptr, 16);
         return ids;
-    for (const QString& id : out.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
-        ids << id.trimmed().toULongLong(nullptr, 16);
+    }
+    // The root's children, from the top down.
+    const QString tree =
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    for (const QString& line : tree.split(u'\n')) {
+        const QString item = line.trimmed();
+        if (item.startsWith(QLatin1String("0x")))
+            ids.prepend(item.section(u' ', 0, 0).toULongLong(nullptr, 16));
+    }
     return ids;
+}
+
+bool hasWindowManager() {
+    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        .contains(QLatin1String("window id"));
 }
 
 // True when `upper` stands over every one of `lower` on the screen.
@@ -177,6 +195,8 @@ private Q_SLOTS:
     }
     void theSheetComesForwardWithItsWindow() {
         QFETCH(QString, how);
+        if (how == u"restore" && !hasWindowManager())
+            QSKIP("minimising is the window manager's");
         FreshDataDir dir;
         RunningCopy copy(QDBusConnection::sessionBus());
         if (how == u"handover")
@@ -205,7 +225,11 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), managerMs);
             QTRY_VERIFY_WITH_TIMEOUT(inFront(&other, {sheet, &window}), managerMs);
             if (how == u"switch") {
-                taskbarActivates(&window);
+                // With no window manager there is no taskbar: the program itself asks.
+                if (hasWindowManager())
+                    taskbarActivates(&window);
+                else
+                    window.activateWindow();
             } else {
                 // What a later launch on the folder sends, from a connection of its own.
                 QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus,

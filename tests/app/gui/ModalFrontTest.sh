@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the class under the window managers Linux users run (openbox, xfwm4), each on a private X
-# server of 1280 × 800 of its own, with private home and settings folders: the stacking and the
-# focus are the window manager's, which the offscreen platform has none of.
+# Runs the class under the window managers Linux users run (openbox, xfwm4) and with none, each on
+# a private X server of 1280 × 800 of its own, with private home and settings folders: the stacking
+# and the focus are the window manager's (or the X server's), which the offscreen platform has
+# none of.
 set -euo pipefail
 source "$(dirname "$0")/../../security/core/private-session.sh"
 work="$private_home/x"
@@ -41,8 +42,8 @@ wait_for_manager() {
 }
 
 status=0
-for wm in openbox xfwm4; do
-  if ! command -v "$wm" >/dev/null; then
+for wm in openbox xfwm4 none; do
+  if [ "$wm" != none ] && ! command -v "$wm" >/dev/null; then
     echo "$wm is not installed (scripts/deps.sh installs it)" >&2
     exit 1
   fi
@@ -50,9 +51,12 @@ for wm in openbox xfwm4; do
   case "$wm" in
     openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 & ;;
+    none) : >"$work/wm.log" ;;
   esac
-  manager=$!
-  wait_for_manager
+  if [ "$wm" != none ]; then
+    manager=$!
+    wait_for_manager
+  fi
   echo "--- under $wm"
   "$@" || { status=1; echo "--- failed under $wm" >&2; cat "$work/wm.log" >&2; }
   stop
