@@ -170,8 +170,8 @@ private Q_SLOTS:
         QVERIFY(alert->text().startsWith(opening == u"unreadable"
                                              ? QStringLiteral("Your data file couldn't be read")
                                              : QStringLiteral("Couldn't save: ")));
-        //
-        //
+        QCOMPARE(alert->parentWidget(), sheet);
+        QCOMPARE(alert->windowHandle()->transientParent(), sheet->windowHandle());
         QTRY_VERIFY_WITH_TIMEOUT(alert->isActiveWindow(), managerMs);
         QTRY_VERIFY_WITH_TIMEOUT(inFront(alert, {sheet, &window}), managerMs);
         QVERIFY(inFront(sheet, {&window}));
