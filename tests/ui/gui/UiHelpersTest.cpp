@@ -2,12 +2,15 @@
 #include "TestSupport.h"
 
 #include "store/core/Store.h"
+#include "ui/gui/ModalFront.h"
 #include "ui/gui/Ui.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QTest>
 #include <QTextBoundaryFinder>
@@ -171,6 +174,57 @@ private Q_SLOTS:
             for (const QString& piece : out.split(QChar(0x200B)))
                 QVERIFY2(metrics.horizontalAdvance(piece) <= width, qPrintable(piece));
         }
+    }
+
+    // An alert asked over a window stands over the topmost sheet open on it, an alert over that
+    // sheet included; a sheet of another window, or one closed, changes nothing.
+    void alertsStandOverTheTopmostSheet_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("over");
+        QTest::newRow("no sheet") << QString() << QStringLiteral("window");
+        QTest::newRow("a sheet") << QStringLiteral("sheet") << QStringLiteral("sheet");
+        QTest::newRow("an alert over the sheet") << QStringLiteral("sheet alert") << QStringLiteral("alert");
+        QTest::newRow("a sheet closed again") << QStringLiteral("sheet closed") << QStringLiteral("window");
+        QTest::newRow("a sheet of another window") << QStringLiteral("other") << QStringLiteral("window");
+    }
+    void alertsStandOverTheTopmostSheet() {
+        QFETCH(QString, open);
+        QFETCH(QString, over);
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        QWidget otherWindow;
+        window.show();
+        otherWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto sheetOn = [](QWidget* parent) {
+            auto* sheet = new QDialog(parent);
+            sheet->setWindowModality(Qt::WindowModal);
+            sheet->open();
+            return sheet;
+        };
+        QMap<QString, QWidget*> windows{{QStringLiteral("window"), &window}};
+        if (open.contains(u"sheet"))
+            windows[QStringLiteral("sheet")] = sheetOn(&window);
+        if (open.contains(u"alert")) {
+            auto* alert = new QMessageBox(windows[QStringLiteral("sheet")]);
+            alert->setWindowModality(Qt::WindowModal);
+            alert->open();
+            windows[QStringLiteral("alert")] = alert;
+        }
+        if (open.contains(u"closed"))
+            windows[QStringLiteral("sheet")]->close();
+        if (open == u"other")
+            sheetOn(&otherWindow);
+
+        QCOMPARE(ModalFront::over(field), over == u"window" ? field : windows[over]);
+        // The program's alerts go there.
+        QWidget* parent = nullptr;
+        answerNextAlert([&parent](QMessageBox* box) {
+            parent = box->parentWidget();
+            click(box, QStringLiteral("Cancel"));
+        });
+        QVERIFY(!Ui::confirm(field, QStringLiteral("Delete it?"), QString(), QStringLiteral("Delete")));
+        QCOMPARE(parent, over == u"window" ? field : windows[over]);
     }
 
     void autoFocusIsTakenBack() {
