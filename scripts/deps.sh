@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev valgrind
   libical-dev python3-dbusmock
   fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils
-  xvfb xauth dbus-daemon dbus-bin xclip
+  xvfb xauth dbus-daemon dbus-bin xclip x11-utils openbox xfwm4
   desktop-file-utils appstream
   locales python3
 )

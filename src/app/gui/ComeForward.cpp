@@ -1,6 +1,7 @@
 #include "app/gui/ComeForward.h"
 
 #include "app/core/RunningCopy.h"
+#include "ui/gui/ModalFront.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -10,9 +11,7 @@ void ComeForward::follow(RunningCopy& copy, QWidget& window) {
         // Wayland lets a window take the focus only with a token from the launch that asked.
         if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
             qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
-        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        window.show();
-        window.raise();
-        window.activateWindow();
+        // A sheet open on it comes too, with the keyboard.
+        ModalFront::bringForward(&window);
     });
 }

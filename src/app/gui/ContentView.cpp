@@ -9,6 +9,7 @@
 #include "nav/gui/NewItemTarget.h"
 
 #include "store/core/Store.h"
+#include "ui/gui/ModalFront.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
 
@@ -173,7 +174,10 @@ void ContentView::showError() {
         tell(m_errorAlert);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, window());
+    // Over the topmost sheet: one under it is hidden or left without the keyboard by some window
+    // managers.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton,
+                                ModalFront::over(window()));
     box->setTextFormat(Qt::PlainText);
     tell(box);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -183,6 +187,11 @@ void ContentView::showError() {
     connect(box, &QDialog::finished, this, [this] {
         if (m_store.lastError())
             m_store.setLastError(std::nullopt);
+    });
+    // A sheet that closes takes its alert with it; an error not yet confirmed is shown again.
+    connect(box, &QObject::destroyed, this, [this] {
+        if (m_store.lastError())
+            QMetaObject::invokeMethod(this, &ContentView::showError, Qt::QueuedConnection);
     });
     m_errorAlert = box;
     box->open();

@@ -1,6 +1,7 @@
 #include "app/gui/LongTimerDialog.h"
 
 #include "store/core/LongTimer.h"
+#include "ui/gui/ModalFront.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -40,21 +42,24 @@ LongTimerAnswer LongTimerDialog::ask(const QDateTime& start, double ranHours, co
     QString explanation = LongTimer::explanation(start);
     QString fieldText = LongTimer::shown(ranHours);
     for (;;) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Tamrel Studio"),
-                        LongTimer::message(projectName, ranHours), QMessageBox::NoButton, m_parent);
-        box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(explanation);
-        Ui::wholeTexts(box);
-        box.setWindowModality(Qt::ApplicationModal);
+        // Over a sheet open on the window, which may go while the question waits: the timer then
+        // keeps running.
+        const QPointer<QMessageBox> box = new QMessageBox(
+            QMessageBox::Question, QStringLiteral("Tamrel Studio"), LongTimer::message(projectName, ranHours),
+            QMessageBox::NoButton, ModalFront::over(m_parent));
+        box->setTextFormat(Qt::PlainText);
+        box->setInformativeText(explanation);
+        Ui::wholeTexts(*box);
+        box->setWindowModality(Qt::ApplicationModal);
         // One role for all three, so the order is the one given whatever the desktop's button
         // layout; Escape keeps the timer running.
-        QPushButton* log = box.addButton(QStringLiteral("Log Time"), QMessageBox::ActionRole);
-        QPushButton* keep = box.addButton(QStringLiteral("Keep Running"), QMessageBox::ActionRole);
-        QPushButton* drop = box.addButton(QStringLiteral("Don't Log It"), QMessageBox::ActionRole);
-        box.setDefaultButton(log);
-        box.setEscapeButton(keep);
+        QPushButton* log = box->addButton(QStringLiteral("Log Time"), QMessageBox::ActionRole);
+        QPushButton* keep = box->addButton(QStringLiteral("Keep Running"), QMessageBox::ActionRole);
+        QPushButton* drop = box->addButton(QStringLiteral("Don't Log It"), QMessageBox::ActionRole);
+        box->setDefaultButton(log);
+        box->setEscapeButton(keep);
 
-        auto* accessory = new QWidget(&box);
+        auto* accessory = new QWidget(box);
         accessory->setObjectName(QStringLiteral("accessory"));
         accessory->setFixedSize(230, 24);
         auto* field = new QLineEdit(fieldText, accessory);
@@ -65,7 +70,7 @@ LongTimerAnswer LongTimerDialog::ask(const QDateTime& start, double ranHours, co
         QPalette secondary = hint->palette();
         secondary.setColor(QPalette::WindowText, Theme::secondary(hint->palette()));
         hint->setPalette(secondary);
-        placeAccessory(box, accessory);
+        placeAccessory(*box, accessory);
         QMetaObject::invokeMethod(
             field,
             [field] {
@@ -74,12 +79,14 @@ LongTimerAnswer LongTimerDialog::ask(const QDateTime& start, double ranHours, co
             },
             Qt::QueuedConnection);
 
-        box.exec();
-        if (box.clickedButton() == drop)
+        box->exec();
+        const QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
+        const QString typed = box ? field->text() : QString();
+        delete box.data();
+        if (clicked && clicked == drop)
             return {LongTimerAnswer::Kind::discard, 0};
-        if (box.clickedButton() != log)
+        if (!clicked || clicked != log)
             return {LongTimerAnswer::Kind::keepRunning, 0};
-        const QString typed = field->text();
         if (const auto hours = LongTimer::parse(typed, ranHours)) {
             // The unchanged text keeps the seconds the shown minutes leave out.
             return {LongTimerAnswer::Kind::log, typed == LongTimer::shown(ranHours) ? ranHours : *hours};

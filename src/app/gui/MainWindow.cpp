@@ -27,6 +27,7 @@
 #include "store/gui/RestoreBackupSheet.h"
 #include "ui/core/Opener.h"
 #include "ui/gui/BusyCover.h"
+#include "ui/gui/ModalFront.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
 
@@ -85,6 +86,8 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
         resize(1280, 800);
     m_guessedSize = size();
     qApp->installEventFilter(this);
+    // Whatever brings the window forward brings its sheets with it, the keyboard in the topmost.
+    new ModalFront(this);
 
     m_content = new ContentView(store, *m_nav, this);
     setCentralWidget(m_content);
@@ -124,12 +127,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
     });
     // A clicked notification brings the window forward and opens what it names.
     Reminders& reminders = Reminders::shared();
-    connect(&reminders, &Reminders::raiseRequested, this, [this] {
-        if (isMinimized())
-            showNormal();
-        raise();
-        activateWindow();
-    });
+    connect(&reminders, &Reminders::raiseRequested, this, [this] { ModalFront::bringForward(this); });
     connect(&reminders, &Reminders::pendingRouteChanged, this, [this] {
         if (const std::optional<QString> route = Reminders::shared().takePendingRoute())
             m_nav->openRoute(*route, m_store.db());

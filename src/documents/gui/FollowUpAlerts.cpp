@@ -1,8 +1,10 @@
 #include "documents/gui/FollowUpAlerts.h"
+#include "ui/gui/ModalFront.h"
 #include "ui/gui/Ui.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 FollowUpAlerts::FollowUpAlerts(QWidget* window) : m_window(window) {}
@@ -31,25 +33,29 @@ bool FollowUpAlerts::confirm(const QString& message, const QString& info, const 
 
 FollowUpQuestions::Answer FollowUpAlerts::alert(const QString& message, const QString& info,
                                                 const QString& yes, Answer likely) {
-    QMessageBox box(m_window);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setIcon(QMessageBox::Question);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
-    box.setInformativeText(info);
-    Ui::wholeTexts(box);
+    // Over a sheet left open, which may go while the question waits: it then goes with it, to be
+    // asked later.
+    const QPointer<QMessageBox> box = new QMessageBox(ModalFront::over(m_window));
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setIcon(QMessageBox::Question);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(message);
+    box->setInformativeText(info);
+    Ui::wholeTexts(*box);
     // One role for all three, so they stand in this order whatever the desktop's button layout;
     // Escape asks again later.
-    QPushButton* sent = box.addButton(yes, QMessageBox::ActionRole);
-    QPushButton* notSent = box.addButton(QStringLiteral("Not Sent"), QMessageBox::ActionRole);
-    QPushButton* later = box.addButton(QStringLiteral("Ask Me Later"), QMessageBox::ActionRole);
+    QPushButton* sent = box->addButton(yes, QMessageBox::ActionRole);
+    QPushButton* notSent = box->addButton(QStringLiteral("Not Sent"), QMessageBox::ActionRole);
+    QPushButton* later = box->addButton(QStringLiteral("Ask Me Later"), QMessageBox::ActionRole);
     // Return gives the likely answer: never the mark for an e-mail the program closed unsent.
-    box.setDefaultButton(likely == Answer::sent ? sent : likely == Answer::notSent ? notSent : later);
-    box.setEscapeButton(later);
-    box.exec();
-    if (box.clickedButton() == sent)
+    box->setDefaultButton(likely == Answer::sent ? sent : likely == Answer::notSent ? notSent : later);
+    box->setEscapeButton(later);
+    box->exec();
+    const QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
+    delete box.data();
+    if (clicked && clicked == sent)
         return Answer::sent;
-    if (box.clickedButton() == notSent)
+    if (clicked && clicked == notSent)
         return Answer::notSent;
     return Answer::later;
 }

@@ -15,6 +15,7 @@
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/HeaderBar.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ModalFront.h"
 #include "ui/gui/Pill.h"
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
@@ -50,8 +51,8 @@ protected:
 
 // A sentence the user reads and dismisses; the page goes on meanwhile.
 void tell(QWidget* page, const QString& sentence) {
-    auto* box =
-        new QMessageBox(QMessageBox::Information, page->windowTitle(), sentence, QMessageBox::NoButton, page);
+    auto* box = new QMessageBox(QMessageBox::Information, page->windowTitle(), sentence,
+                                QMessageBox::NoButton, ModalFront::over(page));
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     Ui::wholeTexts(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);

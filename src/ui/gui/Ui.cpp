@@ -3,6 +3,7 @@
 #include "ui/core/Opener.h"
 #include "ui/core/UrlText.h"
 #include "ui/gui/Icons.h"
+#include "ui/gui/ModalFront.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBoundaryFinder>
@@ -23,19 +25,23 @@
 #include <QToolButton>
 
 bool Ui::confirm(QWidget* parent, const QString& message, const QString& info, const QString& button) {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
-    box.setInformativeText(info);
-    wholeTexts(box);
-    QPushButton* accept = box.addButton(button, QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(accept);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == accept;
+    // Over the topmost sheet, which may go while the alert waits: the alert then goes with it,
+    // as nothing was chosen.
+    const QPointer<QMessageBox> box = new QMessageBox(ModalFront::over(parent));
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(message);
+    box->setInformativeText(info);
+    wholeTexts(*box);
+    QPushButton* accept = box->addButton(button, QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(accept);
+    box->setEscapeButton(cancel);
+    box->exec();
+    const bool accepted = box && box->clickedButton() == accept;
+    delete box.data();
+    return accepted;
 }
 
 void Ui::plainTexts(QMessageBox& box) {
@@ -93,7 +99,8 @@ void Ui::wholeTexts(QMessageBox& box) {
 }
 
 void Ui::tellThen(QWidget* window, const QString& message, const std::function<void()>& then) {
-    auto* box = new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::NoButton, window);
+    auto* box = new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::NoButton,
+                                ModalFront::over(window));
     box->setTextFormat(Qt::PlainText);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     wholeTexts(*box);

@@ -18,7 +18,8 @@ class QMessageBox;
 namespace Ui {
 
 // Asks before a destructive action: a warning with `message`, `info`, the default button
-// `button` and "Cancel". True only when `button` was chosen.
+// `button` and "Cancel", over the topmost sheet open over `parent`'s window. True only when
+// `button` was chosen.
 bool confirm(QWidget* parent, const QString& message, const QString& info, const QString& button);
 
 // Every text of the alert, the informative one too, shown as plain text: names, paths and notes
@@ -33,9 +34,9 @@ void wholeTexts(QMessageBox& box);
 // with nowhere to break; the rest as it is.
 QString breakableText(const QString& text, const QFontMetrics& metrics, int width);
 
-// An information alert with `message` and "OK", window-modal on `window` and opened without
-// waiting: `then` runs once the user has closed it, whichever way, and never when the alert goes
-// with its window first.
+// An information alert with `message` and "OK", window-modal over `window` (over its topmost
+// sheet, when one is open) and opened without waiting: `then` runs once the user has closed it,
+// whichever way, and never when the alert goes with the window it stands over first.
 void tellThen(QWidget* window, const QString& message, const std::function<void()>& then);
 
 // Opens a typed web address ("example.com/x" opens as https). Web and e-mail links open at

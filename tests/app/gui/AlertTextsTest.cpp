@@ -135,6 +135,10 @@ private Q_SLOTS:
         Shots::take(box, QStringLiteral("alert-") +
                              QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         QTRY_VERIFY2(notWhole(box).isEmpty(), qPrintable(notWhole(box).join(QStringLiteral("; "))));
+        // Broken where it must be, not a character lost.
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QCOMPARE(QString(label->text()).remove(QChar(0x200B)), text);
         // A second failure while the first is open is told in the same alert, whole.
         store.setLastError(longSentence);
         QTRY_COMPARE(box->text(), longSentence);

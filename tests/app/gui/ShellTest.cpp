@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -407,6 +408,31 @@ private Q_SLOTS:
         QVERIFY(label->wordWrap());
         QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(QStringLiteral("/run/a/Project")));
         m_window->content()->errorAlert()->reject();
+    }
+
+    // An error told over a sheet goes with the sheet if the sheet closes first; not yet confirmed,
+    // it is told again over the window.
+    void anErrorOverAClosingSheetIsToldAgain() {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_store->setShowRestore(true);
+        QDialog* sheet = nullptr;
+        for (QDialog* dialog : m_window->findChildren<QDialog*>())
+            if (dialog->isVisible())
+                sheet = dialog;
+        QVERIFY(sheet);
+        m_store->setLastError(QStringLiteral("Couldn't save: No space left on device"));
+        QTRY_VERIFY(m_window->content()->errorAlert());
+        QCOMPARE(m_window->content()->errorAlert()->parentWidget(), sheet);
+        const QPointer<QDialog> closing = sheet;
+        m_store->setShowRestore(false);
+        QTRY_VERIFY(!closing);
+        QTRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert()->isVisible());
+        QCOMPARE(m_window->content()->errorAlert()->parentWidget(), m_window.get());
+        QCOMPARE(m_window->content()->errorAlert()->text(),
+                 QStringLiteral("Couldn't save: No space left on device"));
+        m_window->content()->errorAlert()->accept();
+        QVERIFY(!m_store->lastError());
     }
 
     // A save that worked but whose folder couldn't be shown is told as news, not as a failure, with

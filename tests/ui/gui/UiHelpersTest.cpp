@@ -2,14 +2,18 @@
 #include "TestSupport.h"
 
 #include "store/core/Store.h"
+#include "ui/gui/ModalFront.h"
 #include "ui/gui/Ui.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <functional>
@@ -126,6 +130,101 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(m_opener->opened().isEmpty());
         QVERIFY(m_alertTexts.isEmpty());
+    }
+
+    // A word too long for a line is broken by force where it must be, and only there: every
+    // character is kept, no break splits a letter made of two code points, and each piece fits.
+    void forcedBreaksKeepEveryCharacter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneWord"); // the whole text one run with nowhere to break
+        QTest::newRow("one letter repeated") << QString(300, u'W') << true;
+        QTest::newRow("letters of changing width") << QStringLiteral("iWmIlwMj").repeated(40) << true;
+        QTest::newRow("a long name in a sentence")
+            << QStringLiteral("Couldn't save ") + QString(160, u'M') + QStringLiteral(".pdf: no space left")
+            << false;
+        QTest::newRow("a path with one long folder")
+            << QStringLiteral("/home/anna/") + QStringLiteral("Harbour_and_Finch_").repeated(12) +
+                   QStringLiteral("/INV-0042.pdf")
+            << false;
+        QTest::newRow("letters beyond the basic plane") << QString::fromUcs4(U"𐌰𐌱𐌲𐌳").repeated(60) << true;
+        QTest::newRow("accented letters of two code points")
+            << QStringLiteral("e\u0301").repeated(150) << true;
+    }
+    void forcedBreaksKeepEveryCharacter() {
+        QFETCH(QString, text);
+        QFETCH(bool, oneWord);
+        const QFontMetrics metrics(QApplication::font());
+        const int width = metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWWWW"));
+        const QString out = Ui::breakableText(text, metrics, width);
+
+        QCOMPARE(QString(out).remove(QChar(0x200B)), text);
+        QVERIFY(out.contains(QChar(0x200B)));
+        QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+        qsizetype at = 0;
+        for (QChar c : out) {
+            if (c != QChar(0x200B)) {
+                ++at;
+                continue;
+            }
+            letters.setPosition(at);
+            QVERIFY2(at > 0 && at < text.size() && letters.isAtBoundary(),
+                     qPrintable(QStringLiteral("a break at %1").arg(at)));
+        }
+        if (oneWord) {
+            for (const QString& piece : out.split(QChar(0x200B)))
+                QVERIFY2(metrics.horizontalAdvance(piece) <= width, qPrintable(piece));
+        }
+    }
+
+    // An alert asked over a window stands over the topmost sheet open on it, an alert over that
+    // sheet included; a sheet of another window, or one closed, changes nothing.
+    void alertsStandOverTheTopmostSheet_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("over");
+        QTest::newRow("no sheet") << QString() << QStringLiteral("window");
+        QTest::newRow("a sheet") << QStringLiteral("sheet") << QStringLiteral("sheet");
+        QTest::newRow("an alert over the sheet") << QStringLiteral("sheet alert") << QStringLiteral("alert");
+        QTest::newRow("a sheet closed again") << QStringLiteral("sheet closed") << QStringLiteral("window");
+        QTest::newRow("a sheet of another window") << QStringLiteral("other") << QStringLiteral("window");
+    }
+    void alertsStandOverTheTopmostSheet() {
+        QFETCH(QString, open);
+        QFETCH(QString, over);
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        QWidget otherWindow;
+        window.show();
+        otherWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto sheetOn = [](QWidget* parent) {
+            auto* sheet = new QDialog(parent);
+            sheet->setWindowModality(Qt::WindowModal);
+            sheet->open();
+            return sheet;
+        };
+        QMap<QString, QWidget*> windows{{QStringLiteral("window"), &window}};
+        if (open.contains(u"sheet"))
+            windows[QStringLiteral("sheet")] = sheetOn(&window);
+        if (open.contains(u"alert")) {
+            auto* alert = new QMessageBox(windows[QStringLiteral("sheet")]);
+            alert->setWindowModality(Qt::WindowModal);
+            alert->open();
+            windows[QStringLiteral("alert")] = alert;
+        }
+        if (open.contains(u"closed"))
+            windows[QStringLiteral("sheet")]->close();
+        if (open == u"other")
+            sheetOn(&otherWindow);
+
+        QCOMPARE(ModalFront::over(field), over == u"window" ? field : windows[over]);
+        // The program's alerts go there.
+        QWidget* parent = nullptr;
+        answerNextAlert([&parent](QMessageBox* box) {
+            parent = box->parentWidget();
+            click(box, QStringLiteral("Cancel"));
+        });
+        QVERIFY(!Ui::confirm(field, QStringLiteral("Delete it?"), QString(), QStringLiteral("Delete")));
+        QCOMPARE(parent, over == u"window" ? field : windows[over]);
     }
 
     void autoFocusIsTakenBack() {
