@@ -10,9 +10,10 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
-SearchOverlay::SearchOverlay(Store& store, NavModel& nav, SearchCache& cache,
+SearchOverlay::SearchOverlay(Store& store, NavModel& nav, SearchService& search,
                              std::function<void(const SearchHit&)> open, QWidget* window)
-    : QWidget(window), m_store(store), m_nav(nav), m_cache(cache), m_open(std::move(open)), m_window(window) {
+    : QWidget(window), m_store(store), m_nav(nav), m_search(search), m_open(std::move(open)),
+      m_window(window) {
     hide();
     m_fade = new QGraphicsOpacityEffect(this);
     m_fade->setOpacity(0);
@@ -70,7 +71,7 @@ void SearchOverlay::follow() {
     SearchPalette::Handlers handlers{m_open, [this] { m_nav.setSearching(false); }, parent()};
     // No effect of its own: the fade's effect on this overlay paints it, and Qt paints no effect
     // inside another. Its shadow is drawn here, under it.
-    m_palette = new SearchPalette(m_store, m_cache, std::move(handlers), QString(), this);
+    m_palette = new SearchPalette(m_store, m_search, std::move(handlers), QString(), this);
     m_palette->installEventFilter(this);
     setGeometry(m_window->rect());
     place();

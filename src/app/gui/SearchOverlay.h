@@ -8,8 +8,8 @@
 class NavModel;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
-class SearchCache;
 class SearchPalette;
+class SearchService;
 class Store;
 struct SearchHit;
 
@@ -22,8 +22,8 @@ public:
     static constexpr int topGap = 40;
     static constexpr int fadeMs = 120;
 
-    SearchOverlay(Store& store, NavModel& nav, SearchCache& cache, std::function<void(const SearchHit&)> open,
-                  QWidget* window);
+    SearchOverlay(Store& store, NavModel& nav, SearchService& search,
+                  std::function<void(const SearchHit&)> open, QWidget* window);
 
     // The palette while the search is open.
     SearchPalette* searchPalette() const;
@@ -42,7 +42,7 @@ private:
 
     Store& m_store;
     NavModel& m_nav;
-    SearchCache& m_cache;
+    SearchService& m_search;
     std::function<void(const SearchHit&)> m_open;
     QWidget* m_window;
     QPointer<SearchPalette> m_palette;
