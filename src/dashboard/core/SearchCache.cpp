@@ -443,7 +443,7 @@ SearchIndex::Entry SearchCache::entryAt(size_t row) const {
         const auto& task = *static_cast<const TaskItem*>(slot->record);
         const Project* project = nullptr;
         if (inputs.number && task.projectId)
-            for (const Project& candidate : m_db->projects)
+            for (const Project& candidate : std::as_const(*m_db).projects)
                 if (candidate.id == *task.projectId) {
                     project = &candidate;
                     break;
