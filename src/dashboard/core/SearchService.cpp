@@ -5,6 +5,7 @@
 #include "store/core/Store.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QPointer>
 #include <QRunnable>
 #include <QThread>
@@ -40,12 +41,18 @@ struct SearchService::Job {
     Database snapshot;
     std::atomic<bool> stop{false};
     std::function<void()> hook;
+    qsizetype indexed = 0; // records indexed afresh in the last round
+    // The query typed meanwhile: answered on the thread too, so the window's thread only shows it.
+    QMutex mutex;
+    std::optional<Answer> asked;
+    std::optional<Answer> answer;
 };
 
 SearchService::SearchService(const Store& store, QObject* parent)
     : QObject(parent), m_store(store), m_cache(std::make_unique<SearchCache>()) {
     searchServiceRelay();
     connect(&store, &Store::changed, this, [this] {
+        m_answer.reset();
         if (m_store.lastChange().wholesale)
             m_wholesale = true;
     });
@@ -76,12 +83,19 @@ void SearchService::warm() {
 std::optional<QList<SearchHit>> SearchService::search(const QString& query, int limit) {
     if (SearchIndex::words(query).isEmpty())
         return QList<SearchHit>();
-    if (m_job)
-        return std::nullopt;
-    if (!isReady()) {
+    if (!m_job && !isReady())
         start();
+    if (m_job) {
+        QMutexLocker locker(&m_job->mutex);
+        m_job->asked = Answer{query, limit, {}};
         return std::nullopt;
     }
+    if (m_answer && m_answer->query == query && m_answer->limit == limit) {
+        const QList<SearchHit> hits = std::move(m_answer->hits);
+        m_answer.reset();
+        return hits;
+    }
+    m_answer.reset();
     return m_cache->search(m_store.db(), query, limit);
 }
 
@@ -99,6 +113,7 @@ void SearchService::run(const std::shared_ptr<Job>& job) {
     m_wholesale = false;
     if (!QCoreApplication::instance()) {
         job->cache.prepare(job->snapshot);
+        job->indexed = job->cache.lastIndexed();
         finished(job);
         return;
     }
@@ -108,6 +123,16 @@ void SearchService::run(const std::shared_ptr<Job>& job) {
         if (job->hook)
             job->hook();
         job->cache.prepare(job->snapshot, &job->stop);
+        job->indexed = job->cache.lastIndexed();
+        std::optional<Answer> asked;
+        {
+            QMutexLocker locker(&job->mutex);
+            asked = job->asked;
+        }
+        if (asked && !job->stop) {
+            asked->hits = job->cache.search(job->snapshot, asked->query, asked->limit);
+            job->answer = std::move(asked);
+        }
         QMetaObject::invokeMethod(
             &searchServiceRelay(),
             [job, self = std::move(self)] {
@@ -121,14 +146,17 @@ void SearchService::run(const std::shared_ptr<Job>& job) {
 void SearchService::finished(const std::shared_ptr<Job>& job) {
     if (job != m_job)
         return;
-    m_lastRoundIndexed = job->cache.lastIndexed();
+    m_lastRoundIndexed = job->indexed;
     // The workspace changed while it was indexed: what changed is indexed too, off the thread,
     // before any query reads it.
     if (job->cache.isEmpty() || !job->cache.upToDate(m_store.db())) {
+        job->answer.reset();
         run(job);
         return;
     }
     *m_cache = std::move(job->cache);
+    // Its hits are of this workspace; the palette takes them if it still shows that query.
+    m_answer = std::move(job->answer);
     m_job.reset();
     Q_EMIT ready();
 }

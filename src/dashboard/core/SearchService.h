@@ -51,6 +51,12 @@ Q_SIGNALS:
     void ready();
 
 private:
+    // A query asked while the index was made, and its hits once answered with it.
+    struct Answer {
+        QString query;
+        int limit = 0;
+        QList<SearchHit> hits;
+    };
     struct Job;
     void start();
     void run(const std::shared_ptr<Job>& job);
@@ -61,5 +67,6 @@ private:
     std::shared_ptr<Job> m_job; // the index being made, off the thread
     bool m_wholesale = false;   // a wholesale change since the index was last handed over
     qsizetype m_lastRoundIndexed = 0;
+    std::optional<Answer> m_answer; // answered with the index made, until asked again
     std::function<void()> m_hook;
 };
