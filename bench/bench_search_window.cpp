@@ -7,6 +7,8 @@
 // first opening alone, with nothing typed.
 //   Goal: longest turn from Ctrl+K through the first keys to the hits <= two frames (33 ms).
 //   Goal: longest turn while the palette opens, first time and again <= two frames (33 ms).
+//   Goal: the window's thread busy over the whole opening and fade-in <= half the fade (60 ms),
+//   so it is free for most of the fade.
 // Build with `cmake --build <dir> --target benchmarks`, run bench_search_window [rounds] (3 unless
 // given).
 #include "support/Goals.h"
@@ -26,11 +28,12 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,40 +47,94 @@ namespace {
 constexpr double twoFramesMs = 33;
 constexpr int keyGapMs = 60;
 
-// The turns of the window's thread, each timed.
+// The turns of the window's event loop: the events it handled in one go, painting included,
+// before it could wait for the next (events less than 50 us apart count as one turn).
 struct Turns {
     double longest = 0;
+    double busy = 0; // the events' time together
     int count = 0;
+    bool verbose = false; // prints each event over half a millisecond
 
-    // One turn: what is posted and due, painting included.
-    void turn() {
-        QElapsedTimer timer;
-        timer.start();
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        longest = std::max(longest, ms(timer));
-        ++count;
-        QThread::usleep(500);
-    }
-    // Turns for `forMs`.
+    // Runs the event loop until `done` holds (looked at every 2 ms), at most `capMs`; whether it
+    // held.
+    bool runUntil(const std::function<bool()>& done, double capMs);
     void runFor(double forMs) {
-        QElapsedTimer timer;
-        timer.start();
-        while (ms(timer) < forMs)
-            turn();
+        runUntil([] { return false; }, forMs);
     }
-    // Turns until `done` holds, at most `capMs`; whether it held.
-    bool runUntil(const std::function<bool()>& done, double capMs) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (ms(timer) > capMs)
-                return false;
-            turn();
+
+    // What the application tells of each event it hands out from the loop.
+    void handled(qint64 startNs, qint64 endNs) {
+        const double took = double(endNs - startNs) / 1e6;
+        busy += took;
+        if (count > 0 && startNs - m_lastEndNs < 50'000) {
+            m_turn += took + double(startNs - m_lastEndNs) / 1e6;
+        } else {
+            m_turn = took;
+            ++count;
         }
-        return true;
+        longest = std::max(longest, m_turn);
+        m_lastEndNs = endNs;
+        if (verbose && took > 0.5)
+            std::printf("    event %.2f ms (turn %.2f ms)\n", took, m_turn);
     }
+
+private:
+    double m_turn = 0;
+    qint64 m_lastEndNs = 0;
 };
+
+// Times each event the loop hands out (not those sent inside one) for the Turns being run.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    Turns* turns = nullptr;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!turns || m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        const qint64 start = m_clock.nsecsElapsed();
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        if (turns)
+            turns->handled(start, m_clock.nsecsElapsed());
+        return result;
+    }
+
+private:
+    int m_depth = 0;
+    QElapsedTimer m_clock = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
+};
+
+bool Turns::runUntil(const std::function<bool()>& done, double capMs) {
+    if (done())
+        return true;
+    auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
+    Turns* outer = app->turns;
+    app->turns = this;
+    QEventLoop loop;
+    bool held = false;
+    QTimer look;
+    look.setInterval(2);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            held = true;
+            loop.quit();
+        }
+    });
+    QTimer cap;
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+    look.start();
+    cap.start(int(capMs));
+    loop.exec();
+    app->turns = outer;
+    return held;
+}
 
 SearchOverlay* overlayOf(MainWindow& window) {
     return window.content()->searchOverlay();
@@ -125,7 +182,7 @@ struct Window {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
     QTemporaryDir dir;
     QSettings::setDefaultFormat(QSettings::IniFormat);
@@ -148,12 +205,13 @@ int main(int argc, char** argv) {
                 qlonglong(store.db().tasks.size()), qlonglong(store.db().invoices.size()));
 
     const QString query = QStringLiteral("client 12");
-    QList<double> typedLongest, toHits, firstOpening, openingAgain, firstOpeningAlone;
+    QList<double> typedLongest, toHits, firstOpening, openingAgain, firstOpeningAlone, busyAgain, busyFirst;
     for (int round = 0; round < rounds; ++round) {
         {
             Window fresh(store);
             MainWindow& window = fresh.window;
             Turns typing;
+            typing.verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
             QElapsedTimer since;
             since.start();
             postSearchCommand(window);
@@ -185,29 +243,34 @@ int main(int argc, char** argv) {
             typedLongest.append(typing.longest);
             firstOpening.append(opening.longest);
             std::printf("round %d: Ctrl+K and \"%s\" typed: longest turn %.1f ms (%d turns), the hits "
-                        "%lld ms after Ctrl+K; its first %d ms: longest turn %.1f ms\n",
-                        round + 1, qPrintable(query), typing.longest, typing.count,
-                        qlonglong(since.elapsed()), keyGapMs, opening.longest);
+                        "%.0f ms after Ctrl+K; its first %d ms: longest turn %.1f ms\n",
+                        round + 1, qPrintable(query), typing.longest, typing.count, toHits.last(), keyGapMs,
+                        opening.longest);
 
             Turns closing;
             closeSearch(window, closing);
             Turns again;
+            again.verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
             postSearchCommand(window);
             again.runUntil([&] { return fadedIn(window); }, 5000);
             openingAgain.append(again.longest);
-            std::printf("round %d: opened again: longest turn %.1f ms (%d turns)\n", round + 1, again.longest,
-                        again.count);
+            busyAgain.append(again.busy);
+            std::printf("round %d: opened again: longest turn %.1f ms, busy %.1f ms (%d turns)\n", round + 1,
+                        again.longest, again.busy, again.count);
             closeSearch(window, closing);
         }
         {
             Window fresh(store);
             MainWindow& window = fresh.window;
             Turns alone;
+            alone.verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
             postSearchCommand(window);
             alone.runUntil([&] { return fadedIn(window); }, 5000);
             firstOpeningAlone.append(alone.longest);
-            std::printf("round %d: first opening, nothing typed: longest turn %.1f ms (%d turns)\n",
-                        round + 1, alone.longest, alone.count);
+            busyFirst.append(alone.busy);
+            std::printf(
+                "round %d: first opening, nothing typed: longest turn %.1f ms, busy %.1f ms (%d turns)\n",
+                round + 1, alone.longest, alone.busy, alone.count);
             // Whatever it started ends before the window goes.
             alone.runFor(1500);
         }
@@ -215,13 +278,19 @@ int main(int argc, char** argv) {
 
     const double typed = median(typedLongest);
     const double opened = std::max(median(firstOpeningAlone), median(openingAgain));
-    std::printf("medians: typing at once %.1f ms, the hits %.0f ms after Ctrl+K; first opening %.1f ms "
-                "(with keys following %.1f ms), opening again %.1f ms\n",
-                typed, median(toHits), median(firstOpeningAlone), median(firstOpening), median(openingAgain));
+    const double busy = std::max(median(busyFirst), median(busyAgain));
+    std::printf("medians: typing at once %.1f ms, the hits %.0f ms after Ctrl+K; first opening %.1f ms, busy "
+                "%.1f ms (with keys following %.1f ms); opening again %.1f ms, busy %.1f ms\n",
+                typed, median(toHits), median(firstOpeningAlone), median(busyFirst), median(firstOpening),
+                median(openingAgain), median(busyAgain));
     Goals goals;
     goals.judge("longest turn from Ctrl+K through the first keys to the hits / two frames (33 ms)",
                 typed / twoFramesMs, "<= 1", typed <= twoFramesMs);
     goals.judge("longest turn while the palette opens, the slower of first and again / two frames (33 ms)",
                 opened / twoFramesMs, "<= 1", opened <= twoFramesMs);
+    const double busyRatio = busy / SearchOverlay::fadeMs;
+    goals.judge("the window's thread busy while the palette opens and fades in, the slower of first and "
+                "again / the fade (120 ms)",
+                busyRatio, "<= 0.5", busyRatio <= 0.5);
     return goals.exitStatus();
 }

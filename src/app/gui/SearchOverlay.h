@@ -6,16 +6,16 @@
 #include <functional>
 
 class NavModel;
-class QGraphicsOpacityEffect;
-class QPropertyAnimation;
+class QVariantAnimation;
 class SearchPalette;
 class SearchService;
 class Store;
 struct SearchHit;
 
 // Lies over the whole window while the navigation model is searching: a dimmed backdrop whose
-// click closes the search, and the search palette 40 points below the top. It fades in and out
-// over 0.12 s, easing out.
+// click closes the search, and the search palette 40 points below the top. The palette and its
+// shadow fade in and out over 0.12 s, easing out; the backdrop comes at once and goes once the
+// palette has faded out, since a frame of its own fade would paint every screen under it again.
 class SearchOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ public:
 
     // The palette while the search is open.
     SearchPalette* searchPalette() const;
-    // How far faded in, 0 to 1.
+    // How far the palette has faded in, 0 to 1.
     double opacity() const;
 
 protected:
@@ -39,6 +39,10 @@ private:
     void follow();
     void place();
     void fadeTo(double opacity);
+    void setFade(double opacity);
+    void fadeEnded();
+    // The palette's place with its shadow.
+    QRect shadowed() const;
 
     Store& m_store;
     NavModel& m_nav;
@@ -47,6 +51,6 @@ private:
     QWidget* m_window;
     QPointer<SearchPalette> m_palette;
     QPointer<SearchPalette> m_closing; // the palette fading out
-    QGraphicsOpacityEffect* m_fade;
-    QPropertyAnimation* m_fading;
+    double m_opacity = 0;
+    QVariantAnimation* m_fading;
 };

@@ -4,6 +4,8 @@
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/SearchOverlay.h"
+#include "app/gui/SidebarRow.h"
+#include "app/gui/SidebarView.h"
 #include "dashboard/core/SearchCache.h"
 #include "dashboard/core/SearchHitModel.h"
 #include "dashboard/core/SearchIndex.h"
@@ -64,6 +66,17 @@ struct IndexingGate {
 
 private:
     std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// Counts the paint events of a widget.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) : widget(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        paints += object == widget && event->type() == QEvent::Paint;
+        return false;
+    }
+    QWidget* widget;
+    int paints = 0;
 };
 
 class SearchShellTest : public QObject {
@@ -172,8 +185,8 @@ private Q_SLOTS:
         Shots::take(m_window.get(), QStringLiteral("search-palette-long-query-%1").arg(length));
     }
 
-    // Opening and closing fade the backdrop and the palette over 0.12 s; while it fades out the
-    // window beneath already takes clicks, and opening again starts a fresh, empty palette.
+    // Opening and closing fade the palette over 0.12 s; while it fades out the window beneath
+    // already takes clicks, and opening again starts a fresh, empty palette.
     void theOverlayFades() {
         NavModel& nav = m_window->nav();
         SearchOverlay* overlay = m_window->content()->searchOverlay();
@@ -202,6 +215,29 @@ private Q_SLOTS:
         QCOMPARE(overlay->searchPalette()->field()->text(), QString());
         QVERIFY(!overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
         QTRY_COMPARE(overlay->opacity(), 1.0);
+    }
+
+    // The backdrop comes at once and goes once the palette has faded out; while the palette fades
+    // only its place is painted, not the screens under the backdrop (a sidebar row, well left of
+    // the palette), which a fade of the whole window painted again on every frame.
+    void theFadePaintsOnlyThePalettesPlace() {
+        m_window->resize(1280, 800);
+        QCoreApplication::processEvents();
+        QWidget* row = m_window->content()->sidebar()->row(SidebarItem::clients);
+        SearchOverlay* overlay = m_window->content()->searchOverlay();
+        PaintCounter rowPaints(row);
+        m_window->content()->openSearch();
+        QTRY_VERIFY(overlay->opacity() > 0);
+        rowPaints.paints = 0;
+        QTRY_COMPARE(overlay->opacity(), 1.0);
+        // The frame asked for as the fade began may still come.
+        QVERIFY2(rowPaints.paints <= 1, qPrintable(QString::number(rowPaints.paints)));
+
+        m_window->nav().setSearching(false);
+        QTRY_VERIFY(overlay->opacity() < 1);
+        rowPaints.paints = 0;
+        QTRY_VERIFY(!overlay->isVisible());
+        QVERIFY2(rowPaints.paints <= 1, qPrintable(QString::number(rowPaints.paints)));
     }
 
     // Typing into the palette keeps it painted: in a picture of the window its list of hits looks
