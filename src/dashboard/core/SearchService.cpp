@@ -34,6 +34,14 @@ QObject& searchServiceRelay() {
     return *relay;
 }
 
+// A change whose records are too many to index again within a frame on the window's thread: a
+// wholesale one (undo, import, a restore), one of hundreds of records, or of the settings (the home
+// currency retitles every project and document).
+bool searchServiceBroad(const StoreChange& change) {
+    constexpr qsizetype mostRecords = 256;
+    return change.wholesale || change.ids.size() > mostRecords || change.touches(StoreChange::settings);
+}
+
 } // namespace
 
 struct SearchService::Job {
@@ -53,8 +61,8 @@ SearchService::SearchService(const Store& store, QObject* parent)
     searchServiceRelay();
     connect(&store, &Store::changed, this, [this] {
         m_answer.reset();
-        if (m_store.lastChange().wholesale)
-            m_wholesale = true;
+        if (searchServiceBroad(m_store.lastChange()))
+            m_broad = true;
     });
 }
 
@@ -67,8 +75,8 @@ bool SearchService::isReady() const {
     if (m_job || m_cache->isEmpty())
         return false;
     // Asked from a listener of the same change, the store's own account of it counts.
-    const bool wholesale = m_wholesale || m_store.lastChange().wholesale;
-    return !wholesale || m_cache->upToDate(m_store.db());
+    const bool broad = m_broad || searchServiceBroad(m_store.lastChange());
+    return !broad || m_cache->upToDate(m_store.db());
 }
 
 void SearchService::warm() {
@@ -110,7 +118,7 @@ void SearchService::start() {
 
 void SearchService::run(const std::shared_ptr<Job>& job) {
     job->snapshot = m_store.db();
-    m_wholesale = false;
+    m_broad = false;
     if (!QCoreApplication::instance()) {
         job->cache.prepare(job->snapshot);
         job->indexed = job->cache.lastIndexed();

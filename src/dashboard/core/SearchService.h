@@ -15,12 +15,13 @@ class Store;
 
 // The search palette's index over one store, kept for the window's life, and how the palette asks
 // it. Indexing a large workspace whole takes longer than a frame, so the window's thread never
-// does it: the first index, and the index again after a wholesale change (undo, import, a
-// restore), is made off it on a snapshot of the workspace. While it is made a query has no answer
-// yet (`search` gives none) and `ready()` comes once it is, to ask again with what is typed then.
-// The workspace changed while it was made is indexed too, off the thread, before it is handed
-// over, so no hit is from an older workspace than the one shown. Once made, a query is answered at
-// once, after what an ordinary edit changed (a few records) is indexed on the window's thread.
+// does it: the first index, and the index again after a broad change (undo, import, a restore, an
+// edit of hundreds of records or of the settings), is made off it on a snapshot of the workspace.
+// While it is made a query has no answer yet (`search` gives none) and `ready()` comes once it
+// is, to ask again with what is typed then; the query typed meanwhile is answered there too. The
+// workspace changed while it was made is indexed too, off the thread, before it is handed over,
+// so no hit is from an older workspace than the one shown. Once made, a query is answered at once,
+// after what an ordinary edit changed (a few records) is indexed on the window's thread.
 class SearchService : public QObject {
     Q_OBJECT
 public:
@@ -65,7 +66,7 @@ private:
     const Store& m_store;
     std::unique_ptr<SearchCache> m_cache;
     std::shared_ptr<Job> m_job; // the index being made, off the thread
-    bool m_wholesale = false;   // a wholesale change since the index was last handed over
+    bool m_broad = false;       // a change too broad to index on the window's thread, since the last round
     qsizetype m_lastRoundIndexed = 0;
     std::optional<Answer> m_answer; // answered with the index made, until asked again
     std::function<void()> m_hook;

@@ -330,9 +330,17 @@ private Q_SLOTS:
         QCOMPARE(gate.rounds(), 2);
     }
 
-    // A wholesale change (an import, an undo) under an open palette takes its hits away until the
-    // workspace is indexed again, off the window's thread; then the new workspace's hits show.
-    void aWholesaleChangeIsIndexedOffTheThread() {
+    // A broad change under an open palette (an import, an undo, hundreds of records, the settings)
+    // takes its hits away until the workspace is indexed again, off the window's thread; then the
+    // new workspace's hits show.
+    void aBroadChangeIsIndexedOffTheThread_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("wholesale") << "wholesale";
+        QTest::newRow("hundreds of records") << "records";
+        QTest::newRow("the settings") << "settings";
+    }
+    void aBroadChangeIsIndexedOffTheThread() {
+        QFETCH(QString, change);
         SearchService& search = m_window->content()->searchService();
         IndexingGate gate(search);
         m_window->content()->openSearch();
@@ -342,10 +350,22 @@ private Q_SLOTS:
         QTest::keyClicks(palette->field(), QStringLiteral("kiln"));
         QCOMPARE(palette->footerText(), QStringLiteral("5 results"));
 
-        Database replacement = m_store->db();
-        replacement.clients[0].name = QStringLiteral("Brick & Co");
-        replacement.tasks.append(TaskItem::create(QStringLiteral("Kiln repairs")));
-        m_store->replaceAll(replacement);
+        const auto edit = [&](Database& db) {
+            db.clients[0].name = QStringLiteral("Brick & Co");
+            db.tasks.append(TaskItem::create(QStringLiteral("Kiln repairs")));
+            if (change == "records")
+                for (int i = 0; i < 300; ++i)
+                    db.tasks.append(TaskItem::create(QStringLiteral("Glaze batch %1").arg(i)));
+            if (change == "settings")
+                db.settings.currencyCode = QStringLiteral("EUR");
+        };
+        if (change == "wholesale") {
+            Database replacement = m_store->db();
+            edit(replacement);
+            m_store->replaceAll(replacement);
+        } else {
+            m_store->update(edit);
+        }
         QTRY_COMPARE(gate.rounds(), 2);
         QCOMPARE(palette->hits()->rowCount(), 0);
         QVERIFY(!palette->results()->isVisible());
