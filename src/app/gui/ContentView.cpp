@@ -3,8 +3,8 @@
 #include "app/gui/Screens.h"
 #include "app/gui/SearchOverlay.h"
 #include "app/gui/SidebarView.h"
-#include "dashboard/core/SearchCache.h"
 #include "dashboard/core/SearchHit.h"
+#include "dashboard/core/SearchService.h"
 #include "nav/core/NavModel.h"
 #include "nav/gui/NewItemTarget.h"
 
@@ -21,7 +21,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,22 +54,14 @@ ContentView::ContentView(Store& store, NavModel& nav, QWidget* parent)
     rebuildRoot();
     QMetaObject::invokeMethod(this, &ContentView::showError, Qt::QueuedConnection);
 
-    m_searchCache = std::make_unique<SearchCache>();
-    m_searchOverlay = new SearchOverlay(
-        store, nav, *m_searchCache, [this](const SearchHit& hit) { open(hit); }, window());
     // The index is made when search is first opened, not at launch: a session that never
     // searches never holds it.
-    connect(&m_nav, &NavModel::searchingChanged, this, [this] {
-        if (m_nav.searching() && m_searchCache->isEmpty() && !m_searchWarmUp)
-            warmSearch();
-    });
+    m_search = std::make_unique<SearchService>(store);
+    m_searchOverlay = new SearchOverlay(
+        store, nav, *m_search, [this](const SearchHit& hit) { open(hit); }, window());
 }
 
 ContentView::~ContentView() {
-    if (m_searchWarmUp) {
-        m_searchWarmUp->wait();
-        delete m_searchWarmUp;
-    }
     // The overlay lives on the window and may outlast this view; it must not outlast the index.
     delete m_searchOverlay;
 }
@@ -120,21 +111,6 @@ void ContentView::openSearch() {
 
 SearchOverlay* ContentView::searchOverlay() const {
     return m_searchOverlay;
-}
-
-void ContentView::warmSearch() {
-    // The first search would index the whole workspace, too long on a large one for the window's
-    // thread: it is indexed here off it, on a snapshot, while the palette opens, and handed over
-    // unless a search came first.
-    auto warm = std::make_shared<SearchCache>();
-    QThread* thread = QThread::create([warm, db = m_store.db()] { warm->prepare(db); });
-    connect(thread, &QThread::finished, this, [this, warm, thread] {
-        if (m_searchCache->isEmpty())
-            *m_searchCache = std::move(*warm);
-        thread->deleteLater();
-    });
-    m_searchWarmUp = thread;
-    thread->start(QThread::LowPriority);
 }
 
 void ContentView::open(const SearchHit& hit) {

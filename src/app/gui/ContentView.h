@@ -10,8 +10,7 @@
 #include <memory>
 
 class NavModel;
-class QThread;
-class SearchCache;
+class SearchService;
 class SearchOverlay;
 struct SearchHit;
 #include <QDialog>
@@ -46,8 +45,9 @@ public:
     void open(const SearchHit& hit);
     // Over the window while the search is open.
     SearchOverlay* searchOverlay() const;
-    // The search index, kept for the program's life; indexed off the window's thread at start.
-    const SearchCache& searchCache() const { return *m_searchCache; }
+    // The search index, kept for the window's life; made off the window's thread when search
+    // first opens.
+    SearchService& searchService() const { return *m_search; }
     // A New command: shows the kind's list screen and 0.25 s later asks it for a new record.
     void newItem(NewKind kind);
 
@@ -60,7 +60,6 @@ private:
     void syncPages();
     void showError();
     void showTestSheet();
-    void warmSearch();
 
     Store& m_store;
     NavModel& m_nav;
@@ -72,7 +71,6 @@ private:
     QPointer<QMessageBox> m_errorAlert;
     QPointer<QDialog> m_testSheet;
     // Kept for the program's life, so each search finds the last one's index.
-    std::unique_ptr<SearchCache> m_searchCache;
+    std::unique_ptr<SearchService> m_search;
     QPointer<SearchOverlay> m_searchOverlay;
-    QPointer<QThread> m_searchWarmUp;
 };

@@ -185,7 +185,7 @@ quint32 SearchCache::inputsId(const Inputs& inputs) {
     return id;
 }
 
-void SearchCache::refresh(const Database& db) {
+void SearchCache::refresh(const Database& db, const std::atomic<bool>* stop) {
     const QString context = searchCacheContext();
     // Tokens of records gone stay in the dictionary; start it afresh before it holds more of
     // those than live ones.
@@ -277,6 +277,8 @@ void SearchCache::refresh(const Database& db) {
             return;
         }
         flush();
+        if (stop && stop->load(std::memory_order_relaxed))
+            return;
         Slot slot{record, quint32(rows.size()), quint32(tokens.size()), quint32(folded.size()), inputs};
         QList<SearchIndex::Entry> entries;
         make(entries);
@@ -361,6 +363,11 @@ void SearchCache::refresh(const Database& db) {
     }
 
     flush();
+    if (stop && stop->load(std::memory_order_relaxed)) {
+        forget();
+        m_db.reset();
+        return;
+    }
     const auto fit = [](auto& list) {
         if (list.capacity() > list.size() + list.size() / 8)
             list.shrink_to_fit();
@@ -384,11 +391,11 @@ void SearchCache::refresh(const Database& db) {
         m_tokensAfterRebuild = qsizetype(m_tokenAt.size());
 }
 
-void SearchCache::prepare(const Database& db) {
+void SearchCache::prepare(const Database& db, const std::atomic<bool>* stop) {
     if (upToDate(db)) {
         m_lastIndexed = 0;
     } else {
-        refresh(db);
+        refresh(db, stop);
         // Entries are numbered afresh.
         m_lastKeptWords.clear();
         m_lastKept.clear();
@@ -436,7 +443,7 @@ SearchIndex::Entry SearchCache::entryAt(size_t row) const {
         const auto& task = *static_cast<const TaskItem*>(slot->record);
         const Project* project = nullptr;
         if (inputs.number && task.projectId)
-            for (const Project& candidate : m_db->projects)
+            for (const Project& candidate : std::as_const(*m_db).projects)
                 if (candidate.id == *task.projectId) {
                     project = &candidate;
                     break;

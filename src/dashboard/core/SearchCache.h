@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -40,8 +41,11 @@ public:
     bool isEmpty() const { return !m_db; }
 
     QList<SearchHit> search(const Database& db, const QString& query, int limit);
-    // Indexes what changed since the last search now, so the next keystroke finds it done.
-    void prepare(const Database& db);
+    // Indexes what changed since the last search now, so the next keystroke finds it done. Off the
+    // window's thread, `stop` set by it leaves the cache empty at once.
+    void prepare(const Database& db, const std::atomic<bool>* stop = nullptr);
+    // Whether the index is of this workspace, on this day, in this locale and time zone.
+    bool upToDate(const Database& db) const;
 
     // How many records the last search indexed afresh (all of them the first time).
     qsizetype lastIndexed() const { return m_lastIndexed; }
@@ -74,8 +78,7 @@ private:
         char16_t start; // the folded title's first unit, 0 when it is empty
     };
 
-    void refresh(const Database& db);
-    bool upToDate(const Database& db) const;
+    void refresh(const Database& db, const std::atomic<bool>* stop);
     void forget();
     quint32 inputsId(const Inputs& inputs);
     quint32 tokenId(QStringView text);

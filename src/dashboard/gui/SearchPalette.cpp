@@ -1,7 +1,7 @@
 #include "dashboard/gui/SearchPalette.h"
 
-#include "dashboard/core/SearchCache.h"
 #include "dashboard/core/SearchHitModel.h"
+#include "dashboard/core/SearchService.h"
 #include "dashboard/gui/SearchRowDelegate.h"
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
@@ -66,9 +66,9 @@ QString nothingFoundText(const QString& query, const QFont& font) {
 
 } // namespace
 
-SearchPalette::SearchPalette(Store& store, SearchCache& cache, Handlers handlers, const QString& initialQuery,
-                             QWidget* parent)
-    : QWidget(parent), m_store(store), m_cache(cache), m_handlers(std::move(handlers)) {
+SearchPalette::SearchPalette(Store& store, SearchService& service, Handlers handlers,
+                             const QString& initialQuery, QWidget* parent)
+    : QWidget(parent), m_store(store), m_search(service), m_handlers(std::move(handlers)) {
     m_hits = new SearchHitModel(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -102,14 +102,18 @@ SearchPalette::SearchPalette(Store& store, SearchCache& cache, Handlers handlers
         select(0, true);
     });
     connect(&m_store, &Store::changed, this, &SearchPalette::search);
+    connect(&m_search, &SearchService::ready, this, [this] {
+        if (m_waiting)
+            search();
+    });
     m_field->setText(initialQuery);
     search();
-    // What changed since the last search is indexed once the palette is on screen, not on the
-    // first keystroke. A first index is the window's to make, off its thread.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_cache.isEmpty())
-            m_cache.prepare(m_store.db());
-    });
+    // A missing index is started at once, off the window's thread; what changed since the last
+    // search is indexed once the palette is on screen, not on the first keystroke.
+    if (m_search.isReady())
+        QTimer::singleShot(0, this, [this] { m_search.warm(); });
+    else
+        m_search.warm();
 }
 
 QWidget* SearchPalette::makeHeader() {
@@ -206,7 +210,11 @@ QString SearchPalette::footerText() const {
 }
 
 void SearchPalette::search() {
-    m_hits->setHits(m_cache.search(m_store.db(), m_field->text(), limit));
+    const std::optional<QList<SearchHit>> hits = m_search.search(m_field->text(), limit);
+    // Until the index is ready nothing shows: no hits of an older query or workspace, and no
+    // "Nothing found" that isn't known yet.
+    m_waiting = !hits;
+    m_hits->setHits(hits.value_or(QList<SearchHit>()));
     showBody();
 }
 
@@ -219,7 +227,7 @@ void SearchPalette::showBody() {
     m_clear->setVisible(!query.isEmpty());
     m_hints->setVisible(blank);
     m_results->setVisible(!blank && count > 0);
-    m_nothingBox->setVisible(!blank && count == 0);
+    m_nothingBox->setVisible(!blank && count == 0 && !m_waiting);
     m_nothing->setText(nothingFoundText(query, m_nothing->font()));
     m_count->setText(searchCountText(count));
     m_list->setFixedHeight(std::min(count, visibleRows) * SearchRowDelegate::rowHeight +

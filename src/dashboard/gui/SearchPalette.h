@@ -11,13 +11,14 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class RowListView;
-class SearchCache;
 class SearchHitModel;
+class SearchService;
 class Store;
 
 // The search panel laid over the window: a query field, the best hits under it and keyboard
 // control. The hits come from the kept index and are worked out again when the query or the
-// workspace changes, never while painting.
+// workspace changes, never while painting. While the index is being made, what is typed shows at
+// once with nothing under it, and the hits of the whole query come when the index is ready.
 class SearchPalette : public QWidget {
     Q_OBJECT
 public:
@@ -34,7 +35,7 @@ public:
         QObject* context = nullptr;
     };
 
-    SearchPalette(Store& store, SearchCache& cache, Handlers handlers, const QString& initialQuery = {},
+    SearchPalette(Store& store, SearchService& search, Handlers handlers, const QString& initialQuery = {},
                   QWidget* parent = nullptr);
 
     QLineEdit* field() const { return m_field; }
@@ -67,7 +68,8 @@ private:
     void select(int row, bool scroll);
 
     Store& m_store;
-    SearchCache& m_cache;
+    SearchService& m_search;
+    bool m_waiting = false; // for the index, with words typed
     Handlers m_handlers;
     QLineEdit* m_field = nullptr;
     QAbstractButton* m_clear = nullptr;

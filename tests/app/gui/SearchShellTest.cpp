@@ -4,8 +4,12 @@
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/SearchOverlay.h"
+#include "app/gui/SidebarRow.h"
+#include "app/gui/SidebarView.h"
 #include "dashboard/core/SearchCache.h"
 #include "dashboard/core/SearchHitModel.h"
+#include "dashboard/core/SearchIndex.h"
+#include "dashboard/core/SearchService.h"
 #include "dashboard/gui/SearchPalette.h"
 #include "model/core/Clock.h"
 #include "nav/core/NavModel.h"
@@ -16,9 +20,64 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 namespace SearchShellTestFile {
+
+QStringList titles(const QList<SearchHit>& hits) {
+    QStringList out;
+    for (const SearchHit& hit : hits)
+        out << hit.title;
+    return out;
+}
+
+QStringList shownTitles(SearchPalette* palette) {
+    QStringList out;
+    for (int row = 0; row < palette->hits()->rowCount(); ++row)
+        out << palette->hits()->hit(row).title;
+    return out;
+}
+
+// Holds the search index's thread at the start of each round of indexing until released, and
+// tells which thread it was. What the thread touches is shared with it, so it may outlive the test.
+struct IndexingGate {
+    struct State {
+        QSemaphore open;
+        std::atomic<QThread*> thread{nullptr};
+        std::atomic<int> rounds{0};
+    };
+    explicit IndexingGate(SearchService& search) {
+        search.setIndexingHook([state = m_state] {
+            state->thread = QThread::currentThread();
+            ++state->rounds;
+            state->open.acquire();
+        });
+    }
+    // Whatever a test left held ends.
+    ~IndexingGate() { m_state->open.release(100); }
+    void release() { m_state->open.release(); }
+    int rounds() const { return m_state->rounds; }
+    QThread* thread() const { return m_state->thread; }
+
+private:
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// Counts the paint events of a widget.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) : widget(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        paints += object == widget && event->type() == QEvent::Paint;
+        return false;
+    }
+    QWidget* widget;
+    int paints = 0;
+};
 
 class SearchShellTest : public QObject {
     Q_OBJECT
@@ -109,7 +168,7 @@ private Q_SLOTS:
         QTest::keyClicks(palette->field(), query);
         QCOMPARE(palette->field()->text(), query);
         QLabel* nothing = palette->nothingFound();
-        QVERIFY(nothing->isVisible());
+        QTRY_VERIFY(nothing->isVisible());
         // The layouts take the text's size from their posted requests, as they do in the window.
         QCoreApplication::processEvents();
         QCOMPARE(palette->width(), SearchPalette::paletteWidth);
@@ -126,8 +185,8 @@ private Q_SLOTS:
         Shots::take(m_window.get(), QStringLiteral("search-palette-long-query-%1").arg(length));
     }
 
-    // Opening and closing fade the backdrop and the palette over 0.12 s; while it fades out the
-    // window beneath already takes clicks, and opening again starts a fresh, empty palette.
+    // Opening and closing fade the palette over 0.12 s; while it fades out the window beneath
+    // already takes clicks, and opening again starts a fresh, empty palette.
     void theOverlayFades() {
         NavModel& nav = m_window->nav();
         SearchOverlay* overlay = m_window->content()->searchOverlay();
@@ -158,6 +217,29 @@ private Q_SLOTS:
         QTRY_COMPARE(overlay->opacity(), 1.0);
     }
 
+    // The backdrop comes at once and goes once the palette has faded out; while the palette fades
+    // only its place is painted, not the screens under the backdrop (a sidebar row, well left of
+    // the palette), which a fade of the whole window painted again on every frame.
+    void theFadePaintsOnlyThePalettesPlace() {
+        m_window->resize(1280, 800);
+        QCoreApplication::processEvents();
+        QWidget* row = m_window->content()->sidebar()->row(SidebarItem::clients);
+        SearchOverlay* overlay = m_window->content()->searchOverlay();
+        PaintCounter rowPaints(row);
+        m_window->content()->openSearch();
+        QTRY_VERIFY(overlay->opacity() > 0);
+        rowPaints.paints = 0;
+        QTRY_COMPARE(overlay->opacity(), 1.0);
+        // The frame asked for as the fade began may still come.
+        QVERIFY2(rowPaints.paints <= 1, qPrintable(QString::number(rowPaints.paints)));
+
+        m_window->nav().setSearching(false);
+        QTRY_VERIFY(overlay->opacity() < 1);
+        rowPaints.paints = 0;
+        QTRY_VERIFY(!overlay->isVisible());
+        QVERIFY2(rowPaints.paints <= 1, qPrintable(QString::number(rowPaints.paints)));
+    }
+
     // Typing into the palette keeps it painted: in a picture of the window its list of hits looks
     // as the list draws itself, in both themes.
     void thePaletteStaysPaintedWhileTyping_data() { Shots::themeRows(); }
@@ -169,8 +251,7 @@ private Q_SLOTS:
         QTRY_COMPARE(overlay->opacity(), 1.0);
         SearchPalette* palette = overlay->searchPalette();
         QTest::keyClicks(palette->field(), QStringLiteral("kil"));
-        QTest::qWait(50);
-        QVERIFY(palette->list()->isVisible());
+        QTRY_VERIFY(palette->list()->isVisible());
         QVERIFY(palette->hits()->rowCount() > 0);
         const QImage shot = Shots::take(m_window.get(), QStringLiteral("search-typed") + theme);
         const QImage rows = palette->list()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -189,16 +270,114 @@ private Q_SLOTS:
     }
 
     // The workspace is indexed off the window's thread when search first opens, never before, so
-    // a session that doesn't search holds no index and the first keystroke finds it done.
+    // a session that doesn't search holds no index; once made, a key is answered at once.
     void indexedWhenFirstOpened() {
-        QTest::qWait(200);
-        QVERIFY(m_window->content()->searchCache().isEmpty());
+        SearchService& search = m_window->content()->searchService();
+        QCoreApplication::processEvents();
+        QVERIFY(search.cache().isEmpty());
         m_window->content()->openSearch();
         SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
-        QTRY_VERIFY(!m_window->content()->searchCache().isEmpty());
+        QTRY_VERIFY(search.isReady());
         QTest::keyClicks(palette->field(), QStringLiteral("kiln"));
-        QCOMPARE(m_window->content()->searchCache().lastIndexed(), 0);
+        QCOMPARE(search.cache().lastIndexed(), 0);
         QCOMPARE(palette->footerText(), QStringLiteral("5 results"));
+    }
+
+    // Keys typed with Ctrl+K, before the index is made, show in the field at once and wait for it
+    // without holding the window: it is made on another thread, which the test holds while it
+    // types. The index under way is used, and an edit made meanwhile indexed into it before
+    // anything shows, so the hits are those of the whole text typed in the workspace as it is.
+    void keysBeforeTheIndexIsMade() {
+        SearchService& search = m_window->content()->searchService();
+        IndexingGate gate(search);
+        QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
+        SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
+        QVERIFY(palette);
+        QTRY_COMPARE(gate.rounds(), 1);
+        QTest::keyClicks(palette->field(), QStringLiteral("kil"));
+        QCOMPARE(palette->field()->text(), QStringLiteral("kil"));
+        QVERIFY(!search.isReady());
+        // Nothing under the field yet: neither hits nor a "Nothing found" that isn't known.
+        QCOMPARE(palette->hits()->rowCount(), 0);
+        QVERIFY(!palette->results()->isVisible());
+        QVERIFY(!palette->nothingFound()->isVisible());
+        QVERIFY(!palette->hints()->isVisible());
+        // Return before the hits does nothing.
+        QTest::keyClick(palette->field(), Qt::Key_Return);
+        QVERIFY(m_window->nav().searching());
+
+        m_store->update([](Database& db) {
+            db.clients.append(Client::create(QStringLiteral("Kilnworth Pottery")));
+            db.projects[0].name = QStringLiteral("Pottery site");
+        });
+        QTest::keyClicks(palette->field(), QStringLiteral("n"));
+        gate.release();
+        // The workspace moved on while the first round ran: a second indexes what changed.
+        QTRY_COMPARE(gate.rounds(), 2);
+        QVERIFY(!search.isReady());
+        QCOMPARE(palette->hits()->rowCount(), 0);
+        gate.release();
+        QTRY_VERIFY(palette->results()->isVisible());
+        QVERIFY(gate.thread() != nullptr);
+        QVERIFY(gate.thread() != QThread::currentThread());
+        // The new client, the renamed project and its task: the rest was kept from the first round.
+        QCOMPARE(search.lastRoundIndexed(), 3);
+        const QStringList expected =
+            titles(SearchIndex::search(m_store->db(), QStringLiteral("kiln"), true, true, 60));
+        QVERIFY(expected.contains(QStringLiteral("Kilnworth Pottery")));
+        QVERIFY(!expected.contains(QStringLiteral("Kiln site")));
+        QCOMPARE(shownTitles(palette), expected);
+        QCOMPARE(gate.rounds(), 2);
+    }
+
+    // A broad change under an open palette (an import, an undo, hundreds of records, the settings)
+    // takes its hits away until the workspace is indexed again, off the window's thread; then the
+    // new workspace's hits show.
+    void aBroadChangeIsIndexedOffTheThread_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("wholesale") << "wholesale";
+        QTest::newRow("hundreds of records") << "records";
+        QTest::newRow("the settings") << "settings";
+    }
+    void aBroadChangeIsIndexedOffTheThread() {
+        QFETCH(QString, change);
+        SearchService& search = m_window->content()->searchService();
+        IndexingGate gate(search);
+        m_window->content()->openSearch();
+        SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
+        gate.release();
+        QTRY_VERIFY(search.isReady());
+        QTest::keyClicks(palette->field(), QStringLiteral("kiln"));
+        QCOMPARE(palette->footerText(), QStringLiteral("5 results"));
+
+        const auto edit = [&](Database& db) {
+            db.clients[0].name = QStringLiteral("Brick & Co");
+            db.tasks.append(TaskItem::create(QStringLiteral("Kiln repairs")));
+            if (change == "records")
+                for (int i = 0; i < 300; ++i)
+                    db.tasks.append(TaskItem::create(QStringLiteral("Glaze batch %1").arg(i)));
+            if (change == "settings")
+                db.settings.currencyCode = QStringLiteral("EUR");
+        };
+        if (change == "wholesale") {
+            Database replacement = m_store->db();
+            edit(replacement);
+            m_store->replaceAll(replacement);
+        } else {
+            m_store->update(edit);
+        }
+        QTRY_COMPARE(gate.rounds(), 2);
+        QCOMPARE(palette->hits()->rowCount(), 0);
+        QVERIFY(!palette->results()->isVisible());
+        QVERIFY(!palette->nothingFound()->isVisible());
+        gate.release();
+        QTRY_VERIFY(palette->results()->isVisible());
+        QVERIFY(gate.thread() != QThread::currentThread());
+        const QStringList expected =
+            titles(SearchIndex::search(m_store->db(), QStringLiteral("kiln"), true, true, 60));
+        QVERIFY(expected.contains(QStringLiteral("Kiln repairs")));
+        QVERIFY(!expected.contains(QStringLiteral("Kiln & Co")));
+        QCOMPARE(shownTitles(palette), expected);
     }
 
     // Where a chosen hit leads: its section, then 0.25 s later its page; a task or a supplier opens
@@ -225,6 +404,7 @@ private Q_SLOTS:
         m_window->content()->openSearch();
         SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
         QTest::keyClicks(palette->field(), query);
+        QTRY_VERIFY(palette->hits()->rowCount() > 0);
         QTest::keyClick(palette->field(), Qt::Key_Return);
         QVERIFY(!nav.searching());
         QCOMPARE(nav.selection(), SidebarItem::clients);

@@ -256,6 +256,9 @@ private Q_SLOTS:
         QVERIFY(cache.search(store.db(), QStringLiteral(""), 60).isEmpty());
         QCOMPARE(cache.search(store.db(), QStringLiteral("logo"), 60).size(), 2);
         QCOMPARE(cache.lastIndexed(), 2 + 2 + 4 + 3); // clients, projects, tasks, documents
+        // Showing a task's hit reads its project without copying the index's workspace apart from
+        // the store's, so it still counts as up to date.
+        QVERIFY(cache.upToDate(store.db()));
         cache.search(store.db(), QStringLiteral("log"), 60);
         QCOMPARE(cache.lastIndexed(), 0);
 

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 
 #include "app/gui/Themes.h"
-#include "dashboard/core/SearchCache.h"
 #include "dashboard/core/SearchHitModel.h"
+#include "dashboard/core/SearchService.h"
 #include "dashboard/gui/SearchPalette.h"
 #include "model/core/Clock.h"
 #include "store/core/Store.h"
@@ -18,7 +18,7 @@
 
 namespace SearchPaletteTestFile {
 
-// A palette in a window of its own, with what its handlers were asked to do.
+// A palette in a window of its own, its index made, with what its handlers were asked to do.
 struct Harness {
     explicit Harness(int proofs) {
         store.update([proofs](Database& db) {
@@ -34,18 +34,23 @@ struct Harness {
                                              openedWhenClosed = opened.size();
                                          },
                                          &window};
-        palette = new SearchPalette(store, cache, handlers, QString(), &window);
+        palette = new SearchPalette(store, search, handlers, QString(), &window);
         palette->move(30, 30);
         window.resize(700, 720);
         window.show();
+        indexed = QTest::qWaitFor([this] { return search.isReady(); });
     }
-    void type(const QString& text) { QTest::keyClicks(palette->field(), text); }
+    void type(const QString& text) {
+        QVERIFY(indexed);
+        QTest::keyClicks(palette->field(), text);
+    }
     void key(Qt::Key key) { QTest::keyClick(palette->field(), key); }
 
     FreshDataDir dir;
     Store store{dir.options()};
-    SearchCache cache;
+    SearchService search{store};
     QWidget window;
+    bool indexed = false;
     SearchPalette* palette = nullptr;
     QStringList opened;
     QList<qint64> closed;
