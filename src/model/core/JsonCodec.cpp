@@ -401,7 +401,7 @@ constexpr qint64 largestText =
 
 QByteArray encodeTextObjects(const QList<QList<std::pair<const char*, QString>>>& objects) {
     rapidjson::StringBuffer buffer;
-    PrettyWriter writer(buffer);
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartArray();
     for (const QList<std::pair<const char*, QString>>& object : objects) {
         writer.StartObject();

@@ -134,19 +134,21 @@ private Q_SLOTS:
         const QByteArray json = LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("pw1")},
                                                                  {idText(3), QStringLiteral("pw3")},
                                                                  {idText(9), QStringLiteral("stray")}});
-        // Only logins with a password, in the logins' order; keys in a fixed order; "/" as is.
+        // Only logins with a password, in the logins' order; keys in a fixed order; "/" as is; one
+        // line, as a keyring kept as text writes the secret raw.
         const QString text = QString::fromUtf8(json);
-        QVERIFY2(text.contains(
-                     QStringLiteral(
-                         "\"login\": \"Service – Name\",\n        \"address\": \"https://a.example/x\",\n"
-                         "        \"username\": \"\",\n        \"password\": \"pw1\",\n"
-                         "        \"notes\": \"\",\n        \"id\": \"") +
-                     idText(1) + "\""),
-                 qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("\"login\": \"DNS host\"")));
-        QVERIFY(!text.contains(QStringLiteral("Web host")));
-        QVERIFY(!text.contains(QStringLiteral("stray")));
-        QVERIFY(text.indexOf(QStringLiteral("pw1")) < text.indexOf(QStringLiteral("pw3")));
+        QCOMPARE(text, QStringLiteral("[{\"login\":\"Service – Name\",\"address\":\"https://a.example/x\","
+                                      "\"username\":\"\",\"password\":\"pw1\",\"notes\":\"\",\"id\":\"") +
+                           idText(1) +
+                           QStringLiteral("\"},{\"login\":\"DNS host\",\"address\":\"\",\"username\":\"\","
+                                          "\"password\":\"pw3\",\"notes\":\"\",\"id\":\"") +
+                           idText(3) + QStringLiteral("\"}]"));
+        // Line breaks typed in a text stay escaped.
+        Credential noted = logins.at(0);
+        noted.notes = QStringLiteral("first\nsecond\r\n");
+        const QByteArray notedJson = LoginVault::entriesJson({noted}, {{idText(1), QStringLiteral("a\nb")}});
+        QVERIFY(!notedJson.contains('\n') && !notedJson.contains('\r'));
+        QVERIFY(notedJson.contains(R"("notes":"first\nsecond\r\n")"));
         QCOMPARE(
             LoginVault::readEntries(json).value_or(LoginVault::Passwords()),
             (LoginVault::Passwords{{idText(1), QStringLiteral("pw1")}, {idText(3), QStringLiteral("pw3")}}));
@@ -164,6 +166,12 @@ private Q_SLOTS:
         const QByteArray one = idText(1).toLatin1();
         QTest::addRow("later duplicate wins")
             << "[" + entry(one, "first") + "," + entry(one, "second") + "]" << false << true << "second";
+        QTest::addRow("written on several lines, as before")
+            << "[\n    {\n        \"login\": \"L\",\n        \"address\": \"\",\n        \"username\": "
+               "\"\",\n"
+               "        \"password\": \"pw\",\n        \"notes\": \"\",\n        \"id\": \"" +
+                   one + "\"\n    }\n]"
+            << false << true << "pw";
         QTest::addRow("lower-case id") << "[" + entry(one.toLower(), "pw") + "]" << false << true << "pw";
         QTest::addRow("empty password skipped") << "[" + entry(one, "") + "]" << false << true << "";
         QTest::addRow("entry without notes")
