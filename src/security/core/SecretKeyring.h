@@ -3,7 +3,8 @@
 #include "security/core/Keyring.h"
 
 // The keyring through libsecret on the session's Secret Service (GNOME Keyring, KeePassXC, KDE
-// Wallet). Items carry the attributes "service" and "account" and the label given to store(). A
+// Wallet). Items carry the attributes "service" and "account" and the label given to store(), and
+// are found in any collection; a secret is one line of text (store() refuses a line break). A
 // keyring daemon that went and came back (restarted) is reached again at the next call.
 class SecretKeyring : public Keyring {
 public:
@@ -18,4 +19,8 @@ public:
     void stopPrompting() override;
     void askAgain() override;
     bool isUnlockDeclined() const override;
+
+protected:
+    // The item store() wrote, by its path.
+    Found readBack(const QString& service, const QString& account) override;
 };

@@ -81,7 +81,7 @@ private Q_SLOTS:
     void storesFindsReplacesAndRemoves() {
         QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::notFound));
 
-        const QByteArray bytes("\x00\x01[{\"password\":\"h\xc3\xa9\"}]\xff", 22);
+        const QByteArray bytes("[{\"password\":\"h\xc3\xa9 \\n\\\"\"}]");
         QVERIFY(keyring.store(service, account, QStringLiteral("Tamrel Studio – Acme"), bytes));
         Keyring::Found found = keyring.find(service, account);
         QCOMPARE(int(found.outcome), int(Keyring::Outcome::found));
@@ -111,6 +111,20 @@ private Q_SLOTS:
         QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::notFound));
         QVERIFY(keyring.remove(service, account)); // nothing left to remove is no failure
         QCOMPARE(keyring.find(service, QStringLiteral("other")).data, QByteArray("other"));
+    }
+
+    // A keyring with no password writes each secret raw into its text file, where a line break
+    // (or a NUL) would make the whole file unreadable: such a secret is refused, nothing written.
+    void refusesASecretOfMoreThanOneLine_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addRow("line feed") << QByteArray("[\n]");
+        QTest::addRow("carriage return") << QByteArray("[\r]");
+        QTest::addRow("NUL") << QByteArray("[\0]", 3);
+    }
+    void refusesASecretOfMoreThanOneLine() {
+        QFETCH(QByteArray, data);
+        QVERIFY(!keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), data));
+        QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::notFound));
     }
 
     // The keyring daemon ends (killed idle, or while a write waits on it) and starts again: the
@@ -177,10 +191,11 @@ private Q_SLOTS:
         // A locked item keeps its label rather than prompting for the change.
         QVERIFY(!keyring.relabel(service, account, QStringLiteral("Tamrel Studio – Acme Ltd")));
         QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme")));
-        // An item that isn't there is still only not found.
+        // Nothing found while the collection stays locked is no answer: the item may be behind it.
         QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
-                 int(Keyring::Outcome::notFound));
-        QVERIFY(keyring.remove(service, QStringLiteral("never-stored")));
+                 int(Keyring::Outcome::refused));
+        keyring.askAgain();
+        QVERIFY(!keyring.remove(service, QStringLiteral("never-stored")));
         keyring.askAgain();
     }
 
