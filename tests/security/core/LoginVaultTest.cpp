@@ -143,12 +143,16 @@ private Q_SLOTS:
                            QStringLiteral("\"},{\"login\":\"DNS host\",\"address\":\"\",\"username\":\"\","
                                           "\"password\":\"pw3\",\"notes\":\"\",\"id\":\"") +
                            idText(3) + QStringLiteral("\"}]"));
-        // Line breaks typed in a text stay escaped.
+        // Line breaks, backslashes and quotes typed in a text: never a line break, and no backslash
+        // but before a quote or "u" (a keyring kept as a text file reads "\n" and "\\" as escapes).
         Credential noted = logins.at(0);
-        noted.notes = QStringLiteral("first\nsecond\r\n");
-        const QByteArray notedJson = LoginVault::entriesJson({noted}, {{idText(1), QStringLiteral("a\nb")}});
-        QVERIFY(!notedJson.contains('\n') && !notedJson.contains('\r'));
-        QVERIFY(notedJson.contains(R"("notes":"first\nsecond\r\n")"));
+        noted.notes = QStringLiteral("first\nsecond\r\n\tC:\\new \"quoted\" \\\\server");
+        const QByteArray notedJson = LoginVault::entriesJson({noted}, {{idText(1), QStringLiteral("a\\nb")}});
+        QVERIFY(notedJson.contains(
+            "\"password\":\"a\\u005Cnb\",\"notes\":\"first\\u000Asecond\\u000D\\u000A\\u0009C:\\u005Cnew "
+            "\\\"quoted\\\" \\u005C\\u005Cserver\""));
+        QCOMPARE(LoginVault::readEntries(notedJson).value_or(LoginVault::Passwords()).value(idText(1)),
+                 QStringLiteral("a\\nb"));
         QCOMPARE(
             LoginVault::readEntries(json).value_or(LoginVault::Passwords()),
             (LoginVault::Passwords{{idText(1), QStringLiteral("pw1")}, {idText(3), QStringLiteral("pw3")}}));
