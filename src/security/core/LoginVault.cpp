@@ -136,7 +136,7 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     if (found.outcome == Keyring::Outcome::notFound)
         read = Passwords();
     else if (found.outcome == Keyring::Outcome::found)
-        read = readEntries(found.data);
+        read = found.copies.isEmpty() ? readEntries(found.data) : mergedEntries(found.copies);
     // Refused, or data that can't be read: a later write would lose what it holds.
     if (!read) {
         OwnerState& record = state(owner);
@@ -151,7 +151,11 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
         const QList<QString> held = read->keys();
         record.before = QSet<QString>(held.begin(), held.end());
     }
-    record.details = found.outcome == Keyring::Outcome::found ? details(found.data) : details("[]");
+    // Copies merged are written as one even when the details stay.
+    if (!found.copies.isEmpty())
+        record.details.reset();
+    else
+        record.details = found.outcome == Keyring::Outcome::found ? details(found.data) : details("[]");
     // The keyring answers for the owner again: a name it refused follows now.
     if (found.outcome == Keyring::Outcome::found && record.relabelLater && !record.relabelling) {
         record.relabelling = record.relabelLater;
@@ -864,6 +868,17 @@ QByteArray LoginVault::entriesJson(const QList<Credential>& credentials, const P
         entries.append(entry);
     }
     return Json::encodeTextObjects(entries);
+}
+
+std::optional<LoginVault::Passwords> LoginVault::mergedEntries(const QList<QByteArray>& copies) {
+    Passwords merged;
+    for (const QByteArray& copy : copies) {
+        const std::optional<Passwords> read = readEntries(copy);
+        if (!read)
+            return std::nullopt;
+        merged.insert(*read);
+    }
+    return merged;
 }
 
 std::optional<LoginVault::Passwords> LoginVault::readEntries(const QByteArray& data) {

@@ -172,6 +172,9 @@ public:
     static QString loginText(const QList<Credential>& credentials, const QUuid& credential);
     // The passwords of an item's data; none when it isn't an array of entries of six texts.
     static std::optional<Passwords> readEntries(const QByteArray& data);
+    // The passwords of several copies of an item, the later copy's winning for each login; none
+    // when one of them can't be read (a write of the merge would lose what it holds).
+    static std::optional<Passwords> mergedEntries(const QList<QByteArray>& copies);
     // The item's account, and a login's key among the passwords: the id as upper-case text.
     static QString idText(const QUuid& id);
 

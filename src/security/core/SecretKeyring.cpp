@@ -5,8 +5,10 @@
 #define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -286,13 +288,19 @@ std::optional<GList*> secretKeyringLookup(SecretService* service, const QByteArr
     return secretKeyringItems(service, serviceText, accountText);
 }
 
-// Of the items found, the one to read and write: an unlocked one first, so a copy in a locked
-// collection is only unlocked when it is all there is.
+// Of the items found, the one to read first and write: an unlocked one before a locked one, so a
+// copy in a locked collection is only unlocked when it is all there is; then the one changed last.
 GList* secretKeyringChosen(GList* items) {
-    for (GList* each = items; each; each = each->next)
-        if (!secret_item_get_locked(SECRET_ITEM(each->data)))
-            return each;
-    return items;
+    GList* chosen = items;
+    for (GList* each = items; each; each = each->next) {
+        auto* item = SECRET_ITEM(each->data);
+        auto* best = SECRET_ITEM(chosen->data);
+        const bool locked = secret_item_get_locked(item);
+        const bool bestLocked = secret_item_get_locked(best);
+        if (locked != bestLocked ? !locked : secret_item_get_modified(item) > secret_item_get_modified(best))
+            chosen = each;
+    }
+    return chosen;
 }
 
 // The item's secret, unlocking it first; none when it stays locked or can't be read.
@@ -314,6 +322,31 @@ std::optional<QByteArray> secretKeyringSecret(SecretService* service, SecretItem
 
 // The path of the item the last store() on this thread wrote, for its read back.
 thread_local std::string secretKeyringWritten;
+
+// The paths of the copies the last find() on this thread read for a service and account (tab
+// separated): what a write of their merge, read back, replaces.
+thread_local std::map<std::string, std::vector<std::string>> secretKeyringReadCopies;
+
+std::string secretKeyringKey(const QString& service, const QString& account) {
+    return (service + QLatin1Char('\t') + account).toStdString();
+}
+
+// Whether a keyring with no password, which keeps its file as text, reads the secret back as it
+// is: one that is UTF-8 text is written raw (anything else as hex), so a line break in it makes
+// the whole file unreadable at the daemon's next start, and a backslash before "n", "t", "r",
+// "s" or another backslash is read back as an escape.
+bool secretKeyringKeepsAsText(const QByteArray& data) {
+    if (!g_utf8_validate(data.constData(), data.size(), nullptr))
+        return true;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data.at(i);
+        if (c == '\n' || c == '\r')
+            return false;
+        if (c == '\\' && i + 1 < data.size() && QByteArrayView("ntrs\\").contains(data.at(i + 1)))
+            return false;
+    }
+    return true;
+}
 
 // An owner of a service reference that lets it go.
 struct SecretKeyringConnection {
@@ -347,18 +380,69 @@ Keyring::Found SecretKeyring::find(const QString& service, const QString& accoun
         secretKeyringLookup(connection.service, service.toUtf8(), account.toUtf8(), true);
     if (!items)
         return {Outcome::refused, {}, secretKeyringMissing};
+    secretKeyringReadCopies.erase(secretKeyringKey(service, account));
     if (!*items)
         return {Outcome::notFound, {}};
-    const std::optional<QByteArray> data =
-        secretKeyringSecret(connection.service, SECRET_ITEM(secretKeyringChosen(*items)->data));
+    // Every copy that is open is read (another tool's, an older run's, one in another collection);
+    // the locked ones only when no copy is open, with one prompt for all.
+    auto* first = SECRET_ITEM(secretKeyringChosen(*items)->data);
+    GList* reading = nullptr;
+    for (GList* each = *items; each; each = each->next)
+        if (secret_item_get_locked(first) || !secret_item_get_locked(SECRET_ITEM(each->data)))
+            reading = g_list_append(reading, each->data);
+    std::vector<std::pair<guint64, std::pair<std::string, QByteArray>>> copies;
+    if (secretKeyringUnlocked(connection.service, reading))
+        for (GList* each = reading; each; each = each->next)
+            if (const std::optional<QByteArray> data =
+                    secretKeyringSecret(connection.service, SECRET_ITEM(each->data)))
+                copies.push_back({secret_item_get_modified(SECRET_ITEM(each->data)),
+                                  {g_dbus_proxy_get_object_path(G_DBUS_PROXY(each->data)), *data}});
+    g_list_free(reading);
     secretKeyringFree(*items);
-    if (!data)
+    if (copies.empty())
         return {Outcome::refused, {}};
-    return {Outcome::found, *data};
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Found found{Outcome::found, copies.back().second.second};
+    if (copies.size() > 1) {
+        std::vector<std::string>& paths = secretKeyringReadCopies[secretKeyringKey(service, account)];
+        for (const auto& copy : copies) {
+            found.copies.append(copy.second.second);
+            paths.push_back(copy.second.first);
+        }
+    }
+    return found;
+}
+
+void SecretKeyring::dropOtherCopies(const QString& service, const QString& account) {
+    const auto read = secretKeyringReadCopies.find(secretKeyringKey(service, account));
+    if (read == secretKeyringReadCopies.end())
+        return;
+    const std::vector<std::string> paths = std::move(read->second);
+    secretKeyringReadCopies.erase(read);
+    const SecretKeyringConnection connection;
+    if (!connection.service)
+        return;
+    for (const std::string& path : paths) {
+        if (path == secretKeyringWritten)
+            continue;
+        GError* error = nullptr;
+        SecretItem* item = secret_item_new_for_dbus_path_sync(connection.service, path.c_str(),
+                                                              SECRET_ITEM_NONE, nullptr, &error);
+        if (secretKeyringFailed(std::exchange(error, nullptr)) || !item) {
+            if (item)
+                g_object_unref(item);
+            continue;
+        }
+        // One left (locked, gone meanwhile) is read and merged again the next time.
+        secret_item_delete_sync(item, nullptr, &error);
+        secretKeyringFailed(error);
+        g_object_unref(item);
+    }
 }
 
 Keyring::Found SecretKeyring::readBack(const QString& service, const QString& account) {
-    const std::string path = std::exchange(secretKeyringWritten, std::string());
+    const std::string path = secretKeyringWritten;
     if (path.empty())
         return find(service, account);
     // The item written, not what a search finds first: another copy may sit beside it.
@@ -368,13 +452,11 @@ Keyring::Found SecretKeyring::readBack(const QString& service, const QString& ac
     GError* error = nullptr;
     SecretItem* item = secret_item_new_for_dbus_path_sync(connection.service, path.c_str(), SECRET_ITEM_NONE,
                                                           nullptr, &error);
-    if (secretKeyringFailed(error) || !item) {
-        if (item)
-            g_object_unref(item);
-        return {Outcome::refused, {}};
-    }
-    const std::optional<QByteArray> data = secretKeyringSecret(connection.service, item);
-    g_object_unref(item);
+    const bool reached = !secretKeyringFailed(error) && item;
+    const std::optional<QByteArray> data =
+        reached ? secretKeyringSecret(connection.service, item) : std::nullopt;
+    if (item)
+        g_object_unref(item);
     if (!data)
         return {Outcome::refused, {}};
     return {Outcome::found, *data};
@@ -383,9 +465,7 @@ Keyring::Found SecretKeyring::readBack(const QString& service, const QString& ac
 bool SecretKeyring::store(const QString& service, const QString& account, const QString& label,
                           const QByteArray& data) {
     secretKeyringWritten.clear();
-    // A keyring with no password keeps its file as text, each secret written raw: a line break
-    // (or a NUL) in one would make the whole file unreadable at the daemon's next start.
-    if (data.contains('\n') || data.contains('\r') || data.contains('\0'))
+    if (!secretKeyringKeepsAsText(data))
         return false;
     const SecretKeyringConnection connection;
     if (!connection.service)

@@ -4,7 +4,8 @@
 
 // The keyring through libsecret on the session's Secret Service (GNOME Keyring, KeePassXC, KDE
 // Wallet). Items carry the attributes "service" and "account" and the label given to store(), and
-// are found in any collection; a secret is one line of text (store() refuses a line break). A
+// are found in any collection; a text secret is one line with no backslash escape in it, as a
+// keyring kept as a text file reads it back (store() refuses any other). A
 // keyring daemon that went and came back (restarted) is reached again at the next call.
 class SecretKeyring : public Keyring {
 public:
@@ -23,4 +24,5 @@ public:
 protected:
     // The item store() wrote, by its path.
     Found readBack(const QString& service, const QString& account) override;
+    void dropOtherCopies(const QString& service, const QString& account) override;
 };

@@ -1,12 +1,15 @@
 #include "PrivateKeyring.h"
+#include "ScriptedLockDialogs.h"
 #include "TestSupport.h"
 
+#include "security/core/AdminLock.h"
 #include "security/core/LoginVault.h"
 #include "security/core/SecretKeyring.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -202,23 +205,23 @@ private Q_SLOTS:
                    "other-secret");
         QCOMPARE(otherSecret(), QByteArray("other-secret"));
         QList<Credential> noted = logins;
-        noted[0].notes = QStringLiteral("first line\nsecond line");
+        noted[0].notes = QStringLiteral("first line\nsecond line, C:\\new \"quoted\"");
         LoginVault before = vault();
         QVERIFY(!before.setPassword(QStringLiteral("one\ntwo"), testId(101), owner, QStringLiteral("Acme"),
                                     noted));
-        QVERIFY(!before.setPassword(QStringLiteral("pässwörd"), testId(102), owner, QStringLiteral("Acme"),
-                                    noted));
+        QVERIFY(!before.setPassword(QStringLiteral("pässwörd \\n\\\\"), testId(102), owner,
+                                    QStringLiteral("Acme"), noted));
         QVERIFY(keyring.storeChecked(QStringLiteral("tamrel-admin"), QStringLiteral("admin"),
-                                     QStringLiteral("Admin"), "{\"salt\":\"c2FsdA==\",\"rounds\":1}"));
+                                     QStringLiteral("Admin"), "{\"salt\":\"c2\\/FsdA==\",\"rounds\":1}"));
 
         restartDaemon();
         QCOMPARE(otherSecret(), QByteArray("other-secret"));
         LoginVault after = vault();
         QCOMPARE(after.passwords(owner).value_or(LoginVault::Passwords()),
                  (LoginVault::Passwords{{idText(1), QStringLiteral("one\ntwo")},
-                                        {idText(2), QStringLiteral("pässwörd")}}));
+                                        {idText(2), QStringLiteral("pässwörd \\n\\\\")}}));
         QCOMPARE(keyring.find(QStringLiteral("tamrel-admin"), QStringLiteral("admin")).data,
-                 QByteArray("{\"salt\":\"c2FsdA==\",\"rounds\":1}"));
+                 QByteArray("{\"salt\":\"c2\\/FsdA==\",\"rounds\":1}"));
     }
 
     // The program's item kept in "login" while another keyring is the default: a save writes it
@@ -241,6 +244,85 @@ private Q_SLOTS:
         QCOMPARE(
             vault().passwords(owner).value_or(LoginVault::Passwords()),
             (LoginVault::Passwords{{idText(1), QStringLiteral("one")}, {idText(2), QStringLiteral("two")}}));
+    }
+
+    // Two copies of an owner's item (another tool's, an older run's), in one keyring or one in
+    // the default and one in another: both are read, the newer winning for a login in both, and a
+    // save leaves one item holding every password.
+    void copiesMergeIntoOneItem_data() {
+        QTest::addColumn<bool>("apart");
+        QTest::addRow("in one keyring") << false;
+        QTest::addRow("the newer in the default, the older in another") << true;
+    }
+    void copiesMergeIntoOneItem() {
+        QFETCH(bool, apart);
+        const QString account = LoginVault::idText(owner);
+        // A new item each, never one replacing the other (as secret-tool's would).
+        const auto storeCopy = [&](const LoginVault::Passwords& passwords) {
+            QProcess python;
+            python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(R"(
+import sys, dbus
+bus = dbus.SessionBus()
+secrets = dbus.Interface(bus.get_object("org.freedesktop.secrets", "/org/freedesktop/secrets"),
+                         "org.freedesktop.Secret.Service")
+_, session = secrets.OpenSession("plain", dbus.String("", variant_level=1))
+default = dbus.Interface(bus.get_object("org.freedesktop.secrets", "/org/freedesktop/secrets/aliases/default"),
+                         "org.freedesktop.Secret.Collection")
+secrets.Unlock([default.object_path])  # one with no password opens without a prompt
+attributes = dbus.Dictionary({"service": sys.argv[1], "account": sys.argv[2]}, signature="ss")
+default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedesktop.Secret.Item.Attributes": attributes},
+                   (session, dbus.ByteArray(b""), dbus.ByteArray(sys.stdin.buffer.read()), "text/plain"), False)
+)"),
+                                                              service(), account});
+            python.write(LoginVault::entriesJson(logins, passwords));
+            python.closeWriteChannel();
+            QVERIFY(python.waitForFinished());
+            QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        };
+        QVERIFY(startDaemon("bars"));
+        storeCopy({{idText(1), QStringLiteral("old one")}, {idText(2), QStringLiteral("two")}});
+        if (apart) {
+            stopDaemon();
+            writeTextKeyring(QStringLiteral("work"));
+            setDefaultKeyring(QStringLiteral("work"));
+            QVERIFY(startDaemon("bars"));
+        }
+        // The keyring notes changes by the second.
+        const qint64 first = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(QTest::qWaitFor([&] { return QDateTime::currentSecsSinceEpoch() > first; }, 3000));
+        storeCopy({{idText(1), QStringLiteral("new one")}, {idText(3), QStringLiteral("three")}});
+        QCOMPARE(itemsOf(service(), account), 2);
+
+        const LoginVault::Passwords merged{{idText(1), QStringLiteral("new one")},
+                                           {idText(2), QStringLiteral("two")},
+                                           {idText(3), QStringLiteral("three")}};
+        LoginVault reading = vault();
+        QCOMPARE(reading.passwords(owner).value_or(LoginVault::Passwords()), merged);
+        QVERIFY(!reading.setPassword(QString(), testId(104), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(itemsOf(service(), account), 1);
+        QCOMPARE(vault().passwords(owner).value_or(LoginVault::Passwords()), merged);
+    }
+
+    // The admin password's record kept in "login" while another keyring is the default: a new
+    // password replaces it there, and the old one opens nothing, the default locked or not.
+    void aNewAdminPasswordReplacesTheOldWhereItLives() {
+        ScriptedLockDialogs dialogs;
+        AdminLock lock(keyring, dialogs);
+        lock.setNewRounds(1000);
+        QVERIFY(startDaemon("bars"));
+        QVERIFY(lock.setPassword(QStringLiteral("old admin")));
+        stopDaemon();
+        writeTextKeyring(QStringLiteral("work"));
+        setDefaultKeyring(QStringLiteral("work"));
+        QVERIFY(startDaemon("bars"));
+
+        QVERIFY(lock.verify(QStringLiteral("old admin")));
+        QVERIFY(lock.setPassword(QStringLiteral("new admin")));
+        QVERIFY(lock.verify(QStringLiteral("new admin")));
+        QVERIFY(!lock.verify(QStringLiteral("old admin")));
+        QCOMPARE(lockCollection(QStringLiteral("work")), QString());
+        QVERIFY(!lock.verify(QStringLiteral("old admin")));
+        QVERIFY(lock.verify(QStringLiteral("new admin")));
     }
 
     // Copies of one item in a locked collection and an open one: the open one is read, with no

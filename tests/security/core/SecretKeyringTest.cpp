@@ -81,7 +81,7 @@ private Q_SLOTS:
     void storesFindsReplacesAndRemoves() {
         QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::notFound));
 
-        const QByteArray bytes("[{\"password\":\"h\xc3\xa9 \\n\\\"\"}]");
+        const QByteArray bytes("\x00\x01[{\"password\":\"h\xc3\xa9\"}]\xff", 22);
         QVERIFY(keyring.store(service, account, QStringLiteral("Tamrel Studio – Acme"), bytes));
         Keyring::Found found = keyring.find(service, account);
         QCOMPARE(int(found.outcome), int(Keyring::Outcome::found));
@@ -113,18 +113,27 @@ private Q_SLOTS:
         QCOMPARE(keyring.find(service, QStringLiteral("other")).data, QByteArray("other"));
     }
 
-    // A keyring with no password writes each secret raw into its text file, where a line break
-    // (or a NUL) would make the whole file unreadable: such a secret is refused, nothing written.
-    void refusesASecretOfMoreThanOneLine_data() {
+    // A keyring with no password writes a text secret raw into its text file, where a line break
+    // would make the whole file unreadable and a backslash escape reads back as another text:
+    // such a secret is refused, nothing written. Bytes that aren't text are written as hex.
+    void storesOnlySecretsATextFileKeeps_data() {
         QTest::addColumn<QByteArray>("data");
-        QTest::addRow("line feed") << QByteArray("[\n]");
-        QTest::addRow("carriage return") << QByteArray("[\r]");
-        QTest::addRow("NUL") << QByteArray("[\0]", 3);
+        QTest::addColumn<bool>("taken");
+        QTest::addRow("line feed") << QByteArray("[\n]") << false;
+        QTest::addRow("carriage return") << QByteArray("[\r]") << false;
+        QTest::addRow("backslash n") << QByteArray("[\"\\n\"]") << false;
+        QTest::addRow("two backslashes") << QByteArray("[\"\\\\\"]") << false;
+        QTest::addRow("backslash before a quote or u") << QByteArray("[\"\\\" \\u00e9 \\/\"]") << true;
+        QTest::addRow("bytes, line feed among them") << QByteArray("\x00\xff\n\\n\x80", 6) << true;
     }
-    void refusesASecretOfMoreThanOneLine() {
+    void storesOnlySecretsATextFileKeeps() {
         QFETCH(QByteArray, data);
-        QVERIFY(!keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), data));
-        QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::notFound));
+        QFETCH(bool, taken);
+        QCOMPARE(keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), data), taken);
+        const Keyring::Found found = keyring.find(service, account);
+        QCOMPARE(int(found.outcome), int(taken ? Keyring::Outcome::found : Keyring::Outcome::notFound));
+        QCOMPARE(found.data, taken ? data : QByteArray());
+        QVERIFY(keyring.remove(service, account));
     }
 
     // The keyring daemon ends (killed idle, or while a write waits on it) and starts again: the
