@@ -350,6 +350,34 @@ private Q_SLOTS:
         QCOMPARE(keyring.finds, finds + 1);
     }
 
+    // The item holds an entry for a login the workspace doesn't have (a backup restored from
+    // before that login was made): a save keeps it as it was, texts and password.
+    void aSaveKeepsEntriesOfLoginsItDoesntKnow() {
+        Credential restored =
+            login(9, CredentialKind::service, QStringLiteral("Old host"), QStringLiteral("old.example"));
+        restored.username = QStringLiteral("old-user");
+        restored.notes = QStringLiteral("from the backup");
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
+        keyring.items.insert({QStringLiteral("test-vault.client"), account},
+                             {QString(), LoginVault::entriesJson(logins + QList<Credential>{restored},
+                                                                 {{idText(1), QStringLiteral("one")},
+                                                                  {idText(9), QStringLiteral("nine")}})});
+        LoginVault vault = clients();
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("two"), testId(102), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(keyring.items.value({QStringLiteral("test-vault.client"), account}).data,
+                 LoginVault::entriesJson(logins + QList<Credential>{restored},
+                                         {{idText(1), QStringLiteral("one")},
+                                          {idText(2), QStringLiteral("two")},
+                                          {idText(9), QStringLiteral("nine")}}));
+        // A password cleared leaves; the kept entry stays.
+        QVERIFY(!vault.setPassword(QString(), testId(101), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(
+            LoginVault::readEntries(keyring.items.value({QStringLiteral("test-vault.client"), account}).data)
+                .value_or(LoginVault::Passwords()),
+            (LoginVault::Passwords{{idText(2), QStringLiteral("two")}, {idText(9), QStringLiteral("nine")}}));
+    }
+
     // Saves for one owner made while its read is out (the keyring's unlock prompt open): each
     // builds on the ones answered before it, so every password lands next to what the item held.
     void quickSavesForOneOwnerAllLand_data() {
