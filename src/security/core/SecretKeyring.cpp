@@ -210,9 +210,23 @@ std::optional<bool> secretKeyringCollectionLocked(GDBusConnection* bus, const ch
     return locked;
 }
 
-// The collections that are locked now; none when the keyring can't say which (no collection at
-// all, as KeePassXC with no database open or its group not shared, or no answer).
-std::optional<std::vector<std::string>> secretKeyringLockedCollections() {
+// Whether the collection at `path` lists items now; none when it can't be told.
+std::optional<bool> secretKeyringCollectionListsItems(GDBusConnection* bus, const char* path) {
+    GVariant* value = secretKeyringProperty(bus, path, "org.freedesktop.Secret.Collection", "Items");
+    if (!value)
+        return std::nullopt;
+    std::optional<bool> lists;
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE("ao")))
+        lists = g_variant_n_children(value) > 0;
+    g_variant_unref(value);
+    return lists;
+}
+
+// The collections that are locked now; with `hiding`, only those that list no item, which a search
+// can't see into (a locked KeePassXC database): GNOME Keyring lists a locked keyring's items and
+// its search finds them. None when the keyring can't say (no collection at all, as KeePassXC with
+// no database open or its group not shared, or no answer).
+std::optional<std::vector<std::string>> secretKeyringLockedCollections(bool hiding = false) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus)
         return std::nullopt;
@@ -226,9 +240,11 @@ std::optional<std::vector<std::string>> secretKeyringLockedCollections() {
             const gchar* path = nullptr;
             while (locked && g_variant_iter_next(&each, "&o", &path)) {
                 const std::optional<bool> isLocked = secretKeyringCollectionLocked(bus, path);
-                if (!isLocked)
+                const std::optional<bool> lists =
+                    isLocked && *isLocked && hiding ? secretKeyringCollectionListsItems(bus, path) : false;
+                if (!isLocked || !lists)
                     locked.reset();
-                else if (*isLocked)
+                else if (*isLocked && !*lists)
                     locked->push_back(path);
             }
         }
@@ -269,16 +285,16 @@ bool secretKeyringUnlockedPaths(SecretService* service, const std::vector<std::s
 }
 
 // The items for a service and account in every collection, locked ones too. None when the
-// keyring can't say: the search failed, or it found nothing while a collection is locked (a
-// locked KeePassXC database answers a search with nothing) and that collection stays locked
-// (`mayUnlock` false, or its unlock turned down). Nothing found is an answer only from a keyring
-// with every collection open.
+// keyring can't say: the search failed, or it found nothing while a locked collection lists no
+// item (a locked KeePassXC database answers a search with nothing) and that collection stays
+// locked (`mayUnlock` false, or its unlock turned down). Nothing found is an answer only from a
+// keyring whose every collection is open or shows what it holds.
 std::optional<GList*> secretKeyringLookup(SecretService* service, const QByteArray& serviceText,
                                           const QByteArray& accountText, bool mayUnlock) {
     const std::optional<GList*> items = secretKeyringItems(service, serviceText, accountText);
     if (!items || *items)
         return items;
-    const std::optional<std::vector<std::string>> locked = secretKeyringLockedCollections();
+    const std::optional<std::vector<std::string>> locked = secretKeyringLockedCollections(true);
     if (!locked)
         return std::nullopt;
     if (locked->empty())

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY2(kept(service).values().contains(typed), run.said.constData());
     }
 
-    // Last: the collection locked once the tab has read, its unlock prompt left open (or, with no prompter,
+    // Last: the collection stays locked, its unlock prompt left open (or, with no prompter,
     // dismissed at once, so the save is refused within the quit's second). The menu's quit asks
     // before giving the password up; a termination goes without asking; neither waits on the
     // prompt.
@@ -181,9 +181,6 @@ private Q_SLOTS:
         QFETCH(QString, question);
         QFETCH(QByteArray, line);
         QFETCH(int, status);
-        // Open while the tab reads (a locked keyring's "nothing found" is no answer), locked before
-        // the password is typed.
-        QCOMPARE(PrivateKeyring::unlockDefaultCollection(), QString());
         std::optional<PrivateKeyring::SilentPrompter> prompter;
         if (promptOpen)
             QVERIFY(prompter.emplace().isServing());

@@ -194,6 +194,25 @@ private Q_SLOTS:
         QCOMPARE(itemsOf(service(), LoginVault::idText(owner)), 1);
     }
 
+    // Loaded locked from its file, GNOME Keyring lists the keyring's items and its search looks
+    // through them: an owner with no item there is not found, with no prompt for it.
+    void aLockedKeyringShowingItsItemsAnswersNotFound() {
+        QVERIFY(startDaemon("bars"));
+        secretTool({QStringLiteral("store"), QStringLiteral("--label=other"), QStringLiteral("service"),
+                    otherService, QStringLiteral("account"), QStringLiteral("o")},
+                   "other-secret");
+        restartDaemon();
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+        QObject context;
+        std::optional<Keyring::Found> found;
+        keyring.findLater(&context, service(), LoginVault::idText(owner),
+                          [&](const Keyring::Found& answer) { found = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 20000);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::notFound));
+        QCOMPARE(prompter.prompts(), 0);
+    }
+
     // A keyring with no password is a text file: the program's items must leave it readable, its
     // own and every other program's, when the daemon starts again.
     void aKeyringWithoutPasswordReadsBackAfterARestart() {

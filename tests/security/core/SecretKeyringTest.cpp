@@ -200,11 +200,11 @@ private Q_SLOTS:
         // A locked item keeps its label rather than prompting for the change.
         QVERIFY(!keyring.relabel(service, account, QStringLiteral("Tamrel Studio – Acme Ltd")));
         QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme")));
-        // Nothing found while the collection stays locked is no answer: the item may be behind it.
+        // An item that isn't there is still only not found: the locked collection lists what it
+        // holds, and the search looks through it.
         QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
-                 int(Keyring::Outcome::refused));
-        keyring.askAgain();
-        QVERIFY(!keyring.remove(service, QStringLiteral("never-stored")));
+                 int(Keyring::Outcome::notFound));
+        QVERIFY(keyring.remove(service, QStringLiteral("never-stored")));
         keyring.askAgain();
     }
 
