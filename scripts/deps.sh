@@ -8,7 +8,7 @@ packages=(
   libsimdjson-dev rapidjson-dev libicu-dev libzip-dev libssl-dev libpoppler-qt6-dev
   libsecret-1-dev libpam0g-dev libpam-wrapper gnome-keyring dbus libsecret-tools
   libbenchmark-dev valgrind
-  libical-dev python3-dbusmock
+  libical-dev python3-dbusmock python3-dbus python3-gi
   fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils
   xvfb xauth dbus-daemon dbus-bin xclip x11-utils openbox xfwm4
   desktop-file-utils appstream

@@ -59,8 +59,10 @@ template <class T> bool encodeTo(QIODevice& device, const T& value);
 // The same on one line, for records kept as bytes inside the workspace.
 template <class T> QByteArray encodeCompact(const T& value);
 
-// An array of objects of text fields, each object's keys in the order given, pretty printed with
-// four spaces and "/" unescaped: for data whose key order is part of its format.
+// An array of objects of text fields, each object's keys in the order given, on one line and "/"
+// unescaped: for data whose key order is part of its format and that is kept where a line break
+// breaks the file holding it and a backslash sequence is read as an escape (a keyring's secret
+// in a text file). Backslashes and control characters in texts are written as "\u00XX".
 QByteArray encodeTextObjects(const QList<QList<std::pair<const char*, QString>>>& objects);
 
 } // namespace Json

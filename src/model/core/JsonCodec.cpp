@@ -400,20 +400,37 @@ constexpr qint64 largestText =
 } // namespace
 
 QByteArray encodeTextObjects(const QList<QList<std::pair<const char*, QString>>>& objects) {
-    rapidjson::StringBuffer buffer;
-    PrettyWriter writer(buffer);
-    writer.StartArray();
-    for (const QList<std::pair<const char*, QString>>& object : objects) {
-        writer.StartObject();
-        for (const auto& [key, value] : object) {
-            writer.Key(key);
-            const QByteArray utf8 = value.toUtf8();
-            writer.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
+    // Written by hand: a backslash is only ever followed by a quote or "u", so a reader that takes
+    // a backslash and "n", "t", "r", "s" or another backslash as escapes of its own (GNOME
+    // Keyring's text file) reads the text back as written.
+    const auto text = [](QByteArray& out, const QByteArray& utf8) {
+        out += '"';
+        for (const char c : utf8) {
+            if (c == '"')
+                out += "\\\"";
+            else if (c == '\\' || (c >= 0 && c < 0x20))
+                out += "\\u00" + QByteArray::number(int(c), 16).rightJustified(2, '0').toUpper();
+            else
+                out += c;
         }
-        writer.EndObject();
+        out += '"';
+    };
+    QByteArray out = "[";
+    for (const QList<std::pair<const char*, QString>>& object : objects) {
+        if (out.size() > 1)
+            out += ',';
+        out += '{';
+        for (const auto& [key, value] : object) {
+            if (out.back() != '{')
+                out += ',';
+            text(out, key);
+            out += ':';
+            text(out, value.toUtf8());
+        }
+        out += '}';
     }
-    writer.EndArray();
-    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
+    out += ']';
+    return out;
 }
 
 QByteArray readAllForDecoding(QIODevice& device) {

@@ -48,7 +48,10 @@ bool Keyring::storeChecked(const QString& service, const QString& account, const
         return false;
     // The bytes themselves: an item that is there but holds something else isn't the write.
     const Found back = readBack(service, account);
-    return back.outcome == Outcome::found && back.data == data;
+    if (back.outcome != Outcome::found || back.data != data)
+        return false;
+    dropOtherCopies(service, account);
+    return true;
 }
 
 Keyring::Found Keyring::readBack(const QString& service, const QString& account) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,11 @@ public:
         // Refused because there is no keyring at all (no Secret Service on the bus, or no bus):
         // nobody was asked, and only starting a keyring can help.
         bool missing = false;
+        // When the keyring holds more than one copy of the item (left by another tool or an older
+        // run, or in another collection): every copy it could read, the one changed longest ago
+        // first; `data` is the last. A caller that knows the format merges them, and
+        // storeChecked() of the merge removes them once it reads back.
+        QList<QByteArray> copies = {};
     };
 
     virtual Found find(const QString& service, const QString& account) = 0;
@@ -42,7 +48,8 @@ public:
     // the keyring took it; false when there is no item or the keyring refused (a locked item).
     virtual bool relabel(const QString& service, const QString& account, const QString& label) = 0;
     // store(), then the item read back: true only when the keyring holds `data` now (a keyring
-    // may answer a write as taken and keep nothing, as a locked KeePassXC database does).
+    // may answer a write as taken and keep nothing, as a locked KeePassXC database does). Then
+    // the other copies the last find() on this thread read of the item go: `data` holds them.
     bool storeChecked(const QString& service, const QString& account, const QString& label,
                       const QByteArray& data);
     // The quit's last second has passed: no call reaches the keyring from now on, so none raises a
@@ -78,4 +85,6 @@ public:
 protected:
     // The item as the keyring holds it, read after a store to compare with what was written.
     virtual Found readBack(const QString& service, const QString& account);
+    // After a write read back: removes the other copies the last find() read of the item.
+    virtual void dropOtherCopies(const QString&, const QString&) {}
 };

@@ -138,7 +138,7 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     if (found.outcome == Keyring::Outcome::notFound)
         read = Passwords();
     else if (found.outcome == Keyring::Outcome::found)
-        read = readEntries(found.data);
+        read = found.copies.isEmpty() ? readEntries(found.data) : mergedEntries(found.copies);
     // Refused, or data that can't be read: a later write would lose what it holds.
     if (!read) {
         OwnerState& record = state(owner);
@@ -153,7 +153,14 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
         const QList<QString> held = read->keys();
         record.before = QSet<QString>(held.begin(), held.end());
     }
-    record.details = found.outcome == Keyring::Outcome::found ? details(found.data) : details("[]");
+    record.texts.clear();
+    for (const QByteArray& copy : found.copies.isEmpty() ? QList<QByteArray>{found.data} : found.copies)
+        record.texts.insert(entryTexts(copy));
+    // Copies merged are written as one even when the details stay.
+    if (!found.copies.isEmpty())
+        record.details.reset();
+    else
+        record.details = found.outcome == Keyring::Outcome::found ? details(found.data) : details("[]");
     // The keyring answers for the owner again: a name it refused follows now.
     if (found.outcome == Keyring::Outcome::found && record.relabelLater && !record.relabelling) {
         record.relabelling = record.relabelLater;
@@ -721,7 +728,7 @@ void LoginVault::rewrite(const QUuid& owner, const QString& ownerName, const QLi
         Passwords standIns;
         for (const QString& id : known->withPassword)
             standIns.insert(id, QStringLiteral("-"));
-        if (details(entriesJson(credentials, standIns)) == *record->details) {
+        if (details(entriesJson(credentials, standIns, record->texts)) == *record->details) {
             // Only read this run: its label is set without its secrets, so without a prompt.
             if (!record->labelled)
                 relabel(owner, ownerName);
@@ -741,7 +748,8 @@ LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential
     // The texts left at a lock: writing now would drop every password but the ones typed.
     if (known->textsDropped)
         return {Write::Kind::fail, {}};
-    const QByteArray data = entriesJson(credentials, known->passwords);
+    const OwnerState* record = stateIfAny(owner);
+    const QByteArray data = entriesJson(credentials, known->passwords, record ? record->texts : EntryTexts());
     if (data == "[]")
         return {Write::Kind::remove, {}};
     return {Write::Kind::store, data};
@@ -936,21 +944,61 @@ QString LoginVault::loginText(const QList<Credential>& credentials, const QUuid&
     return QString();
 }
 
-QByteArray LoginVault::entriesJson(const QList<Credential>& credentials, const Passwords& passwords) {
+QByteArray LoginVault::entriesJson(const QList<Credential>& credentials, const Passwords& passwords,
+                                   const EntryTexts& kept) {
     QList<QList<std::pair<const char*, QString>>> entries;
-    for (const Credential& credential : credentials) {
-        const QString id = loginVaultIdText(credential.id);
-        const QString password = passwords.value(id);
-        if (password.isEmpty())
-            continue;
-        const QString values[] = {
-            loginText(credential), credential.url, credential.username, password, credential.notes, id};
+    const auto add = [&](const QString& id, const QString& password, const QList<QString>& texts) {
+        const QString values[] = {texts.value(0), texts.value(1), texts.value(2),
+                                  password,       texts.value(3), id};
         QList<std::pair<const char*, QString>> entry;
         for (int i = 0; i < 6; ++i)
             entry.append({loginVaultEntryKeys[i], values[i]});
         entries.append(entry);
+    };
+    QSet<QString> written;
+    for (const Credential& credential : credentials) {
+        const QString id = loginVaultIdText(credential.id);
+        written.insert(id);
+        const QString password = passwords.value(id);
+        if (!password.isEmpty())
+            add(id, password, {loginText(credential), credential.url, credential.username, credential.notes});
     }
+    QList<QString> others;
+    for (auto each = passwords.begin(); each != passwords.end(); ++each)
+        if (!written.contains(each.key()) && kept.contains(each.key()) && !each.value().isEmpty())
+            others.append(each.key());
+    std::sort(others.begin(), others.end());
+    for (const QString& id : others)
+        add(id, passwords.value(id), kept.value(id));
     return Json::encodeTextObjects(entries);
+}
+
+LoginVault::EntryTexts LoginVault::entryTexts(const QByteArray& data) {
+    EntryTexts texts;
+    if (!readEntries(data))
+        return texts;
+    for (const QJsonValue& value : QJsonDocument::fromJson(data).array()) {
+        const QJsonObject entry = value.toObject();
+        const QString id = entry.value(QLatin1String("id")).toString();
+        const QUuid uuid(id);
+        texts.insert(uuid.isNull() ? id : loginVaultIdText(uuid),
+                     {entry.value(QLatin1String("login")).toString(),
+                      entry.value(QLatin1String("address")).toString(),
+                      entry.value(QLatin1String("username")).toString(),
+                      entry.value(QLatin1String("notes")).toString()});
+    }
+    return texts;
+}
+
+std::optional<LoginVault::Passwords> LoginVault::mergedEntries(const QList<QByteArray>& copies) {
+    Passwords merged;
+    for (const QByteArray& copy : copies) {
+        const std::optional<Passwords> read = readEntries(copy);
+        if (!read)
+            return std::nullopt;
+        merged.insert(*read);
+    }
+    return merged;
 }
 
 std::optional<LoginVault::Passwords> LoginVault::readEntries(const QByteArray& data) {

@@ -177,15 +177,25 @@ public:
     // off drops them. On by default.
     void setKeepsTexts(bool keeps);
 
+    // The texts of an entry but its password and id: login, address, username, notes.
+    using EntryTexts = QHash<QString, QList<QString>>;
     // The item's data for these logins and passwords: one entry per login with a password, in
-    // the logins' order, keys in the order login, address, username, password, notes, id.
-    static QByteArray entriesJson(const QList<Credential>& credentials, const Passwords& passwords);
+    // the logins' order, keys in the order login, address, username, password, notes, id; then,
+    // in id order, one per password of a login `credentials` doesn't have whose texts `kept` holds
+    // (an entry restored from before that login was made, kept as it was).
+    static QByteArray entriesJson(const QList<Credential>& credentials, const Passwords& passwords,
+                                  const EntryTexts& kept = {});
+    // The texts of an item's entries by id; empty when the data isn't a list of entries.
+    static EntryTexts entryTexts(const QByteArray& data);
     // "Web host", or "Service – Name".
     static QString loginText(const Credential& credential);
     // The text of the login with that id among `credentials`; empty when it isn't there.
     static QString loginText(const QList<Credential>& credentials, const QUuid& credential);
     // The passwords of an item's data; none when it isn't an array of entries of six texts.
     static std::optional<Passwords> readEntries(const QByteArray& data);
+    // The passwords of several copies of an item, the later copy's winning for each login; none
+    // when one of them can't be read (a write of the merge would lose what it holds).
+    static std::optional<Passwords> mergedEntries(const QList<QByteArray>& copies);
     // The item's account, and a login's key among the passwords: the id as upper-case text.
     static QString idText(const QUuid& id);
 
@@ -213,6 +223,9 @@ private:
         // write the same details asks nothing of the keyring (no unlock prompt for a tab left
         // unchanged).
         std::optional<QByteArray> details;
+        // The texts of the entries last read, by id: what a write carries for a login the
+        // workspace doesn't have.
+        EntryTexts texts;
         std::optional<Reading> reading;
         // The newest name asked for by relabel() while a relabel is out.
         std::optional<QString> relabelling;

@@ -3,7 +3,9 @@
 #include "security/core/Keyring.h"
 
 // The keyring through libsecret on the session's Secret Service (GNOME Keyring, KeePassXC, KDE
-// Wallet). Items carry the attributes "service" and "account" and the label given to store(). A
+// Wallet). Items carry the attributes "service" and "account" and the label given to store(), and
+// are found in any collection; a text secret is one line with no backslash escape in it, as a
+// keyring kept as a text file reads it back (store() refuses any other). A
 // keyring daemon that went and came back (restarted) is reached again at the next call.
 class SecretKeyring : public Keyring {
 public:
@@ -18,4 +20,9 @@ public:
     void stopPrompting() override;
     void askAgain() override;
     bool isUnlockDeclined() const override;
+
+protected:
+    // The item store() wrote, by its path.
+    Found readBack(const QString& service, const QString& account) override;
+    void dropOtherCopies(const QString& service, const QString& account) override;
 };

@@ -134,19 +134,25 @@ private Q_SLOTS:
         const QByteArray json = LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("pw1")},
                                                                  {idText(3), QStringLiteral("pw3")},
                                                                  {idText(9), QStringLiteral("stray")}});
-        // Only logins with a password, in the logins' order; keys in a fixed order; "/" as is.
+        // Only logins with a password, in the logins' order; keys in a fixed order; "/" as is; one
+        // line, as a keyring kept as text writes the secret raw.
         const QString text = QString::fromUtf8(json);
-        QVERIFY2(text.contains(
-                     QStringLiteral(
-                         "\"login\": \"Service – Name\",\n        \"address\": \"https://a.example/x\",\n"
-                         "        \"username\": \"\",\n        \"password\": \"pw1\",\n"
-                         "        \"notes\": \"\",\n        \"id\": \"") +
-                     idText(1) + "\""),
-                 qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("\"login\": \"DNS host\"")));
-        QVERIFY(!text.contains(QStringLiteral("Web host")));
-        QVERIFY(!text.contains(QStringLiteral("stray")));
-        QVERIFY(text.indexOf(QStringLiteral("pw1")) < text.indexOf(QStringLiteral("pw3")));
+        QCOMPARE(text, QStringLiteral("[{\"login\":\"Service – Name\",\"address\":\"https://a.example/x\","
+                                      "\"username\":\"\",\"password\":\"pw1\",\"notes\":\"\",\"id\":\"") +
+                           idText(1) +
+                           QStringLiteral("\"},{\"login\":\"DNS host\",\"address\":\"\",\"username\":\"\","
+                                          "\"password\":\"pw3\",\"notes\":\"\",\"id\":\"") +
+                           idText(3) + QStringLiteral("\"}]"));
+        // Line breaks, backslashes and quotes typed in a text: never a line break, and no backslash
+        // but before a quote or "u" (a keyring kept as a text file reads "\n" and "\\" as escapes).
+        Credential noted = logins.at(0);
+        noted.notes = QStringLiteral("first\nsecond\r\n\tC:\\new \"quoted\" \\\\server");
+        const QByteArray notedJson = LoginVault::entriesJson({noted}, {{idText(1), QStringLiteral("a\\nb")}});
+        QVERIFY(notedJson.contains(
+            "\"password\":\"a\\u005Cnb\",\"notes\":\"first\\u000Asecond\\u000D\\u000A\\u0009C:\\u005Cnew "
+            "\\\"quoted\\\" \\u005C\\u005Cserver\""));
+        QCOMPARE(LoginVault::readEntries(notedJson).value_or(LoginVault::Passwords()).value(idText(1)),
+                 QStringLiteral("a\\nb"));
         QCOMPARE(
             LoginVault::readEntries(json).value_or(LoginVault::Passwords()),
             (LoginVault::Passwords{{idText(1), QStringLiteral("pw1")}, {idText(3), QStringLiteral("pw3")}}));
@@ -164,6 +170,12 @@ private Q_SLOTS:
         const QByteArray one = idText(1).toLatin1();
         QTest::addRow("later duplicate wins")
             << "[" + entry(one, "first") + "," + entry(one, "second") + "]" << false << true << "second";
+        QTest::addRow("written on several lines, as before")
+            << "[\n    {\n        \"login\": \"L\",\n        \"address\": \"\",\n        \"username\": "
+               "\"\",\n"
+               "        \"password\": \"pw\",\n        \"notes\": \"\",\n        \"id\": \"" +
+                   one + "\"\n    }\n]"
+            << false << true << "pw";
         QTest::addRow("lower-case id") << "[" + entry(one.toLower(), "pw") + "]" << false << true << "pw";
         QTest::addRow("empty password skipped") << "[" + entry(one, "") + "]" << false << true << "";
         QTest::addRow("entry without notes")
@@ -356,6 +368,34 @@ private Q_SLOTS:
         QCOMPARE(keyring.finds, finds);
         QCOMPARE(*vault.password(owner, testId(101)), QStringLiteral("one")); // read again from the keyring
         QCOMPARE(keyring.finds, finds + 1);
+    }
+
+    // The item holds an entry for a login the workspace doesn't have (a backup restored from
+    // before that login was made): a save keeps it as it was, texts and password.
+    void aSaveKeepsEntriesOfLoginsItDoesntKnow() {
+        Credential restored =
+            login(9, CredentialKind::service, QStringLiteral("Old host"), QStringLiteral("old.example"));
+        restored.username = QStringLiteral("old-user");
+        restored.notes = QStringLiteral("from the backup");
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
+        keyring.items.insert({QStringLiteral("test-vault.client"), account},
+                             {QString(), LoginVault::entriesJson(logins + QList<Credential>{restored},
+                                                                 {{idText(1), QStringLiteral("one")},
+                                                                  {idText(9), QStringLiteral("nine")}})});
+        LoginVault vault = clients();
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("two"), testId(102), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(keyring.items.value({QStringLiteral("test-vault.client"), account}).data,
+                 LoginVault::entriesJson(logins + QList<Credential>{restored},
+                                         {{idText(1), QStringLiteral("one")},
+                                          {idText(2), QStringLiteral("two")},
+                                          {idText(9), QStringLiteral("nine")}}));
+        // A password cleared leaves; the kept entry stays.
+        QVERIFY(!vault.setPassword(QString(), testId(101), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(
+            LoginVault::readEntries(keyring.items.value({QStringLiteral("test-vault.client"), account}).data)
+                .value_or(LoginVault::Passwords()),
+            (LoginVault::Passwords{{idText(2), QStringLiteral("two")}, {idText(9), QStringLiteral("nine")}}));
     }
 
     // Saves for one owner made while its read is out (the keyring's unlock prompt open): each

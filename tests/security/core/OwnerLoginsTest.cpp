@@ -357,7 +357,7 @@ private Q_SLOTS:
         const FakeKeyring::Item item = owners.keyring.items.first();
         QCOMPARE(item.label, QStringLiteral("Tamrel Studio – Acme Ltd"));
         QCOMPARE(item.data, LoginVault::entriesJson(owners.of(LoginOwner::client), passwords));
-        QVERIFY(item.data.contains("\"username\": \"admin\""));
+        QVERIFY(item.data.contains("\"username\":\"admin\""));
         QCOMPARE(owners.keyring.finds, finds + (keepsTexts ? 0 : 1));
         // Without the texts kept the vault still knows which logins have one, and reads for more.
         QVERIFY(owners.clients.hasPassword(clientId, testId(102)));

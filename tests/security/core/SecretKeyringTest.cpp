@@ -113,6 +113,29 @@ private Q_SLOTS:
         QCOMPARE(keyring.find(service, QStringLiteral("other")).data, QByteArray("other"));
     }
 
+    // A keyring with no password writes a text secret raw into its text file, where a line break
+    // would make the whole file unreadable and a backslash escape reads back as another text:
+    // such a secret is refused, nothing written. Bytes that aren't text are written as hex.
+    void storesOnlySecretsATextFileKeeps_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("taken");
+        QTest::addRow("line feed") << QByteArray("[\n]") << false;
+        QTest::addRow("carriage return") << QByteArray("[\r]") << false;
+        QTest::addRow("backslash n") << QByteArray("[\"\\n\"]") << false;
+        QTest::addRow("two backslashes") << QByteArray("[\"\\\\\"]") << false;
+        QTest::addRow("backslash before a quote or u") << QByteArray("[\"\\\" \\u00e9 \\/\"]") << true;
+        QTest::addRow("bytes, line feed among them") << QByteArray("\x00\xff\n\\n\x80", 6) << true;
+    }
+    void storesOnlySecretsATextFileKeeps() {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, taken);
+        QCOMPARE(keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), data), taken);
+        const Keyring::Found found = keyring.find(service, account);
+        QCOMPARE(int(found.outcome), int(taken ? Keyring::Outcome::found : Keyring::Outcome::notFound));
+        QCOMPARE(found.data, taken ? data : QByteArray());
+        QVERIFY(keyring.remove(service, account));
+    }
+
     // The keyring daemon ends (killed idle, or while a write waits on it) and starts again: the
     // next save reaches the new one, as secret-tool does.
     void aRestartedKeyringTakesTheNextSave_data() {
@@ -177,7 +200,8 @@ private Q_SLOTS:
         // A locked item keeps its label rather than prompting for the change.
         QVERIFY(!keyring.relabel(service, account, QStringLiteral("Tamrel Studio – Acme Ltd")));
         QCOMPARE(keyring.label(service, account), std::optional(QStringLiteral("Tamrel Studio – Acme")));
-        // An item that isn't there is still only not found.
+        // An item that isn't there is still only not found: the locked collection lists what it
+        // holds, and the search looks through it.
         QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
                  int(Keyring::Outcome::notFound));
         QVERIFY(keyring.remove(service, QStringLiteral("never-stored")));

@@ -1,0 +1,423 @@
+#include "PrivateKeyring.h"
+#include "ScriptedLockDialogs.h"
+#include "TestSupport.h"
+
+#include "security/core/AdminLock.h"
+#include "security/core/LoginVault.h"
+#include "security/core/SecretKeyring.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace KeyringStatesTestFile {
+
+const QString otherService = QStringLiteral("other-program");
+const QUuid owner = testId(1);
+
+bool secretServiceRuns() {
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.secrets"));
+}
+
+// secret-tool, as another program uses the keyring; its output.
+QByteArray secretTool(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    tool.waitForFinished();
+    return tool.readAllStandardOutput();
+}
+
+QByteArray otherSecret() {
+    return secretTool({QStringLiteral("lookup"), QStringLiteral("service"), otherService,
+                       QStringLiteral("account"), QStringLiteral("o")});
+}
+
+// How many items the keyring holds for a service and account, in every collection.
+int itemsOf(const QString& service, const QString& account) {
+    const QString out = QString::fromUtf8(
+        secretTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--unlock"),
+                    QStringLiteral("service"), service, QStringLiteral("account"), account}));
+    return int(out.count(QLatin1String("\nlabel = ")) + (out.startsWith(QLatin1String("label = ")) ? 1 : 0));
+}
+
+Credential login(int n) {
+    Credential credential;
+    credential.id = testId(100 + n);
+    credential.kind = CredentialKind::service;
+    credential.name = QStringLiteral("Login %1").arg(n);
+    return credential;
+}
+
+QString idText(int n) {
+    return LoginVault::idText(testId(100 + n));
+}
+
+QString keyringFolder() {
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/keyrings");
+}
+
+// A keyring with no password, as GNOME Keyring keeps one: a text file.
+void writeTextKeyring(const QString& name) {
+    QFile file(keyringFolder() + QLatin1Char('/') + name + QStringLiteral(".keyring"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[keyring]\ndisplay-name=" + name.toUtf8() +
+               "\nctime=1700000000\nmtime=0\nlock-on-idle=false\nlock-after=false\n");
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void setDefaultKeyring(const QString& name) {
+    QFile file(keyringFolder() + QStringLiteral("/default"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(name.toUtf8());
+}
+
+// Locks a collection by its name ("login", "work").
+QString lockCollection(const QString& name) {
+    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+                           QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusMessage locked =
+        secrets.call(QStringLiteral("Lock"),
+                     QVariant::fromValue(QList<QDBusObjectPath>{
+                         QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/") + name)}));
+    return locked.type() == QDBusMessage::ReplyMessage ? QString() : locked.errorMessage();
+}
+
+// Runs on a private bus with a throw-away home (see the script beside this file); each case
+// builds its keyring from files and restarts the daemon as a login or a crash does.
+class KeyringStatesTest : public QObject {
+    Q_OBJECT
+    QProcess daemon;
+    SecretKeyring keyring;
+    const QList<Credential> logins{login(1), login(2), login(3)};
+
+    // The daemon started on the keyring files there are; with a password, the login keyring is
+    // unlocked (made, when there is none) with it, as a desktop login does.
+    bool startDaemon(const QByteArray& password = {}) {
+        QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
+        if (!password.isEmpty())
+            arguments << QStringLiteral("--unlock");
+        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        daemon.start(QStringLiteral("gnome-keyring-daemon"), arguments);
+        if (!daemon.waitForStarted())
+            return false;
+        daemon.write(password);
+        daemon.closeWriteChannel();
+        return QTest::qWaitFor(secretServiceRuns, 10000);
+    }
+    void stopDaemon() {
+        if (daemon.state() == QProcess::NotRunning)
+            return;
+        daemon.kill();
+        daemon.waitForFinished();
+        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
+    }
+    void restartDaemon(const QByteArray& password = {}) {
+        stopDaemon();
+        QVERIFY(startDaemon(password));
+    }
+    LoginVault vault() const {
+        return LoginVault(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
+                          QStringLiteral("Unnamed client"), const_cast<SecretKeyring*>(&keyring));
+    }
+    QString service() const { return vault().service(); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariableIsSet("TAMREL_FAKE_SECRET_SERVICE"), "run through the script");
+    }
+    void init() {
+        QDir(keyringFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(keyringFolder()));
+        QFile::setPermissions(keyringFolder(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        keyring.askAgain();
+    }
+    void cleanup() {
+        stopDaemon();
+        keyring.askAgain();
+    }
+
+    // A password-protected keyring loaded locked from its file, as at a login that doesn't
+    // unlock it, its unlock turned down: nothing reads as absent and nothing is written over it.
+    void aKeyringLoadedLockedIsRefusedNeverEmpty() {
+        QVERIFY(startDaemon("bars"));
+        LoginVault before = vault();
+        QVERIFY(
+            !before.setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
+        QVERIFY(
+            !before.setPassword(QStringLiteral("two"), testId(102), owner, QStringLiteral("Acme"), logins));
+        restartDaemon();
+
+        // The prompter answers on this thread: the keyring's calls go to its lane, as the screens'.
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+        QObject context;
+        std::optional<Keyring::Found> found;
+        keyring.findLater(&context, service(), LoginVault::idText(owner),
+                          [&](const Keyring::Found& answer) { found = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 20000);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+        QVERIFY(!found->missing);
+        QCOMPARE(prompter.prompts(), 1);
+
+        // Typing a password now saves nothing rather than an item of that one password.
+        LoginVault after = vault();
+        keyring.askAgain();
+        std::optional<std::optional<Vault::Failure>> saved;
+        after.setPassword(QStringLiteral("three"), testId(103), owner, QStringLiteral("Acme"), logins,
+                          &context, [&](std::optional<Vault::Failure> failure) { saved = failure; });
+        QTRY_VERIFY_WITH_TIMEOUT(saved.has_value(), 20000);
+        QCOMPARE(*saved, std::optional(Vault::Failure::noKey));
+        QVERIFY(after.isDenied(owner));
+        QCOMPARE(prompter.prompts(), 2);
+
+        // Unlocked at last: both passwords are there, and the next save keeps them.
+        QCOMPARE(PrivateKeyring::unlockDefaultCollection("bars"), QString());
+        keyring.askAgain();
+        after.forget(owner);
+        QVERIFY(
+            !after.setPassword(QStringLiteral("three"), testId(103), owner, QStringLiteral("Acme"), logins));
+        LoginVault reread = vault();
+        QCOMPARE(reread.passwords(owner).value_or(LoginVault::Passwords()),
+                 (LoginVault::Passwords{{idText(1), QStringLiteral("one")},
+                                        {idText(2), QStringLiteral("two")},
+                                        {idText(3), QStringLiteral("three")}}));
+        QCOMPARE(itemsOf(service(), LoginVault::idText(owner)), 1);
+    }
+
+    // Loaded locked from its file, GNOME Keyring lists the keyring's items and its search looks
+    // through them: an owner with no item there is not found, with no prompt for it.
+    void aLockedKeyringShowingItsItemsAnswersNotFound() {
+        QVERIFY(startDaemon("bars"));
+        secretTool({QStringLiteral("store"), QStringLiteral("--label=other"), QStringLiteral("service"),
+                    otherService, QStringLiteral("account"), QStringLiteral("o")},
+                   "other-secret");
+        restartDaemon();
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+        QObject context;
+        std::optional<Keyring::Found> found;
+        keyring.findLater(&context, service(), LoginVault::idText(owner),
+                          [&](const Keyring::Found& answer) { found = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 20000);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::notFound));
+        QCOMPARE(prompter.prompts(), 0);
+    }
+
+    // A keyring with no password is a text file: the program's items must leave it readable, its
+    // own and every other program's, when the daemon starts again.
+    void aKeyringWithoutPasswordReadsBackAfterARestart() {
+        writeTextKeyring(QStringLiteral("login"));
+        setDefaultKeyring(QStringLiteral("login"));
+        QVERIFY(startDaemon());
+        secretTool({QStringLiteral("store"), QStringLiteral("--label=other"), QStringLiteral("service"),
+                    otherService, QStringLiteral("account"), QStringLiteral("o")},
+                   "other-secret");
+        QCOMPARE(otherSecret(), QByteArray("other-secret"));
+        QList<Credential> noted = logins;
+        noted[0].notes = QStringLiteral("first line\nsecond line, C:\\new \"quoted\"");
+        LoginVault before = vault();
+        QVERIFY(!before.setPassword(QStringLiteral("one\ntwo"), testId(101), owner, QStringLiteral("Acme"),
+                                    noted));
+        QVERIFY(!before.setPassword(QStringLiteral("pässwörd \\n\\\\"), testId(102), owner,
+                                    QStringLiteral("Acme"), noted));
+        QVERIFY(keyring.storeChecked(QStringLiteral("tamrel-admin"), QStringLiteral("admin"),
+                                     QStringLiteral("Admin"), "{\"salt\":\"c2\\/FsdA==\",\"rounds\":1}"));
+
+        restartDaemon();
+        QCOMPARE(otherSecret(), QByteArray("other-secret"));
+        LoginVault after = vault();
+        QCOMPARE(after.passwords(owner).value_or(LoginVault::Passwords()),
+                 (LoginVault::Passwords{{idText(1), QStringLiteral("one\ntwo")},
+                                        {idText(2), QStringLiteral("pässwörd \\n\\\\")}}));
+        QCOMPARE(keyring.find(QStringLiteral("tamrel-admin"), QStringLiteral("admin")).data,
+                 QByteArray("{\"salt\":\"c2\\/FsdA==\",\"rounds\":1}"));
+    }
+
+    // The program's item kept in "login" while another keyring is the default: a save writes it
+    // where it lives, so one item holds every password.
+    void aSaveWritesTheItemWhereItLives() {
+        QVERIFY(startDaemon("bars"));
+        QVERIFY(
+            !vault().setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
+        stopDaemon();
+        writeTextKeyring(QStringLiteral("work"));
+        setDefaultKeyring(QStringLiteral("work"));
+        QVERIFY(startDaemon("bars"));
+
+        LoginVault after = vault();
+        QVERIFY(
+            !after.setPassword(QStringLiteral("two"), testId(102), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(itemsOf(service(), LoginVault::idText(owner)), 1);
+        // The default locked: what is read is still the one item, with both passwords.
+        QCOMPARE(lockCollection(QStringLiteral("work")), QString());
+        QCOMPARE(
+            vault().passwords(owner).value_or(LoginVault::Passwords()),
+            (LoginVault::Passwords{{idText(1), QStringLiteral("one")}, {idText(2), QStringLiteral("two")}}));
+    }
+
+    // Two copies of an owner's item (another tool's, an older run's), in one keyring or one in
+    // the default and one in another: both are read, the newer winning for a login in both, and a
+    // save leaves one item holding every password.
+    void copiesMergeIntoOneItem_data() {
+        QTest::addColumn<bool>("apart");
+        QTest::addRow("in one keyring") << false;
+        QTest::addRow("the newer in the default, the older in another") << true;
+    }
+    void copiesMergeIntoOneItem() {
+        QFETCH(bool, apart);
+        const QString account = LoginVault::idText(owner);
+        // A new item each, never one replacing the other (as secret-tool's would).
+        const auto storeCopy = [&](const LoginVault::Passwords& passwords) {
+            QProcess python;
+            python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(R"(
+import sys, dbus
+bus = dbus.SessionBus()
+secrets = dbus.Interface(bus.get_object("org.freedesktop.secrets", "/org/freedesktop/secrets"),
+                         "org.freedesktop.Secret.Service")
+_, session = secrets.OpenSession("plain", dbus.String("", variant_level=1))
+default = dbus.Interface(bus.get_object("org.freedesktop.secrets", "/org/freedesktop/secrets/aliases/default"),
+                         "org.freedesktop.Secret.Collection")
+secrets.Unlock([default.object_path])  # one with no password opens without a prompt
+attributes = dbus.Dictionary({"service": sys.argv[1], "account": sys.argv[2]}, signature="ss")
+default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedesktop.Secret.Item.Attributes": attributes},
+                   (session, dbus.ByteArray(b""), dbus.ByteArray(sys.stdin.buffer.read()), "text/plain"), False)
+)"),
+                                                              service(), account});
+            python.write(LoginVault::entriesJson(logins, passwords));
+            python.closeWriteChannel();
+            QVERIFY(python.waitForFinished());
+            QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        };
+        QVERIFY(startDaemon("bars"));
+        storeCopy({{idText(1), QStringLiteral("old one")}, {idText(2), QStringLiteral("two")}});
+        if (apart) {
+            stopDaemon();
+            writeTextKeyring(QStringLiteral("work"));
+            setDefaultKeyring(QStringLiteral("work"));
+            QVERIFY(startDaemon("bars"));
+        }
+        // The keyring notes changes by the second.
+        const qint64 first = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(QTest::qWaitFor([&] { return QDateTime::currentSecsSinceEpoch() > first; }, 3000));
+        storeCopy({{idText(1), QStringLiteral("new one")}, {idText(3), QStringLiteral("three")}});
+        QCOMPARE(itemsOf(service(), account), 2);
+
+        const LoginVault::Passwords merged{{idText(1), QStringLiteral("new one")},
+                                           {idText(2), QStringLiteral("two")},
+                                           {idText(3), QStringLiteral("three")}};
+        LoginVault reading = vault();
+        QCOMPARE(reading.passwords(owner).value_or(LoginVault::Passwords()), merged);
+        QVERIFY(!reading.setPassword(QString(), testId(104), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(itemsOf(service(), account), 1);
+        QCOMPARE(vault().passwords(owner).value_or(LoginVault::Passwords()), merged);
+    }
+
+    // The admin password's record kept in "login" while another keyring is the default: a new
+    // password replaces it there, and the old one opens nothing, the default locked or not.
+    void aNewAdminPasswordReplacesTheOldWhereItLives() {
+        ScriptedLockDialogs dialogs;
+        AdminLock lock(keyring, dialogs);
+        lock.setNewRounds(1000);
+        QVERIFY(startDaemon("bars"));
+        QVERIFY(lock.setPassword(QStringLiteral("old admin")));
+        stopDaemon();
+        writeTextKeyring(QStringLiteral("work"));
+        setDefaultKeyring(QStringLiteral("work"));
+        QVERIFY(startDaemon("bars"));
+
+        QVERIFY(lock.verify(QStringLiteral("old admin")));
+        QVERIFY(lock.setPassword(QStringLiteral("new admin")));
+        QVERIFY(lock.verify(QStringLiteral("new admin")));
+        QVERIFY(!lock.verify(QStringLiteral("old admin")));
+        QCOMPARE(lockCollection(QStringLiteral("work")), QString());
+        QVERIFY(!lock.verify(QStringLiteral("old admin")));
+        QVERIFY(lock.verify(QStringLiteral("new admin")));
+    }
+
+    // Copies of one item in a locked collection and an open one: the open one is read, with no
+    // prompt, rather than the locked one turned down.
+    void anUnlockedCopyIsReadBeforeALockedOne() {
+        // Both written as another tool (or an older run) would, schema name and all.
+        const auto storeCopy = [this](const QByteArray& secret) {
+            secretTool({QStringLiteral("store"), QStringLiteral("--label=copy"), QStringLiteral("xdg:schema"),
+                        QStringLiteral("studio.tamrel.Password"), QStringLiteral("service"), service(),
+                        QStringLiteral("account"), QStringLiteral("copied")},
+                       secret);
+        };
+        QVERIFY(startDaemon("bars"));
+        storeCopy("in login");
+        stopDaemon();
+        writeTextKeyring(QStringLiteral("work"));
+        setDefaultKeyring(QStringLiteral("work"));
+        QVERIFY(startDaemon("bars"));
+        storeCopy("in work");
+        QCOMPARE(itemsOf(service(), QStringLiteral("copied")), 2);
+        QCOMPARE(lockCollection(QStringLiteral("login")), QString());
+
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+        const Keyring::Found found = keyring.find(service(), QStringLiteral("copied"));
+        QCOMPARE(int(found.outcome), int(Keyring::Outcome::found));
+        QCOMPARE(found.data, QByteArray("in work"));
+        QCOMPARE(prompter.prompts(), 0);
+    }
+
+    // A KeePassXC-like service: a locked database answers a search with nothing once its unlock
+    // was dismissed, and with no database open there is no collection at all. Neither is "no
+    // item", and neither takes a write.
+    void aSearchAnsweredWithNothingIsNoAnswer_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("outcome");
+        QTest::addRow("database locked") << "locked" << int(Keyring::Outcome::refused);
+        QTest::addRow("no database open") << "none" << int(Keyring::Outcome::refused);
+        QTest::addRow("database open") << "open" << int(Keyring::Outcome::notFound);
+    }
+    void aSearchAnsweredWithNothingIsNoAnswer() {
+        QFETCH(QString, mode);
+        QFETCH(int, outcome);
+        QProcess fake;
+        fake.start(QStringLiteral("/usr/bin/python3"),
+                   {qEnvironmentVariable("TAMREL_FAKE_SECRET_SERVICE"), mode});
+        QByteArray calls;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                calls += fake.readAllStandardOutput();
+                return calls.contains("serving") || fake.state() == QProcess::NotRunning;
+            },
+            10000));
+        QVERIFY(secretServiceRuns());
+
+        const Keyring::Found found = keyring.find(service(), LoginVault::idText(owner));
+        QCOMPARE(int(found.outcome), outcome);
+        QVERIFY(!found.missing);
+        if (outcome == int(Keyring::Outcome::refused)) {
+            keyring.askAgain();
+            QVERIFY(
+                !keyring.storeChecked(service(), LoginVault::idText(owner), QStringLiteral("Acme"), "[]"));
+            LoginVault reading = vault();
+            keyring.askAgain();
+            QVERIFY(!reading.passwords(owner));
+            QVERIFY(reading.isDenied(owner));
+        }
+        calls += fake.readAllStandardOutput();
+        QVERIFY2(!calls.contains("CreateItem"), calls.constData());
+        fake.kill();
+        fake.waitForFinished();
+        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
+    }
+};
+
+TAMREL_TEST(KeyringStatesTest)
+
+} // namespace KeyringStatesTestFile
+#include "KeyringStatesTest.moc"

@@ -1,0 +1,139 @@
+#!/usr/bin/python3
+# A Secret Service answering as KeePassXC does: MODE "locked", its database locked, a search finds
+# nothing (its unlock dialog dismissed) and every unlock prompt is dismissed; "none", no database
+# open (or no group shared): no collection at all; "open", a database open and empty. Each call
+# it takes is printed on its own line, so a test sees what reached it.
+import sys
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+mode = sys.argv[1]
+BASE = "/org/freedesktop/secrets"
+COLLECTION = BASE + "/collection/passwords"
+SECRET = "org.freedesktop.Secret."
+PROPERTIES = "org.freedesktop.DBus.Properties"
+
+
+def said(call):
+    print(call, flush=True)
+
+
+class Exported(dbus.service.Object):
+    interface = ""
+
+    def properties(self):
+        return {}
+
+    @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        return self.properties()[name]
+
+    @dbus.service.method(PROPERTIES, in_signature="s", out_signature="a{sv}")
+    def GetAll(self, interface):
+        return self.properties() if interface == self.interface else {}
+
+
+class Prompt(Exported):
+    interface = SECRET + "Prompt"
+
+    @dbus.service.method(SECRET + "Prompt", in_signature="s")
+    def Prompt(self, window):
+        said("Prompt")
+        GLib.idle_add(lambda: self.Completed(True, dbus.Array([], signature="o", variant_level=1)) and False)
+
+    @dbus.service.method(SECRET + "Prompt")
+    def Dismiss(self):
+        self.Completed(True, dbus.Array([], signature="o", variant_level=1))
+
+    @dbus.service.signal(SECRET + "Prompt", signature="bv")
+    def Completed(self, dismissed, result):
+        pass
+
+
+class Session(Exported):
+    interface = SECRET + "Session"
+
+    @dbus.service.method(SECRET + "Session")
+    def Close(self):
+        pass
+
+
+class Collection(Exported):
+    interface = SECRET + "Collection"
+
+    def properties(self):
+        return {"Items": dbus.Array([], signature="o"), "Label": "Passwords", "Locked": mode == "locked",
+                "Created": dbus.UInt64(0), "Modified": dbus.UInt64(0)}
+
+    @dbus.service.method(SECRET + "Collection", in_signature="a{ss}", out_signature="ao")
+    def SearchItems(self, attributes):
+        said("Collection.SearchItems")
+        return dbus.Array([], signature="o")
+
+    @dbus.service.method(SECRET + "Collection", in_signature="a{sv}(oayays)b", out_signature="oo")
+    def CreateItem(self, properties, secret, replace):
+        said("CreateItem")
+        return dbus.ObjectPath("/"), dbus.ObjectPath(prompt())
+
+
+prompts = 0
+
+
+def prompt():
+    global prompts
+    prompts += 1
+    path = BASE + "/prompt/%d" % prompts
+    Prompt(bus, path)
+    return path
+
+
+class Service(Exported):
+    interface = SECRET + "Service"
+
+    def properties(self):
+        return {"Collections": dbus.Array([] if mode == "none" else [COLLECTION], signature="o")}
+
+    @dbus.service.method(SECRET + "Service", in_signature="sv", out_signature="vo")
+    def OpenSession(self, algorithm, argument):
+        if algorithm != "plain":
+            raise dbus.exceptions.DBusException("plain only", name="org.freedesktop.DBus.Error.NotSupported")
+        Session(bus, BASE + "/session/1")
+        return dbus.String("", variant_level=1), dbus.ObjectPath(BASE + "/session/1")
+
+    @dbus.service.method(SECRET + "Service", in_signature="a{ss}", out_signature="aoao")
+    def SearchItems(self, attributes):
+        said("SearchItems")
+        return dbus.Array([], signature="o"), dbus.Array([], signature="o")
+
+    @dbus.service.method(SECRET + "Service", in_signature="ao", out_signature="aoo")
+    def Unlock(self, objects):
+        said("Unlock")
+        if mode != "locked":
+            return dbus.Array(objects, signature="o"), dbus.ObjectPath("/")
+        return dbus.Array([], signature="o"), dbus.ObjectPath(prompt())
+
+    @dbus.service.method(SECRET + "Service", in_signature="ao", out_signature="aoo")
+    def Lock(self, objects):
+        return dbus.Array(objects, signature="o"), dbus.ObjectPath("/")
+
+    @dbus.service.method(SECRET + "Service", in_signature="aoo", out_signature="a{o(oayays)}")
+    def GetSecrets(self, items, session):
+        return dbus.Dictionary({}, signature="o(oayays)")
+
+    @dbus.service.method(SECRET + "Service", in_signature="s", out_signature="o")
+    def ReadAlias(self, name):
+        return dbus.ObjectPath("/" if mode == "none" or name != "default" else COLLECTION)
+
+
+DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+Service(bus, BASE)
+if mode != "none":
+    Collection(bus, COLLECTION)
+    Collection(bus, BASE + "/aliases/default")
+name = dbus.service.BusName("org.freedesktop.secrets", bus)
+said("serving")
+GLib.MainLoop().run()
