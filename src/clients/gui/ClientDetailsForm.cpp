@@ -9,6 +9,7 @@
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/ShownChanges.h"
+#include "ui/gui/Ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,7 +75,7 @@ void ClientDetailsForm::refresh() {
         return;
     const auto show = [](QLineEdit* line, const QString& text) {
         if (line->text() != text)
-            line->setText(text);
+            Ui::setLineText(line, text);
     };
     show(m_name, client->name);
     show(m_website, client->website);

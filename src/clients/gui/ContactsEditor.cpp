@@ -15,6 +15,7 @@
 #include "ui/gui/Icons.h"
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -200,7 +201,7 @@ void ContactsEditor::makeSection(const Contact& contact) {
 void ContactsEditor::refreshSection(const Shown& shown, const Contact& contact) {
     const auto show = [](QLineEdit* line, const QString& text) {
         if (line->text() != text)
-            line->setText(text);
+            Ui::setLineText(line, text);
     };
     show(shown.name, contact.name);
     show(shown.jobTitle, contact.jobTitle);

@@ -119,7 +119,7 @@ void keepPlace(QWidget* widget) {
 // Shows an outside change in a line field unless the user is typing in it.
 void showText(QLineEdit* field, const QString& text) {
     if (field->text() != text && !field->hasFocus())
-        field->setText(text);
+        Ui::setLineText(field, text);
 }
 } // namespace
 

@@ -190,7 +190,7 @@ QLineEdit* CredentialEditor::field(const QString& prompt, void (*write)(Credenti
 void CredentialEditor::showCredential(const Credential& credential) {
     const auto show = [](QLineEdit* line, const QString& text) {
         if (line->text() != text)
-            line->setText(text);
+            Ui::setLineText(line, text);
     };
     show(m_name, credential.name);
     show(m_url, credential.url);

@@ -17,6 +17,7 @@
 #include "ui/gui/SheetButtons.h"
 #include "ui/gui/Stepper.h"
 #include "ui/gui/Theme.h"
+#include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QCheckBox>
@@ -37,7 +38,7 @@ using SettingsEdit::field;
 // read differently from what they store ("My Agency" reads empty), so equal text is no guide.
 void showSetupText(QLineEdit* field, const QString& text) {
     if (field->text() != text && !field->hasFocus())
-        field->setText(text);
+        Ui::setLineText(field, text);
 }
 
 // The stored tax name as typed; an emptied field stores none.

@@ -44,6 +44,12 @@ bool Ui::confirm(QWidget* parent, const QString& message, const QString& info, c
     return accepted;
 }
 
+void Ui::setLineText(QLineEdit* line, const QString& text) {
+    line->setText(text);
+    if (!line->hasFocus())
+        line->setCursorPosition(0);
+}
+
 void Ui::plainTexts(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
     for (QLabel* label : box.findChildren<QLabel*>())

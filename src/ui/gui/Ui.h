@@ -8,6 +8,7 @@
 class QFileDialog;
 class QFontMetrics;
 class QLayout;
+class QLineEdit;
 class QToolButton;
 class Store;
 class QWidget;
@@ -43,6 +44,10 @@ void tellThen(QWidget* window, const QString& message, const std::function<void(
 // once; a link of any other kind (file:, ftp:, an application's own scheme) asks first. An
 // empty or unreadable text does nothing. A link nothing opens is told in Store::lastError.
 void openURLString(QWidget* parent, Store& store, const QString& text);
+
+// Puts `text` in a one-line field, its beginning in view unless the user is in the field: Qt
+// leaves the cursor after the text, so a long name would show its end, cut mid-letter at the left.
+void setLineText(QLineEdit* line, const QString& text);
 
 // The pointing hand over a clickable widget.
 void handCursor(QWidget* widget);

@@ -329,6 +329,17 @@ private Q_SLOTS:
         for (int y = 0; y < drawn.height(); ++y)
             QVERIFY2(drawn.pixelColor(drawn.width() - 1, y) == ground, qPrintable(QString::number(y)));
 
+        // The details' Name field, out of the user's hands, shows the name's beginning: never its
+        // end cut mid-letter at the left.
+        auto* form = page->findChild<ClientDetailsForm*>();
+        QVERIFY(form);
+        QLineEdit* nameLine = nullptr;
+        for (QLineEdit* line : form->findChildren<QLineEdit*>())
+            if (line->text() == name)
+                nameLine = line;
+        QVERIFY(nameLine);
+        QCOMPARE(nameLine->cursorPosition(), 0);
+
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         QCOMPARE(field->shownText(), name);
