@@ -84,20 +84,24 @@ void Store::load(const StoreOptions& options) {
             m_db = Json::decodeFrom<Database>(file);
             file.close();
         } catch (const DecodeError& error) {
+            // It follows a sentence: a reason of the whole file starts as one, a path as stored.
+            QString reason = error.message();
+            if (error.path.isEmpty() && !reason.isEmpty())
+                reason[0] = reason[0].toUpper();
             const QString copy = unreadableCopyPath(dbPath(), Clock::now().toSecsSinceEpoch());
             m_db = Database();
             // Made new beside it, 0600, never through anything already at that name.
             if (BackupFile::copyFile(dbPath(), copy).ok()) {
                 m_lastError = QStringLiteral("Your data file couldn't be read, so a copy was kept and a new "
                                              "workspace started. ") +
-                              error.message();
+                              reason;
             } else {
                 m_protectExistingFile = true;
                 m_lastError =
                     QStringLiteral("Your data file couldn't be read and no copy of it could be kept, so "
                                    "it was left as it is and a new workspace started that won't be "
                                    "saved over it. ") +
-                    error.message();
+                    reason;
             }
         }
     }

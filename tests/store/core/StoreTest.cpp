@@ -137,15 +137,30 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("db-unreadable-*")}).size(), 0);
     }
 
+    // The reason follows a sentence: a record's path as stored, a reason of the whole file as a
+    // sentence of its own.
+    void unreadableFileIsKeptAsideAndReplacedLater_data() {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a record")
+            << QByteArray(R"({"clients":[{"id":"0A1B2C3D-0000-4000-8000-00000000ABCD","name":"x"}]})")
+            << QStringLiteral("clients[0].");
+        QTest::newRow("not JSON") << QByteArray("{") << QStringLiteral("The file isn't valid JSON (");
+    }
     void unreadableFileIsKeptAsideAndReplacedLater() {
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, reason);
         FreshDataDir dir;
-        const QByteArray bad = R"({"clients":[{"id":"0A1B2C3D-0000-4000-8000-00000000ABCD","name":"x"}]})";
         dir.write(QStringLiteral("db.json"), bad);
         Clock::setNow(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
         Store store{dir.options()};
         QVERIFY(store.lastError());
-        QVERIFY(store.lastError()->startsWith(QStringLiteral(
-            "Your data file couldn't be read, so a copy was kept and a new workspace started. clients[0].")));
+        QVERIFY2(
+            store.lastError()->startsWith(
+                QStringLiteral(
+                    "Your data file couldn't be read, so a copy was kept and a new workspace started. ") +
+                reason),
+            qPrintable(*store.lastError()));
         QCOMPARE(dir.read(QStringLiteral("db-unreadable-1700000000.json")), bad);
         QVERIFY(store.db().team.isEmpty());
         settle(store);
