@@ -70,9 +70,9 @@ QString LoginVault::idText(const QUuid& id) {
 }
 
 bool LoginVault::OwnerState::isEmpty() const {
-    return !known && !denied && !missing && !details && !reading && !relabelling && !relabelLater &&
-           !labelled && !name && !leftBehind && !removing && !stored && !held && !adopted && !before &&
-           refusals.isEmpty() && calls.isEmpty();
+    return !known && !denied && !missing && !unreadable && !details && !reading && !relabelling &&
+           !relabelLater && !labelled && !name && !leftBehind && !removing && !stored && !held && !adopted &&
+           !before && refusals.isEmpty() && calls.isEmpty();
 }
 
 LoginVault::OwnerState& LoginVault::state(const QUuid& owner) {
@@ -135,11 +135,17 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     if (found.outcome == Keyring::Outcome::found)
         SecretMemory::secretRead();
     std::optional<Passwords> read;
-    if (found.outcome == Keyring::Outcome::notFound)
+    bool unreadable = false;
+    if (found.outcome == Keyring::Outcome::notFound) {
         read = Passwords();
-    else if (found.outcome == Keyring::Outcome::found)
-        read = found.copies.isEmpty() ? readEntries(found.data) : mergedEntries(found.copies);
-    // Refused, or data that can't be read: a later write would lose what it holds.
+    } else if (found.outcome == Keyring::Outcome::found) {
+        const QList<QByteArray> copies =
+            found.copies.isEmpty() ? QList<QByteArray>{found.data} : found.copies;
+        // Beside a copy that reads, one that doesn't goes with the merge's write, a clearing one too.
+        unreadable = std::none_of(copies.begin(), copies.end(),
+                                  [](const QByteArray& copy) { return readEntries(copy).has_value(); });
+        read = mergedEntries(copies);
+    }
     if (!read) {
         OwnerState& record = state(owner);
         record.denied = true;
@@ -149,6 +155,9 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     }
     OwnerState& record = state(owner);
     record.missing = false;
+    // Data that isn't a list of entries holds no password the program can show; the keyring is
+    // open, so the logins stay usable, and only a save of a password replaces it.
+    record.unreadable = unreadable;
     if (!record.before) {
         const QList<QString> held = read->keys();
         record.before = QSet<QString>(held.begin(), held.end());
@@ -750,8 +759,9 @@ LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential
         return {Write::Kind::fail, {}};
     const OwnerState* record = stateIfAny(owner);
     const QByteArray data = entriesJson(credentials, known->passwords, record ? record->texts : EntryTexts());
+    // An item the program couldn't read is left as it is when no password would replace it.
     if (data == "[]")
-        return {Write::Kind::remove, {}};
+        return {record && record->unreadable ? Write::Kind::nothing : Write::Kind::remove, {}};
     return {Write::Kind::store, data};
 }
 
@@ -772,6 +782,7 @@ void LoginVault::removed(const QUuid& owner) {
     record.stored = false;
     record.held.reset();
     record.adopted = false;
+    record.unreadable = false;
     record.known = Known();
 }
 
@@ -801,6 +812,7 @@ std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QStrin
     record.labelled = ownerName;
     record.name = ownerName;
     record.stored = true;
+    record.unreadable = false;
     record.held = mark(write.data);
     record.adopted = false;
     keptInKeyring(owner, write.data);
@@ -839,6 +851,7 @@ void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList
                                      record.relabelLater.reset();
                                      record.labelled = ownerName;
                                      record.stored = true;
+                                     record.unreadable = false;
                                      record.held = mark(data);
                                      record.adopted = false;
                                      keptInKeyring(owner, data);
@@ -990,14 +1003,10 @@ LoginVault::EntryTexts LoginVault::entryTexts(const QByteArray& data) {
     return texts;
 }
 
-std::optional<LoginVault::Passwords> LoginVault::mergedEntries(const QList<QByteArray>& copies) {
+LoginVault::Passwords LoginVault::mergedEntries(const QList<QByteArray>& copies) {
     Passwords merged;
-    for (const QByteArray& copy : copies) {
-        const std::optional<Passwords> read = readEntries(copy);
-        if (!read)
-            return std::nullopt;
-        merged.insert(*read);
-    }
+    for (const QByteArray& copy : copies)
+        merged.insert(readEntries(copy).value_or(Passwords()));
     return merged;
 }
 

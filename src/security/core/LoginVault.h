@@ -21,8 +21,9 @@ class QObject;
 
 // The saved passwords of one kind of owner (clients or projects): one keyring item per owner,
 // labelled with the owner's name, holding the owner's logins with their passwords as a JSON array.
-// Read passwords are cached per owner; an owner whose item was refused or can't be decoded is
-// not read again until forgotten ("Try again").
+// Read passwords are cached per owner; an owner whose item was refused is not read again until
+// forgotten ("Try again"). An item that isn't a list of entries reads as holding no password,
+// and a save of one replaces it.
 //
 // Each call comes in two forms: one that blocks while the keyring answers (the self-test's and
 // tests'), and one that answers `done` on `context` and never waits (the screens'). An answer
@@ -47,8 +48,8 @@ public:
     // The label prefix and `ownerName`, or the unnamed text when the name is empty.
     QString label(const QString& ownerName) const;
 
-    // The owner's passwords, from the cache or the keyring; none when the item was refused or
-    // can't be decoded (the owner is then denied).
+    // The owner's passwords, from the cache or the keyring; none when the item was refused (the
+    // owner is then denied).
     std::optional<Passwords> passwords(const QUuid& owner);
     void passwords(const QUuid& owner, QObject* context, PasswordsAnswer done);
     // Reads the owner's item when this run hasn't yet, for which logins have a saved password;
@@ -193,9 +194,9 @@ public:
     static QString loginText(const QList<Credential>& credentials, const QUuid& credential);
     // The passwords of an item's data; none when it isn't an array of entries of six texts.
     static std::optional<Passwords> readEntries(const QByteArray& data);
-    // The passwords of several copies of an item, the later copy's winning for each login; none
-    // when one of them can't be read (a write of the merge would lose what it holds).
-    static std::optional<Passwords> mergedEntries(const QList<QByteArray>& copies);
+    // The passwords of several copies of an item, the later copy's winning for each login; a
+    // copy that isn't a list of entries holds none.
+    static Passwords mergedEntries(const QList<QByteArray>& copies);
     // The item's account, and a login's key among the passwords: the id as upper-case text.
     static QString idText(const QUuid& id);
 
@@ -219,6 +220,8 @@ private:
         std::optional<Known> known;
         bool denied = false;
         bool missing = false;
+        // The item as last read held nothing that is a list of entries, and wasn't replaced since.
+        bool unreadable = false;
         // The item's entries as last read or written, passwords blanked: a rewrite that would
         // write the same details asks nothing of the keyring (no unlock prompt for a tab left
         // unchanged).

@@ -513,6 +513,35 @@ private Q_SLOTS:
         QVERIFY(view->editors().first()->passwordField()->isMasked());
     }
 
+    // An item under the client's name that isn't the program's list, the keyring open: nothing
+    // says to unlock it, the logins take passwords, and the first one saved replaces it.
+    void anItemThatIsntTheProgramsListLeavesTheLoginsUsable() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        const FakeKeyring::Key key{QStringLiteral("test-vault.client"), idText(clientId)};
+        fixture.scripted.keyring.items.insert(key, {QString(), "not the program's"});
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        QVERIFY(!view->noticeShown());
+        LockedPasswordField* field = view->editors().first()->passwordField();
+        QVERIFY(field->isEnabled());
+        QCOMPARE(field->password(), QString());
+        // Leaving with nothing typed leaves it as it is.
+        view->hide();
+        view->show();
+        QVERIFY(Answered::settle());
+        QCOMPARE(fixture.scripted.keyring.items.value(key).data, QByteArray("not the program's"));
+        field = view->editors().first()->passwordField();
+        QTest::keyClicks(field->field(), QStringLiteral("typed"));
+        Q_EMIT field->field()->editingFinished();
+        QVERIFY(Answered::settle());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId),
+                 (LoginVault::Passwords{
+                     {idText(view->editors().first()->credentialId()), QStringLiteral("typed")}}));
+        QVERIFY(!view->noticeShown());
+    }
+
     // Saves refused while the keyring went locked leave the owner's item unread: a password shown
     // in clear before doesn't stay readable, greyed, under the notice.
     void aRevealedPasswordGoesWhenTheItemCantBeOpened() {
