@@ -151,6 +151,9 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
         record.denied = true;
         if (found.missing)
             record.missing = true;
+        // Locked: once the keyring is unlocked elsewhere, the owner is read again.
+        else
+            watchUnlocks();
         return std::nullopt;
     }
     OwnerState& record = state(owner);
@@ -916,6 +919,50 @@ void LoginVault::readAgain(const QUuid& owner) {
     // before the "Try again": whoever waits on it, a save among them, waits on a fresh one.
     if (reading)
         startRead(owner);
+}
+
+void LoginVault::watchUnlocks() {
+    keyring().watchUnlocks(m_guard.get(), [this] { readRefusedAgain(); });
+}
+
+void LoginVault::readRefusedAgain() {
+    QList<QUuid> owners;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if (record->denied && !record->missing && !record->reading)
+            owners.append(record.key());
+    for (const QUuid& owner : owners) {
+        const int number = ++m_nextRead;
+        state(owner).reading.emplace().read = number;
+        // Still refused while the read is out: nobody is asked to unlock for it.
+        keyring().findUnpromptedLater(
+            m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
+                OwnerState* record = stateIfAny(owner);
+                // Tried again meanwhile: that read answers.
+                if (!record || !record->reading || record->reading->read != number)
+                    return;
+                if (found.outcome == Keyring::Outcome::refused) {
+                    record->reading.reset();
+                    settle(owner);
+                    return;
+                }
+                record->denied = false;
+                const std::optional<Passwords> read = taken(owner, found);
+                const Reading answered =
+                    std::exchange(state(owner).reading, std::nullopt).value_or(Reading());
+                settle(owner);
+                for (const PasswordsAnswer& answer : answered.answers)
+                    answer(read);
+                const auto watchers = m_readAgainWatchers;
+                for (const auto& [context, done] : watchers)
+                    if (context)
+                        done(owner);
+            });
+    }
+}
+
+void LoginVault::whenReadAgain(QObject* context, std::function<void(const QUuid&)> done) {
+    m_readAgainWatchers.removeIf([](const auto& watcher) { return !watcher.first; });
+    m_readAgainWatchers.append({QPointer<QObject>(context), std::move(done)});
 }
 
 void LoginVault::clearCache() {

@@ -22,8 +22,8 @@ class QObject;
 // The saved passwords of one kind of owner (clients or projects): one keyring item per owner,
 // labelled with the owner's name, holding the owner's logins with their passwords as a JSON array.
 // Read passwords are cached per owner; an owner whose item was refused is not read again until
-// forgotten ("Try again"). An item that isn't a list of entries reads as holding no password,
-// and a save of one replaces it.
+// forgotten ("Try again") or its keyring is unlocked elsewhere. An item that isn't a list of
+// entries reads as holding no password, and a save of one replaces it.
 //
 // Each call comes in two forms: one that blocks while the keyring answers (the self-test's and
 // tests'), and one that answers `done` on `context` and never waits (the screens'). An answer
@@ -166,6 +166,10 @@ public:
     void forget(const QUuid& owner);
     // The same without the user asking: an unlock the user turned down stays turned down.
     void readAgain(const QUuid& owner);
+    // Calls `done` on `context` with the owner each time an owner refused for a locked keyring
+    // reads after the keyring was unlocked outside the program (its own app, another program's
+    // prompt), with no prompt of the program's, until the context goes.
+    void whenReadAgain(QObject* context, std::function<void(const QUuid&)> done);
     // The user asked again (typed a password anew): the keyring may ask to unlock again.
     void askAgain() { keyring().askAgain(); }
     // The keyring is locked and the user turned its unlock down.
@@ -336,6 +340,11 @@ private:
     // The call's end: out of the record, the record settled, and a save's unreachable item removed.
     void ended(const QUuid& owner, int number);
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_whenSaved;
+    QList<std::pair<QPointer<QObject>, std::function<void(const QUuid&)>>> m_readAgainWatchers;
+    // Hears the keyring being unlocked elsewhere.
+    void watchUnlocks();
+    // Reads again, without a prompt, the owners refused for a locked keyring.
+    void readRefusedAgain();
     // The test of whether owners can still be reached, and the look through the kept copies.
     Reachable m_reachable;
     Reachable m_kept;

@@ -388,6 +388,51 @@ private Q_SLOTS:
         QVERIFY(!vault.isDenied(owner));
     }
 
+    // The keyring unlocked outside the program after its unlock was turned down: the owners it
+    // refused are read again without a prompt, and whoever watches hears it; another collection
+    // unlocked, or no keyring at all, leaves them refused. An owner already read isn't read again.
+    void aKeyringUnlockedElsewhereIsReadAgain_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<int>("unpromptedFinds");
+        QTest::addRow("its collection unlocked") << "unlock" << true << 1;
+        QTest::addRow("another collection unlocked") << "other" << false << 1;
+        QTest::addRow("no keyring at all") << "missing" << false << 0;
+    }
+    void aKeyringUnlockedElsewhereIsReadAgain() {
+        QFETCH(QString, how);
+        QFETCH(bool, read);
+        QFETCH(int, unpromptedFinds);
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        keyring.items.insert(
+            {QStringLiteral("test-vault.client"), account},
+            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("kept")}})});
+        keyring.locked = true;
+        keyring.missing = how == QLatin1String("missing");
+        LoginVault vault = clients();
+        const QUuid other = testId(2);
+        QVERIFY(vault.passwords(other) || keyring.missing);
+        QVERIFY(!vault.passwords(owner));
+        QVERIFY(vault.isDenied(owner));
+        QObject watcher;
+        QList<QUuid> heard;
+        vault.whenReadAgain(&watcher, [&](const QUuid& readAgain) { heard << readAgain; });
+
+        if (how == QLatin1String("unlock"))
+            keyring.unlockElsewhere();
+        else
+            keyring.announceUnlocked();
+        QTRY_COMPARE(keyring.unpromptedFinds, unpromptedFinds);
+        QTRY_VERIFY(OffThread::isIdle());
+        QCOMPARE(vault.isDenied(owner), !read);
+        QCOMPARE(heard, read ? QList<QUuid>{owner} : QList<QUuid>());
+        // Only the reads that may ask the user are counted here: none came of it.
+        QCOMPARE(keyring.finds, 2);
+        if (read)
+            QCOMPARE(vault.passwords(owner),
+                     std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("kept")}}));
+    }
+
     void lockingDropsTheTextsButNotWhichLoginsHaveOne() {
         LoginVault vault = clients();
         const QList<Credential> logins{login(1, CredentialKind::service), login(2, CredentialKind::service)};

@@ -468,13 +468,18 @@ private Q_SLOTS:
         QCOMPARE(*fixture.clients.password(clientId, id), QStringLiteral("abc"));
     }
 
+    // The notice stays until the user tries again, or the keyring is unlocked in its own app:
+    // then the password shows without Try again and without a read that may prompt.
     void aRefusedItemShowsTheNoticeUntilTriedAgain_data() {
         QTest::addColumn<bool>("locked"); // else every read refused
-        QTest::addRow("reads refused") << false;
-        QTest::addRow("locked keyring") << true;
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addRow("reads refused") << false << false;
+        QTest::addRow("locked keyring") << true << false;
+        QTest::addRow("locked keyring, unlocked in its app") << true << true;
     }
     void aRefusedItemShowsTheNoticeUntilTriedAgain() {
         QFETCH(bool, locked);
+        QFETCH(bool, elsewhere);
         Fixture fixture;
         const QString account = clientId.toString(QUuid::WithoutBraces).toUpper();
         Credential webHost = Credential::create(CredentialKind::webHost);
@@ -504,10 +509,18 @@ private Q_SLOTS:
                  saved);
         QCOMPARE(fixture.scripted.keyring.stores, 0);
         QCOMPARE(fixture.scripted.keyring.removes, 0);
-        fixture.scripted.keyring.refuseReads = false;
-        fixture.scripted.keyring.locked = false;
-        view->tryAgainButton()->click();
-        QVERIFY(Answered::settle());
+        if (elsewhere) {
+            const int finds = fixture.scripted.keyring.finds;
+            fixture.scripted.keyring.unlockElsewhere();
+            QTRY_VERIFY(!view->noticeShown());
+            QVERIFY(Answered::settle());
+            QCOMPARE(fixture.scripted.keyring.finds, finds);
+        } else {
+            fixture.scripted.keyring.refuseReads = false;
+            fixture.scripted.keyring.locked = false;
+            view->tryAgainButton()->click();
+            QVERIFY(Answered::settle());
+        }
         QVERIFY(!view->noticeShown());
         QVERIFY(view->editors().first()->passwordField()->isEnabled());
         QVERIFY(view->editors().first()->passwordField()->isMasked());
