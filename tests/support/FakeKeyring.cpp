@@ -11,6 +11,7 @@ FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     dropsWrites = other.dropsWrites;
     altersWrites = other.altersWrites;
     finds = other.finds;
+    unpromptedFinds = other.unpromptedFinds;
     stores = other.stores;
     removes = other.removes;
     relabels = other.relabels;
@@ -61,8 +62,27 @@ bool FakeKeyring::pass(QMutexLocker<QMutex>& locker) {
 
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
-    const bool answered = pass(locker);
     ++finds;
+    return look(locker, service, account);
+}
+
+Keyring::Found FakeKeyring::findUnprompted(const QString& service, const QString& account) {
+    QMutexLocker locker(&m_mutex);
+    ++unpromptedFinds;
+    return look(locker, service, account);
+}
+
+void FakeKeyring::unlockElsewhere() {
+    {
+        QMutexLocker locker(&m_mutex);
+        locked = false;
+    }
+    announceUnlocked();
+}
+
+Keyring::Found FakeKeyring::look(QMutexLocker<QMutex>& locker, const QString& service,
+                                 const QString& account) {
+    const bool answered = pass(locker);
     if (refuseReads || missing || !answered)
         return {Outcome::refused, {}, missing};
     const auto item = items.constFind({service, account});

@@ -24,6 +24,8 @@ public:
     FakeKeyring& operator=(const FakeKeyring& other);
 
     Found find(const QString& service, const QString& account) override;
+    // As find(), counted apart: the reads made without a prompt.
+    Found findUnprompted(const QString& service, const QString& account) override;
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
@@ -32,6 +34,11 @@ public:
     // Held calls end refused, as a withdrawn prompt's do, and no call waits from now on.
     void stopPrompting() override;
     bool promptingStopped();
+
+    // The user unlocks the collection in the keyring's own app: it is open from now on, and the
+    // keyring says so to its watchers. announceUnlocked() alone says it of another collection.
+    void unlockElsewhere();
+    using Keyring::announceUnlocked;
 
     // Calls made from now wait until release().
     void hold();
@@ -51,6 +58,7 @@ public:
     // Answers every store as taken and keeps other bytes than those written (an empty list).
     bool altersWrites = false;
     int finds = 0;
+    int unpromptedFinds = 0;
     int stores = 0;
     int removes = 0;
     int relabels = 0;
@@ -64,6 +72,8 @@ private:
     // Waits while held; returns with m_mutex locked by `locker`.
     // False when the wait was withdrawn (stopPrompting()): the call is then refused.
     bool pass(QMutexLocker<QMutex>& locker);
+    // A read, with m_mutex locked by `locker`.
+    Found look(QMutexLocker<QMutex>& locker, const QString& service, const QString& account);
 
     QMutex m_mutex;
     QWaitCondition m_released;

@@ -65,17 +65,25 @@ inline QDBusReply<QDBusObjectPath> defaultCollection(QDBusInterface& secrets) {
     return secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
 }
 
-// Locks the default collection; the error's text, empty when it locked.
-inline QString lockDefaultCollection() {
+// What `use` gives for the default collection's path, asked of the Secret Service; the error's
+// text when there is no default collection.
+template <class Use> QString onDefaultCollection(Use use) {
     QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
                            QStringLiteral("/org/freedesktop/secrets"),
                            QStringLiteral("org.freedesktop.Secret.Service"));
     const QDBusReply<QDBusObjectPath> collection = defaultCollection(secrets);
     if (!collection.isValid())
         return collection.error().message();
-    const QDBusMessage locked =
-        secrets.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{collection.value()}));
-    return locked.type() == QDBusMessage::ReplyMessage ? QString() : locked.errorMessage();
+    return use(secrets, collection.value());
+}
+
+// Locks the default collection; the error's text, empty when it locked.
+inline QString lockDefaultCollection() {
+    return onDefaultCollection([](QDBusInterface& secrets, const QDBusObjectPath& collection) {
+        const QDBusMessage locked =
+            secrets.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{collection}));
+        return locked.type() == QDBusMessage::ReplyMessage ? QString() : locked.errorMessage();
+    });
 }
 
 // A secret as the Secret Service passes it, unencrypted ("plain" session).
@@ -98,16 +106,13 @@ inline const QDBusArgument& operator>>(const QDBusArgument& argument, PlainSecre
     return argument;
 }
 
-// Unlocks the default collection with its password (the script's "test") without a prompt, as
-// the user typing it into the unlock prompt does; the error's text, empty when it unlocked.
-inline QString unlockDefaultCollection(const QByteArray& password = "test") {
+// Unlocks the collection at `collection` with its password without a prompt, as the user typing
+// it into the keyring's own app does; the error's text, empty when it unlocked.
+inline QString unlockCollection(const QDBusObjectPath& collection, const QByteArray& password) {
     qDBusRegisterMetaType<PlainSecret>();
     QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
                            QStringLiteral("/org/freedesktop/secrets"),
                            QStringLiteral("org.freedesktop.Secret.Service"));
-    const QDBusReply<QDBusObjectPath> collection = defaultCollection(secrets);
-    if (!collection.isValid())
-        return collection.error().message();
     const QDBusMessage opened = secrets.call(QStringLiteral("OpenSession"), QStringLiteral("plain"),
                                              QVariant::fromValue(QDBusVariant(QString())));
     if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() != 2)
@@ -118,10 +123,17 @@ inline QString unlockDefaultCollection(const QByteArray& password = "test") {
     QDBusInterface internal(QStringLiteral("org.freedesktop.secrets"),
                             QStringLiteral("/org/freedesktop/secrets"),
                             QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"));
-    const QDBusMessage unlocked =
-        internal.call(QStringLiteral("UnlockWithMasterPassword"), QVariant::fromValue(collection.value()),
-                      QVariant::fromValue(secret));
+    const QDBusMessage unlocked = internal.call(QStringLiteral("UnlockWithMasterPassword"),
+                                                QVariant::fromValue(collection), QVariant::fromValue(secret));
     return unlocked.type() == QDBusMessage::ReplyMessage ? QString() : unlocked.errorMessage();
+}
+
+// Unlocks the default collection with its password (the script's "test") without a prompt, as
+// the user typing it into the unlock prompt does; the error's text, empty when it unlocked.
+inline QString unlockDefaultCollection(const QByteArray& password = "test") {
+    return onDefaultCollection([&](QDBusInterface&, const QDBusObjectPath& collection) {
+        return unlockCollection(collection, password);
+    });
 }
 
 } // namespace PrivateKeyring

@@ -22,10 +22,20 @@ void Keyring::setSystem(Keyring* keyring) {
 
 void Keyring::findLater(QObject* context, const QString& service, const QString& account,
                         std::function<void(Found)> done) {
+    findOn(context, service, account, false, std::move(done));
+}
+
+void Keyring::findUnpromptedLater(QObject* context, const QString& service, const QString& account,
+                                  std::function<void(Found)> done) {
+    findOn(context, service, account, true, std::move(done));
+}
+
+void Keyring::findOn(QObject* context, const QString& service, const QString& account, bool unprompted,
+                     std::function<void(Found)> done) {
     OffThread::run<Found>(
         OffThread::Lane::keyring, context,
-        [this, service, account] {
-            Found found = find(service, account);
+        [this, service, account, unprompted] {
+            Found found = unprompted ? findUnprompted(service, account) : find(service, account);
             // There, at once: the answer may never reach the window's thread.
             if (found.outcome == Outcome::found)
                 SecretMemory::secretRead();
@@ -56,6 +66,22 @@ bool Keyring::storeChecked(const QString& service, const QString& account, const
 
 Keyring::Found Keyring::readBack(const QString& service, const QString& account) {
     return find(service, account);
+}
+
+void Keyring::watchUnlocks(QObject* context, std::function<void()> unlocked) {
+    m_watchers.removeIf(
+        [context](const auto& watcher) { return !watcher.first || watcher.first == context; });
+    m_watchers.append({QPointer<QObject>(context), std::move(unlocked)});
+    if (!std::exchange(m_watching, true))
+        startWatching();
+}
+
+void Keyring::announceUnlocked() {
+    // A watcher may watch again or go while it hears it.
+    const auto watchers = m_watchers;
+    for (const auto& [context, unlocked] : watchers)
+        if (context)
+            unlocked();
 }
 
 void Keyring::removeLater(QObject* context, const QString& service, const QString& account,

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QObject;
 
@@ -37,6 +39,11 @@ public:
     };
 
     virtual Found find(const QString& service, const QString& account) = 0;
+    // find() that never asks the user: what stays locked is refused, and a turned-down unlock
+    // stays so. A re-read the user didn't ask for uses it.
+    virtual Found findUnprompted(const QString& service, const QString& account) {
+        return find(service, account);
+    }
     // Replaces the item's data and label, or adds the item. True when the keyring took it.
     virtual bool store(const QString& service, const QString& account, const QString& label,
                        const QByteArray& data) = 0;
@@ -69,6 +76,9 @@ public:
     // memory from then on: core dumps go off.
     void findLater(QObject* context, const QString& service, const QString& account,
                    std::function<void(Found)> done);
+    // Answers findUnprompted().
+    void findUnpromptedLater(QObject* context, const QString& service, const QString& account,
+                             std::function<void(Found)> done);
     // Answers storeChecked().
     void storeLater(QObject* context, const QString& service, const QString& account, const QString& label,
                     const QByteArray& data, std::function<void(bool)> done);
@@ -82,9 +92,24 @@ public:
     static Keyring& system();
     static void setSystem(Keyring* keyring);
 
+    // Calls `unlocked` on the window's thread each time a collection of the keyring may have been
+    // unlocked outside the program (the user's keyring app, another program's prompt), until
+    // `context` goes. One call per context: watching again replaces it. Window's thread only.
+    void watchUnlocks(QObject* context, std::function<void()> unlocked);
+
 protected:
+    // Tells the watchers that a collection may have been unlocked (window's thread).
+    void announceUnlocked();
+    // The first watcher came: the keyring starts listening for unlocks.
+    virtual void startWatching() {}
     // The item as the keyring holds it, read after a store to compare with what was written.
     virtual Found readBack(const QString& service, const QString& account);
     // After a write read back: removes the other copies the last find() read of the item.
     virtual void dropOtherCopies(const QString&, const QString&) {}
+
+private:
+    void findOn(QObject* context, const QString& service, const QString& account, bool unprompted,
+                std::function<void(Found)> done);
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_watchers;
+    bool m_watching = false;
 };

@@ -70,9 +70,9 @@ QString LoginVault::idText(const QUuid& id) {
 }
 
 bool LoginVault::OwnerState::isEmpty() const {
-    return !known && !denied && !missing && !details && !reading && !relabelling && !relabelLater &&
-           !labelled && !name && !leftBehind && !removing && !stored && !held && !adopted && !before &&
-           refusals.isEmpty() && calls.isEmpty();
+    return !known && !denied && !missing && !unreadable && !details && !reading && !relabelling &&
+           !relabelLater && !labelled && !name && !leftBehind && !removing && !stored && !held && !adopted &&
+           !before && refusals.isEmpty() && calls.isEmpty();
 }
 
 LoginVault::OwnerState& LoginVault::state(const QUuid& owner) {
@@ -135,20 +135,32 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     if (found.outcome == Keyring::Outcome::found)
         SecretMemory::secretRead();
     std::optional<Passwords> read;
-    if (found.outcome == Keyring::Outcome::notFound)
+    bool unreadable = false;
+    if (found.outcome == Keyring::Outcome::notFound) {
         read = Passwords();
-    else if (found.outcome == Keyring::Outcome::found)
-        read = found.copies.isEmpty() ? readEntries(found.data) : mergedEntries(found.copies);
-    // Refused, or data that can't be read: a later write would lose what it holds.
+    } else if (found.outcome == Keyring::Outcome::found) {
+        const QList<QByteArray> copies =
+            found.copies.isEmpty() ? QList<QByteArray>{found.data} : found.copies;
+        // Beside a copy that reads, one that doesn't goes with the merge's write, a clearing one too.
+        unreadable = std::none_of(copies.begin(), copies.end(),
+                                  [](const QByteArray& copy) { return readEntries(copy).has_value(); });
+        read = mergedEntries(copies);
+    }
     if (!read) {
         OwnerState& record = state(owner);
         record.denied = true;
         if (found.missing)
             record.missing = true;
+        // Locked: once the keyring is unlocked elsewhere, the owner is read again.
+        else
+            watchUnlocks();
         return std::nullopt;
     }
     OwnerState& record = state(owner);
     record.missing = false;
+    // Data that isn't a list of entries holds no password the program can show; the keyring is
+    // open, so the logins stay usable, and only a save of a password replaces it.
+    record.unreadable = unreadable;
     if (!record.before) {
         const QList<QString> held = read->keys();
         record.before = QSet<QString>(held.begin(), held.end());
@@ -750,8 +762,9 @@ LoginVault::Write LoginVault::toWrite(const QUuid& owner, const QList<Credential
         return {Write::Kind::fail, {}};
     const OwnerState* record = stateIfAny(owner);
     const QByteArray data = entriesJson(credentials, known->passwords, record ? record->texts : EntryTexts());
+    // An item the program couldn't read is left as it is when no password would replace it.
     if (data == "[]")
-        return {Write::Kind::remove, {}};
+        return {record && record->unreadable ? Write::Kind::nothing : Write::Kind::remove, {}};
     return {Write::Kind::store, data};
 }
 
@@ -772,6 +785,7 @@ void LoginVault::removed(const QUuid& owner) {
     record.stored = false;
     record.held.reset();
     record.adopted = false;
+    record.unreadable = false;
     record.known = Known();
 }
 
@@ -801,6 +815,7 @@ std::optional<Vault::Failure> LoginVault::write(const QUuid& owner, const QStrin
     record.labelled = ownerName;
     record.name = ownerName;
     record.stored = true;
+    record.unreadable = false;
     record.held = mark(write.data);
     record.adopted = false;
     keptInKeyring(owner, write.data);
@@ -839,6 +854,7 @@ void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList
                                      record.relabelLater.reset();
                                      record.labelled = ownerName;
                                      record.stored = true;
+                                     record.unreadable = false;
                                      record.held = mark(data);
                                      record.adopted = false;
                                      keptInKeyring(owner, data);
@@ -903,6 +919,50 @@ void LoginVault::readAgain(const QUuid& owner) {
     // before the "Try again": whoever waits on it, a save among them, waits on a fresh one.
     if (reading)
         startRead(owner);
+}
+
+void LoginVault::watchUnlocks() {
+    keyring().watchUnlocks(m_guard.get(), [this] { readRefusedAgain(); });
+}
+
+void LoginVault::readRefusedAgain() {
+    QList<QUuid> owners;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if (record->denied && !record->missing && !record->reading)
+            owners.append(record.key());
+    for (const QUuid& owner : owners) {
+        const int number = ++m_nextRead;
+        state(owner).reading.emplace().read = number;
+        // Still refused while the read is out: nobody is asked to unlock for it.
+        keyring().findUnpromptedLater(
+            m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
+                OwnerState* record = stateIfAny(owner);
+                // Tried again meanwhile: that read answers.
+                if (!record || !record->reading || record->reading->read != number)
+                    return;
+                if (found.outcome == Keyring::Outcome::refused) {
+                    record->reading.reset();
+                    settle(owner);
+                    return;
+                }
+                record->denied = false;
+                const std::optional<Passwords> read = taken(owner, found);
+                const Reading answered =
+                    std::exchange(state(owner).reading, std::nullopt).value_or(Reading());
+                settle(owner);
+                for (const PasswordsAnswer& answer : answered.answers)
+                    answer(read);
+                const auto watchers = m_readAgainWatchers;
+                for (const auto& [context, done] : watchers)
+                    if (context)
+                        done(owner);
+            });
+    }
+}
+
+void LoginVault::whenReadAgain(QObject* context, std::function<void(const QUuid&)> done) {
+    m_readAgainWatchers.removeIf([](const auto& watcher) { return !watcher.first; });
+    m_readAgainWatchers.append({QPointer<QObject>(context), std::move(done)});
 }
 
 void LoginVault::clearCache() {
@@ -990,14 +1050,10 @@ LoginVault::EntryTexts LoginVault::entryTexts(const QByteArray& data) {
     return texts;
 }
 
-std::optional<LoginVault::Passwords> LoginVault::mergedEntries(const QList<QByteArray>& copies) {
+LoginVault::Passwords LoginVault::mergedEntries(const QList<QByteArray>& copies) {
     Passwords merged;
-    for (const QByteArray& copy : copies) {
-        const std::optional<Passwords> read = readEntries(copy);
-        if (!read)
-            return std::nullopt;
-        merged.insert(*read);
-    }
+    for (const QByteArray& copy : copies)
+        merged.insert(readEntries(copy).value_or(Passwords()));
     return merged;
 }
 

@@ -21,8 +21,9 @@ class QObject;
 
 // The saved passwords of one kind of owner (clients or projects): one keyring item per owner,
 // labelled with the owner's name, holding the owner's logins with their passwords as a JSON array.
-// Read passwords are cached per owner; an owner whose item was refused or can't be decoded is
-// not read again until forgotten ("Try again").
+// Read passwords are cached per owner; an owner whose item was refused is not read again until
+// forgotten ("Try again") or its keyring is unlocked elsewhere. An item that isn't a list of
+// entries reads as holding no password, and a save of one replaces it.
 //
 // Each call comes in two forms: one that blocks while the keyring answers (the self-test's and
 // tests'), and one that answers `done` on `context` and never waits (the screens'). An answer
@@ -47,8 +48,8 @@ public:
     // The label prefix and `ownerName`, or the unnamed text when the name is empty.
     QString label(const QString& ownerName) const;
 
-    // The owner's passwords, from the cache or the keyring; none when the item was refused or
-    // can't be decoded (the owner is then denied).
+    // The owner's passwords, from the cache or the keyring; none when the item was refused (the
+    // owner is then denied).
     std::optional<Passwords> passwords(const QUuid& owner);
     void passwords(const QUuid& owner, QObject* context, PasswordsAnswer done);
     // Reads the owner's item when this run hasn't yet, for which logins have a saved password;
@@ -165,6 +166,10 @@ public:
     void forget(const QUuid& owner);
     // The same without the user asking: an unlock the user turned down stays turned down.
     void readAgain(const QUuid& owner);
+    // Calls `done` on `context` with the owner each time an owner refused for a locked keyring
+    // reads after the keyring was unlocked outside the program (its own app, another program's
+    // prompt), with no prompt of the program's, until the context goes.
+    void whenReadAgain(QObject* context, std::function<void(const QUuid&)> done);
     // The user asked again (typed a password anew): the keyring may ask to unlock again.
     void askAgain() { keyring().askAgain(); }
     // The keyring is locked and the user turned its unlock down.
@@ -193,9 +198,9 @@ public:
     static QString loginText(const QList<Credential>& credentials, const QUuid& credential);
     // The passwords of an item's data; none when it isn't an array of entries of six texts.
     static std::optional<Passwords> readEntries(const QByteArray& data);
-    // The passwords of several copies of an item, the later copy's winning for each login; none
-    // when one of them can't be read (a write of the merge would lose what it holds).
-    static std::optional<Passwords> mergedEntries(const QList<QByteArray>& copies);
+    // The passwords of several copies of an item, the later copy's winning for each login; a
+    // copy that isn't a list of entries holds none.
+    static Passwords mergedEntries(const QList<QByteArray>& copies);
     // The item's account, and a login's key among the passwords: the id as upper-case text.
     static QString idText(const QUuid& id);
 
@@ -219,6 +224,8 @@ private:
         std::optional<Known> known;
         bool denied = false;
         bool missing = false;
+        // The item as last read held nothing that is a list of entries, and wasn't replaced since.
+        bool unreadable = false;
         // The item's entries as last read or written, passwords blanked: a rewrite that would
         // write the same details asks nothing of the keyring (no unlock prompt for a tab left
         // unchanged).
@@ -333,6 +340,11 @@ private:
     // The call's end: out of the record, the record settled, and a save's unreachable item removed.
     void ended(const QUuid& owner, int number);
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_whenSaved;
+    QList<std::pair<QPointer<QObject>, std::function<void(const QUuid&)>>> m_readAgainWatchers;
+    // Hears the keyring being unlocked elsewhere.
+    void watchUnlocks();
+    // Reads again, without a prompt, the owners refused for a locked keyring.
+    void readRefusedAgain();
     // The test of whether owners can still be reached, and the look through the kept copies.
     Reachable m_reachable;
     Reachable m_kept;

@@ -55,8 +55,39 @@ const SecretSchema* secretKeyringSearchSchema() {
 std::atomic<bool> secretKeyringStopped = false;
 
 // Set when the user turned an unlock prompt down: no call asks again (not even a search, which
-// KeePassXC answers with its unlock dialog) until the user asks to try again.
+// KeePassXC answers with its unlock dialog) until the user asks to try again, or the collections
+// turned down are unlocked elsewhere.
 std::atomic<bool> secretKeyringDeclined = false;
+
+// The collections whose unlock was turned down, by path.
+std::mutex secretKeyringDeclinedGuard;
+std::vector<std::string> secretKeyringDeclinedPaths;
+
+// Set on a thread while its call must not ask the user: what is locked stays so.
+thread_local bool secretKeyringUnprompted = false;
+
+// The collection an item or a collection at `path` belongs to: an item's path is its
+// collection's and one more part.
+std::string secretKeyringCollectionOf(const std::string& path, bool item) {
+    return item ? path.substr(0, path.rfind('/')) : path;
+}
+
+void secretKeyringDecline(const std::vector<std::string>& collections) {
+    {
+        const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+        for (const std::string& path : collections)
+            if (std::find(secretKeyringDeclinedPaths.begin(), secretKeyringDeclinedPaths.end(), path) ==
+                secretKeyringDeclinedPaths.end())
+                secretKeyringDeclinedPaths.push_back(path);
+    }
+    secretKeyringDeclined = true;
+}
+
+void secretKeyringClearDeclined() {
+    const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+    secretKeyringDeclinedPaths.clear();
+    secretKeyringDeclined = false;
+}
 
 // Whether the last call found no keyring: one bus for the process, so one answer for it.
 std::atomic<bool> secretKeyringMissing = false;
@@ -165,18 +196,22 @@ bool secretKeyringUnlocked(SecretService* service, GList* objects) {
     }
     if (!locked)
         return true;
-    if (secretKeyringStopped || secretKeyringDeclined) {
+    if (secretKeyringStopped || secretKeyringDeclined || secretKeyringUnprompted) {
         g_list_free(locked);
         return false;
     }
     const guint wanted = g_list_length(locked);
+    std::vector<std::string> collections;
+    for (GList* each = locked; each; each = each->next)
+        collections.push_back(secretKeyringCollectionOf(
+            g_dbus_proxy_get_object_path(G_DBUS_PROXY(each->data)), SECRET_IS_ITEM(each->data)));
     GError* error = nullptr;
     const gint unlocked = secret_service_unlock_sync(service, locked, nullptr, nullptr, &error);
     g_list_free(locked);
     if (secretKeyringFailed(error))
         return false;
     if (unlocked < gint(wanted)) {
-        secretKeyringDeclined = true;
+        secretKeyringDecline(collections);
         return false;
     }
     return true;
@@ -254,17 +289,33 @@ std::optional<std::vector<std::string>> secretKeyringLockedCollections(bool hidi
     return locked;
 }
 
-// Whether every collection is unlocked now: the user may have unlocked the keyring in its own
-// app since turning us down.
-bool secretKeyringAllUnlocked() {
-    const std::optional<std::vector<std::string>> locked = secretKeyringLockedCollections();
-    return locked && locked->empty();
+// Whether the collections whose unlock was turned down are all unlocked now: the user may have
+// unlocked them in the keyring's own app since, or another program's prompt did. Another
+// collection left locked (one the program's items aren't in) doesn't count.
+bool secretKeyringDeclinedUnlocked() {
+    std::vector<std::string> paths;
+    {
+        const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+        paths = secretKeyringDeclinedPaths;
+    }
+    if (paths.empty()) {
+        const std::optional<std::vector<std::string>> locked = secretKeyringLockedCollections();
+        return locked && locked->empty();
+    }
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return false;
+    const bool unlocked = std::all_of(paths.begin(), paths.end(), [bus](const std::string& path) {
+        return secretKeyringCollectionLocked(bus, path.c_str()) == std::optional(false);
+    });
+    g_object_unref(bus);
+    return unlocked;
 }
 
 // Unlocks the collections at `paths` with one prompt; false when one stays locked (then no
 // later call asks again until the user asks to try again).
 bool secretKeyringUnlockedPaths(SecretService* service, const std::vector<std::string>& paths) {
-    if (secretKeyringStopped || secretKeyringDeclined)
+    if (secretKeyringStopped || secretKeyringDeclined || secretKeyringUnprompted)
         return false;
     std::vector<const gchar*> list;
     for (const std::string& path : paths)
@@ -278,7 +329,7 @@ bool secretKeyringUnlockedPaths(SecretService* service, const std::vector<std::s
     if (secretKeyringFailed(error))
         return false;
     if (count < gint(paths.size())) {
-        secretKeyringDeclined = true;
+        secretKeyringDecline(paths);
         return false;
     }
     return true;
@@ -369,8 +420,8 @@ struct SecretKeyringConnection {
     SecretService* service = nullptr;
     SecretKeyringConnection() {
         // A turned-down unlock holds until the user asks again, or unlocks the keyring elsewhere.
-        if (secretKeyringDeclined && !secretKeyringStopped && secretKeyringAllUnlocked())
-            secretKeyringDeclined = false;
+        if (secretKeyringDeclined && !secretKeyringStopped && secretKeyringDeclinedUnlocked())
+            secretKeyringClearDeclined();
         if (secretKeyringStopped || secretKeyringDeclined)
             return;
         GError* error = nullptr;
@@ -427,6 +478,13 @@ Keyring::Found SecretKeyring::find(const QString& service, const QString& accoun
             paths.push_back(copy.second.first);
         }
     }
+    return found;
+}
+
+Keyring::Found SecretKeyring::findUnprompted(const QString& service, const QString& account) {
+    const bool before = std::exchange(secretKeyringUnprompted, true);
+    Found found = find(service, account);
+    secretKeyringUnprompted = before;
     return found;
 }
 
@@ -616,7 +674,7 @@ void SecretKeyring::stopPrompting() {
 }
 
 void SecretKeyring::askAgain() {
-    secretKeyringDeclined = false;
+    secretKeyringClearDeclined();
 }
 
 bool SecretKeyring::isUnlockDeclined() const {

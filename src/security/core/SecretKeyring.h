@@ -2,6 +2,10 @@
 
 #include "security/core/Keyring.h"
 
+#include <memory>
+
+class SecretServiceWatch;
+
 // The keyring through libsecret on the session's Secret Service (GNOME Keyring, KeePassXC, KDE
 // Wallet). Items carry the attributes "service" and "account" and the label given to store(), and
 // are found in any collection; a text secret is one line with no backslash escape in it, as a
@@ -9,7 +13,10 @@
 // keyring daemon that went and came back (restarted) is reached again at the next call.
 class SecretKeyring : public Keyring {
 public:
+    SecretKeyring();
+    ~SecretKeyring() override;
     Found find(const QString& service, const QString& account) override;
+    Found findUnprompted(const QString& service, const QString& account) override;
     std::optional<QString> label(const QString& service, const QString& account) override;
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override;
@@ -25,4 +32,9 @@ protected:
     // The item store() wrote, by its path.
     Found readBack(const QString& service, const QString& account) override;
     void dropOtherCopies(const QString& service, const QString& account) override;
+    // Hears the Secret Service tell of its collections changing on the session bus.
+    void startWatching() override;
+
+private:
+    std::unique_ptr<SecretServiceWatch> m_watch;
 };

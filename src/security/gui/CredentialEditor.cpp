@@ -155,6 +155,11 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
 
     // The texts of saved passwords are read only while the lock is open.
     connect(&m_lock, &AdminLock::changed, this, &CredentialEditor::showPasswordFromVault);
+    // The keyring unlocked elsewhere: the password shows, and the field opens, without Try again.
+    m_vault.whenReadAgain(this, [this](const QUuid& owner) {
+        if (owner == m_owner)
+            showPasswordFromVault();
+    });
     showPasswordFromVault();
     showCredential(credential);
 }
@@ -237,7 +242,8 @@ void CredentialEditor::showPasswordFromVault() {
 }
 
 void CredentialEditor::showPassword(const QString& shown) {
-    m_password->setUnavailable(m_vault.isDenied(m_owner));
+    const bool denied = m_vault.isDenied(m_owner);
+    m_password->setUnavailable(denied);
     if (m_pending || m_password->isAddingNew())
         return;
     // A password the keyring refused is kept by the vault until stored or let go: the row shows
@@ -247,6 +253,9 @@ void CredentialEditor::showPassword(const QString& shown) {
         m_error = refusalMessage();
         showMessage();
     }
+    // An item that can't be read says nothing of the row: it isn't shown as a new one.
+    if (denied && !refused)
+        return;
     m_password->setPassword(refused.value_or(shown));
 }
 

@@ -112,13 +112,19 @@ void LockedPasswordField::setPassword(const QString& password) {
 
 void LockedPasswordField::setUnavailable(bool unavailable) {
     setEnabled(!unavailable);
+    if (!unavailable)
+        return;
+    // What the keyring holds for the row isn't known again until it opens (unlocked elsewhere,
+    // tried again): only then is the row a new one or a saved one.
+    m_known = false;
+    m_addingNew = false;
     // What the keyring no longer opens isn't left readable under the notice, greyed.
-    if (unavailable && !m_password.isEmpty()) {
+    if (!m_password.isEmpty()) {
         m_reveal = false;
         m_password.clear();
         m_field->clear();
-        refresh();
     }
+    refresh();
 }
 
 void LockedPasswordField::setWaiting(bool waiting) {

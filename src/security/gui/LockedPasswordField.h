@@ -22,7 +22,8 @@ public:
     QString password() const { return m_password; }
     // The saved password, as the owner's vault gives it; typing doesn't go through here.
     void setPassword(const QString& password);
-    // The owner's saved passwords can't be read: the whole row is disabled.
+    // The owner's saved passwords can't be read: the whole row is disabled, and what it holds
+    // is known again at the next setPassword().
     void setUnavailable(bool unavailable);
     // A keyring call waits: "Waiting for the keyring…" beside the field, which still takes typing,
     // and the buttons that would ask the lock or the keyring take no click.

@@ -172,6 +172,10 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     });
     connect(&store, &Store::changed, this, &LoginsView::refresh);
     connect(&lock, &AdminLock::changed, this, &LoginsView::showNotice);
+    vault.whenReadAgain(this, [this](const QUuid& read) {
+        if (read == m_owner)
+            showNotice();
+    });
 }
 
 LoginsView::~LoginsView() {

@@ -124,6 +124,17 @@ class KeyringStatesTest : public QObject {
         stopDaemon();
         QVERIFY(startDaemon(password));
     }
+    // The owner's item, with the password "one", in "login" (password "bars"), then a keyring
+    // "work" with no password the default; the daemon started again with `password`.
+    bool inLoginWithWorkTheDefault(const QByteArray& password) {
+        if (!startDaemon("bars") ||
+            vault().setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins))
+            return false;
+        stopDaemon();
+        writeTextKeyring(QStringLiteral("work"));
+        setDefaultKeyring(QStringLiteral("work"));
+        return !QTest::currentTestFailed() && startDaemon(password);
+    }
     LoginVault vault() const {
         return LoginVault(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
                           QStringLiteral("Unnamed client"), const_cast<SecretKeyring*>(&keyring));
@@ -194,6 +205,37 @@ private Q_SLOTS:
         QCOMPARE(itemsOf(service(), LoginVault::idText(owner)), 1);
     }
 
+    // The keyring holding the item loaded locked and its unlock turned down, another keyring (the
+    // default) locked too: unlocking the holder outside the program has its owner read again,
+    // with no prompt, though the other stays locked.
+    void aKeyringUnlockedElsewhereIsReadWithoutAPrompt() {
+        QVERIFY(inLoginWithWorkTheDefault({}));
+        QCOMPARE(lockCollection(QStringLiteral("work")), QString());
+
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+        LoginVault reading = vault();
+        QObject context;
+        std::optional<std::optional<LoginVault::Passwords>> read;
+        reading.passwords(owner, &context,
+                          [&](std::optional<LoginVault::Passwords> answer) { read = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 20000);
+        QVERIFY(!read->has_value());
+        QVERIFY(reading.isDenied(owner));
+        QCOMPARE(prompter.prompts(), 1);
+        QList<QUuid> heard;
+        reading.whenReadAgain(&context, [&](const QUuid& readAgain) { heard << readAgain; });
+
+        QCOMPARE(PrivateKeyring::unlockCollection(
+                     QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login")), "bars"),
+                 QString());
+        QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, 20000);
+        QVERIFY(!reading.isDenied(owner));
+        QCOMPARE(reading.passwords(owner),
+                 std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("one")}}));
+        QCOMPARE(prompter.prompts(), 1);
+    }
+
     // Loaded locked from its file, GNOME Keyring lists the keyring's items and its search looks
     // through them: an owner with no item there is not found, with no prompt for it.
     void aLockedKeyringShowingItsItemsAnswersNotFound() {
@@ -246,13 +288,7 @@ private Q_SLOTS:
     // The program's item kept in "login" while another keyring is the default: a save writes it
     // where it lives, so one item holds every password.
     void aSaveWritesTheItemWhereItLives() {
-        QVERIFY(startDaemon("bars"));
-        QVERIFY(
-            !vault().setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
-        stopDaemon();
-        writeTextKeyring(QStringLiteral("work"));
-        setDefaultKeyring(QStringLiteral("work"));
-        QVERIFY(startDaemon("bars"));
+        QVERIFY(inLoginWithWorkTheDefault("bars"));
 
         LoginVault after = vault();
         QVERIFY(

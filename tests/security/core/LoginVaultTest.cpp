@@ -158,6 +158,9 @@ private Q_SLOTS:
             (LoginVault::Passwords{{idText(1), QStringLiteral("pw1")}, {idText(3), QStringLiteral("pw3")}}));
     }
 
+    // What an item holds decides what its owner reads: its passwords; no password when it isn't
+    // a list of entries, with the logins usable and a save replacing it; or a refusal when the
+    // keyring keeps it locked.
     void readsEntries_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("locked");
@@ -184,6 +187,7 @@ private Q_SLOTS:
             << false << false << "";
         QTest::addRow("not an array") << QByteArray("{}") << false << false << "";
         QTest::addRow("not JSON") << QByteArray("pw") << false << false << "";
+        QTest::addRow("binary") << QByteArray::fromHex("00ff10e2") << false << false << "";
         // A locked collection whose unlock prompt was dismissed: the item is there, unread.
         QTest::addRow("locked keyring") << "[" + entry(one, "kept") + "]" << true << false << "";
     }
@@ -195,24 +199,51 @@ private Q_SLOTS:
         keyring.items.insert({QStringLiteral("test-vault.client"), account}, {QString(), data});
         keyring.locked = locked;
         LoginVault vault = clients();
-        QCOMPARE(vault.passwords(owner).has_value(), readable);
-        // An item that can't be read refuses the owner: a write would lose what it holds.
-        QCOMPARE(vault.isDenied(owner), !readable);
-        if (readable)
-            QCOMPARE(*vault.password(owner, testId(101)), password);
-        QCOMPARE(vault
-                     .setPassword(QStringLiteral("new"), testId(101), owner, QString(),
-                                  {login(1, CredentialKind::service)})
-                     .has_value(),
-                 !readable);
-        if (!readable) {
+        const QList<Credential> logins{login(1, CredentialKind::service)};
+        // Only a locked keyring refuses the owner: what it holds can't be known, and a write would
+        // lose it.
+        QCOMPARE(vault.passwords(owner).has_value(), !locked);
+        QCOMPARE(vault.isDenied(owner), locked);
+        if (locked) {
+            QCOMPARE(vault.setPassword(QStringLiteral("new"), testId(101), owner, QString(), logins),
+                     std::optional(Vault::Failure::noKey));
             // Nothing cached, nothing written: the item keeps every password it held.
             QVERIFY(!vault.isCached(owner));
-            QVERIFY(!vault.write(owner, QString(), {login(1, CredentialKind::service)}));
+            QVERIFY(!vault.write(owner, QString(), logins));
             QCOMPARE(keyring.items.first().data, data);
             QCOMPARE(keyring.stores, 0);
             QCOMPARE(keyring.removes, 0);
+            return;
         }
+        QCOMPARE(*vault.password(owner, testId(101)), readable ? password : QString());
+        QVERIFY(vault.isCached(owner));
+        if (!readable) {
+            // Read once, and nothing written while no password would replace what it holds.
+            QVERIFY(vault.passwords(owner));
+            QCOMPARE(keyring.finds, 1);
+            QVERIFY(!vault.write(owner, QString(), logins));
+            QVERIFY(!vault.setPassword(QString(), testId(101), owner, QString(), logins));
+            QCOMPARE(keyring.items.first().data, data);
+            QCOMPARE(keyring.stores + keyring.removes, 0);
+        }
+        // A save writes the item anew, with what this run holds.
+        QVERIFY(!vault.setPassword(QStringLiteral("new"), testId(101), owner, QString(), logins));
+        QCOMPARE(LoginVault::readEntries(keyring.items.first().data),
+                 std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("new")}}));
+        QVERIFY(!vault.isDenied(owner));
+    }
+
+    // Copies of an item are merged; one that isn't a list of entries adds nothing, and takes
+    // nothing from the others.
+    void copiesMerge() {
+        const QList<Credential> logins{login(1, CredentialKind::service), login(2, CredentialKind::service)};
+        const QByteArray older = LoginVault::entriesJson(
+            logins, {{idText(1), QStringLiteral("old")}, {idText(2), QStringLiteral("two")}});
+        const QByteArray newer = LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("new")}});
+        const LoginVault::Passwords merged{{idText(1), QStringLiteral("new")},
+                                           {idText(2), QStringLiteral("two")}};
+        QCOMPARE(LoginVault::mergedEntries({older, newer}), merged);
+        QCOMPARE(LoginVault::mergedEntries({older, "not JSON", newer, "{}"}), merged);
     }
 
     // A delete the locked keyring refuses is told as failed, however it was asked, and the
@@ -355,6 +386,51 @@ private Q_SLOTS:
         QVERIFY(vault.passwords(owner));
         QCOMPARE(keyring.finds, 2);
         QVERIFY(!vault.isDenied(owner));
+    }
+
+    // The keyring unlocked outside the program after its unlock was turned down: the owners it
+    // refused are read again without a prompt, and whoever watches hears it; another collection
+    // unlocked, or no keyring at all, leaves them refused. An owner already read isn't read again.
+    void aKeyringUnlockedElsewhereIsReadAgain_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<int>("unpromptedFinds");
+        QTest::addRow("its collection unlocked") << "unlock" << true << 1;
+        QTest::addRow("another collection unlocked") << "other" << false << 1;
+        QTest::addRow("no keyring at all") << "missing" << false << 0;
+    }
+    void aKeyringUnlockedElsewhereIsReadAgain() {
+        QFETCH(QString, how);
+        QFETCH(bool, read);
+        QFETCH(int, unpromptedFinds);
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        keyring.items.insert(
+            {QStringLiteral("test-vault.client"), account},
+            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("kept")}})});
+        keyring.locked = true;
+        keyring.missing = how == QLatin1String("missing");
+        LoginVault vault = clients();
+        const QUuid other = testId(2);
+        QVERIFY(vault.passwords(other) || keyring.missing);
+        QVERIFY(!vault.passwords(owner));
+        QVERIFY(vault.isDenied(owner));
+        QObject watcher;
+        QList<QUuid> heard;
+        vault.whenReadAgain(&watcher, [&](const QUuid& readAgain) { heard << readAgain; });
+
+        if (how == QLatin1String("unlock"))
+            keyring.unlockElsewhere();
+        else
+            keyring.announceUnlocked();
+        QTRY_COMPARE(keyring.unpromptedFinds, unpromptedFinds);
+        QTRY_VERIFY(OffThread::isIdle());
+        QCOMPARE(vault.isDenied(owner), !read);
+        QCOMPARE(heard, read ? QList<QUuid>{owner} : QList<QUuid>());
+        // Only the reads that may ask the user are counted here: none came of it.
+        QCOMPARE(keyring.finds, 2);
+        if (read)
+            QCOMPARE(vault.passwords(owner),
+                     std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("kept")}}));
     }
 
     void lockingDropsTheTextsButNotWhichLoginsHaveOne() {
@@ -968,7 +1044,8 @@ private Q_SLOTS:
         const QByteArray mark = LoginVault::mark(left);
         QVERIFY(!mark.contains("left-pass"));
         QVERIFY(LoginVault::holds(mark, left));
-        QVERIFY(LoginVault::holds(mark, LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("guess")}})));
+        QVERIFY(
+            LoginVault::holds(mark, LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("guess")}})));
         QVERIFY(LoginVault::mark(left) != mark);
         if (found != QLatin1String("gone"))
             keyring.items.insert(

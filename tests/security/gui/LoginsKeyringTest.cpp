@@ -138,6 +138,8 @@ private Q_SLOTS:
         QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), "run through the script");
         Themes::install();
     }
+    // Each case starts on an open keyring, whatever the one before left.
+    void init() { QCOMPARE(PrivateKeyring::unlockDefaultCollection(), QString()); }
 
     // The keyring locked, every unlock dialog closed: a save raises one prompt and its row says the
     // keyring is locked; nothing asks again, the quit's hand-over included, until the user tries
@@ -198,6 +200,36 @@ private Q_SLOTS:
         const QString unreadable = QStringLiteral(
             "unlock: The admin password couldn't be read from this computer's keyring. Try again.");
         QCOMPARE(fixture.dialogs.asked, (QStringList{unreadable, unreadable}));
+    }
+
+    // The keyring locked and its unlock prompt turned down, then unlocked outside the program
+    // (its master password typed in the keyring's own app): the tab's notice goes and the password
+    // shows by itself, with no Try again and no prompt of the program's.
+    void aKeyringUnlockedElsewhereShowsThePasswords() {
+        Fixture fixture;
+        fixture.dialogs.unlockAnswers = {
+            {AdminLockDialogs::UnlockChoice::unlock, QStringLiteral("admin pass")}};
+        QVERIFY(Answered::unlockRequested(fixture.lock));
+        const QString error = PrivateKeyring::lockDefaultCollection();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+        auto acme = fixture.show(acmeId);
+        QCOMPARE(prompter.prompts(), 1);
+        QVERIFY(acme->noticeShown());
+        CredentialEditor* saved = nullptr;
+        for (CredentialEditor* editor : acme->editors())
+            if (editor->credentialId() == fixture.logins.value(acmeId).first().id)
+                saved = editor;
+        QVERIFY(saved);
+        QVERIFY(!saved->passwordField()->isEnabled());
+
+        QCOMPARE(PrivateKeyring::unlockDefaultCollection(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!acme->noticeShown(), 20000);
+        QTRY_COMPARE(saved->passwordField()->password(), QStringLiteral("kept"));
+        QVERIFY(saved->passwordField()->isEnabled());
+        QVERIFY(Answered::settle());
+        QCOMPARE(prompter.prompts(), 1);
     }
 };
 

@@ -468,13 +468,18 @@ private Q_SLOTS:
         QCOMPARE(*fixture.clients.password(clientId, id), QStringLiteral("abc"));
     }
 
+    // The notice stays until the user tries again, or the keyring is unlocked in its own app:
+    // then the password shows without Try again and without a read that may prompt.
     void aRefusedItemShowsTheNoticeUntilTriedAgain_data() {
         QTest::addColumn<bool>("locked"); // else every read refused
-        QTest::addRow("reads refused") << false;
-        QTest::addRow("locked keyring") << true;
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addRow("reads refused") << false << false;
+        QTest::addRow("locked keyring") << true << false;
+        QTest::addRow("locked keyring, unlocked in its app") << true << true;
     }
     void aRefusedItemShowsTheNoticeUntilTriedAgain() {
         QFETCH(bool, locked);
+        QFETCH(bool, elsewhere);
         Fixture fixture;
         const QString account = clientId.toString(QUuid::WithoutBraces).toUpper();
         Credential webHost = Credential::create(CredentialKind::webHost);
@@ -504,13 +509,50 @@ private Q_SLOTS:
                  saved);
         QCOMPARE(fixture.scripted.keyring.stores, 0);
         QCOMPARE(fixture.scripted.keyring.removes, 0);
-        fixture.scripted.keyring.refuseReads = false;
-        fixture.scripted.keyring.locked = false;
-        view->tryAgainButton()->click();
-        QVERIFY(Answered::settle());
+        if (elsewhere) {
+            const int finds = fixture.scripted.keyring.finds;
+            fixture.scripted.keyring.unlockElsewhere();
+            QTRY_VERIFY(!view->noticeShown());
+            QVERIFY(Answered::settle());
+            QCOMPARE(fixture.scripted.keyring.finds, finds);
+        } else {
+            fixture.scripted.keyring.refuseReads = false;
+            fixture.scripted.keyring.locked = false;
+            view->tryAgainButton()->click();
+            QVERIFY(Answered::settle());
+        }
         QVERIFY(!view->noticeShown());
         QVERIFY(view->editors().first()->passwordField()->isEnabled());
         QVERIFY(view->editors().first()->passwordField()->isMasked());
+    }
+
+    // An item under the client's name that isn't the program's list, the keyring open: nothing
+    // says to unlock it, the logins take passwords, and the first one saved replaces it.
+    void anItemThatIsntTheProgramsListLeavesTheLoginsUsable() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        const FakeKeyring::Key key{QStringLiteral("test-vault.client"), idText(clientId)};
+        fixture.scripted.keyring.items.insert(key, {QString(), "not the program's"});
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        QVERIFY(!view->noticeShown());
+        LockedPasswordField* field = view->editors().first()->passwordField();
+        QVERIFY(field->isEnabled());
+        QCOMPARE(field->password(), QString());
+        // Leaving with nothing typed leaves it as it is.
+        view->hide();
+        view->show();
+        QVERIFY(Answered::settle());
+        QCOMPARE(fixture.scripted.keyring.items.value(key).data, QByteArray("not the program's"));
+        field = view->editors().first()->passwordField();
+        QTest::keyClicks(field->field(), QStringLiteral("typed"));
+        Q_EMIT field->field()->editingFinished();
+        QVERIFY(Answered::settle());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId),
+                 (LoginVault::Passwords{
+                     {idText(view->editors().first()->credentialId()), QStringLiteral("typed")}}));
+        QVERIFY(!view->noticeShown());
     }
 
     // Saves refused while the keyring went locked leave the owner's item unread: a password shown
