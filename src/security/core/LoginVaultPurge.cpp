@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QObject>
 #include <QSaveFile>
@@ -62,15 +63,21 @@ bool loginVaultPurgeOpenPlain(QFile& file, bool followLink) {
     return true;
 }
 
-// Whether the file's bytes hold any of `needles` (all of one length), read a block at a time.
+// Whether the file's bytes hold any of `needles` (all of one length), read a block at a time. A
+// copy that is there but can't be read may name them: it counts as holding them, so nothing is
+// removed on its word. What isn't a plain file (gone meanwhile, a FIFO) is no copy.
 bool loginVaultPurgeFileHolds(const QString& path, const QList<QByteArray>& needles) {
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!loginVaultPurgeOpenPlain(file, true))
-        return false;
+        return true;
     const qsizetype overlap = needles.first().size() - 1;
     QByteArray carried;
     while (!file.atEnd()) {
         const QByteArray block = carried + file.read(1 << 20);
+        if (file.error() != QFileDevice::NoError)
+            return true;
         if (block.size() == carried.size())
             break;
         for (const QByteArray& needle : needles)

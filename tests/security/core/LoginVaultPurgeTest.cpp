@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace LoginVaultPurgeTestFile {
 
@@ -197,20 +198,29 @@ private Q_SLOTS:
     void aKeptCopyNamesTheOwnerAnywhereInIt_data() {
         QTest::addColumn<qsizetype>("at"); // -1: nowhere
         QTest::addColumn<bool>("lowerCase");
-        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("beside"); // another copy's name: a FIFO, or a file no one may read
+        QTest::addColumn<bool>("held");
         const qsizetype block = 1 << 20;
-        QTest::newRow("at the start") << qsizetype(0) << false << false;
-        QTest::newRow("across the first block's end") << block - 17 << false << false;
-        QTest::newRow("right after it") << block << false << false;
-        QTest::newRow("across the second block's end, lower case") << 2 * block - 1 << true << false;
-        QTest::newRow("at the end") << 3 * block - 36 << false << false;
-        QTest::newRow("nowhere") << qsizetype(-1) << false << false;
-        QTest::newRow("across a block's end, a FIFO beside it") << block - 3 << false << true;
+        QTest::newRow("at the start") << qsizetype(0) << false << QString() << true;
+        QTest::newRow("across the first block's end") << block - 17 << false << QString() << true;
+        QTest::newRow("right after it") << block << false << QString() << true;
+        QTest::newRow("across the second block's end, lower case")
+            << 2 * block - 1 << true << QString() << true;
+        QTest::newRow("at the end") << 3 * block - 36 << false << QString() << true;
+        QTest::newRow("nowhere") << qsizetype(-1) << false << QString() << false;
+        QTest::newRow("across a block's end, a FIFO beside it") << block - 3 << false << "fifo" << true;
+        QTest::newRow("nowhere, a FIFO beside it") << qsizetype(-1) << false << "fifo" << false;
+        // It may name the owner: nothing is removed on its word.
+        QTest::newRow("nowhere, a copy beside it that can't be read")
+            << qsizetype(-1) << false << "unreadable" << true;
     }
     void aKeptCopyNamesTheOwnerAnywhereInIt() {
         QFETCH(qsizetype, at);
         QFETCH(bool, lowerCase);
-        QFETCH(bool, fifo);
+        QFETCH(QString, beside);
+        QFETCH(bool, held);
+        if (beside == QLatin1String("unreadable") && ::geteuid() == 0)
+            QSKIP("root reads any file");
         FreshDataDir dir;
         const QString backups = dir.file(QStringLiteral("Backups"));
         QVERIFY(QDir().mkpath(backups));
@@ -219,13 +229,14 @@ private Q_SLOTS:
         if (at >= 0)
             copy.replace(at, id.size(), lowerCase ? id.toLower() : id);
         writeFile(backups + QStringLiteral("/VedoveRevuze-auto-2026-01-01.json"), copy);
-        if (fifo)
-            QCOMPARE(
-                ::mkfifo(QFile::encodeName(backups + QStringLiteral("/VedoveRevuze-auto-2026-01-02.json"))
-                             .constData(),
-                         0600),
-                0);
-        QCOMPARE(LoginVaultPurge::inKeptCopies(dir.path(), clientId), at >= 0);
+        const QString other = backups + QStringLiteral("/VedoveRevuze-auto-2026-01-02.json");
+        if (beside == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(other).constData(), 0600), 0);
+        if (beside == QLatin1String("unreadable")) {
+            writeFile(other, "{}");
+            QVERIFY(QFile::setPermissions(other, {}));
+        }
+        QCOMPARE(LoginVaultPurge::inKeptCopies(dir.path(), clientId), held);
     }
 
     // What an earlier quit left in its note is taken up only from a plain file of the user's,
