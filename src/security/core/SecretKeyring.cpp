@@ -339,17 +339,20 @@ bool secretKeyringUnlockedPaths(SecretService* service, const std::vector<std::s
 // keyring can't say: the search failed, or it found nothing while a locked collection lists no
 // item (a locked KeePassXC database answers a search with nothing) and that collection stays
 // locked (`mayUnlock` false, or its unlock turned down). Nothing found is an answer only from a
-// keyring whose every collection is open or shows what it holds.
+// keyring whose every collection is open or shows what it holds, before the search as after it.
 std::optional<GList*> secretKeyringLookup(SecretService* service, const QByteArray& serviceText,
                                           const QByteArray& accountText, bool mayUnlock) {
+    const std::optional<std::vector<std::string>> before = secretKeyringLockedCollections(true);
     const std::optional<GList*> items = secretKeyringItems(service, serviceText, accountText);
     if (!items || *items)
         return items;
     const std::optional<std::vector<std::string>> locked = secretKeyringLockedCollections(true);
     if (!locked)
         return std::nullopt;
+    // A collection the search couldn't see into has opened since (the user unlocked it as it
+    // ran): its nothing isn't the answer, a search now is.
     if (locked->empty())
-        return items;
+        return before && before->empty() ? items : secretKeyringItems(service, serviceText, accountText);
     if (!mayUnlock || !secretKeyringUnlockedPaths(service, *locked))
         return std::nullopt;
     return secretKeyringItems(service, serviceText, accountText);

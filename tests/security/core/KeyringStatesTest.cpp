@@ -417,6 +417,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QTest::addRow("database locked") << "locked" << int(Keyring::Outcome::refused);
         QTest::addRow("no database open") << "none" << int(Keyring::Outcome::refused);
         QTest::addRow("database open") << "open" << int(Keyring::Outcome::notFound);
+        // Its nothing was said while locked: the item is there once it opened.
+        QTest::addRow("database opened as it was searched") << "opening" << int(Keyring::Outcome::found);
     }
     void aSearchAnsweredWithNothingIsNoAnswer() {
         QFETCH(QString, mode);

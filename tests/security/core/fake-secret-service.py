@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # A Secret Service answering as KeePassXC does: MODE "locked", its database locked, a search finds
 # nothing (its unlock dialog dismissed) and every unlock prompt is dismissed; "none", no database
-# open (or no group shared): no collection at all; "open", a database open and empty. Each call
-# it takes is printed on its own line, so a test sees what reached it.
+# open (or no group shared): no collection at all; "open", a database open and empty; "opening",
+# locked for the first search, which finds nothing, and open from then on with one item (the
+# user unlocked it as the search went). Each call it takes is printed on its own line, so a test
+# sees what reached it.
 import sys
 
 import dbus
@@ -13,6 +15,7 @@ from gi.repository import GLib
 mode = sys.argv[1]
 BASE = "/org/freedesktop/secrets"
 COLLECTION = BASE + "/collection/passwords"
+ITEM = COLLECTION + "/1"
 SECRET = "org.freedesktop.Secret."
 PROPERTIES = "org.freedesktop.DBus.Properties"
 
@@ -61,11 +64,35 @@ class Session(Exported):
         pass
 
 
+def items():
+    return dbus.Array([ITEM] if mode == "open with an item" else [], signature="o")
+
+
+def secret():
+    return dbus.Struct((dbus.ObjectPath(BASE + "/session/1"), dbus.ByteArray(b""), dbus.ByteArray(b"[]"),
+                        "text/plain"), signature="oayays")
+
+
+class Item(Exported):
+    interface = SECRET + "Item"
+
+    def properties(self):
+        return {"Locked": False, "Label": "Acme", "Attributes": dbus.Dictionary(attributes, signature="ss"),
+                "Created": dbus.UInt64(1), "Modified": dbus.UInt64(1)}
+
+    @dbus.service.method(SECRET + "Item", in_signature="o", out_signature="(oayays)")
+    def GetSecret(self, session):
+        return secret()
+
+
+attributes = {}
+
+
 class Collection(Exported):
     interface = SECRET + "Collection"
 
     def properties(self):
-        return {"Items": dbus.Array([], signature="o"), "Label": "Passwords", "Locked": mode == "locked",
+        return {"Items": items(), "Label": "Passwords", "Locked": mode in ("locked", "opening"),
                 "Created": dbus.UInt64(0), "Modified": dbus.UInt64(0)}
 
     @dbus.service.method(SECRET + "Collection", in_signature="a{ss}", out_signature="ao")
@@ -104,14 +131,19 @@ class Service(Exported):
         return dbus.String("", variant_level=1), dbus.ObjectPath(BASE + "/session/1")
 
     @dbus.service.method(SECRET + "Service", in_signature="a{ss}", out_signature="aoao")
-    def SearchItems(self, attributes):
+    def SearchItems(self, wanted):
+        global mode, attributes
         said("SearchItems")
-        return dbus.Array([], signature="o"), dbus.Array([], signature="o")
+        found = items()
+        if mode == "opening":
+            mode, attributes = "open with an item", dict(wanted)
+            Item(bus, ITEM)
+        return found, dbus.Array([], signature="o")
 
     @dbus.service.method(SECRET + "Service", in_signature="ao", out_signature="aoo")
     def Unlock(self, objects):
         said("Unlock")
-        if mode != "locked":
+        if mode not in ("locked", "opening"):
             return dbus.Array(objects, signature="o"), dbus.ObjectPath("/")
         return dbus.Array([], signature="o"), dbus.ObjectPath(prompt())
 
@@ -120,8 +152,9 @@ class Service(Exported):
         return dbus.Array(objects, signature="o"), dbus.ObjectPath("/")
 
     @dbus.service.method(SECRET + "Service", in_signature="aoo", out_signature="a{o(oayays)}")
-    def GetSecrets(self, items, session):
-        return dbus.Dictionary({}, signature="o(oayays)")
+    def GetSecrets(self, wanted, session):
+        return dbus.Dictionary({path: secret() for path in wanted if path == ITEM and mode == "open with an item"},
+                               signature="o(oayays)")
 
     @dbus.service.method(SECRET + "Service", in_signature="s", out_signature="o")
     def ReadAlias(self, name):
