@@ -90,7 +90,9 @@ Keyring::Found FakeKeyring::look(QMutexLocker<QMutex>& locker, const QString& se
         return {Outcome::notFound, {}};
     if (locked)
         return {Outcome::refused, {}};
-    return {Outcome::found, item->data};
+    if (item->olderCopies.isEmpty())
+        return {Outcome::found, item->data};
+    return {Outcome::found, item->data, false, item->olderCopies + QList<QByteArray>{item->data}};
 }
 
 bool FakeKeyring::store(const QString& service, const QString& account, const QString& label,
@@ -110,7 +112,9 @@ Keyring::Found FakeKeyring::readBack(const QString& service, const QString& acco
     const auto item = items.constFind({service, account});
     if (item == items.constEnd())
         return {Outcome::notFound, {}};
-    return {Outcome::found, item->data};
+    if (item->olderCopies.isEmpty())
+        return {Outcome::found, item->data};
+    return {Outcome::found, item->data, false, item->olderCopies + QList<QByteArray>{item->data}};
 }
 
 bool FakeKeyring::remove(const QString& service, const QString& account) {

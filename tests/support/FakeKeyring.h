@@ -15,6 +15,8 @@ public:
     struct Item {
         QString label;
         QByteArray data;
+        // Older copies beside it, as find() says them: `data` is then the last of them.
+        QList<QByteArray> olderCopies = {};
     };
     using Key = QPair<QString, QString>; // service, account
 

@@ -607,7 +607,10 @@ void LoginVault::removeIfStillLeft(const QUuid& owner, const QString& name, cons
                         [this, owner, name, out, held](Keyring::Found found) {
                             if (found.outcome == Keyring::Outcome::found)
                                 SecretMemory::secretRead();
-                            if (found.outcome == Keyring::Outcome::found && holds(held, found.data)) {
+                            // Every copy read, not only the newest: the removal takes them all.
+                            const auto left = [&held](const QByteArray& data) { return holds(held, data); };
+                            if (found.outcome == Keyring::Outcome::found && left(found.data) &&
+                                std::all_of(found.copies.cbegin(), found.copies.cend(), left)) {
                                 sendRemoval(owner, name, out);
                                 return;
                             }

@@ -1031,6 +1031,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("removed");
         QTest::addColumn<bool>("leftToRemove"); // noted again
         QTest::newRow("as left") << QStringLiteral("same") << true << false;
+        // The removal takes every copy: one holding other logins keeps them all.
+        QTest::newRow("as left, beside a copy of other logins") << QStringLiteral("beside") << false << false;
         QTest::newRow("holding other logins") << QStringLiteral("other") << false << false;
         QTest::newRow("gone") << QStringLiteral("gone") << false << false;
         QTest::newRow("as left, keyring locked") << QStringLiteral("locked") << false << true;
@@ -1050,10 +1052,15 @@ private Q_SLOTS:
         if (found != QLatin1String("gone"))
             keyring.items.insert(
                 {QStringLiteral("test-vault.client"), account},
-                {QString(), found == QLatin1String("other")
-                                ? LoginVault::entriesJson({login(2, CredentialKind::webHost)},
-                                                          {{idText(2), QStringLiteral("x")}})
-                                : left});
+                {QString(),
+                 found == QLatin1String("other")
+                     ? LoginVault::entriesJson({login(2, CredentialKind::webHost)},
+                                               {{idText(2), QStringLiteral("x")}})
+                     : left,
+                 found == QLatin1String("beside")
+                     ? QList<QByteArray>{LoginVault::entriesJson({login(2, CredentialKind::webHost)},
+                                                                 {{idText(2), QStringLiteral("x")}})}
+                     : QList<QByteArray>{}});
         keyring.locked = found == QLatin1String("locked");
         LoginVault vault = clients();
         vault.removeUnreachable([](const QUuid&) { return false; }, [](const QUuid&) { return false; });
