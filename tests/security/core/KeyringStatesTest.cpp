@@ -99,6 +99,18 @@ class KeyringStatesTest : public QObject {
     SecretKeyring keyring;
     const QList<Credential> logins{login(1), login(2), login(3)};
 
+    // The owner's item read on the keyring's lane, as the screens read it, while this thread
+    // answers the prompter; none when no answer came.
+    std::optional<Keyring::Found> findOnTheLane() {
+        QObject context;
+        std::optional<Keyring::Found> found;
+        keyring.findLater(&context, service(), LoginVault::idText(owner),
+                          [&](const Keyring::Found& answer) { found = answer; });
+        if (!QTest::qWaitFor([&] { return found.has_value(); }, 20000))
+            return std::nullopt;
+        return found;
+    }
+
     // The daemon started on the keyring files there are; with a password, the login keyring is
     // unlocked (made, when there is none) with it, as a desktop login does.
     bool startDaemon(const QByteArray& password = {}) {
@@ -172,10 +184,8 @@ private Q_SLOTS:
         PrivateKeyring::DismissingPrompter prompter;
         QVERIFY(prompter.isServing());
         QObject context;
-        std::optional<Keyring::Found> found;
-        keyring.findLater(&context, service(), LoginVault::idText(owner),
-                          [&](const Keyring::Found& answer) { found = answer; });
-        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 20000);
+        const std::optional<Keyring::Found> found = findOnTheLane();
+        QVERIFY(found);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
         QVERIFY(!found->missing);
         QCOMPARE(prompter.prompts(), 1);
@@ -246,11 +256,8 @@ private Q_SLOTS:
         restartDaemon();
         PrivateKeyring::DismissingPrompter prompter;
         QVERIFY(prompter.isServing());
-        QObject context;
-        std::optional<Keyring::Found> found;
-        keyring.findLater(&context, service(), LoginVault::idText(owner),
-                          [&](const Keyring::Found& answer) { found = answer; });
-        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 20000);
+        const std::optional<Keyring::Found> found = findOnTheLane();
+        QVERIFY(found);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::notFound));
         QCOMPARE(prompter.prompts(), 0);
     }
