@@ -43,6 +43,15 @@ void FakeKeyring::stopPrompting() {
     m_stopped = true;
 }
 
+void FakeKeyring::endWait() {
+    QMutexLocker locker(&m_mutex);
+    if (m_waiting == 0)
+        return;
+    ++m_ended;
+    locked = true;
+    m_released.wakeAll();
+}
+
 bool FakeKeyring::promptingStopped() {
     QMutexLocker locker(&m_mutex);
     return m_stopped;
@@ -54,10 +63,11 @@ bool FakeKeyring::pass(QMutexLocker<QMutex>& locker) {
     if (m_stopped)
         return false;
     ++m_waiting;
-    while (m_held)
+    const int ended = m_ended;
+    while (m_held && ended == m_ended)
         m_released.wait(locker.mutex());
     --m_waiting;
-    return true;
+    return ended == m_ended;
 }
 
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {

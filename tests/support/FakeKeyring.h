@@ -36,6 +36,9 @@ public:
     // Held calls end refused, as a withdrawn prompt's do, and no call waits from now on.
     void stopPrompting() override;
     bool promptingStopped();
+    // Calls held now end refused, and the collection counts as locked; later calls are held
+    // again while hold() lasts.
+    void endWait() override;
 
     // The user unlocks the collection in the keyring's own app: it is open from now on, and the
     // keyring says so to its watchers. announceUnlocked() alone says it of another collection.
@@ -82,4 +85,6 @@ private:
     bool m_held = false;
     bool m_stopped = false;
     int m_waiting = 0;
+    // Raised by endWait(): the calls waiting when it changes end refused.
+    int m_ended = 0;
 };

@@ -69,6 +69,11 @@ public:
     virtual void askAgain() {}
     // The last unlock prompt was turned down and nobody asked again since: the keyring is locked.
     virtual bool isUnlockDeclined() const { return false; }
+    // The user stops waiting for the keyring: a call waiting on a prompt now ends refused, as if
+    // the prompt were turned down, and calls after it don't ask again until the user asks to try
+    // again. The prompt itself is left open (withdrawing one makes GNOME Keyring's daemon abort).
+    // Any thread.
+    virtual void endWait() {}
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
     // as a queued call to `context`, dropped when the context is gone or the program quits. The
