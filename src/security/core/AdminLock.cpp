@@ -94,6 +94,9 @@ void AdminLock::whenShared(std::function<void(AdminLock&)> setUp) {
 AdminLock::ReadRecord AdminLock::decode(const Keyring::Found& found) {
     switch (found.outcome) {
     case Keyring::Outcome::notFound:
+        // A locked collection that lists nothing may hold it: no password is set in its place.
+        if (found.mayBeHidden)
+            return {RecordState::unreadable, std::nullopt};
         return {RecordState::absent, std::nullopt};
     case Keyring::Outcome::refused:
         return {RecordState::unreadable, std::nullopt, found.missing};

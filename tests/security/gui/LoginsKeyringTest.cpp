@@ -67,11 +67,14 @@ public:
         return members;
     }
     // The calls after the last prompt asked for, but for reading the default collection's alias
-    // (how the program sees whether it was unlocked elsewhere), which no keyring answers with a prompt.
+    // (how the program sees whether it was unlocked elsewhere) and searches of collections that
+    // list what they hold (whether an item is in one that was turned down), which no keyring
+    // answers with a prompt.
     QStringList afterLastPrompt() {
         const QStringList all = calls();
         QStringList after = all.mid(all.lastIndexOf(QStringLiteral("Prompt")) + 1);
         after.removeAll(QStringLiteral("ReadAlias"));
+        after.removeAll(QStringLiteral("SearchItems"));
         return after;
     }
 
