@@ -1,3 +1,4 @@
+#include "FakeSecretService.h"
 #include "PrivateKeyring.h"
 #include "ScriptedLockDialogs.h"
 #include "TestSupport.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace KeyringStatesTestFile {
@@ -459,6 +461,104 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         fake.kill();
         fake.waitForFinished();
         QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
+    }
+
+    // KeePassXC never completing what it was asked (its dialog closed by the title bar's button): a
+    // call waits until the time limit passes, the user stops waiting, or the database is seen
+    // open. Ended, what it waited for is refused without being asked again, until the user tries
+    // again; a search that went unanswered isn't sent again meanwhile.
+    void aWaitTheKeyringNeverEndsIsEnded_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QByteArray>("waitedOn");
+        QTest::addRow("prompt, the time limit") << "unanswered"
+                                                << "limit" << QByteArray("Prompt");
+        QTest::addRow("prompt, the user stops waiting") << "unanswered"
+                                                        << "user" << QByteArray("Prompt");
+        QTest::addRow("prompt, the database opened in its window") << "unanswered"
+                                                                   << "opened" << QByteArray("Prompt");
+        QTest::addRow("search, the user stops waiting") << "search unanswered"
+                                                        << "user" << QByteArray("SearchItems");
+        QTest::addRow("search, the database opened from its dialog") << "opened by its search"
+                                                                     << "none" << QByteArray("SearchItems");
+    }
+    void aWaitTheKeyringNeverEndsIsEnded() {
+        QFETCH(QString, mode);
+        QFETCH(QString, ending);
+        QFETCH(QByteArray, waitedOn);
+        FakeSecretService fake(mode, "kept");
+        QVERIFY(fake.isServing());
+        const int limit = SecretKeyring::promptWaitLimit();
+        if (ending == QLatin1String("limit"))
+            SecretKeyring::setPromptWaitLimit(200);
+        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        QObject context;
+        const auto findLater = [&](std::optional<Keyring::Found>& found) {
+            found.reset();
+            keyring.findLater(&context, service(), LoginVault::idText(owner),
+                              [&found](const Keyring::Found& answer) { found = answer; });
+        };
+        std::optional<Keyring::Found> found;
+        findLater(found);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, 10000);
+        if (ending == QLatin1String("user"))
+            keyring.endWait();
+        else if (ending == QLatin1String("opened"))
+            fake.openDatabase();
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        if (ending == QLatin1String("opened") || ending == QLatin1String("none")) {
+            QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
+            QCOMPARE(found->data, QByteArray("kept"));
+            QCOMPARE(fake.count("Prompt"), ending == QLatin1String("opened") ? 1 : 0);
+            return;
+        }
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+        QVERIFY(!found->missing);
+
+        // Neither the prompt nor the search is sent again: the next call is refused at once.
+        findLater(found);
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(fake.count(waitedOn), 1);
+
+        // Try again asks again; the user unlocks this time (or closes the search's dialog again).
+        keyring.askAgain();
+        findLater(found);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.count(waitedOn), 2, 10000);
+        if (waitedOn == "SearchItems") {
+            keyring.endWait();
+            QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+            QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
+        QCOMPARE(found->data, QByteArray("kept"));
+    }
+
+    // The admin password's record behind a prompt KeePassXC never completes: unreadable once the
+    // wait is given up, never absent; the user trying again reads it.
+    void anAdminRecordBehindAnUnansweredPromptReadsOnTryAgain() {
+        const std::optional<AdminPasswordRecord> record =
+            AdminPasswordRecord::make(QStringLiteral("admin"), 1000);
+        QVERIFY(record);
+        FakeSecretService fake(QStringLiteral("unanswered"), record->toJson());
+        QVERIFY(fake.isServing());
+        const int limit = SecretKeyring::promptWaitLimit();
+        SecretKeyring::setPromptWaitLimit(200);
+        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        ScriptedLockDialogs dialogs;
+        // Its first read, on the keyring's lane, gives the prompt up.
+        AdminLock lock(keyring, dialogs);
+        QVERIFY(Answered::settle());
+        QCOMPARE(fake.count("Prompt"), 1);
+        QCOMPARE(int(lock.readRecord().state), int(AdminLock::RecordState::unreadable));
+        QCOMPARE(fake.count("Prompt"), 1);
+        keyring.askAgain();
+        const AdminLock::ReadRecord read = lock.readRecord();
+        QCOMPARE(int(read.state), int(AdminLock::RecordState::present));
+        QVERIFY(read.record && read.record->accepts(QStringLiteral("admin")));
+        QTRY_COMPARE(fake.count("Prompt"), 2);
     }
 };
 

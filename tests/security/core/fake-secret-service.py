@@ -3,14 +3,14 @@
 # nothing (its unlock dialog dismissed) and every unlock prompt is dismissed; "none", no database
 # open (or no group shared): no collection at all; "open", a database open and empty; "opening",
 # seen locked once, and open from then on with one item (the user unlocked it as the program
-# looked). Each call it takes is printed on its own line, so a test
-# sees what reached it.
+# looked). Each call it takes is printed on its own line, so a test sees what reached it.
 # KeePassXC never answering (its unlock dialog closed by the title bar's button): MODE
 # "unanswered", its database locked: a search of it never replies and its first unlock prompt
 # never completes; a second prompt is the user unlocking it. "opened by its search", no database
-# open: the search's dialog opens one, and the search answers nothing. Either opens with one item
-# (the optional second argument its secret) once unlocked, or from KeePassXC's own window: the
-# method OpenDatabase of studio.tamrel.FakeSecretService at /org/freedesktop/secrets.
+# open: the search's dialog opens one, and the search answers nothing; "search unanswered", no
+# database open: a search never replies. Each opens with one item (the optional second argument
+# its secret) once unlocked, or from KeePassXC's own window: the method OpenDatabase of
+# studio.tamrel.FakeSecretService at /org/freedesktop/secrets.
 import sys
 
 import dbus
@@ -175,7 +175,7 @@ class Service(Exported):
 
 
 # The database of the modes that never answer: "locked", "none" (not open) or "open".
-database = {"unanswered": "locked", "opened by its search": "none"}.get(mode)
+database = {"unanswered": "locked", "opened by its search": "none", "search unanswered": "none"}.get(mode)
 silent_secret = sys.argv[2].encode() if len(sys.argv) > 2 else b"[]"
 
 
@@ -244,7 +244,7 @@ class SilentService(Service):
         global attributes
         said("SearchItems")
         attributes = dict(wanted)
-        if database == "locked":
+        if database == "locked" or mode == "search unanswered":
             unanswered.append(reply)
         elif database == "none":
             open_database()

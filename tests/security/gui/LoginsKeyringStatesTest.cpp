@@ -71,15 +71,20 @@ private Q_SLOTS:
     void aSearchAnsweredWithNothingHidesThePasswordsAndSaysWhy_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("why");
+        // Searches of the service per Try again: a locked database is asked to unlock rather than
+        // searched, and with none open (each search a dialog of KeePassXC's) one.
+        QTest::addColumn<int>("searches");
         QTest::addRow("database locked")
             << "locked"
-            << QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.");
+            << QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.")
+            << 0;
         QTest::addRow("no database open")
-            << "none" << QStringLiteral("Try again, and unlock your keyring if your desktop asks.");
+            << "none" << QStringLiteral("Try again, and unlock your keyring if your desktop asks.") << 1;
     }
     void aSearchAnsweredWithNothingHidesThePasswordsAndSaysWhy() {
         QFETCH(QString, mode);
         QFETCH(QString, why);
+        QFETCH(int, searches);
         FakeSecretService fake(mode);
         QVERIFY(fake.isServing());
         Tab tab;
@@ -94,9 +99,11 @@ private Q_SLOTS:
         QVERIFY(view.tryAgainButton()->isVisibleTo(&view));
         for (CredentialEditor* editor : view.editors())
             QVERIFY(!editor->passwordField()->isEnabled());
+        QCOMPARE(fake.count("SearchItems") + fake.count("Collection.SearchItems"), searches);
         view.tryAgainButton()->click();
         QVERIFY(Answered::settle());
         QVERIFY(view.noticeShown());
+        QCOMPARE(fake.count("SearchItems") + fake.count("Collection.SearchItems"), 2 * searches);
         QVERIFY2(!fake.calls().contains("CreateItem"), fake.calls().constData());
     }
 
