@@ -103,10 +103,10 @@ class KeyringStatesTest : public QObject {
 
     // The owner's item read on the keyring's lane, as the screens read it, while this thread
     // answers the prompter; none when no answer came.
-    std::optional<Keyring::Found> findOnTheLane() {
+    std::optional<Keyring::Found> findOnTheLane(const QUuid& of = owner) {
         QObject context;
         std::optional<Keyring::Found> found;
-        keyring.findLater(&context, service(), LoginVault::idText(owner),
+        keyring.findLater(&context, service(), LoginVault::idText(of),
                           [&](const Keyring::Found& answer) { found = answer; });
         if (!QTest::qWaitFor([&] { return found.has_value(); }, 20000))
             return std::nullopt;
@@ -461,6 +461,84 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         fake.kill();
         fake.waitForFinished();
         QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
+    }
+
+    // A spare keyring, password-protected, empty and locked beside the open default, its prompt
+    // turned down: an owner with an item in the default reads, one with none anywhere is no item
+    // and takes a password, at most one prompt for all; the admin record, which the spare may hide,
+    // can't be said to be absent.
+    void aSpareLockedKeyringStandsInNoOnesWay() {
+        QVERIFY(startDaemon("bars"));
+        const std::optional<QDBusObjectPath> spare =
+            PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare");
+        QVERIFY(spare);
+        LoginVault writing = vault();
+        QVERIFY(
+            !writing.setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(lockCollection(spare->path().section(QLatin1Char('/'), -1)), QString());
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+
+        const QUuid none = testId(2);
+        LoginVault reading = vault();
+        const std::optional<Keyring::Found> found = findOnTheLane(none);
+        QVERIFY(found);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::notFound));
+        QCOMPARE(reading.passwords(owner),
+                 std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("one")}}));
+        QVERIFY(
+            !reading.setPassword(QStringLiteral("two"), testId(102), none, QStringLiteral("Zenith"), logins));
+        QCOMPARE(vault().passwords(none),
+                 std::optional(LoginVault::Passwords{{idText(2), QStringLiteral("two")}}));
+        QVERIFY(!reading.isDenied(owner) && !reading.isDenied(none));
+
+        ScriptedLockDialogs dialogs;
+        AdminLock lock(keyring, dialogs);
+        QVERIFY(Answered::settle());
+        QCOMPARE(int(lock.readRecord().state), int(AdminLock::RecordState::unreadable));
+        QVERIFY(prompter.prompts() <= 1);
+    }
+
+    // Two password-protected keyrings locked, each holding an item, both unlocks turned down; one
+    // then unlocked outside the program: its item reads with no prompt, and the other's is still
+    // refused without asking again.
+    void oneOfTwoTurnedDownKeyringsOpenedAsksNothingForTheOther() {
+        QVERIFY(startDaemon("bars"));
+        LoginVault writing = vault();
+        QVERIFY(
+            !writing.setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
+        const std::optional<QDBusObjectPath> work =
+            PrivateKeyring::createCollection(QStringLiteral("Work"), "work");
+        QVERIFY(work);
+        QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+                               QStringLiteral("/org/freedesktop/secrets"),
+                               QStringLiteral("org.freedesktop.Secret.Service"));
+        QCOMPARE(
+            secrets.call(QStringLiteral("SetAlias"), QStringLiteral("default"), QVariant::fromValue(*work))
+                .errorMessage(),
+            QString());
+        const QUuid other = testId(2);
+        QVERIFY(!writing.setPassword(QStringLiteral("two"), testId(102), other, QStringLiteral("Zenith"),
+                                     logins));
+        QCOMPARE(lockCollection(QStringLiteral("login")), QString());
+        QCOMPARE(lockCollection(work->path().section(QLatin1Char('/'), -1)), QString());
+
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+        const auto outcome = [this](const QUuid& of) {
+            const std::optional<Keyring::Found> found = findOnTheLane(of);
+            return found ? int(found->outcome) : -1;
+        };
+        QCOMPARE(outcome(owner), int(Keyring::Outcome::refused));
+        QCOMPARE(outcome(other), int(Keyring::Outcome::refused));
+        QCOMPARE(prompter.prompts(), 2);
+
+        QCOMPARE(PrivateKeyring::unlockCollection(
+                     QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login")), "bars"),
+                 QString());
+        QCOMPARE(outcome(owner), int(Keyring::Outcome::found));
+        QCOMPARE(outcome(other), int(Keyring::Outcome::refused));
+        QCOMPARE(prompter.prompts(), 2);
     }
 
     // KeePassXC never completing what it was asked (its dialog closed by the title bar's button): a
