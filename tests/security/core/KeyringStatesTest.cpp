@@ -614,6 +614,20 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QCOMPARE(found->data, QByteArray("kept"));
     }
 
+    // A save's read back reads the item written, rather than searching the keyring again (which
+    // may find another copy, or be a dialog of KeePassXC's).
+    void aSaveReadsBackTheItemItWrote() {
+        FakeSecretService fake(QStringLiteral("unanswered"), "old");
+        QVERIFY(fake.isServing());
+        fake.openDatabase();
+        QTRY_VERIFY(fake.calls().contains("OpenDatabase"));
+        QVERIFY(keyring.storeChecked(service(), LoginVault::idText(owner), QStringLiteral("Acme"), "new"));
+        QTRY_VERIFY(fake.calls().contains("GetSecret"));
+        const QByteArray calls = fake.calls();
+        const QByteArray afterWrite = calls.mid(calls.indexOf("SetSecret"));
+        QVERIFY2(calls.contains("SetSecret") && !afterWrite.contains("SearchItems"), calls.constData());
+    }
+
     // The admin password's record behind a prompt KeePassXC never completes: unreadable once the
     // wait is given up, never absent; the user trying again reads it.
     void anAdminRecordBehindAnUnansweredPromptReadsOnTryAgain() {

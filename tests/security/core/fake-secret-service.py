@@ -212,7 +212,14 @@ class SilentPrompt(Prompt):
 class SilentItem(Item):
     @dbus.service.method(SECRET + "Item", in_signature="o", out_signature="(oayays)")
     def GetSecret(self, session):
+        said("GetSecret")
         return silent_secret_struct()
+
+    @dbus.service.method(SECRET + "Item", in_signature="(oayays)")
+    def SetSecret(self, secret):
+        global silent_secret
+        said("SetSecret")
+        silent_secret = bytes(secret[2])
 
 
 # The searches never answered.
