@@ -98,6 +98,9 @@ public:
     // again" once one was started); never waits.
     void refreshIsSet(std::function<void()> then = {});
 
+    // The user stops waiting: a keyring call held by an unlock prompt ends refused.
+    void endWait() { m_keyring.endWait(); }
+
     bool isLockArmed() const { return m_lockTimer.isActive(); }
     std::chrono::milliseconds armedDelay() const { return m_lockTimer.intervalAsDuration(); }
 

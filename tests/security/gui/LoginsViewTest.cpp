@@ -734,6 +734,81 @@ private Q_SLOTS:
         QCOMPARE(view.editors().size(), 8);
     }
 
+    // A prompt the keyring never completes: "Stop waiting", beside the tab's line or the line of
+    // the field being typed in, ends the wait refused. The notice offers Try again, the logins
+    // stay disabled and nothing is written; Try again, the keyring open, reads the passwords.
+    void stoppingTheWaitOffersTryAgain_data() {
+        QTest::addColumn<bool>("inField"); // else the tab's own line
+        QTest::addRow("the tab's line") << false;
+        QTest::addRow("the field's line") << true;
+    }
+    void stoppingTheWaitOffersTryAgain() {
+        QFETCH(bool, inField);
+        const Credential webHost = Credential::create(CredentialKind::webHost);
+        Fixture fixture(QList<Credential>{webHost});
+        FakeKeyring& keyring = fixture.scripted.keyring;
+        const FakeKeyring::Key key{fixture.clients.service(), idText(clientId)};
+        const QByteArray saved =
+            LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}});
+        keyring.items.insert(key, {QString(), saved});
+        QVERIFY(Answered::settle());
+        std::unique_ptr<LoginsView> view;
+        {
+            Held held(keyring);
+            QAbstractButton* stop = nullptr;
+            if (inField) {
+                // The admin lock closed: a save reads the item before it writes, and that read waits.
+                fixture.clients.setKeepsTexts(false);
+                held.keyring.release();
+                view = fixture.show(LoginOwner::client);
+                QVERIFY(activate(view.get()));
+                QLineEdit* first = view->editors().at(1)->passwordField()->field();
+                LockedPasswordField* second = view->editors().at(2)->passwordField();
+                first->setFocus();
+                QTest::keyClicks(first, QStringLiteral("First-Pass"));
+                held.keyring.hold();
+                second->field()->setFocus();
+                QTest::keyClicks(second->field(), QStringLiteral("Second"));
+                view->findChild<QScrollArea*>()->ensureWidgetVisible(second);
+                QTRY_VERIFY(view->isWaiting());
+                QVERIFY(second->isWaiting());
+                stop = second->stopWaitingButton();
+            } else {
+                view =
+                    std::make_unique<LoginsView>(fixture.store, LoginOwner::client, clientId, fixture.clients,
+                                                 fixture.scripted.lock, fixture.clipboard);
+                view->resize(760, 900);
+                view->show();
+                QVERIFY(activate(view.get()));
+                QTRY_VERIFY(view->isWaiting());
+                stop = view->stopWaitingButton();
+            }
+            QVERIFY(stop->isVisible());
+            QTest::mouseClick(stop, Qt::LeftButton);
+            QTRY_VERIFY(view->noticeShown());
+            QTRY_VERIFY(!view->isWaiting());
+            QVERIFY(!stop->isVisible());
+            QVERIFY(view->tryAgainButton()->isVisible());
+            QVERIFY(view->tryAgainButton()->isEnabled());
+            for (CredentialEditor* editor : view->editors())
+                QVERIFY(!editor->passwordField()->isEnabled());
+            QCOMPARE(keyring.stores, 0);
+            QCOMPARE(keyring.items.value(key).data, saved);
+        }
+        // The user unlocks the keyring at the prompt Try again brings.
+        keyring.locked = false;
+        const int finds = keyring.finds;
+        QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        QVERIFY(keyring.finds > finds);
+        QVERIFY(!view->noticeShown());
+        LockedPasswordField* kept = view->editors().first()->passwordField();
+        QVERIFY(kept->isEnabled());
+        QVERIFY(kept->isMasked());
+        QCOMPARE(itemEntries(keyring, fixture.clients, clientId).value(idText(webHost.id)),
+                 QStringLiteral("kept"));
+    }
+
     // A password typed into a project's blank login, the tab left at once while the save reads
     // the item: the login stays, and the item holds the password under its id.
     void aBlankLoginBeingSavedIsKeptOnLeaving() {
