@@ -123,10 +123,10 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
         // next in line, the add button at the bottom, and the form scroll there.
         if (tryAgain->hasFocus())
             m_form->setFocus(Qt::OtherFocusReason);
-        // A keyring started meanwhile also answers for the admin password.
-        if (m_lock.isKeyringMissing())
-            m_lock.refreshIsSet();
         m_vault.forget(m_owner);
+        // A keyring started or unlocked meanwhile also answers for the admin password.
+        if (m_lock.isRefused())
+            m_lock.refreshIsSet();
         OwnerLogins::saveRefusedAgain(m_store, m_vault, m_kind, m_owner);
         m_shownIds.clear();
         rebuild();

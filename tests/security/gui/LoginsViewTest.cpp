@@ -11,13 +11,17 @@
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
 #include "security/core/SensitiveClipboard.h"
+#include "security/gui/AdminLockBanner.h"
+#include "security/gui/AdminPasswordSettingsSection.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/LoginsView.h"
 #include "ui/gui/AppLink.h"
+#include "ui/gui/FitLabel.h"
 #include "ui/gui/GrowingTextField.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/SymbolView.h"
+#include "ui/gui/WideFormStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +30,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -980,6 +985,49 @@ private Q_SLOTS:
         QCOMPARE(view->banner()->message(),
                  QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "
                                 "one the first time you show or copy a password."));
+    }
+
+    // The admin password's record refused at first, then the keyring opens holding none: once
+    // the user tries again, or the keyring is unlocked in its own app (read then without a
+    // prompt), no admin password is asked for, and the banner and the settings offer to set one.
+    void aRefusedAdminRecordIsReadAgain_data() {
+        QTest::addColumn<bool>("elsewhere"); // else Try again
+        QTest::addRow("tried again") << false;
+        QTest::addRow("unlocked in its app") << true;
+    }
+    void aRefusedAdminRecordIsReadAgain() {
+        QFETCH(bool, elsewhere);
+        Fixture fixture;
+        FakeKeyring& keyring = fixture.scripted.keyring;
+        keyring.setRefuseReads(true);
+        fixture.scripted.lock.refreshIsSet();
+        WideFormStyle settingsForm;
+        AdminPasswordSettingsSection settings(fixture.scripted.lock, &settingsForm);
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(view->noticeShown());
+        // Unreadable, the record may be there: it counts as set.
+        QCOMPARE(view->banner()->message(),
+                 QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."));
+        QCOMPARE(settings.status()->text(), QStringLiteral("Set · locked"));
+
+        keyring.setRefuseReads(false);
+        const int finds = keyring.finds();
+        if (elsewhere)
+            keyring.unlockElsewhere();
+        else
+            QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        QTRY_VERIFY(!view->noticeShown());
+        if (elsewhere)
+            QCOMPARE(keyring.finds(), finds);
+        QCOMPARE(view->banner()->message(),
+                 QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "
+                                "one the first time you show or copy a password."));
+        QVERIFY(view->banner()->button()->isVisibleTo(view.get()));
+        QCOMPARE(view->banner()->button()->text(), QStringLiteral("Set admin password…"));
+        QCOMPARE(settings.status()->text(), QStringLiteral("Not set"));
+        QCOMPARE(settings.changeButton()->text(), QStringLiteral("Set…"));
+        QVERIFY(!settings.forgotButton()->isVisibleTo(settings.section()));
     }
 
     void anOlderValueShowsItsNotice() {
