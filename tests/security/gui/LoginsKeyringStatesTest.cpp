@@ -1,5 +1,6 @@
 #include "Answered.h"
 #include "FakeSecretService.h"
+#include "LoginsOnKeyring.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
 #include "Shots.h"
@@ -22,15 +23,7 @@ namespace LoginsKeyringStatesTestFile {
 const QUuid acmeId = testId(1);
 
 // A client's Logins tab on the keyring there is, and its default logins.
-struct Tab {
-    FreshDataDir dir;
-    Store store{dir.options()};
-    SecretKeyring keyring;
-    ScriptedLockDialogs dialogs;
-    AdminLock lock{keyring, dialogs};
-    SensitiveClipboard clipboard;
-    LoginVault clients{QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
-                       QStringLiteral("Unnamed client"), &keyring};
+struct Tab : LoginsOnKeyring {
     const QList<Credential> logins;
     std::optional<LoginsView> view;
     explicit Tab(const QList<Credential>& logins = Credential::normalized({})) : logins(logins) {

@@ -1,4 +1,5 @@
 #include "Answered.h"
+#include "LoginsOnKeyring.h"
 #include "PrivateKeyring.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
@@ -85,15 +86,7 @@ private:
 
 // Two clients with a saved web host password each, their vault and an admin lock on the
 // keyring (a throw-away GNOME Keyring, see the script beside this file).
-struct Fixture {
-    FreshDataDir dir;
-    Store store{dir.options()};
-    SecretKeyring keyring;
-    ScriptedLockDialogs dialogs;
-    AdminLock lock{keyring, dialogs};
-    SensitiveClipboard clipboard;
-    LoginVault clients{QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
-                       QStringLiteral("Unnamed client"), &keyring};
+struct Fixture : LoginsOnKeyring {
     QHash<QUuid, QList<Credential>> logins;
     Fixture() {
         qputenv("BRINDLEPAD_KEYCHAIN_SERVICE", "logins-keyring");
