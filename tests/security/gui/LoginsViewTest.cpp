@@ -11,13 +11,17 @@
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
 #include "security/core/SensitiveClipboard.h"
+#include "security/gui/AdminLockBanner.h"
+#include "security/gui/AdminPasswordSettingsSection.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/LoginsView.h"
 #include "ui/gui/AppLink.h"
+#include "ui/gui/FitLabel.h"
 #include "ui/gui/GrowingTextField.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/SymbolView.h"
+#include "ui/gui/WideFormStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +30,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -97,7 +102,7 @@ struct Held {
 // The keyring's entries of the owner's item: login ids and passwords.
 LoginVault::Passwords itemEntries(const FakeKeyring& keyring, const LoginVault& vault, const QUuid& owner) {
     const FakeKeyring::Key key{vault.service(), owner.toString(QUuid::WithoutBraces).toUpper()};
-    return LoginVault::readEntries(keyring.items.value(key).data).value_or(LoginVault::Passwords());
+    return LoginVault::readEntries(keyring.items().value(key).data).value_or(LoginVault::Passwords());
 }
 
 QString idText(const QUuid& id) {
@@ -130,7 +135,7 @@ struct WaitingKeyring : FakeKeyring {
     QSemaphore answer;
     bool timedOut = false;
     Found find(const QString& service, const QString& account) override {
-        if (finds == 0)
+        if (finds() == 0)
             timedOut = !answer.tryAcquire(1, 10000);
         return FakeKeyring::find(service, account);
     }
@@ -170,13 +175,13 @@ private Q_SLOTS:
         auto view = fixture.show(LoginOwner::client);
         LockedPasswordField* field = view->editors().first()->passwordField();
         QTest::keyClicks(field->field(), QStringLiteral("s3cret"));
-        QVERIFY(fixture.scripted.keyring.items.isEmpty()); // not per keystroke
+        QVERIFY(fixture.scripted.keyring.items().isEmpty()); // not per keystroke
         Q_EMIT field->field()->editingFinished();
         QVERIFY(Answered::settle());
-        QCOMPARE(fixture.scripted.keyring.items.size(), 1);
+        QCOMPARE(fixture.scripted.keyring.items().size(), 1);
         QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
                  QStringLiteral("s3cret"));
-        QCOMPARE(fixture.scripted.keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme"));
+        QCOMPARE(fixture.scripted.keyring.items().first().label, QStringLiteral("Tamrel Studio – Acme"));
     }
 
     // A new login's password typed while unlocked: once the lock closes the row shows as every
@@ -251,7 +256,7 @@ private Q_SLOTS:
         Credential webHost = Credential::create(CredentialKind::webHost);
         webHost.notes = QStringLiteral("cPanel");
         Fixture fixture(QList<Credential>{webHost});
-        fixture.scripted.keyring.items.insert(
+        fixture.scripted.keyring.put(
             {QStringLiteral("test-vault.client"), idText(clientId)},
             {QString(),
              LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("OldPass")}})});
@@ -401,7 +406,7 @@ private Q_SLOTS:
         auto view = fixture.show(LoginOwner::client);
         CredentialEditor* editor = view->editors().first();
         QLineEdit* field = editor->passwordField()->field();
-        fixture.scripted.keyring.dropsWrites = true;
+        fixture.scripted.keyring.setDropsWrites(true);
         QTest::keyClicks(field, QStringLiteral("first"));
         Q_EMIT field->editingFinished();
         QVERIFY(Answered::settle());
@@ -409,7 +414,7 @@ private Q_SLOTS:
                  QStringLiteral("The password couldn't be saved because the keyring wasn't "
                                 "available. It hasn't been stored."));
         QCOMPARE(fixture.clients.refused().size(), 1);
-        fixture.scripted.keyring.dropsWrites = false;
+        fixture.scripted.keyring.setDropsWrites(false);
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("second"));
         Q_EMIT field->editingFinished();
@@ -489,10 +494,9 @@ private Q_SLOTS:
         });
         const QByteArray saved = LoginVault::entriesJson(
             {webHost}, {{webHost.id.toString(QUuid::WithoutBraces).toUpper(), QStringLiteral("kept")}});
-        fixture.scripted.keyring.items.insert({QStringLiteral("test-vault.client"), account},
-                                              {QString(), saved});
-        fixture.scripted.keyring.refuseReads = !locked;
-        fixture.scripted.keyring.locked = locked;
+        fixture.scripted.keyring.put({QStringLiteral("test-vault.client"), account}, {QString(), saved});
+        fixture.scripted.keyring.setRefuseReads(!locked);
+        fixture.scripted.keyring.setLocked(locked);
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(view->noticeShown());
         // No unlock was turned down: what may help is said without another platform's choices.
@@ -505,19 +509,19 @@ private Q_SLOTS:
         view->hide();
         view->show();
         QVERIFY(Answered::settle());
-        QCOMPARE(fixture.scripted.keyring.items.value({QStringLiteral("test-vault.client"), account}).data,
+        QCOMPARE(fixture.scripted.keyring.items().value({QStringLiteral("test-vault.client"), account}).data,
                  saved);
-        QCOMPARE(fixture.scripted.keyring.stores, 0);
-        QCOMPARE(fixture.scripted.keyring.removes, 0);
+        QCOMPARE(fixture.scripted.keyring.stores(), 0);
+        QCOMPARE(fixture.scripted.keyring.removes(), 0);
         if (elsewhere) {
-            const int finds = fixture.scripted.keyring.finds;
+            const int finds = fixture.scripted.keyring.finds();
             fixture.scripted.keyring.unlockElsewhere();
             QTRY_VERIFY(!view->noticeShown());
             QVERIFY(Answered::settle());
-            QCOMPARE(fixture.scripted.keyring.finds, finds);
+            QCOMPARE(fixture.scripted.keyring.finds(), finds);
         } else {
-            fixture.scripted.keyring.refuseReads = false;
-            fixture.scripted.keyring.locked = false;
+            fixture.scripted.keyring.setRefuseReads(false);
+            fixture.scripted.keyring.setLocked(false);
             view->tryAgainButton()->click();
             QVERIFY(Answered::settle());
         }
@@ -533,7 +537,7 @@ private Q_SLOTS:
         QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
         QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
         const FakeKeyring::Key key{QStringLiteral("test-vault.client"), idText(clientId)};
-        fixture.scripted.keyring.items.insert(key, {QString(), "not the program's"});
+        fixture.scripted.keyring.put(key, {QString(), "not the program's"});
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(activate(view.get()));
         QVERIFY(!view->noticeShown());
@@ -544,7 +548,7 @@ private Q_SLOTS:
         view->hide();
         view->show();
         QVERIFY(Answered::settle());
-        QCOMPARE(fixture.scripted.keyring.items.value(key).data, QByteArray("not the program's"));
+        QCOMPARE(fixture.scripted.keyring.items().value(key).data, QByteArray("not the program's"));
         field = view->editors().first()->passwordField();
         QTest::keyClicks(field->field(), QStringLiteral("typed"));
         Q_EMIT field->field()->editingFinished();
@@ -576,7 +580,7 @@ private Q_SLOTS:
                 QTest::keyClicks(field, QStringLiteral("typed"));
                 Q_EMIT field->editingFinished();
             }
-            fixture.scripted.keyring.locked = true;
+            fixture.scripted.keyring.setLocked(true);
         }
         QVERIFY(Answered::settle());
         // The next save reads the item again, which stays locked.
@@ -600,9 +604,9 @@ private Q_SLOTS:
     void tryingAgainKeepsTheTabInPlace() {
         QFETCH(bool, opens);
         Fixture fixture;
-        fixture.scripted.keyring.items.insert({fixture.clients.service(), idText(clientId)},
-                                              {QString(), LoginVault::entriesJson({}, {})});
-        fixture.scripted.keyring.refuseReads = true;
+        fixture.scripted.keyring.put({fixture.clients.service(), idText(clientId)},
+                                     {QString(), LoginVault::entriesJson({}, {})});
+        fixture.scripted.keyring.setRefuseReads(true);
         auto view = fixture.show(LoginOwner::client);
         view->resize(760, 500);
         QVERIFY(activate(view.get()));
@@ -610,7 +614,7 @@ private Q_SLOTS:
         auto* form = view->findChild<QScrollArea*>();
         QVERIFY(form->verticalScrollBar()->maximum() > 0);
         const int before = form->verticalScrollBar()->value();
-        fixture.scripted.keyring.refuseReads = !opens;
+        fixture.scripted.keyring.setRefuseReads(!opens);
         QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
         QVERIFY(Answered::settle());
         QCoreApplication::processEvents();
@@ -628,7 +632,7 @@ private Q_SLOTS:
             db.clients.editById(clientId)->credentials = QList<Credential>{webHost};
             return true;
         });
-        fixture.scripted.keyring.items.insert(
+        fixture.scripted.keyring.put(
             {QStringLiteral("test-vault.client"), clientId.toString(QUuid::WithoutBraces).toUpper()},
             {QString(),
              LoginVault::entriesJson({webHost}, {{webHost.id.toString(QUuid::WithoutBraces).toUpper(),
@@ -637,7 +641,7 @@ private Q_SLOTS:
         fixture.clients.setKeepsTexts(false);
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(!view->noticeShown());
-        fixture.scripted.keyring.locked = true;
+        fixture.scripted.keyring.setLocked(true);
         CredentialEditor* mailHost = view->editors().at(1);
         QTest::keyClicks(mailHost->passwordField()->field(), QStringLiteral("typed"));
         Q_EMIT mailHost->passwordField()->field()->editingFinished();
@@ -708,7 +712,7 @@ private Q_SLOTS:
                                         [&](const CredentialEditor* e) { return e->credentialId() == id; });
         QVERIFY(shown != editors.end());
         QCOMPARE((*shown)->passwordField()->password(), QStringLiteral("s3cret"));
-        const auto& items = fixture.scripted.keyring.items;
+        const auto items = fixture.scripted.keyring.items();
         const FakeKeyring::Key item{vault.service(), owner.toString(QUuid::WithoutBraces).toUpper()};
         QVERIFY(items.contains(item));
         const auto saved = LoginVault::readEntries(items.value(item).data);
@@ -732,6 +736,81 @@ private Q_SLOTS:
         QTRY_VERIFY(!view.isWaiting());
         QVERIFY(view.addButton()->isEnabledTo(&view));
         QCOMPARE(view.editors().size(), 8);
+    }
+
+    // A prompt the keyring never completes: "Stop waiting", beside the tab's line or the line of
+    // the field being typed in, ends the wait refused. The notice offers Try again, the logins
+    // stay disabled and nothing is written; Try again, the keyring open, reads the passwords.
+    void stoppingTheWaitOffersTryAgain_data() {
+        QTest::addColumn<bool>("inField"); // else the tab's own line
+        QTest::addRow("the tab's line") << false;
+        QTest::addRow("the field's line") << true;
+    }
+    void stoppingTheWaitOffersTryAgain() {
+        QFETCH(bool, inField);
+        const Credential webHost = Credential::create(CredentialKind::webHost);
+        Fixture fixture(QList<Credential>{webHost});
+        FakeKeyring& keyring = fixture.scripted.keyring;
+        const FakeKeyring::Key key{fixture.clients.service(), idText(clientId)};
+        const QByteArray saved =
+            LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}});
+        keyring.put(key, {QString(), saved});
+        QVERIFY(Answered::settle());
+        std::unique_ptr<LoginsView> view;
+        {
+            Held held(keyring);
+            QAbstractButton* stop = nullptr;
+            if (inField) {
+                // The admin lock closed: a save reads the item before it writes, and that read waits.
+                fixture.clients.setKeepsTexts(false);
+                held.keyring.release();
+                view = fixture.show(LoginOwner::client);
+                QVERIFY(activate(view.get()));
+                QLineEdit* first = view->editors().at(1)->passwordField()->field();
+                LockedPasswordField* second = view->editors().at(2)->passwordField();
+                first->setFocus();
+                QTest::keyClicks(first, QStringLiteral("First-Pass"));
+                held.keyring.hold();
+                second->field()->setFocus();
+                QTest::keyClicks(second->field(), QStringLiteral("Second"));
+                view->findChild<QScrollArea*>()->ensureWidgetVisible(second);
+                QTRY_VERIFY(view->isWaiting());
+                QVERIFY(second->isWaiting());
+                stop = second->stopWaitingButton();
+            } else {
+                view =
+                    std::make_unique<LoginsView>(fixture.store, LoginOwner::client, clientId, fixture.clients,
+                                                 fixture.scripted.lock, fixture.clipboard);
+                view->resize(760, 900);
+                view->show();
+                QVERIFY(activate(view.get()));
+                QTRY_VERIFY(view->isWaiting());
+                stop = view->stopWaitingButton();
+            }
+            QVERIFY(stop->isVisible());
+            QTest::mouseClick(stop, Qt::LeftButton);
+            QTRY_VERIFY(view->noticeShown());
+            QTRY_VERIFY(!view->isWaiting());
+            QVERIFY(!stop->isVisible());
+            QVERIFY(view->tryAgainButton()->isVisible());
+            QVERIFY(view->tryAgainButton()->isEnabled());
+            for (CredentialEditor* editor : view->editors())
+                QVERIFY(!editor->passwordField()->isEnabled());
+            QCOMPARE(keyring.stores(), 0);
+            QCOMPARE(keyring.items().value(key).data, saved);
+        }
+        // The user unlocks the keyring at the prompt Try again brings.
+        keyring.setLocked(false);
+        const int finds = keyring.finds();
+        QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        QVERIFY(keyring.finds() > finds);
+        QVERIFY(!view->noticeShown());
+        LockedPasswordField* kept = view->editors().first()->passwordField();
+        QVERIFY(kept->isEnabled());
+        QVERIFY(kept->isMasked());
+        QCOMPARE(itemEntries(keyring, fixture.clients, clientId).value(idText(webHost.id)),
+                 QStringLiteral("kept"));
     }
 
     // A password typed into a project's blank login, the tab left at once while the save reads
@@ -769,7 +848,7 @@ private Q_SLOTS:
             QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
             QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
         }
-        fixture.scripted.keyring.items.insert(
+        fixture.scripted.keyring.put(
             {fixture.clients.service(), idText(clientId)},
             {QString(), LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}})});
         {
@@ -850,8 +929,8 @@ private Q_SLOTS:
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(activate(view.get()));
         // The keyring's prompt dismissed: whatever is asked of it now is refused.
-        fixture.scripted.keyring.locked = true;
-        fixture.scripted.keyring.items.insert({fixture.clients.service(), idText(clientId)}, {});
+        fixture.scripted.keyring.setLocked(true);
+        fixture.scripted.keyring.put({fixture.clients.service(), idText(clientId)}, {});
         CredentialEditor* webHost = view->editors().first();
         QLineEdit* field = webHost->passwordField()->field();
         field->setFocus();
@@ -884,7 +963,7 @@ private Q_SLOTS:
     void noKeyringAtAllIsNamedAsSuch() {
         QFETCH(bool, project);
         Fixture fixture;
-        fixture.scripted.keyring.missing = true;
+        fixture.scripted.keyring.setMissing(true);
         fixture.scripted.lock.refreshIsSet();
         auto view = fixture.show(project ? LoginOwner::project : LoginOwner::client);
         QCOMPARE(
@@ -899,13 +978,56 @@ private Q_SLOTS:
         QVERIFY(view->tryAgainButton()->isVisibleTo(view.get()));
 
         // Once a keyring runs, "Try again" opens the item and the lock reads as it is.
-        fixture.scripted.keyring.missing = false;
+        fixture.scripted.keyring.setMissing(false);
         view->tryAgainButton()->click();
         QVERIFY(Answered::settle());
         QVERIFY(!view->noticeShown());
         QCOMPARE(view->banner()->message(),
                  QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "
                                 "one the first time you show or copy a password."));
+    }
+
+    // The admin password's record refused at first, then the keyring opens holding none: once
+    // the user tries again, or the keyring is unlocked in its own app (read then without a
+    // prompt), no admin password is asked for, and the banner and the settings offer to set one.
+    void aRefusedAdminRecordIsReadAgain_data() {
+        QTest::addColumn<bool>("elsewhere"); // else Try again
+        QTest::addRow("tried again") << false;
+        QTest::addRow("unlocked in its app") << true;
+    }
+    void aRefusedAdminRecordIsReadAgain() {
+        QFETCH(bool, elsewhere);
+        Fixture fixture;
+        FakeKeyring& keyring = fixture.scripted.keyring;
+        keyring.setRefuseReads(true);
+        fixture.scripted.lock.refreshIsSet();
+        WideFormStyle settingsForm;
+        AdminPasswordSettingsSection settings(fixture.scripted.lock, &settingsForm);
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(view->noticeShown());
+        // Unreadable, the record may be there: it counts as set.
+        QCOMPARE(view->banner()->message(),
+                 QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."));
+        QCOMPARE(settings.status()->text(), QStringLiteral("Set · locked"));
+
+        keyring.setRefuseReads(false);
+        const int finds = keyring.finds();
+        if (elsewhere)
+            keyring.unlockElsewhere();
+        else
+            QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        QTRY_VERIFY(!view->noticeShown());
+        if (elsewhere)
+            QCOMPARE(keyring.finds(), finds);
+        QCOMPARE(view->banner()->message(),
+                 QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "
+                                "one the first time you show or copy a password."));
+        QVERIFY(view->banner()->button()->isVisibleTo(view.get()));
+        QCOMPARE(view->banner()->button()->text(), QStringLiteral("Set admin password…"));
+        QCOMPARE(settings.status()->text(), QStringLiteral("Not set"));
+        QCOMPARE(settings.changeButton()->text(), QStringLiteral("Set…"));
+        QVERIFY(!settings.forgotButton()->isVisibleTo(settings.section()));
     }
 
     void anOlderValueShowsItsNotice() {
