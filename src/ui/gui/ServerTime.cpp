@@ -114,7 +114,9 @@ private:
 
 void ServerTime::refresh(QWidget* window, QObject* context, std::function<void(bool elsewhere)> then) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    ServerTimeListener* listener = x11 ? ServerTimeListener::shared(x11->connection()) : nullptr;
+    // The offscreen platform answers for X with no connection.
+    ServerTimeListener* listener =
+        x11 && x11->connection() ? ServerTimeListener::shared(x11->connection()) : nullptr;
     if (!listener || !listener->ready() || !window || !window->window()->windowHandle()) {
         QMetaObject::invokeMethod(context, [then = std::move(then)] { then(false); }, Qt::QueuedConnection);
         return;
