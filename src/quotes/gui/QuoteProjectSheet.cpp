@@ -9,6 +9,7 @@
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/SegmentedPicker.h"
 #include "ui/gui/SheetButtons.h"
+#include "ui/gui/SheetSize.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -119,7 +120,7 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
     SheetButtons::allow(m_create, m_draft.canCreate());
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
     column->addWidget(buttons);
-    resize(680, 620);
+    SheetSize::resize(this, {680, 620});
     refreshPreview();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/SheetButtons.h"
+#include "ui/gui/SheetSize.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QCheckBox>
@@ -142,7 +143,7 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     column->addWidget(buttons);
 
     refresh();
-    resize(sheetWidth, 780);
+    SheetSize::resize(this, {sheetWidth, 780});
 }
 
 TaskEditor* TaskEditor::openTask(Store& store, const QUuid& id, QWidget* parent, OnSave onSave) {

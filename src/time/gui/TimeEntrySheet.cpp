@@ -7,6 +7,7 @@
 #include "ui/gui/NumberField.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/SheetButtons.h"
+#include "ui/gui/SheetSize.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QCheckBox>
@@ -83,7 +84,7 @@ TimeEntrySheet::TimeEntrySheet(Store& store, const TimeEntryDraft& draft, QWidge
 
     fillTasks();
     updateConfirm();
-    resize(560, 390);
+    SheetSize::resize(this, {560, 390});
 }
 
 void TimeEntrySheet::projectChosen(const std::optional<QUuid>& project) {

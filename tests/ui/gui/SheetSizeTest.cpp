@@ -1,0 +1,102 @@
+#include "TestSupport.h"
+
+#include "ui/gui/SheetSize.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+namespace SheetSizeTestFile {
+
+QString placed(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    return QStringLiteral("framed %1 × %2 at %3, %4 in %5 × %6 at %7, %8")
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(window.screen()->availableGeometry().width())
+        .arg(window.screen()->availableGeometry().height())
+        .arg(window.screen()->availableGeometry().x())
+        .arg(window.screen()->availableGeometry().y());
+}
+
+class SheetSizeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // As asked where the free area holds the sheet and its frame; else the free area less the
+    // frame, never below the sheet's minimum.
+    void theSheetFitsTheFreeArea_data() {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("large screen") << QSize(560, 780) << QRect(0, 0, 1920, 1080) << QMargins(1, 20, 1, 4)
+                                      << QSize(560, 118) << QSize(560, 780);
+        QTest::newRow("holds it to the pixel") << QSize(560, 756) << QRect(0, 0, 1280, 780)
+                                               << QMargins(1, 20, 1, 4) << QSize(560, 118) << QSize(560, 756);
+        QTest::newRow("1280 x 800 less a toolbar below")
+            << QSize(560, 780) << QRect(0, 0, 1280, 780) << QMargins(1, 20, 1, 4) << QSize(560, 118)
+            << QSize(560, 756);
+        QTest::newRow("1280 x 800 less a panel above, a thick frame")
+            << QSize(900, 760) << QRect(0, 28, 1280, 772) << QMargins(5, 29, 5, 5) << QSize(0, 0)
+            << QSize(900, 738);
+        QTest::newRow("no frame, no panel")
+            << QSize(560, 780) << QRect(0, 0, 1280, 800) << QMargins() << QSize(560, 118) << QSize(560, 780);
+        QTest::newRow("narrow screen") << QSize(900, 500) << QRect(0, 0, 800, 600) << QMargins(1, 20, 1, 4)
+                                       << QSize(300, 200) << QSize(798, 500);
+        QTest::newRow("minimum taller than the free area")
+            << QSize(560, 780) << QRect(0, 0, 1024, 400) << QMargins(1, 20, 1, 4) << QSize(560, 500)
+            << QSize(560, 500);
+    }
+    void theSheetFitsTheFreeArea() {
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, size);
+        QCOMPARE(SheetSize::fitting(wanted, available, frame, minimum), size);
+    }
+
+    // Under the window manager (SheetSizeTest.sh), a sheet taller than the free area opens with
+    // its frame, the title bar too, inside that area: sized with the frame of the window it opens
+    // over, or, over a window not framed yet (a sheet opened as the window first shows), fitted
+    // again once the window manager has framed the sheet itself.
+    void aTallSheetOpensInsideTheScreen_data() {
+        QTest::addColumn<bool>("framedWindow");
+        QTest::newRow("over a framed window") << true;
+        QTest::newRow("over a window not framed yet") << false;
+    }
+    void aTallSheetOpensInsideTheScreen() {
+        QFETCH(bool, framedWindow);
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs an X server: run through SheetSizeTest.sh");
+        const bool managed = qEnvironmentVariable("TAMREL_WINDOW_MANAGER") != u"none";
+        QWidget window;
+        window.resize(1000, 600);
+        QDialog sheet(&window);
+        sheet.setWindowModality(Qt::WindowModal);
+        if (framedWindow) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            if (managed)
+                QTRY_VERIFY(!SheetSize::frameOf(window).isNull());
+        }
+        SheetSize::resize(&sheet, {560, 780});
+        window.show();
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        if (managed)
+            QTRY_VERIFY(!SheetSize::frameOf(sheet).isNull());
+        QTRY_VERIFY2(sheet.screen()->availableGeometry().contains(sheet.frameGeometry()),
+                     qPrintable(placed(sheet)));
+    }
+};
+
+} // namespace SheetSizeTestFile
+
+using SheetSizeTestFile::SheetSizeTest;
+TAMREL_TEST(SheetSizeTest)
+#include "SheetSizeTest.moc"
