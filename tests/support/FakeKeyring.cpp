@@ -3,23 +3,45 @@
 FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     if (this == &other)
         return *this;
+    // One lock at a time, so two copies the other way round can't wait on each other.
+    Contents contents;
+    bool stopped = false;
+    {
+        QMutexLocker locker(&other.m_mutex);
+        contents = other.m_contents;
+        stopped = other.m_stopped;
+    }
     QMutexLocker locker(&m_mutex);
-    refuseReads = other.refuseReads;
-    refuseWrites = other.refuseWrites;
-    locked = other.locked;
-    missing = other.missing;
-    dropsWrites = other.dropsWrites;
-    altersWrites = other.altersWrites;
-    finds = other.finds;
-    unpromptedFinds = other.unpromptedFinds;
-    stores = other.stores;
-    removes = other.removes;
-    relabels = other.relabels;
-    items = other.items;
+    m_contents = std::move(contents);
     m_held = false;
-    m_stopped = other.m_stopped;
+    m_stopped = stopped;
     m_released.wakeAll();
     return *this;
+}
+
+const QMap<FakeKeyring::Key, FakeKeyring::Item> FakeKeyring::items() const {
+    QMutexLocker locker(&m_mutex);
+    return m_contents.items;
+}
+
+void FakeKeyring::put(const Key& key, const Item& item) {
+    QMutexLocker locker(&m_mutex);
+    m_contents.items.insert(key, item);
+}
+
+void FakeKeyring::setSwitch(bool Contents::*field, bool on) {
+    QMutexLocker locker(&m_mutex);
+    m_contents.*field = on;
+}
+
+bool FakeKeyring::switchOn(bool Contents::*field) const {
+    QMutexLocker locker(&m_mutex);
+    return m_contents.*field;
+}
+
+int FakeKeyring::count(int Contents::*field) const {
+    QMutexLocker locker(&m_mutex);
+    return m_contents.*field;
 }
 
 void FakeKeyring::hold() {
@@ -48,7 +70,7 @@ void FakeKeyring::endWait() {
     if (m_waiting == 0)
         return;
     ++m_ended;
-    locked = true;
+    m_contents.locked = true;
     m_released.wakeAll();
 }
 
@@ -72,79 +94,82 @@ bool FakeKeyring::pass(QMutexLocker<QMutex>& locker) {
 
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
-    ++finds;
+    ++m_contents.finds;
     return look(locker, service, account);
 }
 
 Keyring::Found FakeKeyring::findUnprompted(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
-    ++unpromptedFinds;
+    ++m_contents.unpromptedFinds;
     return look(locker, service, account);
 }
 
 void FakeKeyring::unlockElsewhere() {
     {
         QMutexLocker locker(&m_mutex);
-        locked = false;
+        m_contents.locked = false;
     }
     announceUnlocked();
+}
+
+Keyring::Found FakeKeyring::foundItem(const Item& item) {
+    if (item.olderCopies.isEmpty())
+        return {Outcome::found, item.data};
+    return {Outcome::found, item.data, false, item.olderCopies + QList<QByteArray>{item.data}};
 }
 
 Keyring::Found FakeKeyring::look(QMutexLocker<QMutex>& locker, const QString& service,
                                  const QString& account) {
     const bool answered = pass(locker);
-    if (refuseReads || missing || !answered)
-        return {Outcome::refused, {}, missing};
-    const auto item = items.constFind({service, account});
-    if (item == items.constEnd())
+    if (m_contents.refuseReads || m_contents.missing || !answered)
+        return {Outcome::refused, {}, m_contents.missing};
+    const auto item = m_contents.items.constFind({service, account});
+    if (item == m_contents.items.constEnd())
         return {Outcome::notFound, {}};
-    if (locked)
+    if (m_contents.locked)
         return {Outcome::refused, {}};
-    if (item->olderCopies.isEmpty())
-        return {Outcome::found, item->data};
-    return {Outcome::found, item->data, false, item->olderCopies + QList<QByteArray>{item->data}};
+    return foundItem(*item);
 }
 
 bool FakeKeyring::store(const QString& service, const QString& account, const QString& label,
                         const QByteArray& data) {
     QMutexLocker locker(&m_mutex);
     const bool answered = pass(locker);
-    ++stores;
-    if (refuseWrites || locked || missing || !answered)
+    ++m_contents.stores;
+    if (m_contents.refuseWrites || m_contents.locked || m_contents.missing || !answered)
         return false;
-    if (!dropsWrites)
-        items.insert({service, account}, {label, altersWrites ? QByteArray("[]") : data});
+    if (!m_contents.dropsWrites)
+        m_contents.items.insert({service, account},
+                                {label, m_contents.altersWrites ? QByteArray("[]") : data});
     return true;
 }
 
 Keyring::Found FakeKeyring::readBack(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
-    const auto item = items.constFind({service, account});
-    if (item == items.constEnd())
+    const auto item = m_contents.items.constFind({service, account});
+    if (item == m_contents.items.constEnd())
         return {Outcome::notFound, {}};
-    if (item->olderCopies.isEmpty())
-        return {Outcome::found, item->data};
-    return {Outcome::found, item->data, false, item->olderCopies + QList<QByteArray>{item->data}};
+    return foundItem(*item);
 }
 
 bool FakeKeyring::remove(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
     const bool answered = pass(locker);
-    ++removes;
-    if (refuseWrites || missing || !answered)
+    ++m_contents.removes;
+    if (m_contents.refuseWrites || m_contents.missing || !answered)
         return false;
-    if (locked)
-        return !items.contains({service, account});
-    items.remove({service, account});
+    if (m_contents.locked)
+        return !m_contents.items.contains({service, account});
+    m_contents.items.remove({service, account});
     return true;
 }
 
 std::optional<QString> FakeKeyring::label(const QString& service, const QString& account) {
     QMutexLocker locker(&m_mutex);
     const bool answered = pass(locker);
-    ++finds;
-    const auto item = items.constFind({service, account});
-    if (refuseReads || missing || !answered || item == items.constEnd())
+    ++m_contents.finds;
+    const auto item = m_contents.items.constFind({service, account});
+    if (m_contents.refuseReads || m_contents.missing || !answered || item == m_contents.items.constEnd())
         return std::nullopt;
     return item->label;
 }
@@ -152,9 +177,10 @@ std::optional<QString> FakeKeyring::label(const QString& service, const QString&
 bool FakeKeyring::relabel(const QString& service, const QString& account, const QString& label) {
     QMutexLocker locker(&m_mutex);
     const bool answered = pass(locker);
-    ++relabels;
-    const auto item = items.find({service, account});
-    if (refuseWrites || locked || missing || !answered || item == items.end())
+    ++m_contents.relabels;
+    const auto item = m_contents.items.find({service, account});
+    if (m_contents.refuseWrites || m_contents.locked || m_contents.missing || !answered ||
+        item == m_contents.items.end())
         return false;
     item->label = label;
     return true;

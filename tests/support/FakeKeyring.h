@@ -51,23 +51,33 @@ public:
     // How many calls are waiting on hold now.
     int heldCalls();
 
-    bool refuseReads = false;
-    bool refuseWrites = false;
+    // The state below is reached only under the lock the calls take, so a test may change it while
+    // a call runs on the keyring lane.
+    // The items as they are now: a copy, which later calls leave alone (const, so that an insert
+    // meant for the keyring doesn't compile).
+    const QMap<Key, Item> items() const;
+    // Adds the item or replaces it, counted as no call.
+    void put(const Key& key, const Item& item);
+
+    void setRefuseReads(bool refuse) { setSwitch(&Contents::refuseReads, refuse); }
+    void setRefuseWrites(bool refuse) { setSwitch(&Contents::refuseWrites, refuse); }
     // A locked collection whose unlock prompt is dismissed: its items are there but can't be read,
     // replaced or removed; an absent item still reads as not found.
-    bool locked = false;
+    void setLocked(bool locked) { setSwitch(&Contents::locked, locked); }
     // No keyring at all: every call is refused, and a read's answer says so.
-    bool missing = false;
+    void setMissing(bool missing) { setSwitch(&Contents::missing, missing); }
+    bool missing() const { return switchOn(&Contents::missing); }
     // Answers every store as taken and keeps nothing (KeePassXC with its database locked).
-    bool dropsWrites = false;
+    void setDropsWrites(bool drops) { setSwitch(&Contents::dropsWrites, drops); }
     // Answers every store as taken and keeps other bytes than those written (an empty list).
-    bool altersWrites = false;
-    int finds = 0;
-    int unpromptedFinds = 0;
-    int stores = 0;
-    int removes = 0;
-    int relabels = 0;
-    QMap<Key, Item> items;
+    void setAltersWrites(bool alters) { setSwitch(&Contents::altersWrites, alters); }
+
+    // The calls made so far; label() counts among the finds.
+    int finds() const { return count(&Contents::finds); }
+    int unpromptedFinds() const { return count(&Contents::unpromptedFinds); }
+    int stores() const { return count(&Contents::stores); }
+    int removes() const { return count(&Contents::removes); }
+    int relabels() const { return count(&Contents::relabels); }
 
 protected:
     // The item's bytes as kept, whatever a read would be let see; not counted among the finds.
@@ -80,7 +90,29 @@ private:
     // A read, with m_mutex locked by `locker`.
     Found look(QMutexLocker<QMutex>& locker, const QString& service, const QString& account);
 
-    QMutex m_mutex;
+    // What a copy takes: the items, the switches and the counters.
+    struct Contents {
+        bool refuseReads = false;
+        bool refuseWrites = false;
+        bool locked = false;
+        bool missing = false;
+        bool dropsWrites = false;
+        bool altersWrites = false;
+        int finds = 0;
+        int unpromptedFinds = 0;
+        int stores = 0;
+        int removes = 0;
+        int relabels = 0;
+        QMap<Key, Item> items;
+    };
+    // An item's bytes as find() says them.
+    static Found foundItem(const Item& item);
+    void setSwitch(bool Contents::*field, bool on);
+    bool switchOn(bool Contents::*field) const;
+    int count(int Contents::*field) const;
+
+    mutable QMutex m_mutex;
+    Contents m_contents;
     QWaitCondition m_released;
     bool m_held = false;
     bool m_stopped = false;

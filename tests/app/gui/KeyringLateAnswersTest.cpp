@@ -50,7 +50,7 @@ QString account() {
 }
 
 LoginVault::Passwords saved() {
-    const FakeKeyring::Item item = keyring().items.value({LoginVault::clients().service(), account()});
+    const FakeKeyring::Item item = keyring().items().value({LoginVault::clients().service(), account()});
     return LoginVault::readEntries(item.data).value_or(LoginVault::Passwords());
 }
 
@@ -128,11 +128,10 @@ private Q_SLOTS:
         LoginVault::clients().setKeepsTexts(true);
         lock().lock();
         QVERIFY(lock().setPassword(adminPassword));
-        keyring().items.insert(
-            {LoginVault::clients().service(), account()},
-            {QString(),
-             LoginVault::entriesJson({keptWebHost()},
-                                     {{keptLogin.toString(QUuid::WithoutBraces).toUpper(), keptPassword}})});
+        keyring().put({LoginVault::clients().service(), account()},
+                      {QString(), LoginVault::entriesJson(
+                                      {keptWebHost()},
+                                      {{keptLogin.toString(QUuid::WithoutBraces).toUpper(), keptPassword}})});
         store->update([&](Database& db) {
             db.clients.editById(clientId)->credentials = QList<Credential>{keptWebHost()};
             return true;

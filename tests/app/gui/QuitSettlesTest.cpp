@@ -43,7 +43,7 @@ FakeKeyring& keyring() {
 }
 
 bool keyringHoldsItem(const QUuid& owner) {
-    return keyring().items.contains(
+    return keyring().items().contains(
         {LoginVault::clients().service(), owner.toString(QUuid::WithoutBraces).toUpper()});
 }
 
@@ -72,7 +72,7 @@ public:
 // written, and nothing prompts again until someone asks again (each time counted).
 class DecliningKeyring : public FakeKeyring {
 public:
-    DecliningKeyring() { locked = true; }
+    DecliningKeyring() { setLocked(true); }
     void askAgain() override {
         ++asksAgain;
         declined = false;
@@ -170,7 +170,7 @@ class QuitSettlesTest : public QObject {
         save();
         QTRY_VERIFY(keyring().heldCalls() > 0);
         quit->now();
-        keyring().refuseWrites = true;
+        keyring().setRefuseWrites(true);
         keyring().release();
     }
 
@@ -276,8 +276,8 @@ private Q_SLOTS:
     // down: the next quit asks the keyring nothing again (no new unlock prompt) and says the same.
     void aQuitAfterACancelledOneAsksNoUnlockAgain() {
         DecliningKeyring declining;
-        declining.items.insert({LoginVault::clients().service(), LoginVault::idText(clientId)},
-                               {QStringLiteral("Tamrel Studio – Acme"), "[]"});
+        declining.put({LoginVault::clients().service(), LoginVault::idText(clientId)},
+                      {QStringLiteral("Tamrel Studio – Acme"), "[]"});
         // Put back however the case ends: the vaults outlive it.
         const std::shared_ptr<Keyring> before(&Keyring::system(), [](Keyring* keyring) {
             Answered::settle();
@@ -309,7 +309,7 @@ private Q_SLOTS:
     }
     void aRemovedLoginsRefusalIsNotAskedAbout() {
         QFETCH(bool, outWhenRemoved);
-        keyring().refuseWrites = true;
+        keyring().setRefuseWrites(true);
         if (outWhenRemoved)
             keyring().hold();
         save();
@@ -320,11 +320,11 @@ private Q_SLOTS:
         OwnerLogins::remove(*store, LoginVault::clients(), LoginOwner::client, clientId, mailHostId);
         keyring().release();
         QVERIFY(Answered::settle());
-        const int stores = keyring().stores;
+        const int stores = keyring().stores();
         quit->now();
         QTRY_VERIFY(finished || !asked.isEmpty());
         QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('\n'))));
-        QCOMPARE(keyring().stores, stores);
+        QCOMPARE(keyring().stores(), stores);
     }
 
     // What the question lists: the passwords the keyring doesn't hold, of owners the user still
@@ -352,7 +352,7 @@ private Q_SLOTS:
             store->update([](Database& db) { db.clients.clear(); });
         quit->now();
         if (refused) {
-            keyring().refuseWrites = true;
+            keyring().setRefuseWrites(true);
             keyring().release();
         }
         // A save still out is asked about once the quit's second is over.
@@ -429,11 +429,11 @@ private Q_SLOTS:
         QFETCH(bool, takenAtQuit);
         QFETCH(bool, promptOpen);
         QFETCH(QString, question);
-        keyring().refuseWrites = true;
+        keyring().setRefuseWrites(true);
         save();
         QVERIFY(Answered::settle());
         QCOMPARE(LoginVault::clients().refused().size(), 1);
-        keyring().refuseWrites = !takenAtQuit;
+        keyring().setRefuseWrites(!takenAtQuit);
         if (promptOpen)
             keyring().hold();
         quit->now();
@@ -538,7 +538,7 @@ private Q_SLOTS:
         QVERIFY(field->isEnabled());
         field->setFocus();
         QTest::keyClicks(field, typed);
-        keyring().refuseWrites = true;
+        keyring().setRefuseWrites(true);
         for (int round = 1; round <= 2; ++round) {
             quit->now();
             QTRY_VERIFY(finished || asked.size() == round);
@@ -578,7 +578,7 @@ private Q_SLOTS:
         save();
         QTRY_VERIFY(keyring().heldCalls() > 0);
         if (how == QLatin1String("question")) {
-            keyring().refuseWrites = true;
+            keyring().setRefuseWrites(true);
             quit->now();
             keyring().release();
             QTRY_COMPARE(asked.size(), 1);
@@ -590,7 +590,7 @@ private Q_SLOTS:
         if (how == QLatin1String("taken"))
             keyring().release();
         if (how == QLatin1String("refused")) {
-            keyring().refuseWrites = true;
+            keyring().setRefuseWrites(true);
             keyring().release();
         }
         QTRY_VERIFY(finished);

@@ -50,7 +50,7 @@ private Q_SLOTS:
                                            SelfTestRuns::named(run.lines, QStringLiteral("VAULT: "))),
                  QStringList());
         QVERIFY(run.ended);
-        QVERIFY2(run.keyring.items.isEmpty(), "the test's items and the key are removed");
+        QVERIFY2(run.keyring.items().isEmpty(), "the test's items and the key are removed");
         // The workspace keeps no password text: the older field is cleared by the move.
         for (const Credential& login : *studio.store.db().clients.at(0).credentials)
             QVERIFY(!login.encryptedPassword);
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(run.lines, QStringList{line});
         QVERIFY(!run.ended);
         QVERIFY(studio.store.db() == before);
-        QVERIFY(run.keyring.items.isEmpty());
+        QVERIFY(run.keyring.items().isEmpty());
     }
 
     // A label that isn't found is a failed finding: the line says so, and the list names it.
@@ -109,7 +109,7 @@ private Q_SLOTS:
     void aRefusingKeyringIsAnErrorAndCleansUp() {
         SampleStudio studio;
         VaultRun<> run;
-        run.keyring.refuseWrites = true;
+        run.keyring.setRefuseWrites(true);
         run.run(studio.store, testEnvironment(studio.dir.path()));
         QCOMPARE(run.lines.size(), 1);
         QVERIFY2(run.lines.first().startsWith(QLatin1String("VAULT: error ")), qPrintable(run.lines.first()));

@@ -51,7 +51,7 @@ class AdminLockTest : public QObject {
         return lock;
     }
     void storeRecord(const QByteArray& json) {
-        keyring.items.insert({adminService, QStringLiteral("admin-password")}, {QString(), json});
+        keyring.put({adminService, QStringLiteral("admin-password")}, {QString(), json});
     }
 
 private Q_SLOTS:
@@ -72,10 +72,10 @@ private Q_SLOTS:
     // password counts as set and nothing unlocks on it.
     void aRecordTheKeyringDoesNotHoldIsNotSet() {
         auto lock = makeLock();
-        keyring.dropsWrites = true;
+        keyring.setDropsWrites(true);
         QVERIFY(!lock->setPassword(QStringLiteral("first one")));
         QVERIFY(!lock->isUnlocked());
-        QVERIFY(keyring.items.isEmpty());
+        QVERIFY(keyring.items().isEmpty());
         dialogs.newPasswords << AdminLockDialogs::NewPassword{QStringLiteral("second one"),
                                                               QStringLiteral("second one")};
         std::optional<bool> answered;
@@ -83,23 +83,23 @@ private Q_SLOTS:
         QTRY_VERIFY(answered);
         QVERIFY(!*answered);
         QVERIFY(!lock->isUnlocked());
-        keyring.dropsWrites = false;
+        keyring.setDropsWrites(false);
         QVERIFY(lock->setPassword(QStringLiteral("first one")));
-        QCOMPARE(keyring.items.size(), 1);
+        QCOMPARE(keyring.items().size(), 1);
     }
 
     void savingTwiceLeavesOneLabelledItem() {
         auto lock = makeLock();
         QVERIFY(!lock->isSet());
         QVERIFY(lock->setPassword(QStringLiteral("first one")));
-        const QByteArray firstJson = keyring.items.first().data;
+        const QByteArray firstJson = keyring.items().first().data;
         QVERIFY(lock->setPassword(QStringLiteral("second one")));
-        QCOMPARE(keyring.items.size(), 1);
-        const FakeKeyring::Key key = keyring.items.firstKey();
+        QCOMPARE(keyring.items().size(), 1);
+        const FakeKeyring::Key key = keyring.items().firstKey();
         QCOMPARE(key, FakeKeyring::Key(adminService, QStringLiteral("admin-password")));
-        QCOMPARE(keyring.items.first().label, QStringLiteral("Tamrel Studio admin password"));
-        QVERIFY(keyring.items.first().data != firstJson);
-        QVERIFY(keyring.items.first().data.endsWith(",\"rounds\":600000}"));
+        QCOMPARE(keyring.items().first().label, QStringLiteral("Tamrel Studio admin password"));
+        QVERIFY(keyring.items().first().data != firstJson);
+        QVERIFY(keyring.items().first().data.endsWith(",\"rounds\":600000}"));
         QVERIFY(lock->isSet());
         QVERIFY(!lock->isUnlocked()); // saving alone opens nothing
         QVERIFY(lock->verify(QStringLiteral("second one")));
@@ -141,8 +141,8 @@ private Q_SLOTS:
         QFETCH(int, state);
         if (!stored.isEmpty())
             storeRecord(stored);
-        keyring.refuseReads = refused;
-        keyring.locked = locked;
+        keyring.setRefuseReads(refused);
+        keyring.setLocked(locked);
         auto lock = makeLock();
         QCOMPARE(int(lock->readRecord().state), state);
         // Only a missing item counts as "no password": nothing else may offer a new one.
@@ -159,8 +159,8 @@ private Q_SLOTS:
         QFETCH(bool, locked);
         const QByteArray json = AdminPasswordRecord::make(QStringLiteral("the old one"))->toJson();
         storeRecord(json);
-        keyring.refuseReads = !locked;
-        keyring.locked = locked;
+        keyring.setRefuseReads(!locked);
+        keyring.setLocked(locked);
         auto lock = makeLock();
         QVERIFY(lock->isSet());
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("anything")}, {Choice::cancel, {}}};
@@ -169,7 +169,7 @@ private Q_SLOTS:
         lock->change();
         QVERIFY(Answered::settle());
         QCOMPARE(dialogs.asked, (QStringList{unreadableTry, unreadableTry, unreadableTry}));
-        QCOMPARE(keyring.items.first().data, json);
+        QCOMPARE(keyring.items().first().data, json);
         QVERIFY(!lock->isUnlocked());
     }
 
@@ -202,8 +202,8 @@ private Q_SLOTS:
             QVERIFY(!Answered::unlockRequested(*lock));
         QCOMPARE(dialogs.asked.last(), firstTry);
         QCOMPARE(dialogs.asked.size(), beforeOffering ? 1 : 2);
-        QCOMPARE(keyring.items.first().data, json);
-        QCOMPARE(keyring.stores, 0);
+        QCOMPARE(keyring.items().first().data, json);
+        QCOMPARE(keyring.stores(), 0);
         QVERIFY(lock->isSet() && !lock->isUnlocked());
     }
 
@@ -232,9 +232,9 @@ private Q_SLOTS:
         // (A check of a round or a few may be done before the window's thread gets round to any.)
         if (rounds >= 100000)
             QVERIFY(dialogs.eventsWhileWorking);
-        QCOMPARE(keyring.stores, restored ? 1 : 0);
+        QCOMPARE(keyring.stores(), restored ? 1 : 0);
         const std::optional<AdminPasswordRecord> now =
-            AdminPasswordRecord::fromJson(keyring.items.first().data);
+            AdminPasswordRecord::fromJson(keyring.items().first().data);
         QVERIFY(now);
         QCOMPARE(now->rounds, restored ? qint64(600000) : rounds);
         QCOMPARE(now->salt != salt, restored);
@@ -369,7 +369,7 @@ private Q_SLOTS:
             // Shown again with the complaint; cancelled there, nothing is stored.
             QCOMPARE(dialogs.asked,
                      (QStringList{opening, QStringLiteral("new: Set an admin password / ") + complaint}));
-            QVERIFY(keyring.items.isEmpty());
+            QVERIFY(keyring.items().isEmpty());
             QVERIFY(!lock->isUnlocked() && !lock->isSet());
         }
     }
@@ -377,7 +377,7 @@ private Q_SLOTS:
     void aRefusedSaveAsksAgainAndKeepsTheOldRecord() {
         auto lock = makeLock();
         QVERIFY(lock->setPassword(QStringLiteral("old password")));
-        keyring.refuseWrites = true;
+        keyring.setRefuseWrites(true);
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("old password")}};
         dialogs.newPasswords = {twice(QStringLiteral("new password"))};
         lock->change();
@@ -452,9 +452,9 @@ private Q_SLOTS:
     void forgotResetsAfterTheLoginPassword() {
         QFETCH(int, result);
         QFETCH(QString, then);
-        keyring.refuseReads = true; // an unreadable record: only this way replaces it
+        keyring.setRefuseReads(true); // an unreadable record: only this way replaces it
         auto lock = makeLock();
-        keyring.refuseReads = false;
+        keyring.setRefuseReads(false);
         storeRecord("not a record");
         loginResult = Result(result);
         dialogs.unlockAnswers = {{Choice::forgot, {}}};
@@ -486,11 +486,11 @@ private Q_SLOTS:
         qunsetenv("BRINDLEPAD_KEYCHAIN_SERVICE");
         // Without a service of its own a test run would delete the user's real record.
         QVERIFY(!lock->removeForTests());
-        QCOMPARE(keyring.items.size(), 1);
+        QCOMPARE(keyring.items().size(), 1);
         QVERIFY(lock->isUnlocked());
         qputenv("BRINDLEPAD_KEYCHAIN_SERVICE", "test-vault");
         QVERIFY(lock->removeForTests());
-        QVERIFY(keyring.items.isEmpty());
+        QVERIFY(keyring.items().isEmpty());
         QVERIFY(!lock->isSet() && !lock->isUnlocked());
     }
 };

@@ -37,7 +37,7 @@ class LegacyPasswordsTest : public QObject {
     FakeKeyring keyring;
 
     void storeKey(const QByteArray& bytes) {
-        keyring.items.insert({QStringLiteral("test-vault"), keyAccount}, {QString(), bytes});
+        keyring.put({QStringLiteral("test-vault"), keyAccount}, {QString(), bytes});
     }
 
 private Q_SLOTS:
@@ -76,7 +76,7 @@ private Q_SLOTS:
             QCOMPARE(std::get<QString>(result), password);
         else
             QCOMPARE(int(std::get<Vault::Failure>(result)), failure);
-        QCOMPARE(keyring.stores, 0); // decrypting never makes a key
+        QCOMPARE(keyring.stores(), 0); // decrypting never makes a key
     }
 
     void encryptsWithFreshNoncesAndKeepsAWrongLengthKey() {
@@ -86,14 +86,14 @@ private Q_SLOTS:
         QVERIFY(first != second);
         QCOMPARE(QByteArray::fromBase64(first.toLatin1()).size(), 28 + 9);
         QCOMPARE(std::get<QString>(legacy.decrypt(first)), QStringLiteral("pässword"));
-        QCOMPARE(keyring.items.value({QStringLiteral("test-vault"), keyAccount}).data.size(), 32);
+        QCOMPARE(keyring.items().value({QStringLiteral("test-vault"), keyAccount}).data.size(), 32);
 
         keyring = FakeKeyring();
         storeKey(key.left(16));
         LegacyPasswords wrongLength(&keyring);
         QCOMPARE(int(std::get<Vault::Failure>(wrongLength.encrypt(QStringLiteral("x")))),
                  int(Vault::Failure::noKey));
-        QCOMPARE(keyring.items.first().data, key.left(16));
+        QCOMPARE(keyring.items().first().data, key.left(16));
     }
 
     void migratesWhatItCanInOneChangeWithoutUndo() {
@@ -217,7 +217,7 @@ private Q_SLOTS:
         LegacyPasswords(&keyring).migrate(store, vault);
         QVERIFY(Answered::settle());
         QCOMPARE(changes, 0);
-        QCOMPARE(keyring.finds + keyring.stores, 0);
+        QCOMPARE(keyring.finds() + keyring.stores(), 0);
     }
 };
 

@@ -69,13 +69,13 @@ private Q_SLOTS:
         store.setLoginVault(&purge);
         addClient(store, QStringLiteral("Acme & Co"));
         const FakeKeyring::Key item{LoginVault::clients().service(), LoginVault::idText(clientId)};
-        keyring().items.insert(item, {QStringLiteral("Tamrel Studio – Acme & Co"), "[]"});
+        keyring().put(item, {QStringLiteral("Tamrel Studio – Acme & Co"), "[]"});
         Bin::binClient(store, clientId);
-        keyring().locked = locked;
+        keyring().setLocked(locked);
         Bin::emptyBin(store);
         QVERIFY(Answered::settle());
         QVERIFY(!store.db().clients.byId(clientId));
-        QCOMPARE(keyring().items.contains(item), locked);
+        QCOMPARE(keyring().items().contains(item), locked);
         QCOMPARE(store.lastError().value_or(QString()), message);
     }
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
                                   [](std::optional<Vault::Failure>) { return true; });
         QVERIFY(Answered::settle());
         const FakeKeyring::Key item{LoginVault::clients().service(), LoginVault::idText(clientId)};
-        QVERIFY(keyring().items.contains(item));
+        QVERIFY(keyring().items().contains(item));
         if (then == QLatin1String("bin")) {
             Bin::binClient(store, clientId);
         } else if (then == QLatin1String("delete")) {
@@ -120,8 +120,8 @@ private Q_SLOTS:
             store.undo();
         }
         QVERIFY(Answered::settle());
-        QVERIFY(keyring().items.contains(item));
-        const int finds = keyring().finds;
+        QVERIFY(keyring().items().contains(item));
+        const int finds = keyring().finds();
         if (then == QLatin1String("redo")) {
             store.redo();
         } else if (then == QLatin1String("change")) {
@@ -131,8 +131,8 @@ private Q_SLOTS:
             store.clearUndoHistory();
         }
         QVERIFY(Answered::settle());
-        QCOMPARE(keyring().items.contains(item), kept);
-        QCOMPARE(keyring().finds, finds);
+        QCOMPARE(keyring().items().contains(item), kept);
+        QCOMPARE(keyring().finds(), finds);
     }
 
     // An owner's item takes the owner's new name as its label whatever gave it (its page, an
@@ -171,7 +171,7 @@ private Q_SLOTS:
                                    ? QStringLiteral("Tamrel Studio – Acme")
                                    : QStringLiteral("Tamrel Studio project – P-0004 Acme");
         const FakeKeyring::Key item{OwnerLogins::vaultOf(kind).service(), LoginVault::idText(clientId)};
-        keyring().items.insert(item, {before, "[]"});
+        keyring().put(item, {before, "[]"});
         LoginVaultPurge purge(store);
         store.setLoginVault(&purge);
         store.update([&](Database& db) {
@@ -184,13 +184,13 @@ private Q_SLOTS:
         });
         QVERIFY(Answered::settle());
         if (change == QLatin1String("undo")) {
-            QCOMPARE(keyring().items.value(item).label, QStringLiteral("Tamrel Studio – Acme Ltd"));
+            QCOMPARE(keyring().items().value(item).label, QStringLiteral("Tamrel Studio – Acme Ltd"));
             store.undo();
             QVERIFY(Answered::settle());
         }
-        QCOMPARE(keyring().items.value(item).label, label);
-        QCOMPARE(keyring().relabels, relabels);
-        QCOMPARE(keyring().finds, 0);
+        QCOMPARE(keyring().items().value(item).label, label);
+        QCOMPARE(keyring().relabels(), relabels);
+        QCOMPARE(keyring().finds(), 0);
     }
 
     // The kept copies are read a block at a time: an id anywhere in a copy is found, across a
@@ -257,7 +257,7 @@ private Q_SLOTS:
         LoginVaultPurge purge(store);
         const FakeKeyring::Key item{LoginVault::clients().service(), LoginVault::idText(clientId)};
         const QByteArray data = "[]";
-        keyring().items.insert(item, {QStringLiteral("Tamrel Studio – Acme"), data});
+        keyring().put(item, {QStringLiteral("Tamrel Studio – Acme"), data});
         const QByteArray line = "client " + LoginVault::idText(clientId).toLatin1();
         const QString path = LoginVaultPurge::leftBehindNote(dir.path());
         if (note == QLatin1String("file")) {
@@ -272,7 +272,7 @@ private Q_SLOTS:
         }
         LoginVaultPurge::takeUpLeftBehind(dir.path());
         QVERIFY(Answered::settle());
-        QCOMPARE(!keyring().items.contains(item), removed);
+        QCOMPARE(!keyring().items().contains(item), removed);
     }
 };
 

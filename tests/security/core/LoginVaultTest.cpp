@@ -196,8 +196,8 @@ private Q_SLOTS:
         QFETCH(bool, locked);
         QFETCH(bool, readable);
         QFETCH(QString, password);
-        keyring.items.insert({QStringLiteral("test-vault.client"), account}, {QString(), data});
-        keyring.locked = locked;
+        keyring.put({QStringLiteral("test-vault.client"), account}, {QString(), data});
+        keyring.setLocked(locked);
         LoginVault vault = clients();
         const QList<Credential> logins{login(1, CredentialKind::service)};
         // Only a locked keyring refuses the owner: what it holds can't be known, and a write would
@@ -210,9 +210,9 @@ private Q_SLOTS:
             // Nothing cached, nothing written: the item keeps every password it held.
             QVERIFY(!vault.isCached(owner));
             QVERIFY(!vault.write(owner, QString(), logins));
-            QCOMPARE(keyring.items.first().data, data);
-            QCOMPARE(keyring.stores, 0);
-            QCOMPARE(keyring.removes, 0);
+            QCOMPARE(keyring.items().first().data, data);
+            QCOMPARE(keyring.stores(), 0);
+            QCOMPARE(keyring.removes(), 0);
             return;
         }
         QCOMPARE(*vault.password(owner, testId(101)), readable ? password : QString());
@@ -220,15 +220,15 @@ private Q_SLOTS:
         if (!readable) {
             // Read once, and nothing written while no password would replace what it holds.
             QVERIFY(vault.passwords(owner));
-            QCOMPARE(keyring.finds, 1);
+            QCOMPARE(keyring.finds(), 1);
             QVERIFY(!vault.write(owner, QString(), logins));
             QVERIFY(!vault.setPassword(QString(), testId(101), owner, QString(), logins));
-            QCOMPARE(keyring.items.first().data, data);
-            QCOMPARE(keyring.stores + keyring.removes, 0);
+            QCOMPARE(keyring.items().first().data, data);
+            QCOMPARE(keyring.stores() + keyring.removes(), 0);
         }
         // A save writes the item anew, with what this run holds.
         QVERIFY(!vault.setPassword(QStringLiteral("new"), testId(101), owner, QString(), logins));
-        QCOMPARE(LoginVault::readEntries(keyring.items.first().data),
+        QCOMPARE(LoginVault::readEntries(keyring.items().first().data),
                  std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("new")}}));
         QVERIFY(!vault.isDenied(owner));
     }
@@ -259,7 +259,7 @@ private Q_SLOTS:
         LoginVault vault = clients();
         const QList<Credential> logins{login(1, CredentialKind::service)};
         QVERIFY(!vault.setPassword(QStringLiteral("one"), testId(101), owner, QString(), logins));
-        keyring.locked = true;
+        keyring.setLocked(true);
         QObject context;
         std::optional<bool> failed;
         if (how == QLatin1String("clear"))
@@ -272,7 +272,7 @@ private Q_SLOTS:
             vault.remove(owner, &context, [&](bool removed) { failed = !removed; });
         QTRY_VERIFY(failed);
         QVERIFY(*failed);
-        QCOMPARE(keyring.items.size(), 1);
+        QCOMPARE(keyring.items().size(), 1);
         if (how != QLatin1String("remove later"))
             QVERIFY(vault.hasPassword(owner, testId(101)));
     }
@@ -283,27 +283,27 @@ private Q_SLOTS:
         QVERIFY(!vault.setPassword(QStringLiteral("one"), testId(101), owner, QString(), logins));
         vault.clearCache();
         vault.setKeepsTexts(false);
-        const int finds = keyring.finds;
+        const int finds = keyring.finds();
         QVERIFY(vault.survey(owner));
         QVERIFY(vault.survey(owner)); // read once
-        QCOMPARE(keyring.finds, finds + 1);
+        QCOMPARE(keyring.finds(), finds + 1);
         QVERIFY(vault.hasPassword(owner, testId(101)));
         QVERIFY(!vault.hasPassword(owner, testId(102)));
         // A save reads the item again to rewrite it whole, and keeps no text after.
         QVERIFY(!vault.setPassword(QStringLiteral("two"), testId(102), owner, QString(), logins));
-        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)),
+        QCOMPARE(LoginVault::readEntries(keyring.items().first().data)->value(idText(1)),
                  QStringLiteral("one"));
-        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(2)),
+        QCOMPARE(LoginVault::readEntries(keyring.items().first().data)->value(idText(2)),
                  QStringLiteral("two"));
         QVERIFY(vault.hasPassword(owner, testId(102)));
         // A closing write without texts leaves the item alone, and says it wrote nothing.
-        const int stores = keyring.stores;
+        const int stores = keyring.stores();
         QCOMPARE(vault.write(owner, QString(), logins), std::optional(Vault::Failure::noKey));
-        QCOMPARE(keyring.stores, stores);
+        QCOMPARE(keyring.stores(), stores);
     }
 
     void aSecretReadTurnsCoreDumpsOff() {
-        keyring.items.insert({QStringLiteral("test-vault.client"), account}, {QString(), "[]"});
+        keyring.put({QStringLiteral("test-vault.client"), account}, {QString(), "[]"});
         LoginVault vault = clients();
         QVERIFY(vault.passwords(owner));
         rlimit core{};
@@ -343,22 +343,22 @@ private Q_SLOTS:
         LoginVault vault = clients();
         const QList<Credential> logins{login(1, CredentialKind::service), login(2, CredentialKind::service)};
         QCOMPARE(*vault.password(owner, testId(101)), QString()); // no item: empty, not none
-        QVERIFY(keyring.items.isEmpty());
+        QVERIFY(keyring.items().isEmpty());
 
         QVERIFY(
             !vault.setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
         QVERIFY(
             !vault.setPassword(QStringLiteral("two"), testId(102), owner, QStringLiteral("Acme"), logins));
-        QCOMPARE(keyring.items.size(), 1);
-        QCOMPARE(keyring.items.firstKey(), FakeKeyring::Key(QStringLiteral("test-vault.client"), account));
-        QCOMPARE(keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme"));
+        QCOMPARE(keyring.items().size(), 1);
+        QCOMPARE(keyring.items().firstKey(), FakeKeyring::Key(QStringLiteral("test-vault.client"), account));
+        QCOMPARE(keyring.items().first().label, QStringLiteral("Tamrel Studio – Acme"));
         QVERIFY(vault.hasPassword(owner, testId(102)));
 
         QVERIFY(!vault.setPassword(QString(), testId(101), owner, QStringLiteral("Acme"), logins));
-        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->keys(), QStringList{idText(2)});
+        QCOMPARE(LoginVault::readEntries(keyring.items().first().data)->keys(), QStringList{idText(2)});
         // Clearing the last password deletes the item.
         QVERIFY(!vault.setPassword(QString(), testId(102), owner, QStringLiteral("Acme"), logins));
-        QVERIFY(keyring.items.isEmpty());
+        QVERIFY(keyring.items().isEmpty());
         QCOMPARE(*vault.password(owner, testId(102)), QString());
     }
 
@@ -366,7 +366,7 @@ private Q_SLOTS:
         LoginVault vault = clients();
         const QList<Credential> logins{login(1, CredentialKind::service)};
         QVERIFY(!vault.setPassword(QStringLiteral("kept"), testId(101), owner, QString(), logins));
-        keyring.refuseWrites = true;
+        keyring.setRefuseWrites(true);
         QCOMPARE(vault.setPassword(QStringLiteral("lost"), testId(101), owner, QString(), logins),
                  std::optional(Vault::Failure::noKey));
         QCOMPARE(*vault.password(owner, testId(101)), QStringLiteral("kept"));
@@ -374,17 +374,17 @@ private Q_SLOTS:
 
     void aRefusedOwnerIsNotAskedAgainUntilForgotten() {
         LoginVault vault = clients();
-        keyring.refuseReads = true;
+        keyring.setRefuseReads(true);
         QVERIFY(!vault.passwords(owner));
         QVERIFY(!vault.password(owner, testId(101)));
-        QCOMPARE(keyring.finds, 1);
+        QCOMPARE(keyring.finds(), 1);
         QCOMPARE(vault.setPassword(QStringLiteral("x"), testId(101), owner, QString(), {}),
                  std::optional(Vault::Failure::noKey));
-        QCOMPARE(keyring.finds, 1);
-        keyring.refuseReads = false;
+        QCOMPARE(keyring.finds(), 1);
+        keyring.setRefuseReads(false);
         vault.forget(owner);
         QVERIFY(vault.passwords(owner));
-        QCOMPARE(keyring.finds, 2);
+        QCOMPARE(keyring.finds(), 2);
         QVERIFY(!vault.isDenied(owner));
     }
 
@@ -404,14 +404,13 @@ private Q_SLOTS:
         QFETCH(bool, read);
         QFETCH(int, unpromptedFinds);
         const QList<Credential> logins{login(1, CredentialKind::webHost)};
-        keyring.items.insert(
-            {QStringLiteral("test-vault.client"), account},
-            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("kept")}})});
-        keyring.locked = true;
-        keyring.missing = how == QLatin1String("missing");
+        keyring.put({QStringLiteral("test-vault.client"), account},
+                    {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("kept")}})});
+        keyring.setLocked(true);
+        keyring.setMissing(how == QLatin1String("missing"));
         LoginVault vault = clients();
         const QUuid other = testId(2);
-        QVERIFY(vault.passwords(other) || keyring.missing);
+        QVERIFY(vault.passwords(other) || keyring.missing());
         QVERIFY(!vault.passwords(owner));
         QVERIFY(vault.isDenied(owner));
         QObject watcher;
@@ -422,12 +421,12 @@ private Q_SLOTS:
             keyring.unlockElsewhere();
         else
             keyring.announceUnlocked();
-        QTRY_COMPARE(keyring.unpromptedFinds, unpromptedFinds);
+        QTRY_COMPARE(keyring.unpromptedFinds(), unpromptedFinds);
         QTRY_VERIFY(OffThread::isIdle());
         QCOMPARE(vault.isDenied(owner), !read);
         QCOMPARE(heard, read ? QList<QUuid>{owner} : QList<QUuid>());
         // Only the reads that may ask the user are counted here: none came of it.
-        QCOMPARE(keyring.finds, 2);
+        QCOMPARE(keyring.finds(), 2);
         if (read)
             QCOMPARE(vault.passwords(owner),
                      std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("kept")}}));
@@ -437,13 +436,13 @@ private Q_SLOTS:
         LoginVault vault = clients();
         const QList<Credential> logins{login(1, CredentialKind::service), login(2, CredentialKind::service)};
         QVERIFY(!vault.setPassword(QStringLiteral("one"), testId(101), owner, QString(), logins));
-        const int finds = keyring.finds;
+        const int finds = keyring.finds();
         vault.dropPasswords();
         QVERIFY(vault.hasPassword(owner, testId(101)));
         QVERIFY(!vault.hasPassword(owner, testId(102)));
-        QCOMPARE(keyring.finds, finds);
+        QCOMPARE(keyring.finds(), finds);
         QCOMPARE(*vault.password(owner, testId(101)), QStringLiteral("one")); // read again from the keyring
-        QCOMPARE(keyring.finds, finds + 1);
+        QCOMPARE(keyring.finds(), finds + 1);
     }
 
     // The item holds an entry for a login the workspace doesn't have (a backup restored from
@@ -454,14 +453,14 @@ private Q_SLOTS:
         restored.username = QStringLiteral("old-user");
         restored.notes = QStringLiteral("from the backup");
         const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
-        keyring.items.insert({QStringLiteral("test-vault.client"), account},
-                             {QString(), LoginVault::entriesJson(logins + QList<Credential>{restored},
-                                                                 {{idText(1), QStringLiteral("one")},
-                                                                  {idText(9), QStringLiteral("nine")}})});
+        keyring.put({QStringLiteral("test-vault.client"), account},
+                    {QString(), LoginVault::entriesJson(logins + QList<Credential>{restored},
+                                                        {{idText(1), QStringLiteral("one")},
+                                                         {idText(9), QStringLiteral("nine")}})});
         LoginVault vault = clients();
         QVERIFY(
             !vault.setPassword(QStringLiteral("two"), testId(102), owner, QStringLiteral("Acme"), logins));
-        QCOMPARE(keyring.items.value({QStringLiteral("test-vault.client"), account}).data,
+        QCOMPARE(keyring.items().value({QStringLiteral("test-vault.client"), account}).data,
                  LoginVault::entriesJson(logins + QList<Credential>{restored},
                                          {{idText(1), QStringLiteral("one")},
                                           {idText(2), QStringLiteral("two")},
@@ -469,7 +468,8 @@ private Q_SLOTS:
         // A password cleared leaves; the kept entry stays.
         QVERIFY(!vault.setPassword(QString(), testId(101), owner, QStringLiteral("Acme"), logins));
         QCOMPARE(
-            LoginVault::readEntries(keyring.items.value({QStringLiteral("test-vault.client"), account}).data)
+            LoginVault::readEntries(
+                keyring.items().value({QStringLiteral("test-vault.client"), account}).data)
                 .value_or(LoginVault::Passwords()),
             (LoginVault::Passwords{{idText(2), QStringLiteral("two")}, {idText(9), QStringLiteral("nine")}}));
     }
@@ -488,9 +488,8 @@ private Q_SLOTS:
         QFETCH(bool, keepsTexts);
         const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost),
                                        login(3, CredentialKind::ftpHost), login(4, CredentialKind::dnsHost)};
-        keyring.items.insert(
-            {QStringLiteral("test-vault.client"), account},
-            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
+        keyring.put({QStringLiteral("test-vault.client"), account},
+                    {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
         LoginVault vault = clients();
         vault.setKeepsTexts(keepsTexts);
         QObject context;
@@ -513,8 +512,8 @@ private Q_SLOTS:
         LoginVault::Passwords expected{{idText(1), QStringLiteral("before")}};
         for (int i = 0; i < saves; ++i)
             expected.insert(idText(2 + i), QStringLiteral("typed-%1").arg(i));
-        QCOMPARE(*LoginVault::readEntries(keyring.items.first().data), expected);
-        QCOMPARE(keyring.finds, 1); // one read, however many saves waited on it
+        QCOMPARE(*LoginVault::readEntries(keyring.items().first().data), expected);
+        QCOMPARE(keyring.finds(), 1); // one read, however many saves waited on it
     }
 
     // "Try again" while a save waits on the owner's read (an unlock prompt open): the save reads
@@ -527,10 +526,9 @@ private Q_SLOTS:
     void aForgetKeepsTheSavesWaitingOnItsRead() {
         QFETCH(bool, refused);
         const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
-        keyring.items.insert(
-            {QStringLiteral("test-vault.client"), account},
-            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
-        keyring.refuseReads = refused;
+        keyring.put({QStringLiteral("test-vault.client"), account},
+                    {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
+        keyring.setRefuseReads(refused);
         LoginVault vault = clients();
         QObject context;
         std::optional<std::optional<Vault::Failure>> answer;
@@ -548,17 +546,16 @@ private Q_SLOTS:
         LoginVault::Passwords expected{{idText(1), QStringLiteral("before")}};
         if (!refused)
             expected.insert(idText(2), QStringLiteral("typed"));
-        QCOMPARE(*LoginVault::readEntries(keyring.items.first().data), expected);
-        QCOMPARE(keyring.finds, 2);
+        QCOMPARE(*LoginVault::readEntries(keyring.items().first().data), expected);
+        QCOMPARE(keyring.finds(), 2);
     }
 
     // "Try again" while only a screen waits on the owner's read: the fresh read answers it, not
     // the one from before (refused, its prompt dismissed meanwhile).
     void aForgetKeepsAScreenWaitingOnItsRead() {
         const QList<Credential> logins{login(1, CredentialKind::webHost)};
-        keyring.items.insert(
-            {QStringLiteral("test-vault.client"), account},
-            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
+        keyring.put({QStringLiteral("test-vault.client"), account},
+                    {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("before")}})});
         keyring.refuseFinds = 1;
         LoginVault vault = clients();
         QObject context;
@@ -570,7 +567,7 @@ private Q_SLOTS:
         keyring.release();
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("before")}}));
-        QCOMPARE(keyring.finds, 2);
+        QCOMPARE(keyring.finds(), 2);
         QVERIFY(vault.isCached(owner));
         QVERIFY(!vault.isDenied(owner));
     }
@@ -590,7 +587,7 @@ private Q_SLOTS:
                               logins, &context, [](std::optional<Vault::Failure>) {});
         keyring.release();
         QVERIFY(settle(vault));
-        const auto held = [&] { return *LoginVault::readEntries(keyring.items.first().data); };
+        const auto held = [&] { return *LoginVault::readEntries(keyring.items().first().data); };
         QCOMPARE(held(), (LoginVault::Passwords{{idText(1), "one"}, {idText(2), "two"}}));
         // What the second write took holds the first's text: no refusal stands.
         QVERIFY(vault.refused().isEmpty());
@@ -650,10 +647,10 @@ private Q_SLOTS:
         QVERIFY(!saved);
         keyring.release();
         QTRY_VERIFY(saved);
-        QCOMPARE(keyring.items.isEmpty() ? QString() : keyring.items.first().label, label);
-        QCOMPARE(keyring.relabels, relabels);
+        QCOMPARE(keyring.items().isEmpty() ? QString() : keyring.items().first().label, label);
+        QCOMPARE(keyring.relabels(), relabels);
         if (step == QLatin1String("save"))
-            QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)),
+            QCOMPARE(LoginVault::readEntries(keyring.items().first().data)->value(idText(1)),
                      QStringLiteral("two"));
     }
 
@@ -738,7 +735,8 @@ private Q_SLOTS:
         QCOMPARE(vault.unsaved().size(), 1);
         waiting.go.release();
         QVERIFY(settle(vault));
-        QCOMPARE(LoginVault::readEntries(waiting.items.first().data)->value(idText(2)), QStringLiteral("b"));
+        QCOMPARE(LoginVault::readEntries(waiting.items().first().data)->value(idText(2)),
+                 QStringLiteral("b"));
         QVERIFY(vault.refused().isEmpty());
     }
 
@@ -776,7 +774,7 @@ private Q_SLOTS:
         const bool settled = QTest::qWaitFor([&] { return saved; }, 5000);
         OffThread::resumeAnswering();
         QVERIFY(settled);
-        QCOMPARE(keyring.relabels, 1);
+        QCOMPARE(keyring.relabels(), 1);
     }
 
     // A save ends however its answer goes: taken, refused, dropped at a quit, or the vault
@@ -870,8 +868,11 @@ private Q_SLOTS:
         QFETCH(bool, altered);
         const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
         const QByteArray old = LoginVault::entriesJson(logins, {{idText(2), QStringLiteral("old")}});
-        keyring.items.insert({QStringLiteral("test-vault.client"), account}, {QString(), old});
-        (altered ? keyring.altersWrites : keyring.dropsWrites) = true;
+        keyring.put({QStringLiteral("test-vault.client"), account}, {QString(), old});
+        if (altered)
+            keyring.setAltersWrites(true);
+        else
+            keyring.setDropsWrites(true);
         LoginVault vault = clients();
         QObject context;
         std::optional<Vault::Failure> failure;
@@ -893,10 +894,11 @@ private Q_SLOTS:
             QCOMPARE(vault.refused().size(), 1);
             QCOMPARE(vault.refused().first().login, QStringLiteral("Mail host"));
         }
-        keyring.dropsWrites = keyring.altersWrites = false;
+        keyring.setDropsWrites(false);
+        keyring.setAltersWrites(false);
         QVERIFY(
             !vault.setPassword(QStringLiteral("new"), testId(102), owner, QStringLiteral("Acme"), logins));
-        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(2)),
+        QCOMPARE(LoginVault::readEntries(keyring.items().first().data)->value(idText(2)),
                  QStringLiteral("new"));
     }
 
@@ -905,9 +907,8 @@ private Q_SLOTS:
     void aLoginRemovedWhileItsSaveWaitsLeavesNoPassword() {
         const Credential kept = login(1, CredentialKind::webHost);
         const Credential removed = login(2, CredentialKind::mailHost);
-        keyring.items.insert(
-            {QStringLiteral("test-vault.client"), account},
-            {QString(), LoginVault::entriesJson({kept}, {{idText(1), QStringLiteral("kept")}})});
+        keyring.put({QStringLiteral("test-vault.client"), account},
+                    {QString(), LoginVault::entriesJson({kept}, {{idText(1), QStringLiteral("kept")}})});
         LoginVault vault = clients();
         QObject context;
         keyring.hold();
@@ -918,7 +919,7 @@ private Q_SLOTS:
         QVERIFY(vault.unsaved().isEmpty());
         keyring.release();
         QVERIFY(settle(vault));
-        const LoginVault::Passwords held = *LoginVault::readEntries(keyring.items.first().data);
+        const LoginVault::Passwords held = *LoginVault::readEntries(keyring.items().first().data);
         QCOMPARE(held, (LoginVault::Passwords{{idText(1), QStringLiteral("kept")}}));
         QVERIFY(vault.refused().isEmpty());
     }
@@ -931,7 +932,7 @@ private Q_SLOTS:
         QObject context;
         QVERIFY(!vault.setPassword(QStringLiteral("pw"), testId(101), owner, QStringLiteral("Acme"), logins));
         QVERIFY(vault.leftBehind().isEmpty());
-        keyring.locked = true;
+        keyring.setLocked(true);
         bool reachable = false;
         const auto reach = [&](const QUuid&) { return reachable; };
         vault.removeUnreachable(reach);
@@ -939,15 +940,15 @@ private Q_SLOTS:
         QCOMPARE(vault.leftBehind().size(), 1);
         QCOMPARE(vault.leftBehind().first().owner, owner);
         QCOMPARE(vault.leftBehind().first().ownerName, QStringLiteral("Acme"));
-        QCOMPARE(keyring.items.size(), 1);
+        QCOMPARE(keyring.items().size(), 1);
         // Back within reach (a redo): nothing is left behind while it is.
         reachable = true;
         QVERIFY(vault.leftBehind().isEmpty());
         reachable = false;
-        keyring.locked = false;
+        keyring.setLocked(false);
         vault.removeUnreachable(reach);
         QVERIFY(settle(vault));
-        QVERIFY(keyring.items.isEmpty());
+        QVERIFY(keyring.items().isEmpty());
         QVERIFY(vault.leftBehind().isEmpty());
     }
 
@@ -955,16 +956,15 @@ private Q_SLOTS:
     // passwords can be taken with it), and the item is named as left behind.
     void anEarlierRunsPasswordStaysWithItsUnreachableOwner() {
         const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
-        keyring.items.insert(
-            {QStringLiteral("test-vault.client"), account},
-            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("earlier")}})});
+        keyring.put({QStringLiteral("test-vault.client"), account},
+                    {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("earlier")}})});
         LoginVault vault = clients();
         QVERIFY(
             !vault.setPassword(QStringLiteral("typed"), testId(102), owner, QStringLiteral("Acme"), logins));
         vault.removeUnreachable([](const QUuid&) { return false; }, [](const QUuid&) { return false; });
         QVERIFY(settle(vault));
-        QCOMPARE(keyring.removes, 0);
-        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)),
+        QCOMPARE(keyring.removes(), 0);
+        QCOMPARE(LoginVault::readEntries(keyring.items().first().data)->value(idText(1)),
                  QStringLiteral("earlier"));
         QCOMPARE(vault.leftBehind().size(), 1);
         QCOMPARE(vault.leftBehind().first().ownerName, QStringLiteral("Acme"));
@@ -988,8 +988,8 @@ private Q_SLOTS:
         reachable = true;
         keyring.release();
         QVERIFY(settle(vault));
-        QCOMPARE(keyring.removes, 0);
-        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)),
+        QCOMPARE(keyring.removes(), 0);
+        QCOMPARE(LoginVault::readEntries(keyring.items().first().data)->value(idText(1)),
                  QStringLiteral("two"));
     }
 
@@ -1050,23 +1050,22 @@ private Q_SLOTS:
             LoginVault::holds(mark, LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("guess")}})));
         QVERIFY(LoginVault::mark(left) != mark);
         if (found != QLatin1String("gone"))
-            keyring.items.insert(
-                {QStringLiteral("test-vault.client"), account},
-                {QString(),
-                 found == QLatin1String("other")
-                     ? LoginVault::entriesJson({login(2, CredentialKind::webHost)},
-                                               {{idText(2), QStringLiteral("x")}})
-                     : left,
-                 found == QLatin1String("beside")
-                     ? QList<QByteArray>{LoginVault::entriesJson({login(2, CredentialKind::webHost)},
-                                                                 {{idText(2), QStringLiteral("x")}})}
-                     : QList<QByteArray>{}});
-        keyring.locked = found == QLatin1String("locked");
+            keyring.put({QStringLiteral("test-vault.client"), account},
+                        {QString(),
+                         found == QLatin1String("other")
+                             ? LoginVault::entriesJson({login(2, CredentialKind::webHost)},
+                                                       {{idText(2), QStringLiteral("x")}})
+                             : left,
+                         found == QLatin1String("beside")
+                             ? QList<QByteArray>{LoginVault::entriesJson({login(2, CredentialKind::webHost)},
+                                                                         {{idText(2), QStringLiteral("x")}})}
+                             : QList<QByteArray>{}});
+        keyring.setLocked(found == QLatin1String("locked"));
         LoginVault vault = clients();
         vault.removeUnreachable([](const QUuid&) { return false; }, [](const QUuid&) { return false; });
         vault.adoptLeftBehind(owner, mark);
         QVERIFY(settle(vault));
-        QCOMPARE(keyring.items.isEmpty(), removed || found == QLatin1String("gone"));
+        QCOMPARE(keyring.items().isEmpty(), removed || found == QLatin1String("gone"));
         QCOMPARE(vault.leftBehind().size(), leftToRemove ? 1 : 0);
         QCOMPARE(vault.leftToRemove().size(), leftToRemove ? 1 : 0);
         if (leftToRemove)
@@ -1081,24 +1080,25 @@ private Q_SLOTS:
         QObject context;
         QVERIFY(!vault.setPassword(QStringLiteral("pw"), testId(101), owner, QStringLiteral("Acme"), logins));
         vault.dropPasswords();
-        keyring.locked = true;
-        const int calls = keyring.finds + keyring.stores;
+        keyring.setLocked(true);
+        const int calls = keyring.finds() + keyring.stores();
         vault.rewrite(owner, QStringLiteral("Acme"), logins);
         vault.relabel(owner, QStringLiteral("Acme Ltd"));
         QVERIFY(settle(vault));
-        QCOMPARE(keyring.finds + keyring.stores, calls);
-        QCOMPARE(keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme"));
-        keyring.locked = false;
+        QCOMPARE(keyring.finds() + keyring.stores(), calls);
+        QCOMPARE(keyring.items().first().label, QStringLiteral("Tamrel Studio – Acme"));
+        keyring.setLocked(false);
         vault.rewrite(owner, QStringLiteral("Acme Ltd"), logins);
         QVERIFY(settle(vault));
-        QCOMPARE(keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme Ltd"));
-        const int written = keyring.stores;
+        QCOMPARE(keyring.items().first().label, QStringLiteral("Tamrel Studio – Acme Ltd"));
+        const int written = keyring.stores();
         logins.first().notes = QStringLiteral("PIN hint");
         vault.rewrite(owner, QStringLiteral("Acme Ltd"), logins);
         QVERIFY(settle(vault));
-        QCOMPARE(keyring.stores, written + 1);
-        QVERIFY(keyring.items.first().data.contains("PIN hint"));
-        QCOMPARE(LoginVault::readEntries(keyring.items.first().data)->value(idText(1)), QStringLiteral("pw"));
+        QCOMPARE(keyring.stores(), written + 1);
+        QVERIFY(keyring.items().first().data.contains("PIN hint"));
+        QCOMPARE(LoginVault::readEntries(keyring.items().first().data)->value(idText(1)),
+                 QStringLiteral("pw"));
     }
 
     // The quit's last second: no call after it reaches the keyring, and one already waiting on a
@@ -1106,8 +1106,8 @@ private Q_SLOTS:
     void stoppedPromptingStartsNoCall() {
         LoginVault vault = clients();
         QObject context;
-        keyring.items.insert({vault.service(), LoginVault::idText(owner)},
-                             {QStringLiteral("Tamrel Studio – Acme"), "[]"});
+        keyring.put({vault.service(), LoginVault::idText(owner)},
+                    {QStringLiteral("Tamrel Studio – Acme"), "[]"});
         keyring.hold();
         std::optional<std::optional<LoginVault::Passwords>> read;
         vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> answer) { read = answer; });
@@ -1126,10 +1126,9 @@ private Q_SLOTS:
     // beside the passwords read, none lost.
     void aRewriteAskedWhileAReadIsOutKeepsThePasswords() {
         QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
-        keyring.items.insert(
-            {QStringLiteral("test-vault.client"), account},
-            {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("one")},
-                                                         {idText(2), QStringLiteral("two")}})});
+        keyring.put({QStringLiteral("test-vault.client"), account},
+                    {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("one")},
+                                                                 {idText(2), QStringLiteral("two")}})});
         LoginVault vault = clients();
         QObject context;
         keyring.hold();
@@ -1139,7 +1138,7 @@ private Q_SLOTS:
         vault.rewrite(owner, QStringLiteral("Acme"), logins);
         keyring.release();
         QVERIFY(settle(vault));
-        const QByteArray data = keyring.items.first().data;
+        const QByteArray data = keyring.items().first().data;
         QVERIFY(data.contains("PIN hint"));
         QCOMPARE(*LoginVault::readEntries(data), (LoginVault::Passwords{{idText(1), QStringLiteral("one")},
                                                                         {idText(2), QStringLiteral("two")}}));
@@ -1154,7 +1153,7 @@ private Q_SLOTS:
         QCOMPARE(*projectVault.password(owner, testId(101)), QString());
         QVERIFY(!projectVault.setPassword(QStringLiteral("project pw"), testId(101), owner, QString(),
                                           {login(1, CredentialKind::login)}));
-        QCOMPARE(keyring.items.size(), 2);
+        QCOMPARE(keyring.items().size(), 2);
         clientVault.clearCache();
         QCOMPARE(*clientVault.password(owner, testId(101)), QStringLiteral("client pw"));
     }

@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(trace.changes, 1);
         QCOMPARE(trace.undoSteps, 1);
         QCOMPARE(owners.of(LoginOwner::client).size(), 1);
-        QCOMPARE(LoginVault::readEntries(owners.keyring.items.first().data)->keys(),
+        QCOMPARE(LoginVault::readEntries(owners.keyring.items().first().data)->keys(),
                  QStringList{testId(102).toString(QUuid::WithoutBraces).toUpper()});
         // Undone, the record comes back without its password: the keyring is no part of undo.
         owners.store.undo();
@@ -306,7 +306,7 @@ private Q_SLOTS:
         Owners owners(std::nullopt, logins);
         QVERIFY(!owners.save(owners.projects, LoginOwner::project, projectId, testId(103), "pw"));
         owners.projects.clearCache();
-        owners.keyring.refuseReads = refused;
+        owners.keyring.setRefuseReads(refused);
         OwnerLogins::leave(owners.store, owners.projects, LoginOwner::project, projectId);
         QVERIFY(Answered::settle());
         QStringList names;
@@ -314,18 +314,18 @@ private Q_SLOTS:
             names << (c.name.isEmpty() ? (c.id == testId(103) ? "(blank with password)" : "(blank)")
                                        : c.name);
         QCOMPARE(names.join(QLatin1Char('|')), kept);
-        QCOMPARE(owners.keyring.items.size(), 1);
+        QCOMPARE(owners.keyring.items().size(), 1);
     }
 
     void leavingCarriesANewNameIntoTheLabel() {
         Owners owners(std::nullopt, QList<Credential>{login(1, CredentialKind::login, "Admin")});
         QVERIFY(!owners.save(owners.projects, LoginOwner::project, projectId, testId(101), "pw"));
-        QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio project – P-0003 Site"));
+        QCOMPARE(owners.keyring.items().first().label, QStringLiteral("Tamrel Studio project – P-0003 Site"));
         owners.store.update(
             [](Database& db) { db.projects.editById(projectId)->name = QStringLiteral("Shop"); });
         OwnerLogins::leave(owners.store, owners.projects, LoginOwner::project, projectId);
         QVERIFY(Answered::settle());
-        QCOMPARE(owners.keyring.items.first().label, QStringLiteral("Tamrel Studio project – P-0003 Shop"));
+        QCOMPARE(owners.keyring.items().first().label, QStringLiteral("Tamrel Studio project – P-0003 Shop"));
     }
 
     // Leaving carries the name, user names and notes edited in the rows into the item beside the
@@ -343,7 +343,7 @@ private Q_SLOTS:
         Owners owners(logins, std::nullopt);
         QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, testId(101), "pw1"));
         QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, testId(102), "pw2"));
-        const LoginVault::Passwords passwords = *LoginVault::readEntries(owners.keyring.items.first().data);
+        const LoginVault::Passwords passwords = *LoginVault::readEntries(owners.keyring.items().first().data);
         owners.clients.setKeepsTexts(keepsTexts);
         OwnerLogins::edit(owners.store, LoginOwner::client, clientId, testId(101), [](Credential& c) {
             c.username = QStringLiteral("admin");
@@ -351,30 +351,30 @@ private Q_SLOTS:
         });
         owners.store.update(
             [](Database& db) { db.clients.editById(clientId)->name = QStringLiteral("Acme Ltd"); });
-        const int finds = owners.keyring.finds;
+        const int finds = owners.keyring.finds();
         OwnerLogins::leave(owners.store, owners.clients, LoginOwner::client, clientId);
         QVERIFY(Answered::settle());
-        const FakeKeyring::Item item = owners.keyring.items.first();
+        const FakeKeyring::Item item = owners.keyring.items().first();
         QCOMPARE(item.label, QStringLiteral("Tamrel Studio – Acme Ltd"));
         QCOMPARE(item.data, LoginVault::entriesJson(owners.of(LoginOwner::client), passwords));
         QVERIFY(item.data.contains("\"username\":\"admin\""));
-        QCOMPARE(owners.keyring.finds, finds + (keepsTexts ? 0 : 1));
+        QCOMPARE(owners.keyring.finds(), finds + (keepsTexts ? 0 : 1));
         // Without the texts kept the vault still knows which logins have one, and reads for more.
         QVERIFY(owners.clients.hasPassword(clientId, testId(102)));
         QCOMPARE(*owners.clients.password(clientId, testId(102)), QStringLiteral("pw2"));
-        QCOMPARE(owners.keyring.finds, finds + (keepsTexts ? 0 : 2));
+        QCOMPARE(owners.keyring.finds(), finds + (keepsTexts ? 0 : 2));
     }
 
     // An owner this run never read is left alone when its tab is left: no read, no prompt.
     void leavingAnUnreadOwnerAsksNothing() {
         Owners owners(QList<Credential>{login(1, CredentialKind::webHost, "Krystal")}, std::nullopt);
-        owners.keyring.items.insert({owners.clients.service(), LoginVault::idText(clientId)},
-                                    {QStringLiteral("Tamrel Studio – Acme"), "[]"});
+        owners.keyring.put({owners.clients.service(), LoginVault::idText(clientId)},
+                           {QStringLiteral("Tamrel Studio – Acme"), "[]"});
         owners.clients.setKeepsTexts(false);
         OwnerLogins::leave(owners.store, owners.clients, LoginOwner::client, clientId);
         QVERIFY(Answered::settle());
-        QCOMPARE(owners.keyring.finds, 0);
-        QCOMPARE(owners.keyring.stores, 0);
+        QCOMPARE(owners.keyring.finds(), 0);
+        QCOMPARE(owners.keyring.stores(), 0);
     }
 
     // A refused save reaches the user: on the screen that took it while that shows it, else in
@@ -393,7 +393,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         QFETCH(bool, windowTold);
         Owners owners(QList<Credential>{login(1, CredentialKind::webHost, "Krystal")}, std::nullopt);
-        owners.keyring.refuseWrites = refused;
+        owners.keyring.setRefuseWrites(refused);
         owners.keyring.hold();
         auto context = std::make_unique<QObject>();
         bool answered = false;
@@ -418,11 +418,11 @@ private Q_SLOTS:
         Credential older = login(1, CredentialKind::service, "Old");
         older.encryptedPassword = QStringLiteral("b2xk");
         Owners owners(QList<Credential>{older}, std::nullopt);
-        owners.keyring.refuseWrites = true;
+        owners.keyring.setRefuseWrites(true);
         QCOMPARE(owners.save(owners.clients, LoginOwner::client, clientId, older.id, "new"),
                  std::optional(Vault::Failure::noKey));
         QVERIFY(owners.of(LoginOwner::client).first().encryptedPassword);
-        owners.keyring.refuseWrites = false;
+        owners.keyring.setRefuseWrites(false);
         QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, older.id, ""));
         QVERIFY(!owners.of(LoginOwner::client).first().encryptedPassword);
     }

@@ -97,7 +97,7 @@ struct Held {
 // The keyring's entries of the owner's item: login ids and passwords.
 LoginVault::Passwords itemEntries(const FakeKeyring& keyring, const LoginVault& vault, const QUuid& owner) {
     const FakeKeyring::Key key{vault.service(), owner.toString(QUuid::WithoutBraces).toUpper()};
-    return LoginVault::readEntries(keyring.items.value(key).data).value_or(LoginVault::Passwords());
+    return LoginVault::readEntries(keyring.items().value(key).data).value_or(LoginVault::Passwords());
 }
 
 QString idText(const QUuid& id) {
@@ -130,7 +130,7 @@ struct WaitingKeyring : FakeKeyring {
     QSemaphore answer;
     bool timedOut = false;
     Found find(const QString& service, const QString& account) override {
-        if (finds == 0)
+        if (finds() == 0)
             timedOut = !answer.tryAcquire(1, 10000);
         return FakeKeyring::find(service, account);
     }
@@ -170,13 +170,13 @@ private Q_SLOTS:
         auto view = fixture.show(LoginOwner::client);
         LockedPasswordField* field = view->editors().first()->passwordField();
         QTest::keyClicks(field->field(), QStringLiteral("s3cret"));
-        QVERIFY(fixture.scripted.keyring.items.isEmpty()); // not per keystroke
+        QVERIFY(fixture.scripted.keyring.items().isEmpty()); // not per keystroke
         Q_EMIT field->field()->editingFinished();
         QVERIFY(Answered::settle());
-        QCOMPARE(fixture.scripted.keyring.items.size(), 1);
+        QCOMPARE(fixture.scripted.keyring.items().size(), 1);
         QCOMPARE(*fixture.clients.password(clientId, view->editors().first()->credentialId()),
                  QStringLiteral("s3cret"));
-        QCOMPARE(fixture.scripted.keyring.items.first().label, QStringLiteral("Tamrel Studio – Acme"));
+        QCOMPARE(fixture.scripted.keyring.items().first().label, QStringLiteral("Tamrel Studio – Acme"));
     }
 
     // A new login's password typed while unlocked: once the lock closes the row shows as every
@@ -251,7 +251,7 @@ private Q_SLOTS:
         Credential webHost = Credential::create(CredentialKind::webHost);
         webHost.notes = QStringLiteral("cPanel");
         Fixture fixture(QList<Credential>{webHost});
-        fixture.scripted.keyring.items.insert(
+        fixture.scripted.keyring.put(
             {QStringLiteral("test-vault.client"), idText(clientId)},
             {QString(),
              LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("OldPass")}})});
@@ -401,7 +401,7 @@ private Q_SLOTS:
         auto view = fixture.show(LoginOwner::client);
         CredentialEditor* editor = view->editors().first();
         QLineEdit* field = editor->passwordField()->field();
-        fixture.scripted.keyring.dropsWrites = true;
+        fixture.scripted.keyring.setDropsWrites(true);
         QTest::keyClicks(field, QStringLiteral("first"));
         Q_EMIT field->editingFinished();
         QVERIFY(Answered::settle());
@@ -409,7 +409,7 @@ private Q_SLOTS:
                  QStringLiteral("The password couldn't be saved because the keyring wasn't "
                                 "available. It hasn't been stored."));
         QCOMPARE(fixture.clients.refused().size(), 1);
-        fixture.scripted.keyring.dropsWrites = false;
+        fixture.scripted.keyring.setDropsWrites(false);
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("second"));
         Q_EMIT field->editingFinished();
@@ -489,10 +489,9 @@ private Q_SLOTS:
         });
         const QByteArray saved = LoginVault::entriesJson(
             {webHost}, {{webHost.id.toString(QUuid::WithoutBraces).toUpper(), QStringLiteral("kept")}});
-        fixture.scripted.keyring.items.insert({QStringLiteral("test-vault.client"), account},
-                                              {QString(), saved});
-        fixture.scripted.keyring.refuseReads = !locked;
-        fixture.scripted.keyring.locked = locked;
+        fixture.scripted.keyring.put({QStringLiteral("test-vault.client"), account}, {QString(), saved});
+        fixture.scripted.keyring.setRefuseReads(!locked);
+        fixture.scripted.keyring.setLocked(locked);
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(view->noticeShown());
         // No unlock was turned down: what may help is said without another platform's choices.
@@ -505,19 +504,19 @@ private Q_SLOTS:
         view->hide();
         view->show();
         QVERIFY(Answered::settle());
-        QCOMPARE(fixture.scripted.keyring.items.value({QStringLiteral("test-vault.client"), account}).data,
+        QCOMPARE(fixture.scripted.keyring.items().value({QStringLiteral("test-vault.client"), account}).data,
                  saved);
-        QCOMPARE(fixture.scripted.keyring.stores, 0);
-        QCOMPARE(fixture.scripted.keyring.removes, 0);
+        QCOMPARE(fixture.scripted.keyring.stores(), 0);
+        QCOMPARE(fixture.scripted.keyring.removes(), 0);
         if (elsewhere) {
-            const int finds = fixture.scripted.keyring.finds;
+            const int finds = fixture.scripted.keyring.finds();
             fixture.scripted.keyring.unlockElsewhere();
             QTRY_VERIFY(!view->noticeShown());
             QVERIFY(Answered::settle());
-            QCOMPARE(fixture.scripted.keyring.finds, finds);
+            QCOMPARE(fixture.scripted.keyring.finds(), finds);
         } else {
-            fixture.scripted.keyring.refuseReads = false;
-            fixture.scripted.keyring.locked = false;
+            fixture.scripted.keyring.setRefuseReads(false);
+            fixture.scripted.keyring.setLocked(false);
             view->tryAgainButton()->click();
             QVERIFY(Answered::settle());
         }
@@ -533,7 +532,7 @@ private Q_SLOTS:
         QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
         QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
         const FakeKeyring::Key key{QStringLiteral("test-vault.client"), idText(clientId)};
-        fixture.scripted.keyring.items.insert(key, {QString(), "not the program's"});
+        fixture.scripted.keyring.put(key, {QString(), "not the program's"});
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(activate(view.get()));
         QVERIFY(!view->noticeShown());
@@ -544,7 +543,7 @@ private Q_SLOTS:
         view->hide();
         view->show();
         QVERIFY(Answered::settle());
-        QCOMPARE(fixture.scripted.keyring.items.value(key).data, QByteArray("not the program's"));
+        QCOMPARE(fixture.scripted.keyring.items().value(key).data, QByteArray("not the program's"));
         field = view->editors().first()->passwordField();
         QTest::keyClicks(field->field(), QStringLiteral("typed"));
         Q_EMIT field->field()->editingFinished();
@@ -576,7 +575,7 @@ private Q_SLOTS:
                 QTest::keyClicks(field, QStringLiteral("typed"));
                 Q_EMIT field->editingFinished();
             }
-            fixture.scripted.keyring.locked = true;
+            fixture.scripted.keyring.setLocked(true);
         }
         QVERIFY(Answered::settle());
         // The next save reads the item again, which stays locked.
@@ -600,9 +599,9 @@ private Q_SLOTS:
     void tryingAgainKeepsTheTabInPlace() {
         QFETCH(bool, opens);
         Fixture fixture;
-        fixture.scripted.keyring.items.insert({fixture.clients.service(), idText(clientId)},
-                                              {QString(), LoginVault::entriesJson({}, {})});
-        fixture.scripted.keyring.refuseReads = true;
+        fixture.scripted.keyring.put({fixture.clients.service(), idText(clientId)},
+                                     {QString(), LoginVault::entriesJson({}, {})});
+        fixture.scripted.keyring.setRefuseReads(true);
         auto view = fixture.show(LoginOwner::client);
         view->resize(760, 500);
         QVERIFY(activate(view.get()));
@@ -610,7 +609,7 @@ private Q_SLOTS:
         auto* form = view->findChild<QScrollArea*>();
         QVERIFY(form->verticalScrollBar()->maximum() > 0);
         const int before = form->verticalScrollBar()->value();
-        fixture.scripted.keyring.refuseReads = !opens;
+        fixture.scripted.keyring.setRefuseReads(!opens);
         QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
         QVERIFY(Answered::settle());
         QCoreApplication::processEvents();
@@ -628,7 +627,7 @@ private Q_SLOTS:
             db.clients.editById(clientId)->credentials = QList<Credential>{webHost};
             return true;
         });
-        fixture.scripted.keyring.items.insert(
+        fixture.scripted.keyring.put(
             {QStringLiteral("test-vault.client"), clientId.toString(QUuid::WithoutBraces).toUpper()},
             {QString(),
              LoginVault::entriesJson({webHost}, {{webHost.id.toString(QUuid::WithoutBraces).toUpper(),
@@ -637,7 +636,7 @@ private Q_SLOTS:
         fixture.clients.setKeepsTexts(false);
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(!view->noticeShown());
-        fixture.scripted.keyring.locked = true;
+        fixture.scripted.keyring.setLocked(true);
         CredentialEditor* mailHost = view->editors().at(1);
         QTest::keyClicks(mailHost->passwordField()->field(), QStringLiteral("typed"));
         Q_EMIT mailHost->passwordField()->field()->editingFinished();
@@ -708,7 +707,7 @@ private Q_SLOTS:
                                         [&](const CredentialEditor* e) { return e->credentialId() == id; });
         QVERIFY(shown != editors.end());
         QCOMPARE((*shown)->passwordField()->password(), QStringLiteral("s3cret"));
-        const auto& items = fixture.scripted.keyring.items;
+        const auto items = fixture.scripted.keyring.items();
         const FakeKeyring::Key item{vault.service(), owner.toString(QUuid::WithoutBraces).toUpper()};
         QVERIFY(items.contains(item));
         const auto saved = LoginVault::readEntries(items.value(item).data);
@@ -769,7 +768,7 @@ private Q_SLOTS:
             QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
             QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
         }
-        fixture.scripted.keyring.items.insert(
+        fixture.scripted.keyring.put(
             {fixture.clients.service(), idText(clientId)},
             {QString(), LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}})});
         {
@@ -850,8 +849,8 @@ private Q_SLOTS:
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(activate(view.get()));
         // The keyring's prompt dismissed: whatever is asked of it now is refused.
-        fixture.scripted.keyring.locked = true;
-        fixture.scripted.keyring.items.insert({fixture.clients.service(), idText(clientId)}, {});
+        fixture.scripted.keyring.setLocked(true);
+        fixture.scripted.keyring.put({fixture.clients.service(), idText(clientId)}, {});
         CredentialEditor* webHost = view->editors().first();
         QLineEdit* field = webHost->passwordField()->field();
         field->setFocus();
@@ -884,7 +883,7 @@ private Q_SLOTS:
     void noKeyringAtAllIsNamedAsSuch() {
         QFETCH(bool, project);
         Fixture fixture;
-        fixture.scripted.keyring.missing = true;
+        fixture.scripted.keyring.setMissing(true);
         fixture.scripted.lock.refreshIsSet();
         auto view = fixture.show(project ? LoginOwner::project : LoginOwner::client);
         QCOMPARE(
@@ -899,7 +898,7 @@ private Q_SLOTS:
         QVERIFY(view->tryAgainButton()->isVisibleTo(view.get()));
 
         // Once a keyring runs, "Try again" opens the item and the lock reads as it is.
-        fixture.scripted.keyring.missing = false;
+        fixture.scripted.keyring.setMissing(false);
         view->tryAgainButton()->click();
         QVERIFY(Answered::settle());
         QVERIFY(!view->noticeShown());
