@@ -4,10 +4,12 @@
 # open (or no group shared): no collection at all; "open", a database open and empty; "opening",
 # locked for the first search, which finds nothing, and open from then on with one item (the
 # user unlocked it as the search went). Each call it takes is printed on its own line, so a test
-# sees what reached it.
+# sees what reached it. Unlocked or locked elsewhere (see "Elsewhere" below), it tells it by the
+# signal named by the second argument, if any.
 import sys
 
 import dbus
+import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
@@ -45,6 +47,8 @@ class Prompt(Exported):
     @dbus.service.method(SECRET + "Prompt", in_signature="s")
     def Prompt(self, window):
         said("Prompt")
+        if as_prompted:  # Elsewhere
+            unlock_elsewhere()
         GLib.idle_add(lambda: self.Completed(True, dbus.Array([], signature="o", variant_level=1)) and False)
 
     @dbus.service.method(SECRET + "Prompt")
@@ -134,6 +138,7 @@ class Service(Exported):
     def SearchItems(self, wanted):
         global mode, attributes
         said("SearchItems")
+        searched.update(wanted)  # Elsewhere
         found = items()
         if mode == "opening":
             mode, attributes = "open with an item", dict(wanted)
@@ -161,9 +166,61 @@ class Service(Exported):
         return dbus.ObjectPath("/" if mode == "none" or name != "default" else COLLECTION)
 
 
+# --- Elsewhere: the collection unlocked or locked by another program or the keyring's own app ---
+# The second argument names the signal the service tells it by, as keyrings do: "CollectionChanged"
+# or "CollectionCreated" from the service, "PropertiesChanged" (Locked) from the collection; none
+# without it. A third, "as prompted", has the collection unlocked elsewhere while the program's
+# own unlock prompt is open, just before that prompt is dismissed. A test calls UnlockElsewhere or
+# LockElsewhere at ELSEWHERE, interface studio.tamrel.FakeSecretService.
+ELSEWHERE = "/studio/tamrel/Elsewhere"
+told_by = sys.argv[2] if len(sys.argv) > 2 else ""
+as_prompted = len(sys.argv) > 3 and sys.argv[3] == "as prompted"
+searched = {}
+item_shown = False
+
+
+def tell(locked):
+    if told_by == "PropertiesChanged":
+        message = dbus.lowlevel.SignalMessage(COLLECTION, PROPERTIES, told_by)
+        message.append(SECRET + "Collection", dbus.Dictionary({"Locked": dbus.Boolean(locked)}, signature="sv"),
+                       dbus.Array([], signature="s"), signature="sa{sv}as")
+    elif told_by:
+        message = dbus.lowlevel.SignalMessage(BASE, SECRET + "Service", told_by)
+        message.append(dbus.ObjectPath(COLLECTION), signature="o")
+    else:
+        return
+    bus.send_message(message)
+    said("told " + told_by)
+
+
+def unlock_elsewhere():
+    global mode, attributes, item_shown
+    mode, attributes = "open with an item", dict(searched)
+    if not item_shown:
+        item_shown = True
+        Item(bus, ITEM)
+    tell(False)
+
+
+class Elsewhere(dbus.service.Object):
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def UnlockElsewhere(self):
+        said("UnlockElsewhere")
+        unlock_elsewhere()
+
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def LockElsewhere(self):
+        global mode
+        said("LockElsewhere")
+        mode = "locked"
+        tell(True)
+# --- end of Elsewhere ---
+
+
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 Service(bus, BASE)
+Elsewhere(bus, ELSEWHERE)  # Elsewhere
 if mode != "none":
     Collection(bus, COLLECTION)
     Collection(bus, BASE + "/aliases/default")
