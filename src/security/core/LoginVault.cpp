@@ -966,8 +966,7 @@ void LoginVault::readUnprompted(const QUuid& owner) {
             }
             record->denied = false;
             const std::optional<Passwords> read = taken(owner, found);
-            const Reading answered =
-                std::exchange(state(owner).reading, std::nullopt).value_or(Reading());
+            const Reading answered = std::exchange(state(owner).reading, std::nullopt).value_or(Reading());
             settle(owner);
             for (const PasswordsAnswer& answer : answered.answers)
                 answer(read);

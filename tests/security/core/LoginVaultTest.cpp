@@ -467,7 +467,8 @@ private Q_SLOTS:
         if (readAgain)
             keyring.announceUnlocked();
         else
-            vault.passwords(owner, &watcher, [&](std::optional<LoginVault::Passwords> read) { answer = read; });
+            vault.passwords(owner, &watcher,
+                            [&](std::optional<LoginVault::Passwords> read) { answer = read; });
         QTRY_COMPARE(keyring.heldCalls(), 1);
         keyring.announceUnlocked();
         keyring.release();
@@ -477,7 +478,8 @@ private Q_SLOTS:
         QCOMPARE(keyring.finds(), 1);
         QCOMPARE(keyring.unpromptedFinds(), readAgain ? 2 : 1);
         QVERIFY(!vault.isDenied(owner));
-        QCOMPARE(vault.passwords(owner), std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("kept")}}));
+        QCOMPARE(vault.passwords(owner),
+                 std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("kept")}}));
     }
 
     void lockingDropsTheTextsButNotWhichLoginsHaveOne() {

@@ -37,8 +37,8 @@ struct FakeService {
             QStringLiteral("org.freedesktop.secrets"));
     }
     bool serving() {
-        return QTest::qWaitFor(
-                   [&] { return said("serving") || process.state() == QProcess::NotRunning; }, 10000) &&
+        return QTest::qWaitFor([&] { return said("serving") || process.state() == QProcess::NotRunning; },
+                               10000) &&
                runs();
     }
     bool said(const QByteArray& call) {
@@ -48,10 +48,10 @@ struct FakeService {
     // The collection unlocked or locked by another program (a separate process, as it is).
     bool elsewhere(const QString& what) {
         QProcess send;
-        send.start(QStringLiteral("dbus-send"),
-                   {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                    QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/studio/tamrel/Elsewhere"),
-                    QStringLiteral("studio.tamrel.FakeSecretService.") + what});
+        send.start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                 QStringLiteral("--dest=org.freedesktop.secrets"),
+                                                 QStringLiteral("/studio/tamrel/Elsewhere"),
+                                                 QStringLiteral("studio.tamrel.FakeSecretService.") + what});
         return send.waitForFinished() && send.exitCode() == 0;
     }
 };
@@ -90,7 +90,8 @@ private Q_SLOTS:
     void anUnlockElsewhereIsHeard() {
         QFETCH(QString, toldBy);
         QFETCH(bool, asPrompted);
-        FakeService fake(QStringLiteral("locked"), toldBy, asPrompted ? QStringLiteral("as prompted") : QString());
+        FakeService fake(QStringLiteral("locked"), toldBy,
+                         asPrompted ? QStringLiteral("as prompted") : QString());
         QVERIFY(fake.serving());
         SecretKeyring keyring;
         keyring.askAgain();
