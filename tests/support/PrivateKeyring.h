@@ -8,6 +8,9 @@
 #include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QString>
+#include <QVariantMap>
+
+#include <optional>
 
 #include <memory>
 
@@ -108,9 +111,9 @@ inline const QDBusArgument& operator>>(const QDBusArgument& argument, PlainSecre
     return argument;
 }
 
-// Unlocks the collection at `collection` with its password without a prompt, as the user typing
-// it into the keyring's own app does; the error's text, empty when it unlocked.
-inline QString unlockCollection(const QDBusObjectPath& collection, const QByteArray& password) {
+// A "plain" (unencrypted) session of the Secret Service's for `secret`; the error's text, empty
+// when it opened.
+inline QString openPlainSession(PlainSecret& secret) {
     qDBusRegisterMetaType<PlainSecret>();
     QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
                            QStringLiteral("/org/freedesktop/secrets"),
@@ -119,15 +122,43 @@ inline QString unlockCollection(const QDBusObjectPath& collection, const QByteAr
                                              QVariant::fromValue(QDBusVariant(QString())));
     if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() != 2)
         return opened.errorMessage();
-    PlainSecret secret;
     secret.session = opened.arguments().at(1).value<QDBusObjectPath>();
+    return {};
+}
+
+// GNOME Keyring's own calls, which take a keyring's password without a prompt.
+inline QDBusMessage callWithPassword(const QString& method, const QVariant& first,
+                                     const QByteArray& password) {
+    PlainSecret secret;
+    const QString error = openPlainSession(secret);
+    if (!error.isEmpty())
+        return QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Failed"), error);
     secret.value = password;
     QDBusInterface internal(QStringLiteral("org.freedesktop.secrets"),
                             QStringLiteral("/org/freedesktop/secrets"),
                             QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"));
-    const QDBusMessage unlocked = internal.call(QStringLiteral("UnlockWithMasterPassword"),
-                                                QVariant::fromValue(collection), QVariant::fromValue(secret));
+    return internal.call(method, first, QVariant::fromValue(secret));
+}
+
+// Unlocks the collection at `collection` with its password without a prompt, as the user typing
+// it into the keyring's own app does; the error's text, empty when it unlocked.
+inline QString unlockCollection(const QDBusObjectPath& collection, const QByteArray& password) {
+    const QDBusMessage unlocked = callWithPassword(QStringLiteral("UnlockWithMasterPassword"),
+                                                   QVariant::fromValue(collection), password);
     return unlocked.type() == QDBusMessage::ReplyMessage ? QString() : unlocked.errorMessage();
+}
+
+// Makes a keyring (a collection, open) named `label` with the password, as the keyring's own app
+// does; its path, none when it couldn't be made.
+inline std::optional<QDBusObjectPath> createCollection(const QString& label, const QByteArray& password) {
+    const QDBusMessage made = callWithPassword(
+        QStringLiteral("CreateWithMasterPassword"),
+        QVariantMap{{QStringLiteral("org.freedesktop.Secret.Collection.Label"), label}}, password);
+    if (made.type() != QDBusMessage::ReplyMessage || made.arguments().size() != 1) {
+        qWarning("%s", qPrintable(made.errorMessage()));
+        return std::nullopt;
+    }
+    return made.arguments().first().value<QDBusObjectPath>();
 }
 
 // Unlocks the default collection with its password (the script's "test") without a prompt, as

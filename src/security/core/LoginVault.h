@@ -174,6 +174,8 @@ public:
     void askAgain() { keyring().askAgain(); }
     // The keyring is locked and the user turned its unlock down.
     bool isUnlockDeclined() const { return keyring().isUnlockDeclined(); }
+    // The user stops waiting: a call held by an unlock prompt ends refused, as a turned-down one.
+    void endWait() { keyring().endWait(); }
     // Forgets everything of this run (tests: a save still out is no longer waited for).
     void clearCache();
     // Drops the cached password texts (the admin lock closed), keeping which logins have one.

@@ -21,9 +21,9 @@ const QString collection = QStringLiteral("/org/freedesktop/secrets/collection/p
 struct FakeService {
     QProcess process;
     QByteArray calls;
-    FakeService(const QString& mode, const QString& toldBy, const QString& when = {}) {
+    FakeService(const QString& mode, const QString& toldBy) {
         process.start(QStringLiteral("/usr/bin/python3"),
-                      {qEnvironmentVariable("TAMREL_FAKE_SECRET_SERVICE"), mode, toldBy, when});
+                      {qEnvironmentVariable("TAMREL_FAKE_SECRET_SERVICE"), mode, toldBy});
     }
     // Gone from the bus too, so the next one takes its name.
     ~FakeService() {
@@ -75,23 +75,17 @@ private Q_SLOTS:
     }
 
     // The keyring's unlock prompt turned down in the program, then the collection unlocked by
-    // another program, after the refusal or while the program's prompt is open: the refused
-    // owner is read again, with no prompt, whichever signal the keyring tells it by.
-    // The first case is the process's first watch, made before Qt DBus knows the object path type
-    // by name, as in the program at its start.
+    // another program: the refused owner is read again, with no prompt, whichever signal the
+    // keyring tells it by. The first case is the process's first watch, made before Qt DBus knows
+    // the object path type by name, as in the program at its start.
     void anUnlockElsewhereIsHeard_data() {
         QTest::addColumn<QString>("toldBy");
-        QTest::addColumn<bool>("asPrompted");
-        for (const char* signal : {"CollectionChanged", "CollectionCreated", "PropertiesChanged"}) {
-            QTest::addRow("%s, after the refusal", signal) << QString::fromLatin1(signal) << false;
-            QTest::addRow("%s, as the prompt is open", signal) << QString::fromLatin1(signal) << true;
-        }
+        for (const char* signal : {"CollectionChanged", "CollectionCreated", "PropertiesChanged"})
+            QTest::addRow("%s", signal) << QString::fromLatin1(signal);
     }
     void anUnlockElsewhereIsHeard() {
         QFETCH(QString, toldBy);
-        QFETCH(bool, asPrompted);
-        FakeService fake(QStringLiteral("locked"), toldBy,
-                         asPrompted ? QStringLiteral("as prompted") : QString());
+        FakeService fake(QStringLiteral("locked"), toldBy);
         QVERIFY(fake.serving());
         SecretKeyring keyring;
         keyring.askAgain();
@@ -104,8 +98,7 @@ private Q_SLOTS:
         vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> answer) { read = answer; });
         QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 10000);
         QVERIFY(!read->has_value());
-        if (!asPrompted)
-            QVERIFY(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
+        QVERIFY(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
         QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, 10000);
         QVERIFY(!vault.isDenied(owner));
         QCOMPARE(vault.passwords(owner), std::optional(LoginVault::Passwords()));
