@@ -12,6 +12,8 @@
 
 #include <optional>
 
+#include <memory>
+
 // Helpers for classes run on a throw-away GNOME Keyring (tests/security/core/private-keyring.sh).
 namespace PrivateKeyring {
 
@@ -166,6 +168,48 @@ inline QString unlockDefaultCollection(const QByteArray& password = "test") {
         return unlockCollection(collection, password);
     });
 }
+
+// --- Unlocking through the keyring's own prompt, as another program does ---
+
+// Answers every prompt as a user typing `password` into the keyring's unlock dialog and choosing
+// Unlock does, and counts them. The password goes to the keyring as GNOME's own prompter sends it:
+// encrypted under a key the two agree on ("sx-aes-1"), which the keyring checks before it unlocks.
+class TypingPrompter : public PrompterStandIn {
+public:
+    explicit TypingPrompter(QByteArray password);
+    ~TypingPrompter() override;
+    int prompts() const { return m_prompts; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override;
+
+private:
+    struct Exchange;
+    std::unique_ptr<Exchange> m_exchange;
+    QByteArray m_password;
+    int m_prompts = 0;
+};
+
+// Asks the Secret Service to unlock the collection at `collection`, as another program or the
+// keyring's own app does: its unlock prompt opens, for the prompter there is to answer. The error's
+// text, empty when the prompt opened (or the collection was open).
+inline QString unlockThroughPrompt(const QDBusObjectPath& collection) {
+    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+                           QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusMessage asked =
+        secrets.call(QStringLiteral("Unlock"), QVariant::fromValue(QList<QDBusObjectPath>{collection}));
+    if (asked.type() != QDBusMessage::ReplyMessage || asked.arguments().size() != 2)
+        return asked.errorMessage();
+    const QString prompt = asked.arguments().at(1).value<QDBusObjectPath>().path();
+    if (prompt == QLatin1String("/"))
+        return QString();
+    // Not waited on: the prompter may be this very thread.
+    QDBusInterface(QStringLiteral("org.freedesktop.secrets"), prompt,
+                   QStringLiteral("org.freedesktop.Secret.Prompt"))
+        .asyncCall(QStringLiteral("Prompt"), QString());
+    return QString();
+}
+
+// --- end of unlocking through the prompt ---
 
 } // namespace PrivateKeyring
 

@@ -220,6 +220,9 @@ private:
     struct Reading {
         int read = 0;
         QList<PasswordsAnswer> answers;
+        // The keyring may have been unlocked while it was out: a refusal it brings may be from
+        // before the unlock, so the owner is read again.
+        bool unlockHeard = false;
     };
     // All this run holds of one owner; dropped once it holds nothing.
     struct OwnerState {
@@ -347,6 +350,7 @@ private:
     void watchUnlocks();
     // Reads again, without a prompt, the owners refused for a locked keyring.
     void readRefusedAgain();
+    void readUnprompted(const QUuid& owner);
     // The test of whether owners can still be reached, and the look through the kept copies.
     Reachable m_reachable;
     Reachable m_kept;

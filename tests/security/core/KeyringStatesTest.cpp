@@ -218,14 +218,23 @@ private Q_SLOTS:
     }
 
     // The keyring holding the item loaded locked and its unlock turned down, another keyring (the
-    // default) locked too: unlocking the holder outside the program has its owner read again,
-    // with no prompt, though the other stays locked.
+    // default) locked too: unlocking the holder outside the program, its password given to the
+    // keyring or typed into the keyring's own prompt by another program, has its owner read
+    // again, with no prompt, though the other stays locked.
+    void aKeyringUnlockedElsewhereIsReadWithoutAPrompt_data() {
+        QTest::addColumn<bool>("throughItsPrompt");
+        QTest::addRow("its password given") << false;
+        // GNOME Keyring tells that first unlock by CollectionChanged alone.
+        QTest::addRow("its password typed into its prompt") << true;
+    }
     void aKeyringUnlockedElsewhereIsReadWithoutAPrompt() {
+        QFETCH(bool, throughItsPrompt);
         QVERIFY(inLoginWithWorkTheDefault({}));
         QCOMPARE(lockCollection(QStringLiteral("work")), QString());
 
-        PrivateKeyring::DismissingPrompter prompter;
-        QVERIFY(prompter.isServing());
+        std::optional<PrivateKeyring::DismissingPrompter> prompter;
+        prompter.emplace();
+        QVERIFY(prompter->isServing());
         LoginVault reading = vault();
         QObject context;
         std::optional<std::optional<LoginVault::Passwords>> read;
@@ -234,18 +243,27 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 20000);
         QVERIFY(!read->has_value());
         QVERIFY(reading.isDenied(owner));
-        QCOMPARE(prompter.prompts(), 1);
+        QCOMPARE(prompter->prompts(), 1);
         QList<QUuid> heard;
         reading.whenReadAgain(&context, [&](const QUuid& readAgain) { heard << readAgain; });
 
-        QCOMPARE(PrivateKeyring::unlockCollection(
-                     QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login")), "bars"),
-                 QString());
-        QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, 20000);
+        const QDBusObjectPath login(QStringLiteral("/org/freedesktop/secrets/collection/login"));
+        if (throughItsPrompt) {
+            prompter.reset();
+            PrivateKeyring::TypingPrompter typing("bars");
+            QVERIFY(typing.isServing());
+            QCOMPARE(PrivateKeyring::unlockThroughPrompt(login), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, 20000);
+            // The one prompt was the other program's.
+            QCOMPARE(typing.prompts(), 1);
+        } else {
+            QCOMPARE(PrivateKeyring::unlockCollection(login, "bars"), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, 20000);
+            QCOMPARE(prompter->prompts(), 1);
+        }
         QVERIFY(!reading.isDenied(owner));
         QCOMPARE(reading.passwords(owner),
                  std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("one")}}));
-        QCOMPARE(prompter.prompts(), 1);
     }
 
     // Loaded locked from its file, GNOME Keyring lists the keyring's items and its search looks

@@ -11,9 +11,12 @@
 # database open: a search never replies. Each opens with one item (the optional second argument
 # its secret) once unlocked, or from KeePassXC's own window: the method OpenDatabase of
 # studio.tamrel.FakeSecretService at /org/freedesktop/secrets.
+# Unlocked or locked elsewhere (see "Elsewhere" below), the modes that answer tell it by the
+# signal their second argument names, if any.
 import sys
 
 import dbus
+import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
@@ -285,6 +288,55 @@ class SilentService(Service):
         open_database()
 
 
+# --- Elsewhere: the collection unlocked or locked by another program or the keyring's own app ---
+# The second argument names the signal the service tells it by, as keyrings do: "CollectionChanged"
+# or "CollectionCreated" from the service, "PropertiesChanged" (Locked) from the collection; none
+# without it (the modes that never answer take a secret there instead). A test calls
+# UnlockElsewhere or LockElsewhere at ELSEWHERE, interface studio.tamrel.FakeSecretService.
+ELSEWHERE = "/studio/tamrel/Elsewhere"
+told_by = sys.argv[2] if len(sys.argv) > 2 and not database else ""
+item_shown = False
+
+
+def tell(locked):
+    if told_by == "PropertiesChanged":
+        message = dbus.lowlevel.SignalMessage(COLLECTION, PROPERTIES, told_by)
+        message.append(SECRET + "Collection", dbus.Dictionary({"Locked": dbus.Boolean(locked)}, signature="sv"),
+                       dbus.Array([], signature="s"), signature="sa{sv}as")
+    elif told_by:
+        message = dbus.lowlevel.SignalMessage(BASE, SECRET + "Service", told_by)
+        message.append(dbus.ObjectPath(COLLECTION), signature="o")
+    else:
+        return
+    bus.send_message(message)
+    said("told " + told_by)
+
+
+def unlock_elsewhere():
+    global mode, item_shown
+    # The item is the one the last search asked for.
+    mode = "open with an item"
+    if not item_shown:
+        item_shown = True
+        Item(bus, ITEM)
+    tell(False)
+
+
+class Elsewhere(dbus.service.Object):
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def UnlockElsewhere(self):
+        said("UnlockElsewhere")
+        unlock_elsewhere()
+
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def LockElsewhere(self):
+        global mode
+        said("LockElsewhere")
+        mode = "locked"
+        tell(True)
+# --- end of Elsewhere ---
+
+
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 if database:
@@ -296,6 +348,7 @@ else:
     if mode != "none":
         Collection(bus, COLLECTION)
         Collection(bus, BASE + "/aliases/default")
+Elsewhere(bus, ELSEWHERE)  # Elsewhere
 name = dbus.service.BusName("org.freedesktop.secrets", bus)
 said("serving")
 GLib.MainLoop().run()
