@@ -8,6 +8,11 @@
 #include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+#include <memory>
 
 // Helpers for classes run on a throw-away GNOME Keyring (tests/security/core/private-keyring.sh).
 namespace PrivateKeyring {
@@ -106,9 +111,9 @@ inline const QDBusArgument& operator>>(const QDBusArgument& argument, PlainSecre
     return argument;
 }
 
-// Unlocks the collection at `collection` with its password without a prompt, as the user typing
-// it into the keyring's own app does; the error's text, empty when it unlocked.
-inline QString unlockCollection(const QDBusObjectPath& collection, const QByteArray& password) {
+// A "plain" (unencrypted) session of the Secret Service's for `secret`; the error's text, empty
+// when it opened.
+inline QString openPlainSession(PlainSecret& secret) {
     qDBusRegisterMetaType<PlainSecret>();
     QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
                            QStringLiteral("/org/freedesktop/secrets"),
@@ -117,15 +122,43 @@ inline QString unlockCollection(const QDBusObjectPath& collection, const QByteAr
                                              QVariant::fromValue(QDBusVariant(QString())));
     if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() != 2)
         return opened.errorMessage();
-    PlainSecret secret;
     secret.session = opened.arguments().at(1).value<QDBusObjectPath>();
+    return {};
+}
+
+// GNOME Keyring's own calls, which take a keyring's password without a prompt.
+inline QDBusMessage callWithPassword(const QString& method, const QVariant& first,
+                                     const QByteArray& password) {
+    PlainSecret secret;
+    const QString error = openPlainSession(secret);
+    if (!error.isEmpty())
+        return QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Failed"), error);
     secret.value = password;
     QDBusInterface internal(QStringLiteral("org.freedesktop.secrets"),
                             QStringLiteral("/org/freedesktop/secrets"),
                             QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"));
-    const QDBusMessage unlocked = internal.call(QStringLiteral("UnlockWithMasterPassword"),
-                                                QVariant::fromValue(collection), QVariant::fromValue(secret));
+    return internal.call(method, first, QVariant::fromValue(secret));
+}
+
+// Unlocks the collection at `collection` with its password without a prompt, as the user typing
+// it into the keyring's own app does; the error's text, empty when it unlocked.
+inline QString unlockCollection(const QDBusObjectPath& collection, const QByteArray& password) {
+    const QDBusMessage unlocked = callWithPassword(QStringLiteral("UnlockWithMasterPassword"),
+                                                   QVariant::fromValue(collection), password);
     return unlocked.type() == QDBusMessage::ReplyMessage ? QString() : unlocked.errorMessage();
+}
+
+// Makes a keyring (a collection, open) named `label` with the password, as the keyring's own app
+// does; its path, none when it couldn't be made.
+inline std::optional<QDBusObjectPath> createCollection(const QString& label, const QByteArray& password) {
+    const QDBusMessage made = callWithPassword(
+        QStringLiteral("CreateWithMasterPassword"),
+        QVariantMap{{QStringLiteral("org.freedesktop.Secret.Collection.Label"), label}}, password);
+    if (made.type() != QDBusMessage::ReplyMessage || made.arguments().size() != 1) {
+        qWarning("%s", qPrintable(made.errorMessage()));
+        return std::nullopt;
+    }
+    return made.arguments().first().value<QDBusObjectPath>();
 }
 
 // Unlocks the default collection with its password (the script's "test") without a prompt, as
@@ -135,6 +168,48 @@ inline QString unlockDefaultCollection(const QByteArray& password = "test") {
         return unlockCollection(collection, password);
     });
 }
+
+// --- Unlocking through the keyring's own prompt, as another program does ---
+
+// Answers every prompt as a user typing `password` into the keyring's unlock dialog and choosing
+// Unlock does, and counts them. The password goes to the keyring as GNOME's own prompter sends it:
+// encrypted under a key the two agree on ("sx-aes-1"), which the keyring checks before it unlocks.
+class TypingPrompter : public PrompterStandIn {
+public:
+    explicit TypingPrompter(QByteArray password);
+    ~TypingPrompter() override;
+    int prompts() const { return m_prompts; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override;
+
+private:
+    struct Exchange;
+    std::unique_ptr<Exchange> m_exchange;
+    QByteArray m_password;
+    int m_prompts = 0;
+};
+
+// Asks the Secret Service to unlock the collection at `collection`, as another program or the
+// keyring's own app does: its unlock prompt opens, for the prompter there is to answer. The error's
+// text, empty when the prompt opened (or the collection was open).
+inline QString unlockThroughPrompt(const QDBusObjectPath& collection) {
+    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+                           QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusMessage asked =
+        secrets.call(QStringLiteral("Unlock"), QVariant::fromValue(QList<QDBusObjectPath>{collection}));
+    if (asked.type() != QDBusMessage::ReplyMessage || asked.arguments().size() != 2)
+        return asked.errorMessage();
+    const QString prompt = asked.arguments().at(1).value<QDBusObjectPath>().path();
+    if (prompt == QLatin1String("/"))
+        return QString();
+    // Not waited on: the prompter may be this very thread.
+    QDBusInterface(QStringLiteral("org.freedesktop.secrets"), prompt,
+                   QStringLiteral("org.freedesktop.Secret.Prompt"))
+        .asyncCall(QStringLiteral("Prompt"), QString());
+    return QString();
+}
+
+// --- end of unlocking through the prompt ---
 
 } // namespace PrivateKeyring
 

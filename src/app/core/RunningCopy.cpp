@@ -69,7 +69,7 @@ std::optional<RunningCopy::Ending> RunningCopy::claim(const QString& folder) {
     }
 
     m_lock = std::make_unique<DataFolderLock>(folder);
-    switch (m_lock->take()) {
+    switch (takeLock(*m_lock)) {
     case DataFolderLock::Outcome::taken:
         m_open = true;
         // Whoever holds the name doesn't have the folder: this launch takes the name once it goes.
@@ -104,6 +104,10 @@ std::optional<RunningCopy::Ending> RunningCopy::claim(const QString& folder) {
     }
     return Ending{QStringLiteral("Tamrel Studio can't open the data folder %1: %2.").arg(shown, m_lock->failure()),
                   1};
+}
+
+DataFolderLock::Outcome RunningCopy::takeLock(DataFolderLock& lock) {
+    return lock.take();
 }
 
 bool RunningCopy::askHolder(const QString& name) {

@@ -46,6 +46,10 @@ Q_SIGNALS:
     // The window is to come to the front; the desktop's token for that, when the launch had one.
     void activationRequested(const QString& activationToken);
 
+protected:
+    // Takes the folder's lock, once the bus name is claimed.
+    virtual DataFolderLock::Outcome takeLock(DataFolderLock& lock);
+
 private:
     bool askHolder(const QString& name);
 

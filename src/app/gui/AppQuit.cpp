@@ -1,5 +1,6 @@
 #include "app/gui/AppQuit.h"
 
+#include "dashboard/core/SearchService.h"
 #include "security/core/Keyring.h"
 #include "security/core/LoginVault.h"
 #include "security/core/LoginVaultPurge.h"
@@ -249,6 +250,7 @@ void AppQuit::catchTerminations() {
 // is told, while the store is whole and nothing has been torn down. Nothing can be asked, and the
 // keyring can't be waited for.
 void AppQuit::onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    bool displayLost = false;
     if (type == QtWarningMsg && (message.startsWith(QLatin1String("The X11 connection broke")) ||
                                  message.startsWith(QLatin1String("The Wayland connection")))) {
         AppQuit* quit = current();
@@ -259,12 +261,16 @@ void AppQuit::onMessage(QtMsgType type, const QMessageLogContext& context, const
             const QSignalBlocker quiet(store);
             quit->saveOrSay(*store);
             quit->m_savingOnDisplayLoss = false;
+            displayLost = true;
         }
     }
     if (messagesPassedOn)
         messagesPassedOn(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    // Said first, as it may be the last line: Qt's exit(1) follows once this returns.
+    if (displayLost)
+        stopWorkers(1);
 }
 
 void AppQuit::say(const QString& line) {
@@ -405,6 +411,9 @@ void AppQuit::endQuit(int status) {
         m_steps.finish(status);
         return;
     }
+    // The search index isn't needed any more: it stops while the windows close and the last save
+    // runs, and the process's end waits for it (stopWorkers).
+    SearchService::stopAll();
     QTimer::singleShot(fallbackDelayMs, this, [this] { forcedExit(); });
     QApplication::closeAllWindows();
     QCoreApplication::exit(status);
@@ -547,6 +556,13 @@ QStringList AppQuit::terminationLines(const QList<UnsavedPassword>& passwords,
         lines << leftBehindSentence(item);
     lines.removeDuplicates();
     return lines;
+}
+
+void AppQuit::stopWorkers(int status) {
+    if (SearchService::stopAll(SearchService::stopWithinMs))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void AppQuit::forcedExit(const char* why) {

@@ -74,6 +74,12 @@ public:
     // after `why` on standard error.
     [[noreturn]] void forcedExit(const char* why = "quitting did not finish within a second");
 
+    // Before exit() destroys the program's statics: the work off the window's thread that reads them
+    // (the search index being made formats money, reads the clock) is stopped and waited for, a
+    // record at most. Still running after SearchService::stopWithinMs, it would read them as they
+    // go: the process ends here with `status` instead, leaving them, once what is saved is saved.
+    static void stopWorkers(int status);
+
     // SIGTERM (a session ending, `kill`), SIGHUP (a logout, a closed terminal) and SIGINT come to
     // the quit made next as a termination; a second one ends the process from the signal itself,
     // whatever the window's thread is doing. Called before anything else, so a signal during

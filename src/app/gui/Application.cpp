@@ -131,5 +131,8 @@ int Application::run(int argc, char** argv) {
     window.show();
     const int status = app.exec();
     // A diagnostic that reported a failed check makes the run fail too, so scripts need not read lines.
-    return status != 0 ? status : ((finalSaveFailed || DiagnosticLines::anyFailed()) ? 1 : 0);
+    const int ending = status != 0 ? status : ((finalSaveFailed || DiagnosticLines::anyFailed()) ? 1 : 0);
+    // Saved by now: what still works off the window's thread ends before the statics it reads go.
+    AppQuit::stopWorkers(ending);
+    return ending;
 }

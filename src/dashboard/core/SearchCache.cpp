@@ -185,7 +185,8 @@ quint32 SearchCache::inputsId(const Inputs& inputs) {
     return id;
 }
 
-void SearchCache::refresh(const Database& db, const std::atomic<bool>* stop) {
+void SearchCache::refresh(const Database& db, const std::atomic<bool>* stop,
+                          const std::function<void()>* inRecord) {
     const QString context = searchCacheContext();
     // Tokens of records gone stay in the dictionary; start it afresh before it holds more of
     // those than live ones.
@@ -279,6 +280,8 @@ void SearchCache::refresh(const Database& db, const std::atomic<bool>* stop) {
         flush();
         if (stop && stop->load(std::memory_order_relaxed))
             return;
+        if (inRecord && *inRecord)
+            (*inRecord)();
         Slot slot{record, quint32(rows.size()), quint32(tokens.size()), quint32(folded.size()), inputs};
         QList<SearchIndex::Entry> entries;
         make(entries);
@@ -391,11 +394,12 @@ void SearchCache::refresh(const Database& db, const std::atomic<bool>* stop) {
         m_tokensAfterRebuild = qsizetype(m_tokenAt.size());
 }
 
-void SearchCache::prepare(const Database& db, const std::atomic<bool>* stop) {
+void SearchCache::prepare(const Database& db, const std::atomic<bool>* stop,
+                          const std::function<void()>* inRecord) {
     if (upToDate(db)) {
         m_lastIndexed = 0;
     } else {
-        refresh(db, stop);
+        refresh(db, stop, inRecord);
         // Entries are numbered afresh.
         m_lastKeptWords.clear();
         m_lastKept.clear();

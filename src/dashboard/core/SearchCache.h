@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,8 +43,11 @@ public:
 
     QList<SearchHit> search(const Database& db, const QString& query, int limit);
     // Indexes what changed since the last search now, so the next keystroke finds it done. Off the
-    // window's thread, `stop` set by it leaves the cache empty at once.
-    void prepare(const Database& db, const std::atomic<bool>* stop = nullptr);
+    // window's thread, `stop` set by it leaves the cache empty at once, within the record under way.
+    // `inRecord` (tests) runs inside each record indexed afresh, after `stop` was read and before
+    // the record's entries are made.
+    void prepare(const Database& db, const std::atomic<bool>* stop = nullptr,
+                 const std::function<void()>* inRecord = nullptr);
     // Whether the index is of this workspace, on this day, in this locale and time zone.
     bool upToDate(const Database& db) const;
 
@@ -78,7 +82,7 @@ private:
         char16_t start; // the folded title's first unit, 0 when it is empty
     };
 
-    void refresh(const Database& db, const std::atomic<bool>* stop);
+    void refresh(const Database& db, const std::atomic<bool>* stop, const std::function<void()>* inRecord);
     void forget();
     quint32 inputsId(const Inputs& inputs);
     quint32 tokenId(QStringView text);

@@ -15,8 +15,8 @@
 
 namespace {
 
-// One index made at a time, in order. Never deleted: deleting a pool joins its thread, and
-// nothing waits for an index (a stopped one ends on its own).
+// One index made at a time, in order. Never deleted: an index that outlives the bounded waits for
+// it at the process's end still finds its pool.
 QThreadPool& searchServicePool() {
     static QThreadPool* pool = [] {
         auto* made = new QThreadPool;
@@ -34,6 +34,12 @@ QObject& searchServiceRelay() {
     return *relay;
 }
 
+// The services alive, all of the window's thread: those stopAll stops.
+QList<SearchService*>& searchServices() {
+    static auto* services = new QList<SearchService*>;
+    return *services;
+}
+
 // A change whose records are too many to index again within a frame on the window's thread: a
 // wholesale one (undo, import, a restore), one of hundreds of records, or of the settings (the home
 // currency retitles every project and document).
@@ -49,6 +55,7 @@ struct SearchService::Job {
     Database snapshot;
     std::atomic<bool> stop{false};
     std::function<void()> hook;
+    std::function<void()> inRecord;
     qsizetype indexed = 0; // records indexed afresh in the last round
     // The query typed meanwhile: answered on the thread too, so the window's thread only shows it.
     QMutex mutex;
@@ -59,6 +66,7 @@ struct SearchService::Job {
 SearchService::SearchService(const Store& store, QObject* parent)
     : QObject(parent), m_store(store), m_cache(std::make_unique<SearchCache>()) {
     searchServiceRelay();
+    searchServices().append(this);
     connect(&store, &Store::changed, this, [this] {
         m_answer.reset();
         if (searchServiceBroad(m_store.lastChange()))
@@ -67,8 +75,16 @@ SearchService::SearchService(const Store& store, QObject* parent)
 }
 
 SearchService::~SearchService() {
+    searchServices().removeOne(this);
     if (m_job)
         m_job->stop = true;
+}
+
+bool SearchService::stopAll(int withinMs) {
+    for (SearchService* service : std::as_const(searchServices()))
+        if (service->m_job)
+            service->m_job->stop = true;
+    return searchServicePool().waitForDone(withinMs);
 }
 
 bool SearchService::isReady() const {
@@ -112,6 +128,7 @@ void SearchService::start() {
     // What is indexed already is kept: only the records that differ are indexed again.
     job->cache = std::move(*m_cache);
     job->hook = m_hook;
+    job->inRecord = m_recordHook;
     m_job = job;
     run(job);
 }
@@ -130,7 +147,7 @@ void SearchService::run(const std::shared_ptr<Job>& job) {
         QThread::currentThread()->setPriority(QThread::LowPriority);
         if (job->hook)
             job->hook();
-        job->cache.prepare(job->snapshot, &job->stop);
+        job->cache.prepare(job->snapshot, &job->stop, job->inRecord ? &job->inRecord : nullptr);
         job->indexed = job->cache.lastIndexed();
         std::optional<Answer> asked;
         {

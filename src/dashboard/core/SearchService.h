@@ -26,8 +26,15 @@ class SearchService : public QObject {
     Q_OBJECT
 public:
     explicit SearchService(const Store& store, QObject* parent = nullptr);
-    // Never waits: an index under way is told to stop and ends on its own.
+    // Never waits: an index under way is told to stop and ends within the record it is indexing
+    // (the process's end waits for it: stopAll).
     ~SearchService() override;
+
+    // How long the process's end waits for an index told to stop: far longer than one record takes.
+    static constexpr int stopWithinMs = 1000;
+    // For the process's end: every index under way is told to stop, its answer dropped, and the
+    // indexing thread is waited for up to `withinMs`. True once it has nothing left to run.
+    static bool stopAll(int withinMs = 0);
 
     // Makes the index ready for the next query: starts it off the thread when it is missing, else
     // indexes what an edit changed.
@@ -46,6 +53,10 @@ public:
     // Tests: runs on the indexing thread before each round of indexing, to see where it runs or
     // hold it there.
     void setIndexingHook(std::function<void()> hook) { m_hook = std::move(hook); }
+    // Tests: runs on the indexing thread inside each record it indexes afresh, after it last looked
+    // whether to stop and before the record's entries (the money in them too) are made, to hold it
+    // in the middle of a record.
+    void setRecordHook(std::function<void()> hook) { m_recordHook = std::move(hook); }
 
 Q_SIGNALS:
     // The index is made: queries are answered again.
@@ -70,4 +81,5 @@ private:
     qsizetype m_lastRoundIndexed = 0;
     std::optional<Answer> m_answer; // answered with the index made, until asked again
     std::function<void()> m_hook;
+    std::function<void()> m_recordHook;
 };

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,9 @@ void AdminLock::whenShared(std::function<void(AdminLock&)> setUp) {
 AdminLock::ReadRecord AdminLock::decode(const Keyring::Found& found) {
     switch (found.outcome) {
     case Keyring::Outcome::notFound:
+        // A locked collection that lists nothing may hold it: no password is set in its place.
+        if (found.mayBeHidden)
+            return {RecordState::unreadable, std::nullopt};
         return {RecordState::absent, std::nullopt};
     case Keyring::Outcome::refused:
         return {RecordState::unreadable, std::nullopt, found.missing};
@@ -122,14 +126,17 @@ AdminLock::ReadRecord AdminLock::readRecord() const {
     return decode(m_keyring.find(adminLockService(), adminLockAccount));
 }
 
-void AdminLock::readRecordLater(std::function<void(ReadRecord)> done) {
+void AdminLock::readRecordLater(std::function<void(ReadRecord)> done, bool unprompted) {
     const quint64 read = ++m_reads;
-    m_keyring.findLater(this, adminLockService(), adminLockAccount,
-                        [this, read, done = std::move(done)](const Keyring::Found& found) {
-                            const ReadRecord record = decode(found);
-                            noteRead(record, read);
-                            done(record);
-                        });
+    auto noted = [this, read, done = std::move(done)](const Keyring::Found& found) {
+        const ReadRecord record = decode(found);
+        noteRead(record, read);
+        done(record);
+    };
+    if (unprompted)
+        m_keyring.findUnpromptedLater(this, adminLockService(), adminLockAccount, std::move(noted));
+    else
+        m_keyring.findLater(this, adminLockService(), adminLockAccount, std::move(noted));
 }
 
 bool AdminLock::writeRecord(const AdminPasswordRecord& record) {
@@ -227,12 +234,17 @@ void AdminLock::requestUnlock(QObject* context, Answer done) {
         return;
     }
     m_asking = true;
-    const Answer finish = [this, reply](bool answer) {
+    askOrOfferNew([this, reply](bool answer) {
         m_asking = false;
         reply(answer);
-    };
-    const auto ask = [this, finish] {
-        readRecordLater([this, finish](const ReadRecord& read) {
+    });
+}
+
+void AdminLock::askOrOfferNew(Answer finish) {
+    // Read afresh: a record refused before may be readable now, or found absent (an unlocked
+    // keyring), and one missing before may be there now.
+    readRecordLater([this, finish](const ReadRecord& read) {
+        if (read.state != RecordState::absent) {
             askUnlock(0,
                       read.state == RecordState::unreadable ? adminLockUnreadable
                       : read.state == RecordState::damaged
@@ -241,11 +253,6 @@ void AdminLock::requestUnlock(QObject* context, Answer done) {
                                            "lock again after ") +
                                 minutesText(autoLockMinutes()) + QLatin1Char('.'),
                       finish);
-        });
-    };
-    const auto offerNew = [this, finish, ask] {
-        if (m_set) {
-            ask();
             return;
         }
         askNewPassword(
@@ -253,21 +260,15 @@ void AdminLock::requestUnlock(QObject* context, Answer done) {
             QStringLiteral(
                 "Saved passwords are locked behind an admin password. Choose one now; you'll need it "
                 "to show or copy any saved password."),
-            true, [this, finish, ask](bool saved) {
+            true, [this, finish](bool saved) {
                 if (saved)
                     finish(true);
                 else if (!m_set)
                     finish(false);
                 else
-                    ask();
+                    askOrOfferNew(finish);
             });
-    };
-    // A record can have become readable since it was last read (an unlocked keyring): asked
-    // again before a new password is offered in its place.
-    if (m_set)
-        offerNew();
-    else
-        refreshIsSet(offerNew);
+    });
 }
 
 void AdminLock::askUnlock(int attempt, const QString& info, Answer finish) {
@@ -404,7 +405,8 @@ void AdminLock::change() {
                                change();
                        });
     };
-    if (m_set)
+    // A record refused before is read again: it may be absent.
+    if (m_set && !m_refused)
         go();
     else
         refreshIsSet(go);
@@ -457,6 +459,13 @@ void AdminLock::noteRead(const ReadRecord& read, quint64 number) {
     m_noted = number;
     const bool set = read.state != RecordState::absent;
     const bool missing = read.missing;
+    m_refused = read.state == RecordState::unreadable;
+    // A refused record reads again, with no prompt, once the keyring is unlocked elsewhere.
+    if (m_refused && !missing && !std::exchange(m_watching, true))
+        m_keyring.watchUnlocks(this, [this] {
+            if (m_refused && !m_missing)
+                readRecordLater([](const ReadRecord&) {}, true);
+        });
     if (set == m_set && m_known && missing == m_missing)
         return;
     m_set = set;

@@ -48,6 +48,10 @@ public:
     // The last read found no keyring at all: whether a record is stored can't be known, and no
     // admin password can be asked for or set.
     bool isKeyringMissing() const { return m_missing; }
+    // The last read was refused (the keyring locked, its unlock turned down, or no keyring): a
+    // record may be there or not, and isSet() says one is until a read tells. Read again when
+    // the user tries again, and without a prompt once the keyring is unlocked elsewhere.
+    bool isRefused() const { return m_refused; }
 
     enum class RecordState {
         absent,
@@ -98,6 +102,9 @@ public:
     // again" once one was started); never waits.
     void refreshIsSet(std::function<void()> then = {});
 
+    // The user stops waiting: a keyring call held by an unlock prompt ends refused.
+    void endWait() { m_keyring.endWait(); }
+
     bool isLockArmed() const { return m_lockTimer.isActive(); }
     std::chrono::milliseconds armedDelay() const { return m_lockTimer.intervalAsDuration(); }
 
@@ -123,7 +130,10 @@ private:
     static ReadRecord decode(const Keyring::Found& found);
     // `done` wrapped so that it isn't called once `context` is gone.
     static Answer replyTo(QObject* context, Answer done);
-    void readRecordLater(std::function<void(ReadRecord)> done);
+    // With `unprompted`, a locked keyring isn't asked to unlock for it.
+    void readRecordLater(std::function<void(ReadRecord)> done, bool unprompted = false);
+    // Reads the record, then asks for its password, or offers a new one when none is stored.
+    void askOrOfferNew(Answer finish);
     // Takes whether a record is there from the `number`th read started.
     void noteRead(const ReadRecord& read, quint64 number);
     void setPasswordLater(const QString& password, Answer done);
@@ -148,6 +158,9 @@ private:
     bool m_set = false;
     bool m_known = false;
     bool m_missing = false;
+    bool m_refused = false;
+    // The keyring is watched for unlocks elsewhere (a refused record is then read again).
+    bool m_watching = false;
     // A request is asking or waiting: a second reveal clicked meanwhile doesn't start another.
     bool m_asking = false;
     // Counts the locks: an unlock whose check started before the latest lock never opens.

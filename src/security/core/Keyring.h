@@ -36,6 +36,10 @@ public:
         // first; `data` is the last. A caller that knows the format merges them, and
         // storeChecked() of the merge removes them once it reads back.
         QList<QByteArray> copies = {};
+        // Not found where the keyring lets a search see, while a locked collection that lists
+        // nothing (a spare keyring, another database) may hold it. A login takes it as not found
+        // (a copy found there later is merged); a record that must know it is absent can't.
+        bool mayBeHidden = false;
     };
 
     virtual Found find(const QString& service, const QString& account) = 0;
@@ -60,14 +64,15 @@ public:
     bool storeChecked(const QString& service, const QString& account, const QString& label,
                       const QByteArray& data);
     // The quit's last second has passed: no call reaches the keyring from now on, so none raises a
-    // prompt. One already waiting on a prompt is left to it: withdrawing it makes GNOME Keyring's
-    // daemon abort.
+    // prompt. One already waiting on a prompt ends refused, the prompt left open: withdrawing it
+    // makes GNOME Keyring's daemon abort.
     virtual void stopPrompting() {}
-    // Once the user turned an unlock prompt down, later calls are refused without asking again
-    // (a save is one prompt, not one per call, and a dismissed dialog doesn't come straight
-    // back); the user asking to try again lets the next call ask.
+    // Once the user turned an unlock prompt down, later calls that need what it would have
+    // unlocked are refused without asking again (a save is one prompt, not one per call, and a
+    // dismissed dialog doesn't come straight back); what is open reads and saves as before. The
+    // user asking to try again lets the next call ask.
     virtual void askAgain() {}
-    // The last unlock prompt was turned down and nobody asked again since: the keyring is locked.
+    // An unlock prompt was turned down and nobody asked again since: what it was for stays locked.
     virtual bool isUnlockDeclined() const { return false; }
     // The user stops waiting for the keyring: a call waiting on a prompt now ends refused, as if
     // the prompt were turned down, and calls after it don't ask again until the user asks to try

@@ -220,6 +220,9 @@ void LoginVault::startRead(const QUuid& owner) {
     if (!reading)
         reading.emplace();
     reading->read = number;
+    reading->unlockHeard = false;
+    // Heard from the first read on: an unlock while this read is out may come before its refusal.
+    watchUnlocks();
     keyring().findLater(
         m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
             // Forgotten meanwhile: a fresh read answers its waiters.
@@ -231,6 +234,8 @@ void LoginVault::startRead(const QUuid& owner) {
             settle(owner);
             for (const PasswordsAnswer& answer : answered.answers)
                 answer(read);
+            if (answered.unlockHeard && isDenied(owner) && !isKeyringMissing(owner))
+                readUnprompted(owner);
         });
 }
 
@@ -930,37 +935,46 @@ void LoginVault::watchUnlocks() {
 
 void LoginVault::readRefusedAgain() {
     QList<QUuid> owners;
-    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
-        if (record->denied && !record->missing && !record->reading)
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record) {
+        if (record->reading)
+            record->reading->unlockHeard = true;
+        else if (record->denied && !record->missing)
             owners.append(record.key());
-    for (const QUuid& owner : owners) {
-        const int number = ++m_nextRead;
-        state(owner).reading.emplace().read = number;
-        // Still refused while the read is out: nobody is asked to unlock for it.
-        keyring().findUnpromptedLater(
-            m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
-                OwnerState* record = stateIfAny(owner);
-                // Tried again meanwhile: that read answers.
-                if (!record || !record->reading || record->reading->read != number)
-                    return;
-                if (found.outcome == Keyring::Outcome::refused) {
-                    record->reading.reset();
-                    settle(owner);
-                    return;
-                }
-                record->denied = false;
-                const std::optional<Passwords> read = taken(owner, found);
-                const Reading answered =
-                    std::exchange(state(owner).reading, std::nullopt).value_or(Reading());
-                settle(owner);
-                for (const PasswordsAnswer& answer : answered.answers)
-                    answer(read);
-                const auto watchers = m_readAgainWatchers;
-                for (const auto& [context, done] : watchers)
-                    if (context)
-                        done(owner);
-            });
     }
+    for (const QUuid& owner : owners)
+        readUnprompted(owner);
+}
+
+void LoginVault::readUnprompted(const QUuid& owner) {
+    const int number = ++m_nextRead;
+    state(owner).reading.emplace().read = number;
+    // Still refused while the read is out: nobody is asked to unlock for it.
+    keyring().findUnpromptedLater(
+        m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
+            OwnerState* record = stateIfAny(owner);
+            // Tried again meanwhile: that read answers.
+            if (!record || !record->reading || record->reading->read != number)
+                return;
+            if (found.outcome == Keyring::Outcome::refused) {
+                // It may have looked before the unlock heard meanwhile.
+                const bool again = record->reading->unlockHeard && !found.missing;
+                record->reading.reset();
+                settle(owner);
+                if (again)
+                    readUnprompted(owner);
+                return;
+            }
+            record->denied = false;
+            const std::optional<Passwords> read = taken(owner, found);
+            const Reading answered = std::exchange(state(owner).reading, std::nullopt).value_or(Reading());
+            settle(owner);
+            for (const PasswordsAnswer& answer : answered.answers)
+                answer(read);
+            const auto watchers = m_readAgainWatchers;
+            for (const auto& [context, done] : watchers)
+                if (context)
+                    done(owner);
+        });
 }
 
 void LoginVault::whenReadAgain(QObject* context, std::function<void(const QUuid&)> done) {

@@ -174,6 +174,8 @@ public:
     void askAgain() { keyring().askAgain(); }
     // The keyring is locked and the user turned its unlock down.
     bool isUnlockDeclined() const { return keyring().isUnlockDeclined(); }
+    // The user stops waiting: a call held by an unlock prompt ends refused, as a turned-down one.
+    void endWait() { keyring().endWait(); }
     // Forgets everything of this run (tests: a save still out is no longer waited for).
     void clearCache();
     // Drops the cached password texts (the admin lock closed), keeping which logins have one.
@@ -218,6 +220,9 @@ private:
     struct Reading {
         int read = 0;
         QList<PasswordsAnswer> answers;
+        // The keyring may have been unlocked while it was out: a refusal it brings may be from
+        // before the unlock, so the owner is read again.
+        bool unlockHeard = false;
     };
     // All this run holds of one owner; dropped once it holds nothing.
     struct OwnerState {
@@ -345,6 +350,7 @@ private:
     void watchUnlocks();
     // Reads again, without a prompt, the owners refused for a locked keyring.
     void readRefusedAgain();
+    void readUnprompted(const QUuid& owner);
     // The test of whether owners can still be reached, and the look through the kept copies.
     Reachable m_reachable;
     Reachable m_kept;

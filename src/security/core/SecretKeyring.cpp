@@ -8,18 +8,32 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-SecretSchema secretKeyringSchemaWith(SecretSchemaFlags flags) {
-    return {
+const char* const secretKeyringName = "org.freedesktop.secrets";
+const char* const secretKeyringPath = "/org/freedesktop/secrets";
+const char* const secretKeyringServiceFace = "org.freedesktop.Secret.Service";
+const char* const secretKeyringCollectionFace = "org.freedesktop.Secret.Collection";
+const char* const secretKeyringItemFace = "org.freedesktop.Secret.Item";
+const char* const secretKeyringPromptFace = "org.freedesktop.Secret.Prompt";
+
+// What items are written with: the schema's name goes in as the attribute "xdg:schema". They are
+// searched for without it, which GNOME Keyring doesn't match on the items of a keyring it loaded
+// locked from its file (nor is it on items other tools wrote).
+const SecretSchema* secretKeyringSchema() {
+    static const SecretSchema schema = {
         "studio.tamrel.Password",
-        flags,
+        SECRET_SCHEMA_NONE,
         {
             {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -34,34 +48,40 @@ SecretSchema secretKeyringSchemaWith(SecretSchemaFlags flags) {
         nullptr,
         nullptr,
     };
-}
-
-// What items are written with: the schema's name goes in as the attribute "xdg:schema".
-const SecretSchema* secretKeyringSchema() {
-    static const SecretSchema schema = secretKeyringSchemaWith(SECRET_SCHEMA_NONE);
     return &schema;
 }
 
-// What items are searched with: without the schema's name, which GNOME Keyring doesn't match on
-// the items of a keyring it loaded locked from its file (nor is it on items other tools wrote).
-const SecretSchema* secretKeyringSearchSchema() {
-    static const SecretSchema schema = secretKeyringSchemaWith(SECRET_SCHEMA_DONT_MATCH_NAME);
-    return &schema;
-}
-
-// Set once prompting stops: from then on no call reaches the keyring, so none can raise a prompt.
-// A prompt already open is left to its call: withdrawing it (libsecret's cancellable dismisses
-// it) makes GNOME Keyring's daemon abort, taking every application's keyring with it.
+// Set once prompting stops: from then on no call reaches the keyring, so none can raise a prompt,
+// and one waiting on a prompt ends. The prompt itself is left open: withdrawing it (Dismiss, which
+// libsecret's cancellable sends) makes GNOME Keyring's daemon abort, taking every application's
+// keyring with it.
 std::atomic<bool> secretKeyringStopped = false;
 
-// Set when the user turned an unlock prompt down: no call asks again (not even a search, which
-// KeePassXC answers with its unlock dialog) until the user asks to try again, or the collections
-// turned down are unlocked elsewhere.
-std::atomic<bool> secretKeyringDeclined = false;
+std::atomic<int> secretKeyringWaitLimit = 5 * 60 * 1000;
 
-// The collections whose unlock was turned down, by path.
+// The calls out now, the main contexts they wait on, and whether the user stopped waiting for
+// them (endWait): that holds until they have all ended.
+std::mutex secretKeyringCallsGuard;
+int secretKeyringCallsOut = 0;
+std::vector<GMainContext*> secretKeyringContexts;
+std::atomic<bool> secretKeyringWaitEnded = false;
+
+void secretKeyringWakeCalls() {
+    const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
+    for (GMainContext* context : secretKeyringContexts)
+        g_main_context_wakeup(context);
+}
+
+// What the user turned down, by D-Bus path: collections whose unlock was declined (or given up),
+// and items whose own unlock was (a KeePassXC entry's access). A call that needs one is refused
+// without asking again, until the user asks to try again or it is unlocked elsewhere; the rest of
+// the keyring reads and saves as before.
 std::mutex secretKeyringDeclinedGuard;
-std::vector<std::string> secretKeyringDeclinedPaths;
+std::set<std::string> secretKeyringDeclined;
+// The keyring as it was (its owner on the bus, its collections and their locks) when a search went
+// unanswered, or found nothing with no collection there to search (KeePassXC with no database
+// open answers with its own dialog): no call searches it again while it stays so.
+std::optional<std::string> secretKeyringUnansweredIn;
 
 // Set on a thread while its call must not ask the user: what is locked stays so.
 thread_local bool secretKeyringUnprompted = false;
@@ -72,21 +92,10 @@ std::string secretKeyringCollectionOf(const std::string& path, bool item) {
     return item ? path.substr(0, path.rfind('/')) : path;
 }
 
-void secretKeyringDecline(const std::vector<std::string>& collections) {
-    {
-        const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
-        for (const std::string& path : collections)
-            if (std::find(secretKeyringDeclinedPaths.begin(), secretKeyringDeclinedPaths.end(), path) ==
-                secretKeyringDeclinedPaths.end())
-                secretKeyringDeclinedPaths.push_back(path);
-    }
-    secretKeyringDeclined = true;
-}
-
-void secretKeyringClearDeclined() {
+bool secretKeyringIsDeclined(const std::string& path, bool item) {
     const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
-    secretKeyringDeclinedPaths.clear();
-    secretKeyringDeclined = false;
+    return secretKeyringDeclined.count(path) > 0 ||
+           (item && secretKeyringDeclined.count(secretKeyringCollectionOf(path, true)) > 0);
 }
 
 // Whether the last call found no keyring: one bus for the process, so one answer for it.
@@ -123,8 +132,8 @@ std::string secretKeyringOwner() {
         return {};
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
-        g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1,
-        nullptr, nullptr);
+        g_variant_new("(s)", secretKeyringName), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+        nullptr);
     g_object_unref(bus);
     if (!reply)
         return {};
@@ -161,81 +170,243 @@ void secretKeyringFree(GList* items) {
     g_list_free_full(items, g_object_unref);
 }
 
-// The items for a service and account as the keyring lists them, locked ones too, without
-// unlocking anything (so without a prompt); none when the search failed or the user declined an
-// unlock before.
-std::optional<GList*> secretKeyringItems(SecretService* service, const QByteArray& serviceText,
-                                         const QByteArray& accountText) {
-    if (secretKeyringStopped || secretKeyringDeclined)
-        return std::nullopt;
-    GHashTable* attributes =
-        secret_attributes_build(secretKeyringSearchSchema(), "service", serviceText.constData(), "account",
-                                accountText.constData(), nullptr);
-    GError* error = nullptr;
-    GList* found = secret_service_search_sync(service, secretKeyringSearchSchema(), attributes,
-                                              SECRET_SEARCH_ALL, nullptr, &error);
-    g_hash_table_unref(attributes);
-    if (secretKeyringFailed(error)) {
-        secretKeyringFree(found);
-        return std::nullopt;
-    }
-    return found;
-}
+// A main context of a call's own on its thread, where the Secret Service's answers to the call's
+// requests arrive, so that a wait on them can end: when the user stops waiting (endWait()),
+// prompting stops, or a time limit passes. libsecret's calls in between wait on contexts of their
+// own.
+class SecretKeyringLoop {
+public:
+    enum class End { done, ended, stopped, timedOut };
+    // A request's answer; the caller owns the reply and the error.
+    struct Answer {
+        GVariant* reply = nullptr;
+        GError* error = nullptr;
+        End end = End::done;
+    };
+    using Answered = std::function<void(GVariant* reply, GError* error)>;
 
-// Unlocks what is locked among `objects` (items or collections) with one prompt; false when it
-// stays locked (the prompt turned down, or nobody to answer it): no later call asks again until
-// the user asks to try again.
-bool secretKeyringUnlocked(SecretService* service, GList* objects) {
-    GList* locked = nullptr;
-    for (GList* each = objects; each; each = each->next) {
-        const bool isLocked = SECRET_IS_ITEM(each->data)
-                                  ? secret_item_get_locked(SECRET_ITEM(each->data))
-                                  : secret_collection_get_locked(SECRET_COLLECTION(each->data));
-        if (isLocked)
-            locked = g_list_prepend(locked, each->data);
+    explicit SecretKeyringLoop(GDBusConnection* bus)
+        : m_bus(bus), m_context(g_main_context_new()), m_cancellable(g_cancellable_new()) {
+        g_main_context_push_thread_default(m_context);
+        const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
+        secretKeyringContexts.push_back(m_context);
     }
-    if (!locked)
-        return true;
-    if (secretKeyringStopped || secretKeyringDeclined || secretKeyringUnprompted) {
-        g_list_free(locked);
-        return false;
+    ~SecretKeyringLoop() {
+        // What is still out is let go: nothing is sent for that, so no prompt is withdrawn.
+        g_cancellable_cancel(m_cancellable);
+        while (m_out > 0)
+            g_main_context_iteration(m_context, TRUE);
+        {
+            const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
+            secretKeyringContexts.erase(
+                std::find(secretKeyringContexts.begin(), secretKeyringContexts.end(), m_context));
+        }
+        g_main_context_pop_thread_default(m_context);
+        g_object_unref(m_cancellable);
+        g_main_context_unref(m_context);
     }
-    const guint wanted = g_list_length(locked);
-    std::vector<std::string> collections;
-    for (GList* each = locked; each; each = each->next)
-        collections.push_back(secretKeyringCollectionOf(
-            g_dbus_proxy_get_object_path(G_DBUS_PROXY(each->data)), SECRET_IS_ITEM(each->data)));
-    GError* error = nullptr;
-    const gint unlocked = secret_service_unlock_sync(service, locked, nullptr, nullptr, &error);
-    g_list_free(locked);
-    if (secretKeyringFailed(error))
-        return false;
-    if (unlocked < gint(wanted)) {
-        secretKeyringDecline(collections);
-        return false;
-    }
-    return true;
-}
+    SecretKeyringLoop(const SecretKeyringLoop&) = delete;
+    SecretKeyringLoop& operator=(const SecretKeyringLoop&) = delete;
 
-// A property of an object of the Secret Service, read on the bus: no keyring answers that with a
-// prompt, and no proxy of libsecret's keeps an old value of it. None when it can't be read.
-GVariant* secretKeyringProperty(GDBusConnection* bus, const char* path, const char* interface,
-                                const char* name) {
-    GVariant* reply =
-        g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", path, "org.freedesktop.DBus.Properties",
-                                    "Get", g_variant_new("(ss)", interface, name), G_VARIANT_TYPE("(v)"),
-                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr);
-    if (!reply)
+    GDBusConnection* bus() const { return m_bus; }
+    GMainContext* context() const { return m_context; }
+
+    // Runs the context until `done` holds, the user stops waiting, prompting stops, or
+    // `limitMs` passes (none when negative). Once the user stopped waiting or prompting stopped,
+    // what is out is let go and nothing more is asked in this loop.
+    End run(const std::function<bool()>& done, int limitMs = -1) {
+        const gint64 deadline = limitMs < 0 ? -1 : g_get_monotonic_time() + gint64(limitMs) * 1000;
+        GSource* limit = nullptr;
+        if (limitMs >= 0) {
+            // Only wakes the loop, which then sees the time.
+            limit = g_timeout_source_new(guint(limitMs));
+            g_source_set_callback(
+                limit, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+            g_source_attach(limit, m_context);
+        }
+        End end = End::done;
+        for (;;) {
+            if (done())
+                break;
+            if (secretKeyringStopped || m_spent) {
+                end = End::stopped;
+                break;
+            }
+            if (secretKeyringWaitEnded) {
+                end = End::ended;
+                break;
+            }
+            if (deadline >= 0 && g_get_monotonic_time() >= deadline) {
+                end = End::timedOut;
+                break;
+            }
+            g_main_context_iteration(m_context, TRUE);
+        }
+        if (limit) {
+            g_source_destroy(limit);
+            g_source_unref(limit);
+        }
+        if (end == End::ended || end == End::stopped) {
+            m_spent = true;
+            g_cancellable_cancel(m_cancellable);
+        }
+        return end;
+    }
+
+    // Sends a request whose answer comes to `answered` in this loop (cancelled when the loop
+    // ends). `timeoutMs`: -1 for the bus's own, G_MAXINT for none.
+    void send(const char* path, const char* face, const char* method, GVariant* parameters,
+              const GVariantType* replyType, int timeoutMs, Answered answered) {
+        ++m_out;
+        g_dbus_connection_call(m_bus, secretKeyringName, path, face, method, parameters, replyType,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, m_cancellable,
+                               &SecretKeyringLoop::replied, new Pending{this, std::move(answered)});
+    }
+
+    // A request, waited for.
+    Answer call(const char* path, const char* face, const char* method, GVariant* parameters,
+                const GVariantType* replyType, int timeoutMs = -1) {
+        Answer answer;
+        if (m_spent) {
+            g_variant_unref(g_variant_ref_sink(parameters));
+            answer.end = End::stopped;
+            return answer;
+        }
+        auto got = std::make_shared<std::optional<std::pair<GVariant*, GError*>>>();
+        send(path, face, method, parameters, replyType, timeoutMs,
+             [got](GVariant* reply, GError* error) { got->emplace(reply, error); });
+        answer.end = run([&] { return got->has_value(); });
+        // Let go, it answers at once.
+        while (!got->has_value())
+            g_main_context_iteration(m_context, TRUE);
+        std::tie(answer.reply, answer.error) = **got;
+        if (answer.end != End::done) {
+            if (answer.reply)
+                g_variant_unref(std::exchange(answer.reply, nullptr));
+            if (answer.error)
+                g_error_free(std::exchange(answer.error, nullptr));
+        }
+        return answer;
+    }
+
+    // A property of an object of the Secret Service: no keyring answers that with a prompt, and no
+    // proxy of libsecret's keeps an old value of it. None when it can't be read.
+    GVariant* property(const char* path, const char* face, const char* name) {
+        const Answer answer = call(path, "org.freedesktop.DBus.Properties", "Get",
+                                   g_variant_new("(ss)", face, name), G_VARIANT_TYPE("(v)"));
+        if (!answer.reply) {
+            secretKeyringFailed(answer.error);
+            return nullptr;
+        }
+        GVariant* value = nullptr;
+        g_variant_get(answer.reply, "(v)", &value);
+        g_variant_unref(answer.reply);
+        return value;
+    }
+
+private:
+    struct Pending {
+        SecretKeyringLoop* loop;
+        Answered answered;
+    };
+    static void replied(GObject* source, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        --pending->loop->m_out;
+        pending->answered(reply, error);
+    }
+
+    GDBusConnection* m_bus;
+    GMainContext* m_context;
+    GCancellable* m_cancellable;
+    int m_out = 0;
+    bool m_spent = false;
+};
+
+// A collection as the keyring shows it now.
+struct SecretKeyringCollection {
+    std::string path;
+    bool locked = false;
+    // Whether it lists items: GNOME Keyring lists a locked keyring's items and its search looks
+    // through them; a locked KeePassXC database (or an empty spare keyring) lists none, so a search
+    // can't see into it.
+    bool listsItems = false;
+    bool hides() const { return locked && !listsItems; }
+};
+
+// The collections, what the default one is, and a word for the whole that changes when any
+// collection is added, goes, locks or unlocks, or another daemon owns the name.
+struct SecretKeyringSurvey {
+    std::vector<SecretKeyringCollection> collections;
+    bool defaultOpen = false;
+    std::string state;
+
+    const SecretKeyringCollection* collection(const std::string& path) const {
+        for (const SecretKeyringCollection& collection : collections)
+            if (collection.path == path)
+                return &collection;
         return nullptr;
-    GVariant* value = nullptr;
-    g_variant_get(reply, "(v)", &value);
-    g_variant_unref(reply);
-    return value;
-}
+    }
+    std::vector<std::string> hiding() const {
+        std::vector<std::string> paths;
+        for (const SecretKeyringCollection& collection : collections)
+            if (collection.hides())
+                paths.push_back(collection.path);
+        return paths;
+    }
+    // Whether every collection a search can see into now could be seen into in `before` too.
+    bool seenIn(const SecretKeyringSurvey& before) const {
+        return std::all_of(collections.begin(), collections.end(), [&](const SecretKeyringCollection& now) {
+            const SecretKeyringCollection* then = before.collection(now.path);
+            return now.hides() || (then && !then->hides());
+        });
+    }
+};
 
-// Whether the collection at `path` is locked; none when it can't be told.
-std::optional<bool> secretKeyringCollectionLocked(GDBusConnection* bus, const char* path) {
-    GVariant* value = secretKeyringProperty(bus, path, "org.freedesktop.Secret.Collection", "Locked");
+// An item or a collection, by its D-Bus path.
+struct SecretKeyringObject {
+    std::string path;
+    bool item = false;
+};
+
+// One call to the keyring: its connection, its loop, and what it last saw of the collections.
+struct SecretKeyringCall {
+    SecretService* service = nullptr;
+    std::optional<SecretKeyringLoop> loop;
+    std::optional<SecretKeyringSurvey> seen;
+
+    SecretKeyringCall() {
+        {
+            const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
+            ++secretKeyringCallsOut;
+        }
+        if (secretKeyringStopped)
+            return;
+        GError* error = nullptr;
+        // Made before the loop's context is this thread's: the service's proxy lives on and hears
+        // its signals where it was made.
+        service = secretKeyringService(&error);
+        secretKeyringFailed(error);
+        if (service)
+            loop.emplace(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)));
+    }
+    ~SecretKeyringCall() {
+        loop.reset();
+        if (service)
+            g_object_unref(service);
+        const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
+        if (--secretKeyringCallsOut == 0)
+            secretKeyringWaitEnded = false;
+    }
+    SecretKeyringCall(const SecretKeyringCall&) = delete;
+    SecretKeyringCall& operator=(const SecretKeyringCall&) = delete;
+};
+
+// Whether the object at `path` is locked now; none when it can't be told.
+std::optional<bool> secretKeyringLocked(SecretKeyringCall& call, const SecretKeyringObject& object) {
+    GVariant* value = call.loop->property(
+        object.path.c_str(), object.item ? secretKeyringItemFace : secretKeyringCollectionFace, "Locked");
     if (!value)
         return std::nullopt;
     std::optional<bool> locked;
@@ -245,117 +416,399 @@ std::optional<bool> secretKeyringCollectionLocked(GDBusConnection* bus, const ch
     return locked;
 }
 
-// Whether the collection at `path` lists items now; none when it can't be told.
-std::optional<bool> secretKeyringCollectionListsItems(GDBusConnection* bus, const char* path) {
-    GVariant* value = secretKeyringProperty(bus, path, "org.freedesktop.Secret.Collection", "Items");
-    if (!value)
-        return std::nullopt;
-    std::optional<bool> lists;
-    if (g_variant_is_of_type(value, G_VARIANT_TYPE("ao")))
-        lists = g_variant_n_children(value) > 0;
-    g_variant_unref(value);
-    return lists;
-}
-
-// The collections that are locked now; with `hiding`, only those that list no item, which a search
-// can't see into (a locked KeePassXC database): GNOME Keyring lists a locked keyring's items and
-// its search finds them. None when the keyring can't say (no collection at all, as KeePassXC with
-// no database open or its group not shared, or no answer).
-std::optional<std::vector<std::string>> secretKeyringLockedCollections(bool hiding = false) {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus)
-        return std::nullopt;
-    std::optional<std::vector<std::string>> locked;
-    if (GVariant* paths = secretKeyringProperty(bus, "/org/freedesktop/secrets",
-                                                "org.freedesktop.Secret.Service", "Collections")) {
-        if (g_variant_is_of_type(paths, G_VARIANT_TYPE("ao")) && g_variant_n_children(paths) > 0) {
-            locked.emplace();
-            GVariantIter each;
-            g_variant_iter_init(&each, paths);
-            const gchar* path = nullptr;
-            while (locked && g_variant_iter_next(&each, "&o", &path)) {
-                const std::optional<bool> isLocked = secretKeyringCollectionLocked(bus, path);
-                const std::optional<bool> lists =
-                    isLocked && *isLocked && hiding ? secretKeyringCollectionListsItems(bus, path) : false;
-                if (!isLocked || !lists)
-                    locked.reset();
-                else if (*isLocked && !*lists)
-                    locked->push_back(path);
-            }
-        }
-        g_variant_unref(paths);
-    }
-    g_object_unref(bus);
-    return locked;
-}
-
-// Whether the collections whose unlock was turned down are all unlocked now: the user may have
-// unlocked them in the keyring's own app since, or another program's prompt did. Another
-// collection left locked (one the program's items aren't in) doesn't count.
-bool secretKeyringDeclinedUnlocked() {
-    std::vector<std::string> paths;
+// A declined collection unlocked elsewhere since (in the keyring's own app, by another program's
+// prompt) is asked for again; the others stay declined. So is one that's gone.
+void secretKeyringForgetUnlocked(SecretKeyringCall& call, const SecretKeyringSurvey& survey) {
+    std::set<std::string> declined;
     {
         const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
-        paths = secretKeyringDeclinedPaths;
+        declined = secretKeyringDeclined;
     }
-    if (paths.empty()) {
-        const std::optional<std::vector<std::string>> locked = secretKeyringLockedCollections();
-        return locked && locked->empty();
+    std::vector<std::string> open;
+    for (const std::string& path : declined) {
+        if (const SecretKeyringCollection* collection = survey.collection(path)) {
+            if (!collection->locked)
+                open.push_back(path);
+            continue;
+        }
+        const SecretKeyringCollection* holder = survey.collection(secretKeyringCollectionOf(path, true));
+        if (!holder || (!holder->locked && secretKeyringLocked(call, {path, true}) != std::optional(true)))
+            open.push_back(path);
     }
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus)
-        return false;
-    const bool unlocked = std::all_of(paths.begin(), paths.end(), [bus](const std::string& path) {
-        return secretKeyringCollectionLocked(bus, path.c_str()) == std::optional(false);
-    });
-    g_object_unref(bus);
-    return unlocked;
+    const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+    for (const std::string& path : open)
+        secretKeyringDeclined.erase(path);
 }
 
-// Unlocks the collections at `paths` with one prompt; false when one stays locked (then no
-// later call asks again until the user asks to try again).
-bool secretKeyringUnlockedPaths(SecretService* service, const std::vector<std::string>& paths) {
-    if (secretKeyringStopped || secretKeyringDeclined || secretKeyringUnprompted)
-        return false;
-    std::vector<const gchar*> list;
-    for (const std::string& path : paths)
-        list.push_back(path.c_str());
-    list.push_back(nullptr);
-    GError* error = nullptr;
-    gchar** unlocked = nullptr;
-    const gint count =
-        secret_service_unlock_dbus_paths_sync(service, list.data(), nullptr, &unlocked, &error);
-    g_strfreev(unlocked);
-    if (secretKeyringFailed(error))
-        return false;
-    if (count < gint(paths.size())) {
-        secretKeyringDecline(paths);
-        return false;
+// The keyring's collections as they are now; none when it can't be told.
+std::optional<SecretKeyringSurvey> secretKeyringSurvey(SecretKeyringCall& call) {
+    GVariant* paths = call.loop->property(secretKeyringPath, secretKeyringServiceFace, "Collections");
+    if (!paths)
+        return std::nullopt;
+    std::optional<SecretKeyringSurvey> survey;
+    if (g_variant_is_of_type(paths, G_VARIANT_TYPE("ao"))) {
+        survey.emplace();
+        survey->state = secretKeyringOwner();
+        GVariantIter each;
+        g_variant_iter_init(&each, paths);
+        const gchar* path = nullptr;
+        while (survey && g_variant_iter_next(&each, "&o", &path)) {
+            const SecretKeyringLoop::Answer answer =
+                call.loop->call(path, "org.freedesktop.DBus.Properties", "GetAll",
+                                g_variant_new("(s)", secretKeyringCollectionFace), G_VARIANT_TYPE("(a{sv})"));
+            gboolean locked = false;
+            GVariant* properties = nullptr;
+            if (answer.reply)
+                g_variant_get(answer.reply, "(@a{sv})", &properties);
+            GVariant* items =
+                properties ? g_variant_lookup_value(properties, "Items", G_VARIANT_TYPE("ao")) : nullptr;
+            if (properties && items && g_variant_lookup(properties, "Locked", "b", &locked)) {
+                survey->collections.push_back({path, bool(locked), g_variant_n_children(items) > 0});
+                survey->state += std::string("\n") + path + (locked ? " locked" : " open");
+            } else {
+                secretKeyringFailed(answer.error);
+                survey.reset();
+            }
+            if (items)
+                g_variant_unref(items);
+            if (properties)
+                g_variant_unref(properties);
+            if (answer.reply)
+                g_variant_unref(answer.reply);
+        }
     }
-    return true;
+    g_variant_unref(paths);
+    if (!survey)
+        return std::nullopt;
+    const SecretKeyringLoop::Answer alias =
+        call.loop->call(secretKeyringPath, secretKeyringServiceFace, "ReadAlias",
+                        g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"));
+    if (alias.reply) {
+        const gchar* path = nullptr;
+        g_variant_get(alias.reply, "(&o)", &path);
+        const SecretKeyringCollection* collection = survey->collection(path);
+        survey->defaultOpen = collection && !collection->locked;
+        g_variant_unref(alias.reply);
+    } else if (alias.error) {
+        g_error_free(alias.error);
+    }
+    secretKeyringForgetUnlocked(call, *survey);
+    call.seen = survey;
+    return survey;
 }
 
-// The items for a service and account in every collection, locked ones too. None when the
-// keyring can't say: the search failed, or it found nothing while a locked collection lists no
-// item (a locked KeePassXC database answers a search with nothing) and that collection stays
-// locked (`mayUnlock` false, or its unlock turned down). Nothing found is an answer only from a
-// keyring whose every collection is open or shows what it holds, before the search as after it.
-std::optional<GList*> secretKeyringLookup(SecretService* service, const QByteArray& serviceText,
-                                          const QByteArray& accountText, bool mayUnlock) {
-    const std::optional<std::vector<std::string>> before = secretKeyringLockedCollections(true);
-    const std::optional<GList*> items = secretKeyringItems(service, serviceText, accountText);
-    if (!items || *items)
-        return items;
-    const std::optional<std::vector<std::string>> locked = secretKeyringLockedCollections(true);
-    if (!locked)
-        return std::nullopt;
-    // A collection the search couldn't see into has opened since (the user unlocked it as it
-    // ran): its nothing isn't the answer, a search now is.
-    if (locked->empty())
-        return before && before->empty() ? items : secretKeyringItems(service, serviceText, accountText);
-    if (!mayUnlock || !secretKeyringUnlockedPaths(service, *locked))
-        return std::nullopt;
-    return secretKeyringItems(service, serviceText, accountText);
+// Notes the objects left locked as turned down: an item's collection when that is locked, else
+// the item itself.
+void secretKeyringDecline(const SecretKeyringCall& call, const std::vector<SecretKeyringObject>& objects) {
+    const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+    for (const SecretKeyringObject& object : objects) {
+        const std::string holder = secretKeyringCollectionOf(object.path, object.item);
+        const SecretKeyringCollection* collection = call.seen ? call.seen->collection(holder) : nullptr;
+        secretKeyringDeclined.insert(object.item && collection && !collection->locked ? object.path : holder);
+    }
+}
+
+// Waits for the prompt at `prompt` to be done with: completed (unlocked or turned down), failed,
+// the objects unlocked meanwhile (in the keyring's own window: KeePassXC never completes a prompt
+// whose dialog was closed by its title bar's button), or the keyring gone; or until the user stops
+// waiting, prompting stops or the time limit passes. The prompt is never withdrawn.
+SecretKeyringLoop::End secretKeyringAwaitPrompt(SecretKeyringCall& call, const std::string& prompt,
+                                                const std::vector<SecretKeyringObject>& objects) {
+    struct Waiting {
+        bool over = false;
+        int polls = 0;
+        bool stillLocked = false;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    SecretKeyringLoop& loop = *call.loop;
+    const guint completed = g_dbus_connection_signal_subscribe(
+        loop.bus(), secretKeyringName, secretKeyringPromptFace, "Completed", prompt.c_str(), nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+           gpointer data) { static_cast<Waiting*>(data)->over = true; },
+        waiting.get(), nullptr);
+    // The prompt's window is the keyring's to place: no window of ours is named.
+    loop.send(prompt.c_str(), secretKeyringPromptFace, "Prompt", g_variant_new("(s)", ""), nullptr, G_MAXINT,
+              [waiting](GVariant* reply, GError* error) {
+                  if (reply)
+                      g_variant_unref(reply);
+                  if (error) {
+                      // Only an answer cut short by the end of the wait says nothing of the prompt.
+                      if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+                          waiting->over = true;
+                      g_error_free(error);
+                  }
+              });
+    struct Poll {
+        SecretKeyringLoop* loop;
+        std::vector<SecretKeyringObject> objects;
+        std::shared_ptr<Waiting> waiting;
+    };
+    GSource* poll = g_timeout_source_new(1000);
+    g_source_set_callback(
+        poll,
+        [](gpointer data) -> gboolean {
+            auto* each = static_cast<Poll*>(data);
+            const std::shared_ptr<Waiting> waiting = each->waiting;
+            if (waiting->polls > 0)
+                return G_SOURCE_CONTINUE;
+            waiting->polls = int(each->objects.size());
+            waiting->stillLocked = false;
+            for (const SecretKeyringObject& object : each->objects)
+                each->loop->send(
+                    object.path.c_str(), "org.freedesktop.DBus.Properties", "Get",
+                    g_variant_new("(ss)", object.item ? secretKeyringItemFace : secretKeyringCollectionFace,
+                                  "Locked"),
+                    G_VARIANT_TYPE("(v)"), 5000, [waiting](GVariant* reply, GError* error) {
+                        GVariant* value = nullptr;
+                        if (reply) {
+                            g_variant_get(reply, "(v)", &value);
+                            g_variant_unref(reply);
+                        }
+                        const bool open = value && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) &&
+                                          !g_variant_get_boolean(value);
+                        if (value)
+                            g_variant_unref(value);
+                        // The keyring went: nothing will complete the prompt.
+                        if (error && error->domain == G_DBUS_ERROR &&
+                            (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
+                             error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER))
+                            waiting->over = true;
+                        if (error)
+                            g_error_free(error);
+                        waiting->stillLocked = waiting->stillLocked || !open;
+                        if (--waiting->polls == 0 && !waiting->stillLocked)
+                            waiting->over = true;
+                    });
+            return G_SOURCE_CONTINUE;
+        },
+        new Poll{&loop, objects, waiting}, [](gpointer data) { delete static_cast<Poll*>(data); });
+    g_source_attach(poll, loop.context());
+    const SecretKeyringLoop::End end = loop.run([&] { return waiting->over; }, secretKeyringWaitLimit);
+    g_source_destroy(poll);
+    g_source_unref(poll);
+    g_dbus_connection_signal_unsubscribe(loop.bus(), completed);
+    return end;
+}
+
+// Unlocks what is locked of `objects` with one prompt; false when one stays locked (the prompt
+// turned down or given up, nobody to answer it, or what it needs turned down before): those are
+// declined, and no later call asks for them again until the user asks to try again.
+bool secretKeyringUnlockObjects(SecretKeyringCall& call, const std::vector<SecretKeyringObject>& objects) {
+    const auto lockedOf = [&call](const std::vector<SecretKeyringObject>& among) {
+        std::vector<SecretKeyringObject> locked;
+        for (const SecretKeyringObject& object : among)
+            if (secretKeyringLocked(call, object) != std::optional(false))
+                locked.push_back(object);
+        return locked;
+    };
+    const std::vector<SecretKeyringObject> locked = lockedOf(objects);
+    if (locked.empty())
+        return true;
+    if (std::any_of(locked.begin(), locked.end(), [](const SecretKeyringObject& object) {
+            return secretKeyringIsDeclined(object.path, object.item);
+        }))
+        return false;
+    if (secretKeyringStopped || secretKeyringUnprompted)
+        return false;
+    GVariantBuilder paths;
+    g_variant_builder_init(&paths, G_VARIANT_TYPE("ao"));
+    for (const SecretKeyringObject& object : locked)
+        g_variant_builder_add(&paths, "o", object.path.c_str());
+    const SecretKeyringLoop::Answer answer =
+        call.loop->call(secretKeyringPath, secretKeyringServiceFace, "Unlock", g_variant_new("(ao)", &paths),
+                        G_VARIANT_TYPE("(aoo)"));
+    SecretKeyringLoop::End end = answer.end;
+    if (answer.reply) {
+        const gchar* prompt = nullptr;
+        g_variant_get_child(answer.reply, 1, "&o", &prompt);
+        const std::string waitFor = prompt ? prompt : "/";
+        g_variant_unref(answer.reply);
+        if (waitFor != "/")
+            end = secretKeyringAwaitPrompt(call, waitFor, locked);
+    } else if (secretKeyringFailed(answer.error)) {
+        return false;
+    }
+    if (end == SecretKeyringLoop::End::stopped)
+        return false;
+    // Stopped waiting for: as turned down, whatever the keyring does with its prompt later.
+    const std::vector<SecretKeyringObject> left =
+        end == SecretKeyringLoop::End::ended ? locked : lockedOf(locked);
+    if (left.empty())
+        return true;
+    secretKeyringDecline(call, left);
+    return false;
+}
+
+// The objects among libsecret's item or collection proxies.
+std::vector<SecretKeyringObject> secretKeyringObjects(GList* proxies) {
+    std::vector<SecretKeyringObject> objects;
+    for (GList* each = proxies; each; each = each->next)
+        objects.push_back(
+            {g_dbus_proxy_get_object_path(G_DBUS_PROXY(each->data)), SECRET_IS_ITEM(each->data)});
+    return objects;
+}
+
+bool secretKeyringUnlocked(SecretKeyringCall& call, GList* proxies) {
+    return secretKeyringUnlockObjects(call, secretKeyringObjects(proxies));
+}
+
+bool secretKeyringIsDeclinedItem(SecretItem* item) {
+    return secret_item_get_locked(item) &&
+           secretKeyringIsDeclined(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), true);
+}
+
+// Whether the keyring is as it was when a search of it went unanswered.
+bool secretKeyringStillUnanswered(const SecretKeyringSurvey& survey) {
+    const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+    if (secretKeyringUnansweredIn && *secretKeyringUnansweredIn != survey.state)
+        secretKeyringUnansweredIn.reset();
+    return secretKeyringUnansweredIn.has_value();
+}
+
+void secretKeyringNoteUnanswered(const SecretKeyringSurvey& survey) {
+    const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+    secretKeyringUnansweredIn = survey.state;
+}
+
+// The items for a service and account in the collections a search can see into (all of them with
+// one request when none hides its items), locked ones too, without unlocking anything. None when
+// the search failed or went unanswered (then no call searches again while the keyring stays so).
+std::optional<GList*> secretKeyringSearch(SecretKeyringCall& call, const SecretKeyringSurvey& survey,
+                                          const QByteArray& serviceText, const QByteArray& accountText) {
+    const auto attributes = [&] {
+        GVariantBuilder builder;
+        g_variant_builder_init(&builder, G_VARIANT_TYPE("a{ss}"));
+        g_variant_builder_add(&builder, "{ss}", "service", serviceText.constData());
+        g_variant_builder_add(&builder, "{ss}", "account", accountText.constData());
+        return g_variant_new("(a{ss})", &builder);
+    };
+    std::vector<std::string> paths;
+    const auto answered = [&](const SecretKeyringLoop::Answer& answer) {
+        if (answer.reply)
+            return true;
+        if (answer.end != SecretKeyringLoop::End::done ||
+            (answer.error && g_error_matches(answer.error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)))
+            secretKeyringNoteUnanswered(survey);
+        secretKeyringFailed(answer.error);
+        return false;
+    };
+    const auto take = [&paths](GVariant* list) {
+        GVariantIter each;
+        g_variant_iter_init(&each, list);
+        const gchar* path = nullptr;
+        while (g_variant_iter_next(&each, "&o", &path))
+            paths.emplace_back(path);
+    };
+    if (survey.hiding().empty()) {
+        const SecretKeyringLoop::Answer answer =
+            call.loop->call(secretKeyringPath, secretKeyringServiceFace, "SearchItems", attributes(),
+                            G_VARIANT_TYPE("(aoao)"));
+        if (!answered(answer))
+            return std::nullopt;
+        GVariant* unlocked = g_variant_get_child_value(answer.reply, 0);
+        GVariant* locked = g_variant_get_child_value(answer.reply, 1);
+        take(unlocked);
+        take(locked);
+        g_variant_unref(unlocked);
+        g_variant_unref(locked);
+        g_variant_unref(answer.reply);
+    } else {
+        for (const SecretKeyringCollection& collection : survey.collections) {
+            if (collection.hides())
+                continue;
+            const SecretKeyringLoop::Answer answer =
+                call.loop->call(collection.path.c_str(), secretKeyringCollectionFace, "SearchItems",
+                                attributes(), G_VARIANT_TYPE("(ao)"));
+            if (!answered(answer))
+                return std::nullopt;
+            GVariant* found = g_variant_get_child_value(answer.reply, 0);
+            take(found);
+            g_variant_unref(found);
+            g_variant_unref(answer.reply);
+        }
+    }
+    GList* items = nullptr;
+    for (const std::string& path : paths) {
+        GError* error = nullptr;
+        SecretItem* item =
+            secret_item_new_for_dbus_path_sync(call.service, path.c_str(), SECRET_ITEM_NONE, nullptr, &error);
+        // One gone since the search is no copy.
+        if (error)
+            g_error_free(error);
+        if (item)
+            items = g_list_append(items, item);
+    }
+    return items;
+}
+
+// What a look-up found: the items, none when the keyring can't say.
+struct SecretKeyringFound {
+    std::optional<GList*> items;
+    // Nothing found, while a locked collection that lists nothing may hold it (the default
+    // collection open).
+    bool mayBeHidden = false;
+};
+
+// The items for a service and account in every collection, locked ones too. A collection that is
+// locked and lists nothing is never searched (a search can't see into it, and KeePassXC never
+// answers one once its own unlock dialog is closed): when nothing is found elsewhere, it is asked
+// to unlock first, with one prompt for all (`mayUnlock`), and searched once open; while the
+// default collection is open nothing is asked, and the answer is nothing found that may be hidden.
+// None when the keyring can't say: the search failed, or it found nothing while such a collection
+// stays locked (its unlock turned down now or before). With no collection at all (KeePassXC with
+// no database open answers a search with its own dialog), one search until the user asks again.
+SecretKeyringFound secretKeyringLookup(SecretKeyringCall& call, const QByteArray& serviceText,
+                                       const QByteArray& accountText, bool mayUnlock) {
+    const bool prompting = mayUnlock && !secretKeyringUnprompted && !secretKeyringStopped;
+    std::optional<SecretKeyringSurvey> survey = secretKeyringSurvey(call);
+    if (!survey || secretKeyringStillUnanswered(*survey))
+        return {};
+    if (survey->collections.empty()) {
+        if (!prompting)
+            return {};
+        const std::optional<GList*> items = secretKeyringSearch(call, *survey, serviceText, accountText);
+        if (items && *items)
+            return {items};
+        secretKeyringNoteUnanswered(*survey);
+        // A database opened from the search's dialog is searched now.
+        survey = secretKeyringSurvey(call);
+        if (!survey || survey->collections.empty() || secretKeyringStillUnanswered(*survey))
+            return {};
+    }
+    bool asked = false;
+    // Searched again only while collections open as it runs, and not for ever.
+    for (int round = 0; round < 4; ++round) {
+        const std::optional<GList*> items = secretKeyringSearch(call, *survey, serviceText, accountText);
+        if (!items || *items)
+            return {items};
+        std::optional<SecretKeyringSurvey> now = secretKeyringSurvey(call);
+        if (!now)
+            return {};
+        // A collection the search couldn't see into opened as it ran: its nothing isn't the
+        // answer, a search now is.
+        if (!now->seenIn(*survey)) {
+            survey = std::move(now);
+            continue;
+        }
+        const std::vector<std::string> hiding = now->hiding();
+        if (hiding.empty())
+            return {items};
+        if (now->defaultOpen)
+            return {items, true};
+        std::vector<SecretKeyringObject> asking;
+        for (const std::string& path : hiding)
+            if (!secretKeyringIsDeclined(path, false))
+                asking.push_back({path, false});
+        if (asked || !prompting || asking.empty())
+            return {};
+        asked = true;
+        secretKeyringUnlockObjects(call, asking);
+        survey = secretKeyringSurvey(call);
+        if (!survey || survey->seenIn(*now))
+            return {};
+    }
+    return {};
 }
 
 // Of the items found, the one to read first and write: an unlocked one before a locked one, so a
@@ -374,9 +827,9 @@ GList* secretKeyringChosen(GList* items) {
 }
 
 // The item's secret, unlocking it first; none when it stays locked or can't be read.
-std::optional<QByteArray> secretKeyringSecret(SecretService* service, SecretItem* item) {
+std::optional<QByteArray> secretKeyringSecret(SecretKeyringCall& call, SecretItem* item) {
     GList one{item, nullptr, nullptr};
-    if (!secretKeyringUnlocked(service, &one))
+    if (!secretKeyringUnlocked(call, &one))
         return std::nullopt;
     GError* error = nullptr;
     const gboolean loaded = secret_item_load_secret_sync(item, nullptr, &error);
@@ -418,57 +871,39 @@ bool secretKeyringKeepsAsText(const QByteArray& data) {
     return true;
 }
 
-// An owner of a service reference that lets it go.
-struct SecretKeyringConnection {
-    SecretService* service = nullptr;
-    SecretKeyringConnection() {
-        // A turned-down unlock holds until the user asks again, or unlocks the keyring elsewhere.
-        if (secretKeyringDeclined && !secretKeyringStopped && secretKeyringDeclinedUnlocked())
-            secretKeyringClearDeclined();
-        if (secretKeyringStopped || secretKeyringDeclined)
-            return;
-        GError* error = nullptr;
-        service = secretKeyringService(&error);
-        secretKeyringFailed(error);
-    }
-    ~SecretKeyringConnection() {
-        if (service)
-            g_object_unref(service);
-    }
-    SecretKeyringConnection(const SecretKeyringConnection&) = delete;
-    SecretKeyringConnection& operator=(const SecretKeyringConnection&) = delete;
-};
-
 } // namespace
 
 Keyring::Found SecretKeyring::find(const QString& service, const QString& account) {
-    const SecretKeyringConnection connection;
-    if (!connection.service)
-        return {
-            Outcome::refused, {}, !secretKeyringDeclined && !secretKeyringStopped && secretKeyringMissing};
-    const std::optional<GList*> items =
-        secretKeyringLookup(connection.service, service.toUtf8(), account.toUtf8(), true);
-    if (!items)
+    SecretKeyringCall call;
+    if (!call.service)
+        return {Outcome::refused, {}, !secretKeyringStopped && secretKeyringMissing};
+    const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
+    if (!looked.items)
         return {Outcome::refused, {}, secretKeyringMissing};
+    GList* const items = *looked.items;
     secretKeyringReadCopies.erase(secretKeyringKey(service, account));
-    if (!*items)
-        return {Outcome::notFound, {}};
+    if (!items) {
+        Found none{Outcome::notFound, {}};
+        none.mayBeHidden = looked.mayBeHidden;
+        return none;
+    }
     // Every copy that is open is read (another tool's, an older run's, one in another collection);
-    // the locked ones only when no copy is open, with one prompt for all.
-    auto* first = SECRET_ITEM(secretKeyringChosen(*items)->data);
+    // the locked ones only when no copy is open, with one prompt for all, and those whose unlock
+    // was turned down not at all.
+    auto* first = SECRET_ITEM(secretKeyringChosen(items)->data);
     GList* reading = nullptr;
-    for (GList* each = *items; each; each = each->next)
-        if (secret_item_get_locked(first) || !secret_item_get_locked(SECRET_ITEM(each->data)))
+    for (GList* each = items; each; each = each->next)
+        if ((secret_item_get_locked(first) || !secret_item_get_locked(SECRET_ITEM(each->data))) &&
+            !secretKeyringIsDeclinedItem(SECRET_ITEM(each->data)))
             reading = g_list_append(reading, each->data);
     std::vector<std::pair<guint64, std::pair<std::string, QByteArray>>> copies;
-    if (secretKeyringUnlocked(connection.service, reading))
+    if (reading && secretKeyringUnlocked(call, reading))
         for (GList* each = reading; each; each = each->next)
-            if (const std::optional<QByteArray> data =
-                    secretKeyringSecret(connection.service, SECRET_ITEM(each->data)))
+            if (const std::optional<QByteArray> data = secretKeyringSecret(call, SECRET_ITEM(each->data)))
                 copies.push_back({secret_item_get_modified(SECRET_ITEM(each->data)),
                                   {g_dbus_proxy_get_object_path(G_DBUS_PROXY(each->data)), *data}});
     g_list_free(reading);
-    secretKeyringFree(*items);
+    secretKeyringFree(items);
     if (copies.empty())
         return {Outcome::refused, {}};
     std::stable_sort(copies.begin(), copies.end(),
@@ -497,15 +932,15 @@ void SecretKeyring::dropOtherCopies(const QString& service, const QString& accou
         return;
     const std::vector<std::string> paths = std::move(read->second);
     secretKeyringReadCopies.erase(read);
-    const SecretKeyringConnection connection;
-    if (!connection.service)
+    const SecretKeyringCall call;
+    if (!call.service)
         return;
     for (const std::string& path : paths) {
         if (path == secretKeyringWritten)
             continue;
         GError* error = nullptr;
-        SecretItem* item = secret_item_new_for_dbus_path_sync(connection.service, path.c_str(),
-                                                              SECRET_ITEM_NONE, nullptr, &error);
+        SecretItem* item =
+            secret_item_new_for_dbus_path_sync(call.service, path.c_str(), SECRET_ITEM_NONE, nullptr, &error);
         if (secretKeyringFailed(std::exchange(error, nullptr)) || !item) {
             if (item)
                 g_object_unref(item);
@@ -518,20 +953,20 @@ void SecretKeyring::dropOtherCopies(const QString& service, const QString& accou
     }
 }
 
-Keyring::Found SecretKeyring::readBack(const QString& service, const QString& account) {
+Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
+    // The item written, never what a search finds first: another copy may sit beside it. Nothing
+    // written, nothing to read back.
     const std::string path = secretKeyringWritten;
     if (path.empty())
-        return find(service, account);
-    // The item written, not what a search finds first: another copy may sit beside it.
-    const SecretKeyringConnection connection;
-    if (!connection.service)
+        return {Outcome::refused, {}};
+    SecretKeyringCall call;
+    if (!call.service)
         return {Outcome::refused, {}};
     GError* error = nullptr;
-    SecretItem* item = secret_item_new_for_dbus_path_sync(connection.service, path.c_str(), SECRET_ITEM_NONE,
-                                                          nullptr, &error);
+    SecretItem* item =
+        secret_item_new_for_dbus_path_sync(call.service, path.c_str(), SECRET_ITEM_NONE, nullptr, &error);
     const bool reached = !secretKeyringFailed(error) && item;
-    const std::optional<QByteArray> data =
-        reached ? secretKeyringSecret(connection.service, item) : std::nullopt;
+    const std::optional<QByteArray> data = reached ? secretKeyringSecret(call, item) : std::nullopt;
     if (item)
         g_object_unref(item);
     if (!data)
@@ -544,25 +979,27 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
     secretKeyringWritten.clear();
     if (!secretKeyringKeepsAsText(data))
         return false;
-    const SecretKeyringConnection connection;
-    if (!connection.service)
+    SecretKeyringCall call;
+    if (!call.service)
         return false;
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     const QByteArray labelText = label.toUtf8();
-    // Never a write over what couldn't be looked at: a locked keyring may hide the item.
-    const std::optional<GList*> items =
-        secretKeyringLookup(connection.service, serviceText, accountText, true);
-    if (!items)
+    // Never a write over what couldn't be looked at: a locked keyring may hide the item. One that
+    // may hide it while the default collection is open doesn't stop a new item there: a copy it
+    // turns out to hold is merged when read.
+    const SecretKeyringFound looked = secretKeyringLookup(call, serviceText, accountText, true);
+    if (!looked.items)
         return false;
+    GList* const items = *looked.items;
     SecretValue* value = secret_value_new(data.constData(), data.size(), "application/octet-stream");
     GError* error = nullptr;
     bool stored = false;
-    if (*items) {
+    if (items) {
         // Written where it lives, whichever collection that is.
-        auto* item = SECRET_ITEM(secretKeyringChosen(*items)->data);
+        auto* item = SECRET_ITEM(secretKeyringChosen(items)->data);
         GList one{item, nullptr, nullptr};
-        if (secretKeyringUnlocked(connection.service, &one)) {
+        if (secretKeyringUnlocked(call, &one)) {
             stored = secret_item_set_secret_sync(item, value, nullptr, &error);
             if (!secretKeyringFailed(std::exchange(error, nullptr)) && stored) {
                 gchar* current = secret_item_get_label(item);
@@ -579,10 +1016,10 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
     } else {
         // A new item goes into the default collection, unlocked first with one prompt.
         SecretCollection* collection = secret_collection_for_alias_sync(
-            connection.service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+            call.service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
         if (!secretKeyringFailed(std::exchange(error, nullptr)) && collection) {
             GList one{collection, nullptr, nullptr};
-            if (secretKeyringUnlocked(connection.service, &one)) {
+            if (secretKeyringUnlocked(call, &one)) {
                 GHashTable* attributes =
                     secret_attributes_build(secretKeyringSchema(), "service", serviceText.constData(),
                                             "account", accountText.constData(), nullptr);
@@ -602,84 +1039,113 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
             g_object_unref(collection);
     }
     secret_value_unref(value);
-    secretKeyringFree(*items);
+    secretKeyringFree(items);
     return stored;
 }
 
 bool SecretKeyring::remove(const QString& service, const QString& account) {
-    const SecretKeyringConnection connection;
-    if (!connection.service)
+    SecretKeyringCall call;
+    if (!call.service)
         return false;
-    const std::optional<GList*> items =
-        secretKeyringLookup(connection.service, service.toUtf8(), account.toUtf8(), true);
-    if (!items)
+    const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
+    if (!looked.items)
         return false;
+    GList* const items = *looked.items;
     // A locked item stays, and says so: one prompt for all of them.
-    bool removed = secretKeyringUnlocked(connection.service, *items);
-    for (GList* each = *items; removed && each; each = each->next) {
+    bool removed = secretKeyringUnlocked(call, items);
+    for (GList* each = items; removed && each; each = each->next) {
         GError* error = nullptr;
         const gboolean deleted = secret_item_delete_sync(SECRET_ITEM(each->data), nullptr, &error);
         if (secretKeyringFailed(error) || !deleted)
             removed = false;
     }
-    secretKeyringFree(*items);
+    secretKeyringFree(items);
     return removed;
 }
 
 std::optional<QString> SecretKeyring::label(const QString& service, const QString& account) {
-    const SecretKeyringConnection connection;
-    if (!connection.service)
+    SecretKeyringCall call;
+    if (!call.service)
         return std::nullopt;
-    const std::optional<GList*> found =
-        secretKeyringLookup(connection.service, service.toUtf8(), account.toUtf8(), false);
-    if (!found)
+    const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), false);
+    if (!looked.items)
         return std::nullopt;
+    GList* const found = *looked.items;
     std::optional<QString> label;
-    if (*found) {
-        if (gchar* text = secret_item_get_label(SECRET_ITEM(secretKeyringChosen(*found)->data))) {
+    if (found) {
+        auto* item = SECRET_ITEM(secretKeyringChosen(found)->data);
+        gchar* text = secretKeyringIsDeclinedItem(item) ? nullptr : secret_item_get_label(item);
+        if (text) {
             label = QString::fromUtf8(text);
             g_free(text);
         }
     }
-    secretKeyringFree(*found);
+    secretKeyringFree(found);
     return label;
 }
 
 bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {
-    const SecretKeyringConnection connection;
-    if (!connection.service)
+    SecretKeyringCall call;
+    if (!call.service)
         return false;
     // Found without unlocking: a locked item refuses the change rather than prompting for it.
-    const std::optional<GList*> found =
-        secretKeyringLookup(connection.service, service.toUtf8(), account.toUtf8(), false);
-    if (!found)
+    const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), false);
+    if (!looked.items)
         return false;
-    bool relabelled = *found != nullptr;
+    GList* const found = *looked.items;
+    bool relabelled = found != nullptr;
     const QByteArray text = label.toUtf8();
-    for (GList* entry = *found; entry; entry = entry->next) {
-        gchar* current = secret_item_get_label(SECRET_ITEM(entry->data));
+    for (GList* entry = found; entry; entry = entry->next) {
+        auto* item = SECRET_ITEM(entry->data);
+        gchar* current = secret_item_get_label(item);
         const bool same = current && text == current;
         g_free(current);
         if (same)
             continue;
+        // One whose unlock was turned down isn't asked.
+        if (secretKeyringIsDeclinedItem(item)) {
+            relabelled = false;
+            continue;
+        }
         GError* error = nullptr;
-        const gboolean set =
-            secret_item_set_label_sync(SECRET_ITEM(entry->data), text.constData(), nullptr, &error);
+        const gboolean set = secret_item_set_label_sync(item, text.constData(), nullptr, &error);
         if (secretKeyringFailed(error) || !set)
             relabelled = false;
     }
-    secretKeyringFree(*found);
+    secretKeyringFree(found);
     return relabelled;
 }
 
 void SecretKeyring::stopPrompting() {
     secretKeyringStopped = true;
+    secretKeyringWakeCalls();
 }
 
 void SecretKeyring::askAgain() {
-    secretKeyringClearDeclined();
+    const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+    secretKeyringDeclined.clear();
+    secretKeyringUnansweredIn.reset();
 }
 
 bool SecretKeyring::isUnlockDeclined() const {
-    return secretKeyringDeclined;
+    const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+    return !secretKeyringDeclined.empty();
+}
+
+void SecretKeyring::endWait() {
+    {
+        const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
+        if (secretKeyringCallsOut == 0)
+            return;
+        secretKeyringWaitEnded = true;
+    }
+    secretKeyringWakeCalls();
+}
+
+int SecretKeyring::promptWaitLimit() {
+    return secretKeyringWaitLimit;
+}
+
+void SecretKeyring::setPromptWaitLimit(int milliseconds) {
+    secretKeyringWaitLimit = milliseconds;
 }

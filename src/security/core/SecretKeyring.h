@@ -10,7 +10,11 @@ class SecretServiceWatch;
 // Wallet). Items carry the attributes "service" and "account" and the label given to store(), and
 // are found in any collection; a text secret is one line with no backslash escape in it, as a
 // keyring kept as a text file reads it back (store() refuses any other). A
-// keyring daemon that went and came back (restarted) is reached again at the next call.
+// keyring daemon that went and came back (restarted) is reached again at the next call. A locked
+// collection that lists no items (a locked KeePassXC database, an empty spare keyring) is never
+// searched: a search can't see into it, and KeePassXC never answers one once its own unlock dialog
+// is closed. An unlock prompt is waited on for at most promptWaitLimit(), and less when the user
+// stops waiting (endWait()) or the collection is unlocked elsewhere meanwhile.
 class SecretKeyring : public Keyring {
 public:
     SecretKeyring();
@@ -27,6 +31,13 @@ public:
     void stopPrompting() override;
     void askAgain() override;
     bool isUnlockDeclined() const override;
+    void endWait() override;
+
+    // How long a call waits on an unlock prompt the keyring doesn't complete (KeePassXC's dialog
+    // closed by its title bar's button) before it ends refused: some minutes, for a password
+    // being typed. Tests shorten it.
+    static int promptWaitLimit();
+    static void setPromptWaitLimit(int milliseconds);
 
 protected:
     // The item store() wrote, by its path.

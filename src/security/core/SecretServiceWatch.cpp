@@ -6,15 +6,22 @@
 
 namespace {
 const QString secretServiceWatchName = QStringLiteral("org.freedesktop.secrets");
+const QString secretServiceWatchPath = QStringLiteral("/org/freedesktop/secrets");
+const QString secretServiceWatchInterface = QStringLiteral("org.freedesktop.Secret.Service");
 } // namespace
 
 SecretServiceWatch::SecretServiceWatch(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), m_bus(bus) {
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(secretServiceWatchName, QStringLiteral("/org/freedesktop/secrets"),
-                  QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("CollectionChanged"), this,
-                  SLOT(collectionChanged(QDBusObjectPath)));
+    // Qt DBus finds a slot's argument types by name, and a type is known by name only once
+    // registered: unregistered, the connection is refused and nothing is ever heard.
+    qRegisterMetaType<QDBusObjectPath>();
+    // GNOME Keyring tells a collection's first unlock by CollectionChanged alone; a keyring that
+    // shows a collection only while it is open (KeePassXC) tells it as created.
+    for (const QString& name : {QStringLiteral("CollectionChanged"), QStringLiteral("CollectionCreated")})
+        m_bus.connect(secretServiceWatchName, secretServiceWatchPath, secretServiceWatchInterface, name, this,
+                      SLOT(collectionChanged(QDBusObjectPath)));
     // Any collection's path: the program's items may be in any of them.
     m_bus.connect(secretServiceWatchName, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
                   QStringLiteral("PropertiesChanged"), this,

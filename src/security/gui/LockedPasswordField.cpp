@@ -49,7 +49,16 @@ LockedPasswordField::LockedPasswordField(AdminLock& lock, SensitiveClipboard& cl
     m_unlock = unlock;
     row->addWidget(m_unlock, 0, Qt::AlignVCenter);
 
+    // A click on "Stop waiting" leaves the keys with the field being typed in, rather than
+    // handing the focus to the form, which would disable the row under the pointer. Made before
+    // the field, it stays behind it in the focus chain, so the focus moving on never lands there
+    // and comes back.
+    m_stopWaiting = lockedFieldButton(this);
+    m_stopWaiting->setText(QStringLiteral("Stop waiting"));
+    m_stopWaiting->hide();
+    connect(m_stopWaiting, &QAbstractButton::clicked, this, [this] { m_lock.endWait(); });
     m_field = new SecretLineEdit(this);
+    m_stopWaiting->setFocusProxy(m_field);
     // A copy from the field in clear goes where the copy button's goes, and is cleared the same.
     m_field->setCopyHandler([this](const QString& text) {
         if (isRevealed())
@@ -78,6 +87,7 @@ LockedPasswordField::LockedPasswordField(AdminLock& lock, SensitiveClipboard& cl
     m_waiting->setColorRole(&Theme::secondary);
     m_waiting->hide();
     row->addWidget(m_waiting, 0, Qt::AlignVCenter);
+    row->addWidget(m_stopWaiting, 0, Qt::AlignVCenter);
 
     connect(&m_lock, &AdminLock::changed, this, [this] {
         // Any lock masks a revealed password again; unlocking doesn't reveal it.
@@ -131,6 +141,7 @@ void LockedPasswordField::setWaiting(bool waiting) {
     if (waiting == isWaiting())
         return;
     m_waiting->setVisible(waiting);
+    m_stopWaiting->setVisible(waiting);
     for (QAbstractButton* button : {m_unlock, m_eye, m_copy})
         button->setEnabled(!waiting);
 }

@@ -25,8 +25,8 @@ public:
     // The owner's saved passwords can't be read: the whole row is disabled, and what it holds
     // is known again at the next setPassword().
     void setUnavailable(bool unavailable);
-    // A keyring call waits: "Waiting for the keyring…" beside the field, which still takes typing,
-    // and the buttons that would ask the lock or the keyring take no click.
+    // A keyring call waits: "Waiting for the keyring…" and "Stop waiting" beside the field, which
+    // still takes typing, and the buttons that would ask the lock or the keyring take no click.
     void setWaiting(bool waiting);
     bool isWaiting() const;
 
@@ -42,6 +42,7 @@ public:
     QAbstractButton* unlockButton() const { return m_unlock; }
     QAbstractButton* revealButton() const { return m_eye; }
     QAbstractButton* copyButton() const { return m_copy; }
+    QAbstractButton* stopWaitingButton() const { return m_stopWaiting; }
 
 Q_SIGNALS:
     void passwordEdited(const QString& password);
@@ -77,4 +78,5 @@ private:
     QAbstractButton* m_eye;
     QAbstractButton* m_copy;
     FitLabel* m_waiting;
+    QAbstractButton* m_stopWaiting;
 };

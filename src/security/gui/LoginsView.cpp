@@ -75,20 +75,33 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
 
     m_banner = new AdminLockBanner(lock);
     FormSection* top = m_form->addSection();
-    // The banner and, below it, the line of a wait, whose space is kept while hidden: the form
-    // doesn't move down when a wait begins.
+    // The banner and, below it, the line of a wait with its way out, whose space is kept while
+    // hidden: the form doesn't move down when a wait begins.
     auto* topRow = new QWidget;
     auto* topColumn = new QVBoxLayout(topRow);
     topColumn->setContentsMargins(0, 0, 0, 0);
     topColumn->addWidget(m_banner);
+    auto* waitRow = new QHBoxLayout;
     m_waiting = new FitLabel(QStringLiteral("Waiting for the keyring…"), topRow);
     m_waiting->setColorRole(&Theme::secondary);
-    QSizePolicy kept = m_waiting->sizePolicy();
-    kept.setRetainSizeWhenHidden(true);
-    m_waiting->setSizePolicy(kept);
-    m_waiting->hide();
-    topColumn->addWidget(m_waiting);
+    auto* stopWaiting = new QPushButton(QStringLiteral("Stop waiting"), topRow);
+    Ui::handCursor(stopWaiting);
+    m_stopWaiting = stopWaiting;
+    for (QWidget* part : {static_cast<QWidget*>(m_waiting), static_cast<QWidget*>(stopWaiting)}) {
+        QSizePolicy kept = part->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(kept);
+        part->hide();
+    }
+    waitRow->addWidget(m_waiting, 0, Qt::AlignVCenter);
+    waitRow->addWidget(stopWaiting, 0, Qt::AlignVCenter);
+    waitRow->addStretch(1);
+    topColumn->addLayout(waitRow);
     top->addRow(topRow);
+    // A prompt the keyring never completes (KeePassXC's dialog closed by its title bar) would
+    // hold the logins disabled for ever: the call then ends refused, and the notice offers Try
+    // again.
+    connect(stopWaiting, &QPushButton::clicked, this, [this] { m_vault.endWait(); });
 
     m_notice = m_form->addSection();
     auto* notice = new QWidget;
@@ -110,10 +123,10 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
         // next in line, the add button at the bottom, and the form scroll there.
         if (tryAgain->hasFocus())
             m_form->setFocus(Qt::OtherFocusReason);
-        // A keyring started meanwhile also answers for the admin password.
-        if (m_lock.isKeyringMissing())
-            m_lock.refreshIsSet();
         m_vault.forget(m_owner);
+        // A keyring started or unlocked meanwhile also answers for the admin password.
+        if (m_lock.isRefused())
+            m_lock.refreshIsSet();
         OwnerLogins::saveRefusedAgain(m_store, m_vault, m_kind, m_owner);
         m_shownIds.clear();
         rebuild();
@@ -221,6 +234,7 @@ void LoginsView::showNotice() {
 
 void LoginsView::showWaiting() {
     m_waiting->setVisible(m_busy);
+    m_stopWaiting->setVisible(m_busy);
     // Disabling the field being typed in would take its focus, hand on what it holds so far as
     // the password and drop the keys still to come: it stays, with the wait shown beside it.
     const QWidget* focus = QApplication::focusWidget();

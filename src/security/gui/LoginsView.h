@@ -33,6 +33,8 @@ public:
     QList<CredentialEditor*> editors() const { return m_editors; }
     QAbstractButton* addButton() const { return m_add; }
     QAbstractButton* tryAgainButton() const { return m_tryAgain; }
+    // Beside the line of a wait: ends the keyring call waiting on a prompt, refused.
+    QAbstractButton* stopWaitingButton() const { return m_stopWaiting; }
     bool noticeShown() const;
     QString footerText() const;
     AdminLockBanner* banner() const { return m_banner; }
@@ -70,6 +72,7 @@ private:
     QAbstractButton* m_add;
     FitLabel* m_footer;
     FitLabel* m_waiting;
+    QAbstractButton* m_stopWaiting;
     QList<CredentialEditor*> m_editors;
     QList<QUuid> m_shownIds;
     bool m_onScreen = false;

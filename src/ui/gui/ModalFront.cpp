@@ -1,5 +1,7 @@
 #include "ui/gui/ModalFront.h"
 
+#include "ui/gui/ServerTime.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QList>
@@ -63,19 +65,23 @@ void ModalFront::bringForward(QWidget* window) {
         window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
     window->raise();
-    const QList<QWidget*> chain = modalChain(window);
-    for (QWidget* modal : chain)
+    for (QWidget* modal : modalChain(window))
         modal->raise();
-    (chain.isEmpty() ? window : chain.last())->activateWindow();
+    // With the server's time: the user has worked in another program since the program's last event.
+    ServerTime::refresh(window, window, [window](bool) { over(window)->activateWindow(); });
 }
 
 bool ModalFront::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::WindowActivate:
-        // The window manager gave the keyboard to the window under an open sheet.
-        if (watched == m_window && !modalChain(m_window).isEmpty())
+    case QEvent::WindowActivate: {
+        // The window manager (or, with none, a click) gave the keyboard to a window an open modal
+        // one blocks: the window under its sheet, a sheet under its alert. Qt hands it on itself
+        // only from outside the chain of modal windows, never from one of them to the next.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWindow() && standsOver(widget, m_window) && !modalChain(widget).isEmpty())
             frontSoon();
         break;
+    }
     case QEvent::WindowStateChange:
         if (watched == m_window && !m_window->isMinimized() &&
             (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
@@ -108,13 +114,18 @@ void ModalFront::frontSoon() {
 }
 
 void ModalFront::front() {
-    if (!m_window->isVisible() || m_window->isMinimized())
-        return;
-    const QList<QWidget*> chain = modalChain(m_window);
-    if (chain.isEmpty())
-        return;
-    for (QWidget* modal : chain)
-        modal->raise();
-    if (!chain.last()->isActiveWindow())
+    // With the server's time, as the window manager may have moved the focus since the program's
+    // last event; left alone when the user has turned to another program meanwhile.
+    ServerTime::refresh(m_window, this, [this](bool elsewhere) {
+        if (elsewhere || !m_window->isVisible() || m_window->isMinimized())
+            return;
+        const QList<QWidget*> chain = modalChain(m_window);
+        if (chain.isEmpty())
+            return;
+        for (QWidget* modal : chain)
+            modal->raise();
+        // Asked even when Qt counts the topmost active already: Qt takes its own request for the
+        // window manager's answer, which may have kept the keyboard where it was.
         chain.last()->activateWindow();
+    });
 }

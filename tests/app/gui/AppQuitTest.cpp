@@ -32,6 +32,27 @@ Database decodeFile(const QString& path) {
     return Json::decode<Database>(file.readAll());
 }
 
+// Ann's studio, as a program started on it finds it ready to use.
+Database studio() {
+    Database db;
+    TeamMember owner = TeamMember::create(QStringLiteral("Ann"), TeamRole::owner);
+    db.team = {owner};
+    db.settings.meId = owner.id;
+    db.settings.businessName = QStringLiteral("Studio");
+    return db;
+}
+
+// A program started on the data folder: off screen, its settings and the files it keeps in a home
+// of its own.
+QProcessEnvironment programEnvironment(const QTemporaryDir& data, const QTemporaryDir& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BRINDLEPAD_DATA_DIR"), data.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    return environment;
+}
+
 class AppQuitTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -213,7 +234,7 @@ private Q_SLOTS:
         QTemporaryDir data;
         QTemporaryDir home;
         // A due recurring invoice: start-up makes its draft, a change not yet saved.
-        Database db;
+        Database db = studio();
         Client client = Client::create(QStringLiteral("Acme"));
         RecurringInvoice recurring = RecurringInvoice::create();
         recurring.clientId = client.id;
@@ -221,22 +242,10 @@ private Q_SLOTS:
         recurring.nextDate = QDateTime::currentDateTimeUtc().addDays(-3);
         db.clients = {client};
         db.recurring = {recurring};
-        TeamMember owner = TeamMember::create(QStringLiteral("Ann"), TeamRole::owner);
-        db.team = {owner};
-        db.settings.meId = owner.id;
-        db.settings.businessName = QStringLiteral("Studio");
-        QFile file(data.filePath(QStringLiteral("db.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(Json::encode(db));
-        file.close();
+        writeFile(data.filePath(QStringLiteral("db.json")), Json::encode(db));
 
         QProcess app;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("BRINDLEPAD_DATA_DIR"), data.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        app.setProcessEnvironment(environment);
+        app.setProcessEnvironment(programEnvironment(data, home));
         app.start(program, {});
         QVERIFY(app.waitForStarted());
         // The daily copy is taken while the workspace loads, so the program is up by then.
@@ -250,6 +259,59 @@ private Q_SLOTS:
         QCOMPARE(saved.invoices.size(), 1);
         QCOMPARE(saved.invoices[0].clientId, std::optional<QUuid>(client.id));
         QVERIFY(saved.recurring[0].nextDate > recurring.nextDate);
+    }
+
+    // The search index being made as the program ends, its thread held inside a record (an
+    // invoice: its money is formatted next) for longer than the end waits for it: the process
+    // ends as the quit said without destroying the statics that thread reads, however the end
+    // came, and the workspace file keeps its bytes.
+    void anIndexHeldAsTheProgramEnds_data() {
+        QTest::addColumn<QByteArray>("how");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the window closed") << QByteArray("close") << 0;
+        QTest::newRow("a termination") << QByteArray("terminate") << 0;
+        QTest::newRow("the display lost") << QByteArray("display") << 1;
+    }
+    void anIndexHeldAsTheProgramEnds() {
+        QFETCH(QByteArray, how);
+        QFETCH(int, status);
+        const QString program =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/test_held_index_studio");
+        QVERIFY(QFileInfo(program).isExecutable());
+
+        QTemporaryDir data;
+        QTemporaryDir home;
+        Database db = studio();
+        Invoice invoice = Invoice::create();
+        invoice.number = QStringLiteral("INV-0001");
+        invoice.lines = {InvoiceLine::create(QStringLiteral("Glazing"), 2, 120)};
+        db.invoices = {invoice};
+        const QByteArray stored = Json::encode(db);
+        const QString dbPath = data.filePath(QStringLiteral("db.json"));
+        writeFile(dbPath, stored);
+
+        QProcess app;
+        QProcessEnvironment environment = programEnvironment(data, home);
+        environment.insert(QStringLiteral("TAMREL_HELD_INDEX_END"), QString::fromLatin1(how));
+        app.setProcessEnvironment(environment);
+        app.start(program, {});
+        QVERIFY(app.waitForStarted());
+        const bool ended = app.waitForFinished(30000);
+        if (!ended) {
+            app.kill();
+            app.waitForFinished();
+        }
+        const QByteArray errors = app.readAllStandardError();
+        QVERIFY2(ended, errors.constData());
+        // The harness's own line, or a sanitizer's report of what the thread read.
+        QVERIFY2(!errors.contains("statics went") && !errors.contains("Sanitizer") &&
+                     !errors.contains("runtime error"),
+                 errors.constData());
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), status);
+        QFile file(dbPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored);
     }
 };
 

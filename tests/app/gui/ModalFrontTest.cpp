@@ -10,7 +10,9 @@
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "store/core/Store.h"
 #include "store/gui/RestoreBackupSheet.h"
+#include "ui/gui/ServerTime.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusPendingCall>
@@ -19,7 +21,11 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <optional>
 
 #include <xcb/xcb.h>
 
@@ -30,6 +36,10 @@ namespace ModalFrontTestFile {
 
 // A window manager can take a moment to stack and focus.
 constexpr int managerMs = 10000;
+
+// A data file the program can't read: a launch on it opens the first-run sheet with an alert over it.
+constexpr const char* unreadableFile =
+    R"({"clients": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Acme", "status": "Active"}]})";
 
 QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -66,21 +76,30 @@ bool hasWindowManager() {
 }
 
 // True when `upper` stands over every one of `lower` on the screen.
-bool inFront(const QWidget* upper, const QList<const QWidget*>& lower) {
+bool inFront(WId upper, const QList<WId>& lower) {
     const QList<WId> stack = stacking();
-    const qsizetype at = stack.indexOf(upper->winId());
+    const qsizetype at = stack.indexOf(upper);
     if (at < 0)
         return false;
-    for (const QWidget* under : lower)
-        if (stack.indexOf(under->winId()) > at)
+    for (const WId under : lower)
+        if (stack.indexOf(under) > at)
             return false;
     return true;
+}
+bool inFront(const QWidget* upper, const QList<const QWidget*>& lower) {
+    QList<WId> ids;
+    for (const QWidget* under : lower)
+        ids << under->winId();
+    return inFront(upper->winId(), ids);
+}
+
+xcb_connection_t* xConnection() {
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
 // What a taskbar sends the window manager for `window`: bring it forward, or minimise it.
 void pager(const QWidget* window, const char* message, quint32 first) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = xConnection();
     const QByteArray name(message);
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
@@ -105,11 +124,170 @@ void taskbarMinimises(const QWidget* window) {
     pager(window, "WM_CHANGE_STATE", 3); // IconicState
 }
 
-// The key goes where the keyboard is, not to a widget the test picks.
-void pressKey(Qt::Key key) {
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "no widget has the keyboard");
-    QTest::keyClick(focus, key);
+// The window the X server sends the keys to.
+WId xFocus() {
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(xConnection(), xcb_get_input_focus(xConnection()), nullptr);
+    const WId focus = reply ? reply->focus : 0;
+    free(reply);
+    return focus;
+}
+
+// True when the keys a user types reach `window`: the X server sends them to it and the program
+// has it active.
+bool hasKeyboard(const QWidget* window) {
+    return window->isActiveWindow() && xFocus() == window->winId();
+}
+
+// What the program asked of the X server so far is answered and acted on: a question asked after
+// it is answered after it. The user turns to another program only after that, as no hand is faster.
+void programSettles(QWidget* window) {
+    QObject context;
+    bool answered = false;
+    QTimer::singleShot(0, &context,
+                       [&] { ServerTime::refresh(window, &context, [&answered](bool) { answered = true; }); });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, managerMs);
+}
+
+// A click of the mouse's first button at `at` on the screen.
+void click(QPoint at) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// A window of another program, on an X connection of its own: when it takes the keyboard, the
+// program under test hears of it only as the keyboard leaving, with no time of the change.
+class OtherProgram {
+public:
+    explicit OtherProgram(QRect place = {0, 0, 1000, 700}) : m_connection(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t background[] = {screen->white_pixel};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, int16_t(place.x()),
+                          int16_t(place.y()), uint16_t(place.width()), uint16_t(place.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, background);
+        // Where the user put it: a window manager places it there, not where it likes.
+        const uint32_t hints[18] = {1 | 2, uint32_t(place.x()), uint32_t(place.y()), uint32_t(place.width()),
+                                    uint32_t(place.height())}; // USPosition | USSize
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+    ~OtherProgram() {
+        xcb_disconnect(m_connection);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    WId id() const {
+        return m_window;
+    }
+    // Where it lies on the screen, with room for a window manager's frame.
+    QRect area() {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_window), nullptr);
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, m_window, geometry->root, 0, 0), nullptr);
+        const QRect client(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        free(at);
+        free(geometry);
+        return client.adjusted(-10, -40, 10, 10);
+    }
+    // Mapped, by the window manager once it manages the window.
+    bool shown() {
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, m_window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(reply);
+        return viewable && (!hasWindowManager() || stacking().contains(id()));
+    }
+    // The user turns to it: a click, which the window manager answers, or with none, the program
+    // takes the keyboard itself from the X server.
+    void takeKeyboard() {
+        if (hasWindowManager()) {
+            click(area().center());
+            return;
+        }
+        const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_STACK_MODE, above);
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = 0;
+};
+
+// What the user's hands do, through the X server as a mouse and a keyboard would: the keys go
+// wherever the X server sends them.
+void typeKey(const char* key) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+}
+
+// Whether the X server delivered a click to one window (the window manager has had it first).
+// Qt takes the pointer through XInput 2, whose button events carry the window at the place of the
+// core event's.
+class ClicksOn : public QAbstractNativeEventFilter {
+public:
+    explicit ClicksOn(const QWidget* window) : m_window(xcb_window_t(window->winId())) {
+        const QByteArray name("XInputExtension");
+        xcb_query_extension_reply_t* input = xcb_query_extension_reply(
+            xConnection(), xcb_query_extension(xConnection(), uint16_t(name.size()), name.constData()), nullptr);
+        m_input = input && input->present ? input->major_opcode : 0;
+        free(input);
+        qApp->installNativeEventFilter(this);
+    }
+    ~ClicksOn() override {
+        qApp->removeNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = event->response_type & 0x7f;
+        if (kind == XCB_BUTTON_RELEASE && reinterpret_cast<const xcb_button_release_event_t*>(event)->event == m_window)
+            clicked = true;
+        if (kind == XCB_GE_GENERIC) {
+            const auto* generic = reinterpret_cast<const XInputButton*>(event);
+            if (m_input && generic->extension == m_input && generic->eventType == xinputButtonRelease &&
+                generic->event == m_window)
+                clicked = true;
+        }
+        return false;
+    }
+    bool clicked = false;
+
+private:
+    // The head of XInput 2's button events.
+    struct XInputButton {
+        uint8_t responseType;
+        uint8_t extension;
+        uint16_t sequence;
+        uint32_t length;
+        uint16_t eventType;
+        uint16_t device;
+        uint32_t time;
+        uint32_t detail;
+        uint32_t root;
+        uint32_t event;
+    };
+    static constexpr uint16_t xinputButtonRelease = 5;
+    xcb_window_t m_window;
+    uint8_t m_input = 0;
+};
+
+// A click on `window` where no part of `covering` lies over it.
+void clickBeside(const QWidget* window, const QList<QRect>& covering) {
+    const QRect area = window->geometry().adjusted(8, 8, -8, -8);
+    for (const QPoint& at : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+        if (std::any_of(covering.begin(), covering.end(), [&](const QRect& over) { return over.contains(at); }))
+            continue;
+        click(at);
+        return;
+    }
+    QFAIL("no place on the window is left to click");
 }
 
 template <class Sheet> Sheet* openSheet(const MainWindow& window) {
@@ -141,9 +319,7 @@ private Q_SLOTS:
         QFETCH(QString, opening);
         FreshDataDir dir;
         if (opening == u"unreadable")
-            dir.write(QStringLiteral("db.json"),
-                      R"({"clients": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Acme",
-                          "status": "Active"}]})");
+            dir.write(QStringLiteral("db.json"), unreadableFile);
         Store store{dir.options()};
         AppLaunch::loaded(store, {QStringLiteral("tamrel-studio")});
         if (opening == u"restore")
@@ -172,17 +348,63 @@ private Q_SLOTS:
                                              : QStringLiteral("Couldn't save: ")));
         QCOMPARE(alert->parentWidget(), sheet);
         QCOMPARE(alert->windowHandle()->transientParent(), sheet->windowHandle());
-        QTRY_VERIFY_WITH_TIMEOUT(alert->isActiveWindow(), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), managerMs);
         QTRY_VERIFY_WITH_TIMEOUT(inFront(alert, {sheet, &window}), managerMs);
         QVERIFY(inFront(sheet, {&window}));
 
-        pressKey(Qt::Key_Return);
+        typeKey("Return");
         QTRY_VERIFY(!window.content()->errorAlert());
         QVERIFY(!store.lastError());
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(sheet), managerMs);
+        // The window manager may have picked the blocked window first: the sheet ends up with the keys.
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), managerMs);
         QCOMPARE(QApplication::activeModalWidget(), sheet);
-        QVERIFY(!window.isActiveWindow());
         QTRY_VERIFY_WITH_TIMEOUT(inFront(sheet, {&window}), managerMs);
+        typeKey("Escape");
+        QTRY_VERIFY(!sheet->isVisible());
+    }
+
+    // A click on the sheet the alert stands over, beside the alert (or back from another window)
+    // leaves the keyboard with the alert, not with the sheet it blocks: Enter closes it.
+    void aClickOnTheSheetLeavesTheKeyboardWithItsAlert_data() {
+        QTest::addColumn<bool>("fromAnotherWindow");
+        QTest::newRow("beside the alert") << false;
+        QTest::newRow("back from another window") << true;
+    }
+    void aClickOnTheSheetLeavesTheKeyboardWithItsAlert() {
+        QFETCH(bool, fromAnotherWindow);
+        FreshDataDir dir;
+        dir.write(QStringLiteral("db.json"), unreadableFile);
+        Store store{dir.options()};
+        AppLaunch::loaded(store, {QStringLiteral("tamrel-studio")});
+        MainWindow window(store);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        FirstRunSetupSheet* sheet = openSheet<FirstRunSetupSheet>(window);
+        QVERIFY(sheet);
+        QTRY_VERIFY(window.content()->errorAlert() && window.content()->errorAlert()->isVisible());
+        QMessageBox* alert = window.content()->errorAlert();
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), managerMs);
+
+        QList<QRect> covering{alert->frameGeometry()};
+        std::optional<OtherProgram> other;
+        if (fromAnotherWindow) {
+            // In a corner the sheet leaves free.
+            other.emplace(QRect(940, 560, 300, 200));
+            QTRY_VERIFY_WITH_TIMEOUT(other->shown(), managerMs);
+            programSettles(alert);
+            other->takeKeyboard();
+            QTRY_VERIFY_WITH_TIMEOUT(xFocus() == other->id(), managerMs);
+            covering << other->area();
+        }
+        ClicksOn clicks(sheet);
+        clickBeside(sheet, covering);
+        QTRY_VERIFY_WITH_TIMEOUT(clicks.clicked, managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(alert, {sheet, &window}), managerMs);
+
+        typeKey("Return");
+        QTRY_VERIFY(!window.content()->errorAlert());
+        QVERIFY(!store.lastError());
     }
 
     // However the window comes forward again, the sheet open on it comes in front of it with the
@@ -210,45 +432,53 @@ private Q_SLOTS:
         QDialog* sheet = openSheet<RestoreBackupSheet>(window);
         QVERIFY(sheet);
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->isActiveWindow(), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), managerMs);
 
         QWidget other;
         other.resize(1000, 700);
+        std::optional<OtherProgram> program;
+        WId elsewhere = 0;
         if (how == u"restore") {
             taskbarMinimises(&window);
             QTRY_VERIFY_WITH_TIMEOUT(window.isMinimized(), managerMs);
             taskbarActivates(&window);
-        } else {
+        } else if (how == u"switch") {
             other.show();
             QVERIFY(QTest::qWaitForWindowExposed(&other));
             other.activateWindow();
-            QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), managerMs);
+            QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(&other), managerMs);
             QTRY_VERIFY_WITH_TIMEOUT(inFront(&other, {sheet, &window}), managerMs);
-            if (how == u"switch") {
-                // With no window manager there is no taskbar: the program itself asks.
-                if (hasWindowManager())
-                    taskbarActivates(&window);
-                else
-                    window.activateWindow();
-            } else {
-                // What a later launch on the folder sends, from a connection of its own.
-                QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                                       QStringLiteral("second launch"));
-                QDBusMessage call = QDBusMessage::createMethodCall(
-                    RunningCopy::busName(QFileInfo(dir.path()).canonicalFilePath()),
-                    RunningCopy::objectPath(), QStringLiteral("org.VedoveRevuze.TamrelStudio.Window"),
-                    QStringLiteral("Activate"));
-                call << RunningCopy::platformData();
-                second.asyncCall(call);
-                QDBusConnection::disconnectFromBus(QStringLiteral("second launch"));
-            }
+            elsewhere = other.winId();
+            // With no window manager there is no taskbar: the program itself asks.
+            if (hasWindowManager())
+                taskbarActivates(&window);
+            else
+                window.activateWindow();
+        } else {
+            // The user works in another program when a later launch on the folder hands over.
+            program.emplace();
+            QTRY_VERIFY_WITH_TIMEOUT(program->shown(), managerMs);
+            programSettles(sheet);
+            program->takeKeyboard();
+            QTRY_VERIFY_WITH_TIMEOUT(xFocus() == program->id(), managerMs);
+            QTRY_VERIFY_WITH_TIMEOUT(inFront(program->id(), {sheet->winId(), window.winId()}), managerMs);
+            elsewhere = program->id();
+            // What the later launch sends, from a connection of its own.
+            QDBusConnection second =
+                QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second launch"));
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                RunningCopy::busName(QFileInfo(dir.path()).canonicalFilePath()), RunningCopy::objectPath(),
+                QStringLiteral("org.VedoveRevuze.TamrelStudio.Window"), QStringLiteral("Activate"));
+            call << RunningCopy::platformData();
+            second.asyncCall(call);
+            QDBusConnection::disconnectFromBus(QStringLiteral("second launch"));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(sheet), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), managerMs);
         QVERIFY(!window.isActiveWindow());
         QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), managerMs);
-        QTRY_VERIFY_WITH_TIMEOUT(inFront(sheet, {&window, &other}), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(sheet->winId(), {window.winId(), elsewhere}), managerMs);
 
-        pressKey(Qt::Key_Escape);
+        typeKey("Escape");
         QTRY_VERIFY(!store.showRestore());
         QVERIFY(!openSheet<RestoreBackupSheet>(window));
     }

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -149,6 +150,20 @@ public Q_SLOTS:
     Q_SCRIPTABLE void Activate(const QVariantMap&) { ++asked; }
 };
 
+// A launch that another launch overtakes between its bus name and the folder's lock: `overtaken`
+// runs there.
+class OvertakenCopy : public RunningCopy {
+public:
+    using RunningCopy::RunningCopy;
+    std::function<void()> overtaken;
+
+protected:
+    DataFolderLock::Outcome takeLock(DataFolderLock& lock) override {
+        overtaken();
+        return RunningCopy::takeLock(lock);
+    }
+};
+
 class RunningCopyTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -214,6 +229,32 @@ private Q_SLOTS:
         QVERIFY(!window.isMinimized());
         QCOMPARE(folderState(dir.path()), before);
         QVERIFY(!second.wroteSettings());
+    }
+
+    // Of two launches at once, the one that got the bus name first can find the folder taken by
+    // the other: the name goes to the holder, whose window is asked forward, and the launch ends
+    // with status 0.
+    void ofTwoLaunchesAtOnceTheOneWithoutTheFolderHandsOver() {
+        QTemporaryDir folder;
+        const QString name = RunningCopy::busName(QFileInfo(folder.path()).canonicalFilePath());
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        OvertakenCopy second(QDBusConnection::sessionBus());
+        std::unique_ptr<Launch> first;
+        second.overtaken = [&] {
+            QCOMPARE(qint64(bus->servicePid(name).value()), qint64(::getpid()));
+            first = std::make_unique<Launch>(folder.path());
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !first->running() || lockHolder(folder.path()) == first->pid(); }, 30000));
+        };
+        const auto ending = second.claim(folder.path());
+        QVERIFY(first);
+        QVERIFY2(first->running(), qPrintable(first->errors()));
+        QVERIFY(ending);
+        QCOMPARE(ending->line, QStringLiteral("Tamrel Studio is already running on this data folder; its "
+                                              "window was brought to the front."));
+        QCOMPARE(ending->status, 0);
+        QCOMPARE(qint64(bus->servicePid(name).value()), first->pid());
+        QVERIFY(first->endsCleanly());
     }
 
     // A holder that can't be asked keeps the folder: the launch says why, ends with status 1 and

@@ -207,6 +207,42 @@ private Q_SLOTS:
         QVERIFY(lock->isSet() && !lock->isUnlocked());
     }
 
+    // A record refused at first turns out absent once the keyring opens: a reveal, or the
+    // settings' button, offers to set an admin password rather than asking for one never set.
+    void aRefusedRecordFoundAbsentOffersANewOne_data() {
+        QTest::addColumn<bool>("fromSettings"); // else from a reveal
+        QTest::addColumn<QString>("offered");
+        QTest::addRow("reveal") << false
+                                << QStringLiteral(
+                                       "new: Set an admin password / Saved passwords are locked behind an "
+                                       "admin password. Choose one now; you'll need it to show or copy "
+                                       "any saved password.");
+        QTest::addRow("settings")
+            << true
+            << QStringLiteral(
+                   "new: Set an admin password / You'll need it to show or copy any saved password.");
+    }
+    void aRefusedRecordFoundAbsentOffersANewOne() {
+        QFETCH(bool, fromSettings);
+        QFETCH(QString, offered);
+        keyring.setRefuseReads(true);
+        auto lock = makeLock();
+        QVERIFY(lock->isSet());
+        QVERIFY(lock->isRefused());
+        keyring.setRefuseReads(false);
+        dialogs.newPasswords = {twice(QStringLiteral("admin pass")), twice(QStringLiteral("admin pass"))};
+        if (fromSettings) {
+            lock->change();
+            QVERIFY(Answered::settle());
+        } else {
+            QVERIFY(Answered::unlockRequested(*lock));
+        }
+        QCOMPARE(dialogs.asked, QStringList{offered});
+        QVERIFY(lock->isUnlocked());
+        QVERIFY(!lock->isRefused());
+        QVERIFY(lock->verify(QStringLiteral("admin pass")));
+    }
+
     void anUnlockRestoresAnOlderRecordAtTheNewRounds_data() {
         QTest::addColumn<qint64>("rounds");
         QTest::addColumn<bool>("restored");

@@ -1,3 +1,4 @@
+#include "FakeSecretService.h"
 #include "PrivateKeyring.h"
 #include "ScriptedLockDialogs.h"
 #include "TestSupport.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace KeyringStatesTestFile {
@@ -101,10 +103,10 @@ class KeyringStatesTest : public QObject {
 
     // The owner's item read on the keyring's lane, as the screens read it, while this thread
     // answers the prompter; none when no answer came.
-    std::optional<Keyring::Found> findOnTheLane() {
+    std::optional<Keyring::Found> findOnTheLane(const QUuid& of = owner) {
         QObject context;
         std::optional<Keyring::Found> found;
-        keyring.findLater(&context, service(), LoginVault::idText(owner),
+        keyring.findLater(&context, service(), LoginVault::idText(of),
                           [&](const Keyring::Found& answer) { found = answer; });
         if (!QTest::qWaitFor([&] { return found.has_value(); }, 20000))
             return std::nullopt;
@@ -216,14 +218,23 @@ private Q_SLOTS:
     }
 
     // The keyring holding the item loaded locked and its unlock turned down, another keyring (the
-    // default) locked too: unlocking the holder outside the program has its owner read again,
-    // with no prompt, though the other stays locked.
+    // default) locked too: unlocking the holder outside the program, its password given to the
+    // keyring or typed into the keyring's own prompt by another program, has its owner read
+    // again, with no prompt, though the other stays locked.
+    void aKeyringUnlockedElsewhereIsReadWithoutAPrompt_data() {
+        QTest::addColumn<bool>("throughItsPrompt");
+        QTest::addRow("its password given") << false;
+        // GNOME Keyring tells that first unlock by CollectionChanged alone.
+        QTest::addRow("its password typed into its prompt") << true;
+    }
     void aKeyringUnlockedElsewhereIsReadWithoutAPrompt() {
+        QFETCH(bool, throughItsPrompt);
         QVERIFY(inLoginWithWorkTheDefault({}));
         QCOMPARE(lockCollection(QStringLiteral("work")), QString());
 
-        PrivateKeyring::DismissingPrompter prompter;
-        QVERIFY(prompter.isServing());
+        std::optional<PrivateKeyring::DismissingPrompter> prompter;
+        prompter.emplace();
+        QVERIFY(prompter->isServing());
         LoginVault reading = vault();
         QObject context;
         std::optional<std::optional<LoginVault::Passwords>> read;
@@ -232,18 +243,27 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 20000);
         QVERIFY(!read->has_value());
         QVERIFY(reading.isDenied(owner));
-        QCOMPARE(prompter.prompts(), 1);
+        QCOMPARE(prompter->prompts(), 1);
         QList<QUuid> heard;
         reading.whenReadAgain(&context, [&](const QUuid& readAgain) { heard << readAgain; });
 
-        QCOMPARE(PrivateKeyring::unlockCollection(
-                     QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login")), "bars"),
-                 QString());
-        QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, 20000);
+        const QDBusObjectPath login(QStringLiteral("/org/freedesktop/secrets/collection/login"));
+        if (throughItsPrompt) {
+            prompter.reset();
+            PrivateKeyring::TypingPrompter typing("bars");
+            QVERIFY(typing.isServing());
+            QCOMPARE(PrivateKeyring::unlockThroughPrompt(login), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, 20000);
+            // The one prompt was the other program's.
+            QCOMPARE(typing.prompts(), 1);
+        } else {
+            QCOMPARE(PrivateKeyring::unlockCollection(login, "bars"), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, 20000);
+            QCOMPARE(prompter->prompts(), 1);
+        }
         QVERIFY(!reading.isDenied(owner));
         QCOMPARE(reading.passwords(owner),
                  std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("one")}}));
-        QCOMPARE(prompter.prompts(), 1);
     }
 
     // Loaded locked from its file, GNOME Keyring lists the keyring's items and its search looks
@@ -459,6 +479,196 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         fake.kill();
         fake.waitForFinished();
         QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
+    }
+
+    // A spare keyring, password-protected, empty and locked beside the open default, its prompt
+    // turned down: an owner with an item in the default reads, one with none anywhere is no item
+    // and takes a password, at most one prompt for all; the admin record, which the spare may hide,
+    // can't be said to be absent.
+    void aSpareLockedKeyringStandsInNoOnesWay() {
+        QVERIFY(startDaemon("bars"));
+        const std::optional<QDBusObjectPath> spare =
+            PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare");
+        QVERIFY(spare);
+        LoginVault writing = vault();
+        QVERIFY(
+            !writing.setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
+        QCOMPARE(lockCollection(spare->path().section(QLatin1Char('/'), -1)), QString());
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+
+        const QUuid none = testId(2);
+        LoginVault reading = vault();
+        const std::optional<Keyring::Found> found = findOnTheLane(none);
+        QVERIFY(found);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::notFound));
+        QCOMPARE(reading.passwords(owner),
+                 std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("one")}}));
+        QVERIFY(
+            !reading.setPassword(QStringLiteral("two"), testId(102), none, QStringLiteral("Zenith"), logins));
+        QCOMPARE(vault().passwords(none),
+                 std::optional(LoginVault::Passwords{{idText(2), QStringLiteral("two")}}));
+        QVERIFY(!reading.isDenied(owner) && !reading.isDenied(none));
+
+        ScriptedLockDialogs dialogs;
+        AdminLock lock(keyring, dialogs);
+        QVERIFY(Answered::settle());
+        QCOMPARE(int(lock.readRecord().state), int(AdminLock::RecordState::unreadable));
+        QVERIFY(prompter.prompts() <= 1);
+    }
+
+    // Two password-protected keyrings locked, each holding an item, both unlocks turned down; one
+    // then unlocked outside the program: its item reads with no prompt, and the other's is still
+    // refused without asking again.
+    void oneOfTwoTurnedDownKeyringsOpenedAsksNothingForTheOther() {
+        QVERIFY(startDaemon("bars"));
+        LoginVault writing = vault();
+        QVERIFY(
+            !writing.setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
+        const std::optional<QDBusObjectPath> work =
+            PrivateKeyring::createCollection(QStringLiteral("Work"), "work");
+        QVERIFY(work);
+        QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+                               QStringLiteral("/org/freedesktop/secrets"),
+                               QStringLiteral("org.freedesktop.Secret.Service"));
+        QCOMPARE(
+            secrets.call(QStringLiteral("SetAlias"), QStringLiteral("default"), QVariant::fromValue(*work))
+                .errorMessage(),
+            QString());
+        const QUuid other = testId(2);
+        QVERIFY(!writing.setPassword(QStringLiteral("two"), testId(102), other, QStringLiteral("Zenith"),
+                                     logins));
+        QCOMPARE(lockCollection(QStringLiteral("login")), QString());
+        QCOMPARE(lockCollection(work->path().section(QLatin1Char('/'), -1)), QString());
+
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+        const auto outcome = [this](const QUuid& of) {
+            const std::optional<Keyring::Found> found = findOnTheLane(of);
+            return found ? int(found->outcome) : -1;
+        };
+        QCOMPARE(outcome(owner), int(Keyring::Outcome::refused));
+        QCOMPARE(outcome(other), int(Keyring::Outcome::refused));
+        QCOMPARE(prompter.prompts(), 2);
+
+        QCOMPARE(PrivateKeyring::unlockCollection(
+                     QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login")), "bars"),
+                 QString());
+        QCOMPARE(outcome(owner), int(Keyring::Outcome::found));
+        QCOMPARE(outcome(other), int(Keyring::Outcome::refused));
+        QCOMPARE(prompter.prompts(), 2);
+    }
+
+    // KeePassXC never completing what it was asked (its dialog closed by the title bar's button): a
+    // call waits until the time limit passes, the user stops waiting, or the database is seen
+    // open. Ended, what it waited for is refused without being asked again, until the user tries
+    // again; a search that went unanswered isn't sent again meanwhile.
+    void aWaitTheKeyringNeverEndsIsEnded_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QByteArray>("waitedOn");
+        QTest::addRow("prompt, the time limit") << "unanswered"
+                                                << "limit" << QByteArray("Prompt");
+        QTest::addRow("prompt, the user stops waiting") << "unanswered"
+                                                        << "user" << QByteArray("Prompt");
+        QTest::addRow("prompt, the database opened in its window") << "unanswered"
+                                                                   << "opened" << QByteArray("Prompt");
+        QTest::addRow("search, the user stops waiting") << "search unanswered"
+                                                        << "user" << QByteArray("SearchItems");
+        QTest::addRow("search, the database opened from its dialog") << "opened by its search"
+                                                                     << "none" << QByteArray("SearchItems");
+    }
+    void aWaitTheKeyringNeverEndsIsEnded() {
+        QFETCH(QString, mode);
+        QFETCH(QString, ending);
+        QFETCH(QByteArray, waitedOn);
+        FakeSecretService fake(mode, "kept");
+        QVERIFY(fake.isServing());
+        const int limit = SecretKeyring::promptWaitLimit();
+        if (ending == QLatin1String("limit"))
+            SecretKeyring::setPromptWaitLimit(200);
+        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        QObject context;
+        const auto findLater = [&](std::optional<Keyring::Found>& found) {
+            found.reset();
+            keyring.findLater(&context, service(), LoginVault::idText(owner),
+                              [&found](const Keyring::Found& answer) { found = answer; });
+        };
+        std::optional<Keyring::Found> found;
+        findLater(found);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, 10000);
+        if (ending == QLatin1String("user"))
+            keyring.endWait();
+        else if (ending == QLatin1String("opened"))
+            fake.openDatabase();
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        if (ending == QLatin1String("opened") || ending == QLatin1String("none")) {
+            QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
+            QCOMPARE(found->data, QByteArray("kept"));
+            QCOMPARE(fake.count("Prompt"), ending == QLatin1String("opened") ? 1 : 0);
+            return;
+        }
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+        QVERIFY(!found->missing);
+
+        // Neither the prompt nor the search is sent again: the next call is refused at once.
+        findLater(found);
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(fake.count(waitedOn), 1);
+
+        // Try again asks again; the user unlocks this time (or closes the search's dialog again).
+        keyring.askAgain();
+        findLater(found);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.count(waitedOn), 2, 10000);
+        if (waitedOn == "SearchItems") {
+            keyring.endWait();
+            QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+            QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
+        QCOMPARE(found->data, QByteArray("kept"));
+    }
+
+    // A save's read back reads the item written, rather than searching the keyring again (which
+    // may find another copy, or be a dialog of KeePassXC's).
+    void aSaveReadsBackTheItemItWrote() {
+        FakeSecretService fake(QStringLiteral("unanswered"), "old");
+        QVERIFY(fake.isServing());
+        fake.openDatabase();
+        QTRY_VERIFY(fake.calls().contains("OpenDatabase"));
+        QVERIFY(keyring.storeChecked(service(), LoginVault::idText(owner), QStringLiteral("Acme"), "new"));
+        QTRY_VERIFY(fake.calls().contains("GetSecret"));
+        const QByteArray calls = fake.calls();
+        const QByteArray afterWrite = calls.mid(calls.indexOf("SetSecret"));
+        QVERIFY2(calls.contains("SetSecret") && !afterWrite.contains("SearchItems"), calls.constData());
+    }
+
+    // The admin password's record behind a prompt KeePassXC never completes: unreadable once the
+    // wait is given up, never absent; the user trying again reads it.
+    void anAdminRecordBehindAnUnansweredPromptReadsOnTryAgain() {
+        const std::optional<AdminPasswordRecord> record =
+            AdminPasswordRecord::make(QStringLiteral("admin"), 1000);
+        QVERIFY(record);
+        FakeSecretService fake(QStringLiteral("unanswered"), record->toJson());
+        QVERIFY(fake.isServing());
+        const int limit = SecretKeyring::promptWaitLimit();
+        SecretKeyring::setPromptWaitLimit(200);
+        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        ScriptedLockDialogs dialogs;
+        // Its first read, on the keyring's lane, gives the prompt up.
+        AdminLock lock(keyring, dialogs);
+        QVERIFY(Answered::settle());
+        QCOMPARE(fake.count("Prompt"), 1);
+        QCOMPARE(int(lock.readRecord().state), int(AdminLock::RecordState::unreadable));
+        QCOMPARE(fake.count("Prompt"), 1);
+        keyring.askAgain();
+        const AdminLock::ReadRecord read = lock.readRecord();
+        QCOMPARE(int(read.state), int(AdminLock::RecordState::present));
+        QVERIFY(read.record && read.record->accepts(QStringLiteral("admin")));
+        QTRY_COMPARE(fake.count("Prompt"), 2);
     }
 };
 

@@ -219,8 +219,6 @@ private Q_SLOTS:
         QFETCH(bool, lowerCase);
         QFETCH(QString, beside);
         QFETCH(bool, held);
-        if (beside == QLatin1String("unreadable") && ::geteuid() == 0)
-            QSKIP("root reads any file");
         FreshDataDir dir;
         const QString backups = dir.file(QStringLiteral("Backups"));
         QVERIFY(QDir().mkpath(backups));
@@ -235,6 +233,9 @@ private Q_SLOTS:
         if (beside == QLatin1String("unreadable")) {
             writeFile(other, "{}");
             QVERIFY(QFile::setPermissions(other, {}));
+            // Root reads past the permissions: a copy another user owns isn't read either.
+            if (::geteuid() == 0)
+                QCOMPARE(::chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
         }
         QCOMPARE(LoginVaultPurge::inKeptCopies(dir.path(), clientId), held);
     }

@@ -44,21 +44,29 @@ struct WaitingKeyring : FakeKeyring {
     }
 };
 
-// A keyring that refuses the first `refuseStores` writes and `refuseFinds` reads, and takes the
-// rest.
+// A keyring that refuses the first `refuseStores` writes, `refuseFinds` reads and
+// `refuseUnpromptedFinds` reads made without a prompt, and takes the rest.
 struct RefusingKeyring : FakeKeyring {
     int refuseStores = 0;
     std::atomic<int> refuseFinds = 0;
+    std::atomic<int> refuseUnpromptedFinds = 0;
     RefusingKeyring() = default;
     RefusingKeyring& operator=(const RefusingKeyring& other) {
         FakeKeyring::operator=(other);
         refuseStores = other.refuseStores;
         refuseFinds = other.refuseFinds.load();
+        refuseUnpromptedFinds = other.refuseUnpromptedFinds.load();
         return *this;
     }
     Found find(const QString& service, const QString& account) override {
         const Found found = FakeKeyring::find(service, account);
         if (refuseFinds.fetch_sub(1) > 0)
+            return {Outcome::refused, {}};
+        return found;
+    }
+    Found findUnprompted(const QString& service, const QString& account) override {
+        const Found found = FakeKeyring::findUnprompted(service, account);
+        if (refuseUnpromptedFinds.fetch_sub(1) > 0)
             return {Outcome::refused, {}};
         return found;
     }
@@ -430,6 +438,48 @@ private Q_SLOTS:
         if (read)
             QCOMPARE(vault.passwords(owner),
                      std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("kept")}}));
+    }
+
+    // The keyring unlocked while a read of the owner is out, which then answers refused (it
+    // looked before the unlock): the owner is read again without a prompt, whether that read
+    // was the first or itself one read again.
+    void anUnlockHeardWhileAReadIsOutIsNotLost_data() {
+        QTest::addColumn<bool>("readAgain");
+        QTest::addRow("its first read") << false;
+        QTest::addRow("a read again") << true;
+    }
+    void anUnlockHeardWhileAReadIsOutIsNotLost() {
+        QFETCH(bool, readAgain);
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        keyring.put({QStringLiteral("test-vault.client"), account},
+                    {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("kept")}})});
+        keyring.refuseFinds = 1;
+        LoginVault vault = clients();
+        QObject watcher;
+        QList<QUuid> heard;
+        vault.whenReadAgain(&watcher, [&](const QUuid& readAgain) { heard << readAgain; });
+        std::optional<std::optional<LoginVault::Passwords>> answer;
+        if (readAgain) {
+            QVERIFY(!vault.passwords(owner));
+            keyring.refuseUnpromptedFinds = 1;
+        }
+        keyring.hold();
+        if (readAgain)
+            keyring.announceUnlocked();
+        else
+            vault.passwords(owner, &watcher,
+                            [&](std::optional<LoginVault::Passwords> read) { answer = read; });
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        keyring.announceUnlocked();
+        keyring.release();
+        QTRY_COMPARE(heard, QList<QUuid>{owner});
+        // The screen that asked was answered refused: the read again tells it otherwise.
+        QVERIFY(readAgain || (answer && !answer->has_value()));
+        QCOMPARE(keyring.finds(), 1);
+        QCOMPARE(keyring.unpromptedFinds(), readAgain ? 2 : 1);
+        QVERIFY(!vault.isDenied(owner));
+        QCOMPARE(vault.passwords(owner),
+                 std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("kept")}}));
     }
 
     void lockingDropsTheTextsButNotWhichLoginsHaveOne() {

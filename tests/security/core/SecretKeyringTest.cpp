@@ -182,13 +182,14 @@ private Q_SLOTS:
         const Keyring::Found found = keyring.find(service, account);
         QCOMPARE(int(found.outcome), int(Keyring::Outcome::refused));
         QVERIFY(!found.missing); // refused by a keyring that is there
-        // Turned down: nothing is asked of the keyring until the user tries again, not even
-        // whether an item is there.
+        // Turned down: nothing it holds is asked of the keyring until the user tries again. An
+        // item that isn't there is only not found: the locked collection lists what it holds, and
+        // a search of it raises no prompt.
         QVERIFY(!keyring.remove(service, account));
         QVERIFY(!keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), "changed"));
         QCOMPARE(keyring.label(service, account), std::nullopt);
         QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
-                 int(Keyring::Outcome::refused));
+                 int(Keyring::Outcome::notFound));
 
         keyring.askAgain();
         // A write it can't be seen to hold is no write.
@@ -210,7 +211,8 @@ private Q_SLOTS:
 
     // The collection locked and every unlock prompt turned down: one save (its write, its read
     // back, a relabel, a clean-up, a read of another item) raises one prompt; nothing asks again
-    // until the user asks to try again, and then once.
+    // until the user asks to try again, and then once. The clean-up of an item that isn't there
+    // is done: the locked collection lists what it holds.
     // After the locked collection, its item still there.
     void aTurnedDownUnlockIsAskedOnce() {
         PrivateKeyring::DismissingPrompter prompter;
@@ -230,7 +232,7 @@ private Q_SLOTS:
             noted(found.outcome == Keyring::Outcome::found);
         });
         QTRY_COMPARE_WITH_TIMEOUT(answered, 4, 20000);
-        QCOMPARE(outcomes, (QList<bool>{false, false, false, false}));
+        QCOMPARE(outcomes, (QList<bool>{false, false, true, false}));
         QCOMPARE(prompter.prompts(), 1);
 
         keyring.askAgain();
@@ -296,8 +298,8 @@ private Q_SLOTS:
     }
 
     // The quit's last second with an unlock prompt open: no later call reaches the keyring, and the
-    // prompt is left to its call (withdrawing it makes GNOME Keyring's daemon abort). Last: nothing
-    // asks after it.
+    // call waiting on the prompt ends refused, the prompt left open (withdrawing it makes GNOME
+    // Keyring's daemon abort). Last: nothing asks after it.
     void stoppedPromptingStartsNoCall() {
         PrivateKeyring::SilentPrompter prompter;
         QVERIFY(prompter.isServing());
@@ -309,9 +311,9 @@ private Q_SLOTS:
         keyring.stopPrompting();
         QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::refused));
         QVERIFY(!keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), "later"));
-        // The prompt is left to its call, and the keyring's daemon to the desktop.
-        QTest::qWait(300);
-        QVERIFY(!found);
+        // The call waiting ends, and the keyring's daemon is left to the desktop.
+        QTRY_VERIFY(found);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
         const QDBusReply<QStringList> names =
             QDBusConnection::sessionBus().interface()->registeredServiceNames();
         QVERIFY(names.value().contains(QStringLiteral("org.freedesktop.secrets")));

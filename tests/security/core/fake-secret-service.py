@@ -2,12 +2,21 @@
 # A Secret Service answering as KeePassXC does: MODE "locked", its database locked, a search finds
 # nothing (its unlock dialog dismissed) and every unlock prompt is dismissed; "none", no database
 # open (or no group shared): no collection at all; "open", a database open and empty; "opening",
-# locked for the first search, which finds nothing, and open from then on with one item (the
-# user unlocked it as the search went). Each call it takes is printed on its own line, so a test
-# sees what reached it.
+# seen locked once, and open from then on with one item (the user unlocked it as the program
+# looked). Each call it takes is printed on its own line, so a test sees what reached it.
+# KeePassXC never answering (its unlock dialog closed by the title bar's button): MODE
+# "unanswered", its database locked: a search of it never replies and its first unlock prompt
+# never completes; a second prompt is the user unlocking it. "opened by its search", no database
+# open: the search's dialog opens one, and the search answers nothing; "search unanswered", no
+# database open: a search never replies. Each opens with one item (the optional second argument
+# its secret) once unlocked, or from KeePassXC's own window: the method OpenDatabase of
+# studio.tamrel.FakeSecretService at /org/freedesktop/secrets.
+# Unlocked or locked elsewhere (see "Elsewhere" below), the modes that answer tell it by the
+# signal their second argument names, if any.
 import sys
 
 import dbus
+import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
@@ -92,8 +101,14 @@ class Collection(Exported):
     interface = SECRET + "Collection"
 
     def properties(self):
-        return {"Items": items(), "Label": "Passwords", "Locked": mode in ("locked", "opening"),
-                "Created": dbus.UInt64(0), "Modified": dbus.UInt64(0)}
+        global mode, attributes
+        shown = {"Items": items(), "Label": "Passwords", "Locked": mode in ("locked", "opening"),
+                 "Created": dbus.UInt64(0), "Modified": dbus.UInt64(0)}
+        if mode == "opening":
+            # Seen locked once: the user unlocks it as the program looks.
+            mode, attributes = "open with an item", {}
+            Item(bus, ITEM)
+        return shown
 
     @dbus.service.method(SECRET + "Collection", in_signature="a{ss}", out_signature="ao")
     def SearchItems(self, attributes):
@@ -134,6 +149,7 @@ class Service(Exported):
     def SearchItems(self, wanted):
         global mode, attributes
         said("SearchItems")
+        attributes = dict(wanted)
         found = items()
         if mode == "opening":
             mode, attributes = "open with an item", dict(wanted)
@@ -161,12 +177,178 @@ class Service(Exported):
         return dbus.ObjectPath("/" if mode == "none" or name != "default" else COLLECTION)
 
 
+# The database of the modes that never answer: "locked", "none" (not open) or "open".
+database = {"unanswered": "locked", "opened by its search": "none", "search unanswered": "none"}.get(mode)
+silent_secret = sys.argv[2].encode() if len(sys.argv) > 2 else b"[]"
+
+
+def open_database():
+    global database
+    if database != "open":
+        database = "open"
+        SilentItem(bus, ITEM)
+
+
+def silent_items():
+    return dbus.Array([ITEM] if database == "open" else [], signature="o")
+
+
+def silent_secret_struct():
+    return dbus.Struct((dbus.ObjectPath(BASE + "/session/1"), dbus.ByteArray(b""), dbus.ByteArray(silent_secret),
+                        "text/plain"), signature="oayays")
+
+
+class SilentPrompt(Prompt):
+    shown = 0
+
+    @dbus.service.method(SECRET + "Prompt", in_signature="s")
+    def Prompt(self, window):
+        said("Prompt")
+        SilentPrompt.shown += 1
+        if SilentPrompt.shown > 1:
+            def unlocked():
+                open_database()
+                self.Completed(False, dbus.Array([COLLECTION], signature="o", variant_level=1))
+            GLib.idle_add(lambda: unlocked() and False)
+
+
+class SilentItem(Item):
+    @dbus.service.method(SECRET + "Item", in_signature="o", out_signature="(oayays)")
+    def GetSecret(self, session):
+        said("GetSecret")
+        return silent_secret_struct()
+
+    @dbus.service.method(SECRET + "Item", in_signature="(oayays)")
+    def SetSecret(self, secret):
+        global silent_secret
+        said("SetSecret")
+        silent_secret = bytes(secret[2])
+
+
+# The searches never answered.
+unanswered = []
+
+
+class SilentCollection(Collection):
+    def properties(self):
+        return {"Items": silent_items(), "Label": "Passwords", "Locked": database == "locked",
+                "Created": dbus.UInt64(0), "Modified": dbus.UInt64(0)}
+
+    @dbus.service.method(SECRET + "Collection", in_signature="a{ss}", out_signature="ao",
+                         async_callbacks=("reply", "error"))
+    def SearchItems(self, wanted, reply, error):
+        said("Collection.SearchItems")
+        if database == "locked":
+            unanswered.append(reply)
+        else:
+            reply(silent_items())
+
+
+class SilentService(Service):
+    def properties(self):
+        return {"Collections": dbus.Array([] if database == "none" else [COLLECTION], signature="o")}
+
+    @dbus.service.method(SECRET + "Service", in_signature="a{ss}", out_signature="aoao",
+                         async_callbacks=("reply", "error"))
+    def SearchItems(self, wanted, reply, error):
+        global attributes
+        said("SearchItems")
+        attributes = dict(wanted)
+        if database == "locked" or mode == "search unanswered":
+            unanswered.append(reply)
+        elif database == "none":
+            open_database()
+            reply(dbus.Array([], signature="o"), dbus.Array([], signature="o"))
+        else:
+            reply(silent_items(), dbus.Array([], signature="o"))
+
+    @dbus.service.method(SECRET + "Service", in_signature="ao", out_signature="aoo")
+    def Unlock(self, objects):
+        said("Unlock")
+        if database != "locked":
+            return dbus.Array(objects, signature="o"), dbus.ObjectPath("/")
+        global prompts
+        prompts += 1
+        path = BASE + "/prompt/%d" % prompts
+        SilentPrompt(bus, path)
+        return dbus.Array([], signature="o"), dbus.ObjectPath(path)
+
+    @dbus.service.method(SECRET + "Service", in_signature="aoo", out_signature="a{o(oayays)}")
+    def GetSecrets(self, wanted, session):
+        return dbus.Dictionary({path: silent_secret_struct() for path in wanted if path == ITEM and database == "open"},
+                               signature="o(oayays)")
+
+    @dbus.service.method(SECRET + "Service", in_signature="s", out_signature="o")
+    def ReadAlias(self, name):
+        return dbus.ObjectPath("/" if database == "none" or name != "default" else COLLECTION)
+
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def OpenDatabase(self):
+        said("OpenDatabase")
+        open_database()
+
+
+# --- Elsewhere: the collection unlocked or locked by another program or the keyring's own app ---
+# The second argument names the signal the service tells it by, as keyrings do: "CollectionChanged"
+# or "CollectionCreated" from the service, "PropertiesChanged" (Locked) from the collection; none
+# without it (the modes that never answer take a secret there instead). A test calls
+# UnlockElsewhere or LockElsewhere at ELSEWHERE, interface studio.tamrel.FakeSecretService.
+ELSEWHERE = "/studio/tamrel/Elsewhere"
+told_by = sys.argv[2] if len(sys.argv) > 2 and not database else ""
+item_shown = False
+
+
+def tell(locked):
+    if told_by == "PropertiesChanged":
+        message = dbus.lowlevel.SignalMessage(COLLECTION, PROPERTIES, told_by)
+        message.append(SECRET + "Collection", dbus.Dictionary({"Locked": dbus.Boolean(locked)}, signature="sv"),
+                       dbus.Array([], signature="s"), signature="sa{sv}as")
+    elif told_by:
+        message = dbus.lowlevel.SignalMessage(BASE, SECRET + "Service", told_by)
+        message.append(dbus.ObjectPath(COLLECTION), signature="o")
+    else:
+        return
+    bus.send_message(message)
+    said("told " + told_by)
+
+
+def unlock_elsewhere():
+    global mode, item_shown
+    # The item is the one the last search asked for.
+    mode = "open with an item"
+    if not item_shown:
+        item_shown = True
+        Item(bus, ITEM)
+    tell(False)
+
+
+class Elsewhere(dbus.service.Object):
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def UnlockElsewhere(self):
+        said("UnlockElsewhere")
+        unlock_elsewhere()
+
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def LockElsewhere(self):
+        global mode
+        said("LockElsewhere")
+        mode = "locked"
+        tell(True)
+# --- end of Elsewhere ---
+
+
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
-Service(bus, BASE)
-if mode != "none":
-    Collection(bus, COLLECTION)
-    Collection(bus, BASE + "/aliases/default")
+if database:
+    SilentService(bus, BASE)
+    SilentCollection(bus, COLLECTION)
+    SilentCollection(bus, BASE + "/aliases/default")
+else:
+    Service(bus, BASE)
+    if mode != "none":
+        Collection(bus, COLLECTION)
+        Collection(bus, BASE + "/aliases/default")
+Elsewhere(bus, ELSEWHERE)  # Elsewhere
 name = dbus.service.BusName("org.freedesktop.secrets", bus)
 said("serving")
 GLib.MainLoop().run()

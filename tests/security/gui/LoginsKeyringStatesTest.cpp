@@ -1,4 +1,6 @@
 #include "Answered.h"
+#include "FakeSecretService.h"
+#include "LoginsOnKeyring.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
 #include "Shots.h"
@@ -14,47 +16,34 @@
 #include "security/gui/LoginsView.h"
 
 #include <QAbstractButton>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QProcess>
 #include <QTest>
 
 namespace LoginsKeyringStatesTestFile {
 
 const QUuid acmeId = testId(1);
 
-bool secretServiceRuns() {
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-        QStringLiteral("org.freedesktop.secrets"));
-}
-
-// A KeePassXC-like Secret Service in one of its states; the calls it took, one a line.
-class FakeService {
-public:
-    explicit FakeService(const QString& mode) {
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {qEnvironmentVariable("TAMREL_FAKE_SECRET_SERVICE"), mode});
+// A client's Logins tab on the keyring there is, and its default logins.
+struct Tab : LoginsOnKeyring {
+    const QList<Credential> logins;
+    std::optional<LoginsView> view;
+    explicit Tab(const QList<Credential>& logins = Credential::normalized({})) : logins(logins) {
+        store.update([this](Database& db) {
+            Client client;
+            client.id = acmeId;
+            client.name = QStringLiteral("Acme");
+            client.createdAt = localTime(2026, 2, 2);
+            client.credentials = this->logins;
+            db.clients << client;
+        });
+        keyring.askAgain();
+        view.emplace(store, LoginOwner::client, acmeId, clients, lock, clipboard);
+        view->resize(760, 900);
+        view->show();
     }
-    ~FakeService() {
-        m_process.kill();
-        m_process.waitForFinished();
-        if (!QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000))
-            qWarning("the fake Secret Service kept its name");
+    ~Tab() {
+        view.reset();
+        keyring.askAgain();
     }
-    bool isServing() {
-        return QTest::qWaitFor(
-                   [&] { return calls().contains("serving") || m_process.state() == QProcess::NotRunning; },
-                   10000) &&
-               secretServiceRuns();
-    }
-    QByteArray calls() {
-        m_calls += m_process.readAllStandardOutput();
-        return m_calls;
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_calls;
 };
 
 class LoginsKeyringStatesTest : public QObject {
@@ -75,37 +64,24 @@ private Q_SLOTS:
     void aSearchAnsweredWithNothingHidesThePasswordsAndSaysWhy_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("why");
+        // Searches of the service per Try again: a locked database is asked to unlock rather than
+        // searched, and with none open (each search a dialog of KeePassXC's) one.
+        QTest::addColumn<int>("searches");
         QTest::addRow("database locked")
             << "locked"
-            << QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.");
+            << QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.")
+            << 0;
         QTest::addRow("no database open")
-            << "none" << QStringLiteral("Try again, and unlock your keyring if your desktop asks.");
+            << "none" << QStringLiteral("Try again, and unlock your keyring if your desktop asks.") << 1;
     }
     void aSearchAnsweredWithNothingHidesThePasswordsAndSaysWhy() {
         QFETCH(QString, mode);
         QFETCH(QString, why);
-        FakeService fake(mode);
+        QFETCH(int, searches);
+        FakeSecretService fake(mode);
         QVERIFY(fake.isServing());
-        FreshDataDir dir;
-        Store store(dir.options());
-        store.update([](Database& db) {
-            Client client;
-            client.id = acmeId;
-            client.name = QStringLiteral("Acme");
-            client.createdAt = localTime(2026, 2, 2);
-            client.credentials = Credential::normalized({});
-            db.clients << client;
-        });
-        SecretKeyring keyring;
-        keyring.askAgain();
-        ScriptedLockDialogs dialogs;
-        AdminLock lock(keyring, dialogs);
-        SensitiveClipboard clipboard;
-        LoginVault clients(QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
-                           QStringLiteral("Unnamed client"), &keyring);
-        LoginsView view(store, LoginOwner::client, acmeId, clients, lock, clipboard);
-        view.resize(760, 900);
-        view.show();
+        Tab tab;
+        LoginsView& view = *tab.view;
         QVERIFY(Answered::settle());
 
         QVERIFY(view.noticeShown());
@@ -116,11 +92,45 @@ private Q_SLOTS:
         QVERIFY(view.tryAgainButton()->isVisibleTo(&view));
         for (CredentialEditor* editor : view.editors())
             QVERIFY(!editor->passwordField()->isEnabled());
+        QCOMPARE(fake.count("SearchItems") + fake.count("Collection.SearchItems"), searches);
         view.tryAgainButton()->click();
         QVERIFY(Answered::settle());
         QVERIFY(view.noticeShown());
+        QCOMPARE(fake.count("SearchItems") + fake.count("Collection.SearchItems"), 2 * searches);
         QVERIFY2(!fake.calls().contains("CreateItem"), fake.calls().constData());
-        keyring.askAgain();
+    }
+
+    // KeePassXC's unlock dialog closed by its title bar's button: its prompt never completes. The
+    // tab waits for the keyring only until the user stops waiting; then it says the keyring is
+    // locked and offers Try again, which asks again: unlocked, the passwords show.
+    void aPromptNeverCompletedEndsWhenTheUserStopsWaiting() {
+        const QList<Credential> logins = Credential::normalized({});
+        FakeSecretService fake(QStringLiteral("unanswered"),
+                               LoginVault::entriesJson(logins, {{LoginVault::idText(logins.first().id),
+                                                                 QStringLiteral("kept")}}));
+        QVERIFY(fake.isServing());
+        Tab tab(logins);
+        LoginsView& view = *tab.view;
+        QTRY_VERIFY_WITH_TIMEOUT(view.isWaiting(), 10000);
+        QVERIFY(Shots::findText(&view, QStringLiteral("Waiting for the keyring…")));
+        QCOMPARE(fake.count("Prompt"), 1);
+
+        tab.keyring.endWait();
+        QTRY_VERIFY_WITH_TIMEOUT(view.noticeShown() && !view.isWaiting(), 10000);
+        QVERIFY(Shots::findText(&view,
+                                QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so "
+                                               "passwords are hidden. Your keyring is locked and wasn't "
+                                               "unlocked. Choose Try again to unlock it.")));
+        QVERIFY(view.tryAgainButton()->isVisibleTo(&view));
+        QVERIFY(!view.editors().first()->passwordField()->isEnabled());
+
+        view.tryAgainButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.noticeShown(), 10000);
+        QTRY_VERIFY(tab.clients.hasPassword(acmeId, logins.first().id));
+        // The rows are made again once the passwords are read.
+        QTRY_VERIFY(view.editors().first()->passwordField()->isEnabled());
+        QCOMPARE(fake.count("Prompt"), 2);
+        QVERIFY2(!fake.calls().contains("CreateItem"), fake.calls().constData());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Answered.h"
+#include "LoginsOnKeyring.h"
 #include "PrivateKeyring.h"
 #include "PrivateSettings.h"
 #include "ScriptedLockDialogs.h"
@@ -67,11 +68,14 @@ public:
         return members;
     }
     // The calls after the last prompt asked for, but for reading the default collection's alias
-    // (how the program sees whether it was unlocked elsewhere), which no keyring answers with a prompt.
+    // (how the program sees whether it was unlocked elsewhere) and searches of collections that
+    // list what they hold (whether an item is in one that was turned down), which no keyring
+    // answers with a prompt.
     QStringList afterLastPrompt() {
         const QStringList all = calls();
         QStringList after = all.mid(all.lastIndexOf(QStringLiteral("Prompt")) + 1);
         after.removeAll(QStringLiteral("ReadAlias"));
+        after.removeAll(QStringLiteral("SearchItems"));
         return after;
     }
 
@@ -82,15 +86,7 @@ private:
 
 // Two clients with a saved web host password each, their vault and an admin lock on the
 // keyring (a throw-away GNOME Keyring, see the script beside this file).
-struct Fixture {
-    FreshDataDir dir;
-    Store store{dir.options()};
-    SecretKeyring keyring;
-    ScriptedLockDialogs dialogs;
-    AdminLock lock{keyring, dialogs};
-    SensitiveClipboard clipboard;
-    LoginVault clients{QStringLiteral(".client"), QStringLiteral("Tamrel Studio – "),
-                       QStringLiteral("Unnamed client"), &keyring};
+struct Fixture : LoginsOnKeyring {
     QHash<QUuid, QList<Credential>> logins;
     Fixture() {
         qputenv("BRINDLEPAD_KEYCHAIN_SERVICE", "logins-keyring");

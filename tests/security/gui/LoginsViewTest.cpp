@@ -11,13 +11,17 @@
 #include "security/core/LoginVault.h"
 #include "security/core/OwnerLogins.h"
 #include "security/core/SensitiveClipboard.h"
+#include "security/gui/AdminLockBanner.h"
+#include "security/gui/AdminPasswordSettingsSection.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/LoginsView.h"
 #include "ui/gui/AppLink.h"
+#include "ui/gui/FitLabel.h"
 #include "ui/gui/GrowingTextField.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/SymbolView.h"
+#include "ui/gui/WideFormStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +30,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -733,6 +738,81 @@ private Q_SLOTS:
         QCOMPARE(view.editors().size(), 8);
     }
 
+    // A prompt the keyring never completes: "Stop waiting", beside the tab's line or the line of
+    // the field being typed in, ends the wait refused. The notice offers Try again, the logins
+    // stay disabled and nothing is written; Try again, the keyring open, reads the passwords.
+    void stoppingTheWaitOffersTryAgain_data() {
+        QTest::addColumn<bool>("inField"); // else the tab's own line
+        QTest::addRow("the tab's line") << false;
+        QTest::addRow("the field's line") << true;
+    }
+    void stoppingTheWaitOffersTryAgain() {
+        QFETCH(bool, inField);
+        const Credential webHost = Credential::create(CredentialKind::webHost);
+        Fixture fixture(QList<Credential>{webHost});
+        FakeKeyring& keyring = fixture.scripted.keyring;
+        const FakeKeyring::Key key{fixture.clients.service(), idText(clientId)};
+        const QByteArray saved =
+            LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}});
+        keyring.put(key, {QString(), saved});
+        QVERIFY(Answered::settle());
+        std::unique_ptr<LoginsView> view;
+        {
+            Held held(keyring);
+            QAbstractButton* stop = nullptr;
+            if (inField) {
+                // The admin lock closed: a save reads the item before it writes, and that read waits.
+                fixture.clients.setKeepsTexts(false);
+                held.keyring.release();
+                view = fixture.show(LoginOwner::client);
+                QVERIFY(activate(view.get()));
+                QLineEdit* first = view->editors().at(1)->passwordField()->field();
+                LockedPasswordField* second = view->editors().at(2)->passwordField();
+                first->setFocus();
+                QTest::keyClicks(first, QStringLiteral("First-Pass"));
+                held.keyring.hold();
+                second->field()->setFocus();
+                QTest::keyClicks(second->field(), QStringLiteral("Second"));
+                view->findChild<QScrollArea*>()->ensureWidgetVisible(second);
+                QTRY_VERIFY(view->isWaiting());
+                QVERIFY(second->isWaiting());
+                stop = second->stopWaitingButton();
+            } else {
+                view =
+                    std::make_unique<LoginsView>(fixture.store, LoginOwner::client, clientId, fixture.clients,
+                                                 fixture.scripted.lock, fixture.clipboard);
+                view->resize(760, 900);
+                view->show();
+                QVERIFY(activate(view.get()));
+                QTRY_VERIFY(view->isWaiting());
+                stop = view->stopWaitingButton();
+            }
+            QVERIFY(stop->isVisible());
+            QTest::mouseClick(stop, Qt::LeftButton);
+            QTRY_VERIFY(view->noticeShown());
+            QTRY_VERIFY(!view->isWaiting());
+            QVERIFY(!stop->isVisible());
+            QVERIFY(view->tryAgainButton()->isVisible());
+            QVERIFY(view->tryAgainButton()->isEnabled());
+            for (CredentialEditor* editor : view->editors())
+                QVERIFY(!editor->passwordField()->isEnabled());
+            QCOMPARE(keyring.stores(), 0);
+            QCOMPARE(keyring.items().value(key).data, saved);
+        }
+        // The user unlocks the keyring at the prompt Try again brings.
+        keyring.setLocked(false);
+        const int finds = keyring.finds();
+        QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        QVERIFY(keyring.finds() > finds);
+        QVERIFY(!view->noticeShown());
+        LockedPasswordField* kept = view->editors().first()->passwordField();
+        QVERIFY(kept->isEnabled());
+        QVERIFY(kept->isMasked());
+        QCOMPARE(itemEntries(keyring, fixture.clients, clientId).value(idText(webHost.id)),
+                 QStringLiteral("kept"));
+    }
+
     // A password typed into a project's blank login, the tab left at once while the save reads
     // the item: the login stays, and the item holds the password under its id.
     void aBlankLoginBeingSavedIsKeptOnLeaving() {
@@ -905,6 +985,49 @@ private Q_SLOTS:
         QCOMPARE(view->banner()->message(),
                  QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "
                                 "one the first time you show or copy a password."));
+    }
+
+    // The admin password's record refused at first, then the keyring opens holding none: once
+    // the user tries again, or the keyring is unlocked in its own app (read then without a
+    // prompt), no admin password is asked for, and the banner and the settings offer to set one.
+    void aRefusedAdminRecordIsReadAgain_data() {
+        QTest::addColumn<bool>("elsewhere"); // else Try again
+        QTest::addRow("tried again") << false;
+        QTest::addRow("unlocked in its app") << true;
+    }
+    void aRefusedAdminRecordIsReadAgain() {
+        QFETCH(bool, elsewhere);
+        Fixture fixture;
+        FakeKeyring& keyring = fixture.scripted.keyring;
+        keyring.setRefuseReads(true);
+        fixture.scripted.lock.refreshIsSet();
+        WideFormStyle settingsForm;
+        AdminPasswordSettingsSection settings(fixture.scripted.lock, &settingsForm);
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(view->noticeShown());
+        // Unreadable, the record may be there: it counts as set.
+        QCOMPARE(view->banner()->message(),
+                 QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."));
+        QCOMPARE(settings.status()->text(), QStringLiteral("Set · locked"));
+
+        keyring.setRefuseReads(false);
+        const int finds = keyring.finds();
+        if (elsewhere)
+            keyring.unlockElsewhere();
+        else
+            QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        QTRY_VERIFY(!view->noticeShown());
+        if (elsewhere)
+            QCOMPARE(keyring.finds(), finds);
+        QCOMPARE(view->banner()->message(),
+                 QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "
+                                "one the first time you show or copy a password."));
+        QVERIFY(view->banner()->button()->isVisibleTo(view.get()));
+        QCOMPARE(view->banner()->button()->text(), QStringLiteral("Set admin password…"));
+        QCOMPARE(settings.status()->text(), QStringLiteral("Not set"));
+        QCOMPARE(settings.changeButton()->text(), QStringLiteral("Set…"));
+        QVERIFY(!settings.forgotButton()->isVisibleTo(settings.section()));
     }
 
     void anOlderValueShowsItsNotice() {

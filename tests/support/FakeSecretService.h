@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QProcess>
+#include <QTest>
+
+// A KeePassXC-like Secret Service (tests/security/core/fake-secret-service.py) in one of its
+// states, on the test's private bus while it lives; the calls it took, one a line.
+class FakeSecretService {
+public:
+    static bool runs() {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            QStringLiteral("org.freedesktop.secrets"));
+    }
+    // `secret`: what its item holds once open, in the modes that open.
+    explicit FakeSecretService(const QString& mode, const QByteArray& secret = {}) {
+        QStringList arguments{qEnvironmentVariable("TAMREL_FAKE_SECRET_SERVICE"), mode};
+        if (!secret.isEmpty())
+            arguments << QString::fromUtf8(secret);
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
+    }
+    ~FakeSecretService() {
+        m_process.kill();
+        m_process.waitForFinished();
+        if (!QTest::qWaitFor([] { return !runs(); }, 10000))
+            qWarning("the fake Secret Service kept its name");
+    }
+    FakeSecretService(const FakeSecretService&) = delete;
+    FakeSecretService& operator=(const FakeSecretService&) = delete;
+
+    bool isServing() {
+        return QTest::qWaitFor(
+                   [&] { return calls().contains("serving") || m_process.state() == QProcess::NotRunning; },
+                   10000) &&
+               runs();
+    }
+    QByteArray calls() {
+        m_calls += m_process.readAllStandardOutput();
+        return m_calls;
+    }
+    // How many times it took `call` ("Prompt", "SearchItems"), a line each.
+    int count(const QByteArray& call) {
+        int times = 0;
+        for (const QByteArray& line : calls().split('\n'))
+            times += line == call ? 1 : 0;
+        return times;
+    }
+    // The user opens the database in KeePassXC's own window.
+    void openDatabase() {
+        QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                       QStringLiteral("studio.tamrel.FakeSecretService"))
+            .call(QStringLiteral("OpenDatabase"));
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_calls;
+};
