@@ -7,79 +7,79 @@ FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     Contents contents;
     bool stopped = false;
     {
-        QMutexLocker locker(&other.m_mutex);
+        std::lock_guard locker(other.m_mutex);
         contents = other.m_contents;
         stopped = other.m_stopped;
     }
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     m_contents = std::move(contents);
     m_held = false;
     m_stopped = stopped;
-    m_released.wakeAll();
+    m_released.notify_all();
     return *this;
 }
 
 const QMap<FakeKeyring::Key, FakeKeyring::Item> FakeKeyring::items() const {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     return m_contents.items;
 }
 
 void FakeKeyring::put(const Key& key, const Item& item) {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     m_contents.items.insert(key, item);
 }
 
 void FakeKeyring::setSwitch(bool Contents::*field, bool on) {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     m_contents.*field = on;
 }
 
 bool FakeKeyring::switchOn(bool Contents::*field) const {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     return m_contents.*field;
 }
 
 int FakeKeyring::count(int Contents::*field) const {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     return m_contents.*field;
 }
 
 void FakeKeyring::hold() {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     m_held = true;
 }
 
 void FakeKeyring::release() {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     m_held = false;
-    m_released.wakeAll();
+    m_released.notify_all();
 }
 
 int FakeKeyring::heldCalls() {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     return m_waiting;
 }
 
 void FakeKeyring::stopPrompting() {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     m_stopped = true;
 }
 
 void FakeKeyring::endWait() {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     if (m_waiting == 0)
         return;
     ++m_ended;
     m_contents.locked = true;
-    m_released.wakeAll();
+    m_released.notify_all();
 }
 
 bool FakeKeyring::promptingStopped() {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     return m_stopped;
 }
 
-bool FakeKeyring::pass(QMutexLocker<QMutex>& locker) {
+bool FakeKeyring::pass(Locker& locker) {
     // As the system's keyring: once prompting stopped no call is made, and one already waiting
     // stays with its prompt.
     if (m_stopped)
@@ -87,26 +87,26 @@ bool FakeKeyring::pass(QMutexLocker<QMutex>& locker) {
     ++m_waiting;
     const int ended = m_ended;
     while (m_held && ended == m_ended)
-        m_released.wait(locker.mutex());
+        m_released.wait(locker);
     --m_waiting;
     return ended == m_ended;
 }
 
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     ++m_contents.finds;
     return look(locker, service, account);
 }
 
 Keyring::Found FakeKeyring::findUnprompted(const QString& service, const QString& account) {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     ++m_contents.unpromptedFinds;
     return look(locker, service, account);
 }
 
 void FakeKeyring::unlockElsewhere() {
     {
-        QMutexLocker locker(&m_mutex);
+        Locker locker(m_mutex);
         m_contents.locked = false;
     }
     announceUnlocked();
@@ -118,7 +118,7 @@ Keyring::Found FakeKeyring::foundItem(const Item& item) {
     return {Outcome::found, item.data, false, item.olderCopies + QList<QByteArray>{item.data}};
 }
 
-Keyring::Found FakeKeyring::look(QMutexLocker<QMutex>& locker, const QString& service,
+Keyring::Found FakeKeyring::look(Locker& locker, const QString& service,
                                  const QString& account) {
     const bool answered = pass(locker);
     if (m_contents.refuseReads || m_contents.missing || !answered)
@@ -133,7 +133,7 @@ Keyring::Found FakeKeyring::look(QMutexLocker<QMutex>& locker, const QString& se
 
 bool FakeKeyring::store(const QString& service, const QString& account, const QString& label,
                         const QByteArray& data) {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     const bool answered = pass(locker);
     ++m_contents.stores;
     if (m_contents.refuseWrites || m_contents.locked || m_contents.missing || !answered)
@@ -145,7 +145,7 @@ bool FakeKeyring::store(const QString& service, const QString& account, const QS
 }
 
 Keyring::Found FakeKeyring::readBack(const QString& service, const QString& account) {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     const auto item = m_contents.items.constFind({service, account});
     if (item == m_contents.items.constEnd())
         return {Outcome::notFound, {}};
@@ -153,7 +153,7 @@ Keyring::Found FakeKeyring::readBack(const QString& service, const QString& acco
 }
 
 bool FakeKeyring::remove(const QString& service, const QString& account) {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     const bool answered = pass(locker);
     ++m_contents.removes;
     if (m_contents.refuseWrites || m_contents.missing || !answered)
@@ -165,7 +165,7 @@ bool FakeKeyring::remove(const QString& service, const QString& account) {
 }
 
 std::optional<QString> FakeKeyring::label(const QString& service, const QString& account) {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     const bool answered = pass(locker);
     ++m_contents.finds;
     const auto item = m_contents.items.constFind({service, account});
@@ -175,7 +175,7 @@ std::optional<QString> FakeKeyring::label(const QString& service, const QString&
 }
 
 bool FakeKeyring::relabel(const QString& service, const QString& account, const QString& label) {
-    QMutexLocker locker(&m_mutex);
+    Locker locker(m_mutex);
     const bool answered = pass(locker);
     ++m_contents.relabels;
     const auto item = m_contents.items.find({service, account});

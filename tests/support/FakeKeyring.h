@@ -3,9 +3,10 @@
 #include "security/core/Keyring.h"
 
 #include <QMap>
-#include <QMutex>
 #include <QPair>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 // A keyring in memory for tests and rules: items by service and account, with switches that make
 // it refuse reads or writes and counters of the calls made. Calls come from the keyring lane's
@@ -84,11 +85,12 @@ protected:
     Found readBack(const QString& service, const QString& account) override;
 
 private:
+    using Locker = std::unique_lock<std::mutex>;
     // Waits while held; returns with m_mutex locked by `locker`.
     // False when the wait was withdrawn (stopPrompting()): the call is then refused.
-    bool pass(QMutexLocker<QMutex>& locker);
+    bool pass(Locker& locker);
     // A read, with m_mutex locked by `locker`.
-    Found look(QMutexLocker<QMutex>& locker, const QString& service, const QString& account);
+    Found look(Locker& locker, const QString& service, const QString& account);
 
     // What a copy takes: the items, the switches and the counters.
     struct Contents {
@@ -111,9 +113,11 @@ private:
     bool switchOn(bool Contents::*field) const;
     int count(int Contents::*field) const;
 
-    mutable QMutex m_mutex;
+    // The standard library's, not Qt's: a thread checker follows its waits (QWaitCondition lets
+    // go of a QMutex inside Qt, where it sees nothing, and then reports the state under it).
+    mutable std::mutex m_mutex;
     Contents m_contents;
-    QWaitCondition m_released;
+    std::condition_variable m_released;
     bool m_held = false;
     bool m_stopped = false;
     int m_waiting = 0;

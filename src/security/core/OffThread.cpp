@@ -1,13 +1,15 @@
 #include "security/core/OffThread.h"
 
 #include <QCoreApplication>
-#include <QMutex>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -24,19 +26,51 @@ QThreadPool& offThreadPool(OffThread::Lane lane) {
     return *pool;
 }
 
-struct OffThreadGate {
-    QMutex mutex;
-    QWaitCondition opened;
-    bool held[2] = {false, false};
+struct OffThreadJob {
+    OffThread::Lane lane;
+    QPointer<QObject> target;
+    std::function<void()> work;
+    std::function<void()> answer;
 };
 
-OffThreadGate& offThreadGate() {
-    static auto* gate = new OffThreadGate;
-    return *gate;
+// The work asked and the answers to deliver pass between the threads here, under the standard
+// library's lock and wait, and nothing else of ours rides on Qt's pool or event queue: a thread
+// checker then sees every hand-off (Qt's own locks are out of its sight; a QWaitCondition also
+// lets go of its QMutex inside Qt).
+struct OffThreadJobs {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool held[2] = {false, false};
+    // Asked, not started: each lane's thread takes the first as it comes to it.
+    std::deque<OffThreadJob> asked[2];
+    // Done; each one's wake-up, posted to the window's thread, takes the first.
+    std::deque<OffThreadJob> done;
+};
+
+OffThreadJobs& offThreadJobs() {
+    static auto* jobs = new OffThreadJobs;
+    return *jobs;
 }
 
 std::atomic<bool> offThreadQuitting{false};
 std::atomic<int> offThreadOut{0};
+
+// On the lane's thread: the first job asked, its work done there and its answer sent back.
+void runFirstAsked(OffThread::Lane lane) {
+    OffThreadJobs& jobs = offThreadJobs();
+    std::unique_lock locker(jobs.mutex);
+    jobs.opened.wait(locker, [&jobs, lane] { return !jobs.held[int(lane)]; });
+    OffThreadJob job = std::move(jobs.asked[int(lane)].front());
+    jobs.asked[int(lane)].pop_front();
+    locker.unlock();
+    job.work();
+    locker.lock();
+    jobs.done.push_back(std::move(job));
+    locker.unlock();
+    // Back on the window's thread, through the lane's object, which lives as long as the process:
+    // the context may be gone by now and is looked at there, not here.
+    QMetaObject::invokeMethod(&OffThread::shared(), "deliverAnswer", Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -60,41 +94,44 @@ void OffThread::start(Lane lane, QObject* context, std::function<void()> work, s
     OffThread& self = shared();
     self.started(lane);
     ++offThreadOut;
-    const QPointer<QObject> target(context);
-    offThreadPool(lane).start(
-        QRunnable::create([lane, target, work = std::move(work), answer = std::move(answer)]() mutable {
-            {
-                OffThreadGate& gate = offThreadGate();
-                QMutexLocker locker(&gate.mutex);
-                while (gate.held[int(lane)])
-                    gate.opened.wait(&gate.mutex);
-            }
-            work();
-            // Back on the window's thread, through the lane's object, which lives as long as the
-            // process: the context may be gone by now and is looked at there, not here.
-            QMetaObject::invokeMethod(
-                &OffThread::shared(),
-                [lane, target, answer = std::move(answer)] {
-                    OffThread::shared().finished(lane);
-                    --offThreadOut;
-                    if (target && !offThreadQuitting)
-                        answer();
-                },
-                Qt::QueuedConnection);
-        }));
+    {
+        OffThreadJobs& jobs = offThreadJobs();
+        std::lock_guard locker(jobs.mutex);
+        jobs.asked[int(lane)].push_back({lane, context, std::move(work), std::move(answer)});
+    }
+    // One run a job; the lane's one thread takes them in the order asked. The run carries no data
+    // of this thread's: the job goes over under the lock above.
+    if (lane == Lane::keyring)
+        offThreadPool(lane).start([] { runFirstAsked(Lane::keyring); });
+    else
+        offThreadPool(lane).start([] { runFirstAsked(Lane::hashing); });
+}
+
+void OffThread::deliverAnswer() {
+    std::optional<OffThreadJob> job;
+    {
+        OffThreadJobs& jobs = offThreadJobs();
+        std::lock_guard locker(jobs.mutex);
+        job.emplace(std::move(jobs.done.front()));
+        jobs.done.pop_front();
+    }
+    finished(job->lane);
+    --offThreadOut;
+    if (job->target && !offThreadQuitting)
+        job->answer();
 }
 
 void OffThread::hold(Lane lane) {
-    OffThreadGate& gate = offThreadGate();
-    QMutexLocker locker(&gate.mutex);
-    gate.held[int(lane)] = true;
+    OffThreadJobs& jobs = offThreadJobs();
+    std::lock_guard locker(jobs.mutex);
+    jobs.held[int(lane)] = true;
 }
 
 void OffThread::release(Lane lane) {
-    OffThreadGate& gate = offThreadGate();
-    QMutexLocker locker(&gate.mutex);
-    gate.held[int(lane)] = false;
-    gate.opened.wakeAll();
+    OffThreadJobs& jobs = offThreadJobs();
+    std::lock_guard locker(jobs.mutex);
+    jobs.held[int(lane)] = false;
+    jobs.opened.notify_all();
 }
 
 bool OffThread::isIdle() {

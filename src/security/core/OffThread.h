@@ -55,6 +55,8 @@ Q_SIGNALS:
     void busyChanged(OffThread::Lane lane, bool busy);
 
 private:
+    // On the window's thread, once for each job done: hands the first one's answer to its context.
+    Q_INVOKABLE void deliverAnswer();
     static void start(Lane lane, QObject* context, std::function<void()> work, std::function<void()> answer);
     void started(Lane lane);
     void finished(Lane lane);

@@ -60,10 +60,12 @@ std::atomic<bool> secretKeyringStopped = false;
 std::atomic<int> secretKeyringWaitLimit = 5 * 60 * 1000;
 
 // The calls out now, the main contexts they wait on, and whether the user stopped waiting for
-// them (endWait): that holds until they have all ended.
+// them (endWait): that holds until they have all ended. What a call changes as it ends is never
+// destroyed: a call still out when the program ends goes on on the keyring's thread while the
+// statics go.
 std::mutex secretKeyringCallsGuard;
 int secretKeyringCallsOut = 0;
-std::vector<GMainContext*> secretKeyringContexts;
+std::vector<GMainContext*>& secretKeyringContexts = *new std::vector<GMainContext*>;
 std::atomic<bool> secretKeyringWaitEnded = false;
 
 void secretKeyringWakeCalls() {
@@ -77,11 +79,11 @@ void secretKeyringWakeCalls() {
 // without asking again, until the user asks to try again or it is unlocked elsewhere; the rest of
 // the keyring reads and saves as before.
 std::mutex secretKeyringDeclinedGuard;
-std::set<std::string> secretKeyringDeclined;
+std::set<std::string>& secretKeyringDeclined = *new std::set<std::string>;
 // The keyring as it was (its owner on the bus, its collections and their locks) when a search went
 // unanswered, or found nothing with no collection there to search (KeePassXC with no database
 // open answers with its own dialog): no call searches it again while it stays so.
-std::optional<std::string> secretKeyringUnansweredIn;
+std::optional<std::string>& secretKeyringUnansweredIn = *new std::optional<std::string>;
 
 // Set on a thread while its call must not ask the user: what is locked stays so.
 thread_local bool secretKeyringUnprompted = false;
@@ -149,7 +151,7 @@ std::string secretKeyringOwner() {
 // name now (restarted), or none does, the old connection is dropped and a new one made.
 SecretService* secretKeyringService(GError** error) {
     static std::mutex guard;
-    static std::string connectedTo;
+    static std::string& connectedTo = *new std::string;
     static bool connected = false;
     const std::string owner = secretKeyringOwner();
     const std::lock_guard<std::mutex> lock(guard);

@@ -271,6 +271,9 @@ private Q_SLOTS:
         sinceQuit.start();
         QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 5000));
         QVERIFY2(sinceQuit.elapsed() < 2000, qPrintable(QString::number(sinceQuit.elapsed())));
+        // It ends as main() returning does, not by a crash as the statics go under the call out.
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     // The child of the test above: a read through the keyring lane, then the quit of the event
