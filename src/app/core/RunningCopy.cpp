@@ -58,13 +58,13 @@ std::optional<RunningCopy::Ending> RunningCopy::claim(const QString& folder) {
     // other is to be asked. The lock decides who has the folder; the name is only how to reach it.
     const bool onBus = m_bus.isConnected() && m_bus.interface();
     const QString name = busName(canonical);
-    bool named = false;
     if (onBus) {
         m_bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots);
+        // Queued at once when another has it: a launch that then takes the folder is in line for
+        // the name before the other can find the folder taken and let the name go.
         const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = m_bus.interface()->registerService(
-            name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-        named = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
-        if (named)
+            name, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+        if (reply.isValid() && reply.value() != QDBusConnectionInterface::ServiceNotRegistered)
             m_name = name;
     }
 
@@ -72,17 +72,13 @@ std::optional<RunningCopy::Ending> RunningCopy::claim(const QString& folder) {
     switch (takeLock(*m_lock)) {
     case DataFolderLock::Outcome::taken:
         m_open = true;
-        // Whoever holds the name doesn't have the folder: this launch takes the name once it goes.
-        if (onBus && !named) {
-            m_bus.interface()->registerService(name, QDBusConnectionInterface::QueueService,
-                                               QDBusConnectionInterface::DontAllowReplacement);
-            m_name = name;
-        }
+        // Whoever holds the name doesn't have the folder: this launch, in line, takes it once it goes.
         return std::nullopt;
     case DataFolderLock::Outcome::heldHere:
         if (onBus) {
-            // The holder came first to the lock and waits for the name: it is handed over.
-            if (named) {
+            // The holder came first to the lock and is in line for the name: it is handed over
+            // (or this launch leaves the line).
+            if (!m_name.isEmpty()) {
                 m_bus.interface()->unregisterService(name);
                 m_name.clear();
             }
