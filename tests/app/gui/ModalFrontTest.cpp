@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -147,6 +148,29 @@ void programSettles(QWidget* window) {
     QTimer::singleShot(0, &context,
                        [&] { ServerTime::refresh(window, &context, [&answered](bool) { answered = true; }); });
     QTRY_VERIFY_WITH_TIMEOUT(answered, managerMs);
+}
+
+// A place for another program's window in a corner of the screen that none of `covered` (frames
+// of the program's windows) reaches: some window managers stack a window that opens while another
+// has the keyboard under that one, and a click on it must land on it.
+QRect aFreeCorner(const QList<QRect>& covered) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize size(220, 160);
+    // Room for the window manager's frame round it.
+    const QRect inner = screen.adjusted(20, 50, -20, -20);
+    for (const QPoint& at : {QPoint(inner.right() - size.width(), inner.bottom() - size.height()),
+                             QPoint(inner.left(), inner.bottom() - size.height()), inner.topLeft(),
+                             QPoint(inner.right() - size.width(), inner.top())}) {
+        const QRect place(at, size);
+        const QRect framed = place.adjusted(-10, -40, 10, 10);
+        if (std::none_of(covered.begin(), covered.end(), [&](const QRect& r) { return r.intersects(framed); }))
+            return place;
+    }
+    return {};
+}
+
+QString describe(const QRect& r) {
+    return QStringLiteral("no free corner beside %1×%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
 // A click of the mouse's first button at `at` on the screen.
@@ -388,8 +412,9 @@ private Q_SLOTS:
         QList<QRect> covering{alert->frameGeometry()};
         std::optional<OtherProgram> other;
         if (fromAnotherWindow) {
-            // In a corner the sheet leaves free.
-            other.emplace(QRect(940, 560, 300, 200));
+            const QRect place = aFreeCorner({sheet->frameGeometry(), alert->frameGeometry()});
+            QVERIFY2(!place.isEmpty(), qPrintable(describe(sheet->frameGeometry())));
+            other.emplace(place);
             QTRY_VERIFY_WITH_TIMEOUT(other->shown(), managerMs);
             programSettles(alert);
             other->takeKeyboard();
@@ -456,7 +481,9 @@ private Q_SLOTS:
                 window.activateWindow();
         } else {
             // The user works in another program when a later launch on the folder hands over.
-            program.emplace();
+            const QRect place = aFreeCorner({sheet->frameGeometry()});
+            QVERIFY2(!place.isEmpty(), qPrintable(describe(sheet->frameGeometry())));
+            program.emplace(place);
             QTRY_VERIFY_WITH_TIMEOUT(program->shown(), managerMs);
             programSettles(sheet);
             program->takeKeyboard();
