@@ -64,15 +64,21 @@ void SheetSize::fit() {
     const QMargins frame = frameOf(*m_sheet);
     const QRect available = screen->availableGeometry();
     // Framed and inside, the sheet is the user's to move. Some window managers place it again
-    // after framing it, so a framed sheet is put back inside once more; no more, in case the
-    // window manager keeps it where it is.
+    // after framing it, so a framed sheet is put back inside a few times more.
     const bool known = !frame.isNull();
+    // A window manager can frame the sheet, or change its frame, after the last move Qt hears of
+    // (a busy one, fluxbox): looked at again for a second after it shows.
+    if (m_looks < 10) {
+        ++m_looks;
+        QTimer::singleShot(100, this, [this] { fit(); });
+    }
     if (available.contains(m_sheet->frameGeometry())) {
         m_settled = known;
         return;
     }
-    if (known && ++m_framedFits >= 2)
-        m_settled = true;
+    // A window manager that keeps the sheet where it is isn't fought.
+    if (known && ++m_framedFits > 4)
+        return;
     const QSize fits = fitting(m_sheet->size(), available, frame, m_sheet->minimumSize());
     if (fits != m_sheet->size())
         m_sheet->resize(fits);

@@ -38,4 +38,5 @@ private:
     bool m_pending = false;
     bool m_settled = false;
     int m_framedFits = 0;
+    int m_looks = 0;
 };
