@@ -31,6 +31,21 @@ public:
         // Refused because there is no keyring at all (no Secret Service on the bus, or no bus):
         // nobody was asked, and only starting a keyring can help.
         bool missing = false;
+        // Why a refusal came, for the words the user is told (not for what is done: any refusal
+        // fails closed).
+        enum class Refusal {
+            // A collection that may hold it stayed locked: its unlock turned down, now or before,
+            // or the wait for it given up.
+            locked,
+            // Its collection is open but the keyring wouldn't give it to the program (KeePassXC's
+            // access request turned down).
+            denied,
+            // The keyring runs but has nothing open or to unlock (KeePassXC with no database).
+            nothingOpen,
+            // Any other failure: the keyring went away mid-call, an error, no answer in time.
+            failed,
+        };
+        Refusal refusal = Refusal::locked;
         // When the keyring holds more than one copy of the item (left by another tool or an older
         // run, or in another collection): every copy it could read, the one changed longest ago
         // first; `data` is the last. A caller that knows the format merges them, and
