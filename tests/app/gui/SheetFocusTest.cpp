@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,17 +119,33 @@ QString keyboard() {
              focus ? focus->window()->windowTitle() : QStringLiteral("no window"));
 }
 
-// The widgets Tab visits from the focused one round to it again, the focused one first.
+// The widgets Tab visits from the focused one round to it again, the focused one first. Tab in a
+// date field goes through its day, month and year before it leaves.
 QList<QWidget*> tabRound() {
     QList<QWidget*> visited;
     QWidget* start = QApplication::focusWidget();
-    for (QWidget* at = start; at && visited.size() < 80; at = QApplication::focusWidget()) {
-        if (visited.contains(at))
+    if (start)
+        visited << start;
+    for (int step = 0; start && step < 120; ++step) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget* at = QApplication::focusWidget();
+        if (!at || at == start || (visited.contains(at) && at != from))
             break;
-        visited << at;
-        QTest::keyClick(at, Qt::Key_Tab);
+        if (at != from)
+            visited << at;
     }
     return visited;
+}
+
+// How far down the sheet's form `widget` stands, wherever its scrolling form is scrolled to.
+int formTop(const QWidget* widget) {
+    const QWidget* sheet = widget->window();
+    for (const QWidget* w = widget->parentWidget(); w && w != sheet; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<const QScrollArea*>(w); area && area->widget())
+            return area->mapTo(sheet, QPoint(0, 0)).y() + widget->mapTo(area->widget(), QPoint(0, 0)).y();
+    }
+    return widget->mapTo(sheet, QPoint(0, 0)).y();
 }
 
 QStringList names(const QList<QWidget*>& widgets) {
@@ -241,6 +258,40 @@ private Q_SLOTS:
         QVERIFY2(qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus), qPrintable(keyboard()));
         QTest::keyClicks(focus, typed);
         QCOMPARE(shown(focus), typed);
+    }
+
+    // On every sheet with a button row, Tab reaches the buttons together, after the form's last
+    // field, and goes on from them to the field at the top of the form.
+    void theButtonsEndTheRound_data() { typedKeysLandInTheFirstField_data(); }
+    void theButtonsEndTheRound() {
+        QFETCH(Opener, open);
+        QVERIFY(openSheet(open));
+        const auto* buttons = m_sheet->findChild<SheetButtons*>();
+        if (!buttons)
+            QSKIP("no button row");
+        const QList<QWidget*> round = tabRound();
+        const QString said = names(round).join(u", ");
+        const qsizetype n = round.size();
+        const auto onRow = [&](qsizetype i) { return buttons->isAncestorOf(round.at((i % n + n) % n)); };
+        qsizetype first = 0;
+        while (first < n && !(onRow(first) && !onRow(first - 1)))
+            ++first;
+        QVERIFY2(first < n, qPrintable(said));
+        // The buttons in one run, wrapping round the end of the round maybe.
+        qsizetype last = first;
+        while (onRow(last + 1))
+            ++last;
+        QCOMPARE(qsizetype(std::count_if(round.begin(), round.end(),
+                                         [buttons](const QWidget* w) { return buttons->isAncestorOf(w); })),
+                 last - first + 1);
+        const QWidget* next = round.at((last + 1) % round.size());
+        QVERIFY2(!buttons->isAncestorOf(next), qPrintable(said));
+        for (const QWidget* widget : round) {
+            if (!buttons->isAncestorOf(widget))
+                QVERIFY2(formTop(next) <= formTop(widget),
+                         qPrintable(QStringLiteral("%1 comes after the buttons, not %2: %3")
+                                        .arg(nameOf(next), nameOf(widget), said)));
+        }
     }
 
     // Tab goes down the form as it reads and ends on the buttons, Cancel before the confirm
