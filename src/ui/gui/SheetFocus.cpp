@@ -54,6 +54,16 @@ bool takesTab(const QWidget* sheet, const QWidget* widget) {
            (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
 
+// The widgets that take Tab, in the order of the sheet's chain now.
+QList<QWidget*> tabStops(QWidget* sheet) {
+    QList<QWidget*> stops;
+    for (QWidget* w = sheet->nextInFocusChain(); w && w != sheet; w = w->nextInFocusChain()) {
+        if (takesTab(sheet, w) && !stops.contains(w))
+            stops << w;
+    }
+    return stops;
+}
+
 // A field the user types in or chooses with, as opposed to a command, a link or a view.
 bool isField(const QWidget* widget) {
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
@@ -96,11 +106,7 @@ SheetFocus::SheetFocus(QDialog* sheet) : QObject(sheet), m_sheet(sheet) {
 }
 
 QList<QWidget*> SheetFocus::formOrder(QWidget* sheet) {
-    QList<QWidget*> chain;
-    for (QWidget* w = sheet->nextInFocusChain(); w && w != sheet; w = w->nextInFocusChain()) {
-        if (takesTab(sheet, w) && !chain.contains(w))
-            chain << w;
-    }
+    const QList<QWidget*> chain = tabStops(sheet);
     QList<std::pair<QList<int>, QWidget*>> placed;
     placed.reserve(chain.size());
     for (QWidget* w : std::as_const(chain))
@@ -126,12 +132,7 @@ QWidget* SheetFocus::firstField(QWidget* sheet) {
 void SheetFocus::order(QWidget* sheet) {
     const QList<QWidget*> order = formOrder(sheet);
     // Only when it differs: most focus changes find the chain as it should be.
-    QList<QWidget*> current;
-    for (QWidget* w = sheet->nextInFocusChain(); w && w != sheet; w = w->nextInFocusChain()) {
-        if (takesTab(sheet, w) && !current.contains(w))
-            current << w;
-    }
-    if (current == order)
+    if (tabStops(sheet) == order)
         return;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
