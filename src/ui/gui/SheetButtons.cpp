@@ -1,6 +1,7 @@
 #include "ui/gui/SheetButtons.h"
 
 #include "ui/gui/NumberField.h"
+#include "ui/gui/SheetFocus.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -99,6 +100,7 @@ SheetButtons::SheetButtons(QDialog* sheet, const QString& confirmTitle) : QWidge
     m_confirm->setDefault(true);
     m_row->addWidget(m_confirm);
     guardConfirm(sheet, m_confirm);
+    SheetFocus::install(sheet);
 }
 
 QPushButton* SheetButtons::addLeading(const QString& title) {

@@ -1,6 +1,9 @@
 #include "ui/gui/WideFormStyle.h"
 
 #include "ui/gui/FormSection.h"
+#include "ui/gui/SheetFocus.h"
+
+#include <QDialog>
 
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -10,6 +13,8 @@ WideFormStyle::WideFormStyle(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The form's fields take the keyboard; the frame around them would only swallow what is typed.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Window);
     setProperty("inAppForm", true);
 
@@ -37,6 +42,13 @@ QSize WideFormStyle::minimumSizeHint() const {
     const int rows =
         m_content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
     return {qMax(m_minimumFormWidth, rows), QScrollArea::minimumSizeHint().height()};
+}
+
+void WideFormStyle::showEvent(QShowEvent* event) {
+    // Before the sheet's own show event, so it opens with the keyboard in its first field.
+    if (auto* sheet = qobject_cast<QDialog*>(window()))
+        SheetFocus::install(sheet);
+    QScrollArea::showEvent(event);
 }
 
 QList<FormSection*> WideFormStyle::sections() const {

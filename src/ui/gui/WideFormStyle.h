@@ -25,6 +25,9 @@ public:
     // there).
     static bool inAppForm(const QWidget* widget);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* m_content;
     QVBoxLayout* m_column;

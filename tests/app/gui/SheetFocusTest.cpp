@@ -1,0 +1,393 @@
+#include "StoreTesting.h"
+#include "TestSupport.h"
+
+#include "app/gui/MainWindow.h"
+#include "expenses/gui/ExpenseSheet.h"
+#include "expenses/gui/SupplierSheet.h"
+#include "invoicing/gui/InvoiceTimeSheet.h"
+#include "invoicing/gui/PaymentSheet.h"
+#include "model/core/Clock.h"
+#include "quotes/gui/QuoteProjectSheet.h"
+#include "reports/gui/AccountingExportSheet.h"
+#include "reports/gui/ProjectReportSheet.h"
+#include "settings/gui/FirstRunSetupSheet.h"
+#include "store/core/Store.h"
+#include "tasks/gui/TaskEditor.h"
+#include "time/core/TimeEntryDraft.h"
+#include "time/gui/TimeEntrySheet.h"
+#include "ui/gui/SheetButtons.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Each sheet with a text field, opened over the main window as the user opens it: the keys typed
+// at once land in its first field, and Tab goes through the form as it reads, then the buttons.
+// Offscreen here; under window managers and with none through SheetFocusTest.sh.
+namespace SheetFocusTestFile {
+
+// A busy machine can take a while to show, frame and activate a window.
+constexpr int windowMs = 30000;
+
+struct Ids {
+    QUuid project, task, invoice, quote;
+};
+
+Ids fill(Store& store) {
+    Ids ids;
+    store.update([&ids](Database& db) {
+        db.settings.businessName = QStringLiteral("Studio Nine");
+        Client client = Client::create(QStringLiteral("Harbour Café"));
+        db.clients = {client};
+        Project project = Project::create(QStringLiteral("Menu refresh"), client.id);
+        project.hourlyRate = 70;
+        ids.project = project.id;
+        db.projects = {project};
+        TaskItem task = TaskItem::create(QStringLiteral("Proof the menu"), project.id);
+        ids.task = task.id;
+        db.tasks = {task};
+        Invoice invoice = Invoice::create();
+        invoice.number = QStringLiteral("INV-0007");
+        invoice.clientId = client.id;
+        invoice.projectId = project.id;
+        invoice.lines = {InvoiceLine::create(QStringLiteral("Design"), 2, 150, 20)};
+        ids.invoice = invoice.id;
+        db.invoices = {invoice};
+        Quote quote = Quote::create();
+        quote.number = QStringLiteral("Q-0003");
+        quote.clientId = client.id;
+        quote.lines = {InvoiceLine::create(QStringLiteral("Menus"), 1, 900, 20)};
+        ids.quote = quote.id;
+        db.quotes = {quote};
+    });
+    return ids;
+}
+
+// An expense recharged with tax, so its markup row shows; with a cost, so a description is all
+// it needs to be added.
+Expense rechargedExpense() {
+    Expense expense = Expense::create();
+    expense.rechargeable = true;
+    expense.treatment = ExpenseVATTreatment::chargeVAT;
+    expense.cost = 40;
+    return expense;
+}
+
+using Opener = std::function<QDialog*(MainWindow&, Store&, const Ids&)>;
+
+} // namespace SheetFocusTestFile
+
+Q_DECLARE_METATYPE(SheetFocusTestFile::Opener)
+
+namespace SheetFocusTestFile {
+
+// What a focused widget shows the user: its text or, for a button, its title.
+QString shown(const QWidget* widget) {
+    if (auto* line = qobject_cast<const QLineEdit*>(widget))
+        return line->text();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    return {};
+}
+
+// What names a widget the focus lands on: its accessible name, a button's title, or its object name.
+QString nameOf(const QWidget* widget) {
+    if (!widget)
+        return QStringLiteral("(nothing)");
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty())
+        return button->text();
+    if (!widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+// Where the keyboard is, said for a failing check.
+QString keyboard() {
+    const QWidget* focus = QApplication::focusWidget();
+    return QStringLiteral("the keyboard is in %1 (%2) of %3")
+        .arg(nameOf(focus), focus ? QString::fromLatin1(focus->metaObject()->className()) : QString(),
+             focus ? focus->window()->windowTitle() : QStringLiteral("no window"));
+}
+
+// The widgets Tab visits from the focused one round to it again, the focused one first. Tab in a
+// date field goes through its day, month and year before it leaves.
+QList<QWidget*> tabRound() {
+    QList<QWidget*> visited;
+    QWidget* start = QApplication::focusWidget();
+    if (start)
+        visited << start;
+    for (int step = 0; start && step < 120; ++step) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget* at = QApplication::focusWidget();
+        if (!at || at == start || (visited.contains(at) && at != from))
+            break;
+        if (at != from)
+            visited << at;
+    }
+    return visited;
+}
+
+// How far down the sheet's form `widget` stands, wherever its scrolling form is scrolled to.
+int formTop(const QWidget* widget) {
+    const QWidget* sheet = widget->window();
+    for (const QWidget* w = widget->parentWidget(); w && w != sheet; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<const QScrollArea*>(w); area && area->widget())
+            return area->mapTo(sheet, QPoint(0, 0)).y() + widget->mapTo(area->widget(), QPoint(0, 0)).y();
+    }
+    return widget->mapTo(sheet, QPoint(0, 0)).y();
+}
+
+QStringList names(const QList<QWidget*>& widgets) {
+    QStringList out;
+    for (const QWidget* widget : widgets)
+        out << nameOf(widget);
+    return out;
+}
+
+// Whether `widget` is in sight inside every scrolling form it sits in.
+bool inSight(const QWidget* widget) {
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        const auto* area = qobject_cast<const QScrollArea*>(w);
+        if (!area)
+            continue;
+        const QRect seen = area->viewport()->rect();
+        const QRect at(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        if (!seen.contains(at))
+            return false;
+    }
+    return true;
+}
+
+class SheetFocusTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        Clock::setNow(QDateTime(QDate(2026, 3, 12), QTime(9, 30), Qt::UTC));
+        m_dir.emplace();
+        m_store = std::make_unique<Store>(m_dir->options());
+        m_ids = fill(*m_store);
+        m_window = std::make_unique<MainWindow>(*m_store);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY2(QTest::qWaitForWindowActive(m_window.get(), windowMs), "the main window never became active");
+    }
+    void cleanup() {
+        if (m_sheet)
+            delete m_sheet;
+        m_window.reset();
+        m_store.reset();
+        m_dir.reset();
+        Clock::setNow(std::nullopt);
+    }
+
+    // The sheet opens with the keyboard in its first field: what is typed at once is in it.
+    void typedKeysLandInTheFirstField_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QString>("firstField");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("New task, Ctrl+N") << Opener([](MainWindow& window, Store&, const Ids&) -> QDialog* {
+            QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+            TaskEditor* sheet = nullptr;
+            if (!QTest::qWaitFor([&window, &sheet] { return (sheet = window.findChild<TaskEditor*>()) != nullptr; },
+                                 windowMs))
+                qWarning("Ctrl+N opened no task sheet");
+            return sheet;
+        }) << QStringLiteral("Title") << QStringLiteral("Logo");
+        QTest::newRow("Edit task") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+            return TaskEditor::openTask(store, ids.task, &window);
+        }) << QStringLiteral("Title") << QStringLiteral("Proof the menus");
+        QTest::newRow("New subcontractor")
+            << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
+                   return new SupplierSheet(store, Supplier::create(), &window);
+               })
+            << QStringLiteral("Name") << QStringLiteral("Blue Door");
+        QTest::newRow("Log time") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+            return new TimeEntrySheet(store, TimeEntryDraft::forNew(store.db(), ids.project), &window);
+        }) << QStringLiteral("Hours (e.g. 1.5 or 1:30)") << QStringLiteral("1:30");
+        QTest::newRow("New expense") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+            return new ExpenseSheet(store, ids.project, rechargedExpense(), &window);
+        }) << QStringLiteral("Description") << QStringLiteral("Hero photo");
+        QTest::newRow("Project report")
+            << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+                   return new ProjectReportSheet(store, ids.project, &window);
+               })
+            << QStringLiteral("openingNote") << QStringLiteral("Thanks");
+        QTest::newRow("Quote to project")
+            << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+                   return new QuoteProjectSheet(store, window.nav(), *store.db().quotes.byId(ids.quote), &window);
+               })
+            << QStringLiteral("Project name") << QStringLiteral("Menus");
+        QTest::newRow("Record payment")
+            << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+                   return new PaymentSheet(store, ids.invoice, &window);
+               })
+            << QStringLiteral("") << QStringLiteral("120");
+        QTest::newRow("Charge time") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+            return new InvoiceTimeSheet(store, ids.project, 1.5, false, &window);
+        }) << QStringLiteral("") << QStringLiteral("80");
+        QTest::newRow("Setup") << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
+            return new FirstRunSetupSheet(store, &window);
+        }) << QStringLiteral("Business name") << QStringLiteral("Kiln");
+        QTest::newRow("Export for accountant")
+            << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
+                   return new AccountingExportSheet(store, &window);
+               })
+            << QStringLiteral("") << QString();
+    }
+    void typedKeysLandInTheFirstField() {
+        QFETCH(Opener, open);
+        QFETCH(QString, firstField);
+        QFETCH(QString, typed);
+        QVERIFY(openSheet(open));
+        QWidget* focus = QApplication::focusWidget();
+        if (!firstField.isEmpty())
+            QCOMPARE(nameOf(focus), firstField);
+        if (typed.isEmpty())
+            return;
+        QVERIFY2(qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus), qPrintable(keyboard()));
+        QTest::keyClicks(focus, typed);
+        QCOMPARE(shown(focus), typed);
+    }
+
+    // On every sheet with a button row, Tab reaches the buttons together, after the form's last
+    // field, and goes on from them to the field at the top of the form.
+    void theButtonsEndTheRound_data() { typedKeysLandInTheFirstField_data(); }
+    void theButtonsEndTheRound() {
+        QFETCH(Opener, open);
+        QVERIFY(openSheet(open));
+        const auto* buttons = m_sheet->findChild<SheetButtons*>();
+        if (!buttons)
+            QSKIP("no button row");
+        const QList<QWidget*> round = tabRound();
+        const QString said = names(round).join(u", ");
+        const qsizetype n = round.size();
+        const auto onRow = [&](qsizetype i) { return buttons->isAncestorOf(round.at((i % n + n) % n)); };
+        qsizetype first = 0;
+        while (first < n && !(onRow(first) && !onRow(first - 1)))
+            ++first;
+        QVERIFY2(first < n, qPrintable(said));
+        // The buttons in one run, wrapping round the end of the round maybe.
+        qsizetype last = first;
+        while (onRow(last + 1))
+            ++last;
+        QCOMPARE(qsizetype(std::count_if(round.begin(), round.end(),
+                                         [buttons](const QWidget* w) { return buttons->isAncestorOf(w); })),
+                 last - first + 1);
+        const QWidget* next = round.at((last + 1) % round.size());
+        QVERIFY2(!buttons->isAncestorOf(next), qPrintable(said));
+        for (const QWidget* widget : round) {
+            if (!buttons->isAncestorOf(widget))
+                QVERIFY2(formTop(next) <= formTop(widget),
+                         qPrintable(QStringLiteral("%1 comes after the buttons, not %2: %3")
+                                        .arg(nameOf(next), nameOf(widget), said)));
+        }
+    }
+
+    // Tab goes down the form as it reads and ends on the buttons, Cancel before the confirm
+    // button; a row the sheet builds after its buttons (the receipt's) still comes before them.
+    void tabFollowsTheForm() {
+        QVERIFY(openSheet([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+            return new ExpenseSheet(store, ids.project, rechargedExpense(), &window);
+        }));
+        // Described, the expense can be added: its button takes Tab too.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Prints"));
+        const QStringList round = names(tabRound());
+        const qsizetype markup = round.indexOf(QStringLiteral("Own markup for this expense"));
+        QVERIFY2(markup > 0, qPrintable(round.join(u", ")));
+        QCOMPARE(round.mid(markup), (QStringList{QStringLiteral("Own markup for this expense"),
+                                                 QStringLiteral("Attach photo or PDF\u2026"),
+                                                 QStringLiteral("Cancel"), QStringLiteral("Add expense"),
+                                                 QStringLiteral("Date")}));
+        QCOMPARE(round.first(), QStringLiteral("Description"));
+        QVERIFY2(round.indexOf(QStringLiteral("Description")) < round.indexOf(QStringLiteral("Category")),
+                 qPrintable(round.join(u", ")));
+        QVERIFY2(round.indexOf(QStringLiteral("Category")) < round.indexOf(QStringLiteral("Recharge to the client")),
+                 qPrintable(round.join(u", ")));
+    }
+
+    // On a sheet too short for its form, each field Tab reaches is scrolled into view, going down
+    // from the first field and going back up from the buttons.
+    void aFieldReachedByTabIsInSight_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Tab") << Qt::Key_Tab;
+        QTest::newRow("Shift+Tab") << Qt::Key_Backtab;
+    }
+    void aFieldReachedByTabIsInSight() {
+        QFETCH(Qt::Key, key);
+        QVERIFY(openSheet([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+            auto* sheet = new ExpenseSheet(store, ids.project, rechargedExpense(), &window);
+            sheet->setMinimumHeight(0);
+            return sheet;
+        }));
+        m_sheet->resize(m_sheet->width(), 300);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sheet->height() <= 300, windowMs);
+        QWidget* start = QApplication::focusWidget();
+        auto* buttons = m_sheet->findChild<SheetButtons*>();
+        QVERIFY(buttons);
+        if (key == Qt::Key_Backtab) {
+            buttons->cancelButton()->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2_WITH_TIMEOUT(buttons->cancelButton()->hasFocus(), qPrintable(keyboard()), windowMs);
+        }
+        bool belowTheFold = false;
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QWidget* at = QApplication::focusWidget();
+            QVERIFY2(at && at->window() == m_sheet, qPrintable(keyboard()));
+            if (at == start || buttons->isAncestorOf(at))
+                break;
+            // Out of sight as the sheet opened.
+            if (auto* area = m_sheet->findChild<QScrollArea*>(); area && area->widget()->isAncestorOf(at))
+                belowTheFold = belowTheFold || at->mapTo(area->widget(), QPoint(0, at->height())).y() > area->viewport()->height();
+            QVERIFY2(inSight(at), qPrintable(QStringLiteral("%1 is out of sight").arg(nameOf(at))));
+        }
+        QVERIFY2(belowTheFold || key == Qt::Key_Backtab, "no field below the fold was reached");
+    }
+
+private:
+    // Opens the sheet over the main window and waits until it holds the keyboard.
+    bool openSheet(const Opener& open) {
+        m_sheet = open(*m_window, *m_store, m_ids);
+        if (!m_sheet) {
+            qWarning("the sheet did not open");
+            return false;
+        }
+        if (!m_sheet->isVisible())
+            m_sheet->open();
+        if (!QTest::qWaitForWindowActive(m_sheet, windowMs)) {
+            qWarning("the sheet never became the active window");
+            return false;
+        }
+        const bool focused = QTest::qWaitFor(
+            [this] {
+                const QWidget* focus = QApplication::focusWidget();
+                return focus && focus->window() == m_sheet;
+            },
+            windowMs);
+        if (!focused)
+            qWarning("%s", qPrintable(QStringLiteral("no field of the sheet has the keyboard: ") + keyboard()));
+        return focused;
+    }
+
+    std::optional<FreshDataDir> m_dir;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<MainWindow> m_window;
+    QPointer<QDialog> m_sheet;
+    Ids m_ids;
+};
+
+} // namespace SheetFocusTestFile
+
+using SheetFocusTestFile::SheetFocusTest;
+TAMREL_TEST(SheetFocusTest)
+#include "SheetFocusTest.moc"
