@@ -22,7 +22,8 @@ public:
         m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     }
     // A mode of its keyrings holding items of their own: `service` and its items, account to secret.
-    FakeSecretService(const QString& mode, const QString& service, const QList<std::pair<QString, QByteArray>>& items) {
+    FakeSecretService(const QString& mode, const QString& service,
+                      const QList<std::pair<QString, QByteArray>>& items) {
         QStringList arguments{qEnvironmentVariable("TAMREL_FAKE_SECRET_SERVICE"), mode, service};
         for (const auto& [account, secret] : items)
             arguments << account + QLatin1Char('=') + QString::fromUtf8(secret);

@@ -544,8 +544,10 @@ bool secretKeyringItselfRefused(const SecretKeyringCall& call, const SecretKeyri
     return object.item && collection && !collection->locked;
 }
 
-SecretKeyringRefusal secretKeyringRefusalOf(const SecretKeyringCall& call, const SecretKeyringObject& object) {
-    return secretKeyringItselfRefused(call, object) ? SecretKeyringRefusal::denied : SecretKeyringRefusal::locked;
+SecretKeyringRefusal secretKeyringRefusalOf(const SecretKeyringCall& call,
+                                            const SecretKeyringObject& object) {
+    return secretKeyringItselfRefused(call, object) ? SecretKeyringRefusal::denied
+                                                    : SecretKeyringRefusal::locked;
 }
 
 // Notes the objects left locked as turned down: an item's collection when that is locked, else
@@ -661,10 +663,9 @@ SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const st
                             g_variant_unref(value);
                         // The keyring went, or what it was for did: nothing will complete the
                         // prompt.
-                        if (secretKeyringGone(error) ||
-                            (error && error->domain == G_DBUS_ERROR &&
-                             (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
-                              error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER)))
+                        if (secretKeyringGone(error) || (error && error->domain == G_DBUS_ERROR &&
+                                                         (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
+                                                          error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER)))
                             waiting->over = true;
                         if (error)
                             g_error_free(error);
@@ -1098,8 +1099,8 @@ std::optional<std::string> secretKeyringAsk(SecretKeyringCall& call, const char*
 // Asks as above and waits on the prompt that comes: true when the keyring did what was asked (no
 // prompt, or one completed and not turned down). `made`: the object the request or its prompt made.
 bool secretKeyringAskPrompted(SecretKeyringCall& call, const char* path, const char* face, const char* method,
-                              GVariant* parameters, const GVariantType* replyType, std::string* made = nullptr,
-                              bool* gone = nullptr) {
+                              GVariant* parameters, const GVariantType* replyType,
+                              std::string* made = nullptr, bool* gone = nullptr) {
     const std::optional<std::string> prompt =
         secretKeyringAsk(call, path, face, method, parameters, replyType, made, gone);
     if (!prompt)
@@ -1302,8 +1303,6 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
                     stored = secret_item_set_label_sync(item, labelText.constData(), nullptr, &error) &&
                              !secretKeyringFailed(std::exchange(error, nullptr));
                 g_free(current);
-            } else {
-                stored = false;
             }
             if (stored)
                 secretKeyringWritten = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item));

@@ -63,6 +63,7 @@ std::function<void()> SecretKeyring::announcing() {
     return [this] {
         const std::lock_guard<std::mutex> lock(m_watchGuard);
         if (m_watch)
-            QMetaObject::invokeMethod(m_watch.get(), [this] { announceUnlocked(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_watch.get(), [this] { announceUnlocked(); }, Qt::QueuedConnection);
     };
 }

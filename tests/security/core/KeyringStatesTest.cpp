@@ -452,7 +452,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             << "search unanswered" << int(Keyring::Outcome::refused) << nothingOpen;
         QTest::addRow("database open") << "open" << int(Keyring::Outcome::notFound) << -1;
         // Its nothing was said while locked: the item is there once it opened.
-        QTest::addRow("database opened as it was searched") << "opening" << int(Keyring::Outcome::found) << -1;
+        QTest::addRow("database opened as it was searched")
+            << "opening" << int(Keyring::Outcome::found) << -1;
     }
     void aSearchAnsweredWithNothingIsNoAnswer() {
         QFETCH(QString, mode);
@@ -550,7 +551,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QObject context;
         const auto readLater = [&](const QUuid& of) {
             std::optional<std::optional<LoginVault::Passwords>> read;
-            reading.passwords(of, &context, [&read](std::optional<LoginVault::Passwords> answer) { read = answer; });
+            reading.passwords(of, &context,
+                              [&read](std::optional<LoginVault::Passwords> answer) { read = answer; });
             QTest::qWaitFor([&read] { return read.has_value(); }, 20000);
             return read;
         };
@@ -698,10 +700,12 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
         QCOMPARE(int(found->refusal), int(Keyring::Found::Refusal::nothingOpen));
-        const int asked = fake.count("Unlock") + fake.count("SearchItems") + fake.count("Collection.SearchItems");
+        const int asked =
+            fake.count("Unlock") + fake.count("SearchItems") + fake.count("Collection.SearchItems");
         const Keyring::Found again = keyring.find(service(), LoginVault::idText(owner));
         QCOMPARE(int(again.refusal), int(Keyring::Found::Refusal::nothingOpen));
-        QCOMPARE(fake.count("Unlock") + fake.count("SearchItems") + fake.count("Collection.SearchItems"), asked);
+        QCOMPARE(fake.count("Unlock") + fake.count("SearchItems") + fake.count("Collection.SearchItems"),
+                 asked);
     }
 
     // One item's Access Request turned down in an open database: that item is refused as denied,
@@ -731,7 +735,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
     // by the watchers as one made outside would be.
     void aKeyringWithoutPasswordShownLockedOpensWithoutAPrompt() {
         const QUuid none = testId(2);
-        FakeSecretService fake(QStringLiteral("passwordless"), service(), {{LoginVault::idText(owner), "[]"}});
+        FakeSecretService fake(QStringLiteral("passwordless"), service(),
+                               {{LoginVault::idText(owner), "[]"}});
         QVERIFY(fake.isServing());
         QObject context;
         int heard = 0;
@@ -781,7 +786,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             keyring.removeLater(&context, service(), LoginVault::idText(owner), noted);
         else
             keyring.storeLater(&context, service(),
-                               request == QLatin1String("create") ? QStringLiteral("new") : LoginVault::idText(owner),
+                               request == QLatin1String("create") ? QStringLiteral("new")
+                                                                  : LoginVault::idText(owner),
                                QStringLiteral("Acme"), "[\"x\"]", noted);
         const QByteArray waitedOn = request == QLatin1String("replace") ? "SetSecret" : "Prompt";
         QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, 10000);
@@ -791,7 +797,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QVERIFY(!*done);
         // The keyring answers the next call.
         keyring.askAgain();
-        QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).outcome), int(Keyring::Outcome::found));
+        QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).outcome),
+                 int(Keyring::Outcome::found));
     }
 
     // A save's read back reads the item written, rather than searching the keyring again (which
@@ -835,7 +842,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
     // A removal KeePassXC asks about, its question left open, at the quit's last second: the call
     // ends refused. Last: nothing reaches the keyring after it.
     void aRequestTheKeyringAsksAboutEndsAtTheQuit() {
-        FakeSecretService fake(QStringLiteral("asking, left open"), service(), {{LoginVault::idText(owner), "[]"}});
+        FakeSecretService fake(QStringLiteral("asking, left open"), service(),
+                               {{LoginVault::idText(owner), "[]"}});
         QVERIFY(fake.isServing());
         QObject context;
         std::optional<bool> done;
