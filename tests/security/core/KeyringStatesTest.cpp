@@ -549,12 +549,14 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         const QUuid none = testId(2);
         LoginVault reading = vault();
         QObject context;
+        // The owner's passwords read as the tab reads them; none when no answer came.
         const auto readLater = [&](const QUuid& of) {
-            std::optional<std::optional<LoginVault::Passwords>> read;
+            auto read = std::make_shared<std::optional<std::optional<LoginVault::Passwords>>>();
             reading.passwords(of, &context,
-                              [&read](std::optional<LoginVault::Passwords> answer) { read = answer; });
-            QTest::qWaitFor([&read] { return read.has_value(); }, 20000);
-            return read;
+                              [read](std::optional<LoginVault::Passwords> answer) { *read = answer; });
+            return QTest::qWaitFor([read] { return read->has_value(); }, 20000)
+                       ? *read
+                       : std::optional<std::optional<LoginVault::Passwords>>();
         };
         const auto first = readLater(none);
         QVERIFY2(first && first->has_value(), "the owner with no item was refused");
