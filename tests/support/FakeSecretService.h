@@ -21,6 +21,14 @@ public:
             arguments << QString::fromUtf8(secret);
         m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     }
+    // A mode of its keyrings holding items of their own: `service` and its items, account to secret.
+    FakeSecretService(const QString& mode, const QString& service,
+                      const QList<std::pair<QString, QByteArray>>& items) {
+        QStringList arguments{qEnvironmentVariable("TAMREL_FAKE_SECRET_SERVICE"), mode, service};
+        for (const auto& [account, secret] : items)
+            arguments << account + QLatin1Char('=') + QString::fromUtf8(secret);
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
+    }
     ~FakeSecretService() {
         m_process.kill();
         m_process.waitForFinished();
@@ -52,6 +60,14 @@ public:
         QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
                        QStringLiteral("studio.tamrel.FakeSecretService"))
             .call(QStringLiteral("OpenDatabase"));
+    }
+
+    // The user closes the database in KeePassXC, its collection told as deleted when `tell`, its
+    // objects unknown from then on when `unknown` (the "closing" mode).
+    void closeDatabase(bool tell, bool unknown) {
+        QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/studio/tamrel/Keyrings"),
+                       QStringLiteral("studio.tamrel.FakeSecretService"))
+            .call(QStringLiteral("CloseDatabase"), tell, unknown);
     }
 
 private:

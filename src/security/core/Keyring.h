@@ -31,8 +31,17 @@ public:
         // Refused because there is no keyring at all (no Secret Service on the bus, or no bus):
         // nobody was asked, and only starting a keyring can help.
         bool missing = false;
+        // When the keyring holds more than one copy of the item (left by another tool or an older
+        // run, or in another collection): every copy it could read, the one changed longest ago
+        // first; `data` is the last. A caller that knows the format merges them, and
+        // storeChecked() of the merge removes them once it reads back.
+        QList<QByteArray> copies = {};
+        // Not found where the keyring lets a search see, while a locked collection that lists
+        // nothing (a spare keyring, another database) may hold it. A login takes it as not found
+        // (a copy found there later is merged); a record that must know it is absent can't.
+        bool mayBeHidden = false;
         // Why a refusal came, for the words the user is told (not for what is done: any refusal
-        // fails closed).
+        // fails closed). Last, so the fields before it can still be given in order.
         enum class Refusal {
             // A collection that may hold it stayed locked: its unlock turned down, now or before,
             // or the wait for it given up.
@@ -46,15 +55,6 @@ public:
             failed,
         };
         Refusal refusal = Refusal::locked;
-        // When the keyring holds more than one copy of the item (left by another tool or an older
-        // run, or in another collection): every copy it could read, the one changed longest ago
-        // first; `data` is the last. A caller that knows the format merges them, and
-        // storeChecked() of the merge removes them once it reads back.
-        QList<QByteArray> copies = {};
-        // Not found where the keyring lets a search see, while a locked collection that lists
-        // nothing (a spare keyring, another database) may hold it. A login takes it as not found
-        // (a copy found there later is merged); a record that must know it is absent can't.
-        bool mayBeHidden = false;
     };
 
     virtual Found find(const QString& service, const QString& account) = 0;

@@ -84,6 +84,9 @@ std::set<std::string>& secretKeyringDeclined = *new std::set<std::string>;
 // unanswered, or found nothing with no collection there to search (KeePassXC with no database
 // open answers with its own dialog): no call searches it again while it stays so.
 std::optional<std::string>& secretKeyringUnansweredIn = *new std::optional<std::string>;
+// The collections asked to open without a prompt while locked (by the daemon owning the name
+// and their path), so that each is asked once while it stays so.
+std::set<std::string>& secretKeyringTriedQuietly = *new std::set<std::string>;
 
 // Set on a thread while its call must not ask the user: what is locked stays so.
 thread_local bool secretKeyringUnprompted = false;
@@ -116,6 +119,13 @@ bool secretKeyringAbsent(const GError* error) {
         return false;
     g_error_free(busError);
     return true;
+}
+
+// The object asked for isn't there (any more): a collection deleted, a database closed. KeePassXC
+// answers UnknownObject, GNOME Keyring UnknownMethod.
+bool secretKeyringGone(const GError* error) {
+    return error && error->domain == G_DBUS_ERROR &&
+           (error->code == G_DBUS_ERROR_UNKNOWN_OBJECT || error->code == G_DBUS_ERROR_UNKNOWN_METHOD);
 }
 
 // Any error counts as a refusal; the error itself is only noted as missing or not, and freed.
@@ -212,6 +222,8 @@ public:
 
     GDBusConnection* bus() const { return m_bus; }
     GMainContext* context() const { return m_context; }
+    // The user stopped waiting or prompting stopped: nothing more is asked in this loop.
+    bool spent() const { return m_spent; }
 
     // Runs the context until `done` holds, the user stops waiting, prompting stops, or
     // `limitMs` passes (none when negative). Once the user stopped waiting or prompting stopped,
@@ -265,9 +277,9 @@ public:
                                &SecretKeyringLoop::replied, new Pending{this, std::move(answered)});
     }
 
-    // A request, waited for.
+    // A request, waited for (for at most `limitMs`, when not negative).
     Answer call(const char* path, const char* face, const char* method, GVariant* parameters,
-                const GVariantType* replyType, int timeoutMs = -1) {
+                const GVariantType* replyType, int timeoutMs = -1, int limitMs = -1) {
         Answer answer;
         if (m_spent) {
             g_variant_unref(g_variant_ref_sink(parameters));
@@ -277,8 +289,13 @@ public:
         auto got = std::make_shared<std::optional<std::pair<GVariant*, GError*>>>();
         send(path, face, method, parameters, replyType, timeoutMs,
              [got](GVariant* reply, GError* error) { got->emplace(reply, error); });
-        answer.end = run([&] { return got->has_value(); });
+        answer.end = run([&] { return got->has_value(); }, limitMs);
         // Let go, it answers at once.
+        if (answer.end == End::timedOut) {
+            // Given up as a prompt is: nothing more is asked in this call.
+            m_spent = true;
+            g_cancellable_cancel(m_cancellable);
+        }
         while (!got->has_value())
             g_main_context_iteration(m_context, TRUE);
         std::tie(answer.reply, answer.error) = **got;
@@ -372,13 +389,27 @@ struct SecretKeyringObject {
     bool item = false;
 };
 
-// One call to the keyring: its connection, its loop, and what it last saw of the collections.
+using SecretKeyringRefusal = Keyring::Found::Refusal;
+
+// One call to the keyring: its connection, its loop, what it last saw of the collections, why it
+// was refused, and whether it unlocked anything itself (told to `opened` as it ends, as an unlock
+// heard from outside is).
 struct SecretKeyringCall {
     SecretService* service = nullptr;
     std::optional<SecretKeyringLoop> loop;
     std::optional<SecretKeyringSurvey> seen;
+    std::optional<SecretKeyringRefusal> why;
+    bool unlockedSome = false;
+    std::function<void()> opened;
 
-    SecretKeyringCall() {
+    // The first cause met is the one told.
+    void refuse(SecretKeyringRefusal cause) {
+        if (!why)
+            why = cause;
+    }
+    SecretKeyringRefusal refusal() const { return why.value_or(SecretKeyringRefusal::failed); }
+
+    explicit SecretKeyringCall(std::function<void()> whenOpened = {}) : opened(std::move(whenOpened)) {
         {
             const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
             ++secretKeyringCallsOut;
@@ -395,6 +426,8 @@ struct SecretKeyringCall {
     }
     ~SecretKeyringCall() {
         loop.reset();
+        if (unlockedSome && opened)
+            opened();
         if (service)
             g_object_unref(service);
         const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
@@ -467,6 +500,9 @@ std::optional<SecretKeyringSurvey> secretKeyringSurvey(SecretKeyringCall& call) 
             if (properties && items && g_variant_lookup(properties, "Locked", "b", &locked)) {
                 survey->collections.push_back({path, bool(locked), g_variant_n_children(items) > 0});
                 survey->state += std::string("\n") + path + (locked ? " locked" : " open");
+            } else if (secretKeyringGone(answer.error)) {
+                // Listed still, gone already (a database closing): nothing to unlock or search.
+                g_error_free(answer.error);
             } else {
                 secretKeyringFailed(answer.error);
                 survey.reset();
@@ -499,35 +535,89 @@ std::optional<SecretKeyringSurvey> secretKeyringSurvey(SecretKeyringCall& call) 
     return survey;
 }
 
+// What an object left locked is refused as, and noted as turned down by: an item whose collection
+// is open was refused access to itself (KeePassXC's access request); anything else stayed locked
+// with its collection.
+bool secretKeyringItselfRefused(const SecretKeyringCall& call, const SecretKeyringObject& object) {
+    const SecretKeyringCollection* collection =
+        call.seen ? call.seen->collection(secretKeyringCollectionOf(object.path, object.item)) : nullptr;
+    return object.item && collection && !collection->locked;
+}
+
+SecretKeyringRefusal secretKeyringRefusalOf(const SecretKeyringCall& call,
+                                            const SecretKeyringObject& object) {
+    return secretKeyringItselfRefused(call, object) ? SecretKeyringRefusal::denied
+                                                    : SecretKeyringRefusal::locked;
+}
+
 // Notes the objects left locked as turned down: an item's collection when that is locked, else
 // the item itself.
 void secretKeyringDecline(const SecretKeyringCall& call, const std::vector<SecretKeyringObject>& objects) {
     const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
-    for (const SecretKeyringObject& object : objects) {
-        const std::string holder = secretKeyringCollectionOf(object.path, object.item);
-        const SecretKeyringCollection* collection = call.seen ? call.seen->collection(holder) : nullptr;
-        secretKeyringDeclined.insert(object.item && collection && !collection->locked ? object.path : holder);
-    }
+    for (const SecretKeyringObject& object : objects)
+        secretKeyringDeclined.insert(secretKeyringItselfRefused(call, object)
+                                         ? object.path
+                                         : secretKeyringCollectionOf(object.path, object.item));
 }
 
-// Waits for the prompt at `prompt` to be done with: completed (unlocked or turned down), failed,
-// the objects unlocked meanwhile (in the keyring's own window: KeePassXC never completes a prompt
-// whose dialog was closed by its title bar's button), or the keyring gone; or until the user stops
-// waiting, prompting stops or the time limit passes. The prompt is never withdrawn.
-SecretKeyringLoop::End secretKeyringAwaitPrompt(SecretKeyringCall& call, const std::string& prompt,
-                                                const std::vector<SecretKeyringObject>& objects) {
+// How a wait on a prompt ended, and what the prompt said when it completed.
+struct SecretKeyringPrompted {
+    SecretKeyringLoop::End end = SecretKeyringLoop::End::done;
+    bool completed = false;
+    bool dismissed = false;
+    // The object it made (a creation's item), when it said one.
+    std::string made;
+};
+
+// Waits for the prompt at `prompt` to be done with: completed (what it was for done or turned
+// down), failed, the objects unlocked meanwhile (in the keyring's own window: KeePassXC never
+// completes a prompt whose dialog was closed by its title bar's button), the keyring gone, or a
+// collection of theirs gone (deleted, or no longer answering: a database closed); or until the user
+// stops waiting, prompting stops or the time limit passes. The prompt is never withdrawn.
+SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const std::string& prompt,
+                                               const std::vector<SecretKeyringObject>& objects) {
     struct Waiting {
         bool over = false;
         int polls = 0;
         bool stillLocked = false;
+        SecretKeyringPrompted said;
+        std::set<std::string> collections;
     };
     auto waiting = std::make_shared<Waiting>();
+    for (const SecretKeyringObject& object : objects)
+        waiting->collections.insert(secretKeyringCollectionOf(object.path, object.item));
     SecretKeyringLoop& loop = *call.loop;
     const guint completed = g_dbus_connection_signal_subscribe(
         loop.bus(), secretKeyringName, secretKeyringPromptFace, "Completed", prompt.c_str(), nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE,
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-           gpointer data) { static_cast<Waiting*>(data)->over = true; },
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+           gpointer data) {
+            auto* waiting = static_cast<Waiting*>(data);
+            waiting->over = true;
+            waiting->said.completed = true;
+            if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)")))
+                return;
+            gboolean dismissed = false;
+            GVariant* result = nullptr;
+            g_variant_get(parameters, "(bv)", &dismissed, &result);
+            waiting->said.dismissed = dismissed;
+            if (g_variant_is_of_type(result, G_VARIANT_TYPE_OBJECT_PATH))
+                waiting->said.made = g_variant_get_string(result, nullptr);
+            g_variant_unref(result);
+        },
+        waiting.get(), nullptr);
+    const guint deleted = g_dbus_connection_signal_subscribe(
+        loop.bus(), secretKeyringName, secretKeyringServiceFace, "CollectionDeleted", secretKeyringPath,
+        nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+           gpointer data) {
+            auto* waiting = static_cast<Waiting*>(data);
+            const gchar* path = nullptr;
+            if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(o)")))
+                g_variant_get(parameters, "(&o)", &path);
+            if (path && waiting->collections.count(path) > 0)
+                waiting->over = true;
+        },
         waiting.get(), nullptr);
     // The prompt's window is the keyring's to place: no window of ours is named.
     loop.send(prompt.c_str(), secretKeyringPromptFace, "Prompt", g_variant_new("(s)", ""), nullptr, G_MAXINT,
@@ -571,10 +661,11 @@ SecretKeyringLoop::End secretKeyringAwaitPrompt(SecretKeyringCall& call, const s
                                           !g_variant_get_boolean(value);
                         if (value)
                             g_variant_unref(value);
-                        // The keyring went: nothing will complete the prompt.
-                        if (error && error->domain == G_DBUS_ERROR &&
-                            (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
-                             error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER))
+                        // The keyring went, or what it was for did: nothing will complete the
+                        // prompt.
+                        if (secretKeyringGone(error) || (error && error->domain == G_DBUS_ERROR &&
+                                                         (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
+                                                          error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER)))
                             waiting->over = true;
                         if (error)
                             g_error_free(error);
@@ -586,11 +677,12 @@ SecretKeyringLoop::End secretKeyringAwaitPrompt(SecretKeyringCall& call, const s
         },
         new Poll{&loop, objects, waiting}, [](gpointer data) { delete static_cast<Poll*>(data); });
     g_source_attach(poll, loop.context());
-    const SecretKeyringLoop::End end = loop.run([&] { return waiting->over; }, secretKeyringWaitLimit);
+    waiting->said.end = loop.run([&] { return waiting->over; }, secretKeyringWaitLimit);
     g_source_destroy(poll);
     g_source_unref(poll);
     g_dbus_connection_signal_unsubscribe(loop.bus(), completed);
-    return end;
+    g_dbus_connection_signal_unsubscribe(loop.bus(), deleted);
+    return waiting->said;
 }
 
 // Unlocks what is locked of `objects` with one prompt; false when one stays locked (the prompt
@@ -607,12 +699,15 @@ bool secretKeyringUnlockObjects(SecretKeyringCall& call, const std::vector<Secre
     const std::vector<SecretKeyringObject> locked = lockedOf(objects);
     if (locked.empty())
         return true;
-    if (std::any_of(locked.begin(), locked.end(), [](const SecretKeyringObject& object) {
-            return secretKeyringIsDeclined(object.path, object.item);
-        }))
+    for (const SecretKeyringObject& object : locked)
+        if (secretKeyringIsDeclined(object.path, object.item)) {
+            call.refuse(secretKeyringRefusalOf(call, object));
+            return false;
+        }
+    if (secretKeyringStopped || secretKeyringUnprompted || call.loop->spent()) {
+        call.refuse(secretKeyringRefusalOf(call, locked.front()));
         return false;
-    if (secretKeyringStopped || secretKeyringUnprompted)
-        return false;
+    }
     GVariantBuilder paths;
     g_variant_builder_init(&paths, G_VARIANT_TYPE("ao"));
     for (const SecretKeyringObject& object : locked)
@@ -627,17 +722,25 @@ bool secretKeyringUnlockObjects(SecretKeyringCall& call, const std::vector<Secre
         const std::string waitFor = prompt ? prompt : "/";
         g_variant_unref(answer.reply);
         if (waitFor != "/")
-            end = secretKeyringAwaitPrompt(call, waitFor, locked);
-    } else if (secretKeyringFailed(answer.error)) {
+            end = secretKeyringAwaitPrompt(call, waitFor, locked).end;
+    } else if (answer.end == SecretKeyringLoop::End::done) {
+        call.refuse(secretKeyringGone(answer.error) ? SecretKeyringRefusal::nothingOpen
+                                                    : SecretKeyringRefusal::failed);
+        secretKeyringFailed(answer.error);
         return false;
     }
-    if (end == SecretKeyringLoop::End::stopped)
+    if (end == SecretKeyringLoop::End::stopped) {
+        call.refuse(SecretKeyringRefusal::locked);
         return false;
+    }
     // Stopped waiting for: as turned down, whatever the keyring does with its prompt later.
     const std::vector<SecretKeyringObject> left =
         end == SecretKeyringLoop::End::ended ? locked : lockedOf(locked);
+    if (left.size() < locked.size())
+        call.unlockedSome = true;
     if (left.empty())
         return true;
+    call.refuse(secretKeyringRefusalOf(call, left.front()));
     secretKeyringDecline(call, left);
     return false;
 }
@@ -689,9 +792,13 @@ std::optional<GList*> secretKeyringSearch(SecretKeyringCall& call, const SecretK
     const auto answered = [&](const SecretKeyringLoop::Answer& answer) {
         if (answer.reply)
             return true;
-        if (answer.end != SecretKeyringLoop::End::done ||
-            (answer.error && g_error_matches(answer.error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)))
+        const bool unanswered =
+            answer.end != SecretKeyringLoop::End::done ||
+            (answer.error && g_error_matches(answer.error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT));
+        if (unanswered)
             secretKeyringNoteUnanswered(survey);
+        // A search left waiting is one KeePassXC keeps for its own unlock dialog.
+        call.refuse(unanswered ? SecretKeyringRefusal::locked : SecretKeyringRefusal::failed);
         secretKeyringFailed(answer.error);
         return false;
     };
@@ -752,31 +859,91 @@ struct SecretKeyringFound {
     bool mayBeHidden = false;
 };
 
-// The items for a service and account in every collection, locked ones too. A collection that is
-// locked and lists nothing is never searched (a search can't see into it, and KeePassXC never
-// answers one once its own unlock dialog is closed): when nothing is found elsewhere, it is asked
-// to unlock first, with one prompt for all (`mayUnlock`), and searched once open; while the
-// default collection is open nothing is asked, and the answer is nothing found that may be hidden.
-// None when the keyring can't say: the search failed, or it found nothing while such a collection
-// stays locked (its unlock turned down now or before). With no collection at all (KeePassXC with
-// no database open answers a search with its own dialog), one search until the user asks again.
+// The collections locked that open without a prompt (a keyring with no password, which GNOME
+// Keyring shows locked from its start until asked to unlock) are asked to, before anything is
+// judged hidden in them; a prompt the others would need is dismissed unshown (no prompter has seen
+// it, so nothing is withdrawn). Once per collection while it stays locked. True when one opened.
+bool secretKeyringOpenQuietly(SecretKeyringCall& call, const SecretKeyringSurvey& survey) {
+    const std::string daemon = survey.state.substr(0, survey.state.find('\n'));
+    std::vector<std::string> asking;
+    {
+        const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+        for (const SecretKeyringCollection& collection : survey.collections) {
+            const std::string key = daemon + '\n' + collection.path;
+            if (!collection.locked)
+                secretKeyringTriedQuietly.erase(key);
+            else if (secretKeyringTriedQuietly.insert(key).second)
+                asking.push_back(collection.path);
+        }
+    }
+    if (asking.empty() || call.loop->spent())
+        return false;
+    GVariantBuilder paths;
+    g_variant_builder_init(&paths, G_VARIANT_TYPE("ao"));
+    for (const std::string& path : asking)
+        g_variant_builder_add(&paths, "o", path.c_str());
+    const SecretKeyringLoop::Answer answer =
+        call.loop->call(secretKeyringPath, secretKeyringServiceFace, "Unlock", g_variant_new("(ao)", &paths),
+                        G_VARIANT_TYPE("(aoo)"));
+    if (!answer.reply) {
+        if (answer.error)
+            g_error_free(answer.error);
+        return false;
+    }
+    GVariant* unlocked = g_variant_get_child_value(answer.reply, 0);
+    const bool opened = g_variant_n_children(unlocked) > 0;
+    g_variant_unref(unlocked);
+    const gchar* prompt = nullptr;
+    g_variant_get_child(answer.reply, 1, "&o", &prompt);
+    if (prompt && std::strcmp(prompt, "/") != 0) {
+        const SecretKeyringLoop::Answer dismissed =
+            call.loop->call(prompt, secretKeyringPromptFace, "Dismiss", g_variant_new("()"), nullptr);
+        if (dismissed.reply)
+            g_variant_unref(dismissed.reply);
+        if (dismissed.error)
+            g_error_free(dismissed.error);
+    }
+    g_variant_unref(answer.reply);
+    if (opened)
+        call.unlockedSome = true;
+    return opened;
+}
+
+// The items for a service and account in every collection, locked ones too. A collection locked
+// that opens without a prompt is opened first. One that stays locked and lists nothing is never
+// searched (a search can't see into it, and KeePassXC never answers one once its own unlock dialog
+// is closed): when nothing is found elsewhere, it is asked to unlock first, with one prompt for all
+// (`mayUnlock`), and searched once open; while the default collection is open nothing is asked,
+// and the answer is nothing found that may be hidden. None when the keyring can't say: the search
+// failed, or it found nothing while such a collection stays locked (its unlock turned down now or
+// before). With no collection at all (KeePassXC with no database open) nothing is searched: its
+// search waits on a dialog of its own that may never show.
 SecretKeyringFound secretKeyringLookup(SecretKeyringCall& call, const QByteArray& serviceText,
                                        const QByteArray& accountText, bool mayUnlock) {
     const bool prompting = mayUnlock && !secretKeyringUnprompted && !secretKeyringStopped;
-    std::optional<SecretKeyringSurvey> survey = secretKeyringSurvey(call);
-    if (!survey || secretKeyringStillUnanswered(*survey))
+    // Why a survey can't be made: the user stopped waiting, or an error.
+    const auto unsurveyed = [&call]() -> SecretKeyringFound {
+        call.refuse(call.loop->spent() ? SecretKeyringRefusal::locked : SecretKeyringRefusal::failed);
         return {};
-    if (survey->collections.empty()) {
-        if (!prompting)
-            return {};
-        const std::optional<GList*> items = secretKeyringSearch(call, *survey, serviceText, accountText);
-        if (items && *items)
-            return {items};
-        secretKeyringNoteUnanswered(*survey);
-        // A database opened from the search's dialog is searched now.
+    };
+    // Nothing to unlock or search: said so, whatever was met before (a prompt whose collection went).
+    const auto nothingOpen = [&call]() -> SecretKeyringFound {
+        call.why = SecretKeyringRefusal::nothingOpen;
+        return {};
+    };
+    std::optional<SecretKeyringSurvey> survey = secretKeyringSurvey(call);
+    if (!survey)
+        return unsurveyed();
+    if (survey->collections.empty())
+        return nothingOpen();
+    if (secretKeyringOpenQuietly(call, *survey)) {
         survey = secretKeyringSurvey(call);
-        if (!survey || survey->collections.empty() || secretKeyringStillUnanswered(*survey))
-            return {};
+        if (!survey)
+            return unsurveyed();
+    }
+    if (secretKeyringStillUnanswered(*survey)) {
+        call.refuse(SecretKeyringRefusal::locked);
+        return {};
     }
     bool asked = false;
     // Searched again only while collections open as it runs, and not for ever.
@@ -786,7 +953,9 @@ SecretKeyringFound secretKeyringLookup(SecretKeyringCall& call, const QByteArray
             return {items};
         std::optional<SecretKeyringSurvey> now = secretKeyringSurvey(call);
         if (!now)
-            return {};
+            return unsurveyed();
+        if (now->collections.empty())
+            return nothingOpen();
         // A collection the search couldn't see into opened as it ran: its nothing isn't the
         // answer, a search now is.
         if (!now->seenIn(*survey)) {
@@ -802,13 +971,21 @@ SecretKeyringFound secretKeyringLookup(SecretKeyringCall& call, const QByteArray
         for (const std::string& path : hiding)
             if (!secretKeyringIsDeclined(path, false))
                 asking.push_back({path, false});
-        if (asked || !prompting || asking.empty())
+        if (asked || !prompting || asking.empty()) {
+            call.refuse(SecretKeyringRefusal::locked);
             return {};
+        }
         asked = true;
         secretKeyringUnlockObjects(call, asking);
         survey = secretKeyringSurvey(call);
-        if (!survey || survey->seenIn(*now))
+        if (!survey)
+            return unsurveyed();
+        if (survey->collections.empty())
+            return nothingOpen();
+        if (survey->seenIn(*now)) {
+            call.refuse(SecretKeyringRefusal::locked);
             return {};
+        }
     }
     return {};
 }
@@ -835,6 +1012,12 @@ std::optional<QByteArray> secretKeyringSecret(SecretKeyringCall& call, SecretIte
         return std::nullopt;
     GError* error = nullptr;
     const gboolean loaded = secret_item_load_secret_sync(item, nullptr, &error);
+    // Open, and still not given: the keyring's own refusal of the item.
+    if (error)
+        call.refuse(g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED) ||
+                            g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)
+                        ? SecretKeyringRefusal::denied
+                        : SecretKeyringRefusal::failed);
     SecretValue* value = secretKeyringFailed(error) || !loaded ? nullptr : secret_item_get_secret(item);
     if (!value)
         return std::nullopt;
@@ -873,15 +1056,127 @@ bool secretKeyringKeepsAsText(const QByteArray& data) {
     return true;
 }
 
+// The secret as the Secret Service takes it, in the call's session (opened when there is none);
+// none when no session can be had.
+GVariant* secretKeyringEncoded(SecretKeyringCall& call, SecretValue* value) {
+    GError* error = nullptr;
+    if (!secret_service_ensure_session_sync(call.service, nullptr, &error) || secretKeyringFailed(error))
+        return nullptr;
+    return g_variant_ref_sink(secret_service_encode_dbus_secret(call.service, value));
+}
+
+// A request that the keyring may answer with a prompt (KeePassXC asks before a removal, and
+// answers a creation with one), sent and waited for as an unlock is: until it is answered, the user
+// stops waiting, prompting stops or the time limit passes. The prompt's path, "/" when none came;
+// none when it failed or wasn't answered.
+std::optional<std::string> secretKeyringAsk(SecretKeyringCall& call, const char* path, const char* face,
+                                            const char* method, GVariant* parameters,
+                                            const GVariantType* replyType, std::string* made = nullptr,
+                                            bool* gone = nullptr) {
+    const SecretKeyringLoop::Answer answer =
+        call.loop->call(path, face, method, parameters, replyType, G_MAXINT, secretKeyringWaitLimit);
+    if (!answer.reply) {
+        if (gone)
+            *gone = secretKeyringGone(answer.error);
+        secretKeyringFailed(answer.error);
+        return std::nullopt;
+    }
+    std::string prompt = "/";
+    const gsize children = g_variant_n_children(answer.reply);
+    for (gsize child = 0; child < children; ++child) {
+        const gchar* object = nullptr;
+        g_variant_get_child(answer.reply, child, "&o", &object);
+        // The last path is the prompt; one before it is what was made.
+        if (child + 1 == children)
+            prompt = object;
+        else if (made)
+            *made = object;
+    }
+    g_variant_unref(answer.reply);
+    return prompt;
+}
+
+// Asks as above and waits on the prompt that comes: true when the keyring did what was asked (no
+// prompt, or one completed and not turned down). `made`: the object the request or its prompt made.
+bool secretKeyringAskPrompted(SecretKeyringCall& call, const char* path, const char* face, const char* method,
+                              GVariant* parameters, const GVariantType* replyType,
+                              std::string* made = nullptr, bool* gone = nullptr) {
+    const std::optional<std::string> prompt =
+        secretKeyringAsk(call, path, face, method, parameters, replyType, made, gone);
+    if (!prompt)
+        return false;
+    if (*prompt == "/")
+        return true;
+    const SecretKeyringPrompted prompted = secretKeyringAwaitPrompt(call, *prompt, {});
+    if (made && !prompted.made.empty())
+        *made = prompted.made;
+    return prompted.end == SecretKeyringLoop::End::done && prompted.completed && !prompted.dismissed;
+}
+
+// Deletes the item at `path`; true when it is gone (already gone too).
+bool secretKeyringDelete(SecretKeyringCall& call, const std::string& path) {
+    bool gone = false;
+    return secretKeyringAskPrompted(call, path.c_str(), secretKeyringItemFace, "Delete", g_variant_new("()"),
+                                    G_VARIANT_TYPE("(o)"), nullptr, &gone) ||
+           gone;
+}
+
+// Replaces the secret of the item at `path`.
+bool secretKeyringSetSecret(SecretKeyringCall& call, const char* path, SecretValue* value) {
+    GVariant* secret = secretKeyringEncoded(call, value);
+    if (!secret)
+        return false;
+    const std::optional<std::string> answered = secretKeyringAsk(
+        call, path, secretKeyringItemFace, "SetSecret", g_variant_new("(@(oayays))", secret), nullptr);
+    g_variant_unref(secret);
+    return answered.has_value();
+}
+
+// Adds an item to the collection at `collection`, labelled and with the attributes, schema name
+// among them, that libsecret gives an item of the schema; its path, none when it wasn't made.
+std::optional<std::string> secretKeyringCreate(SecretKeyringCall& call, const char* collection,
+                                               const QByteArray& serviceText, const QByteArray& accountText,
+                                               const QByteArray& labelText, SecretValue* value) {
+    GVariant* secret = secretKeyringEncoded(call, value);
+    if (!secret)
+        return std::nullopt;
+    GVariantBuilder attributes;
+    g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+    g_variant_builder_add(&attributes, "{ss}", "service", serviceText.constData());
+    g_variant_builder_add(&attributes, "{ss}", "account", accountText.constData());
+    g_variant_builder_add(&attributes, "{ss}", "xdg:schema", secretKeyringSchema()->name);
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Item.Label",
+                          g_variant_new_string(labelText.constData()));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Item.Attributes",
+                          g_variant_builder_end(&attributes));
+    std::string made;
+    const bool done = secretKeyringAskPrompted(call, collection, secretKeyringCollectionFace, "CreateItem",
+                                               g_variant_new("(a{sv}@(oayays)b)", &properties, secret, TRUE),
+                                               G_VARIANT_TYPE("(oo)"), &made);
+    g_variant_unref(secret);
+    if (!done || made.empty() || made == "/")
+        return std::nullopt;
+    return made;
+}
+
+// A refusal of the call's, told with its cause.
+Keyring::Found secretKeyringRefused(const SecretKeyringCall& call, bool missing) {
+    Keyring::Found found{Keyring::Outcome::refused, {}, missing};
+    found.refusal = call.refusal();
+    return found;
+}
+
 } // namespace
 
 Keyring::Found SecretKeyring::find(const QString& service, const QString& account) {
-    SecretKeyringCall call;
+    SecretKeyringCall call(announcing());
     if (!call.service)
-        return {Outcome::refused, {}, !secretKeyringStopped && secretKeyringMissing};
+        return secretKeyringRefused(call, !secretKeyringStopped && secretKeyringMissing);
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
     if (!looked.items)
-        return {Outcome::refused, {}, secretKeyringMissing};
+        return secretKeyringRefused(call, secretKeyringMissing);
     GList* const items = *looked.items;
     secretKeyringReadCopies.erase(secretKeyringKey(service, account));
     if (!items) {
@@ -894,10 +1189,18 @@ Keyring::Found SecretKeyring::find(const QString& service, const QString& accoun
     // was turned down not at all.
     auto* first = SECRET_ITEM(secretKeyringChosen(items)->data);
     GList* reading = nullptr;
-    for (GList* each = items; each; each = each->next)
-        if ((secret_item_get_locked(first) || !secret_item_get_locked(SECRET_ITEM(each->data))) &&
-            !secretKeyringIsDeclinedItem(SECRET_ITEM(each->data)))
-            reading = g_list_append(reading, each->data);
+    for (GList* each = items; each; each = each->next) {
+        auto* item = SECRET_ITEM(each->data);
+        if (!secret_item_get_locked(first) && secret_item_get_locked(item))
+            continue;
+        if (!secretKeyringIsDeclinedItem(item))
+            reading = g_list_append(reading, item);
+        // Turned down before: the item itself (its collection open), or its collection.
+        else if (secretKeyringIsDeclined(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), false))
+            call.refuse(Found::Refusal::denied);
+        else
+            call.refuse(Found::Refusal::locked);
+    }
     std::vector<std::pair<guint64, std::pair<std::string, QByteArray>>> copies;
     if (reading && secretKeyringUnlocked(call, reading))
         for (GList* each = reading; each; each = each->next)
@@ -907,7 +1210,7 @@ Keyring::Found SecretKeyring::find(const QString& service, const QString& accoun
     g_list_free(reading);
     secretKeyringFree(items);
     if (copies.empty())
-        return {Outcome::refused, {}};
+        return secretKeyringRefused(call, false);
     std::stable_sort(copies.begin(), copies.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     Found found{Outcome::found, copies.back().second.second};
@@ -934,36 +1237,27 @@ void SecretKeyring::dropOtherCopies(const QString& service, const QString& accou
         return;
     const std::vector<std::string> paths = std::move(read->second);
     secretKeyringReadCopies.erase(read);
-    const SecretKeyringCall call;
+    SecretKeyringCall call(announcing());
     if (!call.service)
         return;
-    for (const std::string& path : paths) {
-        if (path == secretKeyringWritten)
-            continue;
-        GError* error = nullptr;
-        SecretItem* item =
-            secret_item_new_for_dbus_path_sync(call.service, path.c_str(), SECRET_ITEM_NONE, nullptr, &error);
-        if (secretKeyringFailed(std::exchange(error, nullptr)) || !item) {
-            if (item)
-                g_object_unref(item);
-            continue;
-        }
-        // One left (locked, gone meanwhile) is read and merged again the next time.
-        secret_item_delete_sync(item, nullptr, &error);
-        secretKeyringFailed(error);
-        g_object_unref(item);
-    }
+    // One left (locked, its removal turned down) is read and merged again the next time.
+    for (const std::string& path : paths)
+        if (path != secretKeyringWritten)
+            secretKeyringDelete(call, path);
 }
 
 Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
     // The item written, never what a search finds first: another copy may sit beside it. Nothing
     // written, nothing to read back.
     const std::string path = secretKeyringWritten;
-    if (path.empty())
-        return {Outcome::refused, {}};
-    SecretKeyringCall call;
+    if (path.empty()) {
+        Found none{Outcome::refused, {}};
+        none.refusal = Found::Refusal::failed;
+        return none;
+    }
+    SecretKeyringCall call(announcing());
     if (!call.service)
-        return {Outcome::refused, {}};
+        return secretKeyringRefused(call, false);
     GError* error = nullptr;
     SecretItem* item =
         secret_item_new_for_dbus_path_sync(call.service, path.c_str(), SECRET_ITEM_NONE, nullptr, &error);
@@ -972,7 +1266,7 @@ Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
     if (item)
         g_object_unref(item);
     if (!data)
-        return {Outcome::refused, {}};
+        return secretKeyringRefused(call, false);
     return {Outcome::found, *data};
 }
 
@@ -981,7 +1275,7 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
     secretKeyringWritten.clear();
     if (!secretKeyringKeepsAsText(data))
         return false;
-    SecretKeyringCall call;
+    SecretKeyringCall call(announcing());
     if (!call.service)
         return false;
     const QByteArray serviceText = service.toUtf8();
@@ -1002,15 +1296,13 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
         auto* item = SECRET_ITEM(secretKeyringChosen(items)->data);
         GList one{item, nullptr, nullptr};
         if (secretKeyringUnlocked(call, &one)) {
-            stored = secret_item_set_secret_sync(item, value, nullptr, &error);
-            if (!secretKeyringFailed(std::exchange(error, nullptr)) && stored) {
+            stored = secretKeyringSetSecret(call, g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), value);
+            if (stored) {
                 gchar* current = secret_item_get_label(item);
                 if (!current || labelText != current)
                     stored = secret_item_set_label_sync(item, labelText.constData(), nullptr, &error) &&
                              !secretKeyringFailed(std::exchange(error, nullptr));
                 g_free(current);
-            } else {
-                stored = false;
             }
             if (stored)
                 secretKeyringWritten = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item));
@@ -1022,19 +1314,12 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
         if (!secretKeyringFailed(std::exchange(error, nullptr)) && collection) {
             GList one{collection, nullptr, nullptr};
             if (secretKeyringUnlocked(call, &one)) {
-                GHashTable* attributes =
-                    secret_attributes_build(secretKeyringSchema(), "service", serviceText.constData(),
-                                            "account", accountText.constData(), nullptr);
-                SecretItem* item = secret_item_create_sync(collection, secretKeyringSchema(), attributes,
-                                                           labelText.constData(), value,
-                                                           SECRET_ITEM_CREATE_REPLACE, nullptr, &error);
-                g_hash_table_unref(attributes);
-                stored = !secretKeyringFailed(std::exchange(error, nullptr)) && item;
-                if (item) {
-                    if (stored)
-                        secretKeyringWritten = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item));
-                    g_object_unref(item);
-                }
+                const std::optional<std::string> made =
+                    secretKeyringCreate(call, g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection)),
+                                        serviceText, accountText, labelText, value);
+                stored = made.has_value();
+                if (made)
+                    secretKeyringWritten = *made;
             }
         }
         if (collection)
@@ -1046,27 +1331,24 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
 }
 
 bool SecretKeyring::remove(const QString& service, const QString& account) {
-    SecretKeyringCall call;
+    SecretKeyringCall call(announcing());
     if (!call.service)
         return false;
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
     if (!looked.items)
         return false;
     GList* const items = *looked.items;
-    // A locked item stays, and says so: one prompt for all of them.
+    // A locked item stays, and says so: one prompt for all of them. A removal the keyring asks
+    // about is waited on as an unlock is.
     bool removed = secretKeyringUnlocked(call, items);
-    for (GList* each = items; removed && each; each = each->next) {
-        GError* error = nullptr;
-        const gboolean deleted = secret_item_delete_sync(SECRET_ITEM(each->data), nullptr, &error);
-        if (secretKeyringFailed(error) || !deleted)
-            removed = false;
-    }
+    for (GList* each = items; removed && each; each = each->next)
+        removed = secretKeyringDelete(call, g_dbus_proxy_get_object_path(G_DBUS_PROXY(each->data)));
     secretKeyringFree(items);
     return removed;
 }
 
 std::optional<QString> SecretKeyring::label(const QString& service, const QString& account) {
-    SecretKeyringCall call;
+    SecretKeyringCall call(announcing());
     if (!call.service)
         return std::nullopt;
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), false);
@@ -1087,7 +1369,7 @@ std::optional<QString> SecretKeyring::label(const QString& service, const QStrin
 }
 
 bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {
-    SecretKeyringCall call;
+    SecretKeyringCall call(announcing());
     if (!call.service)
         return false;
     // Found without unlocking: a locked item refuses the change rather than prompting for it.
@@ -1127,6 +1409,7 @@ void SecretKeyring::askAgain() {
     const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
     secretKeyringDeclined.clear();
     secretKeyringUnansweredIn.reset();
+    secretKeyringTriedQuietly.clear();
 }
 
 bool SecretKeyring::isUnlockDeclined() const {

@@ -2,7 +2,9 @@
 
 #include "security/core/Keyring.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class SecretServiceWatch;
 
@@ -11,10 +13,14 @@ class SecretServiceWatch;
 // are found in any collection; a text secret is one line with no backslash escape in it, as a
 // keyring kept as a text file reads it back (store() refuses any other). A
 // keyring daemon that went and came back (restarted) is reached again at the next call. A locked
-// collection that lists no items (a locked KeePassXC database, an empty spare keyring) is never
-// searched: a search can't see into it, and KeePassXC never answers one once its own unlock dialog
-// is closed. An unlock prompt is waited on for at most promptWaitLimit(), and less when the user
-// stops waiting (endWait()) or the collection is unlocked elsewhere meanwhile.
+// collection that opens without a prompt (a keyring with no password after the daemon's start) is
+// opened before anything is judged hidden in it, and an unlock a call gets itself is told to the
+// watchers as one made outside. A locked collection that lists no items (a locked KeePassXC
+// database, an empty spare keyring) is never searched: a search can't see into it, and KeePassXC never
+// answers one once its own unlock dialog is closed; a keyring with no collection at all isn't searched
+// either. A prompt (an unlock, a removal or a creation the keyring asks about) is waited on for at most
+// promptWaitLimit(), and less when the user stops waiting (endWait()), the collection is unlocked elsewhere
+// meanwhile, or what it was for goes.
 class SecretKeyring : public Keyring {
 public:
     SecretKeyring();
@@ -47,5 +53,11 @@ protected:
     void startWatching() override;
 
 private:
+    // Tells the watchers, on the window's thread, of an unlock a call got itself (a keyring with no
+    // password opened without a prompt, a prompt answered), as one heard from outside is. Any thread.
+    std::function<void()> announcing();
+
+    // Made on the window's thread by the first watcher; the calls post to it from the keyring's.
+    std::mutex m_watchGuard;
     std::unique_ptr<SecretServiceWatch> m_watch;
 };

@@ -44,10 +44,26 @@ void SecretServiceWatch::propertiesChanged(const QString& interface, const QVari
 
 SecretKeyring::SecretKeyring() = default;
 
-SecretKeyring::~SecretKeyring() = default;
+SecretKeyring::~SecretKeyring() {
+    // Gone under the lock, destroyed outside it: what a call posted to it goes with it.
+    std::unique_ptr<SecretServiceWatch> watch;
+    const std::lock_guard<std::mutex> lock(m_watchGuard);
+    watch = std::move(m_watch);
+}
 
 void SecretKeyring::startWatching() {
-    m_watch = std::make_unique<SecretServiceWatch>(QDBusConnection::sessionBus());
-    QObject::connect(m_watch.get(), &SecretServiceWatch::mayHaveUnlocked, m_watch.get(),
+    auto watch = std::make_unique<SecretServiceWatch>(QDBusConnection::sessionBus());
+    QObject::connect(watch.get(), &SecretServiceWatch::mayHaveUnlocked, watch.get(),
                      [this] { announceUnlocked(); });
+    const std::lock_guard<std::mutex> lock(m_watchGuard);
+    m_watch = std::move(watch);
+}
+
+std::function<void()> SecretKeyring::announcing() {
+    return [this] {
+        const std::lock_guard<std::mutex> lock(m_watchGuard);
+        if (m_watch)
+            QMetaObject::invokeMethod(
+                m_watch.get(), [this] { announceUnlocked(); }, Qt::QueuedConnection);
+    };
 }

@@ -438,18 +438,27 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
     // A KeePassXC-like service: a locked database answers a search with nothing once its unlock
     // was dismissed, and with no database open there is no collection at all. Neither is "no
     // item", and neither takes a write.
+    // With no database open there is nothing to search: the refusal says so at once, every time,
+    // rather than after a search KeePassXC may never answer.
     void aSearchAnsweredWithNothingIsNoAnswer_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("outcome");
-        QTest::addRow("database locked") << "locked" << int(Keyring::Outcome::refused);
-        QTest::addRow("no database open") << "none" << int(Keyring::Outcome::refused);
-        QTest::addRow("database open") << "open" << int(Keyring::Outcome::notFound);
+        QTest::addColumn<int>("refusal");
+        const int locked = int(Keyring::Found::Refusal::locked);
+        const int nothingOpen = int(Keyring::Found::Refusal::nothingOpen);
+        QTest::addRow("database locked") << "locked" << int(Keyring::Outcome::refused) << locked;
+        QTest::addRow("no database open") << "none" << int(Keyring::Outcome::refused) << nothingOpen;
+        QTest::addRow("no database open, a search never answered")
+            << "search unanswered" << int(Keyring::Outcome::refused) << nothingOpen;
+        QTest::addRow("database open") << "open" << int(Keyring::Outcome::notFound) << -1;
         // Its nothing was said while locked: the item is there once it opened.
-        QTest::addRow("database opened as it was searched") << "opening" << int(Keyring::Outcome::found);
+        QTest::addRow("database opened as it was searched")
+            << "opening" << int(Keyring::Outcome::found) << -1;
     }
     void aSearchAnsweredWithNothingIsNoAnswer() {
         QFETCH(QString, mode);
         QFETCH(int, outcome);
+        QFETCH(int, refusal);
         QProcess fake;
         fake.start(QStringLiteral("/usr/bin/python3"),
                    {qEnvironmentVariable("TAMREL_FAKE_SECRET_SERVICE"), mode});
@@ -465,6 +474,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         const Keyring::Found found = keyring.find(service(), LoginVault::idText(owner));
         QCOMPARE(int(found.outcome), outcome);
         QVERIFY(!found.missing);
+        if (refusal >= 0)
+            QCOMPARE(int(found.refusal), refusal);
         if (outcome == int(Keyring::Outcome::refused)) {
             keyring.askAgain();
             QVERIFY(
@@ -476,6 +487,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         }
         calls += fake.readAllStandardOutput();
         QVERIFY2(!calls.contains("CreateItem"), calls.constData());
+        if (refusal == int(Keyring::Found::Refusal::nothingOpen))
+            QVERIFY2(!calls.contains("SearchItems"), calls.constData());
         fake.kill();
         fake.waitForFinished();
         QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
@@ -514,6 +527,47 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         AdminLock lock(keyring, dialogs);
         QVERIFY(Answered::settle());
         QCOMPARE(int(lock.readRecord().state), int(AdminLock::RecordState::unreadable));
+        QVERIFY(prompter.prompts() <= 1);
+    }
+
+    // The default keyring with no password, loaded from its file after a restart (GNOME Keyring
+    // shows it locked until asked to unlock, which needs no prompt), holding one owner's item,
+    // beside a spare keyring with a password, empty and locked: an owner with no item, read before
+    // and after the one with the item, is no item each time, never refused, with at most the
+    // spare's prompt.
+    void aRestartedKeyringWithoutPasswordBesideALockedSpareRefusesNoOne() {
+        writeTextKeyring(QStringLiteral("login"));
+        setDefaultKeyring(QStringLiteral("login"));
+        QVERIFY(startDaemon());
+        QVERIFY(
+            !vault().setPassword(QStringLiteral("one"), testId(101), owner, QStringLiteral("Acme"), logins));
+        QVERIFY(PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare"));
+        restartDaemon();
+        PrivateKeyring::DismissingPrompter prompter;
+        QVERIFY(prompter.isServing());
+
+        const QUuid none = testId(2);
+        LoginVault reading = vault();
+        QObject context;
+        // The owner's passwords read as the tab reads them; none when no answer came.
+        const auto readLater = [&](const QUuid& of) {
+            auto read = std::make_shared<std::optional<std::optional<LoginVault::Passwords>>>();
+            reading.passwords(of, &context,
+                              [read](std::optional<LoginVault::Passwords> answer) { *read = answer; });
+            return QTest::qWaitFor([read] { return read->has_value(); }, 20000)
+                       ? *read
+                       : std::optional<std::optional<LoginVault::Passwords>>();
+        };
+        const auto first = readLater(none);
+        QVERIFY2(first && first->has_value(), "the owner with no item was refused");
+        const auto held = readLater(owner);
+        QVERIFY(held);
+        QCOMPARE(*held, std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("one")}}));
+        QVERIFY(!reading.isDenied(none));
+        reading.forget(none);
+        const auto again = readLater(none);
+        QVERIFY2(again && again->has_value(), "the owner with no item was refused");
+        QVERIFY(!reading.isDenied(none));
         QVERIFY(prompter.prompts() <= 1);
     }
 
@@ -573,10 +627,6 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
                                                         << "user" << QByteArray("Prompt");
         QTest::addRow("prompt, the database opened in its window") << "unanswered"
                                                                    << "opened" << QByteArray("Prompt");
-        QTest::addRow("search, the user stops waiting") << "search unanswered"
-                                                        << "user" << QByteArray("SearchItems");
-        QTest::addRow("search, the database opened from its dialog") << "opened by its search"
-                                                                     << "none" << QByteArray("SearchItems");
     }
     void aWaitTheKeyringNeverEndsIsEnded() {
         QFETCH(QString, mode);
@@ -602,14 +652,15 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         else if (ending == QLatin1String("opened"))
             fake.openDatabase();
         QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
-        if (ending == QLatin1String("opened") || ending == QLatin1String("none")) {
+        if (ending == QLatin1String("opened")) {
             QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
             QCOMPARE(found->data, QByteArray("kept"));
-            QCOMPARE(fake.count("Prompt"), ending == QLatin1String("opened") ? 1 : 0);
+            QCOMPARE(fake.count("Prompt"), 1);
             return;
         }
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
         QVERIFY(!found->missing);
+        QCOMPARE(int(found->refusal), int(Keyring::Found::Refusal::locked));
 
         // Neither the prompt nor the search is sent again: the next call is refused at once.
         findLater(found);
@@ -621,15 +672,135 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         keyring.askAgain();
         findLater(found);
         QTRY_COMPARE_WITH_TIMEOUT(fake.count(waitedOn), 2, 10000);
-        if (waitedOn == "SearchItems") {
-            keyring.endWait();
-            QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
-            QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
-            return;
-        }
         QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
         QCOMPARE(found->data, QByteArray("kept"));
+    }
+
+    // KeePassXC's database closed while a read waits on its unlock prompt: the collection told as
+    // deleted, or its objects no longer there, ends the wait at once; the keyring then has nothing
+    // open, which the refusal says, and the next call says so too without asking anything.
+    void aKeyringGoneDuringAWaitEndsIt_data() {
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<bool>("unknown");
+        QTest::addRow("told by CollectionDeleted") << true << false;
+        QTest::addRow("its objects unknown") << false << true;
+        QTest::addRow("both, as KeePassXC does") << true << true;
+    }
+    void aKeyringGoneDuringAWaitEndsIt() {
+        QFETCH(bool, told);
+        QFETCH(bool, unknown);
+        FakeSecretService fake(QStringLiteral("closing"), service(), {{LoginVault::idText(owner), "[]"}});
+        QVERIFY(fake.isServing());
+        QObject context;
+        std::optional<Keyring::Found> found;
+        keyring.findLater(&context, service(), LoginVault::idText(owner),
+                          [&found](const Keyring::Found& answer) { found = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, 10000);
+        fake.closeDatabase(told, unknown);
+        // Far less than the wait's own limit of minutes.
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(found->refusal), int(Keyring::Found::Refusal::nothingOpen));
+        const int asked =
+            fake.count("Unlock") + fake.count("SearchItems") + fake.count("Collection.SearchItems");
+        const Keyring::Found again = keyring.find(service(), LoginVault::idText(owner));
+        QCOMPARE(int(again.refusal), int(Keyring::Found::Refusal::nothingOpen));
+        QCOMPARE(fake.count("Unlock") + fake.count("SearchItems") + fake.count("Collection.SearchItems"),
+                 asked);
+    }
+
+    // One item's Access Request turned down in an open database: that item is refused as denied,
+    // and another item of the same database reads.
+    void aRefusedItemRefusesOnlyItself() {
+        const QString other = LoginVault::idText(testId(2));
+        FakeSecretService fake(QStringLiteral("access refused"), service(),
+                               {{LoginVault::idText(owner), "[\"a\"]"}, {other, "[\"b\"]"}});
+        QVERIFY(fake.isServing());
+        const Keyring::Found refused = keyring.find(service(), LoginVault::idText(owner));
+        QCOMPARE(int(refused.outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(refused.refusal), int(Keyring::Found::Refusal::denied));
+        QVERIFY(keyring.isUnlockDeclined());
+        const Keyring::Found read = keyring.find(service(), other);
+        QCOMPARE(int(read.outcome), int(Keyring::Outcome::found));
+        QCOMPARE(read.data, QByteArray("[\"b\"]"));
+        // Refused again without asking again.
+        QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).refusal),
+                 int(Keyring::Found::Refusal::denied));
+        // The calls it took are read as this thread's loop runs.
+        QTRY_COMPARE(fake.count("Prompt"), 1);
+    }
+
+    // A keyring with no password shown locked (as GNOME Keyring shows one from its start until
+    // asked), holding one owner's item, beside a spare keyring locked: an owner with no item is no
+    // item, read first or after the other, and no prompt opens; the unlock the program got is heard
+    // by the watchers as one made outside would be.
+    void aKeyringWithoutPasswordShownLockedOpensWithoutAPrompt() {
+        const QUuid none = testId(2);
+        FakeSecretService fake(QStringLiteral("passwordless"), service(),
+                               {{LoginVault::idText(owner), "[]"}});
+        QVERIFY(fake.isServing());
+        QObject context;
+        int heard = 0;
+        keyring.watchUnlocks(&context, [&heard] { ++heard; });
+        const std::optional<Keyring::Found> first = findOnTheLane(none);
+        QVERIFY(first);
+        QCOMPARE(int(first->outcome), int(Keyring::Outcome::notFound));
+        QTRY_VERIFY_WITH_TIMEOUT(heard > 0, 10000);
+        const std::optional<Keyring::Found> held = findOnTheLane(owner);
+        QVERIFY(held);
+        QCOMPARE(int(held->outcome), int(Keyring::Outcome::found));
+        const std::optional<Keyring::Found> again = findOnTheLane(none);
+        QVERIFY(again);
+        QCOMPARE(int(again->outcome), int(Keyring::Outcome::notFound));
+        QTRY_VERIFY(fake.count("GetSecret") > 0);
+        QCOMPARE(fake.count("Prompt"), 0);
+    }
+
+    // KeePassXC asking before a removal (no recycle bin) and answering a creation with a prompt:
+    // turned down, the call is refused; left open, it ends when the user stops waiting or the time
+    // limit passes, as a SetSecret left unanswered does. Nothing else waits behind it for ever.
+    void aRequestTheKeyringAsksAboutEnds_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("ending");
+        for (const char* request : {"remove", "create"})
+            QTest::addRow("%s, turned down", request) << "asking, turned down" << request << "answer";
+        for (const char* request : {"remove", "create", "replace"})
+            for (const char* ending : {"user", "limit"})
+                QTest::addRow("%s, left open, %s", request, ending)
+                    << "asking, left open" << request << ending;
+    }
+    void aRequestTheKeyringAsksAboutEnds() {
+        QFETCH(QString, mode);
+        QFETCH(QString, request);
+        QFETCH(QString, ending);
+        FakeSecretService fake(mode, service(), {{LoginVault::idText(owner), "[]"}});
+        QVERIFY(fake.isServing());
+        const int limit = SecretKeyring::promptWaitLimit();
+        if (ending == QLatin1String("limit"))
+            SecretKeyring::setPromptWaitLimit(300);
+        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        QObject context;
+        std::optional<bool> done;
+        const auto noted = [&done](bool ok) { done = ok; };
+        if (request == QLatin1String("remove"))
+            keyring.removeLater(&context, service(), LoginVault::idText(owner), noted);
+        else
+            keyring.storeLater(&context, service(),
+                               request == QLatin1String("create") ? QStringLiteral("new")
+                                                                  : LoginVault::idText(owner),
+                               QStringLiteral("Acme"), "[\"x\"]", noted);
+        const QByteArray waitedOn = request == QLatin1String("replace") ? "SetSecret" : "Prompt";
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, 10000);
+        if (ending == QLatin1String("user"))
+            keyring.endWait();
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), 10000);
+        QVERIFY(!*done);
+        // The keyring answers the next call.
+        keyring.askAgain();
+        QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).outcome),
+                 int(Keyring::Outcome::found));
     }
 
     // A save's read back reads the item written, rather than searching the keyring again (which
@@ -669,6 +840,20 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QCOMPARE(int(read.state), int(AdminLock::RecordState::present));
         QVERIFY(read.record && read.record->accepts(QStringLiteral("admin")));
         QTRY_COMPARE(fake.count("Prompt"), 2);
+    }
+    // A removal KeePassXC asks about, its question left open, at the quit's last second: the call
+    // ends refused. Last: nothing reaches the keyring after it.
+    void aRequestTheKeyringAsksAboutEndsAtTheQuit() {
+        FakeSecretService fake(QStringLiteral("asking, left open"), service(),
+                               {{LoginVault::idText(owner), "[]"}});
+        QVERIFY(fake.isServing());
+        QObject context;
+        std::optional<bool> done;
+        keyring.removeLater(&context, service(), LoginVault::idText(owner), [&done](bool ok) { done = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, 10000);
+        keyring.stopPrompting();
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), 10000);
+        QVERIFY(!*done);
     }
 };
 

@@ -6,13 +6,20 @@
 # looked). Each call it takes is printed on its own line, so a test sees what reached it.
 # KeePassXC never answering (its unlock dialog closed by the title bar's button): MODE
 # "unanswered", its database locked: a search of it never replies and its first unlock prompt
-# never completes; a second prompt is the user unlocking it. "opened by its search", no database
-# open: the search's dialog opens one, and the search answers nothing; "search unanswered", no
-# database open: a search never replies. Each opens with one item (the optional second argument
+# never completes; a second prompt is the user unlocking it. "search unanswered", no database
+# open: a search never replies. Each opens with one item (the optional second argument
 # its secret) once unlocked, or from KeePassXC's own window: the method OpenDatabase of
 # studio.tamrel.FakeSecretService at /org/freedesktop/secrets.
 # Unlocked or locked elsewhere (see "Elsewhere" below), the modes that answer tell it by the
 # signal their second argument names, if any.
+# Keyrings holding items of their own (see "Kept" below): MODE then a service and its items as
+# ACCOUNT=SECRET. "passwordless": a default keyring "login" with no password, shown locked until an
+# Unlock opens it without a prompt, holding the items, beside a spare keyring, empty and locked,
+# whose prompt is turned down. "access refused": a database open, its first item refused to the
+# program (an Access Request turned down), the others readable. "closing": a database locked that
+# shows nothing, its unlock prompt never completed; CloseDatabase closes it. "asking, turned down"
+# and "asking, left open": a database open that asks before every removal and answers every
+# creation with a prompt, each turned down or never completed (a SetSecret left unanswered too).
 import sys
 
 import dbus
@@ -22,6 +29,9 @@ from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
 mode = sys.argv[1]
+# The modes of "Kept" below.
+KEPT_MODES = ("passwordless", "access refused", "closing", "asking, turned down", "asking, left open")
+kept = mode in KEPT_MODES
 BASE = "/org/freedesktop/secrets"
 COLLECTION = BASE + "/collection/passwords"
 ITEM = COLLECTION + "/1"
@@ -178,7 +188,7 @@ class Service(Exported):
 
 
 # The database of the modes that never answer: "locked", "none" (not open) or "open".
-database = {"unanswered": "locked", "opened by its search": "none", "search unanswered": "none"}.get(mode)
+database = {"unanswered": "locked", "search unanswered": "none"}.get(mode)
 silent_secret = sys.argv[2].encode() if len(sys.argv) > 2 else b"[]"
 
 
@@ -254,11 +264,8 @@ class SilentService(Service):
         global attributes
         said("SearchItems")
         attributes = dict(wanted)
-        if database == "locked" or mode == "search unanswered":
+        if database in ("locked", "none"):
             unanswered.append(reply)
-        elif database == "none":
-            open_database()
-            reply(dbus.Array([], signature="o"), dbus.Array([], signature="o"))
         else:
             reply(silent_items(), dbus.Array([], signature="o"))
 
@@ -294,7 +301,7 @@ class SilentService(Service):
 # without it (the modes that never answer take a secret there instead). A test calls
 # UnlockElsewhere or LockElsewhere at ELSEWHERE, interface studio.tamrel.FakeSecretService.
 ELSEWHERE = "/studio/tamrel/Elsewhere"
-told_by = sys.argv[2] if len(sys.argv) > 2 and not database else ""
+told_by = sys.argv[2] if len(sys.argv) > 2 and not database and mode not in KEPT_MODES else ""
 item_shown = False
 
 
@@ -337,9 +344,235 @@ class Elsewhere(dbus.service.Object):
 # --- end of Elsewhere ---
 
 
+# --- Kept: keyrings holding items of their own ---
+UNKNOWN = "org.freedesktop.DBus.Error.UnknownObject"
+
+
+class Asked(Prompt):
+    # `answer`: "accept" (what it was for is done), "turn down", or "never".
+    def __init__(self, answer, done=lambda: dbus.Array([], signature="o")):
+        global prompts
+        prompts += 1
+        self.path = BASE + "/prompt/%d" % prompts
+        self.answer, self.done = answer, done
+        Prompt.__init__(self, bus, self.path)
+
+    @dbus.service.method(SECRET + "Prompt", in_signature="s")
+    def Prompt(self, window):
+        said("Prompt")
+        if self.answer == "accept":
+            GLib.idle_add(lambda: self.Completed(False, dbus.types.Variant(self.done())) and False)
+        elif self.answer == "turn down":
+            GLib.idle_add(lambda: self.Completed(True, dbus.Array([], signature="o", variant_level=1)) and False)
+
+    @dbus.service.method(SECRET + "Prompt")
+    def Dismiss(self):
+        said("Dismiss")
+        self.Completed(True, dbus.Array([], signature="o", variant_level=1))
+
+
+def asking():
+    return {"asking, turned down": "turn down", "asking, left open": "never"}.get(mode)
+
+
+class KeptItem(Exported):
+    interface = SECRET + "Item"
+
+    def __init__(self, holder, attributes, secret, refused=False):
+        holder.made += 1
+        self.path = holder.path + "/%d" % holder.made
+        self.holder, self.attributes, self.secret, self.refused = holder, dict(attributes), secret, refused
+        self.label = "Acme"
+        holder.items.append(self)
+        Exported.__init__(self, bus, self.path)
+
+    def locked(self):
+        return self.holder.locked or self.refused
+
+    def properties(self):
+        self.holder.check()
+        return {"Locked": self.locked(), "Label": self.label,
+                "Attributes": dbus.Dictionary(self.attributes, signature="ss"),
+                "Created": dbus.UInt64(1), "Modified": dbus.UInt64(1)}
+
+    @dbus.service.method(PROPERTIES, in_signature="ssv")
+    def Set(self, interface, name, value):
+        if name == "Label":
+            self.label = str(value)
+
+    def struct(self):
+        return dbus.Struct((dbus.ObjectPath(BASE + "/session/1"), dbus.ByteArray(b""), dbus.ByteArray(self.secret),
+                            "text/plain"), signature="oayays")
+
+    @dbus.service.method(SECRET + "Item", in_signature="o", out_signature="(oayays)")
+    def GetSecret(self, session):
+        said("GetSecret")
+        self.holder.check()
+        if self.locked():
+            raise dbus.exceptions.DBusException("locked", name="org.freedesktop.Secret.Error.IsLocked")
+        return self.struct()
+
+    @dbus.service.method(SECRET + "Item", in_signature="(oayays)", async_callbacks=("reply", "error"))
+    def SetSecret(self, secret, reply, error):
+        said("SetSecret")
+        if asking() == "never":
+            unanswered.append(reply)
+            return
+        self.secret = bytes(secret[2])
+        reply()
+
+    @dbus.service.method(SECRET + "Item", out_signature="o")
+    def Delete(self):
+        said("Delete")
+        if not asking():
+            self.gone()
+            return dbus.ObjectPath("/")
+
+        def deleted():
+            self.gone()
+            return dbus.Array([], signature="o")
+        return dbus.ObjectPath(Asked(asking(), deleted).path)
+
+    def gone(self):
+        self.holder.items.remove(self)
+        self.remove_from_connection()
+
+
+class KeptCollection(Exported):
+    interface = SECRET + "Collection"
+
+    def __init__(self, name, locked, password, hides):
+        self.path = BASE + "/collection/" + name
+        self.name, self.locked, self.password, self.hides = name, locked, password, hides
+        self.items, self.made, self.gone, self.unknown = [], 0, False, False
+        Exported.__init__(self, bus, self.path)
+
+    def check(self):
+        if self.unknown:
+            raise dbus.exceptions.DBusException("no such object", name=UNKNOWN)
+
+    def shown(self):
+        return [] if self.locked and self.hides else self.items
+
+    def properties(self):
+        self.check()
+        return {"Items": dbus.Array([item.path for item in self.shown()], signature="o"), "Label": self.name,
+                "Locked": self.locked, "Created": dbus.UInt64(0), "Modified": dbus.UInt64(0)}
+
+    def matching(self, wanted):
+        return [item.path for item in self.shown() if all(item.attributes.get(k) == v for k, v in wanted.items())]
+
+    @dbus.service.method(SECRET + "Collection", in_signature="a{ss}", out_signature="ao")
+    def SearchItems(self, wanted):
+        said("Collection.SearchItems")
+        self.check()
+        return dbus.Array(self.matching(wanted), signature="o")
+
+    @dbus.service.method(SECRET + "Collection", in_signature="a{sv}(oayays)b", out_signature="oo")
+    def CreateItem(self, properties, secret, replace):
+        said("CreateItem")
+        attributes = properties.get(SECRET + "Item.Attributes", {})
+
+        def made():
+            return dbus.ObjectPath(KeptItem(self, attributes, bytes(secret[2])).path)
+        return dbus.ObjectPath("/"), dbus.ObjectPath(Asked(asking() or "accept", made).path)
+
+
+class KeptService(Service):
+
+    def properties(self):
+        return {"Collections": dbus.Array([c.path for c in collections if not c.gone], signature="o")}
+
+    def find(self, path):
+        for collection in collections:
+            if collection.path == path:
+                return collection
+            for item in collection.items:
+                if item.path == path:
+                    return item
+        return None
+
+    @dbus.service.method(SECRET + "Service", in_signature="a{ss}", out_signature="aoao")
+    def SearchItems(self, wanted):
+        said("SearchItems")
+        shown = [c for c in collections if not c.gone]
+        return (dbus.Array([p for c in shown if not c.locked for p in c.matching(wanted)], signature="o"),
+                dbus.Array([p for c in shown if c.locked for p in c.matching(wanted)], signature="o"))
+
+    @dbus.service.method(SECRET + "Service", in_signature="ao", out_signature="aoo")
+    def Unlock(self, objects):
+        said("Unlock")
+        opened, waiting = [], []
+        for path in objects:
+            found = self.find(path)
+            collection = found if isinstance(found, KeptCollection) else found.holder if found else None
+            if collection and collection.locked and not collection.password:
+                collection.locked = False
+            if isinstance(found, KeptItem):
+                now_open = not found.locked()
+            else:
+                now_open = collection is not None and not collection.locked
+            if now_open:
+                opened.append(path)
+            elif found:
+                waiting.append(path)
+        if not waiting:
+            return dbus.Array(opened, signature="o"), dbus.ObjectPath("/")
+        # A spare keyring's password, or an Access Request, turned down; a database's dialog left.
+        return dbus.Array(opened, signature="o"), dbus.ObjectPath(Asked("never" if mode == "closing" else "turn down").path)
+
+    @dbus.service.method(SECRET + "Service", in_signature="aoo", out_signature="a{o(oayays)}")
+    def GetSecrets(self, wanted, session):
+        items = [self.find(path) for path in wanted]
+        return dbus.Dictionary({item.path: item.struct() for item in items
+                                if isinstance(item, KeptItem) and not item.locked()}, signature="o(oayays)")
+
+    @dbus.service.method(SECRET + "Service", in_signature="s", out_signature="o")
+    def ReadAlias(self, name):
+        shown = [c for c in collections if not c.gone]
+        return dbus.ObjectPath(shown[0].path if shown and name == "default" else "/")
+
+    @dbus.service.signal(SECRET + "Service", signature="o")
+    def CollectionDeleted(self, collection):
+        pass
+
+
+class KeptControl(dbus.service.Object):
+    # The database closed in KeePassXC: told by CollectionDeleted when `tell`, its objects unknown
+    # from then on when `unknown`.
+    @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="bb")
+    def CloseDatabase(self, tell, unknown):
+        said("CloseDatabase")
+        collection = collections[0]
+        collection.gone, collection.unknown = True, bool(unknown)
+        if tell:
+            kept_service.CollectionDeleted(dbus.ObjectPath(collection.path))
+
+
+collections = []
+
+
+def keep():
+    global kept_service
+    kept_service = KeptService(bus, BASE)
+    if mode == "passwordless":
+        collections.extend([KeptCollection("login", True, False, False), KeptCollection("spare", True, True, True)])
+    else:
+        collections.append(KeptCollection("passwords", mode == "closing", True, True))
+    wanted_service = sys.argv[2] if len(sys.argv) > 2 else ""
+    for number, kept_item in enumerate(sys.argv[3:]):
+        account, _, secret_text = kept_item.partition("=")
+        KeptItem(collections[0], {"service": wanted_service, "account": account}, secret_text.encode(),
+                 refused=mode == "access refused" and number == 0)
+    KeptControl(bus, "/studio/tamrel/Keyrings")
+# --- end of Kept ---
+
+
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
-if database:
+if kept:
+    keep()
+elif database:
     SilentService(bus, BASE)
     SilentCollection(bus, COLLECTION)
     SilentCollection(bus, BASE + "/aliases/default")

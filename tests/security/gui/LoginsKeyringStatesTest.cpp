@@ -65,14 +65,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("why");
         // Searches of the service per Try again: a locked database is asked to unlock rather than
-        // searched, and with none open (each search a dialog of KeePassXC's) one.
+        // searched, and with none open there is nothing to search (each search would be a dialog of
+        // KeePassXC's that may never show).
         QTest::addColumn<int>("searches");
         QTest::addRow("database locked")
             << "locked"
             << QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.")
             << 0;
         QTest::addRow("no database open")
-            << "none" << QStringLiteral("Try again, and unlock your keyring if your desktop asks.") << 1;
+            << "none" << QStringLiteral("Try again, and unlock your keyring if your desktop asks.") << 0;
     }
     void aSearchAnsweredWithNothingHidesThePasswordsAndSaysWhy() {
         QFETCH(QString, mode);
