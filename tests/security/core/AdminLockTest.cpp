@@ -24,8 +24,6 @@ const QString adminService = QStringLiteral("test-vault.admin");
 const QString firstTry = QStringLiteral(
     "unlock: Enter the admin password to show and copy saved passwords. They lock again after 5 minutes.");
 const QString wrongTry = QStringLiteral("unlock: That isn't the admin password. Try again.");
-const QString unreadableTry =
-    QStringLiteral("unlock: The admin password couldn't be read from this computer's keyring. Try again.");
 const QString damagedTry = QStringLiteral(
     "unlock: The admin password saved in this computer's keyring can't be checked. Choose “Forgot…” to set a "
     "new one after confirming your login password.");
