@@ -1,5 +1,7 @@
 #include "FakeKeyring.h"
 
+#include <utility>
+
 FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     if (this == &other)
         return *this;
@@ -95,13 +97,13 @@ bool FakeKeyring::pass(Locker& locker) {
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {
     Locker locker(m_mutex);
     ++m_contents.finds;
-    return look(locker, service, account);
+    return look(locker, service, account, true);
 }
 
 Keyring::Found FakeKeyring::findUnprompted(const QString& service, const QString& account) {
     Locker locker(m_mutex);
     ++m_contents.unpromptedFinds;
-    return look(locker, service, account);
+    return look(locker, service, account, false);
 }
 
 void FakeKeyring::unlockElsewhere() {
@@ -120,12 +122,43 @@ Keyring::Found FakeKeyring::foundItem(const Item& item) {
     return found;
 }
 
-Keyring::Found FakeKeyring::look(Locker& locker, const QString& service,
-                                 const QString& account) {
+void FakeKeyring::setRefusalReason(Refusal why) {
+    Locker locker(m_mutex);
+    m_contents.refusal = why;
+}
+
+void FakeKeyring::lockSpareCollection(bool opensWhenAsked, const QList<Key>& hidden) {
+    Locker locker(m_mutex);
+    m_contents.spareLocked = true;
+    m_contents.spareOpensWhenAsked = opensWhenAsked;
+    m_contents.spareMayAsk = false;
+    m_contents.spareHidden = hidden;
+}
+
+void FakeKeyring::askAgain() {
+    Locker locker(m_mutex);
+    m_contents.spareMayAsk = true;
+}
+
+Keyring::Found FakeKeyring::look(Locker& locker, const QString& service, const QString& account,
+                                 bool prompted) {
     const bool answered = pass(locker);
-    if (m_contents.refuseReads || m_contents.missing || !answered)
-        return {Outcome::refused, {}, m_contents.missing};
-    const auto item = m_contents.items.constFind({service, account});
+    if (m_contents.refuseReads || m_contents.missing || !answered) {
+        Found refused{Outcome::refused, {}, m_contents.missing};
+        refused.refusal = m_contents.refusal;
+        return refused;
+    }
+    if (m_contents.spareLocked && prompted && std::exchange(m_contents.spareMayAsk, false)) {
+        ++m_contents.sparePrompts;
+        m_contents.spareLocked = !m_contents.spareOpensWhenAsked;
+    }
+    const bool hidden = m_contents.spareLocked && m_contents.spareHidden.contains(Key{service, account});
+    const auto item = hidden ? m_contents.items.constEnd() : m_contents.items.constFind({service, account});
+    if (item == m_contents.items.constEnd() && m_contents.spareLocked) {
+        Found none{Outcome::notFound, {}};
+        none.mayBeHidden = true;
+        return none;
+    }
     if (item == m_contents.items.constEnd())
         return {Outcome::notFound, {}};
     if (m_contents.locked)

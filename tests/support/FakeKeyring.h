@@ -20,6 +20,7 @@ public:
         QList<QByteArray> olderCopies = {};
     };
     using Key = QPair<QString, QString>; // service, account
+    using Refusal = Found::Refusal;
 
     FakeKeyring() = default;
     // Copies the items, switches and counters; a copy is never held.
@@ -68,6 +69,18 @@ public:
     // No keyring at all: every call is refused, and a read's answer says so.
     void setMissing(bool missing) { setSwitch(&Contents::missing, missing); }
     bool missing() const { return switchOn(&Contents::missing); }
+    // Refused reads give `why` as their reason (locked unless set).
+    void setRefusalReason(Refusal why);
+    // A spare collection, locked, beside the open default one, as GNOME Keyring leaves a second
+    // keyring: it lists nothing, so what isn't in the open one (and the items `hidden` keeps
+    // there) reads as not found that may be hidden. It is asked to unlock only by a prompted find
+    // after askAgain(), once; it opens then when `opensWhenAsked`.
+    void lockSpareCollection(bool opensWhenAsked, const QList<Key>& hidden = {});
+    // How many times the spare collection was asked to unlock.
+    int spareUnlockPrompts() const { return count(&Contents::sparePrompts); }
+    // The user asks again: the spare collection may be asked to unlock at the next prompted find.
+    void askAgain() override;
+
     // Answers every store as taken and keeps nothing (KeePassXC with its database locked).
     void setDropsWrites(bool drops) { setSwitch(&Contents::dropsWrites, drops); }
     // Answers every store as taken and keeps other bytes than those written (an empty list).
@@ -90,7 +103,7 @@ private:
     // False when the wait was withdrawn (stopPrompting()): the call is then refused.
     bool pass(Locker& locker);
     // A read, with m_mutex locked by `locker`.
-    Found look(Locker& locker, const QString& service, const QString& account);
+    Found look(Locker& locker, const QString& service, const QString& account, bool prompted);
 
     // What a copy takes: the items, the switches and the counters.
     struct Contents {
@@ -106,6 +119,12 @@ private:
         int removes = 0;
         int relabels = 0;
         QMap<Key, Item> items;
+        Refusal refusal = Refusal::locked;
+        bool spareLocked = false;
+        bool spareOpensWhenAsked = false;
+        bool spareMayAsk = false;
+        int sparePrompts = 0;
+        QList<Key> spareHidden;
     };
     // An item's bytes as find() says them.
     static Found foundItem(const Item& item);

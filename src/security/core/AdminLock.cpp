@@ -66,6 +66,10 @@ AdminLock::AdminLock(Keyring& keyring, AdminLockDialogs& dialogs, Unread)
     };
     m_lockTimer.setSingleShot(true);
     connect(&m_lockTimer, &QTimer::timeout, this, &AdminLock::lock);
+    // A read that answers at once (most do) never shows as a wait.
+    m_waitDelay.setSingleShot(true);
+    m_waitDelay.setInterval(300);
+    connect(&m_waitDelay, &QTimer::timeout, this, [this] { setWaiting(m_readsOut > 0); });
 }
 
 namespace {
@@ -97,10 +101,10 @@ AdminLock::ReadRecord AdminLock::decode(const Keyring::Found& found) {
     case Keyring::Outcome::notFound:
         // A locked collection that lists nothing may hold it: no password is set in its place.
         if (found.mayBeHidden)
-            return {RecordState::unreadable, std::nullopt};
+            return {RecordState::unreadable, std::nullopt, false, Keyring::Found::Refusal::locked};
         return {RecordState::absent, std::nullopt};
     case Keyring::Outcome::refused:
-        return {RecordState::unreadable, std::nullopt, found.missing};
+        return {RecordState::unreadable, std::nullopt, found.missing, found.refusal};
     case Keyring::Outcome::found:
         SecretMemory::secretRead();
         break;
@@ -126,14 +130,20 @@ AdminLock::ReadRecord AdminLock::readRecord() const {
     return decode(m_keyring.find(adminLockService(), adminLockAccount));
 }
 
-void AdminLock::readRecordLater(std::function<void(ReadRecord)> done, bool unprompted) {
+void AdminLock::readRecordLater(std::function<void(ReadRecord)> done, Asking asking) {
     const quint64 read = ++m_reads;
-    auto noted = [this, read, done = std::move(done)](const Keyring::Found& found) {
+    if (m_readsOut++ == 0)
+        m_waitDelay.start();
+    auto noted = [this, read, asking, done = std::move(done)](const Keyring::Found& found) {
+        if (--m_readsOut == 0) {
+            m_waitDelay.stop();
+            setWaiting(false);
+        }
         const ReadRecord record = decode(found);
-        noteRead(record, read);
+        noteRead(record, read, asking == Asking::byTheUser);
         done(record);
     };
-    if (unprompted)
+    if (asking == Asking::unprompted)
         m_keyring.findUnpromptedLater(this, adminLockService(), adminLockAccount, std::move(noted));
     else
         m_keyring.findLater(this, adminLockService(), adminLockAccount, std::move(noted));
@@ -149,6 +159,12 @@ bool AdminLock::verify(const QString& password) const {
 }
 
 bool AdminLock::setPassword(const QString& password) {
+    // A record that may be hidden (a locked collection) would stay beside the new one.
+    const ReadRecord before = readRecord();
+    if (before.state == RecordState::unreadable) {
+        noteRead(before, ++m_reads);
+        return false;
+    }
     const std::optional<AdminPasswordRecord> record = AdminPasswordRecord::make(password, m_newRounds);
     const bool saved = record && writeRecord(*record);
     noteRead(readRecord(), ++m_reads);
@@ -165,8 +181,15 @@ void AdminLock::setPasswordLater(const QString& password, Answer done) {
                 saved(false);
                 return;
             }
-            m_keyring.storeLater(this, adminLockService(), adminLockAccount, adminLockLabel, record->toJson(),
-                                 saved);
+            // Read right before writing: a record the keyring can't show now (a locked collection
+            // that may hold it) would stay beside the new one, so none is written then.
+            readRecordLater([this, saved, json = record->toJson()](const ReadRecord& read) {
+                if (read.state == RecordState::unreadable) {
+                    saved(false);
+                    return;
+                }
+                m_keyring.storeLater(this, adminLockService(), adminLockAccount, adminLockLabel, json, saved);
+            });
         });
 }
 
@@ -242,33 +265,44 @@ void AdminLock::requestUnlock(QObject* context, Answer done) {
 
 void AdminLock::askOrOfferNew(Answer finish) {
     // Read afresh: a record refused before may be readable now, or found absent (an unlocked
-    // keyring), and one missing before may be there now.
-    readRecordLater([this, finish](const ReadRecord& read) {
-        if (read.state != RecordState::absent) {
-            askUnlock(0,
-                      read.state == RecordState::unreadable ? adminLockUnreadable
-                      : read.state == RecordState::damaged
-                          ? adminLockDamaged
-                          : QStringLiteral("Enter the admin password to show and copy saved passwords. They "
-                                           "lock again after ") +
-                                minutesText(autoLockMinutes()) + QLatin1Char('.'),
-                      finish);
-            return;
-        }
-        askNewPassword(
-            QStringLiteral("Set an admin password"),
-            QStringLiteral(
-                "Saved passwords are locked behind an admin password. Choose one now; you'll need it "
-                "to show or copy any saved password."),
-            true, [this, finish](bool saved) {
-                if (saved)
-                    finish(true);
-                else if (!m_set)
-                    finish(false);
-                else
-                    askOrOfferNew(finish);
-            });
-    });
+    // keyring), and one missing before may be there now. The click is the user asking: the
+    // keyring may ask again to unlock what it turned down.
+    m_keyring.askAgain();
+    readRecordLater(
+        [this, finish](const ReadRecord& read) {
+            // No admin password typed can open a record the keyring doesn't give: the banner and the
+            // settings say why, with the way to unlock the keyring.
+            if (read.state == RecordState::unreadable && !read.missing) {
+                finish(false);
+                return;
+            }
+            if (read.state != RecordState::absent) {
+                askUnlock(
+                    0,
+                    read.state == RecordState::unreadable ? adminLockUnreadable
+                    : read.state == RecordState::damaged
+                        ? adminLockDamaged
+                        : QStringLiteral("Enter the admin password to show and copy saved passwords. They "
+                                         "lock again after ") +
+                              minutesText(autoLockMinutes()) + QLatin1Char('.'),
+                    finish);
+                return;
+            }
+            askNewPassword(
+                QStringLiteral("Set an admin password"),
+                QStringLiteral(
+                    "Saved passwords are locked behind an admin password. Choose one now; you'll need it "
+                    "to show or copy any saved password."),
+                true, [this, finish](bool saved) {
+                    if (saved)
+                        finish(true);
+                    else if (!m_set || m_refused)
+                        finish(false);
+                    else
+                        askOrOfferNew(finish);
+                });
+        },
+        Asking::byTheUser);
 }
 
 void AdminLock::askUnlock(int attempt, const QString& info, Answer finish) {
@@ -291,36 +325,38 @@ void AdminLock::askUnlock(int attempt, const QString& info, Answer finish) {
     const QString password = answer.password;
     // An admin password typed is the user asking: a keyring unlock turned down before is asked again.
     m_keyring.askAgain();
-    readRecordLater([this, attempt, password, locks, finish](const ReadRecord& read) {
-        if (!read.record) {
-            askUnlock(attempt + 1,
-                      read.state == RecordState::damaged ? adminLockDamaged
-                      : read.state == RecordState::unreadable
-                          ? adminLockUnreadable
-                          : QStringLiteral("That isn't the admin password. Try again."),
-                      finish);
-            return;
-        }
-        m_dialogs->working(adminLockUnlockTitle);
-        const AdminPasswordRecord record = *read.record;
-        OffThread::run<bool>(
-            OffThread::Lane::hashing, this, [record, password] { return record.accepts(password); },
-            [this, attempt, record, password, locks, finish](bool accepted) {
-                m_dialogs->doneWorking();
-                // Locked while the keyring or the hash answered: the lock wins.
-                if (locks != m_locks) {
-                    finish(false);
-                    return;
-                }
-                if (!accepted) {
-                    askUnlock(attempt + 1, QStringLiteral("That isn't the admin password. Try again."),
-                              finish);
-                    return;
-                }
-                opened(record, password);
-                finish(true);
-            });
-    });
+    readRecordLater(
+        [this, attempt, password, locks, finish](const ReadRecord& read) {
+            if (!read.record) {
+                askUnlock(attempt + 1,
+                          read.state == RecordState::damaged ? adminLockDamaged
+                          : read.state == RecordState::unreadable
+                              ? adminLockUnreadable
+                              : QStringLiteral("That isn't the admin password. Try again."),
+                          finish);
+                return;
+            }
+            m_dialogs->working(adminLockUnlockTitle);
+            const AdminPasswordRecord record = *read.record;
+            OffThread::run<bool>(
+                OffThread::Lane::hashing, this, [record, password] { return record.accepts(password); },
+                [this, attempt, record, password, locks, finish](bool accepted) {
+                    m_dialogs->doneWorking();
+                    // Locked while the keyring or the hash answered: the lock wins.
+                    if (locks != m_locks) {
+                        finish(false);
+                        return;
+                    }
+                    if (!accepted) {
+                        askUnlock(attempt + 1, QStringLiteral("That isn't the admin password. Try again."),
+                                  finish);
+                        return;
+                    }
+                    opened(record, password);
+                    finish(true);
+                });
+        },
+        Asking::byTheUser);
 }
 
 void AdminLock::promptNewPassword(const QString& title, const QString& message, Answer done) {
@@ -355,6 +391,11 @@ void AdminLock::askNewPassword(const QString& title, const QString& info, bool o
         m_dialogs->working(title);
         setPasswordLater(password, [this, title, overNone, done, locks](bool saved) {
             m_dialogs->doneWorking();
+            // A first password found a record there after all: it isn't replaced.
+            if (!saved && overNone && m_set) {
+                done(false);
+                return;
+            }
             if (!saved) {
                 askNewPassword(
                     title,
@@ -388,6 +429,9 @@ void AdminLock::askNewPassword(const QString& title, const QString& info, bool o
 
 void AdminLock::change() {
     const auto go = [this] {
+        // Still unreadable: the settings say why and offer the keyring's unlock again.
+        if (isUnreadable())
+            return;
         if (m_set) {
             lock();
             requestUnlock(this, [this](bool unlocked) {
@@ -401,12 +445,14 @@ void AdminLock::change() {
         askNewPassword(QStringLiteral("Set an admin password"),
                        QStringLiteral("You'll need it to show or copy any saved password."), true,
                        [this](bool saved) {
-                           if (!saved && m_set)
+                           if (!saved && m_set && !m_refused)
                                change();
                        });
     };
-    // A record refused before is read again: it may be absent.
-    if (m_set && !m_refused)
+    // A record refused before is read again, asking the keyring: it may be absent.
+    if (isUnreadable())
+        unlockKeyring(go);
+    else if (m_set && !m_refused)
         go();
     else
         refreshIsSet(go);
@@ -452,26 +498,88 @@ void AdminLock::setUnlocked(bool unlocked) {
     Q_EMIT changed();
 }
 
-void AdminLock::noteRead(const ReadRecord& read, quint64 number) {
+void AdminLock::noteRead(const ReadRecord& read, quint64 number, bool askedByUser) {
     // An answer overtaken by a newer read says nothing about now.
     if (number < m_noted)
         return;
     m_noted = number;
     const bool set = read.state != RecordState::absent;
     const bool missing = read.missing;
-    m_refused = read.state == RecordState::unreadable;
-    // A refused record reads again, with no prompt, once the keyring is unlocked elsewhere.
-    if (m_refused && !missing && !std::exchange(m_watching, true))
+    const bool refused = read.state == RecordState::unreadable;
+    const bool asked = refused && (askedByUser || m_keyringAsked);
+    const Keyring::Found::Refusal refusal = refused ? read.refusal : Keyring::Found::Refusal::locked;
+    // A refused record reads again, with no prompt, once the keyring is unlocked elsewhere; one
+    // refused for want of a keyring, once one may have started (it speaks on the bus).
+    if (refused && !std::exchange(m_watching, true))
         m_keyring.watchUnlocks(this, [this] {
-            if (m_refused && !m_missing)
-                readRecordLater([](const ReadRecord&) {}, true);
+            if (!m_refused)
+                return;
+            // No longer known to be missing: whether a record is stored waits for the read.
+            if (std::exchange(m_missing, false)) {
+                m_known = false;
+                m_set = false;
+                Q_EMIT changed();
+            }
+            readRecordLater([](const ReadRecord&) {}, Asking::unprompted);
         });
-    if (set == m_set && m_known && missing == m_missing)
+    if (set == m_set && m_known && missing == m_missing && refused == m_refused && refusal == m_refusal &&
+        asked == m_keyringAsked)
         return;
     m_set = set;
     m_known = true;
     m_missing = missing;
+    m_refused = refused;
+    m_refusal = refusal;
+    m_keyringAsked = asked;
     Q_EMIT changed();
+}
+
+void AdminLock::setWaiting(bool waiting) {
+    if (std::exchange(m_waiting, waiting) != waiting)
+        Q_EMIT changed();
+}
+
+AdminLock::Status AdminLock::status() const {
+    if (m_unlocked)
+        return Status::set;
+    if (!isKnown())
+        return Status::unknown;
+    if (m_missing)
+        return Status::missing;
+    if (m_refused)
+        return Status::unreadable;
+    return m_set ? Status::set : Status::notSet;
+}
+
+QString AdminLock::unreadableReason(Keyring::Found::Refusal refusal) {
+    switch (refusal) {
+    case Keyring::Found::Refusal::locked:
+        return QStringLiteral("a keyring is locked");
+    case Keyring::Found::Refusal::denied:
+        return QStringLiteral("the keyring didn't allow it");
+    case Keyring::Found::Refusal::nothingOpen:
+        return QStringLiteral("no keyring is open");
+    case Keyring::Found::Refusal::failed:
+        break;
+    }
+    return QStringLiteral("the keyring didn't answer");
+}
+
+void AdminLock::unlockKeyring(std::function<void()> then) {
+    m_keyring.askAgain();
+    readRecordLater(
+        [then = std::move(then)](const ReadRecord&) {
+            if (then)
+                then();
+        },
+        Asking::byTheUser);
+}
+
+void AdminLock::endWait() {
+    // The read given up ends refused: what is offered then is to try again.
+    if (m_readsOut > 0)
+        m_keyringAsked = true;
+    m_keyring.endWait();
 }
 
 void AdminLock::refreshIsSet(std::function<void()> then) {

@@ -52,6 +52,22 @@ public:
     // record may be there or not, and isSet() says one is until a read tells. Read again when
     // the user tries again, and without a prompt once the keyring is unlocked elsewhere.
     bool isRefused() const { return m_refused; }
+    // A keyring is there but the record can't be read from it: it refused, or a locked collection
+    // that lists nothing may hold it. Why, as the keyring told it.
+    bool isUnreadable() const { return m_refused && !m_missing; }
+    Keyring::Found::Refusal unreadableBecause() const { return m_refusal; }
+    // The user asked the keyring (or stopped waiting for it) and the record stayed unreadable:
+    // what is offered now is to try again.
+    bool wasKeyringAsked() const { return m_keyringAsked; }
+    // A read of the record has been out a while: a prompt is open, or another call holds the
+    // keyring. The user may stop waiting.
+    bool isWaiting() const { return m_waiting; }
+
+    // What the views show, from the flags above.
+    enum class Status { unknown, missing, unreadable, notSet, set };
+    Status status() const;
+    // "a keyring is locked": why the record can't be read, for the views' sentences.
+    static QString unreadableReason(Keyring::Found::Refusal refusal);
 
     enum class RecordState {
         absent,
@@ -68,6 +84,8 @@ public:
         std::optional<AdminPasswordRecord> record;
         // Unreadable because there is no keyring at all.
         bool missing = false;
+        // Why it was unreadable.
+        Keyring::Found::Refusal refusal = Keyring::Found::Refusal::locked;
     };
     // Whether the passwords may be used now, answered once the keyring and the hash have.
     using Answer = std::function<void(bool)>;
@@ -101,9 +119,12 @@ public:
     // Reads again whether a record is stored, and so whether there is a keyring at all ("Try
     // again" once one was started); never waits.
     void refreshIsSet(std::function<void()> then = {});
+    // The user asks the keyring to unlock what may hold the record: the unlocks turned down so
+    // far may be asked again, and one read that may prompt follows. Never waits.
+    void unlockKeyring(std::function<void()> then = {});
 
     // The user stops waiting: a keyring call held by an unlock prompt ends refused.
-    void endWait() { m_keyring.endWait(); }
+    void endWait();
 
     bool isLockArmed() const { return m_lockTimer.isActive(); }
     std::chrono::milliseconds armedDelay() const { return m_lockTimer.intervalAsDuration(); }
@@ -130,12 +151,20 @@ private:
     static ReadRecord decode(const Keyring::Found& found);
     // `done` wrapped so that it isn't called once `context` is gone.
     static Answer replyTo(QObject* context, Answer done);
-    // With `unprompted`, a locked keyring isn't asked to unlock for it.
-    void readRecordLater(std::function<void(ReadRecord)> done, bool unprompted = false);
+    enum class Asking {
+        // A locked keyring may be asked to unlock (what it turned down before stays so).
+        prompted,
+        // A locked keyring isn't asked to unlock for it.
+        unprompted,
+        // The user asked for the keyring to be unlocked: an answer still unreadable is theirs.
+        byTheUser,
+    };
+    void readRecordLater(std::function<void(ReadRecord)> done, Asking asking = Asking::prompted);
     // Reads the record, then asks for its password, or offers a new one when none is stored.
     void askOrOfferNew(Answer finish);
     // Takes whether a record is there from the `number`th read started.
-    void noteRead(const ReadRecord& read, quint64 number);
+    void noteRead(const ReadRecord& read, quint64 number, bool askedByUser = false);
+    void setWaiting(bool waiting);
     void setPasswordLater(const QString& password, Answer done);
     // The new-password dialog; with `overNone`, a record found right before saving (one that was
     // locked or not yet read) is never replaced: the answer is then false and isSet true.
@@ -159,6 +188,12 @@ private:
     bool m_known = false;
     bool m_missing = false;
     bool m_refused = false;
+    Keyring::Found::Refusal m_refusal = Keyring::Found::Refusal::locked;
+    bool m_keyringAsked = false;
+    bool m_waiting = false;
+    // Reads of the record out now, and the moment after which one out counts as a wait.
+    int m_readsOut = 0;
+    QTimer m_waitDelay;
     // The keyring is watched for unlocks elsewhere (a refused record is then read again).
     bool m_watching = false;
     // A request is asking or waiting: a second reveal clicked meanwhile doesn't start another.

@@ -30,6 +30,8 @@ AdminLockBanner::AdminLockBanner(AdminLock& lock, QWidget* parent) : QWidget(par
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (m_lock.isUnlocked())
             m_lock.lock();
+        else if (m_lock.status() == AdminLock::Status::unreadable)
+            m_lock.unlockKeyring();
         else
             m_lock.requestUnlock();
     });
@@ -53,29 +55,48 @@ void AdminLockBanner::refresh() {
     m_icon->setPixmap(Icons::tinted(unlocked ? QStringLiteral("lock.open.fill") : QStringLiteral("lock.fill"),
                                     16, tint, devicePixelRatioF()));
     // Until the keyring says whether a record is stored, neither offer: "Set admin password…"
-    // would be wrong when one is, "Unlock…" when none is.
-    // Nothing to unlock or set without a keyring: no admin password can be read or kept.
-    const bool missing = !unlocked && m_lock.isKeyringMissing();
-    m_button->setVisible(m_lock.isKnown() && !missing);
-    if (missing) {
+    // would be wrong when one is, "Unlock…" when none is. Nothing to unlock or set without a
+    // keyring: no admin password can be read or kept.
+    const AdminLock::Status status = m_lock.status();
+    m_button->setVisible(status != AdminLock::Status::unknown && status != AdminLock::Status::missing);
+    switch (status) {
+    case AdminLock::Status::missing:
         m_message->setText(QStringLiteral("No keyring is running on this computer, so passwords can't be "
                                           "shown or saved."));
         m_button->setText(QString());
-    } else if (unlocked) {
-        m_message->setText(QStringLiteral("Passwords are unlocked. They lock again after ") +
-                           AdminLock::minutesText(AdminLock::autoLockMinutes()) + QLatin1Char('.'));
-        m_button->setText(QStringLiteral("Lock now"));
-    } else if (m_lock.isSet()) {
-        m_message->setText(
-            QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."));
-        m_button->setText(QStringLiteral("Unlock…"));
-    } else if (!m_lock.isKnown()) {
+        break;
+    case AdminLock::Status::unknown:
         m_message->setText(QStringLiteral("Passwords are locked."));
         m_button->setText(QString());
-    } else {
+        break;
+    case AdminLock::Status::unreadable: {
+        // Not "locked behind an admin password": whether one is set can't be known until the
+        // keyring gives the record, and unlocking it is the way.
+        const bool locked = m_lock.unreadableBecause() == Keyring::Found::Refusal::locked;
+        m_message->setText(QStringLiteral("The admin password can't be read because ") +
+                           AdminLock::unreadableReason(m_lock.unreadableBecause()) +
+                           (locked ? QStringLiteral(". Unlock it to show or copy passwords.")
+                                   : QStringLiteral(". Try again to show or copy passwords.")));
+        m_button->setText(locked && !m_lock.wasKeyringAsked() ? QStringLiteral("Unlock keyring…")
+                                                              : QStringLiteral("Try again"));
+        break;
+    }
+    case AdminLock::Status::set:
+        if (unlocked) {
+            m_message->setText(QStringLiteral("Passwords are unlocked. They lock again after ") +
+                               AdminLock::minutesText(AdminLock::autoLockMinutes()) + QLatin1Char('.'));
+            m_button->setText(QStringLiteral("Lock now"));
+        } else {
+            m_message->setText(
+                QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."));
+            m_button->setText(QStringLiteral("Unlock…"));
+        }
+        break;
+    case AdminLock::Status::notSet:
         m_message->setText(
             QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set "
                            "one the first time you show or copy a password."));
         m_button->setText(QStringLiteral("Set admin password…"));
+        break;
     }
 }

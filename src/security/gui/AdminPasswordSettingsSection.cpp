@@ -31,12 +31,22 @@ AdminPasswordSettingsSection::AdminPasswordSettingsSection(AdminLock& lock, Wide
     m_status->setColorRole(&Theme::secondary);
     row->addWidget(m_status, 0, Qt::AlignVCenter);
     m_change = passwordSectionButton(QString(), content);
-    connect(m_change, &QPushButton::clicked, this, [this] { m_lock.change(); });
+    connect(m_change, &QPushButton::clicked, this, [this] {
+        // Unreadable, the button asks the keyring for the record and no more: what it finds
+        // then shows here.
+        const AdminLock::Status status = m_lock.status();
+        if (status == AdminLock::Status::unreadable || status == AdminLock::Status::missing)
+            m_lock.unlockKeyring();
+        else
+            m_lock.change();
+    });
     m_forgot = passwordSectionButton(QStringLiteral("Forgot…"), content);
     connect(m_forgot, &QPushButton::clicked, this, [this] { m_lock.resetWithLoginPassword(); });
     m_lockNow = passwordSectionButton(QStringLiteral("Lock now"), content);
     connect(m_lockNow, &QPushButton::clicked, this, [this] { m_lock.lock(); });
-    for (QPushButton* button : {m_change, m_forgot, m_lockNow})
+    m_stopWaiting = passwordSectionButton(QStringLiteral("Stop waiting"), content);
+    connect(m_stopWaiting, &QPushButton::clicked, this, [this] { m_lock.endWait(); });
+    for (QPushButton* button : {m_change, m_forgot, m_lockNow, m_stopWaiting})
         row->addWidget(button, 0, Qt::AlignVCenter);
     row->addStretch(1);
     m_section->addRow(QStringLiteral("Admin password"), content);
@@ -77,17 +87,42 @@ QString AdminPasswordSettingsSection::choiceLabel(int minutes) {
 }
 
 void AdminPasswordSettingsSection::refresh() {
-    const bool set = m_lock.isSet();
     const bool unlocked = m_lock.isUnlocked();
-    // Until the keyring says whether a record is stored, "Not set" and "Set…" could be wrong.
-    const bool known = m_lock.isKnown();
-    m_status->setText(!known ? QString()
-                      : !set ? QStringLiteral("Not set")
-                             : (unlocked ? QStringLiteral("Set · unlocked") : QStringLiteral("Set · locked")));
-    m_change->setText(set ? QStringLiteral("Change…") : QStringLiteral("Set…"));
-    m_change->setVisible(known);
-    m_forgot->setVisible(set);
+    const AdminLock::Status status = m_lock.status();
+    // A read that waits on the keyring (its prompt open) says so, with its way out; until the
+    // keyring says whether a record is stored, "Not set" and "Set…" could be wrong.
+    const bool waiting = m_lock.isWaiting() && !unlocked;
+    const bool set = status == AdminLock::Status::set;
+    QString text;
+    QString action;
+    switch (status) {
+    case AdminLock::Status::unknown:
+        break;
+    case AdminLock::Status::missing:
+        text = QStringLiteral("Can't be read · no keyring is running");
+        action = QStringLiteral("Try again");
+        break;
+    case AdminLock::Status::unreadable:
+        text = QStringLiteral("Can't be read · ") + AdminLock::unreadableReason(m_lock.unreadableBecause());
+        action = m_lock.unreadableBecause() == Keyring::Found::Refusal::locked && !m_lock.wasKeyringAsked()
+                     ? QStringLiteral("Unlock keyring…")
+                     : QStringLiteral("Try again");
+        break;
+    case AdminLock::Status::notSet:
+        text = QStringLiteral("Not set");
+        action = QStringLiteral("Set…");
+        break;
+    case AdminLock::Status::set:
+        text = unlocked ? QStringLiteral("Set · unlocked") : QStringLiteral("Set · locked");
+        action = QStringLiteral("Change…");
+        break;
+    }
+    m_status->setText(waiting ? QStringLiteral("Waiting for the keyring…") : text);
+    m_change->setText(action);
+    m_change->setVisible(!waiting && !action.isEmpty());
+    m_forgot->setVisible(!waiting && set);
     m_lockNow->setVisible(unlocked);
+    m_stopWaiting->setVisible(waiting);
 }
 
 void AdminPasswordSettingsSection::showStoredMinutes() {

@@ -24,8 +24,6 @@ const QString adminService = QStringLiteral("test-vault.admin");
 const QString firstTry = QStringLiteral(
     "unlock: Enter the admin password to show and copy saved passwords. They lock again after 5 minutes.");
 const QString wrongTry = QStringLiteral("unlock: That isn't the admin password. Try again.");
-const QString unreadableTry =
-    QStringLiteral("unlock: The admin password couldn't be read from this computer's keyring. Try again.");
 const QString damagedTry = QStringLiteral(
     "unlock: The admin password saved in this computer's keyring can't be checked. Choose “Forgot…” to set a "
     "new one after confirming your login password.");
@@ -168,9 +166,135 @@ private Q_SLOTS:
         QVERIFY(!Answered::unlockRequested(*lock));
         lock->change();
         QVERIFY(Answered::settle());
-        QCOMPARE(dialogs.asked, (QStringList{unreadableTry, unreadableTry, unreadableTry}));
+        // No admin password typed can open what the keyring doesn't give, and none replaces it.
+        QCOMPARE(dialogs.asked, QStringList());
         QCOMPARE(keyring.items().first().data, json);
+        QCOMPARE(keyring.stores(), 0);
         QVERIFY(!lock->isUnlocked());
+    }
+
+    // The record can't be read while a keyring is there (a spare keyring locked beside the open
+    // default, whose unlock wasn't asked yet or was turned down; KeePassXC refusing it): the lock
+    // says so and why, and the user's unlock of the keyring is one prompted read after the
+    // refusals kept are let go. What it finds then is the state: not set, set, or still unreadable.
+    void anUnreadableRecordIsToldAndTheKeyringAskedOnce_data() {
+        QTest::addColumn<int>("keyringState"); // 0 spare keyring, 1 refused, 2 refused as denied
+        QTest::addColumn<bool>("opens");       // the unlock let through
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("after");
+        const int unreadable = int(AdminLock::Status::unreadable);
+        QTest::addRow("spare keyring unlocked, none there")
+            << 0 << true << false << int(AdminLock::Status::notSet);
+        QTest::addRow("spare keyring unlocked, one there")
+            << 0 << true << true << int(AdminLock::Status::set);
+        QTest::addRow("spare keyring turned down") << 0 << false << true << unreadable;
+        QTest::addRow("refused, then readable") << 1 << true << false << int(AdminLock::Status::notSet);
+        QTest::addRow("refused again") << 1 << false << false << unreadable;
+        QTest::addRow("denied again") << 2 << false << false << unreadable;
+    }
+    void anUnreadableRecordIsToldAndTheKeyringAskedOnce() {
+        QFETCH(int, keyringState);
+        QFETCH(bool, opens);
+        QFETCH(bool, stored);
+        QFETCH(int, after);
+        const FakeKeyring::Key key{adminService, QStringLiteral("admin-password")};
+        if (stored)
+            storeRecord(AdminPasswordRecord::make(QStringLiteral("the old one"), 1)->toJson());
+        if (keyringState == 0)
+            keyring.lockSpareCollection(opens, {key});
+        keyring.setRefuseReads(keyringState != 0);
+        if (keyringState == 2)
+            keyring.setRefusalReason(Keyring::Found::Refusal::denied);
+        auto lock = makeLock();
+        QCOMPARE(int(lock->status()), int(AdminLock::Status::unreadable));
+        QVERIFY(!lock->isKeyringMissing());
+        QCOMPARE(int(lock->unreadableBecause()),
+                 int(keyringState == 2 ? Keyring::Found::Refusal::denied : Keyring::Found::Refusal::locked));
+        QVERIFY(!lock->wasKeyringAsked());
+        QCOMPARE(keyring.spareUnlockPrompts(), 0); // nothing asked unbidden
+
+        if (keyringState != 0)
+            keyring.setRefuseReads(!opens);
+        const int finds = keyring.finds();
+        lock->unlockKeyring();
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.finds(), finds + 1);
+        QCOMPARE(keyring.unpromptedFinds(), 0);
+        if (keyringState == 0)
+            QCOMPARE(keyring.spareUnlockPrompts(), 1);
+        QCOMPARE(int(lock->status()), after);
+        QCOMPARE(lock->wasKeyringAsked(), after == unreadableStatus());
+        QVERIFY(dialogs.asked.isEmpty());
+        QCOMPARE(keyring.stores(), 0);
+        // Turned down, trying again asks once more.
+        if (after == unreadableStatus()) {
+            lock->unlockKeyring();
+            QVERIFY(Answered::settle());
+            QCOMPARE(keyring.finds(), finds + 2);
+            if (keyringState == 0)
+                QCOMPARE(keyring.spareUnlockPrompts(), 2);
+        }
+    }
+    static int unreadableStatus() { return int(AdminLock::Status::unreadable); }
+
+    // While a record may be hidden no admin password is written: a second record would stay
+    // beside it. Every way to a new one is refused then.
+    void noRecordIsWrittenWhileOneMayBeHidden_data() {
+        QTest::addColumn<int>("way"); // 0 setPassword, 1 the reset's prompt, 2 settings, 3 a reveal
+        QTest::addRow("set directly") << 0;
+        QTest::addRow("after the login password") << 1;
+        QTest::addRow("the settings' button") << 2;
+        QTest::addRow("a reveal") << 3;
+    }
+    void noRecordIsWrittenWhileOneMayBeHidden() {
+        QFETCH(int, way);
+        keyring.lockSpareCollection(false);
+        auto lock = makeLock();
+        QCOMPARE(int(lock->status()), unreadableStatus());
+        dialogs.newPasswords = {twice(QStringLiteral("replaced")), std::nullopt};
+        switch (way) {
+        case 0:
+            QVERIFY(!lock->setPassword(QStringLiteral("replaced")));
+            break;
+        case 1:
+            lock->promptNewPassword(QStringLiteral("Choose a new admin password"), QString());
+            break;
+        case 2:
+            lock->change();
+            break;
+        case 3:
+            QVERIFY(!Answered::unlockRequested(*lock));
+            break;
+        }
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.stores(), 0);
+        QVERIFY(keyring.items().isEmpty());
+        QVERIFY(!lock->isUnlocked());
+        QCOMPARE(int(lock->status()), unreadableStatus());
+        if (way == 1)
+            QCOMPARE(
+                dialogs.asked.last(),
+                QStringLiteral("new: Choose a new admin password / The admin password couldn't be saved to "
+                               "the keyring. Try again, and unlock your keyring if your desktop asks."));
+        else
+            QCOMPARE(dialogs.asked, QStringList());
+    }
+
+    // No keyring at first, then one starts (its request on screen, holding the keyring): the lock
+    // stops saying there is none as soon as the keyring speaks, and reads the record again.
+    void aKeyringStartedLateIsLearnt() {
+        keyring.setMissing(true);
+        auto lock = makeLock();
+        QCOMPARE(int(lock->status()), int(AdminLock::Status::missing));
+        keyring.setMissing(false);
+        keyring.hold();
+        keyring.announceUnlocked();
+        QCOMPARE(int(lock->status()), int(AdminLock::Status::unknown));
+        QTRY_COMPARE_WITH_TIMEOUT(keyring.heldCalls(), 1, 20000); // the read again, waiting
+        keyring.release();
+        QVERIFY(Answered::settle());
+        QCOMPARE(int(lock->status()), int(AdminLock::Status::notSet));
+        QCOMPARE(keyring.unpromptedFinds(), 1);
     }
 
     // A record missing when the lock was made (or last looked) but there now: the keyring was

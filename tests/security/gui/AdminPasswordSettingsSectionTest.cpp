@@ -6,6 +6,7 @@
 
 #include "app/gui/Themes.h"
 
+#include "FakeKeyring.h"
 #include "security/core/AdminLock.h"
 #include "security/core/OffThread.h"
 #include "security/gui/AdminPasswordSettingsSection.h"
@@ -23,7 +24,8 @@ namespace AdminPasswordSettingsSectionTestFile {
 // The row as a person reads it: the status, then the titles of the buttons that show.
 QString rowText(const AdminPasswordSettingsSection& section) {
     QStringList parts{section.status()->text()};
-    for (QPushButton* button : {section.changeButton(), section.forgotButton(), section.lockButton()})
+    for (QPushButton* button :
+         {section.changeButton(), section.forgotButton(), section.lockButton(), section.stopWaitingButton()})
         if (button->isVisibleTo(section.section()))
             parts << button->text();
     return parts.join(QStringLiteral(" | "));
@@ -99,6 +101,95 @@ private Q_SLOTS:
         OffThread::release(OffThread::Lane::keyring);
         QVERIFY(Answered::settle());
         QCOMPARE(rowText(section), row);
+    }
+
+    // The record can't be read (a spare keyring locked beside the open default, KeePassXC
+    // refusing it, no keyring): the row says so and why, never "Set", and its button asks the
+    // keyring once; what is found then shows.
+    void saysWhyTheRecordCantBeRead_data() {
+        QTest::addColumn<int>("keyringState"); // 0 spare keyring, 1 refused, 2 no keyring
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const int locked = int(Keyring::Found::Refusal::locked);
+        const QString spare = QStringLiteral("Can't be read · a keyring is locked | Unlock keyring…");
+        QTest::addRow("spare keyring unlocked, none there")
+            << 0 << locked << true << false << spare << QStringLiteral("Not set | Set…");
+        QTest::addRow("spare keyring unlocked, one there")
+            << 0 << locked << true << true << spare << QStringLiteral("Set · locked | Change… | Forgot…");
+        QTest::addRow("spare keyring turned down")
+            << 0 << locked << false << true << spare
+            << QStringLiteral("Can't be read · a keyring is locked | Try again");
+        QTest::addRow("denied") << 1 << int(Keyring::Found::Refusal::denied) << false << true
+                                << QStringLiteral("Can't be read · the keyring didn't allow it | Try again")
+                                << QStringLiteral("Can't be read · the keyring didn't allow it | Try again");
+        QTest::addRow("nothing open, then opened")
+            << 1 << int(Keyring::Found::Refusal::nothingOpen) << true << false
+            << QStringLiteral("Can't be read · no keyring is open | Try again")
+            << QStringLiteral("Not set | Set…");
+        QTest::addRow("failed") << 1 << int(Keyring::Found::Refusal::failed) << false << false
+                                << QStringLiteral("Can't be read · the keyring didn't answer | Try again")
+                                << QStringLiteral("Can't be read · the keyring didn't answer | Try again");
+        QTest::addRow("no keyring, then one")
+            << 2 << locked << true << false
+            << QStringLiteral("Can't be read · no keyring is running | Try again")
+            << QStringLiteral("Not set | Set…");
+    }
+    void saysWhyTheRecordCantBeRead() {
+        QFETCH(int, keyringState);
+        QFETCH(int, refusal);
+        QFETCH(bool, opens);
+        QFETCH(bool, stored);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        FakeKeyring& keyring = scripted->keyring;
+        const FakeKeyring::Key key{QStringLiteral("test-vault.admin"), QStringLiteral("admin-password")};
+        if (stored)
+            keyring.put(key,
+                        {QString(), AdminPasswordRecord::make(QStringLiteral("admin pass"), 1)->toJson()});
+        if (keyringState == 0)
+            keyring.lockSpareCollection(opens, {key});
+        keyring.setRefuseReads(keyringState == 1);
+        keyring.setRefusalReason(Keyring::Found::Refusal(refusal));
+        keyring.setMissing(keyringState == 2);
+        scripted->lock.refreshIsSet();
+        QVERIFY(Answered::settle());
+        WideFormStyle form;
+        AdminPasswordSettingsSection section(scripted->lock, &form);
+        QCOMPARE(rowText(section), before);
+
+        if (keyringState != 0) {
+            keyring.setRefuseReads(keyringState == 1 && !opens);
+            keyring.setMissing(keyringState == 2 && !opens);
+        }
+        const int finds = keyring.finds();
+        section.changeButton()->click();
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.finds(), finds + 1);
+        if (keyringState == 0)
+            QCOMPARE(keyring.spareUnlockPrompts(), 1);
+        QCOMPARE(rowText(section), after);
+        // Nothing else asked, and no record made.
+        QCOMPARE(scripted->dialogs.asked, QStringList());
+        QCOMPARE(keyring.stores(), 0);
+    }
+
+    // A read of the record waiting on the keyring (its unlock prompt open): the row says so, and
+    // "Stop waiting" ends the wait, leaving the record unread with Try again.
+    void aWaitShowsWithItsWayOut() {
+        FakeKeyring& keyring = scripted->keyring;
+        keyring.hold();
+        AdminLock lock(keyring, scripted->dialogs);
+        WideFormStyle form;
+        AdminPasswordSettingsSection section(lock, &form);
+        QTRY_COMPARE_WITH_TIMEOUT(rowText(section), QStringLiteral("Waiting for the keyring… | Stop waiting"),
+                                  20000);
+        section.stopWaitingButton()->click();
+        QVERIFY(Answered::settle());
+        QCOMPARE(rowText(section), QStringLiteral("Can't be read · a keyring is locked | Try again"));
+        keyring.release();
     }
 
     void picksTheAutoLockPeriod() {

@@ -197,6 +197,88 @@ private Q_SLOTS:
         QCOMPARE(scripted->dialogs.asked.size(), unlocked ? 0 : 1);
     }
 
+    // The record can't be read: the banner says why, not that passwords are behind an admin
+    // password, and its button asks the keyring once; what is found then shows.
+    void bannerSaysWhyTheRecordCantBeRead_data() {
+        QTest::addColumn<bool>("spare"); // else refused as denied
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("then");
+        const QString spareLocked = QStringLiteral("The admin password can't be read because a keyring is "
+                                                   "locked. Unlock it to show or copy passwords.");
+        const QString denied = QStringLiteral("The admin password can't be read because the keyring didn't "
+                                              "allow it. Try again to show or copy passwords.");
+        QTest::addRow("spare keyring unlocked, none there")
+            << true << true << false << QStringLiteral("Unlock keyring…") << spareLocked
+            << QStringLiteral("Passwords will be locked behind an admin password. You'll be asked to set one "
+                              "the first time you show or copy a password. | Set admin password…");
+        QTest::addRow("spare keyring unlocked, one there")
+            << true << true << true << QStringLiteral("Unlock keyring…") << spareLocked
+            << QStringLiteral(
+                   "Passwords are locked. Enter the admin password to show or copy them. | Unlock…");
+        QTest::addRow("spare keyring turned down")
+            << true << false << true << QStringLiteral("Unlock keyring…") << spareLocked
+            << spareLocked + QStringLiteral(" | Try again");
+        QTest::addRow("denied again") << false << false << true << QStringLiteral("Try again") << denied
+                                      << denied + QStringLiteral(" | Try again");
+    }
+    void bannerSaysWhyTheRecordCantBeRead() {
+        QFETCH(bool, spare);
+        QFETCH(bool, opens);
+        QFETCH(bool, stored);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        QFETCH(QString, then);
+        FakeKeyring& keyring = scripted->keyring;
+        const FakeKeyring::Key key{QStringLiteral("test-vault.admin"), QStringLiteral("admin-password")};
+        if (stored)
+            keyring.put(key,
+                        {QString(), AdminPasswordRecord::make(QStringLiteral("admin pass"), 1)->toJson()});
+        if (spare) {
+            keyring.lockSpareCollection(opens, {key});
+        } else {
+            keyring.setRefuseReads(true);
+            keyring.setRefusalReason(Keyring::Found::Refusal::denied);
+        }
+        scripted->lock.refreshIsSet();
+        AdminLockBanner banner(scripted->lock);
+        QVERIFY(Answered::settle());
+        QCOMPARE(banner.message(), message);
+        QCOMPARE(banner.button()->text(), button);
+        QVERIFY(!banner.button()->isHidden());
+        const int finds = keyring.finds();
+        banner.button()->click();
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.finds(), finds + 1);
+        QCOMPARE(keyring.spareUnlockPrompts(), spare ? 1 : 0);
+        QCOMPARE(banner.message() + QStringLiteral(" | ") + banner.button()->text(), then);
+        QCOMPARE(scripted->dialogs.asked, QStringList());
+    }
+
+    // No keyring at first; one starts late (its own request on screen, holding the keyring): the
+    // banner stops saying there is none once the keyring speaks, and shows the record's state once
+    // it is read.
+    void bannerLearnsOfAKeyringStartedLate() {
+        FakeKeyring& keyring = scripted->keyring;
+        keyring.setMissing(true);
+        scripted->lock.refreshIsSet();
+        AdminLockBanner banner(scripted->lock);
+        QVERIFY(Answered::settle());
+        QCOMPARE(
+            banner.message(),
+            QStringLiteral("No keyring is running on this computer, so passwords can't be shown or saved."));
+        keyring.setMissing(false);
+        keyring.hold();
+        keyring.announceUnlocked();
+        QCOMPARE(banner.message(), QStringLiteral("Passwords are locked."));
+        QVERIFY(banner.button()->isHidden());
+        keyring.release();
+        QVERIFY(Answered::settle());
+        QCOMPARE(banner.button()->text(), QStringLiteral("Set admin password…"));
+    }
+
     // The keyring may answer late (its unlock prompt open): until it says whether a password is
     // stored, the banner offers neither to set one nor to unlock.
     void bannerWaitsForTheRecordBeforeOffering_data() {

@@ -188,14 +188,11 @@ private Q_SLOTS:
         QCOMPARE(secretCalls.afterLastPrompt(), QStringList());
         QCOMPARE(prompter.prompts(), 2);
 
-        // An admin password typed is the user asking too: one prompt for it.
-        fixture.dialogs.unlockAnswers = {
-            {AdminLockDialogs::UnlockChoice::unlock, QStringLiteral("admin pass")}};
+        // Unlocking the passwords is the user asking too: one prompt for the admin password's
+        // record, and no admin password asked for while the keyring doesn't give it.
         QVERIFY(!Answered::unlockRequested(fixture.lock));
         QCOMPARE(prompter.prompts(), 3);
-        const QString unreadable = QStringLiteral(
-            "unlock: The admin password couldn't be read from this computer's keyring. Try again.");
-        QCOMPARE(fixture.dialogs.asked, (QStringList{unreadable, unreadable}));
+        QCOMPARE(fixture.dialogs.asked, QStringList());
     }
 
     // The keyring locked and its unlock prompt turned down, then unlocked outside the program

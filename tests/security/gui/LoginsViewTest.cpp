@@ -1005,10 +1005,12 @@ private Q_SLOTS:
         AdminPasswordSettingsSection settings(fixture.scripted.lock, &settingsForm);
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(view->noticeShown());
-        // Unreadable, the record may be there: it counts as set.
+        // Unreadable, the record may be there: neither set nor not set, but why it can't be read.
         QCOMPARE(view->banner()->message(),
-                 QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."));
-        QCOMPARE(settings.status()->text(), QStringLiteral("Set · locked"));
+                 QStringLiteral("The admin password can't be read because a keyring is locked. Unlock it "
+                                "to show or copy passwords."));
+        QCOMPARE(view->banner()->button()->text(), QStringLiteral("Unlock keyring…"));
+        QCOMPARE(settings.status()->text(), QStringLiteral("Can't be read · a keyring is locked"));
 
         keyring.setRefuseReads(false);
         const int finds = keyring.finds();
