@@ -100,6 +100,12 @@ Keyring::Found FakeKeyring::find(const QString& service, const QString& account)
     return look(locker, service, account, true);
 }
 
+Keyring::Found FakeKeyring::findHidden(const QString& service, const QString& account) {
+    Locker locker(m_mutex);
+    ++m_contents.finds;
+    return look(locker, service, account, true, true);
+}
+
 Keyring::Found FakeKeyring::findUnprompted(const QString& service, const QString& account) {
     Locker locker(m_mutex);
     ++m_contents.unpromptedFinds;
@@ -141,14 +147,16 @@ void FakeKeyring::askAgain() {
 }
 
 Keyring::Found FakeKeyring::look(Locker& locker, const QString& service, const QString& account,
-                                 bool prompted) {
+                                 bool prompted, bool hiddenToo) {
     const bool answered = pass(locker);
     if (m_contents.refuseReads || m_contents.missing || !answered) {
         Found refused{Outcome::refused, {}, m_contents.missing};
         refused.refusal = m_contents.refusal;
         return refused;
     }
-    if (m_contents.spareLocked && prompted && std::exchange(m_contents.spareMayAsk, false)) {
+    // As the Secret Service does: beside the open default collection, a spare one is asked only
+    // for a record that must know it is absent.
+    if (m_contents.spareLocked && prompted && hiddenToo && std::exchange(m_contents.spareMayAsk, false)) {
         ++m_contents.sparePrompts;
         m_contents.spareLocked = !m_contents.spareOpensWhenAsked;
     }

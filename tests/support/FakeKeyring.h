@@ -30,6 +30,7 @@ public:
     Found find(const QString& service, const QString& account) override;
     // As find(), counted apart: the reads made without a prompt.
     Found findUnprompted(const QString& service, const QString& account) override;
+    Found findHidden(const QString& service, const QString& account) override;
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
@@ -73,12 +74,12 @@ public:
     void setRefusalReason(Refusal why);
     // A spare collection, locked, beside the open default one, as GNOME Keyring leaves a second
     // keyring: it lists nothing, so what isn't in the open one (and the items `hidden` keeps
-    // there) reads as not found that may be hidden. It is asked to unlock only by a prompted find
+    // there) reads as not found that may be hidden. It is asked to unlock only by findHidden()
     // after askAgain(), once; it opens then when `opensWhenAsked`.
     void lockSpareCollection(bool opensWhenAsked, const QList<Key>& hidden = {});
     // How many times the spare collection was asked to unlock.
     int spareUnlockPrompts() const { return count(&Contents::sparePrompts); }
-    // The user asks again: the spare collection may be asked to unlock at the next prompted find.
+    // The user asks again: the spare collection may be asked to unlock at the next findHidden().
     void askAgain() override;
 
     // Answers every store as taken and keeps nothing (KeePassXC with its database locked).
@@ -103,7 +104,8 @@ private:
     // False when the wait was withdrawn (stopPrompting()): the call is then refused.
     bool pass(Locker& locker);
     // A read, with m_mutex locked by `locker`.
-    Found look(Locker& locker, const QString& service, const QString& account, bool prompted);
+    Found look(Locker& locker, const QString& service, const QString& account, bool prompted,
+               bool hiddenToo = false);
 
     // What a copy takes: the items, the switches and the counters.
     struct Contents {

@@ -145,6 +145,9 @@ void AdminLock::readRecordLater(std::function<void(ReadRecord)> done, Asking ask
     };
     if (asking == Asking::unprompted)
         m_keyring.findUnpromptedLater(this, adminLockService(), adminLockAccount, std::move(noted));
+    else if (asking == Asking::byTheUser)
+        // The record must be known absent before one is made: what may hide it is asked too.
+        m_keyring.findHiddenLater(this, adminLockService(), adminLockAccount, std::move(noted));
     else
         m_keyring.findLater(this, adminLockService(), adminLockAccount, std::move(noted));
 }

@@ -22,20 +22,27 @@ void Keyring::setSystem(Keyring* keyring) {
 
 void Keyring::findLater(QObject* context, const QString& service, const QString& account,
                         std::function<void(Found)> done) {
-    findOn(context, service, account, false, std::move(done));
+    findOn(context, service, account, Looking::prompted, std::move(done));
 }
 
 void Keyring::findUnpromptedLater(QObject* context, const QString& service, const QString& account,
                                   std::function<void(Found)> done) {
-    findOn(context, service, account, true, std::move(done));
+    findOn(context, service, account, Looking::unprompted, std::move(done));
 }
 
-void Keyring::findOn(QObject* context, const QString& service, const QString& account, bool unprompted,
+void Keyring::findHiddenLater(QObject* context, const QString& service, const QString& account,
+                              std::function<void(Found)> done) {
+    findOn(context, service, account, Looking::hiddenToo, std::move(done));
+}
+
+void Keyring::findOn(QObject* context, const QString& service, const QString& account, Looking looking,
                      std::function<void(Found)> done) {
     OffThread::run<Found>(
         OffThread::Lane::keyring, context,
-        [this, service, account, unprompted] {
-            Found found = unprompted ? findUnprompted(service, account) : find(service, account);
+        [this, service, account, looking] {
+            Found found = looking == Looking::unprompted ? findUnprompted(service, account)
+                          : looking == Looking::hiddenToo ? findHidden(service, account)
+                                                          : find(service, account);
             // There, at once: the answer may never reach the window's thread.
             if (found.outcome == Outcome::found)
                 SecretMemory::secretRead();

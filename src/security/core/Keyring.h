@@ -63,6 +63,12 @@ public:
     virtual Found findUnprompted(const QString& service, const QString& account) {
         return find(service, account);
     }
+    // find() that, with nothing found where the keyring lets a search see, also asks to unlock
+    // the locked collections that may hide the item, the default one open or not (one prompt).
+    // For a record that must know it is absent, when the user asks for it.
+    virtual Found findHidden(const QString& service, const QString& account) {
+        return find(service, account);
+    }
     // Replaces the item's data and label, or adds the item. True when the keyring took it.
     virtual bool store(const QString& service, const QString& account, const QString& label,
                        const QByteArray& data) = 0;
@@ -104,6 +110,9 @@ public:
     // Answers findUnprompted().
     void findUnpromptedLater(QObject* context, const QString& service, const QString& account,
                              std::function<void(Found)> done);
+    // Answers findHidden().
+    void findHiddenLater(QObject* context, const QString& service, const QString& account,
+                         std::function<void(Found)> done);
     // Answers storeChecked().
     void storeLater(QObject* context, const QString& service, const QString& account, const QString& label,
                     const QByteArray& data, std::function<void(bool)> done);
@@ -133,7 +142,8 @@ protected:
     virtual void dropOtherCopies(const QString&, const QString&) {}
 
 private:
-    void findOn(QObject* context, const QString& service, const QString& account, bool unprompted,
+    enum class Looking { prompted, unprompted, hiddenToo };
+    void findOn(QObject* context, const QString& service, const QString& account, Looking looking,
                 std::function<void(Found)> done);
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_watchers;
     bool m_watching = false;

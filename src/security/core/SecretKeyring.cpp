@@ -90,6 +90,9 @@ std::set<std::string>& secretKeyringTriedQuietly = *new std::set<std::string>;
 
 // Set on a thread while its call must not ask the user: what is locked stays so.
 thread_local bool secretKeyringUnprompted = false;
+// A look-up for a record that must know it is absent: locked collections that may hide it are
+// asked to unlock even beside an open default one.
+thread_local bool secretKeyringHiddenToo = false;
 
 // The collection an item or a collection at `path` belongs to: an item's path is its
 // collection's and one more part.
@@ -913,8 +916,8 @@ bool secretKeyringOpenQuietly(SecretKeyringCall& call, const SecretKeyringSurvey
 // that opens without a prompt is opened first. One that stays locked and lists nothing is never
 // searched (a search can't see into it, and KeePassXC never answers one once its own unlock dialog
 // is closed): when nothing is found elsewhere, it is asked to unlock first, with one prompt for all
-// (`mayUnlock`), and searched once open; while the default collection is open nothing is asked,
-// and the answer is nothing found that may be hidden. None when the keyring can't say: the search
+// (`mayUnlock`), and searched once open; while the default collection is open nothing is asked
+// (but for findHidden()), and the answer is nothing found that may be hidden. None when the keyring can't say: the search
 // failed, or it found nothing while such a collection stays locked (its unlock turned down now or
 // before). With no collection at all (KeePassXC with no database open) nothing is searched: its
 // search waits on a dialog of its own that may never show.
@@ -965,7 +968,7 @@ SecretKeyringFound secretKeyringLookup(SecretKeyringCall& call, const QByteArray
         const std::vector<std::string> hiding = now->hiding();
         if (hiding.empty())
             return {items};
-        if (now->defaultOpen)
+        if (now->defaultOpen && !secretKeyringHiddenToo)
             return {items, true};
         std::vector<SecretKeyringObject> asking;
         for (const std::string& path : hiding)
@@ -1228,6 +1231,13 @@ Keyring::Found SecretKeyring::findUnprompted(const QString& service, const QStri
     const bool before = std::exchange(secretKeyringUnprompted, true);
     Found found = find(service, account);
     secretKeyringUnprompted = before;
+    return found;
+}
+
+Keyring::Found SecretKeyring::findHidden(const QString& service, const QString& account) {
+    const bool before = std::exchange(secretKeyringHiddenToo, true);
+    Found found = find(service, account);
+    secretKeyringHiddenToo = before;
     return found;
 }
 

@@ -27,6 +27,7 @@ public:
     ~SecretKeyring() override;
     Found find(const QString& service, const QString& account) override;
     Found findUnprompted(const QString& service, const QString& account) override;
+    Found findHidden(const QString& service, const QString& account) override;
     std::optional<QString> label(const QString& service, const QString& account) override;
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override;

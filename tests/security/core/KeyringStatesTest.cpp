@@ -528,6 +528,35 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QVERIFY(Answered::settle());
         QCOMPARE(int(lock.readRecord().state), int(AdminLock::RecordState::unreadable));
         QVERIFY(prompter.prompts() <= 1);
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
+
+        // The user asks for what may hide the record: the spare's one prompt, turned down, and the
+        // record stays unreadable; asked again and unlocked, it is known not set.
+        const int before = prompter.prompts();
+        lock.unlockKeyring();
+        QVERIFY(Answered::settle());
+        QCOMPARE(prompter.prompts(), before + 1);
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
+    }
+
+    void aSpareLockedKeyringUnlockedOnAskingTellsTheAdminRecordAbsent() {
+        QVERIFY(startDaemon("bars"));
+        const std::optional<QDBusObjectPath> spare =
+            PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare");
+        QVERIFY(spare);
+        QCOMPARE(lockCollection(spare->path().section(QLatin1Char('/'), -1)), QString());
+        PrivateKeyring::TypingPrompter prompter("spare");
+        QVERIFY(prompter.isServing());
+        ScriptedLockDialogs dialogs;
+        AdminLock lock(keyring, dialogs);
+        QVERIFY(Answered::settle());
+        // Unasked, nothing is prompted and the record can't be said absent.
+        QCOMPARE(prompter.prompts(), 0);
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
+        lock.unlockKeyring();
+        QVERIFY(Answered::settle());
+        QCOMPARE(prompter.prompts(), 1);
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::notSet));
     }
 
     // The default keyring with no password, loaded from its file after a restart (GNOME Keyring
