@@ -23,7 +23,8 @@ if [ ${#classes[@]} -eq 0 ]; then
   done < <(grep -lE 'FakeKeyring|ScriptedLock|OffThread|Answered::' "$root"/tests/*/{core,gui}/*Test.cpp | sort)
 fi
 declare -A program script
-targets=()
+# The program itself too: a class that starts it (the quit on a signal) finds it beside the tests.
+targets=(tamrel-studio)
 for class in "${classes[@]}"; do
   file=$(find "$root/tests" -path "*/core/$class.cpp" -o -path "*/gui/$class.cpp" | head -1)
   if [ -z "$file" ]; then

@@ -8,6 +8,7 @@
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
 #include "dashboard/core/SearchService.h"
+#include "store/core/HandedOver.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -50,7 +51,7 @@ void endProgram() {
 void holdInRecord() {
     if (held().inRecord.exchange(true))
         return;
-    QMetaObject::invokeMethod(qApp, endProgram, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, HandedOver([] { endProgram(); }), Qt::QueuedConnection);
     held().letGo.acquire();
 }
 

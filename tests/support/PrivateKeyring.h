@@ -10,12 +10,59 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "store/core/HandedOver.h"
+
 #include <optional>
 
 #include <memory>
 
 // Helpers for classes run on a throw-away GNOME Keyring (tests/security/core/private-keyring.sh).
 namespace PrivateKeyring {
+
+// A value sent as a message's argument. Qt DBus's own thread may be the last to let go of what is
+// sent, after a hand-off through Qt's locks that a thread checker can't see, while the value's copy
+// and end are compiled here: each says what that hand-off orders.
+template <class T> class Sent {
+public:
+    Sent() { handOver(this); }
+    explicit Sent(T value) : m_value(std::move(value)) { handOver(this); }
+    Sent(const Sent& other) : m_value((takeOver(&other), other.m_value)) { handOver(this); }
+    Sent& operator=(const Sent& other) {
+        takeOver(&other);
+        takeOver(this);
+        m_value = other.m_value;
+        handOver(this);
+        return *this;
+    }
+    ~Sent() { takeOver(this); }
+    const T& value() const {
+        takeOver(this);
+        return m_value;
+    }
+
+private:
+    T m_value;
+};
+template <class T> QDBusArgument& operator<<(QDBusArgument& argument, const Sent<T>& sent) {
+    return argument << sent.value();
+}
+template <class T> const QDBusArgument& operator>>(const QDBusArgument& argument, Sent<T>& sent) {
+    T value;
+    argument >> value;
+    sent = Sent<T>(std::move(value));
+    return argument;
+}
+template <class T> QVariant sent(T value) {
+    qDBusRegisterMetaType<Sent<T>>();
+    return QVariant::fromValue(Sent<T>(std::move(value)));
+}
+
+// A lone object path can't be sent as a type of the tests' own (Qt DBus takes no new name for a
+// basic type): it goes in a variant made from Qt DBus's own record of the type, whose copy and end
+// are Qt's.
+inline QVariant sentPath(const QDBusObjectPath& path) {
+    return QVariant(QMetaType::fromName("QDBusObjectPath"), &path);
+}
 
 // Takes the desktop's prompter name while it lives; what a prompt gets is the subclass's.
 class PrompterStandIn : public QDBusVirtualObject {
@@ -86,7 +133,7 @@ template <class Use> QString onDefaultCollection(Use use) {
 inline QString lockDefaultCollection() {
     return onDefaultCollection([](QDBusInterface& secrets, const QDBusObjectPath& collection) {
         const QDBusMessage locked =
-            secrets.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{collection}));
+            secrets.call(QStringLiteral("Lock"), sent(QList<QDBusObjectPath>{collection}));
         return locked.type() == QDBusMessage::ReplyMessage ? QString() : locked.errorMessage();
     });
 }
@@ -137,14 +184,14 @@ inline QDBusMessage callWithPassword(const QString& method, const QVariant& firs
     QDBusInterface internal(QStringLiteral("org.freedesktop.secrets"),
                             QStringLiteral("/org/freedesktop/secrets"),
                             QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"));
-    return internal.call(method, first, QVariant::fromValue(secret));
+    return internal.call(method, first, sent(secret));
 }
 
 // Unlocks the collection at `collection` with its password without a prompt, as the user typing
 // it into the keyring's own app does; the error's text, empty when it unlocked.
 inline QString unlockCollection(const QDBusObjectPath& collection, const QByteArray& password) {
     const QDBusMessage unlocked = callWithPassword(QStringLiteral("UnlockWithMasterPassword"),
-                                                   QVariant::fromValue(collection), password);
+                                                   sentPath(collection), password);
     return unlocked.type() == QDBusMessage::ReplyMessage ? QString() : unlocked.errorMessage();
 }
 
@@ -153,7 +200,7 @@ inline QString unlockCollection(const QDBusObjectPath& collection, const QByteAr
 inline std::optional<QDBusObjectPath> createCollection(const QString& label, const QByteArray& password) {
     const QDBusMessage made = callWithPassword(
         QStringLiteral("CreateWithMasterPassword"),
-        QVariantMap{{QStringLiteral("org.freedesktop.Secret.Collection.Label"), label}}, password);
+        sent(QVariantMap{{QStringLiteral("org.freedesktop.Secret.Collection.Label"), label}}), password);
     if (made.type() != QDBusMessage::ReplyMessage || made.arguments().size() != 1) {
         qWarning("%s", qPrintable(made.errorMessage()));
         return std::nullopt;
@@ -196,7 +243,7 @@ inline QString unlockThroughPrompt(const QDBusObjectPath& collection) {
                            QStringLiteral("/org/freedesktop/secrets"),
                            QStringLiteral("org.freedesktop.Secret.Service"));
     const QDBusMessage asked =
-        secrets.call(QStringLiteral("Unlock"), QVariant::fromValue(QList<QDBusObjectPath>{collection}));
+        secrets.call(QStringLiteral("Unlock"), sent(QList<QDBusObjectPath>{collection}));
     if (asked.type() != QDBusMessage::ReplyMessage || asked.arguments().size() != 2)
         return asked.errorMessage();
     const QString prompt = asked.arguments().at(1).value<QDBusObjectPath>().path();

@@ -4,6 +4,7 @@
 #include "store/core/AutoBackup.h"
 #include "store/core/BackupFile.h"
 #include "store/core/BackupJobs.h"
+#include "store/core/HandedOver.h"
 #include "store/core/OwnerOnly.h"
 #include "store/core/SaveWriter.h"
 
@@ -33,7 +34,7 @@ Store::Store(const StoreOptions& options, QObject* parent)
     m_writer = std::make_unique<SaveWriter>(
         [this](const SaveOutcome& outcome) {
             QMetaObject::invokeMethod(
-                this, [this, outcome] { finishSave(outcome); }, Qt::QueuedConnection);
+                this, HandedOver([this, outcome] { finishSave(outcome); }), Qt::QueuedConnection);
         },
         options.beforeWrite);
     m_saveTimer.setSingleShot(true);
