@@ -3,6 +3,7 @@
 #include "security/core/SecretKeyring.h"
 
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 
 namespace {
 const QString secretServiceWatchName = QStringLiteral("org.freedesktop.secrets");
@@ -22,6 +23,11 @@ SecretServiceWatch::SecretServiceWatch(const QDBusConnection& bus, QObject* pare
     for (const QString& name : {QStringLiteral("CollectionChanged"), QStringLiteral("CollectionCreated")})
         m_bus.connect(secretServiceWatchName, secretServiceWatchPath, secretServiceWatchInterface, name, this,
                       SLOT(collectionChanged(QDBusObjectPath)));
+    // A keyring started after the program (KeePassXC opened late) says nothing of its collections
+    // until asked: its coming is itself worth a look.
+    auto* coming = new QDBusServiceWatcher(secretServiceWatchName, m_bus,
+                                           QDBusServiceWatcher::WatchForRegistration, this);
+    connect(coming, &QDBusServiceWatcher::serviceRegistered, this, &SecretServiceWatch::mayHaveUnlocked);
     // Any collection's path: the program's items may be in any of them.
     m_bus.connect(secretServiceWatchName, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
                   QStringLiteral("PropertiesChanged"), this,

@@ -9,7 +9,8 @@ class QDBusObjectPath;
 
 // The Secret Service's word that a collection may have been unlocked, heard on the session bus:
 // the service's CollectionChanged and CollectionCreated, and a collection's Locked property
-// turning false (PropertiesChanged), as the keyrings tell them. A bus that isn't there is no error.
+// turning false (PropertiesChanged), as the keyrings tell them, and a Secret Service coming onto the
+// bus. A bus that isn't there is no error.
 class SecretServiceWatch : public QObject {
     Q_OBJECT
 public:

@@ -106,6 +106,16 @@ private Q_SLOTS:
         QCOMPARE(fake.calls.count("Prompt\n"), 1);
     }
 
+    // A keyring started after the program (KeePassXC opened late) is looked at when it comes.
+    void aKeyringStartedLateIsHeard() {
+        QVERIFY(!FakeService::runs());
+        SecretServiceWatch watch(QDBusConnection::sessionBus());
+        QSignalSpy heard(&watch, &SecretServiceWatch::mayHaveUnlocked);
+        FakeService fake(QStringLiteral("locked"), QStringLiteral("PropertiesChanged"));
+        QVERIFY(fake.serving());
+        QTRY_VERIFY2_WITH_TIMEOUT(heard.count() >= 1, "the Secret Service's coming onto the bus", 10000);
+    }
+
     // A collection locked elsewhere says Locked turned true: that is no unlock to look after.
     void aLockIsNotAnUnlock() {
         FakeService fake(QStringLiteral("locked"), QStringLiteral("PropertiesChanged"));
