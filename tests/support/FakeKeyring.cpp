@@ -63,6 +63,8 @@ int FakeKeyring::heldCalls() {
 void FakeKeyring::stopPrompting() {
     Locker locker(m_mutex);
     m_stopped = true;
+    ++m_ended;
+    m_released.notify_all();
 }
 
 void FakeKeyring::endWait() {
@@ -71,7 +73,36 @@ void FakeKeyring::endWait() {
         return;
     ++m_ended;
     m_contents.locked = true;
+    m_contents.declined = true;
     m_released.notify_all();
+}
+
+void FakeKeyring::askAgain() {
+    Locker locker(m_mutex);
+    m_contents.declined = false;
+}
+
+bool FakeKeyring::isUnlockDeclined() const {
+    return switchOn(&Contents::declined);
+}
+
+void FakeKeyring::setRefuseReads(bool refuse, Found::Refusal why) {
+    Locker locker(m_mutex);
+    m_contents.refuseReads = refuse;
+    m_contents.readRefusal = why;
+}
+
+void FakeKeyring::setItemDenied(const Key& key, bool denied) {
+    Locker locker(m_mutex);
+    if (denied)
+        m_contents.deniedItems.insert(key);
+    else
+        m_contents.deniedItems.remove(key);
+}
+
+int FakeKeyring::findsOf(const Key& key) const {
+    Locker locker(m_mutex);
+    return m_contents.findsByItem.value(key);
 }
 
 bool FakeKeyring::promptingStopped() {
@@ -82,25 +113,31 @@ bool FakeKeyring::promptingStopped() {
 bool FakeKeyring::pass(Locker& locker) {
     // As the system's keyring: once prompting stopped no call is made, and one already waiting
     // stays with its prompt.
-    if (m_stopped)
+    if (m_stopped) {
+        m_passRefusal = Found::Refusal::failed;
         return false;
+    }
     ++m_waiting;
     const int ended = m_ended;
     while (m_held && ended == m_ended)
         m_released.wait(locker);
     --m_waiting;
+    // A wait given up counts as an unlock turned down; one stopped at the quit as a failure.
+    m_passRefusal = m_stopped ? Found::Refusal::failed : Found::Refusal::locked;
     return ended == m_ended;
 }
 
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {
     Locker locker(m_mutex);
     ++m_contents.finds;
+    ++m_contents.findsByItem[{service, account}];
     return look(locker, service, account);
 }
 
 Keyring::Found FakeKeyring::findUnprompted(const QString& service, const QString& account) {
     Locker locker(m_mutex);
     ++m_contents.unpromptedFinds;
+    ++m_contents.findsByItem[{service, account}];
     return look(locker, service, account);
 }
 
@@ -123,13 +160,26 @@ Keyring::Found FakeKeyring::foundItem(const Item& item) {
 Keyring::Found FakeKeyring::look(Locker& locker, const QString& service,
                                  const QString& account) {
     const bool answered = pass(locker);
-    if (m_contents.refuseReads || m_contents.missing || !answered)
-        return {Outcome::refused, {}, m_contents.missing};
+    const auto refused = [](Found::Refusal why, bool missing = false) {
+        Found found{Outcome::refused, {}, missing};
+        found.refusal = why;
+        return found;
+    };
+    if (!answered)
+        return refused(m_passRefusal);
+    if (m_contents.missing)
+        return refused(Found::Refusal::failed, true);
+    if (m_contents.refuseReads)
+        return refused(m_contents.readRefusal);
     const auto item = m_contents.items.constFind({service, account});
     if (item == m_contents.items.constEnd())
         return {Outcome::notFound, {}};
-    if (m_contents.locked)
-        return {Outcome::refused, {}};
+    if (m_contents.locked) {
+        m_contents.declined = true;
+        return refused(Found::Refusal::locked);
+    }
+    if (m_contents.deniedItems.contains({service, account}))
+        return refused(Found::Refusal::denied);
     return foundItem(*item);
 }
 
@@ -138,6 +188,8 @@ bool FakeKeyring::store(const QString& service, const QString& account, const QS
     Locker locker(m_mutex);
     const bool answered = pass(locker);
     ++m_contents.stores;
+    if (m_contents.locked && answered)
+        m_contents.declined = true;
     if (m_contents.refuseWrites || m_contents.locked || m_contents.missing || !answered)
         return false;
     if (!m_contents.dropsWrites)
@@ -160,8 +212,14 @@ bool FakeKeyring::remove(const QString& service, const QString& account) {
     ++m_contents.removes;
     if (m_contents.refuseWrites || m_contents.missing || !answered)
         return false;
-    if (m_contents.locked)
-        return !m_contents.items.contains({service, account});
+    const bool there = m_contents.items.contains({service, account});
+    if (m_contents.locked) {
+        if (there)
+            m_contents.declined = true;
+        return !there;
+    }
+    if (m_contents.declinesRemovals && there)
+        return false;
     m_contents.items.remove({service, account});
     return true;
 }

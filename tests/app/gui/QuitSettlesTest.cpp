@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         QCOMPARE(LoginVault::clients().refused().size(), 1);
         const QString question = OwnerLogins::unsavedMessage(
-            OwnerLogins::passwordOf(QStringLiteral("Mail host"), QStringLiteral("Acme")), true);
+            OwnerLogins::passwordOf(QStringLiteral("Mail host"), QStringLiteral("Acme")), Keyring::Found::Refusal::locked);
         for (int round = 1; round <= 2; ++round) {
             quit->now();
             QTRY_VERIFY(finished || asked.size() == round);

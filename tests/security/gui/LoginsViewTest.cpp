@@ -92,13 +92,6 @@ QString headings(const LoginsView& view) {
     return shown.join(QString());
 }
 
-// Lets a held keyring go on however the test ends, so nothing waits on it afterwards.
-struct Held {
-    FakeKeyring& keyring;
-    explicit Held(FakeKeyring& held) : keyring(held) { keyring.hold(); }
-    ~Held() { keyring.release(); }
-};
-
 // The keyring's entries of the owner's item: login ids and passwords.
 LoginVault::Passwords itemEntries(const FakeKeyring& keyring, const LoginVault& vault, const QUuid& owner) {
     const FakeKeyring::Key key{vault.service(), owner.toString(QUuid::WithoutBraces).toUpper()};
@@ -311,7 +304,7 @@ private Q_SLOTS:
         CredentialEditor* editor = view->editors().first();
         const QUuid removed = editor->credentialId();
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             QTest::keyClicks(editor->passwordField()->field(), QStringLiteral("typed"));
             Q_EMIT editor->passwordField()->field()->editingFinished();
             AlertScript alerts({QStringLiteral("Remove")}); // it has a password on its way
@@ -355,7 +348,7 @@ private Q_SLOTS:
         Fixture fixture;
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(activate(view.get()));
-        Held held(fixture.scripted.keyring);
+        HeldKeyring held(fixture.scripted.keyring);
         LockedPasswordField* first = view->editors().at(0)->passwordField();
         LockedPasswordField* second = view->editors().at(1)->passwordField();
         first->field()->setFocus();
@@ -389,7 +382,7 @@ private Q_SLOTS:
         QTest::keyClicks(editor->urlField(), QStringLiteral("my.krystal.uk"));
         QVERIFY(editor->link()->isVisible());
         QCOMPARE(places(), before);
-        Held held(fixture.scripted.keyring);
+        HeldKeyring held(fixture.scripted.keyring);
         LockedPasswordField* typedIn = view->editors().at(1)->passwordField();
         typedIn->field()->setFocus();
         QTest::keyClicks(typedIn->field(), QStringLiteral("pw"));
@@ -434,7 +427,7 @@ private Q_SLOTS:
         QVERIFY(activate(view.get()));
         CredentialEditor* editor = view->editors().first();
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             editor->passwordField()->field()->setFocus();
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("waited"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -459,7 +452,7 @@ private Q_SLOTS:
         auto view = fixture.show(LoginOwner::client);
         const QUuid id = view->editors().first()->credentialId();
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             QTest::keyClicks(view->editors().first()->passwordField()->field(), QStringLiteral("abc"));
             view->addButton()->click();
             QCoreApplication::processEvents();
@@ -478,13 +471,19 @@ private Q_SLOTS:
     void aRefusedItemShowsTheNoticeUntilTriedAgain_data() {
         QTest::addColumn<bool>("locked"); // else every read refused
         QTest::addColumn<bool>("elsewhere");
-        QTest::addRow("reads refused") << false << false;
-        QTest::addRow("locked keyring") << true << false;
-        QTest::addRow("locked keyring, unlocked in its app") << true << true;
+        QTest::addColumn<QString>("why");
+        // Nothing said why: what may help is said without another platform's choices.
+        const QString unsaid = QStringLiteral("Try again, and unlock your keyring if your desktop asks.");
+        const QString locked =
+            QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.");
+        QTest::addRow("reads refused") << false << false << unsaid;
+        QTest::addRow("locked keyring") << true << false << locked;
+        QTest::addRow("locked keyring, unlocked in its app") << true << true << locked;
     }
     void aRefusedItemShowsTheNoticeUntilTriedAgain() {
         QFETCH(bool, locked);
         QFETCH(bool, elsewhere);
+        QFETCH(QString, why);
         Fixture fixture;
         const QString account = clientId.toString(QUuid::WithoutBraces).toUpper();
         Credential webHost = Credential::create(CredentialKind::webHost);
@@ -499,11 +498,9 @@ private Q_SLOTS:
         fixture.scripted.keyring.setLocked(locked);
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(view->noticeShown());
-        // No unlock was turned down: what may help is said without another platform's choices.
         QVERIFY(Shots::findText(
             view.get(),
-            QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords "
-                           "are hidden. Try again, and unlock your keyring if your desktop asks.")));
+            QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. ") + why));
         QVERIFY(!view->editors().first()->passwordField()->isEnabled());
         // Leaving writes nothing over the item it couldn't read.
         view->hide();
@@ -574,7 +571,7 @@ private Q_SLOTS:
         QTest::mouseClick(shown->revealButton(), Qt::LeftButton);
         QTRY_VERIFY(shown->isRevealed());
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             for (int row : {1, 2}) {
                 QLineEdit* field = view->editors().at(row)->passwordField()->field();
                 QTest::keyClicks(field, QStringLiteral("typed"));
@@ -648,9 +645,10 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         QVERIFY(view->noticeShown());
         QVERIFY(!view->editors().first()->passwordField()->isEnabled());
+        // Its unlock turned down: said so.
         QCOMPARE(mailHost->message(),
-                 QStringLiteral("The password couldn't be saved because the keyring wasn't "
-                                "available. It hasn't been stored."));
+                 QStringLiteral("The password couldn't be saved because your keyring is locked and wasn't "
+                                "unlocked. It hasn't been stored."));
         // Shown where the user is: not again in the window's alert.
         QVERIFY(!fixture.store.lastError());
     }
@@ -758,7 +756,7 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         std::unique_ptr<LoginsView> view;
         {
-            Held held(keyring);
+            HeldKeyring held(keyring);
             QAbstractButton* stop = nullptr;
             if (inField) {
                 // The admin lock closed: a save reads the item before it writes, and that read waits.
@@ -852,7 +850,7 @@ private Q_SLOTS:
             {fixture.clients.service(), idText(clientId)},
             {QString(), LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}})});
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             LoginsView view(fixture.store, LoginOwner::client, clientId, fixture.clients,
                             fixture.scripted.lock, fixture.clipboard);
             view.resize(760, 900);
@@ -885,7 +883,7 @@ private Q_SLOTS:
         QLineEdit* second = ftpHost->passwordField()->field();
         first->setFocus();
         QTest::keyClicks(first, QStringLiteral("First-Pass"));
-        Held held(fixture.scripted.keyring);
+        HeldKeyring held(fixture.scripted.keyring);
         second->setFocus(); // leaves the first field: its save waits on the keyring
         QTest::keyClicks(second, QStringLiteral("Secon"));
         QTRY_VERIFY(view->isWaiting());
@@ -943,11 +941,13 @@ private Q_SLOTS:
         if (left) {
             QCOMPARE(fixture.store.lastError().value_or(QString()),
                      OwnerLogins::unsavedMessage(
-                         OwnerLogins::passwordOf(QStringLiteral("Web host"), QStringLiteral("Acme"))));
+                         OwnerLogins::passwordOf(QStringLiteral("Web host"), QStringLiteral("Acme")),
+                         Keyring::Found::Refusal::locked));
             return;
         }
         QVERIFY(!field->hasFocus());
-        QCOMPARE(webHost->message(), OwnerLogins::unsavedMessage(QStringLiteral("The password")));
+        QCOMPARE(webHost->message(),
+                 OwnerLogins::unsavedMessage(QStringLiteral("The password"), Keyring::Found::Refusal::locked));
         QVERIFY(Shots::findText(view.get(), webHost->message())->isVisible());
         // Said where the user is, not again in the window's alert.
         QVERIFY(!fixture.store.lastError());
