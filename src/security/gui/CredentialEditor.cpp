@@ -225,7 +225,7 @@ void CredentialEditor::showCredential(const Credential& credential) {
 void CredentialEditor::showPasswordFromVault() {
     // A row typed into (or open for typing) keeps its text: a placeholder there could be edited
     // and saved as the password.
-    if (m_pending || m_password->isAddingNew() || m_password->isTyping())
+    if (m_pending || (m_password->isAddingNew() && !clearingRefused()) || m_password->isTyping())
         return;
     // A password of this login typed in the row this one replaced is on its way: shown once it
     // landed, never as an empty row open for a new one meanwhile.
@@ -261,12 +261,14 @@ void CredentialEditor::showPassword(const QString& shown) {
     const bool denied = m_vault.isDenied(m_owner);
     m_password->setUnavailable(denied);
     showMessage();
-    if (m_pending || m_password->isAddingNew())
+    // A clearing refused shows what the keyring still holds, also on a row opened as a new one.
+    const bool kept = clearingRefused();
+    if (m_pending || (m_password->isAddingNew() && !kept))
         return;
     // A password the keyring refused is kept by the vault until stored or let go: the row shows
-    // it, whichever row this is. A clearing refused shows what the keyring still holds.
+    // it, whichever row this is.
     std::optional<QString> refused = m_vault.refusedText(m_owner, m_id);
-    if (refused && refused->isEmpty())
+    if (kept)
         refused.reset();
     // An item that can't be read says nothing of the row: it isn't shown as a new one.
     if (denied && !refused)
@@ -296,6 +298,11 @@ void CredentialEditor::commitPassword() {
                                   Q_EMIT passwordSaveAnswered();
                                   return isVisible();
                               });
+}
+
+bool CredentialEditor::clearingRefused() const {
+    const std::optional<QString> refused = m_vault.refusedText(m_owner, m_id);
+    return refused && refused->isEmpty();
 }
 
 void CredentialEditor::setWaiting(bool waiting) {

@@ -72,6 +72,8 @@ private:
     void showPasswordFromVault();
     void showPassword(const QString& shown);
     void showMessage();
+    // The keyring kept the password the row cleared: its refusal stands.
+    bool clearingRefused() const;
 
     Store& m_store;
     LoginVault& m_vault;

@@ -1030,6 +1030,150 @@ private Q_SLOTS:
         QVERIFY(!settings.forgotButton()->isVisibleTo(settings.section()));
     }
 
+    // The notice says why the keyring keeps the item hidden, as it said it.
+    void theNoticeSaysWhyTheItemIsHidden_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("why");
+        QTest::addRow("access turned down") << "denied"
+                                            << QStringLiteral("Your keyring didn't allow Tamrel Studio to read it. "
+                                                              "Choose Try again to ask again.");
+        QTest::addRow("nothing open") << "nothing open"
+                                      << QStringLiteral("Your keyring has nothing open to keep passwords in. Open "
+                                                        "a keyring or database and choose Try again.");
+    }
+    void theNoticeSaysWhyTheItemIsHidden() {
+        QFETCH(QString, how);
+        QFETCH(QString, why);
+        Fixture fixture;
+        const FakeKeyring::Key item{fixture.clients.service(), idText(clientId)};
+        fixture.scripted.keyring.put(item, {QString(), LoginVault::entriesJson({}, {})});
+        if (how == QLatin1String("denied"))
+            fixture.scripted.keyring.setItemDenied(item, true);
+        else
+            fixture.scripted.keyring.setRefuseReads(true, Keyring::Found::Refusal::nothingOpen);
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(view->noticeShown());
+        QVERIFY(Shots::findText(
+            view.get(),
+            QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. ") + why));
+    }
+
+    // The row's Unlock, the admin password typed, then the keyring turns down the read of the
+    // client's item: the notice with Try again shows at once, and the field stays closed. An
+    // unlock reads the item of the tab in sight only; a tab left behind reads once shown again.
+    void aReadRefusedAfterAnAdminUnlockShowsTheNoticeAtOnce() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        fixture.scripted.lock.lock();
+        // As the program does: texts are kept only while the lock is open.
+        fixture.clients.setKeepsTexts(false);
+        fixture.projects.setKeepsTexts(false);
+        QObject::connect(&fixture.scripted.lock, &AdminLock::changed, &fixture.scripted.lock, [&] {
+            fixture.clients.setKeepsTexts(fixture.scripted.lock.isUnlocked());
+            fixture.projects.setKeepsTexts(fixture.scripted.lock.isUnlocked());
+        });
+        Credential webHost = Credential::create(CredentialKind::webHost);
+        Credential site = Credential::create(CredentialKind::login);
+        fixture.store.update([&](Database& db) {
+            db.clients.editById(clientId)->credentials = QList<Credential>{webHost};
+            db.projects.editById(projectId)->logins = QList<Credential>{site};
+            return true;
+        });
+        const FakeKeyring::Key item{fixture.clients.service(), idText(clientId)};
+        const FakeKeyring::Key projectItem{fixture.projects.service(), idText(projectId)};
+        fixture.scripted.keyring.put(
+            item, {QString(), LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}})});
+        fixture.scripted.keyring.put(
+            projectItem, {QString(), LoginVault::entriesJson({site}, {{idText(site.id), QStringLiteral("site")}})});
+        auto project = fixture.show(LoginOwner::project);
+        project->hide();
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(!view->noticeShown());
+        const int projectReads = fixture.scripted.keyring.findsOf(projectItem);
+        fixture.scripted.keyring.setItemDenied(item, true);
+        fixture.scripted.dialogs.unlockAnswers = {
+            {AdminLockDialogs::UnlockChoice::unlock, QStringLiteral("admin pass")}};
+        QTest::mouseClick(view->editors().first()->passwordField()->unlockButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        QTRY_VERIFY(view->noticeShown());
+        QVERIFY(fixture.scripted.lock.isUnlocked());
+        QVERIFY(view->tryAgainButton()->isVisibleTo(view.get()));
+        QVERIFY(Shots::findText(view.get(),
+                                QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords "
+                                               "are hidden. Your keyring didn't allow Tamrel Studio to read it. "
+                                               "Choose Try again to ask again.")));
+        QVERIFY(!view->editors().first()->passwordField()->isEnabled());
+        QCOMPARE(fixture.scripted.keyring.findsOf(projectItem), projectReads);
+        project->show();
+        QVERIFY(Answered::settle());
+        QCOMPARE(project->editors().first()->passwordField()->password(), QStringLiteral("site"));
+    }
+
+    // A cleared password the keyring keeps (its question before a delete turned down) is told
+    // with the row's sentence for a write not taken, and the row still shows the password it
+    // holds, also once the tab is shown again.
+    void aClearingTheKeyringTurnsDownKeepsThePasswordShown() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        QLineEdit* field = view->editors().first()->passwordField()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("kept"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(Answered::settle());
+        fixture.scripted.keyring.setDeclinesRemovals(true);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(Answered::settle());
+        const QString sentence = QStringLiteral(
+            "The password couldn't be saved because the keyring wasn't available. It hasn't been stored.");
+        for (bool again : {false, true}) {
+            if (again) {
+                view->hide();
+                view->show();
+                QVERIFY(Answered::settle());
+            }
+            CredentialEditor* editor = view->editors().first();
+            QCOMPARE(editor->message(), sentence);
+            QVERIFY(Shots::findText(view.get(), sentence)->isVisible());
+            QCOMPARE(editor->passwordField()->password(), QStringLiteral("kept"));
+            QCOMPARE(editor->passwordField()->field()->text(), QStringLiteral("kept"));
+        }
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId).value(
+                     idText(view->editors().first()->credentialId())),
+                 QStringLiteral("kept"));
+    }
+
+    // A password the locked keyring refused (its prompt dismissed) is stored once the keyring is
+    // unlocked elsewhere: the row's sentence goes, and the row shows what the keyring holds.
+    void aSaveRefusedWhileLockedIsStoredOnceUnlocked() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        CredentialEditor* editor = view->editors().first();
+        fixture.scripted.keyring.put({fixture.clients.service(), idText(clientId)}, {});
+        fixture.scripted.keyring.setLocked(true);
+        QLineEdit* field = editor->passwordField()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("typed"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(Answered::settle());
+        QVERIFY(!editor->message().isEmpty());
+        fixture.scripted.keyring.unlockElsewhere();
+        QVERIFY(Answered::settle());
+        QTRY_COMPARE(editor->message(), QString());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId).value(idText(editor->credentialId())),
+                 QStringLiteral("typed"));
+        QCOMPARE(editor->passwordField()->password(), QStringLiteral("typed"));
+        QVERIFY(fixture.clients.refused().isEmpty());
+    }
+
     void anOlderValueShowsItsNotice() {
         Credential older = Credential::create(CredentialKind::webHost);
         older.encryptedPassword = QStringLiteral("b2xk");
