@@ -157,8 +157,7 @@ Keyring::Found FakeKeyring::foundItem(const Item& item) {
     return found;
 }
 
-Keyring::Found FakeKeyring::look(Locker& locker, const QString& service,
-                                 const QString& account) {
+Keyring::Found FakeKeyring::look(Locker& locker, const QString& service, const QString& account) {
     const bool answered = pass(locker);
     const auto refused = [](Found::Refusal why, bool missing = false) {
         Found found{Outcome::refused, {}, missing};

@@ -175,6 +175,11 @@ std::optional<QString> saveFailure(Store& store) {
     return saved.error ? saved.error : store.unwrittenChanges();
 }
 
+// A password cleared that the keyring kept, as the question and a termination say it.
+QString clearingRefused(const QString& named) {
+    return named + QStringLiteral(" couldn't be removed from the keyring. It is still stored there.");
+}
+
 QString leftBehindSentence(const AppQuit::LeftBehind& item) {
     const QString owner = !item.ownerName.isEmpty() ? item.ownerName
                           : item.project            ? QStringLiteral("a deleted project")
@@ -518,9 +523,8 @@ AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& password
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
         // A password cleared stays in the keyring until its clearing lands: quitting loses nothing.
         if (password.removal) {
-            removals << (password.refused
-                             ? named + QStringLiteral(" couldn't be removed from the keyring. It is still stored there.")
-                             : named + QStringLiteral(" isn't removed from the keyring yet."));
+            removals << (password.refused ? clearingRefused(named)
+                                          : named + QStringLiteral(" isn't removed from the keyring yet."));
             continue;
         }
         anyRefused = anyRefused || password.refused;
@@ -566,14 +570,16 @@ QStringList AppQuit::terminationLines(const QList<UnsavedPassword>& passwords,
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
         if (password.removal)
             lines << (password.refused
-                          ? named + QStringLiteral(" couldn't be removed from the keyring. It is still stored there.")
-                          : named + QStringLiteral(" isn't removed: the keyring still held it when the program "
-                                                   "was ended."));
+                          ? clearingRefused(named)
+                          : named +
+                                QStringLiteral(" isn't removed: the keyring still held it when the program "
+                                               "was ended."));
         else
             lines << (password.refused
                           ? OwnerLogins::unsavedMessage(named, password.cause)
-                          : named + QStringLiteral(
-                                        " isn't saved: the keyring hadn't taken it when the program was ended."));
+                          : named +
+                                QStringLiteral(
+                                    " isn't saved: the keyring hadn't taken it when the program was ended."));
     }
     for (const LeftBehind& item : leftBehind)
         lines << leftBehindSentence(item);

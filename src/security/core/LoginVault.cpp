@@ -161,9 +161,10 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
         record.denied = true;
         // Only an unlock turned down is told as locked: a keyring that can't say why a read was
         // refused leaves the cause at its first case.
-        record.readRefusal = found.refusal == Refusal::locked && !keyring().isUnlockDeclined() && !found.missing
-                                 ? Refusal::failed
-                                 : found.refusal;
+        record.readRefusal =
+            found.refusal == Refusal::locked && !keyring().isUnlockDeclined() && !found.missing
+                ? Refusal::failed
+                : found.refusal;
         if (found.missing)
             record.missing = true;
         // Locked: once the keyring is unlocked elsewhere, the owner is read again.
@@ -341,8 +342,8 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
     // the question. The same text sent again stays refused until the keyring takes it.
     if (refusedText(owner, credential).value_or(password) != password)
         withdrawRefused(owner, credential);
-    const Op out =
-        start(owner, Unsaved{owner, credential, loginText(credentials, credential), ownerName, password.isEmpty()});
+    const Op out = start(
+        owner, Unsaved{owner, credential, loginText(credentials, credential), ownerName, password.isEmpty()});
     state(owner).name = ownerName;
     const QPointer<QObject> target(context);
     const FailureAnswer reply = [this, owner, credential, out, target, password,
@@ -435,7 +436,8 @@ QList<QUuid> LoginVault::ownersWithRefusals() const {
     return owners;
 }
 
-std::optional<LoginVault::Refusal> LoginVault::refusedCause(const QUuid& owner, const QUuid& credential) const {
+std::optional<LoginVault::Refusal> LoginVault::refusedCause(const QUuid& owner,
+                                                            const QUuid& credential) const {
     const OwnerState* record = stateIfAny(owner);
     if (!record)
         return std::nullopt;
@@ -476,7 +478,8 @@ void LoginVault::touched(const QUuid& owner) {
     // Told once the answer that changed it is through, so a watcher finds the record settled
     // and can't change it under the step that is changing it.
     if (!told)
-        QMetaObject::invokeMethod(m_guard.get(), [this] { tellChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_guard.get(), [this] { tellChanged(); }, Qt::QueuedConnection);
 }
 
 void LoginVault::tellChanged() {
@@ -980,12 +983,13 @@ void LoginVault::noteWritten(const QUuid& owner, bool taken, bool declinedBefore
 }
 
 void LoginVault::removeItem(const QUuid& owner, Answer done) {
-    keyring().removeLater(m_guard.get(), service(), idText(owner),
-                          [this, owner, done = std::move(done), declined = keyring().isUnlockDeclined()](bool ok) {
-                              noteWritten(owner, ok, declined);
-                              forgetRead(owner, ok);
-                              done(ok);
-                          });
+    keyring().removeLater(
+        m_guard.get(), service(), idText(owner),
+        [this, owner, done = std::move(done), declined = keyring().isUnlockDeclined()](bool ok) {
+            noteWritten(owner, ok, declined);
+            forgetRead(owner, ok);
+            done(ok);
+        });
 }
 
 void LoginVault::remove(const QUuid& owner, const QString& ownerName, QObject* context, Answer done) {

@@ -193,10 +193,12 @@ QString LoginVaultPurge::keptMessage(LoginOwner kind, const QString& ownerName,
     // down (KeePassXC's) leaves the keyring open.
     if (cause == Keyring::Found::Refusal::locked)
         return named +
-               QStringLiteral("” couldn't be removed from the keyring while it's locked. They stay there as “") +
+               QStringLiteral(
+                   "” couldn't be removed from the keyring while it's locked. They stay there as “") +
                label +
-               QStringLiteral("”; unlock the keyring and remove them in your keyring app (Passwords and Keys, "
-                              "KDE Wallet).");
+               QStringLiteral(
+                   "”; unlock the keyring and remove them in your keyring app (Passwords and Keys, "
+                   "KDE Wallet).");
     return named + QStringLiteral("” couldn't be removed from the keyring. They stay there as “") + label +
            QStringLiteral("”; remove them in your keyring app (Passwords and Keys, KDE Wallet).");
 }

@@ -257,15 +257,16 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
     const QList<Credential> logins = ownerLoginsWritten(store, kind, owner);
     const QString login = LoginVault::loginText(logins, credential);
     vault.setPassword(password, credential, owner, name, logins, &store,
-                      [workspace, &vault, kind, owner, credential, login, name, target = QPointer<QObject>(context),
+                      [workspace, &vault, kind, owner, credential, login, name,
+                       target = QPointer<QObject>(context),
                        done = std::move(done)](std::optional<Vault::Failure> failure) {
                           if (!failure)
                               edit(*workspace, kind, owner, credential,
                                    [](Credential& record) { record.encryptedPassword.reset(); });
                           const bool shown = target && done(failure);
                           if (failure && !shown)
-                              workspace->setLastError(
-                                  unsavedMessage(passwordOf(login, name), vault.refusedCause(owner, credential)));
+                              workspace->setLastError(unsavedMessage(passwordOf(login, name),
+                                                                     vault.refusedCause(owner, credential)));
                       });
 }
 

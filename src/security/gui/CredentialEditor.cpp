@@ -317,11 +317,11 @@ QString CredentialEditor::message() const {
 
 void CredentialEditor::showMessage() {
     // The vault keeps a refused password until it is stored or let go: the row says so as long.
-    const QString text = m_vault.refusedText(m_owner, m_id)
-                             ? OwnerLogins::unsavedMessage(QStringLiteral("The password"),
-                                                           m_vault.refusedCause(m_owner, m_id))
-                             : m_legacy ? credentialEditorLegacy
-                                        : QString();
+    const QString text =
+        m_vault.refusedText(m_owner, m_id)
+            ? OwnerLogins::unsavedMessage(QStringLiteral("The password"), m_vault.refusedCause(m_owner, m_id))
+        : m_legacy ? credentialEditorLegacy
+                   : QString();
     m_message->setText(text);
     m_message->parentWidget()->setVisible(!text.isEmpty());
 }

@@ -49,13 +49,16 @@ QString loginsViewNotice(LoginOwner kind, bool keyringMissing, std::optional<Key
     // nothing asks again until the user tries again.
     switch (why.value_or(Keyring::Found::Refusal::failed)) {
     case Keyring::Found::Refusal::locked:
-        return couldnt + QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.");
+        return couldnt +
+               QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.");
     case Keyring::Found::Refusal::denied:
-        return couldnt + QStringLiteral("Your keyring didn't allow Tamrel Studio to read it. Choose Try again "
-                                        "to ask again.");
+        return couldnt +
+               QStringLiteral("Your keyring didn't allow Tamrel Studio to read it. Choose Try again "
+                              "to ask again.");
     case Keyring::Found::Refusal::nothingOpen:
-        return couldnt + QStringLiteral("Your keyring has nothing open to keep passwords in. Open a keyring or "
-                                        "database and choose Try again.");
+        return couldnt +
+               QStringLiteral("Your keyring has nothing open to keep passwords in. Open a keyring or "
+                              "database and choose Try again.");
     case Keyring::Found::Refusal::failed:
         break;
     }
@@ -238,7 +241,8 @@ void LoginsView::leave() {
 void LoginsView::showNotice() {
     const bool denied = m_vault.isDenied(m_owner);
     if (denied)
-        m_noticeText->setText(loginsViewNotice(m_kind, m_vault.isKeyringMissing(m_owner), m_vault.whyDenied(m_owner)));
+        m_noticeText->setText(
+            loginsViewNotice(m_kind, m_vault.isKeyringMissing(m_owner), m_vault.whyDenied(m_owner)));
     m_notice->setVisible(denied);
 }
 

@@ -289,7 +289,8 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         QCOMPARE(LoginVault::clients().refused().size(), 1);
         const QString question = OwnerLogins::unsavedMessage(
-            OwnerLogins::passwordOf(QStringLiteral("Mail host"), QStringLiteral("Acme")), Keyring::Found::Refusal::locked);
+            OwnerLogins::passwordOf(QStringLiteral("Mail host"), QStringLiteral("Acme")),
+            Keyring::Found::Refusal::locked);
         for (int round = 1; round <= 2; ++round) {
             quit->now();
             QTRY_VERIFY(finished || asked.size() == round);
@@ -461,7 +462,8 @@ private Q_SLOTS:
         QTRY_VERIFY(finished);
         QVERIFY(finished->itemInKeyring);
         const QByteArray note = readFile(LoginVaultPurge::leftBehindNote(store->folder()));
-        QVERIFY2(note.startsWith("client " + LoginVault::idText(clientId).toLatin1() + ' '), note.constData());
+        QVERIFY2(note.startsWith("client " + LoginVault::idText(clientId).toLatin1() + ' '),
+                 note.constData());
         QVERIFY(!note.contains(typed.toUtf8()));
         store->setLoginVault(nullptr);
     }
@@ -473,14 +475,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("detail");
         QTest::newRow("still out")
-            << false << QStringLiteral("The password of “Mail host” for Acme isn't removed from the keyring yet.")
+            << false
+            << QStringLiteral("The password of “Mail host” for Acme isn't removed from the keyring yet.")
             << QStringLiteral("If you quit now, the keyring keeps the password you cleared.");
-        QTest::newRow("refused")
-            << true
-            << QStringLiteral(
-                   "The password of “Mail host” for Acme couldn't be removed from the keyring. It is still stored "
-                   "there.")
-            << QStringLiteral("If you quit now, the keyring keeps the password you cleared.");
+        QTest::newRow("refused") << true
+                                 << QStringLiteral("The password of “Mail host” for Acme couldn't be removed "
+                                                   "from the keyring. It is still stored "
+                                                   "there.")
+                                 << QStringLiteral(
+                                        "If you quit now, the keyring keeps the password you cleared.");
     }
     void aClearingIsToldAsKeptNotLost() {
         QFETCH(bool, refused);
@@ -499,21 +502,22 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(finished || !asked.isEmpty());
         QCOMPARE(asked, QStringList{question});
-        QCOMPARE(AppQuit::unsavedText({{QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt,
-                                        true}})
+        QCOMPARE(AppQuit::unsavedText(
+                     {{QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt, true}})
                      .detail,
                  detail);
         // Beside a typed one that is lost, each is said as it is.
-        QCOMPARE(AppQuit::unsavedText({{QStringLiteral("Web host"), QStringLiteral("Acme"), false},
-                                       {QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt,
-                                        true}})
+        QCOMPARE(AppQuit::unsavedText(
+                     {{QStringLiteral("Web host"), QStringLiteral("Acme"), false},
+                      {QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt, true}})
                      .detail,
                  QStringLiteral("The keyring hasn't taken it yet. If you quit now, it is lost. ") + detail);
-        QCOMPARE(AppQuit::terminationLines(
-                     {{QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt, true}}, {}),
-                 QStringList{refused ? question
-                                     : QStringLiteral("The password of “Mail host” for Acme isn't removed: the "
-                                                      "keyring still held it when the program was ended.")});
+        QCOMPARE(
+            AppQuit::terminationLines(
+                {{QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt, true}}, {}),
+            QStringList{refused ? question
+                                : QStringLiteral("The password of “Mail host” for Acme isn't removed: the "
+                                                 "keyring still held it when the program was ended.")});
         // Let go at last, a clearing still out lands within the quit's last half second.
         keyring().release();
         answer(true);

@@ -56,9 +56,10 @@ private Q_SLOTS:
         // Its question before a delete turned down (KeePassXC's): open, so not said to be locked.
         QTest::addRow("delete turned down")
             << "declines"
-            << QStringLiteral("The saved logins of “Acme & Co” couldn't be removed from the keyring. They stay "
-                              "there as “Tamrel Studio – Acme & Co”; remove them in your keyring app (Passwords "
-                              "and Keys, KDE Wallet).");
+            << QStringLiteral(
+                   "The saved logins of “Acme & Co” couldn't be removed from the keyring. They stay "
+                   "there as “Tamrel Studio – Acme & Co”; remove them in your keyring app (Passwords "
+                   "and Keys, KDE Wallet).");
         QTest::addRow("locked keyring")
             << "locked"
             << QStringLiteral(

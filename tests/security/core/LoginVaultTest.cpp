@@ -1188,8 +1188,8 @@ private Q_SLOTS:
         QTest::addRow("locked, read") << "locked" << true << int(R::locked);
         QTest::addRow("locked, write") << "locked" << false << int(R::locked);
         QTest::addRow("access denied") << "denied" << true << int(R::denied);
-        QTest::addRow("access denied, a spare keyring declined") << "spare declined, denied" << true
-                                                                 << int(R::denied);
+        QTest::addRow("access denied, a spare keyring declined")
+            << "spare declined, denied" << true << int(R::denied);
         QTest::addRow("nothing open") << "nothing open" << true << int(R::nothingOpen);
         QTest::addRow("write refused, nothing said") << "writes" << false << -1;
         QTest::addRow("write refused, a spare keyring declined") << "spare declined, writes" << false << -1;
@@ -1203,7 +1203,8 @@ private Q_SLOTS:
         LoginVault vault = clients();
         const FakeKeyring::Key item{vault.service(), account};
         const QList<Credential> logins{login(1, CredentialKind::webHost)};
-        keyring.put(item, {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("kept")}})});
+        keyring.put(item,
+                    {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("kept")}})});
         if (how.startsWith(QLatin1String("spare declined"))) {
             // A spare keyring's unlock turned down before.
             const QString spare = LoginVault::idText(testId(9));
@@ -1226,8 +1227,8 @@ private Q_SLOTS:
         QObject context;
         std::optional<Vault::Failure> failure;
         bool answered = false;
-        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins, &context,
-                          [&](std::optional<Vault::Failure> refused) {
+        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context, [&](std::optional<Vault::Failure> refused) {
                               failure = refused;
                               answered = true;
                           });
@@ -1261,8 +1262,8 @@ private Q_SLOTS:
             QVERIFY(vault.passwords(owner));
         keyring.setLocked(true);
         QObject context;
-        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins, &context,
-                          [](std::optional<Vault::Failure>) {});
+        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context, [](std::optional<Vault::Failure>) {});
         QVERIFY(settle(vault));
         QCOMPARE(vault.refusedText(owner, testId(101)), std::optional(QStringLiteral("typed")));
         QList<QUuid> told;
@@ -1276,7 +1277,8 @@ private Q_SLOTS:
         QVERIFY(settle(vault));
         QTRY_COMPARE(vault.refused().isEmpty(), itsCollection);
         QCOMPARE(keyring.finds(), finds); // nothing asked with a prompt
-        const LoginVault::Passwords held = *LoginVault::readEntries(keyring.items().value({vault.service(), account}).data);
+        const LoginVault::Passwords held =
+            *LoginVault::readEntries(keyring.items().value({vault.service(), account}).data);
         QCOMPARE(held.value(idText(1)), itsCollection ? QStringLiteral("typed") : QString());
         QCOMPARE(held.value(idText(2)), QStringLiteral("kept"));
         QVERIFY(told.contains(owner));
@@ -1287,7 +1289,8 @@ private Q_SLOTS:
     void aClearingTurnedDownKeepsThePassword() {
         LoginVault vault = clients();
         const QList<Credential> logins{login(1, CredentialKind::webHost)};
-        QVERIFY(!vault.setPassword(QStringLiteral("kept"), testId(101), owner, QStringLiteral("Acme"), logins));
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("kept"), testId(101), owner, QStringLiteral("Acme"), logins));
         keyring.setDeclinesRemovals(true);
         QObject context;
         HeldKeyring held(keyring);
@@ -1366,7 +1369,8 @@ private Q_SLOTS:
         QObject context;
         std::optional<bool> refused;
         HeldKeyring held(keyring);
-        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins, &context,
+        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context,
                           [&](std::optional<Vault::Failure> failure) { refused = failure.has_value(); });
         QTRY_COMPARE(keyring.heldCalls(), 1);
         if (quit)

@@ -500,7 +500,9 @@ private Q_SLOTS:
         QVERIFY(view->noticeShown());
         QVERIFY(Shots::findText(
             view.get(),
-            QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. ") + why));
+            QStringLiteral(
+                "Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. ") +
+                why));
         QVERIFY(!view->editors().first()->passwordField()->isEnabled());
         // Leaving writes nothing over the item it couldn't read.
         view->hide();
@@ -946,8 +948,8 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!field->hasFocus());
-        QCOMPARE(webHost->message(),
-                 OwnerLogins::unsavedMessage(QStringLiteral("The password"), Keyring::Found::Refusal::locked));
+        QCOMPARE(webHost->message(), OwnerLogins::unsavedMessage(QStringLiteral("The password"),
+                                                                 Keyring::Found::Refusal::locked));
         QVERIFY(Shots::findText(view.get(), webHost->message())->isVisible());
         // Said where the user is, not again in the window's alert.
         QVERIFY(!fixture.store.lastError());
@@ -1034,12 +1036,14 @@ private Q_SLOTS:
     void theNoticeSaysWhyTheItemIsHidden_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("why");
-        QTest::addRow("access turned down") << "denied"
-                                            << QStringLiteral("Your keyring didn't allow Tamrel Studio to read it. "
-                                                              "Choose Try again to ask again.");
-        QTest::addRow("nothing open") << "nothing open"
-                                      << QStringLiteral("Your keyring has nothing open to keep passwords in. Open "
-                                                        "a keyring or database and choose Try again.");
+        QTest::addRow("access turned down")
+            << "denied"
+            << QStringLiteral("Your keyring didn't allow Tamrel Studio to read it. "
+                              "Choose Try again to ask again.");
+        QTest::addRow("nothing open")
+            << "nothing open"
+            << QStringLiteral("Your keyring has nothing open to keep passwords in. Open "
+                              "a keyring or database and choose Try again.");
     }
     void theNoticeSaysWhyTheItemIsHidden() {
         QFETCH(QString, how);
@@ -1055,7 +1059,9 @@ private Q_SLOTS:
         QVERIFY(view->noticeShown());
         QVERIFY(Shots::findText(
             view.get(),
-            QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. ") + why));
+            QStringLiteral(
+                "Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. ") +
+                why));
     }
 
     // The row's Unlock, the admin password typed, then the keyring turns down the read of the
@@ -1082,9 +1088,11 @@ private Q_SLOTS:
         const FakeKeyring::Key item{fixture.clients.service(), idText(clientId)};
         const FakeKeyring::Key projectItem{fixture.projects.service(), idText(projectId)};
         fixture.scripted.keyring.put(
-            item, {QString(), LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}})});
+            item,
+            {QString(), LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}})});
         fixture.scripted.keyring.put(
-            projectItem, {QString(), LoginVault::entriesJson({site}, {{idText(site.id), QStringLiteral("site")}})});
+            projectItem,
+            {QString(), LoginVault::entriesJson({site}, {{idText(site.id), QStringLiteral("site")}})});
         auto project = fixture.show(LoginOwner::project);
         project->hide();
         auto view = fixture.show(LoginOwner::client);
@@ -1098,10 +1106,10 @@ private Q_SLOTS:
         QTRY_VERIFY(view->noticeShown());
         QVERIFY(fixture.scripted.lock.isUnlocked());
         QVERIFY(view->tryAgainButton()->isVisibleTo(view.get()));
-        QVERIFY(Shots::findText(view.get(),
-                                QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords "
-                                               "are hidden. Your keyring didn't allow Tamrel Studio to read it. "
-                                               "Choose Try again to ask again.")));
+        QVERIFY(Shots::findText(
+            view.get(), QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords "
+                                       "are hidden. Your keyring didn't allow Tamrel Studio to read it. "
+                                       "Choose Try again to ask again.")));
         QVERIFY(!view->editors().first()->passwordField()->isEnabled());
         QCOMPARE(fixture.scripted.keyring.findsOf(projectItem), projectReads);
         project->show();
@@ -1143,8 +1151,8 @@ private Q_SLOTS:
             QCOMPARE(editor->passwordField()->password(), QStringLiteral("kept"));
             QCOMPARE(editor->passwordField()->field()->text(), QStringLiteral("kept"));
         }
-        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId).value(
-                     idText(view->editors().first()->credentialId())),
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
+                     .value(idText(view->editors().first()->credentialId())),
                  QStringLiteral("kept"));
     }
 
@@ -1168,7 +1176,8 @@ private Q_SLOTS:
         fixture.scripted.keyring.unlockElsewhere();
         QVERIFY(Answered::settle());
         QTRY_COMPARE(editor->message(), QString());
-        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId).value(idText(editor->credentialId())),
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
+                     .value(idText(editor->credentialId())),
                  QStringLiteral("typed"));
         QCOMPARE(editor->passwordField()->password(), QStringLiteral("typed"));
         QVERIFY(fixture.clients.refused().isEmpty());
