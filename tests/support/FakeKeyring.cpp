@@ -65,6 +65,8 @@ int FakeKeyring::heldCalls() {
 void FakeKeyring::stopPrompting() {
     Locker locker(m_mutex);
     m_stopped = true;
+    ++m_ended;
+    m_released.notify_all();
 }
 
 void FakeKeyring::endWait() {
@@ -73,7 +75,38 @@ void FakeKeyring::endWait() {
         return;
     ++m_ended;
     m_contents.locked = true;
+    m_contents.declined = true;
     m_released.notify_all();
+}
+
+void FakeKeyring::askAgain() {
+    Locker locker(m_mutex);
+    m_contents.declined = false;
+    m_contents.spareMayAsk = true;
+}
+
+bool FakeKeyring::isUnlockDeclined() const {
+    return switchOn(&Contents::declined);
+}
+
+void FakeKeyring::setRefuseReads(bool refuse, std::optional<Found::Refusal> why) {
+    Locker locker(m_mutex);
+    m_contents.refuseReads = refuse;
+    if (why)
+        m_contents.readRefusal = *why;
+}
+
+void FakeKeyring::setItemDenied(const Key& key, bool denied) {
+    Locker locker(m_mutex);
+    if (denied)
+        m_contents.deniedItems.insert(key);
+    else
+        m_contents.deniedItems.remove(key);
+}
+
+int FakeKeyring::findsOf(const Key& key) const {
+    Locker locker(m_mutex);
+    return m_contents.findsByItem.value(key);
 }
 
 bool FakeKeyring::promptingStopped() {
@@ -84,31 +117,38 @@ bool FakeKeyring::promptingStopped() {
 bool FakeKeyring::pass(Locker& locker) {
     // As the system's keyring: once prompting stopped no call is made, and one already waiting
     // stays with its prompt.
-    if (m_stopped)
+    if (m_stopped) {
+        m_passRefusal = Found::Refusal::failed;
         return false;
+    }
     ++m_waiting;
     const int ended = m_ended;
     while (m_held && ended == m_ended)
         m_released.wait(locker);
     --m_waiting;
+    // A wait given up counts as an unlock turned down; one stopped at the quit as a failure.
+    m_passRefusal = m_stopped ? Found::Refusal::failed : Found::Refusal::locked;
     return ended == m_ended;
 }
 
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {
     Locker locker(m_mutex);
     ++m_contents.finds;
+    ++m_contents.findsByItem[{service, account}];
     return look(locker, service, account, true);
 }
 
 Keyring::Found FakeKeyring::findHidden(const QString& service, const QString& account) {
     Locker locker(m_mutex);
     ++m_contents.finds;
+    ++m_contents.findsByItem[{service, account}];
     return look(locker, service, account, true, true);
 }
 
 Keyring::Found FakeKeyring::findUnprompted(const QString& service, const QString& account) {
     Locker locker(m_mutex);
     ++m_contents.unpromptedFinds;
+    ++m_contents.findsByItem[{service, account}];
     return look(locker, service, account, false);
 }
 
@@ -130,7 +170,7 @@ Keyring::Found FakeKeyring::foundItem(const Item& item) {
 
 void FakeKeyring::setRefusalReason(Refusal why) {
     Locker locker(m_mutex);
-    m_contents.refusal = why;
+    m_contents.readRefusal = why;
 }
 
 void FakeKeyring::lockSpareCollection(bool opensWhenAsked, const QList<Key>& hidden) {
@@ -141,19 +181,20 @@ void FakeKeyring::lockSpareCollection(bool opensWhenAsked, const QList<Key>& hid
     m_contents.spareHidden = hidden;
 }
 
-void FakeKeyring::askAgain() {
-    Locker locker(m_mutex);
-    m_contents.spareMayAsk = true;
-}
-
 Keyring::Found FakeKeyring::look(Locker& locker, const QString& service, const QString& account,
                                  bool prompted, bool hiddenToo) {
     const bool answered = pass(locker);
-    if (m_contents.refuseReads || m_contents.missing || !answered) {
-        Found refused{Outcome::refused, {}, m_contents.missing};
-        refused.refusal = m_contents.refusal;
-        return refused;
-    }
+    const auto refused = [](Found::Refusal why, bool missing = false) {
+        Found found{Outcome::refused, {}, missing};
+        found.refusal = why;
+        return found;
+    };
+    if (!answered)
+        return refused(m_passRefusal);
+    if (m_contents.missing)
+        return refused(Found::Refusal::failed, true);
+    if (m_contents.refuseReads)
+        return refused(m_contents.readRefusal);
     // As the Secret Service does: beside the open default collection, a spare one is asked only
     // for a record that must know it is absent.
     if (m_contents.spareLocked && prompted && hiddenToo && std::exchange(m_contents.spareMayAsk, false)) {
@@ -169,8 +210,12 @@ Keyring::Found FakeKeyring::look(Locker& locker, const QString& service, const Q
     }
     if (item == m_contents.items.constEnd())
         return {Outcome::notFound, {}};
-    if (m_contents.locked)
-        return {Outcome::refused, {}};
+    if (m_contents.locked) {
+        m_contents.declined = true;
+        return refused(Found::Refusal::locked);
+    }
+    if (m_contents.deniedItems.contains({service, account}))
+        return refused(Found::Refusal::denied);
     return foundItem(*item);
 }
 
@@ -179,6 +224,8 @@ bool FakeKeyring::store(const QString& service, const QString& account, const QS
     Locker locker(m_mutex);
     const bool answered = pass(locker);
     ++m_contents.stores;
+    if (m_contents.locked && answered)
+        m_contents.declined = true;
     if (m_contents.refuseWrites || m_contents.locked || m_contents.missing || !answered)
         return false;
     if (!m_contents.dropsWrites)
@@ -201,8 +248,14 @@ bool FakeKeyring::remove(const QString& service, const QString& account) {
     ++m_contents.removes;
     if (m_contents.refuseWrites || m_contents.missing || !answered)
         return false;
-    if (m_contents.locked)
-        return !m_contents.items.contains({service, account});
+    const bool there = m_contents.items.contains({service, account});
+    if (m_contents.locked) {
+        if (there)
+            m_contents.declined = true;
+        return !there;
+    }
+    if (m_contents.declinesRemovals && there)
+        return false;
     m_contents.items.remove({service, account});
     return true;
 }

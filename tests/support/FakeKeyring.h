@@ -2,11 +2,14 @@
 
 #include "security/core/Keyring.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 // A keyring in memory for tests and rules: items by service and account, with switches that make
 // it refuse reads or writes and counters of the calls made. Calls come from the keyring lane's
@@ -36,12 +39,17 @@ public:
     bool remove(const QString& service, const QString& account) override;
     std::optional<QString> label(const QString& service, const QString& account) override;
     bool relabel(const QString& service, const QString& account, const QString& label) override;
-    // Held calls end refused, as a withdrawn prompt's do, and no call waits from now on.
+    // As the Secret Service adapter: held calls end refused at once (their prompt left open), and
+    // every later call is refused without waiting.
     void stopPrompting() override;
     bool promptingStopped();
     // Calls held now end refused, and the collection counts as locked; later calls are held
     // again while hold() lasts.
     void endWait() override;
+    // A call refused by the locked collection turned its unlock down: so it stays until asked again
+    // (and the spare collection may be asked to unlock at the next findHidden()).
+    void askAgain() override;
+    bool isUnlockDeclined() const override;
 
     // The user unlocks the collection in the keyring's own app: it is open from now on, and the
     // keyring says so to its watchers. announceUnlocked() alone says it of another collection.
@@ -62,7 +70,14 @@ public:
     // Adds the item or replaces it, counted as no call.
     void put(const Key& key, const Item& item);
 
-    void setRefuseReads(bool refuse) { setSwitch(&Contents::refuseReads, refuse); }
+    // Every read refused, saying `why` (failed unless set here or by setRefusalReason()).
+    void setRefuseReads(bool refuse, std::optional<Found::Refusal> why = {});
+    // The item's own access turned down (KeePassXC's access request): its reads are refused as
+    // denied, the rest of the keyring answers as before.
+    void setItemDenied(const Key& key, bool denied);
+    // The keyring's question before a delete turned down (KeePassXC's "Delete entry?" closed):
+    // remove() keeps the item and answers false.
+    void setDeclinesRemovals(bool declines) { setSwitch(&Contents::declinesRemovals, declines); }
     void setRefuseWrites(bool refuse) { setSwitch(&Contents::refuseWrites, refuse); }
     // A locked collection whose unlock prompt is dismissed: its items are there but can't be read,
     // replaced or removed; an absent item still reads as not found.
@@ -70,7 +85,7 @@ public:
     // No keyring at all: every call is refused, and a read's answer says so.
     void setMissing(bool missing) { setSwitch(&Contents::missing, missing); }
     bool missing() const { return switchOn(&Contents::missing); }
-    // Refused reads give `why` as their reason (locked unless set).
+    // Reads refused by setRefuseReads() give `why` as their reason.
     void setRefusalReason(Refusal why);
     // A spare collection, locked, beside the open default one, as GNOME Keyring leaves a second
     // keyring: it lists nothing, so what isn't in the open one (and the items `hidden` keeps
@@ -79,8 +94,6 @@ public:
     void lockSpareCollection(bool opensWhenAsked, const QList<Key>& hidden = {});
     // How many times the spare collection was asked to unlock.
     int spareUnlockPrompts() const { return count(&Contents::sparePrompts); }
-    // The user asks again: the spare collection may be asked to unlock at the next findHidden().
-    void askAgain() override;
 
     // Answers every store as taken and keeps nothing (KeePassXC with its database locked).
     void setDropsWrites(bool drops) { setSwitch(&Contents::dropsWrites, drops); }
@@ -89,6 +102,8 @@ public:
 
     // The calls made so far; label() counts among the finds.
     int finds() const { return count(&Contents::finds); }
+    // The reads of one item, with or without a prompt.
+    int findsOf(const Key& key) const;
     int unpromptedFinds() const { return count(&Contents::unpromptedFinds); }
     int stores() const { return count(&Contents::stores); }
     int removes() const { return count(&Contents::removes); }
@@ -101,7 +116,8 @@ protected:
 private:
     using Locker = std::unique_lock<std::mutex>;
     // Waits while held; returns with m_mutex locked by `locker`.
-    // False when the wait was withdrawn (stopPrompting()): the call is then refused.
+    // False when the wait was ended (endWait(), stopPrompting()) or prompting had stopped: the
+    // call is then refused.
     bool pass(Locker& locker);
     // A read, with m_mutex locked by `locker`.
     Found look(Locker& locker, const QString& service, const QString& account, bool prompted,
@@ -115,13 +131,17 @@ private:
         bool missing = false;
         bool dropsWrites = false;
         bool altersWrites = false;
+        bool declinesRemovals = false;
+        bool declined = false;
+        Found::Refusal readRefusal = Found::Refusal::failed;
+        QSet<Key> deniedItems;
+        QHash<Key, int> findsByItem;
         int finds = 0;
         int unpromptedFinds = 0;
         int stores = 0;
         int removes = 0;
         int relabels = 0;
         QMap<Key, Item> items;
-        Refusal refusal = Refusal::locked;
         bool spareLocked = false;
         bool spareOpensWhenAsked = false;
         bool spareMayAsk = false;
@@ -142,6 +162,15 @@ private:
     bool m_held = false;
     bool m_stopped = false;
     int m_waiting = 0;
-    // Raised by endWait(): the calls waiting when it changes end refused.
+    // Raised by endWait() and stopPrompting(): the calls waiting when it changes end refused.
     int m_ended = 0;
+    // Why the last call that didn't pass was refused.
+    Found::Refusal m_passRefusal = Found::Refusal::failed;
+};
+
+// Lets a held keyring go on however the test ends, so nothing waits on it afterwards.
+struct HeldKeyring {
+    FakeKeyring& keyring;
+    explicit HeldKeyring(FakeKeyring& held) : keyring(held) { keyring.hold(); }
+    ~HeldKeyring() { keyring.release(); }
 };

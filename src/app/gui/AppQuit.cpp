@@ -74,7 +74,7 @@ QList<AppQuit::UnsavedPassword> passwordsNotInKeyring(const AppQuit::Steps& step
         const auto add = [&](const QList<LoginVault::Unsaved>& saves, bool refused) {
             for (const LoginVault::Unsaved& save : saves)
                 if (!store || LoginVaultPurge::kept(store->db(), kind, save.owner))
-                    passwords.append({save.login, save.ownerName, refused, refused && vault.isUnlockDeclined()});
+                    passwords.append({save.login, save.ownerName, refused, save.cause, save.removal});
         };
         add(vault.refused(), true);
         add(vault.unsaved(), false);
@@ -173,6 +173,11 @@ QMessageBox* question(QPointer<QWidget>& held, const QString& title, const QStri
 std::optional<QString> saveFailure(Store& store) {
     const SaveResult saved = store.saveNow();
     return saved.error ? saved.error : store.unwrittenChanges();
+}
+
+// A password cleared that the keyring kept, as the question and a termination say it.
+QString clearingRefused(const QString& named) {
+    return named + QStringLiteral(" couldn't be removed from the keyring. It is still stored there.");
 }
 
 QString leftBehindSentence(const AppQuit::LeftBehind& item) {
@@ -512,14 +517,22 @@ void AppQuit::now(Trigger trigger) {
 AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& passwords,
                                           const QList<LeftBehind>& leftBehind) {
     QStringList sentences;
+    QStringList removals;
     bool anyRefused = false;
     for (const UnsavedPassword& password : passwords) {
-        anyRefused = anyRefused || password.refused;
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
-        sentences << (password.refused ? OwnerLogins::unsavedMessage(named, password.declined)
+        // A password cleared stays in the keyring until its clearing lands: quitting loses nothing.
+        if (password.removal) {
+            removals << (password.refused ? clearingRefused(named)
+                                          : named + QStringLiteral(" isn't removed from the keyring yet."));
+            continue;
+        }
+        anyRefused = anyRefused || password.refused;
+        sentences << (password.refused ? OwnerLogins::unsavedMessage(named, password.cause)
                                        : named + QStringLiteral(" isn't saved yet."));
     }
     sentences.removeDuplicates();
+    removals.removeDuplicates();
     QString detail;
     if (!sentences.isEmpty()) {
         const bool one = sentences.size() == 1;
@@ -529,6 +542,14 @@ AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& password
         detail += one ? QStringLiteral("If you quit now, it is lost.")
                       : QStringLiteral("If you quit now, they are lost.");
     }
+    if (!removals.isEmpty()) {
+        if (!detail.isEmpty())
+            detail += QLatin1Char(' ');
+        detail += removals.size() == 1
+                      ? QStringLiteral("If you quit now, the keyring keeps the password you cleared.")
+                      : QStringLiteral("If you quit now, the keyring keeps the passwords you cleared.");
+    }
+    sentences += removals;
     QStringList left;
     for (const LeftBehind& item : leftBehind)
         left << leftBehindSentence(item);
@@ -547,9 +568,17 @@ QStringList AppQuit::terminationLines(const QList<UnsavedPassword>& passwords,
     QStringList lines;
     for (const UnsavedPassword& password : passwords) {
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
-        lines << (password.refused
-                      ? OwnerLogins::unsavedMessage(named, password.declined)
-                      : named + QStringLiteral(
+        if (password.removal)
+            lines << (password.refused
+                          ? clearingRefused(named)
+                          : named +
+                                QStringLiteral(" isn't removed: the keyring still held it when the program "
+                                               "was ended."));
+        else
+            lines << (password.refused
+                          ? OwnerLogins::unsavedMessage(named, password.cause)
+                          : named +
+                                QStringLiteral(
                                     " isn't saved: the keyring hadn't taken it when the program was ended."));
     }
     for (const LeftBehind& item : leftBehind)

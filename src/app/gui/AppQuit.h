@@ -1,5 +1,7 @@
 #pragma once
 
+#include "security/core/Keyring.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -91,8 +93,10 @@ public:
         QString login;
         QString ownerName;
         bool refused = false;
-        // Refused as the keyring is locked and its unlock was turned down.
-        bool declined = false;
+        // Why it was refused, as far as the keyring said.
+        std::optional<Keyring::Found::Refusal> cause = std::nullopt;
+        // A password cleared: the keyring still holds it, so nothing typed is lost.
+        bool removal = false;
     };
     // A keyring item of a client or project no record keeps, which the keyring still holds.
     struct LeftBehind {

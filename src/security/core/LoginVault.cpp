@@ -72,7 +72,7 @@ QString LoginVault::idText(const QUuid& id) {
 bool LoginVault::OwnerState::isEmpty() const {
     return !known && !denied && !missing && !unreadable && !details && !reading && !relabelling &&
            !relabelLater && !labelled && !name && !leftBehind && !removing && !stored && !held && !adopted &&
-           !before && refusals.isEmpty() && calls.isEmpty();
+           !before && !purged && !keptUntilUnlocked && refusals.isEmpty() && calls.isEmpty();
 }
 
 LoginVault::OwnerState& LoginVault::state(const QUuid& owner) {
@@ -108,6 +108,16 @@ LoginVault::Known LoginVault::cachedOrNone(const QUuid& owner) const {
 bool LoginVault::isDenied(const QUuid& owner) const {
     const OwnerState* record = stateIfAny(owner);
     return record && record->denied;
+}
+
+std::optional<LoginVault::Refusal> LoginVault::whyDenied(const QUuid& owner) const {
+    const OwnerState* record = stateIfAny(owner);
+    return record && record->denied ? record->readRefusal : std::nullopt;
+}
+
+std::optional<LoginVault::Refusal> LoginVault::whyKept(const QUuid& owner) const {
+    const OwnerState* record = stateIfAny(owner);
+    return record ? record->writeRefusal : std::nullopt;
 }
 
 bool LoginVault::isKeyringMissing(const QUuid& owner) const {
@@ -149,15 +159,23 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     if (!read) {
         OwnerState& record = state(owner);
         record.denied = true;
+        // Only an unlock turned down is told as locked: a keyring that can't say why a read was
+        // refused leaves the cause at its first case.
+        record.readRefusal =
+            found.refusal == Refusal::locked && !keyring().isUnlockDeclined() && !found.missing
+                ? Refusal::failed
+                : found.refusal;
         if (found.missing)
             record.missing = true;
         // Locked: once the keyring is unlocked elsewhere, the owner is read again.
         else
             watchUnlocks();
+        touched(owner);
         return std::nullopt;
     }
     OwnerState& record = state(owner);
     record.missing = false;
+    record.readRefusal.reset();
     // Data that isn't a list of entries holds no password the program can show; the keyring is
     // open, so the logins stay usable, and only a save of a password replaces it.
     record.unreadable = unreadable;
@@ -236,6 +254,8 @@ void LoginVault::startRead(const QUuid& owner) {
                 answer(read);
             if (answered.unlockHeard && isDenied(owner) && !isKeyringMissing(owner))
                 readUnprompted(owner);
+            else if (answered.unlockHeard && read)
+                sendRefusedAgain(owner);
         });
 }
 
@@ -322,7 +342,8 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
     // the question. The same text sent again stays refused until the keyring takes it.
     if (refusedText(owner, credential).value_or(password) != password)
         withdrawRefused(owner, credential);
-    const Op out = start(owner, Unsaved{owner, credential, loginText(credentials, credential), ownerName});
+    const Op out = start(
+        owner, Unsaved{owner, credential, loginText(credentials, credential), ownerName, password.isEmpty()});
     state(owner).name = ownerName;
     const QPointer<QObject> target(context);
     const FailureAnswer reply = [this, owner, credential, out, target, password,
@@ -337,7 +358,7 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
                                                    return later.save && later.save->credential == credential;
                                                });
             if (failure && !call.withdrawn && !overtaken)
-                refuse(*call.save, password);
+                refuse(*call.save, password, record->writeRefusal);
             // Taken: the keyring holds the login's text now, whatever was refused of it before.
             if (!failure)
                 withdrawRefused(owner, credential);
@@ -354,9 +375,13 @@ void LoginVault::setPassword(const QString& password, const QUuid& credential, c
 
 void LoginVault::writeChanged(const QUuid& owner, const QString& ownerName,
                               const QList<Credential>& credentials, Change change, FailureAnswer done) {
+    state(owner).credentials = credentials;
     // The vault's own context: the write is made even when the screen goes meanwhile.
     passwords(owner, m_guard.get(), [=, this](const std::optional<Passwords>& read) {
         if (!read) {
+            // Refused at its read: told as that read was.
+            OwnerState& record = state(owner);
+            record.writeRefusal = record.readRefusal;
             done(Vault::Failure::noKey);
             return;
         }
@@ -380,7 +405,7 @@ void LoginVault::writeChanged(const QUuid& owner, const QString& ownerName,
 QList<LoginVault::Unsaved> LoginVault::refused() const {
     QMap<int, Unsaved> inOrder;
     for (const OwnerState& record : m_owners)
-        for (const OwnerState::Refusal& refusal : record.refusals)
+        for (const OwnerState::Refused& refusal : record.refusals)
             inOrder.insert(refusal.order, refusal.save);
     return inOrder.values();
 }
@@ -398,7 +423,7 @@ std::optional<QString> LoginVault::refusedText(const QUuid& owner, const QUuid& 
 QList<QUuid> LoginVault::refusedLogins(const QUuid& owner) const {
     QMap<int, QUuid> inOrder;
     if (const OwnerState* record = stateIfAny(owner))
-        for (const OwnerState::Refusal& refusal : record->refusals)
+        for (const OwnerState::Refused& refusal : record->refusals)
             inOrder.insert(refusal.order, refusal.save.credential);
     return inOrder.values();
 }
@@ -411,20 +436,76 @@ QList<QUuid> LoginVault::ownersWithRefusals() const {
     return owners;
 }
 
-void LoginVault::refuse(const Unsaved& save, const QString& text) {
+std::optional<LoginVault::Refusal> LoginVault::refusedCause(const QUuid& owner,
+                                                            const QUuid& credential) const {
+    const OwnerState* record = stateIfAny(owner);
+    if (!record)
+        return std::nullopt;
+    const auto refusal = record->refusals.constFind(idText(credential));
+    return refusal == record->refusals.constEnd() ? std::nullopt : refusal->save.cause;
+}
+
+void LoginVault::refuse(const Unsaved& save, const QString& text, std::optional<Refusal> cause) {
     withdrawRefused(save.owner, save.credential);
-    state(save.owner).refusals.insert(idText(save.credential), {save, text, m_sequence++});
+    Unsaved refused = save;
+    refused.cause = cause;
+    state(save.owner).refusals.insert(idText(save.credential), {refused, text, m_sequence++});
+    // Sent again once the keyring is heard unlocked elsewhere.
+    watchUnlocks();
+    touched(save.owner);
     dropRefusalsIfGone(save.owner);
+}
+
+void LoginVault::sendRefusedAgain(const QUuid& owner) {
+    const OwnerState* record = stateIfAny(owner);
+    if (!record || !record->credentials || record->denied)
+        return;
+    const QList<Credential> credentials = *record->credentials;
+    const QString name = record->name.value_or(QString());
+    // Only what a locked keyring refused: sent to a keyring still locked it is refused without
+    // asking, so nothing prompts the user unasked. A refusal for another cause (an access or a
+    // delete turned down) waits for the user's Try again, a new text, or the quit.
+    for (const QUuid& credential : refusedLogins(owner))
+        if (const std::optional<QString> text = refusedText(owner, credential);
+            text && refusedCause(owner, credential) == Refusal::locked && !isSaving(owner, credential))
+            setPassword(*text, credential, owner, name, credentials, m_guard.get(),
+                        [](std::optional<Vault::Failure>) {});
+}
+
+void LoginVault::touched(const QUuid& owner) {
+    const bool told = !m_changed.isEmpty();
+    m_changed.insert(owner);
+    // Told once the answer that changed it is through, so a watcher finds the record settled
+    // and can't change it under the step that is changing it.
+    if (!told)
+        QMetaObject::invokeMethod(
+            m_guard.get(), [this] { tellChanged(); }, Qt::QueuedConnection);
+}
+
+void LoginVault::tellChanged() {
+    const QSet<QUuid> owners = std::exchange(m_changed, {});
+    m_changeWatchers.removeIf([](const auto& watcher) { return !watcher.first; });
+    const auto watchers = m_changeWatchers;
+    for (const QUuid& owner : owners)
+        for (const auto& [context, done] : watchers)
+            if (context)
+                done(owner);
+}
+
+void LoginVault::whenChanged(QObject* context, std::function<void(const QUuid&)> done) {
+    m_changeWatchers.removeIf([](const auto& watcher) { return !watcher.first; });
+    m_changeWatchers.append({QPointer<QObject>(context), std::move(done)});
 }
 
 void LoginVault::dropRefusalsIfGone(const QUuid& owner) {
     OwnerState* record = stateIfAny(owner);
     if (!record || record->refusals.isEmpty() || !m_reachable || m_reachable(owner))
         return;
-    for (OwnerState::Refusal& refusal : record->refusals)
+    for (OwnerState::Refused& refusal : record->refusals)
         SecretMemory::wipe(refusal.text);
     record->refusals.clear();
     settle(owner);
+    touched(owner);
 }
 
 void LoginVault::withdrawRefused(const QUuid& owner, const QUuid& credential) {
@@ -437,6 +518,7 @@ void LoginVault::withdrawRefused(const QUuid& owner, const QUuid& credential) {
     SecretMemory::wipe(refusal->text);
     record->refusals.erase(refusal);
     settle(owner);
+    touched(owner);
 }
 
 void LoginVault::clearRefused() {
@@ -564,14 +646,15 @@ void LoginVault::removeUnreachable(Reachable reachable, Reachable kept) {
 
 void LoginVault::removeIfUnreachable(const QUuid& owner) {
     const OwnerState* stored = stateIfAny(owner);
-    if (!m_reachable || !stored || !stored->stored || stored->removing || isSaving(owner) ||
-        m_reachable(owner))
+    if (!m_reachable || !stored || !stored->stored || stored->removing || stored->keptUntilUnlocked ||
+        isSaving(owner) || m_reachable(owner))
         return;
     OwnerState& record = state(owner);
     record.stored = false;
-    record.removing = record.name.value_or(QString());
+    record.removing = record.leftBehind.value_or(record.name.value_or(QString()));
     const Op out = start(owner);
-    if (!m_kept) {
+    // A purged owner's item goes whatever copy names it: the user deleted it for good.
+    if (!m_kept || record.purged) {
         removeUnlessKept(owner, false, out);
         return;
     }
@@ -586,8 +669,9 @@ void LoginVault::removeUnlessKept(const QUuid& owner, bool named, const Op& out)
     const QString name = record.removing.value_or(QString());
     const bool back = m_reachable && m_reachable(owner);
     // A copy the program keeps names the owner (importing it brings the owner back), or the owner
-    // came back meanwhile: the item stays, and nobody needs to hear of it.
-    if (named || back || !record.before || !record.before->isEmpty()) {
+    // came back meanwhile: the item stays, and nobody needs to hear of it. A purged owner's item
+    // goes whatever it held.
+    if (named || back || ((!record.before || !record.before->isEmpty()) && !record.purged)) {
         record.removing.reset();
         if (back)
             record.stored = true;
@@ -626,6 +710,7 @@ void LoginVault::removeIfStillLeft(const QUuid& owner, const QString& name, cons
                                 // Locked: tried again at the next chance, and named at the quit.
                                 kept.stored = true;
                                 kept.leftBehind = name;
+                                keptUntilUnlocked(owner);
                             } else {
                                 // Gone, or holding what this run didn't leave in it: not this run's to
                                 // remove.
@@ -639,16 +724,19 @@ void LoginVault::removeIfStillLeft(const QUuid& owner, const QString& name, cons
 
 void LoginVault::sendRemoval(const QUuid& owner, const QString& name, const Op& out) {
     state(owner).removalSent = true;
-    remove(owner, m_guard.get(), [this, owner, name, out](bool ok) {
+    removeItem(owner, [this, owner, name, out](bool ok) {
         OwnerState& kept = state(owner);
         kept.removing.reset();
         kept.removalSent = false;
-        // Kept (a locked keyring): tried again at the next chance, and named at the quit.
+        // Kept (a locked keyring, its question turned down): tried again at the next chance, and
+        // named at the quit.
         if (ok) {
             kept.leftBehind.reset();
+            kept.purged = false;
         } else {
             kept.stored = true;
             kept.leftBehind = name;
+            keptUntilUnlocked(owner);
         }
         settle(owner);
     });
@@ -845,17 +933,21 @@ void LoginVault::write(const QUuid& owner, const QString& ownerName, const QList
         done(Vault::Failure::noKey);
         return;
     case Write::Kind::remove:
-        keyring().removeLater(m_guard.get(), service(), idText(owner), [this, owner, answer](bool ok) {
-            if (ok) {
-                removed(owner);
-                keptInKeyring(owner, "[]");
-            }
-            answer(ok);
-        });
+        keyring().removeLater(m_guard.get(), service(), idText(owner),
+                              [this, owner, answer, declined = keyring().isUnlockDeclined()](bool ok) {
+                                  noteWritten(owner, ok, declined);
+                                  if (ok) {
+                                      removed(owner);
+                                      keptInKeyring(owner, "[]");
+                                  }
+                                  answer(ok);
+                              });
         return;
     case Write::Kind::store:
         keyring().storeLater(m_guard.get(), service(), idText(owner), label(ownerName), write.data,
-                             [this, owner, ownerName, answer, data = write.data](bool ok) {
+                             [this, owner, ownerName, answer, data = write.data,
+                              declined = keyring().isUnlockDeclined()](bool ok) {
+                                 noteWritten(owner, ok, declined);
                                  if (ok) {
                                      OwnerState& record = state(owner);
                                      record.details = details(data);
@@ -879,14 +971,53 @@ bool LoginVault::remove(const QUuid& owner) {
     return removed;
 }
 
-void LoginVault::remove(const QUuid& owner, QObject* context, Answer done) {
+void LoginVault::noteWritten(const QUuid& owner, bool taken, bool declinedBefore) {
+    OwnerState& record = state(owner);
+    // An unlock turned down by this call (none was before it) kept the item locked. Any other
+    // refusal says nothing of why: what an earlier one of the owner's said stands (a save sent
+    // again to a keyring that declined is refused without asking) until a write is taken.
+    if (taken)
+        record.writeRefusal.reset();
+    else if (!declinedBefore && keyring().isUnlockDeclined())
+        record.writeRefusal = Refusal::locked;
+}
+
+void LoginVault::removeItem(const QUuid& owner, Answer done) {
     keyring().removeLater(
         m_guard.get(), service(), idText(owner),
-        [this, owner, target = QPointer<QObject>(context), done = std::move(done)](bool ok) {
+        [this, owner, done = std::move(done), declined = keyring().isUnlockDeclined()](bool ok) {
+            noteWritten(owner, ok, declined);
             forgetRead(owner, ok);
-            if (target)
-                done(ok);
+            done(ok);
         });
+}
+
+void LoginVault::remove(const QUuid& owner, const QString& ownerName, QObject* context, Answer done) {
+    OwnerState& record = state(owner);
+    record.purged = true;
+    // At the keyring from here: named at the quit while it is out, and noted when it comes.
+    record.removing = ownerName;
+    record.removalSent = true;
+    removeItem(owner, [this, owner, ownerName, out = start(owner), target = QPointer<QObject>(context),
+                       done = std::move(done)](bool ok) {
+        OwnerState& kept = state(owner);
+        kept.removing.reset();
+        kept.removalSent = false;
+        if (ok) {
+            kept.purged = false;
+        } else {
+            // Kept: named at the quit, noted for the next run (what it held as this run last saw
+            // it, passwords left out), and tried again at the next chance.
+            kept.leftBehind = ownerName;
+            kept.stored = true;
+            if (!kept.held && kept.details)
+                kept.held = mark(*kept.details);
+            keptUntilUnlocked(owner);
+        }
+        settle(owner);
+        if (target)
+            done(ok);
+    });
 }
 
 void LoginVault::forgetRead(const QUuid& owner, bool removed) {
@@ -899,13 +1030,15 @@ void LoginVault::forgetRead(const QUuid& owner, bool removed) {
             record->adopted = false;
             record->before = QSet<QString>();
             record->leftBehind.reset();
-            for (OwnerState::Refusal& refusal : record->refusals)
+            for (OwnerState::Refused& refusal : record->refusals)
                 SecretMemory::wipe(refusal.text);
             record->refusals.clear();
         }
         record->known.reset();
         record->denied = false;
+        record->readRefusal.reset();
         settle(owner);
+        touched(owner);
     }
 }
 
@@ -920,9 +1053,11 @@ void LoginVault::readAgain(const QUuid& owner) {
         return;
     record->denied = false;
     record->missing = false;
+    record->readRefusal.reset();
     record->known.reset();
     const bool reading = record->reading.has_value();
     settle(owner);
+    touched(owner);
     // The read out may never answer (a quit dropped it, a prompt left open), or answer from
     // before the "Try again": whoever waits on it, a save among them, waits on a fresh one.
     if (reading)
@@ -935,14 +1070,31 @@ void LoginVault::watchUnlocks() {
 
 void LoginVault::readRefusedAgain() {
     QList<QUuid> owners;
+    QList<QUuid> refusing;
+    QList<QUuid> kept;
     for (auto record = m_owners.begin(); record != m_owners.end(); ++record) {
+        if (std::exchange(record->keptUntilUnlocked, false))
+            kept.append(record.key());
         if (record->reading)
             record->reading->unlockHeard = true;
         else if (record->denied && !record->missing)
             owners.append(record.key());
+        else if (!record->refusals.isEmpty())
+            refusing.append(record.key());
     }
     for (const QUuid& owner : owners)
         readUnprompted(owner);
+    // What the keyring refused while locked goes to it again: an unlock turned down stays so,
+    // so nothing asks the user again for it.
+    for (const QUuid& owner : refusing)
+        sendRefusedAgain(owner);
+    for (const QUuid& owner : kept)
+        removeIfUnreachable(owner);
+}
+
+void LoginVault::keptUntilUnlocked(const QUuid& owner) {
+    state(owner).keptUntilUnlocked = true;
+    watchUnlocks();
 }
 
 void LoginVault::readUnprompted(const QUuid& owner) {
@@ -974,6 +1126,8 @@ void LoginVault::readUnprompted(const QUuid& owner) {
             for (const auto& [context, done] : watchers)
                 if (context)
                     done(owner);
+            touched(owner);
+            sendRefusedAgain(owner);
         });
 }
 
@@ -988,7 +1142,7 @@ void LoginVault::clearCache() {
     QHash<QUuid, OwnerState> gone = std::exchange(m_owners, {});
     // Refused texts leave no copy behind in memory.
     for (OwnerState& record : gone)
-        for (OwnerState::Refusal& refusal : record.refusals)
+        for (OwnerState::Refused& refusal : record.refusals)
             SecretMemory::wipe(refusal.text);
     m_reachable = nullptr;
     m_kept = nullptr;

@@ -40,6 +40,7 @@ public:
     using PasswordsAnswer = std::function<void(std::optional<Passwords>)>;
     using FailureAnswer = std::function<void(std::optional<Vault::Failure>)>;
     using Answer = std::function<void(bool)>;
+    using Refusal = Keyring::Found::Refusal;
 
     static LoginVault& clients();
     static LoginVault& projects();
@@ -77,6 +78,10 @@ public:
         QUuid credential;
         QString login;
         QString ownerName;
+        // The login's password is being cleared: the keyring holds it until the save lands.
+        bool removal = false;
+        // Why the keyring refused it, as far as it said (refused() only).
+        std::optional<Refusal> cause = std::nullopt;
     };
     QList<Unsaved> unsaved() const;
     // Whether a typed password of this login is on its way to the keyring.
@@ -86,8 +91,11 @@ public:
     // owner's item carrying it, a save sent again), the login gets another text or goes, or the
     // user lets it go; a save of the same text sent again leaves it standing while out.
     QList<Unsaved> refused() const;
-    // The refused text of the login, while its refusal stands: what its row shows and sends again.
+    // The refused text of the login, while its refusal stands: what its row shows and sends again
+    // (empty for a clearing, whose row shows what the keyring still holds).
     std::optional<QString> refusedText(const QUuid& owner, const QUuid& credential) const;
+    // Why the login's standing refusal came, as far as the keyring said.
+    std::optional<Refusal> refusedCause(const QUuid& owner, const QUuid& credential) const;
     // The logins of the owner with a refusal standing.
     QList<QUuid> refusedLogins(const QUuid& owner) const;
     // The owners with a refusal standing.
@@ -153,11 +161,17 @@ public:
     void write(const QUuid& owner, const QString& ownerName, const QList<Credential>& credentials,
                QObject* context, FailureAnswer done);
     // Deletes the owner's item (a purged owner) and forgets it; false when the keyring kept it
-    // (locked, or refused).
+    // (locked, or refused). Kept, the item is left behind under `ownerName`: named at the quit,
+    // noted for the next run, and its removal tried again at the next chance whatever it holds.
     bool remove(const QUuid& owner);
-    void remove(const QUuid& owner, QObject* context, Answer done);
+    void remove(const QUuid& owner, const QString& ownerName, QObject* context, Answer done);
 
     bool isDenied(const QUuid& owner) const;
+    // Why the read that denied the owner was refused, while it is denied.
+    std::optional<Refusal> whyDenied(const QUuid& owner) const;
+    // Why the keyring kept the owner's item from the last write or removal it refused, as far as
+    // it said: the refusal of the read before it, or locked when its unlock was turned down by it.
+    std::optional<Refusal> whyKept(const QUuid& owner) const;
     // The owner's read found no keyring at all (its denial asked nobody).
     bool isKeyringMissing(const QUuid& owner) const;
     bool isCached(const QUuid& owner) const;
@@ -170,10 +184,12 @@ public:
     // reads after the keyring was unlocked outside the program (its own app, another program's
     // prompt), with no prompt of the program's, until the context goes.
     void whenReadAgain(QObject* context, std::function<void(const QUuid&)> done);
+    // Calls `done` on `context` with the owner, soon after what its screens show of it changed
+    // (denied or readable again, a refusal standing or gone), until the context goes. Owners
+    // changed together are told once each.
+    void whenChanged(QObject* context, std::function<void(const QUuid&)> done);
     // The user asked again (typed a password anew): the keyring may ask to unlock again.
     void askAgain() { keyring().askAgain(); }
-    // The keyring is locked and the user turned its unlock down.
-    bool isUnlockDeclined() const { return keyring().isUnlockDeclined(); }
     // The user stops waiting: a call held by an unlock prompt ends refused, as a turned-down one.
     void endWait() { keyring().endWait(); }
     // Forgets everything of this run (tests: a save still out is no longer waited for).
@@ -229,6 +245,18 @@ private:
         std::optional<Known> known;
         bool denied = false;
         bool missing = false;
+        // Why the read that denied the owner was refused.
+        std::optional<Refusal> readRefusal;
+        // Why the last write or removal the keyring refused was, as far as it said.
+        std::optional<Refusal> writeRefusal;
+        // The logins the owner's last write was given: what a refused save the vault sends again
+        // itself (the keyring unlocked elsewhere) is written with.
+        std::optional<QList<Credential>> credentials;
+        // Deleted for good: its item goes whatever it holds, and is left behind while kept.
+        bool purged = false;
+        // The keyring kept the item from a removal (its question turned down, or locked): not
+        // asked again until it is heard unlocked, so no removal asks the user over and over.
+        bool keptUntilUnlocked = false;
         // The item as last read held nothing that is a list of entries, and wasn't replaced since.
         bool unreadable = false;
         // The item's entries as last read or written, passwords blanked: a rewrite that would
@@ -266,12 +294,12 @@ private:
         // this run may take.
         std::optional<QSet<QString>> before;
         // Refused saves standing, by login id text; the text stays until stored or let go.
-        struct Refusal {
+        struct Refused {
             Unsaved save;
             QString text;
             int order = 0;
         };
-        QHash<QString, Refusal> refusals;
+        QHash<QString, Refused> refusals;
         // The owner's calls out to the keyring, by sequence number: a save (its login and the
         // owner's name; withdrawn once the login was removed meanwhile, then neither unsaved nor
         // refused) or, with no save, a clean-up.
@@ -331,7 +359,21 @@ private:
     // owners. Never restarted, so a call from before clearCache() finds nothing of its number.
     int m_sequence = 0;
     void withdrawRefused(const QUuid& owner, const QUuid& credential);
-    void refuse(const Unsaved& save, const QString& text);
+    void refuse(const Unsaved& save, const QString& text, std::optional<Refusal> cause);
+    // Sends again the owner's saves a locked keyring refused (it was heard unlocked elsewhere),
+    // each unless one of its login is out.
+    void sendRefusedAgain(const QUuid& owner);
+    // What the owner's screens show changed: told to the watchers once the answer is through.
+    void touched(const QUuid& owner);
+    void tellChanged();
+    QSet<QUuid> m_changed;
+    QList<std::pair<QPointer<QObject>, std::function<void(const QUuid&)>>> m_changeWatchers;
+    // Deletes the owner's item and forgets what was read of it.
+    void removeItem(const QUuid& owner, Answer done);
+    // A write or removal of the owner's item answered: why it was refused, if it was. `declinedBefore`:
+    // an unlock was turned down already when it was sent.
+    void noteWritten(const QUuid& owner, bool taken, bool declinedBefore);
+    void keptUntilUnlocked(const QUuid& owner);
     // A write of the owner's item holding `data` was taken: refusals of texts it carries go.
     void keptInKeyring(const QUuid& owner, const QByteArray& data);
     // One call out to the keyring for an owner, in the owner's record while it lives. It ends

@@ -177,19 +177,30 @@ bool LoginVaultPurge::reachable(const Store& store, LoginOwner kind, const QUuid
 
 void LoginVaultPurge::deleteLogins(LoginOwner kind, const QUuid& ownerId, const QString& ownerName) {
     Store* store = &m_store;
-    OwnerLogins::vaultOf(kind).remove(ownerId, store, [store, kind, ownerName](bool removed) {
+    LoginVault& vault = OwnerLogins::vaultOf(kind);
+    vault.remove(ownerId, ownerName, store, [store, &vault, kind, ownerId, ownerName](bool removed) {
         if (!removed)
-            store->setLastError(keptMessage(kind, ownerName));
+            store->setLastError(keptMessage(kind, ownerName, vault.whyKept(ownerId)));
     });
 }
 
-QString LoginVaultPurge::keptMessage(LoginOwner kind, const QString& ownerName) {
+QString LoginVaultPurge::keptMessage(LoginOwner kind, const QString& ownerName,
+                                     std::optional<Keyring::Found::Refusal> cause) {
     const LoginVault& vault = OwnerLogins::vaultOf(kind);
-    return QStringLiteral("The saved logins of “") + Fmt::named(ownerName) +
-           QStringLiteral("” couldn't be removed from the keyring while it's locked. They stay there as “") +
-           Fmt::named(vault.label(ownerName)) +
-           QStringLiteral("”; unlock the keyring and remove them in your keyring app (Passwords and Keys, "
-                          "KDE Wallet).");
+    const QString named = QStringLiteral("The saved logins of “") + Fmt::named(ownerName);
+    const QString label = Fmt::named(vault.label(ownerName));
+    // Only an unlock turned down says it was locked; a question of the keyring's own turned
+    // down (KeePassXC's) leaves the keyring open.
+    if (cause == Keyring::Found::Refusal::locked)
+        return named +
+               QStringLiteral(
+                   "” couldn't be removed from the keyring while it's locked. They stay there as “") +
+               label +
+               QStringLiteral(
+                   "”; unlock the keyring and remove them in your keyring app (Passwords and Keys, "
+                   "KDE Wallet).");
+    return named + QStringLiteral("” couldn't be removed from the keyring. They stay there as “") + label +
+           QStringLiteral("”; remove them in your keyring app (Passwords and Keys, KDE Wallet).");
 }
 
 bool LoginVaultPurge::kept(const Database& db, LoginOwner kind, const QUuid& owner) {

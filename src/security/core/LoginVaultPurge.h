@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/core/Database.h"
+#include "security/core/Keyring.h"
 #include "store/core/LoginVaultAccess.h"
 
 #include <memory>
@@ -18,7 +19,10 @@ public:
     ~LoginVaultPurge() override;
     void deleteLogins(LoginOwner kind, const QUuid& ownerId, const QString& ownerName) override;
 
-    static QString keptMessage(LoginOwner kind, const QString& ownerName);
+    // Said when the keyring kept a purged owner's item: `cause`, why, as far as it said.
+    static QString
+    keptMessage(LoginOwner kind, const QString& ownerName,
+                std::optional<Keyring::Found::Refusal> cause = Keyring::Found::Refusal::locked);
     // Whether the owner is in the workspace, its bin or a state undo or redo can go to.
     static bool reachable(const Store& store, LoginOwner kind, const QUuid& owner);
     // Whether the owner is in `db` or its bin: what stays reachable once the undo history is gone.

@@ -257,14 +257,16 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
     const QList<Credential> logins = ownerLoginsWritten(store, kind, owner);
     const QString login = LoginVault::loginText(logins, credential);
     vault.setPassword(password, credential, owner, name, logins, &store,
-                      [workspace, &vault, kind, owner, credential, login, name, target = QPointer<QObject>(context),
+                      [workspace, &vault, kind, owner, credential, login, name,
+                       target = QPointer<QObject>(context),
                        done = std::move(done)](std::optional<Vault::Failure> failure) {
                           if (!failure)
                               edit(*workspace, kind, owner, credential,
                                    [](Credential& record) { record.encryptedPassword.reset(); });
                           const bool shown = target && done(failure);
                           if (failure && !shown)
-                              workspace->setLastError(unsavedMessage(passwordOf(login, name), vault.isUnlockDeclined()));
+                              workspace->setLastError(unsavedMessage(passwordOf(login, name),
+                                                                     vault.refusedCause(owner, credential)));
                       });
 }
 
@@ -292,9 +294,21 @@ QString OwnerLogins::passwordOf(const QString& login, const QString& ownerName) 
            (ownerName.isEmpty() ? QString() : QStringLiteral(" for ") + Fmt::named(ownerName));
 }
 
-QString OwnerLogins::unsavedMessage(const QString& password, bool declined) {
-    return password + (declined ? QStringLiteral(" couldn't be saved because your keyring is locked and wasn't "
-                                                 "unlocked. It hasn't been stored.")
-                                : QStringLiteral(" couldn't be saved because the keyring wasn't available. It "
-                                                 "hasn't been stored."));
+QString OwnerLogins::unsavedMessage(const QString& password, std::optional<Keyring::Found::Refusal> cause) {
+    using Refusal = Keyring::Found::Refusal;
+    switch (cause.value_or(Refusal::failed)) {
+    case Refusal::locked:
+        return password + QStringLiteral(" couldn't be saved because your keyring is locked and wasn't "
+                                         "unlocked. It hasn't been stored.");
+    case Refusal::denied:
+        return password + QStringLiteral(" couldn't be saved because your keyring didn't allow it. It hasn't "
+                                         "been stored.");
+    case Refusal::nothingOpen:
+        return password + QStringLiteral(" couldn't be saved because your keyring has nothing open to keep "
+                                         "passwords in. It hasn't been stored.");
+    case Refusal::failed:
+        break;
+    }
+    return password +
+           QStringLiteral(" couldn't be saved because the keyring wasn't available. It hasn't been stored.");
 }

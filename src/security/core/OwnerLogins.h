@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/core/Credential.h"
+#include "security/core/Keyring.h"
 #include "security/core/Vault.h"
 #include "store/core/LoginVaultAccess.h"
 
@@ -69,8 +70,8 @@ void saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind);
 // "The password of “Web host – Krystal” for Acme": how a sentence names one saved password.
 QString passwordOf(const QString& login, const QString& ownerName);
 // The sentence for a typed password the keyring didn't take, said of `password`: "The password"
-// on the login's own row, passwordOf() in the window.
-// `declined`: the keyring is locked and the user turned its unlock down.
-QString unsavedMessage(const QString& password, bool declined = false);
+// on the login's own row, passwordOf() in the window. `cause`: why the keyring refused it, as far
+// as it said; none says only that it wasn't available.
+QString unsavedMessage(const QString& password, std::optional<Keyring::Found::Refusal> cause = std::nullopt);
 
 } // namespace OwnerLogins

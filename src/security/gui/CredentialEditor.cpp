@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -153,12 +154,21 @@ CredentialEditor::CredentialEditor(Store& store, LoginVault& vault, AdminLock& l
     });
     column->addWidget(row(QStringLiteral("Notes"), m_notes));
 
-    // The texts of saved passwords are read only while the lock is open.
-    connect(&m_lock, &AdminLock::changed, this, &CredentialEditor::showPasswordFromVault);
-    // The keyring unlocked elsewhere: the password shows, and the field opens, without Try again.
-    m_vault.whenReadAgain(this, [this](const QUuid& owner) {
-        if (owner == m_owner)
+    // The texts of saved passwords are read only while the lock is open, and only for a row in
+    // sight: one on a tab left behind reads its owner's item once it is shown again.
+    connect(&m_lock, &AdminLock::changed, this, [this] {
+        m_readWhenShown = m_lock.isUnlocked() && !isVisible();
+        if (!m_readWhenShown)
             showPasswordFromVault();
+    });
+    // The row follows what the vault holds of its owner as the keyring answers: the keyring
+    // unlocked elsewhere (the password shows, the field opens, without Try again), the item refused
+    // (the field closes), a refused password stored after all or refused again.
+    m_vault.whenChanged(this, [this](const QUuid& owner) {
+        if (owner != m_owner)
+            return;
+        showMessage();
+        showPasswordFromVault();
     });
     showPasswordFromVault();
     showCredential(credential);
@@ -215,7 +225,7 @@ void CredentialEditor::showCredential(const Credential& credential) {
 void CredentialEditor::showPasswordFromVault() {
     // A row typed into (or open for typing) keeps its text: a placeholder there could be edited
     // and saved as the password.
-    if (m_pending || m_password->isAddingNew() || m_password->isTyping())
+    if (m_pending || (m_password->isAddingNew() && !clearingRefused()) || m_password->isTyping())
         return;
     // A password of this login typed in the row this one replaced is on its way: shown once it
     // landed, never as an empty row open for a new one meanwhile.
@@ -241,18 +251,25 @@ void CredentialEditor::showPasswordFromVault() {
     });
 }
 
+void CredentialEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(m_readWhenShown, false))
+        showPasswordFromVault();
+}
+
 void CredentialEditor::showPassword(const QString& shown) {
     const bool denied = m_vault.isDenied(m_owner);
     m_password->setUnavailable(denied);
-    if (m_pending || m_password->isAddingNew())
+    showMessage();
+    // A clearing refused shows what the keyring still holds, also on a row opened as a new one.
+    const bool kept = clearingRefused();
+    if (m_pending || (m_password->isAddingNew() && !kept))
         return;
     // A password the keyring refused is kept by the vault until stored or let go: the row shows
     // it, whichever row this is.
-    const std::optional<QString> refused = m_vault.refusedText(m_owner, m_id);
-    if (refused) {
-        m_error = refusalMessage();
-        showMessage();
-    }
+    std::optional<QString> refused = m_vault.refusedText(m_owner, m_id);
+    if (kept)
+        refused.reset();
     // An item that can't be read says nothing of the row: it isn't shown as a new one.
     if (denied && !refused)
         return;
@@ -272,21 +289,20 @@ void CredentialEditor::commitPassword() {
     // editor can't show (its tab left) is the window's to say.
     OwnerLogins::savePassword(m_store, m_vault, m_kind, m_owner, m_id, password, this,
                               [this](std::optional<Vault::Failure> failure) {
-                                  if (failure) {
-                                      m_error = refusalMessage();
-                                  } else {
-                                      if (m_lock.isUnlocked())
-                                          m_lock.scheduleLock();
-                                      m_error.reset();
-                                  }
+                                  if (!failure && m_lock.isUnlocked())
+                                      m_lock.scheduleLock();
+                                  // What the keyring holds now, and whether it refused: a clearing
+                                  // it refused shows the password it kept.
+                                  showPasswordFromVault();
                                   showMessage();
                                   Q_EMIT passwordSaveAnswered();
                                   return isVisible();
                               });
 }
 
-QString CredentialEditor::refusalMessage() const {
-    return OwnerLogins::unsavedMessage(QStringLiteral("The password"), m_vault.isUnlockDeclined());
+bool CredentialEditor::clearingRefused() const {
+    const std::optional<QString> refused = m_vault.refusedText(m_owner, m_id);
+    return refused && refused->isEmpty();
 }
 
 void CredentialEditor::setWaiting(bool waiting) {
@@ -300,7 +316,12 @@ QString CredentialEditor::message() const {
 }
 
 void CredentialEditor::showMessage() {
-    const QString text = m_error.value_or(m_legacy ? credentialEditorLegacy : QString());
+    // The vault keeps a refused password until it is stored or let go: the row says so as long.
+    const QString text =
+        m_vault.refusedText(m_owner, m_id)
+            ? OwnerLogins::unsavedMessage(QStringLiteral("The password"), m_vault.refusedCause(m_owner, m_id))
+        : m_legacy ? credentialEditorLegacy
+                   : QString();
     m_message->setText(text);
     m_message->parentWidget()->setVisible(!text.isEmpty());
 }

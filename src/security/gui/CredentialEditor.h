@@ -63,13 +63,17 @@ Q_SIGNALS:
     // A typed password's save was answered, taken or refused.
     void passwordSaveAnswered();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* row(const QString& caption, QWidget* content);
     QLineEdit* field(const QString& prompt, void (*write)(Credential&, const QString&));
     void showPasswordFromVault();
     void showPassword(const QString& shown);
     void showMessage();
-    QString refusalMessage() const;
+    // The keyring kept the password the row cleared: its refusal stands.
+    bool clearingRefused() const;
 
     Store& m_store;
     LoginVault& m_vault;
@@ -81,7 +85,8 @@ private:
     std::optional<QString> m_pending;
     // Typed since the last save was handed over.
     bool m_typedSinceSave = false;
-    std::optional<QString> m_error;
+    // The lock opened while this row was out of sight: its password is read once it shows.
+    bool m_readWhenShown = false;
     QAbstractButton* m_remove = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_url = nullptr;

@@ -33,7 +33,7 @@
 
 namespace {
 
-QString loginsViewNotice(LoginOwner kind, bool keyringMissing, bool unlockDeclined) {
+QString loginsViewNotice(LoginOwner kind, bool keyringMissing, std::optional<Keyring::Found::Refusal> why) {
     // With no keyring at all nothing will ask: only starting one helps.
     if (keyringMissing)
         return QStringLiteral(
@@ -45,12 +45,24 @@ QString loginsViewNotice(LoginOwner kind, bool keyringMissing, bool unlockDeclin
                              "passwords are hidden. ")
             : QStringLiteral("Tamrel Studio couldn't open this project's keyring item, so "
                              "passwords are hidden. ");
-    // No Linux keyring offers "Always Allow": what helps is unlocking it, which nothing asks for
-    // again until the user tries again.
-    return couldnt + (unlockDeclined
-                          ? QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try "
-                                           "again to unlock it.")
-                          : QStringLiteral("Try again, and unlock your keyring if your desktop asks."));
+    // No Linux keyring offers "Always Allow": what helps follows why the keyring said no, and
+    // nothing asks again until the user tries again.
+    switch (why.value_or(Keyring::Found::Refusal::failed)) {
+    case Keyring::Found::Refusal::locked:
+        return couldnt +
+               QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.");
+    case Keyring::Found::Refusal::denied:
+        return couldnt +
+               QStringLiteral("Your keyring didn't allow Tamrel Studio to read it. Choose Try again "
+                              "to ask again.");
+    case Keyring::Found::Refusal::nothingOpen:
+        return couldnt +
+               QStringLiteral("Your keyring has nothing open to keep passwords in. Open a keyring or "
+                              "database and choose Try again.");
+    case Keyring::Found::Refusal::failed:
+        break;
+    }
+    return couldnt + QStringLiteral("Try again, and unlock your keyring if your desktop asks.");
 }
 
 QVBoxLayout* loginsViewList(FormSection* section) {
@@ -111,7 +123,7 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     warning->setPixmap(Icons::tinted(QStringLiteral("exclamationmark.triangle"), 18,
                                      StatusColors::of(StatusColor::orange, palette()), devicePixelRatioF()));
     noticeRow->addWidget(warning, 0, Qt::AlignVCenter);
-    m_noticeText = new FitLabel(loginsViewNotice(kind, false, false), notice);
+    m_noticeText = new FitLabel(loginsViewNotice(kind, false, std::nullopt), notice);
     noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
     auto* tryAgain = new QPushButton(QStringLiteral("Try again"), notice);
     Ui::handCursor(tryAgain);
@@ -185,8 +197,10 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
     });
     connect(&store, &Store::changed, this, &LoginsView::refresh);
     connect(&lock, &AdminLock::changed, this, &LoginsView::showNotice);
-    vault.whenReadAgain(this, [this](const QUuid& read) {
-        if (read == m_owner)
+    // The notice follows the vault as the keyring answers, whoever asked (a row read after an
+    // admin unlock, a save, the keyring unlocked elsewhere).
+    vault.whenChanged(this, [this](const QUuid& changed) {
+        if (changed == m_owner)
             showNotice();
     });
 }
@@ -228,7 +242,7 @@ void LoginsView::showNotice() {
     const bool denied = m_vault.isDenied(m_owner);
     if (denied)
         m_noticeText->setText(
-            loginsViewNotice(m_kind, m_vault.isKeyringMissing(m_owner), m_vault.isUnlockDeclined()));
+            loginsViewNotice(m_kind, m_vault.isKeyringMissing(m_owner), m_vault.whyDenied(m_owner)));
     m_notice->setVisible(denied);
 }
 

@@ -240,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(webHost()->credentialId(), webHostId);
         typeInto(webHost());
         // No prompter answers: the unlock is turned down.
-        const QString refusedRow = OwnerLogins::unsavedMessage(QStringLiteral("The password"), true);
+        const QString refusedRow =
+            OwnerLogins::unsavedMessage(QStringLiteral("The password"), Keyring::Found::Refusal::locked);
         QCOMPARE(webHost()->message(), refusedRow);
 
         if (then == QLatin1String("tab left and shown again")) {
@@ -277,7 +278,8 @@ private Q_SLOTS:
             QCOMPARE(held().value(LoginVault::idText(webHostId)), typed);
         } else {
             QCOMPARE(asked, QStringList{OwnerLogins::unsavedMessage(
-                                OwnerLogins::passwordOf(QStringLiteral("Web host"), QStringLiteral("Acme")), true)});
+                                OwnerLogins::passwordOf(QStringLiteral("Web host"), QStringLiteral("Acme")),
+                                Keyring::Found::Refusal::locked)});
             QVERIFY(!held().contains(LoginVault::idText(webHostId)));
         }
         // Nothing from the earlier run is lost either way.

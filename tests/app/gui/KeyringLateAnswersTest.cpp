@@ -250,8 +250,10 @@ private Q_SLOTS:
         // No login is lost; a password typed before is saved even though its screen went.
         const LoginVault::Passwords kept = saved();
         QCOMPARE(kept.value(keptLogin.toString(QUuid::WithoutBraces).toUpper()), keptPassword);
+        // A quit ends a write still waiting on the keyring's prompt, refused (the user was asked
+        // and chose to quit), as the Secret Service's adapter does; nothing else stops it.
         if (Out(out) == Out::write)
-            QCOMPARE(kept.value(typedId), typedPassword);
+            QCOMPARE(kept.value(typedId), Then(then) == Then::quit ? QString() : typedPassword);
         // A lock (or a quit) that came while the unlock was out wins.
         if (Out(out) == Out::hash && (Then(then) == Then::idleLock || Then(then) == Then::quit))
             QVERIFY(!lock().isUnlocked());

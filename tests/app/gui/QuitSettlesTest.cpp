@@ -13,6 +13,7 @@
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
 #include "store/core/AutoBackup.h"
+#include "store/core/Bin.h"
 #include "store/core/Store.h"
 
 #include <QAbstractButton>
@@ -288,7 +289,8 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         QCOMPARE(LoginVault::clients().refused().size(), 1);
         const QString question = OwnerLogins::unsavedMessage(
-            OwnerLogins::passwordOf(QStringLiteral("Mail host"), QStringLiteral("Acme")), true);
+            OwnerLogins::passwordOf(QStringLiteral("Mail host"), QStringLiteral("Acme")),
+            Keyring::Found::Refusal::locked);
         for (int round = 1; round <= 2; ++round) {
             quit->now();
             QTRY_VERIFY(finished || asked.size() == round);
@@ -410,6 +412,117 @@ private Q_SLOTS:
                                         "longer exists."),
                          QStringLiteral("The keyring still holds the passwords of a deleted project, which "
                                         "no longer exists.")}));
+    }
+
+    // A client purged whose item the keyring keeps (its delete turned down) is named at the quit
+    // and noted for the next run, also when the keyring answers while the quit's own question is
+    // open: the question stays until the user answers it.
+    void aPurgeTurnedDownIsNamedAndNoted_data() {
+        QTest::addColumn<bool>("duringQuestion");
+        QTest::newRow("turned down before the quit") << false;
+        QTest::newRow("turned down while the quit's question is open") << true;
+    }
+    void aPurgeTurnedDownIsNamedAndNoted() {
+        QFETCH(bool, duringQuestion);
+        LoginVaultPurge purge(*store);
+        store->setLoginVault(&purge);
+        save();
+        QVERIFY(Answered::settle());
+        QVERIFY(keyringHoldsItem(clientId));
+        keyring().setDeclinesRemovals(true);
+        if (duringQuestion) {
+            makeQuit(true);
+            keyring().hold();
+        }
+        Bin::binClient(*store, clientId);
+        Bin::emptyBin(*store);
+        if (duringQuestion)
+            QTRY_VERIFY(keyring().heldCalls() > 0);
+        else
+            QVERIFY(Answered::settle());
+        quit->now();
+        const QString named =
+            QStringLiteral("The keyring still holds the passwords of Acme, which no longer exists.");
+        if (duringQuestion) {
+            QTRY_VERIFY(shownQuestion());
+            QCOMPARE(shownQuestion()->text(), named);
+            keyring().release();
+            QVERIFY(Answered::settle());
+            QCoreApplication::processEvents();
+            QVERIFY(!finished);
+            QVERIFY(shownQuestion());
+            const QList<QAbstractButton*> buttons = shownQuestion()->buttons();
+            for (QAbstractButton* button : buttons)
+                if (button->text() == QLatin1String("Quit Anyway"))
+                    button->click();
+        } else {
+            QTRY_COMPARE(asked, QStringList{named});
+            answer(true);
+        }
+        QTRY_VERIFY(finished);
+        QVERIFY(finished->itemInKeyring);
+        const QByteArray note = readFile(LoginVaultPurge::leftBehindNote(store->folder()));
+        QVERIFY2(note.startsWith("client " + LoginVault::idText(clientId).toLatin1() + ' '),
+                 note.constData());
+        QVERIFY(!note.contains(typed.toUtf8()));
+        store->setLoginVault(nullptr);
+    }
+
+    // A password cleared that the keyring still holds is asked about as such: nothing typed is
+    // lost by quitting, so nothing says it is.
+    void aClearingIsToldAsKeptNotLost_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("still out")
+            << false
+            << QStringLiteral("The password of “Mail host” for Acme isn't removed from the keyring yet.")
+            << QStringLiteral("If you quit now, the keyring keeps the password you cleared.");
+        QTest::newRow("refused") << true
+                                 << QStringLiteral("The password of “Mail host” for Acme couldn't be removed "
+                                                   "from the keyring. It is still stored "
+                                                   "there.")
+                                 << QStringLiteral(
+                                        "If you quit now, the keyring keeps the password you cleared.");
+    }
+    void aClearingIsToldAsKeptNotLost() {
+        QFETCH(bool, refused);
+        QFETCH(QString, question);
+        QFETCH(QString, detail);
+        save();
+        QVERIFY(Answered::settle());
+        QVERIFY(keyringHoldsItem(clientId));
+        keyring().hold();
+        save(QString());
+        QTRY_VERIFY(keyring().heldCalls() > 0);
+        quit->now();
+        if (refused) {
+            keyring().setDeclinesRemovals(true);
+            keyring().release();
+        }
+        QTRY_VERIFY(finished || !asked.isEmpty());
+        QCOMPARE(asked, QStringList{question});
+        QCOMPARE(AppQuit::unsavedText(
+                     {{QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt, true}})
+                     .detail,
+                 detail);
+        // Beside a typed one that is lost, each is said as it is.
+        QCOMPARE(AppQuit::unsavedText(
+                     {{QStringLiteral("Web host"), QStringLiteral("Acme"), false},
+                      {QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt, true}})
+                     .detail,
+                 QStringLiteral("The keyring hasn't taken it yet. If you quit now, it is lost. ") + detail);
+        QCOMPARE(
+            AppQuit::terminationLines(
+                {{QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt, true}}, {}),
+            QStringList{refused ? question
+                                : QStringLiteral("The password of “Mail host” for Acme isn't removed: the "
+                                                 "keyring still held it when the program was ended.")});
+        // Let go at last, a clearing still out lands within the quit's last half second.
+        keyring().release();
+        answer(true);
+        QTRY_VERIFY(finished);
+        QCOMPARE(finished->itemInKeyring, refused);
     }
 
     // A refusal told before the quit is sent again by it: the keyring holds it once it takes it,

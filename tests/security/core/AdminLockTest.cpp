@@ -202,9 +202,8 @@ private Q_SLOTS:
             storeRecord(AdminPasswordRecord::make(QStringLiteral("the old one"), 1)->toJson());
         if (keyringState == 0)
             keyring.lockSpareCollection(opens, {key});
-        keyring.setRefuseReads(keyringState != 0);
-        if (keyringState == 2)
-            keyring.setRefusalReason(Keyring::Found::Refusal::denied);
+        keyring.setRefuseReads(keyringState != 0, keyringState == 2 ? Keyring::Found::Refusal::denied
+                                                                      : Keyring::Found::Refusal::locked);
         auto lock = makeLock();
         QCOMPARE(int(lock->status()), int(AdminLock::Status::unreadable));
         QVERIFY(!lock->isKeyringMissing());

@@ -50,19 +50,27 @@ private Q_SLOTS:
     void cleanup() { qunsetenv("BRINDLEPAD_KEYCHAIN_SERVICE"); }
 
     void aPurgeTheKeyringRefusesSaysWhoseLoginsStay_data() {
-        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("message"); // empty: none
-        QTest::addRow("unlocked keyring") << false << QString();
+        QTest::addRow("unlocked keyring") << "open" << QString();
+        // Its question before a delete turned down (KeePassXC's): open, so not said to be locked.
+        QTest::addRow("delete turned down")
+            << "declines"
+            << QStringLiteral(
+                   "The saved logins of “Acme & Co” couldn't be removed from the keyring. They stay "
+                   "there as “Tamrel Studio – Acme & Co”; remove them in your keyring app (Passwords "
+                   "and Keys, KDE Wallet).");
         QTest::addRow("locked keyring")
-            << true
+            << "locked"
             << QStringLiteral(
                    "The saved logins of “Acme & Co” couldn't be removed from the keyring while it's "
                    "locked. They stay there as “Tamrel Studio – Acme & Co”; unlock the keyring and "
                    "remove them in your keyring app (Passwords and Keys, KDE Wallet).");
     }
     void aPurgeTheKeyringRefusesSaysWhoseLoginsStay() {
-        QFETCH(bool, locked);
+        QFETCH(QString, state);
         QFETCH(QString, message);
+        const bool kept = state != QLatin1String("open");
         FreshDataDir dir;
         Store store(dir.options());
         LoginVaultPurge purge(store);
@@ -71,12 +79,15 @@ private Q_SLOTS:
         const FakeKeyring::Key item{LoginVault::clients().service(), LoginVault::idText(clientId)};
         keyring().put(item, {QStringLiteral("Tamrel Studio – Acme & Co"), "[]"});
         Bin::binClient(store, clientId);
-        keyring().setLocked(locked);
+        keyring().setLocked(state == QLatin1String("locked"));
+        keyring().setDeclinesRemovals(state == QLatin1String("declines"));
         Bin::emptyBin(store);
         QVERIFY(Answered::settle());
         QVERIFY(!store.db().clients.byId(clientId));
-        QCOMPARE(keyring().items().contains(item), locked);
+        QCOMPARE(keyring().items().contains(item), kept);
         QCOMPARE(store.lastError().value_or(QString()), message);
+        // Named for the quit while the keyring keeps it.
+        QCOMPARE(LoginVault::clients().leftBehind().size(), kept ? 1 : 0);
     }
 
     // A password saved for a new client whose creation is then undone: the item stays while a

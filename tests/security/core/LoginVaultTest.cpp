@@ -277,7 +277,7 @@ private Q_SLOTS:
             vault.setPassword(QString(), testId(101), owner, QString(), logins, &context,
                               [&](std::optional<Vault::Failure> failure) { failed = failure.has_value(); });
         else
-            vault.remove(owner, &context, [&](bool removed) { failed = !removed; });
+            vault.remove(owner, QStringLiteral("Acme"), &context, [&](bool removed) { failed = !removed; });
         QTRY_VERIFY(failed);
         QVERIFY(*failed);
         QCOMPARE(keyring.items().size(), 1);
@@ -802,7 +802,7 @@ private Q_SLOTS:
         QVERIFY(settle(vault));
         QCOMPARE(vault.refusedText(owner, testId(101)), std::optional(QStringLiteral("refused")));
         bool removed = false;
-        vault.remove(owner, &context, [&](bool ok) { removed = ok; });
+        vault.remove(owner, QStringLiteral("Acme"), &context, [&](bool ok) { removed = ok; });
         QTRY_VERIFY(removed);
         QVERIFY(!vault.refusedText(owner, testId(101)));
         QVERIFY(vault.refused().isEmpty());
@@ -995,8 +995,12 @@ private Q_SLOTS:
         reachable = true;
         QVERIFY(vault.leftBehind().isEmpty());
         reachable = false;
-        keyring.setLocked(false);
+        // Not asked again while the keyring stays as it was: no question over and over.
+        const int removes = keyring.removes();
         vault.removeUnreachable(reach);
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.removes(), removes);
+        keyring.unlockElsewhere();
         QVERIFY(settle(vault));
         QVERIFY(keyring.items().isEmpty());
         QVERIFY(vault.leftBehind().isEmpty());
@@ -1152,24 +1156,231 @@ private Q_SLOTS:
     }
 
     // The quit's last second: no call after it reaches the keyring, and one already waiting on a
-    // prompt is left with it (withdrawing it brings GNOME Keyring's daemon down).
+    // prompt ends refused with the prompt left open (withdrawing it brings GNOME Keyring's daemon
+    // down), as the Secret Service's adapter does.
     void stoppedPromptingStartsNoCall() {
         LoginVault vault = clients();
         QObject context;
         keyring.put({vault.service(), LoginVault::idText(owner)},
                     {QStringLiteral("Tamrel Studio – Acme"), "[]"});
-        keyring.hold();
+        HeldKeyring held(keyring);
         std::optional<std::optional<LoginVault::Passwords>> read;
         vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> answer) { read = answer; });
         QTRY_COMPARE(keyring.heldCalls(), 1);
         keyring.stopPrompting();
         QVERIFY(keyring.promptingStopped());
+        // Ended, though the keyring is still held: refused.
+        QTRY_VERIFY(read);
+        QCOMPARE(*read, std::nullopt);
+        QCOMPARE(keyring.heldCalls(), 0);
         // Refused at once, though the keyring is held: it never got the call.
         QCOMPARE(vault.passwords(QUuid::createUuid()), std::nullopt);
-        QTest::qWait(50);
-        QVERIFY(!read);
+    }
+
+    // Why the keyring refused is kept with what it refused: a read's cause for the owner's item, a
+    // save's for its login (its read's, or an unlock its write turned down); a cause the keyring
+    // didn't give is not guessed from another collection's decline.
+    void aRefusalKeepsItsCause_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("atRead"); // else the owner read first, its write refused
+        QTest::addColumn<int>("cause");   // -1: none said
+        using R = LoginVault::Refusal;
+        QTest::addRow("locked, read") << "locked" << true << int(R::locked);
+        QTest::addRow("locked, write") << "locked" << false << int(R::locked);
+        QTest::addRow("access denied") << "denied" << true << int(R::denied);
+        QTest::addRow("access denied, a spare keyring declined")
+            << "spare declined, denied" << true << int(R::denied);
+        QTest::addRow("nothing open") << "nothing open" << true << int(R::nothingOpen);
+        QTest::addRow("write refused, nothing said") << "writes" << false << -1;
+        QTest::addRow("write refused, a spare keyring declined") << "spare declined, writes" << false << -1;
+    }
+    void aRefusalKeepsItsCause() {
+        QFETCH(QString, how);
+        QFETCH(bool, atRead);
+        QFETCH(int, cause);
+        const std::optional<LoginVault::Refusal> said =
+            cause < 0 ? std::nullopt : std::optional(LoginVault::Refusal(cause));
+        LoginVault vault = clients();
+        const FakeKeyring::Key item{vault.service(), account};
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        keyring.put(item,
+                    {QString(), LoginVault::entriesJson(logins, {{idText(1), QStringLiteral("kept")}})});
+        if (how.startsWith(QLatin1String("spare declined"))) {
+            // A spare keyring's unlock turned down before.
+            const QString spare = LoginVault::idText(testId(9));
+            keyring.put({vault.service(), spare}, {});
+            keyring.setLocked(true);
+            QCOMPARE(keyring.find(vault.service(), spare).outcome, Keyring::Outcome::refused);
+            QVERIFY(keyring.isUnlockDeclined());
+            keyring.setLocked(false);
+        }
+        if (!atRead)
+            QVERIFY(vault.passwords(owner));
+        if (how == QLatin1String("locked"))
+            keyring.setLocked(true);
+        else if (how.endsWith(QLatin1String("denied")))
+            keyring.setItemDenied(item, true);
+        else if (how == QLatin1String("nothing open"))
+            keyring.setRefuseReads(true, LoginVault::Refusal::nothingOpen);
+        else
+            keyring.setRefuseWrites(true);
+        QObject context;
+        std::optional<Vault::Failure> failure;
+        bool answered = false;
+        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context, [&](std::optional<Vault::Failure> refused) {
+                              failure = refused;
+                              answered = true;
+                          });
+        QTRY_VERIFY(answered);
+        QVERIFY(failure);
+        QCOMPARE(vault.isDenied(owner), atRead);
+        if (atRead)
+            QCOMPARE(vault.whyDenied(owner), said);
+        QCOMPARE(vault.refusedCause(owner, testId(101)), said);
+        QCOMPARE(vault.refused().value(0).cause, said);
+    }
+
+    // A save a locked keyring refused is sent again once the keyring is heard unlocked elsewhere,
+    // with no prompt of the program's: its row's refusal goes once the keyring holds it. Unlocked
+    // another collection, it is refused again without asking, and stays refused.
+    void aSaveRefusedWhileLockedLandsOnceUnlockedElsewhere_data() {
+        QTest::addColumn<bool>("atRead"); // else the owner was read before the keyring locked
+        QTest::addColumn<bool>("itsCollection");
+        QTest::addRow("refused at its write") << false << true;
+        QTest::addRow("refused at its read") << true << true;
+        QTest::addRow("another collection unlocked") << false << false;
+    }
+    void aSaveRefusedWhileLockedLandsOnceUnlockedElsewhere() {
+        QFETCH(bool, atRead);
+        QFETCH(bool, itsCollection);
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
+        keyring.put({vault.service(), account},
+                    {QString(), LoginVault::entriesJson(logins, {{idText(2), QStringLiteral("kept")}})});
+        if (!atRead)
+            QVERIFY(vault.passwords(owner));
+        keyring.setLocked(true);
+        QObject context;
+        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context, [](std::optional<Vault::Failure>) {});
+        QVERIFY(settle(vault));
+        QCOMPARE(vault.refusedText(owner, testId(101)), std::optional(QStringLiteral("typed")));
+        QList<QUuid> told;
+        vault.whenChanged(&context, [&](const QUuid& changed) { told << changed; });
+        const int finds = keyring.finds();
+        if (itsCollection)
+            keyring.unlockElsewhere();
+        else
+            keyring.announceUnlocked();
+        QTRY_VERIFY(!told.isEmpty());
+        QVERIFY(settle(vault));
+        QTRY_COMPARE(vault.refused().isEmpty(), itsCollection);
+        QCOMPARE(keyring.finds(), finds); // nothing asked with a prompt
+        const LoginVault::Passwords held =
+            *LoginVault::readEntries(keyring.items().value({vault.service(), account}).data);
+        QCOMPARE(held.value(idText(1)), itsCollection ? QStringLiteral("typed") : QString());
+        QCOMPARE(held.value(idText(2)), QStringLiteral("kept"));
+        QVERIFY(told.contains(owner));
+    }
+
+    // A clearing the keyring turns down (its question before a delete closed) leaves the password
+    // where it was: the vault still has it, and the clearing stands refused, said as one.
+    void aClearingTurnedDownKeepsThePassword() {
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("kept"), testId(101), owner, QStringLiteral("Acme"), logins));
+        keyring.setDeclinesRemovals(true);
+        QObject context;
+        HeldKeyring held(keyring);
+        vault.setPassword(QString(), testId(101), owner, QStringLiteral("Acme"), logins, &context,
+                          [](std::optional<Vault::Failure>) {});
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        QCOMPARE(vault.unsaved().size(), 1);
+        QVERIFY(vault.unsaved().first().removal);
         keyring.release();
-        QTRY_VERIFY(read);
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.items().size(), 1);
+        QCOMPARE(*vault.password(owner, testId(101)), QStringLiteral("kept"));
+        QCOMPARE(vault.refused().size(), 1);
+        QVERIFY(vault.refused().first().removal);
+        QCOMPARE(vault.refusedText(owner, testId(101)), std::optional(QString()));
+    }
+
+    // An owner purged whose item the keyring keeps (its delete turned down) is left behind: named
+    // for the quit while its removal is out and after, noted with the mark of what it held, not
+    // asked again until the keyring is heard unlocked, and gone then.
+    void aPurgeTurnedDownIsLeftBehind() {
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        QVERIFY(!vault.setPassword(QStringLiteral("pw"), testId(101), owner, QStringLiteral("Acme"), logins));
+        const QByteArray data = keyring.items().first().data;
+        vault.removeUnreachable([](const QUuid&) { return false; });
+        QVERIFY(settle(vault));
+        QVERIFY(keyring.items().isEmpty()); // this run's alone: it went
+        keyring.put({vault.service(), account}, {QString(), data});
+        QVERIFY(vault.passwords(owner));
+        keyring.setDeclinesRemovals(true);
+        QObject context;
+        std::optional<bool> removed;
+        {
+            HeldKeyring held(keyring);
+            vault.remove(owner, QStringLiteral("Acme"), &context, [&](bool ok) { removed = ok; });
+            QTRY_COMPARE(keyring.heldCalls(), 1);
+            QCOMPARE(vault.leftBehind().value(0).ownerName, QStringLiteral("Acme"));
+        }
+        QTRY_VERIFY(removed);
+        QVERIFY(!*removed);
+        QVERIFY(settle(vault));
+        QCOMPARE(vault.leftBehind().size(), 1);
+        QCOMPARE(vault.leftBehind().first().ownerName, QStringLiteral("Acme"));
+        QCOMPARE(vault.leftToRemove().size(), 1);
+        QVERIFY(LoginVault::holds(vault.leftToRemove().first().mark, data));
+        const int removes = keyring.removes();
+        vault.removeUnreachable([](const QUuid&) { return false; });
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.removes(), removes);
+        keyring.setDeclinesRemovals(false);
+        keyring.unlockElsewhere();
+        QVERIFY(settle(vault));
+        QTRY_VERIFY(keyring.items().isEmpty());
+        QVERIFY(vault.leftBehind().isEmpty());
+        QVERIFY(vault.leftToRemove().isEmpty());
+    }
+
+    // A call held on a prompt ends refused when the user stops waiting or the quit stops the
+    // prompting, as the Secret Service's adapter ends it: a read and a write alike.
+    void aHeldCallEndsRefused_data() {
+        QTest::addColumn<bool>("quit"); // else the user stops waiting
+        QTest::addColumn<bool>("write");
+        QTest::addRow("stop waiting, a read") << false << false;
+        QTest::addRow("stop waiting, a write") << false << true;
+        QTest::addRow("the quit, a read") << true << false;
+        QTest::addRow("the quit, a write") << true << true;
+    }
+    void aHeldCallEndsRefused() {
+        QFETCH(bool, quit);
+        QFETCH(bool, write);
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        if (write)
+            QVERIFY(vault.passwords(owner));
+        QObject context;
+        std::optional<bool> refused;
+        HeldKeyring held(keyring);
+        vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins,
+                          &context,
+                          [&](std::optional<Vault::Failure> failure) { refused = failure.has_value(); });
+        QTRY_COMPARE(keyring.heldCalls(), 1);
+        if (quit)
+            keyring.stopPrompting();
+        else
+            keyring.endWait();
+        QTRY_VERIFY(refused);
+        QVERIFY(*refused);
+        QCOMPARE(keyring.heldCalls(), 0);
+        QVERIFY(keyring.items().isEmpty());
     }
 
     // A rewrite asked while the owner's read is out waits for it and writes the new details

@@ -73,7 +73,10 @@ private Q_SLOTS:
             << QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.")
             << 0;
         QTest::addRow("no database open")
-            << "none" << QStringLiteral("Try again, and unlock your keyring if your desktop asks.") << 0;
+            << "none"
+            << QStringLiteral("Your keyring has nothing open to keep passwords in. Open a keyring or database and "
+                              "choose Try again.")
+            << 0;
     }
     void aSearchAnsweredWithNothingHidesThePasswordsAndSaysWhy() {
         QFETCH(QString, mode);

@@ -92,13 +92,6 @@ QString headings(const LoginsView& view) {
     return shown.join(QString());
 }
 
-// Lets a held keyring go on however the test ends, so nothing waits on it afterwards.
-struct Held {
-    FakeKeyring& keyring;
-    explicit Held(FakeKeyring& held) : keyring(held) { keyring.hold(); }
-    ~Held() { keyring.release(); }
-};
-
 // The keyring's entries of the owner's item: login ids and passwords.
 LoginVault::Passwords itemEntries(const FakeKeyring& keyring, const LoginVault& vault, const QUuid& owner) {
     const FakeKeyring::Key key{vault.service(), owner.toString(QUuid::WithoutBraces).toUpper()};
@@ -311,7 +304,7 @@ private Q_SLOTS:
         CredentialEditor* editor = view->editors().first();
         const QUuid removed = editor->credentialId();
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             QTest::keyClicks(editor->passwordField()->field(), QStringLiteral("typed"));
             Q_EMIT editor->passwordField()->field()->editingFinished();
             AlertScript alerts({QStringLiteral("Remove")}); // it has a password on its way
@@ -355,7 +348,7 @@ private Q_SLOTS:
         Fixture fixture;
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(activate(view.get()));
-        Held held(fixture.scripted.keyring);
+        HeldKeyring held(fixture.scripted.keyring);
         LockedPasswordField* first = view->editors().at(0)->passwordField();
         LockedPasswordField* second = view->editors().at(1)->passwordField();
         first->field()->setFocus();
@@ -389,7 +382,7 @@ private Q_SLOTS:
         QTest::keyClicks(editor->urlField(), QStringLiteral("my.krystal.uk"));
         QVERIFY(editor->link()->isVisible());
         QCOMPARE(places(), before);
-        Held held(fixture.scripted.keyring);
+        HeldKeyring held(fixture.scripted.keyring);
         LockedPasswordField* typedIn = view->editors().at(1)->passwordField();
         typedIn->field()->setFocus();
         QTest::keyClicks(typedIn->field(), QStringLiteral("pw"));
@@ -434,7 +427,7 @@ private Q_SLOTS:
         QVERIFY(activate(view.get()));
         CredentialEditor* editor = view->editors().first();
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             editor->passwordField()->field()->setFocus();
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("waited"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -459,7 +452,7 @@ private Q_SLOTS:
         auto view = fixture.show(LoginOwner::client);
         const QUuid id = view->editors().first()->credentialId();
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             QTest::keyClicks(view->editors().first()->passwordField()->field(), QStringLiteral("abc"));
             view->addButton()->click();
             QCoreApplication::processEvents();
@@ -478,13 +471,19 @@ private Q_SLOTS:
     void aRefusedItemShowsTheNoticeUntilTriedAgain_data() {
         QTest::addColumn<bool>("locked"); // else every read refused
         QTest::addColumn<bool>("elsewhere");
-        QTest::addRow("reads refused") << false << false;
-        QTest::addRow("locked keyring") << true << false;
-        QTest::addRow("locked keyring, unlocked in its app") << true << true;
+        QTest::addColumn<QString>("why");
+        // Nothing said why: what may help is said without another platform's choices.
+        const QString unsaid = QStringLiteral("Try again, and unlock your keyring if your desktop asks.");
+        const QString locked =
+            QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to unlock it.");
+        QTest::addRow("reads refused") << false << false << unsaid;
+        QTest::addRow("locked keyring") << true << false << locked;
+        QTest::addRow("locked keyring, unlocked in its app") << true << true << locked;
     }
     void aRefusedItemShowsTheNoticeUntilTriedAgain() {
         QFETCH(bool, locked);
         QFETCH(bool, elsewhere);
+        QFETCH(QString, why);
         Fixture fixture;
         const QString account = clientId.toString(QUuid::WithoutBraces).toUpper();
         Credential webHost = Credential::create(CredentialKind::webHost);
@@ -499,11 +498,11 @@ private Q_SLOTS:
         fixture.scripted.keyring.setLocked(locked);
         auto view = fixture.show(LoginOwner::client);
         QVERIFY(view->noticeShown());
-        // No unlock was turned down: what may help is said without another platform's choices.
         QVERIFY(Shots::findText(
             view.get(),
-            QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords "
-                           "are hidden. Try again, and unlock your keyring if your desktop asks.")));
+            QStringLiteral(
+                "Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. ") +
+                why));
         QVERIFY(!view->editors().first()->passwordField()->isEnabled());
         // Leaving writes nothing over the item it couldn't read.
         view->hide();
@@ -574,7 +573,7 @@ private Q_SLOTS:
         QTest::mouseClick(shown->revealButton(), Qt::LeftButton);
         QTRY_VERIFY(shown->isRevealed());
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             for (int row : {1, 2}) {
                 QLineEdit* field = view->editors().at(row)->passwordField()->field();
                 QTest::keyClicks(field, QStringLiteral("typed"));
@@ -648,9 +647,10 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         QVERIFY(view->noticeShown());
         QVERIFY(!view->editors().first()->passwordField()->isEnabled());
+        // Its unlock turned down: said so.
         QCOMPARE(mailHost->message(),
-                 QStringLiteral("The password couldn't be saved because the keyring wasn't "
-                                "available. It hasn't been stored."));
+                 QStringLiteral("The password couldn't be saved because your keyring is locked and wasn't "
+                                "unlocked. It hasn't been stored."));
         // Shown where the user is: not again in the window's alert.
         QVERIFY(!fixture.store.lastError());
     }
@@ -758,7 +758,7 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         std::unique_ptr<LoginsView> view;
         {
-            Held held(keyring);
+            HeldKeyring held(keyring);
             QAbstractButton* stop = nullptr;
             if (inField) {
                 // The admin lock closed: a save reads the item before it writes, and that read waits.
@@ -852,7 +852,7 @@ private Q_SLOTS:
             {fixture.clients.service(), idText(clientId)},
             {QString(), LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}})});
         {
-            Held held(fixture.scripted.keyring);
+            HeldKeyring held(fixture.scripted.keyring);
             LoginsView view(fixture.store, LoginOwner::client, clientId, fixture.clients,
                             fixture.scripted.lock, fixture.clipboard);
             view.resize(760, 900);
@@ -885,7 +885,7 @@ private Q_SLOTS:
         QLineEdit* second = ftpHost->passwordField()->field();
         first->setFocus();
         QTest::keyClicks(first, QStringLiteral("First-Pass"));
-        Held held(fixture.scripted.keyring);
+        HeldKeyring held(fixture.scripted.keyring);
         second->setFocus(); // leaves the first field: its save waits on the keyring
         QTest::keyClicks(second, QStringLiteral("Secon"));
         QTRY_VERIFY(view->isWaiting());
@@ -943,11 +943,13 @@ private Q_SLOTS:
         if (left) {
             QCOMPARE(fixture.store.lastError().value_or(QString()),
                      OwnerLogins::unsavedMessage(
-                         OwnerLogins::passwordOf(QStringLiteral("Web host"), QStringLiteral("Acme"))));
+                         OwnerLogins::passwordOf(QStringLiteral("Web host"), QStringLiteral("Acme")),
+                         Keyring::Found::Refusal::locked));
             return;
         }
         QVERIFY(!field->hasFocus());
-        QCOMPARE(webHost->message(), OwnerLogins::unsavedMessage(QStringLiteral("The password")));
+        QCOMPARE(webHost->message(), OwnerLogins::unsavedMessage(QStringLiteral("The password"),
+                                                                 Keyring::Found::Refusal::locked));
         QVERIFY(Shots::findText(view.get(), webHost->message())->isVisible());
         // Said where the user is, not again in the window's alert.
         QVERIFY(!fixture.store.lastError());
@@ -999,7 +1001,7 @@ private Q_SLOTS:
         QFETCH(bool, elsewhere);
         Fixture fixture;
         FakeKeyring& keyring = fixture.scripted.keyring;
-        keyring.setRefuseReads(true);
+        keyring.setRefuseReads(true, Keyring::Found::Refusal::locked);
         fixture.scripted.lock.refreshIsSet();
         WideFormStyle settingsForm;
         AdminPasswordSettingsSection settings(fixture.scripted.lock, &settingsForm);
@@ -1030,6 +1032,157 @@ private Q_SLOTS:
         QCOMPARE(settings.status()->text(), QStringLiteral("Not set"));
         QCOMPARE(settings.changeButton()->text(), QStringLiteral("Set…"));
         QVERIFY(!settings.forgotButton()->isVisibleTo(settings.section()));
+    }
+
+    // The notice says why the keyring keeps the item hidden, as it said it.
+    void theNoticeSaysWhyTheItemIsHidden_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("why");
+        QTest::addRow("access turned down")
+            << "denied"
+            << QStringLiteral("Your keyring didn't allow Tamrel Studio to read it. "
+                              "Choose Try again to ask again.");
+        QTest::addRow("nothing open")
+            << "nothing open"
+            << QStringLiteral("Your keyring has nothing open to keep passwords in. Open "
+                              "a keyring or database and choose Try again.");
+    }
+    void theNoticeSaysWhyTheItemIsHidden() {
+        QFETCH(QString, how);
+        QFETCH(QString, why);
+        Fixture fixture;
+        const FakeKeyring::Key item{fixture.clients.service(), idText(clientId)};
+        fixture.scripted.keyring.put(item, {QString(), LoginVault::entriesJson({}, {})});
+        if (how == QLatin1String("denied"))
+            fixture.scripted.keyring.setItemDenied(item, true);
+        else
+            fixture.scripted.keyring.setRefuseReads(true, Keyring::Found::Refusal::nothingOpen);
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(view->noticeShown());
+        QVERIFY(Shots::findText(
+            view.get(),
+            QStringLiteral(
+                "Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. ") +
+                why));
+    }
+
+    // The row's Unlock, the admin password typed, then the keyring turns down the read of the
+    // client's item: the notice with Try again shows at once, and the field stays closed. An
+    // unlock reads the item of the tab in sight only; a tab left behind reads once shown again.
+    void aReadRefusedAfterAnAdminUnlockShowsTheNoticeAtOnce() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        fixture.scripted.lock.lock();
+        // As the program does: texts are kept only while the lock is open.
+        fixture.clients.setKeepsTexts(false);
+        fixture.projects.setKeepsTexts(false);
+        QObject::connect(&fixture.scripted.lock, &AdminLock::changed, &fixture.scripted.lock, [&] {
+            fixture.clients.setKeepsTexts(fixture.scripted.lock.isUnlocked());
+            fixture.projects.setKeepsTexts(fixture.scripted.lock.isUnlocked());
+        });
+        Credential webHost = Credential::create(CredentialKind::webHost);
+        Credential site = Credential::create(CredentialKind::login);
+        fixture.store.update([&](Database& db) {
+            db.clients.editById(clientId)->credentials = QList<Credential>{webHost};
+            db.projects.editById(projectId)->logins = QList<Credential>{site};
+            return true;
+        });
+        const FakeKeyring::Key item{fixture.clients.service(), idText(clientId)};
+        const FakeKeyring::Key projectItem{fixture.projects.service(), idText(projectId)};
+        fixture.scripted.keyring.put(
+            item,
+            {QString(), LoginVault::entriesJson({webHost}, {{idText(webHost.id), QStringLiteral("kept")}})});
+        fixture.scripted.keyring.put(
+            projectItem,
+            {QString(), LoginVault::entriesJson({site}, {{idText(site.id), QStringLiteral("site")}})});
+        auto project = fixture.show(LoginOwner::project);
+        project->hide();
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(!view->noticeShown());
+        const int projectReads = fixture.scripted.keyring.findsOf(projectItem);
+        fixture.scripted.keyring.setItemDenied(item, true);
+        fixture.scripted.dialogs.unlockAnswers = {
+            {AdminLockDialogs::UnlockChoice::unlock, QStringLiteral("admin pass")}};
+        QTest::mouseClick(view->editors().first()->passwordField()->unlockButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        QTRY_VERIFY(view->noticeShown());
+        QVERIFY(fixture.scripted.lock.isUnlocked());
+        QVERIFY(view->tryAgainButton()->isVisibleTo(view.get()));
+        QVERIFY(Shots::findText(
+            view.get(), QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so passwords "
+                                       "are hidden. Your keyring didn't allow Tamrel Studio to read it. "
+                                       "Choose Try again to ask again.")));
+        QVERIFY(!view->editors().first()->passwordField()->isEnabled());
+        QCOMPARE(fixture.scripted.keyring.findsOf(projectItem), projectReads);
+        project->show();
+        QVERIFY(Answered::settle());
+        QCOMPARE(project->editors().first()->passwordField()->password(), QStringLiteral("site"));
+    }
+
+    // A cleared password the keyring keeps (its question before a delete turned down) is told
+    // with the row's sentence for a write not taken, and the row still shows the password it
+    // holds, also once the tab is shown again.
+    void aClearingTheKeyringTurnsDownKeepsThePasswordShown() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        QLineEdit* field = view->editors().first()->passwordField()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("kept"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(Answered::settle());
+        fixture.scripted.keyring.setDeclinesRemovals(true);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(Answered::settle());
+        const QString sentence = QStringLiteral(
+            "The password couldn't be saved because the keyring wasn't available. It hasn't been stored.");
+        for (bool again : {false, true}) {
+            if (again) {
+                view->hide();
+                view->show();
+                QVERIFY(Answered::settle());
+            }
+            CredentialEditor* editor = view->editors().first();
+            QCOMPARE(editor->message(), sentence);
+            QVERIFY(Shots::findText(view.get(), sentence)->isVisible());
+            QCOMPARE(editor->passwordField()->password(), QStringLiteral("kept"));
+            QCOMPARE(editor->passwordField()->field()->text(), QStringLiteral("kept"));
+        }
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
+                     .value(idText(view->editors().first()->credentialId())),
+                 QStringLiteral("kept"));
+    }
+
+    // A password the locked keyring refused (its prompt dismissed) is stored once the keyring is
+    // unlocked elsewhere: the row's sentence goes, and the row shows what the keyring holds.
+    void aSaveRefusedWhileLockedIsStoredOnceUnlocked() {
+        Fixture fixture;
+        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
+        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
+        auto view = fixture.show(LoginOwner::client);
+        QVERIFY(activate(view.get()));
+        CredentialEditor* editor = view->editors().first();
+        fixture.scripted.keyring.put({fixture.clients.service(), idText(clientId)}, {});
+        fixture.scripted.keyring.setLocked(true);
+        QLineEdit* field = editor->passwordField()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("typed"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(Answered::settle());
+        QVERIFY(!editor->message().isEmpty());
+        fixture.scripted.keyring.unlockElsewhere();
+        QVERIFY(Answered::settle());
+        QTRY_COMPARE(editor->message(), QString());
+        QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
+                     .value(idText(editor->credentialId())),
+                 QStringLiteral("typed"));
+        QCOMPARE(editor->passwordField()->password(), QStringLiteral("typed"));
+        QVERIFY(fixture.clients.refused().isEmpty());
     }
 
     void anOlderValueShowsItsNotice() {
