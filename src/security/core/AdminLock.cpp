@@ -288,7 +288,7 @@ void AdminLock::askOrOfferNew(Answer finish) {
                         : QStringLiteral("Enter the admin password to show and copy saved passwords. They "
                                          "lock again after ") +
                               minutesText(autoLockMinutes()) + QLatin1Char('.'),
-                    finish);
+                    finish, read.record);
                 return;
             }
             askNewPassword(
@@ -308,7 +308,8 @@ void AdminLock::askOrOfferNew(Answer finish) {
         Asking::byTheUser);
 }
 
-void AdminLock::askUnlock(int attempt, const QString& info, Answer finish) {
+void AdminLock::askUnlock(int attempt, const QString& info, Answer finish,
+                          std::optional<AdminPasswordRecord> known) {
     if (attempt == 3) {
         finish(false);
         return;
@@ -326,40 +327,49 @@ void AdminLock::askUnlock(int attempt, const QString& info, Answer finish) {
     }
     const quint64 locks = m_locks;
     const QString password = answer.password;
+    if (known) {
+        checkTyped(attempt, {RecordState::present, known}, password, locks, finish);
+        return;
+    }
     // An admin password typed is the user asking: a keyring unlock turned down before is asked again.
     m_keyring.askAgain();
     readRecordLater(
         [this, attempt, password, locks, finish](const ReadRecord& read) {
-            if (!read.record) {
-                askUnlock(attempt + 1,
-                          read.state == RecordState::damaged ? adminLockDamaged
-                          : read.state == RecordState::unreadable
-                              ? adminLockUnreadable
-                              : QStringLiteral("That isn't the admin password. Try again."),
-                          finish);
-                return;
-            }
-            m_dialogs->working(adminLockUnlockTitle);
-            const AdminPasswordRecord record = *read.record;
-            OffThread::run<bool>(
-                OffThread::Lane::hashing, this, [record, password] { return record.accepts(password); },
-                [this, attempt, record, password, locks, finish](bool accepted) {
-                    m_dialogs->doneWorking();
-                    // Locked while the keyring or the hash answered: the lock wins.
-                    if (locks != m_locks) {
-                        finish(false);
-                        return;
-                    }
-                    if (!accepted) {
-                        askUnlock(attempt + 1, QStringLiteral("That isn't the admin password. Try again."),
-                                  finish);
-                        return;
-                    }
-                    opened(record, password);
-                    finish(true);
-                });
+            checkTyped(attempt, read, password, locks, finish);
         },
         Asking::byTheUser);
+}
+
+void AdminLock::checkTyped(int attempt, const ReadRecord& read, const QString& password, quint64 locks,
+                           Answer finish) {
+    if (!read.record) {
+        askUnlock(attempt + 1,
+                  read.state == RecordState::damaged       ? adminLockDamaged
+                  : read.state == RecordState::unreadable ? adminLockUnreadable
+                                                          : QStringLiteral("That isn't the admin password. Try again."),
+                  finish);
+        return;
+    }
+    m_dialogs->working(adminLockUnlockTitle);
+    const AdminPasswordRecord record = *read.record;
+    OffThread::run<bool>(
+        OffThread::Lane::hashing, this, [record, password] { return record.accepts(password); },
+        [this, attempt, record, password, locks, finish](bool accepted) {
+            m_dialogs->doneWorking();
+            // Locked while the keyring or the hash answered: the lock wins.
+            if (locks != m_locks) {
+                finish(false);
+                return;
+            }
+            if (!accepted) {
+                // The same record: it was read for this unlock moments ago.
+                askUnlock(attempt + 1, QStringLiteral("That isn't the admin password. Try again."), finish,
+                          record);
+                return;
+            }
+            opened(record, password);
+            finish(true);
+        });
 }
 
 void AdminLock::promptNewPassword(const QString& title, const QString& message, Answer done) {

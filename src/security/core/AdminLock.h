@@ -170,7 +170,12 @@ private:
     // locked or not yet read) is never replaced: the answer is then false and isSet true.
     void askNewPassword(const QString& title, const QString& info, bool overNone, Answer done);
     // One showing of the unlock dialog and the check of what was typed.
-    void askUnlock(int attempt, const QString& info, Answer finish);
+    // `known`: the record as read for the click that asks, so that a typed password is checked
+    // against it without another read (each read can be one more keyring dialog).
+    void askUnlock(int attempt, const QString& info, Answer finish,
+                   std::optional<AdminPasswordRecord> known = std::nullopt);
+    void checkTyped(int attempt, const ReadRecord& read, const QString& password, quint64 locks,
+                    Answer finish);
     // After `password` was accepted: unlocks, then stores a record made at fewer rounds than new
     // ones again at the new count.
     void opened(const AdminPasswordRecord& record, const QString& password);

@@ -402,36 +402,28 @@ private Q_SLOTS:
     }
 
     // The screen locks (or the idle timer fires, or "Lock now") while the typed password is
-    // checked: the lock wins and the passwords stay locked.
-    void aLockDuringAnUnlockWins_data() {
-        QTest::addColumn<bool>("holdHash"); // else the keyring read of the record
-        QTest::addRow("hash out") << true;
-        QTest::addRow("keyring read out") << false;
-    }
+    // checked: the lock wins and the passwords stay locked. The password is checked against the
+    // record read for the click: one read of it in all (each can be a keyring dialog).
     void aLockDuringAnUnlockWins() {
-        QFETCH(bool, holdHash);
         auto lock = makeLock();
         QVERIFY(lock->setPassword(QStringLiteral("right one")));
+        QVERIFY(Answered::settle());
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("right one")}};
         std::optional<bool> answer;
-        if (holdHash)
-            OffThread::hold(OffThread::Lane::hashing);
-        else // the read of the record that follows the dialog
-            dialogs.whileAskingUnlock = [&] { keyring.hold(); };
+        OffThread::hold(OffThread::Lane::hashing);
+        const int finds = keyring.finds();
         lock->requestUnlock(nullptr, [&](bool unlocked) { answer = unlocked; });
-        if (holdHash)
-            QTRY_COMPARE(dialogs.worked.size(), 1);
-        else
-            QTRY_COMPARE(keyring.heldCalls(), 1);
+        QTRY_COMPARE(dialogs.worked.size(), 1);
+        QCOMPARE(keyring.finds() - finds, 1);
         QVERIFY(!answer);
         lock->lock();
-        keyring.release();
         OffThread::release(OffThread::Lane::hashing);
         QTRY_VERIFY(answer.has_value());
         QVERIFY(Answered::settle());
         QCOMPARE(*answer, false);
         QVERIFY(!lock->isUnlocked());
         QVERIFY(!lock->isLockArmed());
+        QCOMPARE(keyring.finds() - finds, 1);
     }
 
     void firstMessageNamesTheAutoLockPeriod_data() {
