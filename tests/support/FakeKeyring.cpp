@@ -115,7 +115,9 @@ void FakeKeyring::unlockElsewhere() {
 Keyring::Found FakeKeyring::foundItem(const Item& item) {
     if (item.olderCopies.isEmpty())
         return {Outcome::found, item.data};
-    return {Outcome::found, item.data, false, item.olderCopies + QList<QByteArray>{item.data}};
+    return {.outcome = Outcome::found,
+            .data = item.data,
+            .copies = item.olderCopies + QList<QByteArray>{item.data}};
 }
 
 Keyring::Found FakeKeyring::look(Locker& locker, const QString& service,
