@@ -168,7 +168,7 @@ class QuitSettlesTest : public QObject {
     void quitWithASaveRefusedMeanwhile() {
         keyring().hold();
         save();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         quit->now();
         keyring().setRefuseWrites(true);
         keyring().release();
@@ -204,12 +204,12 @@ private Q_SLOTS:
     void waitsForASaveWithinItsSecond() {
         keyring().hold();
         save();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         quit->now();
         QCoreApplication::processEvents();
         QVERIFY(!finished);
         keyring().release();
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QVERIFY(finished->itemInKeyring);
         QVERIFY(asked.isEmpty());
     }
@@ -223,11 +223,11 @@ private Q_SLOTS:
         QVERIFY(keyringHoldsItem(undone)); // redo can still bring the client back
         keyring().hold();
         quit->now();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         QCoreApplication::processEvents();
         QVERIFY(!finished);
         keyring().release();
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QVERIFY(!finished->canUndo);
         QVERIFY(!store->canRedo());
         QVERIFY(!keyringHoldsItem(undone));
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(asked, QStringList{QStringLiteral(
                             "The keyring still holds the passwords of Undone, which no longer exists.")});
         answer(true);
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         const QByteArray note = readFile(LoginVaultPurge::leftBehindNote(store->folder()));
         QVERIFY2(note.startsWith("client " + LoginVault::idText(undone).toLatin1() + ' '), note.constData());
         QVERIFY(!note.contains(typed.toUtf8()));
@@ -291,7 +291,7 @@ private Q_SLOTS:
             OwnerLogins::passwordOf(QStringLiteral("Mail host"), QStringLiteral("Acme")), true);
         for (int round = 1; round <= 2; ++round) {
             quit->now();
-            QTRY_VERIFY(finished || asked.size() == round);
+            TRY_VERIFY(finished || asked.size() == round);
             QCOMPARE(asked.last(), question);
             answer(false); // Cancel
             QVERIFY(Answered::settle());
@@ -314,7 +314,7 @@ private Q_SLOTS:
             keyring().hold();
         save();
         if (outWhenRemoved)
-            QTRY_VERIFY(keyring().heldCalls() > 0);
+            TRY_VERIFY(keyring().heldCalls() > 0);
         else
             QVERIFY(Answered::settle());
         OwnerLogins::remove(*store, LoginVault::clients(), LoginOwner::client, clientId, mailHostId);
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         const int stores = keyring().stores();
         quit->now();
-        QTRY_VERIFY(finished || !asked.isEmpty());
+        TRY_VERIFY(finished || !asked.isEmpty());
         QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('\n'))));
         QCOMPARE(keyring().stores(), stores);
     }
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QFETCH(QString, question);
         keyring().hold();
         save();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         if (ownerUndone)
             store->update([](Database& db) { db.clients.clear(); });
         quit->now();
@@ -356,7 +356,7 @@ private Q_SLOTS:
             keyring().release();
         }
         // A save still out is asked about once the quit's second is over.
-        QTRY_VERIFY(finished || !asked.isEmpty());
+        TRY_VERIFY(finished || !asked.isEmpty());
         QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
     }
 
@@ -438,13 +438,13 @@ private Q_SLOTS:
             keyring().hold();
         quit->now();
         if (!question.isEmpty()) {
-            QTRY_COMPARE(asked, QStringList{question});
+            TRY_COMPARE(asked, QStringList{question});
             QCOMPARE(
                 AppQuit::unsavedText({{QStringLiteral("Mail host"), QStringLiteral("Acme"), true}}).detail,
                 QStringLiteral("If you quit now, it is lost."));
             answer(true);
         }
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QCOMPARE(asked.size(), question.isEmpty() ? 0 : 1);
         QCOMPARE(finished->itemInKeyring, takenAtQuit);
     }
@@ -453,13 +453,13 @@ private Q_SLOTS:
     void asksOnceWhileSettling() {
         quitWithASaveRefusedMeanwhile();
         quit->now();
-        QTRY_VERIFY(!asked.isEmpty());
+        TRY_VERIFY(!asked.isEmpty());
         QCoreApplication::processEvents();
         quit->now();
         QCOMPARE(asked.size(), 1);
         QVERIFY(!finished);
         answer(true);
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
     }
 
     // The window's own question: a termination while it is open closes it and ends the quit
@@ -474,18 +474,18 @@ private Q_SLOTS:
         QFETCH(bool, terminated);
         makeQuit(true);
         quitWithASaveRefusedMeanwhile();
-        QTRY_VERIFY(shownQuestion());
+        TRY_VERIFY(shownQuestion());
         QCOMPARE(shownQuestion()->windowTitle(), QStringLiteral("Quit Tamrel Studio?"));
         if (terminated) {
             quit->now(AppQuit::Trigger::signal);
         } else {
             delete shownQuestion();
             quit->now();
-            QTRY_VERIFY(shownQuestion());
+            TRY_VERIFY(shownQuestion());
             QVERIFY(!finished);
             quit->now(AppQuit::Trigger::signal);
         }
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QVERIFY(!finished->dialogShown);
         QVERIFY(!shownQuestion());
     }
@@ -499,7 +499,7 @@ private Q_SLOTS:
         makeQuit(true);
         quit->now(AppQuit::Trigger::signal);
         QVERIFY(!anyDialogShown());
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QVERIFY(!finished->dialogShown);
         QVERIFY(!store->lastError());
     }
@@ -541,7 +541,7 @@ private Q_SLOTS:
         keyring().setRefuseWrites(true);
         for (int round = 1; round <= 2; ++round) {
             quit->now();
-            QTRY_VERIFY(finished || asked.size() == round);
+            TRY_VERIFY(finished || asked.size() == round);
             QCOMPARE(asked.size(), round);
             QVERIFY(asked.last().contains(QStringLiteral("couldn't be saved")));
             answer(false); // Cancel
@@ -576,12 +576,12 @@ private Q_SLOTS:
         QFETCH(int, status);
         keyring().hold();
         save();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         if (how == QLatin1String("question")) {
             keyring().setRefuseWrites(true);
             quit->now();
             keyring().release();
-            QTRY_COMPARE(asked.size(), 1);
+            TRY_COMPARE(asked.size(), 1);
         } else if (how == QLatin1String("user waiting")) {
             quit->now();
             QCoreApplication::processEvents();
@@ -593,7 +593,7 @@ private Q_SLOTS:
             keyring().setRefuseWrites(true);
             keyring().release();
         }
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QCOMPARE(said, lines);
         QCOMPARE(finished->status, status);
         QCOMPARE(asked.size(), how == QLatin1String("question") ? 1 : 0);
@@ -611,7 +611,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&other);
         QCOMPARE(QApplication::activeWindow(), &other);
         quitWithASaveRefusedMeanwhile();
-        QTRY_VERIFY(shownQuestion());
+        TRY_VERIFY(shownQuestion());
         QCOMPARE(shownQuestion()->parentWidget(), &main);
         QVERIFY(other.isVisible());
     }
@@ -635,12 +635,12 @@ private Q_SLOTS:
             .finish = [&](int) { stopsAtFinish = prompting.stops.load(); }});
         prompting.hold();
         save();
-        QTRY_VERIFY(prompting.heldCalls() > 0);
+        TRY_VERIFY(prompting.heldCalls() > 0);
         quit->now();
         // The quit's second over, the question answered.
         QTest::qWait(AppQuit::fallbackDelayMs + 100);
         if (quits)
-            QTRY_VERIFY(stopsAtFinish);
+            TRY_VERIFY(stopsAtFinish);
         QCOMPARE(stopsAtFinish, quits ? std::optional(1) : std::nullopt);
         QCOMPARE(prompting.stops.load(), quits ? 1 : 0);
         prompting.release();

@@ -125,14 +125,14 @@ class KeyringStatesTest : public QObject {
             return false;
         daemon.write(password);
         daemon.closeWriteChannel();
-        return QTest::qWaitFor(secretServiceRuns, 10000);
+        return QTest::qWaitFor(secretServiceRuns, busyMachineMs);
     }
     void stopDaemon() {
         if (daemon.state() == QProcess::NotRunning)
             return;
         daemon.kill();
         daemon.waitForFinished();
-        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, busyMachineMs));
     }
     void restartDaemon(const QByteArray& password = {}) {
         stopDaemon();
@@ -459,7 +459,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
                 calls += fake.readAllStandardOutput();
                 return calls.contains("serving") || fake.state() == QProcess::NotRunning;
             },
-            10000));
+            busyMachineMs));
         QVERIFY(secretServiceRuns());
 
         const Keyring::Found found = keyring.find(service(), LoginVault::idText(owner));
@@ -478,7 +478,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QVERIFY2(!calls.contains("CreateItem"), calls.constData());
         fake.kill();
         fake.waitForFinished();
-        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, busyMachineMs));
     }
 
     // A spare keyring, password-protected, empty and locked beside the open default, its prompt
@@ -596,12 +596,12 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         };
         std::optional<Keyring::Found> found;
         findLater(found);
-        QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, busyMachineMs);
         if (ending == QLatin1String("user"))
             keyring.endWait();
         else if (ending == QLatin1String("opened"))
             fake.openDatabase();
-        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
         if (ending == QLatin1String("opened") || ending == QLatin1String("none")) {
             QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
             QCOMPARE(found->data, QByteArray("kept"));
@@ -613,21 +613,21 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
 
         // Neither the prompt nor the search is sent again: the next call is refused at once.
         findLater(found);
-        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
         QCOMPARE(fake.count(waitedOn), 1);
 
         // Try again asks again; the user unlocks this time (or closes the search's dialog again).
         keyring.askAgain();
         findLater(found);
-        QTRY_COMPARE_WITH_TIMEOUT(fake.count(waitedOn), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.count(waitedOn), 2, busyMachineMs);
         if (waitedOn == "SearchItems") {
             keyring.endWait();
-            QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
             QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
         QCOMPARE(found->data, QByteArray("kept"));
     }
@@ -638,9 +638,9 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         FakeSecretService fake(QStringLiteral("unanswered"), "old");
         QVERIFY(fake.isServing());
         fake.openDatabase();
-        QTRY_VERIFY(fake.calls().contains("OpenDatabase"));
+        TRY_VERIFY(fake.calls().contains("OpenDatabase"));
         QVERIFY(keyring.storeChecked(service(), LoginVault::idText(owner), QStringLiteral("Acme"), "new"));
-        QTRY_VERIFY(fake.calls().contains("GetSecret"));
+        TRY_VERIFY(fake.calls().contains("GetSecret"));
         const QByteArray calls = fake.calls();
         const QByteArray afterWrite = calls.mid(calls.indexOf("SetSecret"));
         QVERIFY2(calls.contains("SetSecret") && !afterWrite.contains("SearchItems"), calls.constData());
@@ -668,7 +668,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         const AdminLock::ReadRecord read = lock.readRecord();
         QCOMPARE(int(read.state), int(AdminLock::RecordState::present));
         QVERIFY(read.record && read.record->accepts(QStringLiteral("admin")));
-        QTRY_COMPARE(fake.count("Prompt"), 2);
+        TRY_COMPARE(fake.count("Prompt"), 2);
     }
 };
 
