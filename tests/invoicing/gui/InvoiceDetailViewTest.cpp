@@ -708,6 +708,8 @@ private Q_SLOTS:
         const QString didYouSend = QStringLiteral("Did you send ") + number +
                                    QStringLiteral("? | Mark as Sent/Not Sent/Ask Me Later");
         const QStringList before = followsUp ? QStringList{didYouSend} : QStringList();
+        // A save still due would bring its repairs in among the changes counted.
+        settle(store);
         QSignalSpy changes(&store, &Store::changed);
 
         if (!goesOn.isEmpty()) {
@@ -728,7 +730,10 @@ private Q_SLOTS:
         markSent(answers);
         QCOMPARE(seen, asked);
         TRY_VERIFY(!page.paymentSheet());
-        QCOMPARE(changes.count(), 1);
+        // One change marks it, and the save after it keeps the tax name and currency on the sent
+        // invoice: counted once that save is in, whenever its delay ends.
+        settle(store);
+        QCOMPARE(changes.count(), 2);
         const Invoice marked = storedInvoice(store, draftId);
         QVERIFY(marked.sentAt);
         QCOMPARE(marked.payments.size(), path == u"paid" || path == u"payment" ? 1 : 0);
