@@ -23,7 +23,7 @@ inline bool settle() {
 template <class T, class Ask> std::optional<T> value(Ask ask) {
     auto out = std::make_shared<std::optional<T>>();
     ask([out](T answer) { out->emplace(std::move(answer)); });
-    if (!QTest::qWaitFor([&] { return out->has_value(); }, 10000))
+    if (!QTest::qWaitFor([&] { return out->has_value(); }, busyMachineMs))
         QTest::qFail("no answer came", __FILE__, __LINE__);
     settle();
     return *out;

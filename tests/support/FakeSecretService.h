@@ -32,7 +32,7 @@ public:
     ~FakeSecretService() {
         m_process.kill();
         m_process.waitForFinished();
-        if (!QTest::qWaitFor([] { return !runs(); }, 10000))
+        if (!QTest::qWaitFor([] { return !runs(); }, busyMachineMs))
             qWarning("the fake Secret Service kept its name");
     }
     FakeSecretService(const FakeSecretService&) = delete;
@@ -41,7 +41,7 @@ public:
     bool isServing() {
         return QTest::qWaitFor(
                    [&] { return calls().contains("serving") || m_process.state() == QProcess::NotRunning; },
-                   10000) &&
+                   busyMachineMs) &&
                runs();
     }
     QByteArray calls() {

@@ -157,7 +157,7 @@ void Shots::showAndLook(QWidget* widget, const QSize& size, const QString& name,
                         const QString& heading, const QStringList& mayBeCut, QImage* shot) {
     widget->resize(size);
     widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    VERIFY_EXPOSED(widget);
     QCoreApplication::processEvents();
     look(widget, name, dark, heading, mayBeCut, shot);
 }

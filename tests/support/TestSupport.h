@@ -12,6 +12,20 @@
 #include <functional>
 #include <optional>
 
+// Qt Test waits 5 s unless told; a machine busy with builds on every core, the test's own X server
+// and window manager among them, can take several times that to show a window or hand on an event.
+// Every wait of the tests is this long and says what it waited for.
+constexpr int busyMachineMs = 30000;
+#define TRY_VERIFY(expr) QTRY_VERIFY2_WITH_TIMEOUT(expr, "not so within 30 s", busyMachineMs)
+#define TRY_VERIFY2(expr, message) QTRY_VERIFY2_WITH_TIMEOUT(expr, message, busyMachineMs)
+#define TRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, busyMachineMs)
+#define VERIFY_EXPOSED(window)                                                                               \
+    QVERIFY2(QTest::qWaitForWindowExposed(window, busyMachineMs), "the window was not shown within 30 s")
+#define VERIFY_ACTIVE(window)                                                                                \
+    QVERIFY2(QTest::qWaitForWindowActive(window, busyMachineMs), "the window was not made active within 30 " \
+                                                                 "s")
+static_assert(busyMachineMs == 30000, "the messages above say 30 s");
+
 // Every Qt Test class of a folder registers itself here; the shared main runs them all.
 using TestFactory = QObject* (*)();
 bool registerTest(const char* name, TestFactory factory);

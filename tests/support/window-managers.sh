@@ -4,19 +4,23 @@
 # 1280 × 800 of its own, with private home and settings folders: the stacking, the focus and the
 # frames are the window manager's (or the X server's), which the offscreen platform has none of.
 # COMMAND finds the window manager's name in TAMREL_WINDOW_MANAGER.
+# No step waits without end: the server and the manager have TAMREL_X_START_LIMIT seconds (60) to
+# start, and each is killed when it outlives SIGTERM by five seconds.
 set -euo pipefail
 source "$(dirname "$0")/../security/core/private-session.sh"
+source "$(dirname "$0")/stop-process.sh"
 managers=$1
 shift
 work="$private_home/x"
 mkdir -p "$work"
 export QT_QPA_PLATFORM=xcb
 
+start_limit=${TAMREL_X_START_LIMIT:-60}
 server=""
 manager=""
 stop() {
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null || true
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
+  [ -z "$manager" ] || stop_process "$manager" "the window manager" || true
+  [ -z "$server" ] || stop_process "$server" Xvfb || true
   manager=""
   server=""
 }
@@ -28,8 +32,17 @@ start_server() {
   mkfifo "$work/display"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   server=$!
-  local number
-  read -r number <"$work/display"
+  local number="" status=0
+  read -r -t "$start_limit" number <"$work/display" || status=$?
+  if [ -z "$number" ]; then
+    if [ "$status" -gt 128 ]; then
+      echo "Xvfb did not say its display within $start_limit s" >&2
+    else
+      echo "Xvfb ended before it said its display" >&2
+    fi
+    cat "$work/xvfb.log" >&2
+    return 1
+  fi
   export DISPLAY=":$number"
 }
 
@@ -39,8 +52,9 @@ wait_for_manager() {
   local line
   while read -r line; do
     case "$line" in "_NET_SUPPORTING_WM_CHECK(WINDOW): window id"*) return 0 ;; esac
-  done < <(timeout 20 xprop -root -spy 2>/dev/null)
-  echo "the window manager did not start" >&2
+  done < <(timeout "$start_limit" xprop -root -spy 2>/dev/null)
+  echo "the window manager did not announce itself within $start_limit s" >&2
+  cat "$work/wm.log" >&2
   return 1
 }
 

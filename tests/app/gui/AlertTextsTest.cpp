@@ -83,7 +83,7 @@ QStringList whileOpen(const std::function<void()>& open,
     });
     poll.start();
     open();
-    if (!QTest::qWaitFor([&] { return !poll.isActive(); }, 5000))
+    if (!QTest::qWaitFor([&] { return !poll.isActive(); }, busyMachineMs))
         return {QStringLiteral("the alert stayed open")};
     return found;
 }
@@ -126,23 +126,23 @@ private Q_SLOTS:
         Store store{dir.options()};
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         store.setLastError(text);
-        QTRY_VERIFY(openAlert());
+        TRY_VERIFY(openAlert());
         QMessageBox* box = openAlert();
-        QVERIFY(QTest::qWaitForWindowExposed(box));
+        VERIFY_EXPOSED(box);
         QCOMPARE(box, window.content()->errorAlert());
         Shots::take(box, QStringLiteral("alert-") +
                              QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
-        QTRY_VERIFY2(notWhole(box).isEmpty(), qPrintable(notWhole(box).join(QStringLiteral("; "))));
+        TRY_VERIFY2(notWhole(box).isEmpty(), qPrintable(notWhole(box).join(QStringLiteral("; "))));
         // Broken where it must be, not a character lost.
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         QVERIFY(label);
         QCOMPARE(QString(label->text()).remove(QChar(0x200B)), text);
         // A second failure while the first is open is told in the same alert, whole.
         store.setLastError(longSentence);
-        QTRY_COMPARE(box->text(), longSentence);
-        QTRY_VERIFY2(notWhole(box).isEmpty(), qPrintable(notWhole(box).join(QStringLiteral("; "))));
+        TRY_COMPARE(box->text(), longSentence);
+        TRY_VERIFY2(notWhole(box).isEmpty(), qPrintable(notWhole(box).join(QStringLiteral("; "))));
         box->reject();
     }
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(1000, 700);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         QCOMPARE(
             whileOpen([&] { Ui::confirm(&window, text, QString(), QStringLiteral("Delete")); }, notWhole),
             QStringList());
@@ -173,7 +173,7 @@ private Q_SLOTS:
         store.update([&](Database& db) { db.projects.append(project); });
         QWidget window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         QCOMPARE(whileOpen([&] { ProjectFolderButton::activate(&window, store, project.id); }, notWhole),
                  QStringList());
     }
@@ -187,10 +187,10 @@ private Q_SLOTS:
         Store store{dir.options()};
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         const auto shade = [&](const QString& name) {
             return [&, name](QMessageBox* box) {
-                if (!QTest::qWaitForWindowExposed(box))
+                if (!QTest::qWaitForWindowExposed(box, busyMachineMs))
                     return QStringList{name + QStringLiteral(" not shown")};
                 const QImage shot = Shots::take(box, name + theme);
                 const int light = Shots::lightness(shot.pixelColor(shot.width() - 4, shot.height() - 4));

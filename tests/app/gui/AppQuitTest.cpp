@@ -66,7 +66,7 @@ private Q_SLOTS:
         quit.now();
         QCOMPARE(decodeFile(dir.file(QStringLiteral("db.json"))).settings.businessName,
                  QStringLiteral("Pending"));
-        QTRY_COMPARE(finished, std::optional(0));
+        TRY_COMPARE(finished, std::optional(0));
     }
 
     void failedSaveIsShownAndCanBeRetried_data() {
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QVERIFY(!finished); // nothing waits for the answer
         if (quits) {
-            QTRY_COMPARE(finished, std::optional(0));
+            TRY_COMPARE(finished, std::optional(0));
         } else {
             QTest::qWait(AppQuit::fallbackDelayMs + 100);
             QVERIFY(!finished);
@@ -171,7 +171,7 @@ private Q_SLOTS:
                                               [](std::optional<Vault::Failure>) {});
             ::raise(SIGTERM);
             // The first termination's quit saves at once.
-            QTRY_COMPARE(
+            TRY_COMPARE(
                 decodeFile(QDir(options.folder).filePath(QStringLiteral("db.json"))).settings.businessName,
                 QStringLiteral("Forced"));
             std::fputs("quitting\n", stdout);

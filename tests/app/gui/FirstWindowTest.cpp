@@ -53,13 +53,13 @@ private Q_SLOTS:
         Store store{dir.options()};
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY2(screen.contains(window.frameGeometry()),
-                     qPrintable(QStringLiteral("%1 × %2 at %3, %4")
-                                    .arg(window.frameGeometry().width())
-                                    .arg(window.frameGeometry().height())
-                                    .arg(window.frameGeometry().x())
-                                    .arg(window.frameGeometry().y())));
+        VERIFY_EXPOSED(&window);
+        TRY_VERIFY2(screen.contains(window.frameGeometry()),
+                    qPrintable(QStringLiteral("%1 × %2 at %3, %4")
+                                   .arg(window.frameGeometry().width())
+                                   .arg(window.frameGeometry().height())
+                                   .arg(window.frameGeometry().x())
+                                   .arg(window.frameGeometry().y())));
         QVERIFY(window.width() >= 1180 && window.height() >= 640);
     }
 
@@ -78,8 +78,8 @@ private Q_SLOTS:
         Store store{dir.options()};
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(screen.contains(window.frameGeometry()));
+        VERIFY_EXPOSED(&window);
+        TRY_VERIFY(screen.contains(window.frameGeometry()));
         SidebarView* sidebar = window.content()->sidebar();
         QVERIFY(sidebar->findChild<TeamsCard*>()->isVisible());
         auto* scroll = sidebar->findChild<QScrollArea*>();

@@ -118,13 +118,13 @@ private Q_SLOTS:
             std::unique_ptr<QWidget> page(shown);
             page->resize(900, 700);
             page->show();
-            QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+            VERIFY_EXPOSED(page.get());
             QVERIFY(button);
             QVERIFY(button->isVisible());
             QTest::mouseClick(button, Qt::LeftButton);
-            QTRY_COMPARE(opener.opened(), QStringList{handed});
+            TRY_COMPARE(opener.opened(), QStringList{handed});
             // The watch ends with the stand-in: its answer is in by the time the watcher is gone.
-            QTRY_VERIFY(
+            TRY_VERIFY(
                 QCoreApplication::instance()->findChildren<QProcess*>(Qt::FindDirectChildrenOnly).isEmpty());
             QCOMPARE(studio.store.lastError(), status == 0 ? std::nullopt : std::optional<QString>(told));
         }

@@ -143,7 +143,7 @@ class KeyringAtQuitTest : public QObject {
                     std::exchange(answer, nullptr)(true);
                 return finished.has_value();
             },
-            10000));
+            busyMachineMs));
     }
 
     // The client as an earlier run left it: in db.json, its item holding one password.
@@ -227,7 +227,7 @@ private Q_SLOTS:
         // The unlock prompt of the write dismissed: the keyring refuses it.
         lockKeyring(true);
         view->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        VERIFY_ACTIVE(view.get());
         const auto typeInto = [&](CredentialEditor* editor) {
             QLineEdit* field = editor->passwordField()->field();
             field->setFocus();
@@ -259,7 +259,7 @@ private Q_SLOTS:
             LoginVault::clients().forget(clientId);
             view->show();
             QVERIFY(Answered::settle());
-            QTRY_VERIFY(view->tryAgainButton()->isVisibleTo(view.get()));
+            TRY_VERIFY(view->tryAgainButton()->isVisibleTo(view.get()));
             QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
         } else if (then == QLatin1String("typed again")) {
             typeInto(webHost());
@@ -454,13 +454,13 @@ private Q_SLOTS:
         lockKeyring(true);
         if (whileAsking) {
             quit->now();
-            QTRY_VERIFY(answer);
+            TRY_VERIFY(answer);
             QVERIFY(!finished);
             quit->now(AppQuit::Trigger::signal);
         } else {
             quitAnswering(AppQuit::Trigger::signal);
         }
-        QTRY_COMPARE(finished, std::optional(AppQuit::forcedExitStatus));
+        TRY_COMPARE(finished, std::optional(AppQuit::forcedExitStatus));
         QCOMPARE(said, QStringList{QStringLiteral(
                            "The keyring still holds the passwords of Acme, which no longer exists.")});
         QVERIFY(itemKept());

@@ -78,9 +78,9 @@ class KeyringLateAnswersTest : public QObject {
 
     void openLogins() {
         window->nav().navigate(Route::client(clientId));
-        QTRY_VERIFY(clientPage());
+        TRY_VERIFY(clientPage());
         clientPage()->tabBar()->button(int(ClientTab::logins))->click();
-        QTRY_VERIFY(loginsTab());
+        TRY_VERIFY(loginsTab());
     }
 
     static Credential keptWebHost() {
@@ -139,7 +139,7 @@ private Q_SLOTS:
         store->clearUndoHistory();
         window->content()->sidebar()->row(SidebarItem::clients)->click();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        VERIFY_EXPOSED(window.get());
     }
     void cleanup() {
         keyring().release();
@@ -177,8 +177,8 @@ private Q_SLOTS:
             QVERIFY(lock().unlock(adminPassword));
             keyring().hold();
             openLogins();
-            QTRY_VERIFY(keyring().heldCalls() > 0);
-            QTRY_VERIFY(loginsTab()->isWaiting());
+            TRY_VERIFY(keyring().heldCalls() > 0);
+            TRY_VERIFY(loginsTab()->isWaiting());
             break;
         case Out::write: {
             QVERIFY(lock().unlock(adminPassword));
@@ -191,7 +191,7 @@ private Q_SLOTS:
             QTest::keyClicks(field, typedPassword);
             keyring().hold();
             Q_EMIT field->editingFinished();
-            QTRY_VERIFY(keyring().heldCalls() > 0);
+            TRY_VERIFY(keyring().heldCalls() > 0);
             break;
         }
         case Out::hash: {
@@ -202,7 +202,7 @@ private Q_SLOTS:
             dialogs.unlockAnswers = {{AdminLockDialogs::UnlockChoice::unlock, adminPassword}};
             OffThread::hold(OffThread::Lane::hashing);
             kept->unlockButton()->click();
-            QTRY_COMPARE(dialogs.worked.size(), 1);
+            TRY_COMPARE(dialogs.worked.size(), 1);
             break;
         }
         }
@@ -226,7 +226,7 @@ private Q_SLOTS:
         case Then::idleLock:
             lock().setMinuteLength(std::chrono::milliseconds(1));
             lock().scheduleLock();
-            QTRY_VERIFY(!lock().isLockArmed());
+            TRY_VERIFY(!lock().isLockArmed());
             QVERIFY(!lock().isUnlocked());
             break;
         case Then::quit:

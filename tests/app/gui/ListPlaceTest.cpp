@@ -104,7 +104,7 @@ private Q_SLOTS:
         });
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         ContentView* content = window.content();
         if (screen >= 0) {
             content->sidebar()->row(SidebarItem(screen))->click();

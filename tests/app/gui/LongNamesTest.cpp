@@ -126,7 +126,7 @@ private Q_SLOTS:
             else
                 window.nav().navigate(Route::invoice(invoice.id));
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            VERIFY_EXPOSED(&window);
             QApplication::processEvents();
             QCOMPARE(window.size(), QSize(1280, 800));
 
@@ -191,9 +191,9 @@ private Q_SLOTS:
                                     picker->view()->viewport()->mapToGlobal(rect.center()));
                     QApplication::sendEvent(picker->view()->viewport(), &rest);
                     if (entry.contains(longName()))
-                        QTRY_COMPARE(QToolTip::text(), entry);
+                        TRY_COMPARE(QToolTip::text(), entry);
                     else
-                        QTRY_VERIFY2(!QToolTip::isVisible(), qPrintable(entry));
+                        TRY_VERIFY2(!QToolTip::isVisible(), qPrintable(entry));
                 }
                 QToolTip::hideText();
                 picker->hidePopup();
@@ -208,7 +208,7 @@ private Q_SLOTS:
                 const QPoint inside = picker->rect().center();
                 QHelpEvent rest(QEvent::ToolTip, inside, picker->mapToGlobal(inside));
                 QApplication::sendEvent(picker, &rest);
-                QTRY_COMPARE(QToolTip::text(), longName());
+                TRY_COMPARE(QToolTip::text(), longName());
                 QToolTip::hideText();
             }
 

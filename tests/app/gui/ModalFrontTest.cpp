@@ -35,9 +35,6 @@
 // window comes forward.
 namespace ModalFrontTestFile {
 
-// A window manager can take a moment to stack and focus.
-constexpr int managerMs = 10000;
-
 // A data file the program can't read: a launch on it opens the first-run sheet with an alert over it.
 constexpr const char* unreadableFile =
     R"({"clients": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Acme", "status": "Active"}]})";
@@ -147,7 +144,7 @@ void programSettles(QWidget* window) {
     bool answered = false;
     QTimer::singleShot(0, &context,
                        [&] { ServerTime::refresh(window, &context, [&answered](bool) { answered = true; }); });
-    QTRY_VERIFY_WITH_TIMEOUT(answered, managerMs);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, busyMachineMs);
 }
 
 // A place for another program's window in a corner of the screen that none of `covered` (frames
@@ -350,13 +347,13 @@ private Q_SLOTS:
             store.setShowSetup(false);
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         if (opening == u"restore")
             store.setShowRestore(true);
         QDialog* sheet = opening == u"restore" ? static_cast<QDialog*>(openSheet<RestoreBackupSheet>(window))
                                                : openSheet<FirstRunSetupSheet>(window);
         QVERIFY(sheet);
-        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        VERIFY_EXPOSED(sheet);
         if (opening != u"unreadable") {
             // A folder where the file goes: the write fails.
             QVERIFY(QFile::remove(dir.file(QStringLiteral("db.json"))));
@@ -365,26 +362,26 @@ private Q_SLOTS:
         }
         QVERIFY(store.lastError());
 
-        QTRY_VERIFY(window.content()->errorAlert() && window.content()->errorAlert()->isVisible());
+        TRY_VERIFY(window.content()->errorAlert() && window.content()->errorAlert()->isVisible());
         QMessageBox* alert = window.content()->errorAlert();
         QVERIFY(alert->text().startsWith(opening == u"unreadable"
                                              ? QStringLiteral("Your data file couldn't be read")
                                              : QStringLiteral("Couldn't save: ")));
         QCOMPARE(alert->parentWidget(), sheet);
         QCOMPARE(alert->windowHandle()->transientParent(), sheet->windowHandle());
-        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), managerMs);
-        QTRY_VERIFY_WITH_TIMEOUT(inFront(alert, {sheet, &window}), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), busyMachineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(alert, {sheet, &window}), busyMachineMs);
         QVERIFY(inFront(sheet, {&window}));
 
         typeKey("Return");
-        QTRY_VERIFY(!window.content()->errorAlert());
+        TRY_VERIFY(!window.content()->errorAlert());
         QVERIFY(!store.lastError());
         // The window manager may have picked the blocked window first: the sheet ends up with the keys.
-        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), busyMachineMs);
         QCOMPARE(QApplication::activeModalWidget(), sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(inFront(sheet, {&window}), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(sheet, {&window}), busyMachineMs);
         typeKey("Escape");
-        QTRY_VERIFY(!sheet->isVisible());
+        TRY_VERIFY(!sheet->isVisible());
     }
 
     // A click on the sheet the alert stands over, beside the alert (or back from another window)
@@ -402,12 +399,12 @@ private Q_SLOTS:
         AppLaunch::loaded(store, {QStringLiteral("tamrel-studio")});
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         FirstRunSetupSheet* sheet = openSheet<FirstRunSetupSheet>(window);
         QVERIFY(sheet);
-        QTRY_VERIFY(window.content()->errorAlert() && window.content()->errorAlert()->isVisible());
+        TRY_VERIFY(window.content()->errorAlert() && window.content()->errorAlert()->isVisible());
         QMessageBox* alert = window.content()->errorAlert();
-        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), busyMachineMs);
 
         QList<QRect> covering{alert->frameGeometry()};
         std::optional<OtherProgram> other;
@@ -415,20 +412,20 @@ private Q_SLOTS:
             const QRect place = aFreeCorner({sheet->frameGeometry(), alert->frameGeometry()});
             QVERIFY2(!place.isEmpty(), qPrintable(describe(sheet->frameGeometry())));
             other.emplace(place);
-            QTRY_VERIFY_WITH_TIMEOUT(other->shown(), managerMs);
+            QTRY_VERIFY_WITH_TIMEOUT(other->shown(), busyMachineMs);
             programSettles(alert);
             other->takeKeyboard();
-            QTRY_VERIFY_WITH_TIMEOUT(xFocus() == other->id(), managerMs);
+            QTRY_VERIFY_WITH_TIMEOUT(xFocus() == other->id(), busyMachineMs);
             covering << other->area();
         }
         ClicksOn clicks(sheet);
         clickBeside(sheet, covering);
-        QTRY_VERIFY_WITH_TIMEOUT(clicks.clicked, managerMs);
-        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), managerMs);
-        QTRY_VERIFY_WITH_TIMEOUT(inFront(alert, {sheet, &window}), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(clicks.clicked, busyMachineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), busyMachineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(alert, {sheet, &window}), busyMachineMs);
 
         typeKey("Return");
-        QTRY_VERIFY(!window.content()->errorAlert());
+        TRY_VERIFY(!window.content()->errorAlert());
         QVERIFY(!store.lastError());
     }
 
@@ -452,12 +449,12 @@ private Q_SLOTS:
         MainWindow window(store);
         ComeForward::follow(copy, window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         store.setShowRestore(true);
         QDialog* sheet = openSheet<RestoreBackupSheet>(window);
         QVERIFY(sheet);
-        QVERIFY(QTest::qWaitForWindowExposed(sheet));
-        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), managerMs);
+        VERIFY_EXPOSED(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), busyMachineMs);
 
         QWidget other;
         other.resize(1000, 700);
@@ -465,14 +462,14 @@ private Q_SLOTS:
         WId elsewhere = 0;
         if (how == u"restore") {
             taskbarMinimises(&window);
-            QTRY_VERIFY_WITH_TIMEOUT(window.isMinimized(), managerMs);
+            QTRY_VERIFY_WITH_TIMEOUT(window.isMinimized(), busyMachineMs);
             taskbarActivates(&window);
         } else if (how == u"switch") {
             other.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            VERIFY_EXPOSED(&other);
             other.activateWindow();
-            QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(&other), managerMs);
-            QTRY_VERIFY_WITH_TIMEOUT(inFront(&other, {sheet, &window}), managerMs);
+            QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(&other), busyMachineMs);
+            QTRY_VERIFY_WITH_TIMEOUT(inFront(&other, {sheet, &window}), busyMachineMs);
             elsewhere = other.winId();
             // With no window manager there is no taskbar: the program itself asks.
             if (hasWindowManager())
@@ -484,11 +481,11 @@ private Q_SLOTS:
             const QRect place = aFreeCorner({sheet->frameGeometry()});
             QVERIFY2(!place.isEmpty(), qPrintable(describe(sheet->frameGeometry())));
             program.emplace(place);
-            QTRY_VERIFY_WITH_TIMEOUT(program->shown(), managerMs);
+            QTRY_VERIFY_WITH_TIMEOUT(program->shown(), busyMachineMs);
             programSettles(sheet);
             program->takeKeyboard();
-            QTRY_VERIFY_WITH_TIMEOUT(xFocus() == program->id(), managerMs);
-            QTRY_VERIFY_WITH_TIMEOUT(inFront(program->id(), {sheet->winId(), window.winId()}), managerMs);
+            QTRY_VERIFY_WITH_TIMEOUT(xFocus() == program->id(), busyMachineMs);
+            QTRY_VERIFY_WITH_TIMEOUT(inFront(program->id(), {sheet->winId(), window.winId()}), busyMachineMs);
             elsewhere = program->id();
             // What the later launch sends, from a connection of its own.
             QDBusConnection second =
@@ -500,13 +497,13 @@ private Q_SLOTS:
             second.asyncCall(call);
             QDBusConnection::disconnectFromBus(QStringLiteral("second launch"));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), busyMachineMs);
         QVERIFY(!window.isActiveWindow());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), managerMs);
-        QTRY_VERIFY_WITH_TIMEOUT(inFront(sheet->winId(), {window.winId(), elsewhere}), managerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), busyMachineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(sheet->winId(), {window.winId(), elsewhere}), busyMachineMs);
 
         typeKey("Escape");
-        QTRY_VERIFY(!store.showRestore());
+        TRY_VERIFY(!store.showRestore());
         QVERIFY(!openSheet<RestoreBackupSheet>(window));
     }
 };

@@ -45,7 +45,7 @@ private Q_SLOTS:
         QVERIFY(store.showSetup());
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         auto* sheet = window.findChild<FirstRunSetupSheet*>();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
@@ -107,7 +107,7 @@ private Q_SLOTS:
             AppLaunch::loaded(store, arguments);
             MainWindow window(store);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            VERIFY_EXPOSED(&window);
             auto* sheet = window.findChild<FirstRunSetupSheet*>();
             QVERIFY(sheet && sheet->isVisible());
             QLineEdit* name = sheet->businessNameField();
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(store.showSetup(), sheetBack);
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         auto* sheet = window.findChild<FirstRunSetupSheet*>();
         QCOMPARE(sheet && sheet->isVisible(), sheetBack);
     }

@@ -254,11 +254,11 @@ private Q_SLOTS:
         AppQuit quit;
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         window.nav().navigate(Route::client(clientId));
-        QTRY_VERIFY(window.findChild<ClientDetailView*>());
+        TRY_VERIFY(window.findChild<ClientDetailView*>());
         window.findChild<ClientDetailView*>()->tabBar()->button(int(ClientTab::logins))->click();
-        QTRY_VERIFY(window.findChild<LoginsView*>());
+        TRY_VERIFY(window.findChild<LoginsView*>());
         QVERIFY(Answered::settle());
         LoginsView* tab = window.findChild<LoginsView*>();
         QLineEdit* field = tab->editors().at(1)->passwordField()->field();

@@ -169,7 +169,7 @@ class QuitSettlesTest : public QObject {
     void quitWithASaveRefusedMeanwhile() {
         keyring().hold();
         save();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         quit->now();
         keyring().setRefuseWrites(true);
         keyring().release();
@@ -205,12 +205,12 @@ private Q_SLOTS:
     void waitsForASaveWithinItsSecond() {
         keyring().hold();
         save();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         quit->now();
         QCoreApplication::processEvents();
         QVERIFY(!finished);
         keyring().release();
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QVERIFY(finished->itemInKeyring);
         QVERIFY(asked.isEmpty());
     }
@@ -224,11 +224,11 @@ private Q_SLOTS:
         QVERIFY(keyringHoldsItem(undone)); // redo can still bring the client back
         keyring().hold();
         quit->now();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         QCoreApplication::processEvents();
         QVERIFY(!finished);
         keyring().release();
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QVERIFY(!finished->canUndo);
         QVERIFY(!store->canRedo());
         QVERIFY(!keyringHoldsItem(undone));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(asked, QStringList{QStringLiteral(
                             "The keyring still holds the passwords of Undone, which no longer exists.")});
         answer(true);
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         const QByteArray note = readFile(LoginVaultPurge::leftBehindNote(store->folder()));
         QVERIFY2(note.startsWith("client " + LoginVault::idText(undone).toLatin1() + ' '), note.constData());
         QVERIFY(!note.contains(typed.toUtf8()));
@@ -293,7 +293,7 @@ private Q_SLOTS:
             Keyring::Found::Refusal::locked);
         for (int round = 1; round <= 2; ++round) {
             quit->now();
-            QTRY_VERIFY(finished || asked.size() == round);
+            TRY_VERIFY(finished || asked.size() == round);
             QCOMPARE(asked.last(), question);
             answer(false); // Cancel
             QVERIFY(Answered::settle());
@@ -316,7 +316,7 @@ private Q_SLOTS:
             keyring().hold();
         save();
         if (outWhenRemoved)
-            QTRY_VERIFY(keyring().heldCalls() > 0);
+            TRY_VERIFY(keyring().heldCalls() > 0);
         else
             QVERIFY(Answered::settle());
         OwnerLogins::remove(*store, LoginVault::clients(), LoginOwner::client, clientId, mailHostId);
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         const int stores = keyring().stores();
         quit->now();
-        QTRY_VERIFY(finished || !asked.isEmpty());
+        TRY_VERIFY(finished || !asked.isEmpty());
         QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('\n'))));
         QCOMPARE(keyring().stores(), stores);
     }
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QFETCH(QString, question);
         keyring().hold();
         save();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         if (ownerUndone)
             store->update([](Database& db) { db.clients.clear(); });
         quit->now();
@@ -358,7 +358,7 @@ private Q_SLOTS:
             keyring().release();
         }
         // A save still out is asked about once the quit's second is over.
-        QTRY_VERIFY(finished || !asked.isEmpty());
+        TRY_VERIFY(finished || !asked.isEmpty());
         QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
     }
 
@@ -437,14 +437,14 @@ private Q_SLOTS:
         Bin::binClient(*store, clientId);
         Bin::emptyBin(*store);
         if (duringQuestion)
-            QTRY_VERIFY(keyring().heldCalls() > 0);
+            TRY_VERIFY(keyring().heldCalls() > 0);
         else
             QVERIFY(Answered::settle());
         quit->now();
         const QString named =
             QStringLiteral("The keyring still holds the passwords of Acme, which no longer exists.");
         if (duringQuestion) {
-            QTRY_VERIFY(shownQuestion());
+            TRY_VERIFY(shownQuestion());
             QCOMPARE(shownQuestion()->text(), named);
             keyring().release();
             QVERIFY(Answered::settle());
@@ -456,10 +456,10 @@ private Q_SLOTS:
                 if (button->text() == QLatin1String("Quit Anyway"))
                     button->click();
         } else {
-            QTRY_COMPARE(asked, QStringList{named});
+            TRY_COMPARE(asked, QStringList{named});
             answer(true);
         }
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QVERIFY(finished->itemInKeyring);
         const QByteArray note = readFile(LoginVaultPurge::leftBehindNote(store->folder()));
         QVERIFY2(note.startsWith("client " + LoginVault::idText(clientId).toLatin1() + ' '),
@@ -494,13 +494,13 @@ private Q_SLOTS:
         QVERIFY(keyringHoldsItem(clientId));
         keyring().hold();
         save(QString());
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         quit->now();
         if (refused) {
             keyring().setDeclinesRemovals(true);
             keyring().release();
         }
-        QTRY_VERIFY(finished || !asked.isEmpty());
+        TRY_VERIFY(finished || !asked.isEmpty());
         QCOMPARE(asked, QStringList{question});
         QCOMPARE(AppQuit::unsavedText(
                      {{QStringLiteral("Mail host"), QStringLiteral("Acme"), refused, std::nullopt, true}})
@@ -521,7 +521,7 @@ private Q_SLOTS:
         // Let go at last, a clearing still out lands within the quit's last half second.
         keyring().release();
         answer(true);
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QCOMPARE(finished->itemInKeyring, refused);
     }
 
@@ -551,13 +551,13 @@ private Q_SLOTS:
             keyring().hold();
         quit->now();
         if (!question.isEmpty()) {
-            QTRY_COMPARE(asked, QStringList{question});
+            TRY_COMPARE(asked, QStringList{question});
             QCOMPARE(
                 AppQuit::unsavedText({{QStringLiteral("Mail host"), QStringLiteral("Acme"), true}}).detail,
                 QStringLiteral("If you quit now, it is lost."));
             answer(true);
         }
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QCOMPARE(asked.size(), question.isEmpty() ? 0 : 1);
         QCOMPARE(finished->itemInKeyring, takenAtQuit);
     }
@@ -566,13 +566,13 @@ private Q_SLOTS:
     void asksOnceWhileSettling() {
         quitWithASaveRefusedMeanwhile();
         quit->now();
-        QTRY_VERIFY(!asked.isEmpty());
+        TRY_VERIFY(!asked.isEmpty());
         QCoreApplication::processEvents();
         quit->now();
         QCOMPARE(asked.size(), 1);
         QVERIFY(!finished);
         answer(true);
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
     }
 
     // The window's own question: a termination while it is open closes it and ends the quit
@@ -587,18 +587,18 @@ private Q_SLOTS:
         QFETCH(bool, terminated);
         makeQuit(true);
         quitWithASaveRefusedMeanwhile();
-        QTRY_VERIFY(shownQuestion());
+        TRY_VERIFY(shownQuestion());
         QCOMPARE(shownQuestion()->windowTitle(), QStringLiteral("Quit Tamrel Studio?"));
         if (terminated) {
             quit->now(AppQuit::Trigger::signal);
         } else {
             delete shownQuestion();
             quit->now();
-            QTRY_VERIFY(shownQuestion());
+            TRY_VERIFY(shownQuestion());
             QVERIFY(!finished);
             quit->now(AppQuit::Trigger::signal);
         }
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QVERIFY(!finished->dialogShown);
         QVERIFY(!shownQuestion());
     }
@@ -612,7 +612,7 @@ private Q_SLOTS:
         makeQuit(true);
         quit->now(AppQuit::Trigger::signal);
         QVERIFY(!anyDialogShown());
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QVERIFY(!finished->dialogShown);
         QVERIFY(!store->lastError());
     }
@@ -654,7 +654,7 @@ private Q_SLOTS:
         keyring().setRefuseWrites(true);
         for (int round = 1; round <= 2; ++round) {
             quit->now();
-            QTRY_VERIFY(finished || asked.size() == round);
+            TRY_VERIFY(finished || asked.size() == round);
             QCOMPARE(asked.size(), round);
             QVERIFY(asked.last().contains(QStringLiteral("couldn't be saved")));
             answer(false); // Cancel
@@ -689,12 +689,12 @@ private Q_SLOTS:
         QFETCH(int, status);
         keyring().hold();
         save();
-        QTRY_VERIFY(keyring().heldCalls() > 0);
+        TRY_VERIFY(keyring().heldCalls() > 0);
         if (how == QLatin1String("question")) {
             keyring().setRefuseWrites(true);
             quit->now();
             keyring().release();
-            QTRY_COMPARE(asked.size(), 1);
+            TRY_COMPARE(asked.size(), 1);
         } else if (how == QLatin1String("user waiting")) {
             quit->now();
             QCoreApplication::processEvents();
@@ -706,7 +706,7 @@ private Q_SLOTS:
             keyring().setRefuseWrites(true);
             keyring().release();
         }
-        QTRY_VERIFY(finished);
+        TRY_VERIFY(finished);
         QCOMPARE(said, lines);
         QCOMPARE(finished->status, status);
         QCOMPARE(asked.size(), how == QLatin1String("question") ? 1 : 0);
@@ -724,7 +724,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&other);
         QCOMPARE(QApplication::activeWindow(), &other);
         quitWithASaveRefusedMeanwhile();
-        QTRY_VERIFY(shownQuestion());
+        TRY_VERIFY(shownQuestion());
         QCOMPARE(shownQuestion()->parentWidget(), &main);
         QVERIFY(other.isVisible());
     }
@@ -748,12 +748,12 @@ private Q_SLOTS:
             .finish = [&](int) { stopsAtFinish = prompting.stops.load(); }});
         prompting.hold();
         save();
-        QTRY_VERIFY(prompting.heldCalls() > 0);
+        TRY_VERIFY(prompting.heldCalls() > 0);
         quit->now();
         // The quit's second over, the question answered.
         QTest::qWait(AppQuit::fallbackDelayMs + 100);
         if (quits)
-            QTRY_VERIFY(stopsAtFinish);
+            TRY_VERIFY(stopsAtFinish);
         QCOMPARE(stopsAtFinish, quits ? std::optional(1) : std::nullopt);
         QCOMPARE(prompting.stops.load(), quits ? 1 : 0);
         prompting.release();

@@ -41,12 +41,12 @@ private Q_SLOTS:
         });
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         ClickingCentre centre;
         Reminders::shared().installDelegate(&centre);
         centre.click(QStringLiteral("invoice:0A1B2C3D-0000-4000-8000-000000000004"));
         QCOMPARE(window.nav().shownItem(), SidebarItem::invoices);
-        QTRY_COMPARE(window.nav().path(), QList<Route>{Route::invoice(testId(4))});
+        TRY_COMPARE(window.nav().path(), QList<Route>{Route::invoice(testId(4))});
         QCOMPARE(Reminders::shared().pendingRoute(), std::nullopt);
     }
 
@@ -57,7 +57,7 @@ private Q_SLOTS:
         Store store{dir.options()};
         MainWindow window(store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         QVERIFY(Reminders::shared().started());
         CalendarSync::shared().setEnabled(true);
         store.update([](Database& db) { db.settings.businessName = QStringLiteral("Lumen Studio"); });

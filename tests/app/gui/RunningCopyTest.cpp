@@ -204,14 +204,14 @@ private Q_SLOTS:
         MainWindow window(store);
         ComeForward::follow(copy, window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         QWidget other;
         other.show();
         other.activateWindow();
-        QTRY_VERIFY(other.isActiveWindow());
+        TRY_VERIFY(other.isActiveWindow());
         if (minimised) {
             window.showMinimized();
-            QTRY_VERIFY(window.isMinimized());
+            TRY_VERIFY(window.isMinimized());
         }
         QSignalSpy asked(&copy, &RunningCopy::activationRequested);
         // This window's own delayed save is written first: what changes from here is the launch's.
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(second.errors(), QStringLiteral("Tamrel Studio is already running on this data folder; its "
                                                  "window was brought to the front.\n"));
         QCOMPARE(asked.count(), 1);
-        QTRY_VERIFY(window.isActiveWindow());
+        TRY_VERIFY(window.isActiveWindow());
         QVERIFY(!window.isMinimized());
         QCOMPARE(folderState(dir.path()), before);
         QVERIFY(!second.wroteSettings());
@@ -411,7 +411,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600), QFileDevice::FileModificationTime));
         }
-        QTRY_VERIFY(QFileInfo(lockPath(folder.path())).lastModified().secsTo(QDateTime::currentDateTime()) < 60);
+        TRY_VERIFY(QFileInfo(lockPath(folder.path())).lastModified().secsTo(QDateTime::currentDateTime()) <
+                   60);
     }
 };
 

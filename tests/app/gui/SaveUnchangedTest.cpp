@@ -275,7 +275,7 @@ bool showActive(QWidget* page) {
     page->resize(1200, 800);
     page->show();
     page->activateWindow();
-    if (!QTest::qWaitForWindowActive(page))
+    if (!QTest::qWaitForWindowActive(page, busyMachineMs))
         return false;
     settle();
     QObject context;
@@ -288,7 +288,7 @@ bool showActive(QWidget* page) {
 // field can't take the focus.
 bool typeOver(NumberField* field, const QString& text) {
     field->setFocus();
-    if (!QTest::qWaitFor([field] { return field->hasFocus(); }))
+    if (!QTest::qWaitFor([field] { return field->hasFocus(); }, busyMachineMs))
         return false;
     field->selectAll();
     QTest::keyClicks(field, text);
@@ -359,7 +359,7 @@ private Q_SLOTS:
         }
         page->resize(1200, 800);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page));
+        VERIFY_EXPOSED(page);
         QCoreApplication::processEvents();
         leaveEveryField(page);
         if (save)
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QPointer<QWidget> page = filled.open(kind);
         page->resize(1200, 800);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page));
+        VERIFY_EXPOSED(page);
         QCoreApplication::processEvents();
 
         QList<NumberField*> fields = page->findChildren<NumberField*>();
@@ -639,7 +639,7 @@ private Q_SLOTS:
         QVERIFY(confirm);
         sheet->show();
         sheet->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        VERIFY_ACTIVE(sheet);
 
         QVERIFY(typeOver(slipped, QStringLiteral("5")));
         settle();

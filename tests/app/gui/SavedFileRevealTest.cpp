@@ -69,10 +69,10 @@ private Q_SLOTS:
                              .size(),
                          2);
         }
-        QTRY_COMPARE(opener.opened().size(), 1);
-        QTRY_COMPARE(store.lastError(),
-                     std::optional<QString>(saved + QStringLiteral("No file manager could be opened for ") +
-                                            QDir::toNativeSeparators(out.path()) + u'.'));
+        TRY_COMPARE(opener.opened().size(), 1);
+        TRY_COMPARE(store.lastError(),
+                    std::optional<QString>(saved + QStringLiteral("No file manager could be opened for ") +
+                                           QDir::toNativeSeparators(out.path()) + u'.'));
     }
 };
 

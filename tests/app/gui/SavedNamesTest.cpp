@@ -171,9 +171,9 @@ private Q_SLOTS:
         if (!offered.isEmpty())
             QCOMPARE(shown, offered);
         // A backup is written off the window's thread.
-        QTRY_COMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
+        TRY_COMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
         if (save != u"backup")
-            QTRY_COMPARE(opener.opened().size(), 1);
+            TRY_COMPARE(opener.opened().size(), 1);
     }
 };
 

@@ -110,7 +110,7 @@ private Q_SLOTS:
         });
         m_window = std::make_unique<MainWindow>(*m_store);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        VERIFY_EXPOSED(m_window.get());
     }
     void cleanup() {
         m_window.reset();
@@ -133,13 +133,13 @@ private Q_SLOTS:
         QVERIFY(palette);
         QCOMPARE(palette->y(), SearchOverlay::topGap);
         QCOMPARE(palette->x(), (m_window->width() - SearchPalette::paletteWidth) / 2);
-        QTRY_VERIFY(palette->field()->hasFocus());
+        TRY_VERIFY(palette->field()->hasFocus());
 
         QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(palette->width() / 2, palette->height() - 4));
         QVERIFY(nav.searching());
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(10, m_window->height() - 10));
         QVERIFY(!nav.searching());
-        QTRY_VERIFY(!overlay->isVisible());
+        TRY_VERIFY(!overlay->isVisible());
 
         // Opened again, it starts empty.
         m_window->content()->openSearch();
@@ -159,7 +159,7 @@ private Q_SLOTS:
         m_window->resize(1280, 800);
         m_window->content()->openSearch();
         SearchOverlay* overlay = m_window->content()->searchOverlay();
-        QTRY_COMPARE(overlay->opacity(), 1.0);
+        TRY_COMPARE(overlay->opacity(), 1.0);
         SearchPalette* palette = overlay->searchPalette();
         QString query;
         while (query.size() < length)
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QTest::keyClicks(palette->field(), query);
         QCOMPARE(palette->field()->text(), query);
         QLabel* nothing = palette->nothingFound();
-        QTRY_VERIFY(nothing->isVisible());
+        TRY_VERIFY(nothing->isVisible());
         // The layouts take the text's size from their posted requests, as they do in the window.
         QCoreApplication::processEvents();
         QCOMPARE(palette->width(), SearchPalette::paletteWidth);
@@ -195,7 +195,7 @@ private Q_SLOTS:
         m_window->content()->openSearch();
         QVERIFY(overlay->isVisible());
         QVERIFY2(overlay->opacity() < 1, qPrintable(QString::number(overlay->opacity())));
-        QTRY_COMPARE(overlay->opacity(), 1.0);
+        TRY_COMPARE(overlay->opacity(), 1.0);
         QVERIFY2(clock.elapsed() >= SearchOverlay::fadeMs - 20, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(SearchOverlay::fadeMs, 120);
 
@@ -204,9 +204,9 @@ private Q_SLOTS:
         QVERIFY(!nav.searching());
         QVERIFY(overlay->isVisible());
         QVERIFY(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QTRY_VERIFY(overlay->opacity() < 1);
+        TRY_VERIFY(overlay->opacity() < 1);
         QVERIFY(overlay->isVisible());
-        QTRY_VERIFY(!overlay->isVisible());
+        TRY_VERIFY(!overlay->isVisible());
 
         m_window->content()->openSearch();
         QTest::keyClicks(overlay->searchPalette()->field(), QStringLiteral("glaze"));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         m_window->content()->openSearch();
         QCOMPARE(overlay->searchPalette()->field()->text(), QString());
         QVERIFY(!overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QTRY_COMPARE(overlay->opacity(), 1.0);
+        TRY_COMPARE(overlay->opacity(), 1.0);
     }
 
     // The backdrop comes at once and goes once the palette has faded out; while the palette fades
@@ -227,16 +227,16 @@ private Q_SLOTS:
         SearchOverlay* overlay = m_window->content()->searchOverlay();
         PaintCounter rowPaints(row);
         m_window->content()->openSearch();
-        QTRY_VERIFY(overlay->opacity() > 0);
+        TRY_VERIFY(overlay->opacity() > 0);
         rowPaints.paints = 0;
-        QTRY_COMPARE(overlay->opacity(), 1.0);
+        TRY_COMPARE(overlay->opacity(), 1.0);
         // The frame asked for as the fade began may still come.
         QVERIFY2(rowPaints.paints <= 1, qPrintable(QString::number(rowPaints.paints)));
 
         m_window->nav().setSearching(false);
-        QTRY_VERIFY(overlay->opacity() < 1);
+        TRY_VERIFY(overlay->opacity() < 1);
         rowPaints.paints = 0;
-        QTRY_VERIFY(!overlay->isVisible());
+        TRY_VERIFY(!overlay->isVisible());
         QVERIFY2(rowPaints.paints <= 1, qPrintable(QString::number(rowPaints.paints)));
     }
 
@@ -248,10 +248,10 @@ private Q_SLOTS:
         const QString theme = Shots::applyTheme(dark);
         SearchOverlay* overlay = m_window->content()->searchOverlay();
         m_window->content()->openSearch();
-        QTRY_COMPARE(overlay->opacity(), 1.0);
+        TRY_COMPARE(overlay->opacity(), 1.0);
         SearchPalette* palette = overlay->searchPalette();
         QTest::keyClicks(palette->field(), QStringLiteral("kil"));
-        QTRY_VERIFY(palette->list()->isVisible());
+        TRY_VERIFY(palette->list()->isVisible());
         QVERIFY(palette->hits()->rowCount() > 0);
         const QImage shot = Shots::take(m_window.get(), QStringLiteral("search-typed") + theme);
         const QImage rows = palette->list()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(search.cache().isEmpty());
         m_window->content()->openSearch();
         SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
-        QTRY_VERIFY(search.isReady());
+        TRY_VERIFY(search.isReady());
         QTest::keyClicks(palette->field(), QStringLiteral("kiln"));
         QCOMPARE(search.cache().lastIndexed(), 0);
         QCOMPARE(palette->footerText(), QStringLiteral("5 results"));
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
         SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
         QVERIFY(palette);
-        QTRY_COMPARE(gate.rounds(), 1);
+        TRY_COMPARE(gate.rounds(), 1);
         QTest::keyClicks(palette->field(), QStringLiteral("kil"));
         QCOMPARE(palette->field()->text(), QStringLiteral("kil"));
         QVERIFY(!search.isReady());
@@ -313,11 +313,11 @@ private Q_SLOTS:
         QTest::keyClicks(palette->field(), QStringLiteral("n"));
         gate.release();
         // The workspace moved on while the first round ran: a second indexes what changed.
-        QTRY_COMPARE(gate.rounds(), 2);
+        TRY_COMPARE(gate.rounds(), 2);
         QVERIFY(!search.isReady());
         QCOMPARE(palette->hits()->rowCount(), 0);
         gate.release();
-        QTRY_VERIFY(palette->results()->isVisible());
+        TRY_VERIFY(palette->results()->isVisible());
         QVERIFY(gate.thread() != nullptr);
         QVERIFY(gate.thread() != QThread::currentThread());
         // The new client, the renamed project and its task: the rest was kept from the first round.
@@ -346,7 +346,7 @@ private Q_SLOTS:
         m_window->content()->openSearch();
         SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
         gate.release();
-        QTRY_VERIFY(search.isReady());
+        TRY_VERIFY(search.isReady());
         QTest::keyClicks(palette->field(), QStringLiteral("kiln"));
         QCOMPARE(palette->footerText(), QStringLiteral("5 results"));
 
@@ -366,12 +366,12 @@ private Q_SLOTS:
         } else {
             m_store->update(edit);
         }
-        QTRY_COMPARE(gate.rounds(), 2);
+        TRY_COMPARE(gate.rounds(), 2);
         QCOMPARE(palette->hits()->rowCount(), 0);
         QVERIFY(!palette->results()->isVisible());
         QVERIFY(!palette->nothingFound()->isVisible());
         gate.release();
-        QTRY_VERIFY(palette->results()->isVisible());
+        TRY_VERIFY(palette->results()->isVisible());
         QVERIFY(gate.thread() != QThread::currentThread());
         const QStringList expected =
             titles(SearchIndex::search(m_store->db(), QStringLiteral("kiln"), true, true, 60));
@@ -404,11 +404,11 @@ private Q_SLOTS:
         m_window->content()->openSearch();
         SearchPalette* palette = m_window->content()->searchOverlay()->searchPalette();
         QTest::keyClicks(palette->field(), query);
-        QTRY_VERIFY(palette->hits()->rowCount() > 0);
+        TRY_VERIFY(palette->hits()->rowCount() > 0);
         QTest::keyClick(palette->field(), Qt::Key_Return);
         QVERIFY(!nav.searching());
         QCOMPARE(nav.selection(), SidebarItem::clients);
-        QTRY_COMPARE(nav.selection(), section);
+        TRY_COMPARE(nav.selection(), section);
         QVERIFY(nav.path().isEmpty());
         if (path.isEmpty()) {
             QTest::qWait(NavModel::pushDelayMs + 100); // past the delay: nothing is pushed

@@ -271,7 +271,7 @@ private Q_SLOTS:
         nav.setSelection(SidebarItem::dashboard);
         nav.openRoute("invoice:" + kept.id.toString(QUuid::WithoutBraces), m_store->db());
         QVERIFY(nav.path().isEmpty());
-        QTRY_COMPARE(nav.path(), QList<Route>{Route::invoice(kept.id)});
+        TRY_COMPARE(nav.path(), QList<Route>{Route::invoice(kept.id)});
     }
 
     void newItemRelay() {
@@ -353,7 +353,7 @@ private Q_SLOTS:
         connect(field, &QLineEdit::textEdited, field,
                 [&](const QString& text) { ref->edit([&](Client& c) { c.name = text; }); });
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        VERIFY_ACTIVE(m_window.get());
         field->setFocus();
         field->end(false);
         QVERIFY(field->hasFocus());
@@ -379,7 +379,7 @@ private Q_SLOTS:
     void errorAlert() {
         m_window->show();
         m_store->setLastError(QStringLiteral("Couldn't save: No space left on device"));
-        QTRY_VERIFY(m_window->content()->errorAlert());
+        TRY_VERIFY(m_window->content()->errorAlert());
         QMessageBox* box = m_window->content()->errorAlert();
         QCOMPARE(box->windowTitle(), QStringLiteral("Something went wrong"));
         QCOMPARE(box->text(), QStringLiteral("Couldn't save: No space left on device"));
@@ -392,7 +392,7 @@ private Q_SLOTS:
 
         // A later failure shows the alert again, with its own text.
         m_store->setLastError(QStringLiteral("Couldn't add the file: gone"));
-        QTRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert() != box);
+        TRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert() != box);
         QCOMPARE(m_window->content()->errorAlert()->text(), QStringLiteral("Couldn't add the file: gone"));
         m_window->content()->errorAlert()->reject(); // closed some other way: cleared all the same
         QVERIFY(!m_store->lastError());
@@ -401,7 +401,7 @@ private Q_SLOTS:
         m_store->setLastError(
             QStringLiteral("No e-mail program could be opened. They're saved as:\n/run/a/Invoice INV-7 "
                            "\u2013 Acme.pdf\n/run/a/Project report \u2013 Website.pdf"));
-        QTRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert()->isVisible());
+        TRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert()->isVisible());
         auto* label =
             m_window->content()->errorAlert()->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         QVERIFY(label);
@@ -414,7 +414,7 @@ private Q_SLOTS:
     // it is told again over the window.
     void anErrorOverAClosingSheetIsToldAgain() {
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        VERIFY_EXPOSED(m_window.get());
         m_store->setShowRestore(true);
         QDialog* sheet = nullptr;
         for (QDialog* dialog : m_window->findChildren<QDialog*>())
@@ -422,12 +422,12 @@ private Q_SLOTS:
                 sheet = dialog;
         QVERIFY(sheet);
         m_store->setLastError(QStringLiteral("Couldn't save: No space left on device"));
-        QTRY_VERIFY(m_window->content()->errorAlert());
+        TRY_VERIFY(m_window->content()->errorAlert());
         QCOMPARE(m_window->content()->errorAlert()->parentWidget(), sheet);
         const QPointer<QDialog> closing = sheet;
         m_store->setShowRestore(false);
-        QTRY_VERIFY(!closing);
-        QTRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert()->isVisible());
+        TRY_VERIFY(!closing);
+        TRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert()->isVisible());
         QCOMPARE(m_window->content()->errorAlert()->parentWidget(), m_window.get());
         QCOMPARE(m_window->content()->errorAlert()->text(),
                  QStringLiteral("Couldn't save: No space left on device"));
@@ -443,9 +443,9 @@ private Q_SLOTS:
         const QString folder = out.filePath(QStringLiteral("Tamrel-Studio-Invoices-2026-March-Clients"));
         QVERIFY(QDir().mkpath(folder));
         m_store->setLastError(ShowInFolder::savedButNotShown({folder + QStringLiteral("/INV-7.pdf")}));
-        QTRY_VERIFY(m_window->content()->errorAlert());
+        TRY_VERIFY(m_window->content()->errorAlert());
         QMessageBox* box = m_window->content()->errorAlert();
-        QTRY_VERIFY(box->isVisible());
+        TRY_VERIFY(box->isVisible());
         Shots::take(box, QStringLiteral("saved-notice"));
         QCOMPARE(box->windowTitle(), QStringLiteral("Saved"));
         QCOMPARE(box->icon(), QMessageBox::Information);
@@ -464,7 +464,7 @@ private Q_SLOTS:
 
         // A failure still reads as one.
         m_store->setLastError(QStringLiteral("Couldn't save: No space left on device"));
-        QTRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert() != box);
+        TRY_VERIFY(m_window->content()->errorAlert() && m_window->content()->errorAlert() != box);
         QCOMPARE(m_window->content()->errorAlert()->icon(), QMessageBox::Warning);
         QCOMPARE(m_window->content()->errorAlert()->windowTitle(), QStringLiteral("Something went wrong"));
         m_window->content()->errorAlert()->reject();
@@ -522,7 +522,7 @@ private Q_SLOTS:
         QVERIFY(setup && setup->isVisible());
         setup->laterButton()->click();
         QVERIFY(!m_store->showSetup());
-        QTRY_VERIFY(!m_window->findChild<FirstRunSetupSheet*>()); // deleted once closed
+        TRY_VERIFY(!m_window->findChild<FirstRunSetupSheet*>()); // deleted once closed
         QPointer<QDialog> made;
         m_window->setSetupSheet([&](Store&, QWidget* parent) { return made = new QDialog(parent); });
         view->setupButton()->click();
@@ -576,10 +576,10 @@ private Q_SLOTS:
         m_window = std::make_unique<MainWindow>(*m_store);
         startTimerOnBrandRefresh();
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        VERIFY_EXPOSED(m_window.get());
         QCOMPARE(m_window->size(), QSize(1280, 800));
         SidebarView* sidebar = m_window->content()->sidebar();
-        QTRY_VERIFY(sidebar->timerBar()->isVisible());
+        TRY_VERIFY(sidebar->timerBar()->isVisible());
         QCoreApplication::processEvents();
         Shots::take(m_window.get(), QStringLiteral("sidebar-timing") + suffix);
 
@@ -600,7 +600,7 @@ private Q_SLOTS:
         QVERIFY(card && !card->isVisible());
         sidebar->timerBar()->stopButton()->click();
         QVERIFY(!m_store->db().timer);
-        QTRY_VERIFY(card->isVisible());
+        TRY_VERIFY(card->isVisible());
     }
 
     void timerBar() {
@@ -678,13 +678,13 @@ private Q_SLOTS:
         QVERIFY(m_window->command(QStringLiteral("appearance.dark"))->isChecked());
         QVERIFY(!m_window->command(QStringLiteral("appearance.system"))->isChecked());
 
-        QTRY_VERIFY(button->showsDark());
+        TRY_VERIFY(button->showsDark());
         QCOMPARE(button->toolTip(), QStringLiteral("Switch to light mode (right-click for more choices)"));
         button->click();
         QCOMPARE(Appearance::shared().stored(), QStringLiteral("light"));
         QVERIFY(!Theme::isDark(QApplication::palette()));
         // Widgets take the new palette as its change event arrives.
-        QTRY_COMPARE(button->toolTip(), QStringLiteral("Switch to dark mode (right-click for more choices)"));
+        TRY_COMPARE(button->toolTip(), QStringLiteral("Switch to dark mode (right-click for more choices)"));
 
         // Anything but the three texts follows the system, and no menu entry is checked.
         Appearance::shared().setStored(QStringLiteral("Dark"));
@@ -708,7 +708,7 @@ private Q_SLOTS:
         });
         m_window->nav().setSelection(SidebarItem::tasks);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        VERIFY_EXPOSED(m_window.get());
         // The project's name is long for the sidebar: it ends with an ellipsis.
         const QStringList mayBeCut{project.name};
         SidebarRow* selected = m_window->content()->sidebar()->row(SidebarItem::tasks);
@@ -759,7 +759,7 @@ private Q_SLOTS:
         InvoiceMakers::invoiceTime(*m_store, project.id, {entry}, std::nullopt, true);
         m_window->nav().setSelection(SidebarItem::bin);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        VERIFY_EXPOSED(m_window.get());
         auto* bin = qobject_cast<RecentlyDeletedView*>(m_window->content()->rootScreen());
         QVERIFY(bin);
         const RowAction restore =
@@ -771,7 +771,7 @@ private Q_SLOTS:
 
         m_window->content()->sidebar()->row(SidebarItem::invoices)->click();
         m_window->nav().navigate(Route::invoice(first.id));
-        QTRY_VERIFY(script.finished());
+        TRY_VERIFY(script.finished());
         QCOMPARE(script.seen().size(), 1);
         QCOMPARE(script.seen()[0].text,
                  QStringLiteral("INV-0001 still charges 1 time entry that is billed on INV-0002 now: take it "
@@ -783,7 +783,7 @@ private Q_SLOTS:
         m_window->resize(1400, 900);
         m_window->nav().setSelection(SidebarItem::bin);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        VERIFY_EXPOSED(m_window.get());
         auto* bin = qobject_cast<RecentlyDeletedView*>(m_window->content()->rootScreen());
         QVERIFY(bin && bin->emptyState());
         ContentUnavailableView* empty = bin->emptyState()->view();
@@ -819,7 +819,7 @@ private Q_SLOTS:
         QVERIFY(ClickLog::startAt(existing));
 
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        VERIFY_EXPOSED(m_window.get());
         QWindow* window = m_window->windowHandle();
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 200));
         QTest::mouseClick(window, Qt::RightButton, {}, QPoint(310, 210));

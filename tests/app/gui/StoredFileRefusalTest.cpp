@@ -75,7 +75,7 @@ private Q_SLOTS:
         }
         page->resize(900, 600);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        VERIFY_EXPOSED(page.get());
         const QModelIndex row = list->model()->index(0, 0);
         if (action == u"double click") {
             const QPoint at = list->visualRect(row).topLeft() + QPoint(60, 10);
@@ -87,8 +87,8 @@ private Q_SLOTS:
             QVERIFY(!button.isEmpty());
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
         }
-        QTRY_COMPARE(opener.opened().size(), 1);
-        QTRY_COMPARE(store.lastError(), std::optional<QString>(sentence));
+        TRY_COMPARE(opener.opened().size(), 1);
+        TRY_COMPARE(store.lastError(), std::optional<QString>(sentence));
     }
 };
 

@@ -42,7 +42,7 @@ namespace TableMarginsTestFile {
 int rightGap(QWidget* page, QAbstractScrollArea* table, const QString& shot) {
     page->resize(1060, 760);
     page->show();
-    if (!QTest::qWaitForWindowExposed(page))
+    if (!QTest::qWaitForWindowExposed(page, busyMachineMs))
         return -1;
     Shots::take(page, shot);
     // The rows' area: a list's content margins inset it.

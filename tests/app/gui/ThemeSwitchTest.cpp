@@ -119,7 +119,7 @@ void chooseTheme(bool dark) {
 bool showPage(MainWindow& window, const Database& db, const QString& page) {
     EveryPage::open(window.nav(), db, page);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, busyMachineMs))
         return false;
     QApplication::processEvents();
     return true;
@@ -239,7 +239,7 @@ private Q_SLOTS:
         const Database& db = studio.store.db();
         MainWindow window(studio.store);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         // Another page in between, so the page is built anew.
         const QStringList pages = EveryPage::names();
         const QString elsewhere = page == pages.first() ? pages.last() : pages.first();

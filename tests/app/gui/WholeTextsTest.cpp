@@ -58,7 +58,7 @@ private Q_SLOTS:
         MainWindow window(studio.store);
         EveryPage::open(window.nav(), db, page);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         QApplication::processEvents();
         QCOMPARE(window.size(), QSize(1280, 800));
         const QString name = QStringLiteral("whole-texts-") + QString(page).replace(u' ', u'-') +

@@ -39,7 +39,7 @@ private Q_SLOTS:
         ClientProjectsTab tab(store, nav, abc.id);
         tab.resize(800, 400);
         tab.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        VERIFY_EXPOSED(&tab);
         QStringList names;
         for (int row = 0; row < tab.model()->rowCount(); ++row)
             names << tab.model()->index(row).data(ProjectListModel::NameRole).toString();
@@ -63,7 +63,7 @@ private Q_SLOTS:
         ClientProjectsTab tab(store, nav, abc.id);
         tab.resize(800, 400);
         tab.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        VERIFY_EXPOSED(&tab);
         QVERIFY(tab.list()->emptyState()->isVisible());
         QCOMPARE(qobject_cast<EmptyHint*>(tab.list()->emptyState())->text(),
                  QStringLiteral("No projects for this client yet."));

@@ -103,7 +103,7 @@ private Q_SLOTS:
         ClientsListView view(store, nav);
         view.resize(900, 600);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         QWidget* add = view.pageTitle()->addControl();
         const auto addLeft = [&] {
             QApplication::processEvents();
@@ -218,7 +218,7 @@ private Q_SLOTS:
         ClientDetailView page(store, nav, acme.id);
         page.resize(1000, 700);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
         auto* contacts = qobject_cast<ContactsEditor*>(page.tabContent());
         QVERIFY(contacts);
         QWidget* viewport = contacts->viewport();
@@ -229,12 +229,12 @@ private Q_SLOTS:
         };
         // Laid out, the six don't fit; the one asked for is in view, at the top as far as the list
         // goes.
-        QTRY_VERIFY2(bar->maximum() > 0 && viewport->rect().contains(shownArea()) &&
-                         (shownArea().top() == 0 || bar->value() == bar->maximum()),
-                     qPrintable(QStringLiteral("section at %1, scroll %2 of %3")
-                                    .arg(shownArea().y())
-                                    .arg(bar->value())
-                                    .arg(bar->maximum())));
+        TRY_VERIFY2(bar->maximum() > 0 && viewport->rect().contains(shownArea()) &&
+                        (shownArea().top() == 0 || bar->value() == bar->maximum()),
+                    qPrintable(QStringLiteral("section at %1, scroll %2 of %3")
+                                   .arg(shownArea().y())
+                                   .arg(bar->value())
+                                   .arg(bar->maximum())));
     }
 
     // The buttons sit in the sections the change rebuilds.
@@ -313,7 +313,7 @@ private Q_SLOTS:
         const std::unique_ptr<QWidget> page(Screens::page(Route::client(client.id), store, nav, nullptr));
         page->resize(960, 700);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        VERIFY_EXPOSED(page.get());
         ElidingLineEdit* field = page->findChild<ClientHeader*>()->nameField();
         field->clearFocus();
         QVERIFY(!page->findChild<ClientHeader*>()->outstanding()->value().isEmpty());
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(nameLine->cursorPosition(), 0);
 
         field->setFocus();
-        QTRY_VERIFY(field->hasFocus());
+        TRY_VERIFY(field->hasFocus());
         QCOMPARE(field->shownText(), name);
     }
 

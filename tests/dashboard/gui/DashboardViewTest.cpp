@@ -151,7 +151,7 @@ private Q_SLOTS:
         DashboardView view(store, nav);
         view.resize(1070, 900);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         Shots::look(&view, QStringLiteral("overview-empty") + theme, dark, QStringLiteral("Good morning"));
 
         QCOMPARE(view.greetingLabel()->text(), QStringLiteral("Good morning"));
@@ -180,7 +180,7 @@ private Q_SLOTS:
         Studio studio;
         studio.show(1250);
         DashboardView& view = studio.view;
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         Shots::look(&view, QStringLiteral("overview") + theme, dark, QStringLiteral("Good morning, Ann"));
 
         QCOMPARE(tileValues(view), (QStringList{"1", "1", "3", "9", "£1,000.00"}));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         studio.store.update([&](Database& db) { db.invoices.append(dollars); });
         studio.show(800);
         DashboardView& view = studio.view;
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         QApplication::processEvents();
         Shots::look(&view, QStringLiteral("overview-currencies") + theme, dark,
                     QStringLiteral("Good morning, Ann"));
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(view.taskEditor());
         QCOMPARE(view.taskEditor()->task().id, studio.tasks[1].id);
         view.taskEditor()->cancelButton()->click();
-        QTRY_VERIFY(!view.taskEditor());
+        TRY_VERIFY(!view.taskEditor());
         QVERIFY(studio.store.db().tasks == before.tasks);
 
         clickRow(tasks, 0);
@@ -310,7 +310,7 @@ private Q_SLOTS:
         status->setCurrentIndex(status->findText(QStringLiteral("Done")));
         Q_EMIT status->activated(status->currentIndex());
         view.taskEditor()->save();
-        QTRY_VERIFY(!view.taskEditor());
+        TRY_VERIFY(!view.taskEditor());
         QCOMPARE(view.tiles()[3]->tile()->value(), QStringLiteral("8"));
         QCOMPARE(tasks->model()->rowCount(), 8);
         QVERIFY(!view.seeAllLink()->isVisible());
@@ -385,12 +385,12 @@ private Q_SLOTS:
         const int tilesWithout = view.tileRow()->y();
         auto* card = new Card(QStringLiteral("First steps"));
         view.setFirstStepsCard(card);
-        QTRY_VERIFY(view.tileRow()->y() > tilesWithout);
+        TRY_VERIFY(view.tileRow()->y() > tilesWithout);
         QVERIFY(card->isVisible());
         QVERIFY(card->y() > view.greetingLabel()->geometry().bottom());
         QVERIFY(card->geometry().bottom() < view.tileRow()->y());
         card->hide();
-        QTRY_COMPARE(view.tileRow()->y(), tilesWithout);
+        TRY_COMPARE(view.tileRow()->y(), tilesWithout);
         // Kept across redrawing.
         studio.store.update([](Database& db) { db.tasks.removeLast(); });
         QCOMPARE(view.firstStepsCard(), card);

@@ -38,7 +38,7 @@ struct Harness {
         palette->move(30, 30);
         window.resize(700, 720);
         window.show();
-        indexed = QTest::qWaitFor([this] { return search.isReady(); });
+        indexed = QTest::qWaitFor([this] { return search.isReady(); }, busyMachineMs);
     }
     void type(const QString& text) {
         QVERIFY(indexed);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(h.closed.size(), 1);
         QCOMPARE(h.openedWhenClosed, 0);
         QVERIFY(h.opened.isEmpty());
-        QTRY_COMPARE(h.opened, QStringList{"Proof 02"});
+        TRY_COMPARE(h.opened, QStringList{"Proof 02"});
         QVERIFY(QDateTime::currentMSecsSinceEpoch() - h.closed.first() >= SearchPalette::openDelayMs);
     }
 
@@ -181,10 +181,10 @@ private Q_SLOTS:
         QWidget* viewport = h.palette->list()->viewport();
         const QRect third = h.palette->list()->visualRect(h.palette->hits()->index(2));
         QTest::mouseMove(viewport, third.center());
-        QTRY_COMPARE(h.palette->selected(), 2);
+        TRY_COMPARE(h.palette->selected(), 2);
         QTest::mouseClick(viewport, Qt::LeftButton, {}, third.center());
         QCOMPARE(h.closed.size(), 1);
-        QTRY_COMPARE(h.opened, QStringList{"Proof 03"});
+        TRY_COMPARE(h.opened, QStringList{"Proof 03"});
     }
 
     // "Nothing found" sits inside the palette's padding, its descenders ("q") drawn whole.
@@ -194,7 +194,7 @@ private Q_SLOTS:
         const QString theme = Shots::applyTheme(dark);
         Harness h(3);
         h.type(QStringLiteral("zzqx"));
-        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        VERIFY_EXPOSED(&h.window);
         QLabel* nothing = h.palette->nothingFound();
         QVERIFY(nothing->isVisible());
         Shots::take(&h.window, QStringLiteral("search-palette-nothing") + theme);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         });
         h.type(QStringLiteral("proof"));
         h.key(Qt::Key_Down);
-        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        VERIFY_EXPOSED(&h.window);
         const QImage shot = Shots::take(&h.window, QStringLiteral("search-palette") + theme);
         QCOMPARE(Shots::textsNotShownWhole(h.palette), QStringList());
         // The panel on the window's colour; the second row highlighted in the accent colour with

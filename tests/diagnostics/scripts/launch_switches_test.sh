@@ -14,6 +14,7 @@ export BRINDLEPAD_DATA_DIR="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG
 export XDG_RUNTIME_DIR="$scratch/runtime" HOME="$scratch" QT_QPA_PLATFORM=offscreen
 settings="$scratch/config/VedoveRevuze/Tamrel Studio.conf"
 
+source "$(dirname "$0")/../../support/stop-process.sh"
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 run() { timeout "${LIMIT:-60}" "$program" "$@" >"$scratch/stdout" 2>"$scratch/lines"; status=$?; cat "$scratch/lines"; }
@@ -106,16 +107,19 @@ no-core-dumps)
     fi
     "${as_user[@]}" "$program" >"$scratch/stdout" 2>"$scratch/lines" &
     pid=$!
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         [ -f "$scratch/data/db.json" ] && break
         sleep 0.1
     done
-    [ -f "$scratch/data/db.json" ] || fail "the program didn't start"
+    [ -f "$scratch/data/db.json" ] || fail "the program didn't write its workspace within 60 s"
     sleep 1
     [ "$(stat -c %u "/proc/$pid/status")" = 0 ] || fail "the running program can be dumped"
     grep -qE '^Max core file size +0 +0 ' "/proc/$pid/limits" || fail "core files aren't limited to 0"
-    kill -TERM "$pid"
-    wait "$pid" || fail "the program ended with status $?"
+    if ! stop_process "$pid" "the program" 30; then
+        fail "the program did not end on SIGTERM"
+    elif [ "$stopped_status" -ne 0 ]; then
+        fail "the program ended with status $stopped_status"
+    fi
     ;;
 *)
     fail "unknown scenario $scenario"

@@ -196,7 +196,7 @@ private Q_SLOTS:
         auto window = std::make_unique<QWidget>();
         QPointer<QWidget> page = new QWidget(window.get());
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        VERIFY_EXPOSED(window.get());
         DocumentActions::Desktop desktop = DocumentActions::desktop(page, f.store);
         desktop.mailer = f.desktop().mailer;
         QVERIFY(DocumentActions::email(f.store, f.id, f.settings, desktop,
@@ -216,7 +216,7 @@ private Q_SLOTS:
             return;
         }
         QPointer<QMessageBox> alert;
-        QTRY_VERIFY((alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
+        TRY_VERIFY((alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
         QCOMPARE(alerts(), QList<QMessageBox*>{alert.data()});
         QCOMPARE(alert->windowModality(), Qt::WindowModal);
         QCOMPARE(alert->parentWidget(), window.get());
@@ -248,11 +248,11 @@ private Q_SLOTS:
             QVERIFY(alert);
         }
         QTest::mouseClick(alert->buttons().value(0), Qt::LeftButton);
-        QTRY_COMPARE(f.started.size(), 1);
+        TRY_COMPARE(f.started.size(), 1);
         QCOMPARE(f.started[0].count(QStringLiteral(" --attach ")), 1);
         QVERIFY(f.started[0].contains(QStringLiteral(" --attach ") + pdf + u' '));
         QVERIFY(!f.started[0].contains(report));
-        QTRY_VERIFY(!alert);
+        TRY_VERIFY(!alert);
         QCOMPARE(SendFollowUp::waiting(f.settings), QList<QUuid>{f.id});
         QCOMPARE(f.store.lastError(), std::optional<QString>());
 
@@ -334,10 +334,10 @@ private Q_SLOTS:
         desktop.mailer = Mailer::systemLauncher();
         QVERIFY(reminder ? DocumentActions::sendReminder(f.store, f.id, f.settings, desktop)
                          : DocumentActions::email(f.store, f.id, f.settings, desktop));
-        QTRY_VERIFY(QFileInfo::exists(ran));
+        TRY_VERIFY(QFileInfo::exists(ran));
         // The window's thread was never held: the outcome arrives through the event loop.
         if (exitStatus != 0) {
-            QTRY_VERIFY(f.store.lastError());
+            TRY_VERIFY(f.store.lastError());
             const QString pdf = f.runtime.folder() + QStringLiteral("/Invoice INV-0042 \u2013 Acme.pdf");
             QCOMPARE(f.store.lastError(), std::optional(told + QStringLiteral(" It's saved as:\n") + pdf));
         } else {

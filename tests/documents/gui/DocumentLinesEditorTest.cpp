@@ -140,7 +140,7 @@ private Q_SLOTS:
         editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
         editor.resize(440, 500);
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        VERIFY_EXPOSED(&editor);
         FormTextEditor* box = editor.description(0);
         QVERIFY2(box->height() >= lines * box->fontMetrics().height(),
                  qPrintable(QStringLiteral("%1 px for %2 lines").arg(box->height()).arg(lines)));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
         editor.resize(600, 400);
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        VERIFY_EXPOSED(&editor);
         const QRect row = editor.rows()[over]->geometry();
         const QPoint at(10, lowerHalf ? row.bottom() - 2 : row.top() + 2);
         QMimeData data;

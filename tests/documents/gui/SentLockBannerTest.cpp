@@ -111,7 +111,7 @@ private Q_SLOTS:
         banner.setAutoFillBackground(true);
         banner.resize(520, 60);
         banner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&banner));
+        VERIFY_EXPOSED(&banner);
         auto* symbol = banner.findChild<QLabel*>(QStringLiteral("lockSymbol"));
         const auto standsOut = [&](const QString& name) {
             const QImage shot = Shots::take(&banner, name);

@@ -142,7 +142,7 @@ private Q_SLOTS:
         ProjectExpensesView view(tab.store, tab.project.id);
         view.resize(900, 400);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         const QModelIndex row = indexOf(view, e.id);
         const RowAction tick = view.list()->action(row, ExpenseRowDelegate::tick);
         QVERIFY(!tick.isNull());

@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(f.reminders->dated().size(), 1);
         f.reminders->setEnabled(false);
         f.reminders->schedule(f.store);
-        QTRY_VERIFY_WITH_TIMEOUT(f.reminders->dated().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.reminders->dated().isEmpty(), busyMachineMs);
         QVERIFY(!f.reminders->datedTimer().isActive());
     }
 

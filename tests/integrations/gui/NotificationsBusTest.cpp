@@ -113,7 +113,7 @@ private Q_SLOTS:
         centre.post(QStringLiteral("daily-1"),
                     {QStringLiteral("1 task <due>"), QStringLiteral("Smith & Jones <b>Ltd</b> (£5.00)"),
                      QStringLiteral("tasks")});
-        QTRY_COMPARE_WITH_TIMEOUT(posted.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(posted.size(), 1, busyMachineMs);
         QVERIFY(posted[0][0].toUInt() > 0);
         const QList<QVariantList> calls = daemon.notifyCalls();
         QCOMPARE(calls.size(), 1);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QSignalSpy activated(&centre, &NotificationCentre::activated);
         reminders.post(QStringLiteral("daily-1"), {QStringLiteral("1 overdue invoice"),
                                                    QStringLiteral("INV-1"), QStringLiteral("invoice:ABC")});
-        QTRY_COMPARE_WITH_TIMEOUT(posted.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(posted.size(), 1, busyMachineMs);
         const uint ours = posted[0][0].toUInt();
 
         daemon.emitSignal(QStringLiteral("ActionInvoked"), QStringLiteral("us"),
@@ -150,7 +150,7 @@ private Q_SLOTS:
                           {ours, QStringLiteral("snooze")});
         daemon.emitSignal(QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                           {ours, QStringLiteral("default")});
-        QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, busyMachineMs);
         QCOMPARE(reminders.pendingRoute(), std::optional<QString>(QStringLiteral("invoice:ABC")));
 
         daemon.emitSignal(QStringLiteral("NotificationClosed"), QStringLiteral("uu"), {ours, 2u});

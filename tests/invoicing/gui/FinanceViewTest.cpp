@@ -313,7 +313,7 @@ private Q_SLOTS:
         FinanceView view(store, nav);
         view.resize(1100, 900);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         QVERIFY(view.draftsNote()); // the sample has drafts: the note is swapped on each update
         // What differs from a screen built afresh, or from what the screen holds; empty when nothing.
         const auto problem = [&]() -> QString {
@@ -353,7 +353,7 @@ private Q_SLOTS:
         FinanceView view(store, nav);
         view.resize(1100, 900);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         const auto asFresh = [&] {
             settle();
             FinanceView fresh(store, nav);

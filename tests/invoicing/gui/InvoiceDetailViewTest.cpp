@@ -86,7 +86,7 @@ void restoreFromTheBin(Store& store) {
     RecentlyDeletedView bin(store);
     bin.resize(800, 400);
     bin.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bin));
+    VERIFY_EXPOSED(&bin);
     const RowAction restore = bin.list()->action(bin.list()->model()->index(0, 0), BinRowDelegate::restore);
     QVERIFY(!restore.isNull());
     QTest::mouseClick(bin.list()->viewport(), Qt::LeftButton, {}, restore.rect.center());
@@ -128,7 +128,7 @@ private Q_SLOTS:
         InvoiceDetailView page(store, nav, invoice.id);
         page.resize(1200, 1600);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
         InvoiceEditorForm* form = page.editor();
         const auto rows = [&] {
             QStringList out;
@@ -238,7 +238,7 @@ private Q_SLOTS:
         InvoiceDetailView page(store, nav, invoice.id);
         page.resize(1180, 800);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
         auto* preview = page.previewArea()->findChild<DocumentPreview*>();
         QVERIFY(preview && preview->isVisible());
         QCOMPARE(preview->pages().size(), 1);
@@ -307,7 +307,7 @@ private Q_SLOTS:
         InvoiceDetailView page(store, nav, draft.id);
         page.resize(1180, 800);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
         const auto settle = [] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QTest::qWait(20);
@@ -412,7 +412,7 @@ private Q_SLOTS:
         InvoiceLifecycle::markFullyPaid(store, first.id);
         InvoiceDetailView page(store, nav, first.id);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
         {
             AlertScript script({QStringLiteral("Void")});
             page.run(More::voidInvoice);
@@ -423,7 +423,7 @@ private Q_SLOTS:
 
         AlertScript script({QStringLiteral("OK")});
         page.run(More::restoreInvoice);
-        QTRY_VERIFY(script.finished());
+        TRY_VERIFY(script.finished());
         saidTheTimeStaysOnTheSecond(script);
         QCOMPARE(page.statusPill()->text(), QStringLiteral("Paid"));
         QCOMPARE(time.billedOn(), std::optional<QUuid>(second.id));
@@ -448,7 +448,7 @@ private Q_SLOTS:
         AlertScript script({QStringLiteral("OK")});
         InvoiceDetailView page(store, nav, first.id);
         page.show();
-        QTRY_VERIFY(script.finished());
+        TRY_VERIFY(script.finished());
         saidTheTimeStaysOnTheSecond(script);
         QCOMPARE(RestoreNotes::of(store).take(first.id), std::nullopt);
     }
@@ -514,7 +514,7 @@ private Q_SLOTS:
             AlertScript script({QStringLiteral("OK")});
             page = std::make_unique<InvoiceDetailView>(store, nav, first.id);
             page->show();
-            QTRY_VERIFY(script.finished());
+            TRY_VERIFY(script.finished());
             QCOMPARE(
                 script.seen()[0].text,
                 QStringLiteral("INV-0001 still charges %1 that is billed on INV-0002 now: take it off one "
@@ -532,7 +532,7 @@ private Q_SLOTS:
             second = bill();
             AlertScript script({QStringLiteral("OK")});
             page->run(More::restoreInvoice);
-            QTRY_VERIFY(script.finished());
+            TRY_VERIFY(script.finished());
             QCOMPARE(
                 script.seen()[0].text,
                 QStringLiteral("INV-0001 still charges %1 that is billed on INV-0002 now: take it off one "
@@ -540,7 +540,7 @@ private Q_SLOTS:
                     .arg(items));
             QCOMPARE(page->statusPill()->text(), QStringLiteral("Sent"));
         }
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        VERIFY_EXPOSED(page.get());
         QCOMPARE(second.number, QStringLiteral("INV-0002"));
         // Its lines still charge it, as the user made them; the other invoice bills it.
         QCOMPARE(storedInvoice(store, first.id).total(), first.total());
@@ -567,7 +567,7 @@ private Q_SLOTS:
             QVERIFY(script.finished());
             QCOMPARE(script.seen()[0].text, firstAsks);
             QCOMPARE(script.seen()[1].text, QStringLiteral("Check INV-0001 before you send it"));
-            QTRY_VERIFY(QFileInfo::exists(ran));
+            TRY_VERIFY(QFileInfo::exists(ran));
         }
 
         // Marking as sent, the draft's way out: the restored one from the bin, else the other.
@@ -659,7 +659,7 @@ private Q_SLOTS:
         const QString number = bin ? firstNumber : secondNumber;
         InvoiceDetailView page(store, nav, draftId);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
 
         // The hand-offs the did-you-send question follows.
         QTemporaryDir saved;
@@ -673,7 +673,7 @@ private Q_SLOTS:
                 page.emailMenu()->actions().first()->trigger();
                 QVERIFY(script.finished());
                 QCOMPARE(script.seen()[0].text, asks);
-                QTRY_VERIFY(SendFollowUp::waiting(QSettings()).contains(draftId));
+                TRY_VERIFY(SendFollowUp::waiting(QSettings()).contains(draftId));
             }
         }
         settings.sync();
@@ -708,6 +708,8 @@ private Q_SLOTS:
         const QString didYouSend = QStringLiteral("Did you send ") + number +
                                    QStringLiteral("? | Mark as Sent/Not Sent/Ask Me Later");
         const QStringList before = followsUp ? QStringList{didYouSend} : QStringList();
+        // A save still due would bring its repairs in among the changes counted.
+        settle(store);
         QSignalSpy changes(&store, &Store::changed);
 
         if (!goesOn.isEmpty()) {
@@ -727,8 +729,11 @@ private Q_SLOTS:
                 : before + QStringList{asks + QStringLiteral(" | ") + goesOn + QStringLiteral("/Cancel")};
         markSent(answers);
         QCOMPARE(seen, asked);
-        QTRY_VERIFY(!page.paymentSheet());
-        QCOMPARE(changes.count(), 1);
+        TRY_VERIFY(!page.paymentSheet());
+        // One change marks it, and the save after it keeps the tax name and currency on the sent
+        // invoice: counted once that save is in, whenever its delay ends.
+        settle(store);
+        QCOMPARE(changes.count(), 2);
         const Invoice marked = storedInvoice(store, draftId);
         QVERIFY(marked.sentAt);
         QCOMPARE(marked.payments.size(), path == u"paid" || path == u"payment" ? 1 : 0);
@@ -792,7 +797,7 @@ private Q_SLOTS:
         QVERIFY(!store.db().invoices.containsId(invoice.id));
         QCOMPARE(store.db().bin.size(), 1);
         QVERIFY(page.showsMissing());
-        QTRY_VERIFY(nav.path().isEmpty());
+        TRY_VERIFY(nav.path().isEmpty());
     }
 
     void anInvoiceThatGoesShowsMissing() {
@@ -835,7 +840,7 @@ private Q_SLOTS:
         QVERIFY(sheet->recordButton()->isEnabled());
         QCOMPARE(sheet->balanceBefore(), QStringLiteral("\u20AC290.00")); // typing doesn't change it
         sheet->recordButton()->click();
-        QTRY_VERIFY(!page.paymentSheet());
+        TRY_VERIFY(!page.paymentSheet());
         const Invoice paid = storedInvoice(store, invoice.id);
         QCOMPARE(paid.payments.size(), 1);
         QCOMPARE(paid.payments.first().amount, 100.0);
@@ -860,7 +865,7 @@ private Q_SLOTS:
         sheet->recordButton()->click();
         QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral(
                                         "INV-0007 is no longer there, so the payment wasn't recorded.")));
-        QTRY_VERIFY(!page.paymentSheet());
+        TRY_VERIFY(!page.paymentSheet());
         QVERIFY(store.db().invoices.isEmpty());
     }
 };

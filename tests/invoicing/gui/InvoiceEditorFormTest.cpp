@@ -79,10 +79,10 @@ private Q_SLOTS:
         InvoiceEditorForm form(store, invoice.id);
         form.resize(700, 900);
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        VERIFY_ACTIVE(&form);
         auto* description = form.lineRows()[0]->findChild<FormTextEditor*>();
         description->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(description->hasFocus());
+        TRY_VERIFY(description->hasFocus());
         const QStringList typed{"Logo", "2", "450.50", "20", "Icons"};
         for (const QString& text : typed) {
             if (text != typed.first())
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QSignalSpy changes(&store, &Store::changed);
         InvoiceEditorForm form(store, invoice.id);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         InvoiceLifecycle::markSent(store, invoice.id);
         QCOMPARE(changes.size(), 1); // only the one change made here
         QCOMPARE(storedInvoice(store, invoice.id).issueDate, invoice.issueDate);
@@ -167,7 +167,7 @@ private Q_SLOTS:
         InvoiceEditorForm form(store, invoice.id);
         form.resize(900, 700);
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        VERIFY_ACTIVE(&form);
         QTest::mouseClick(lockToggle(form), Qt::LeftButton);
         auto* useCurrent = form.lockBanner()->findChild<QPushButton*>(QStringLiteral("useCurrentDetails"));
         QVERIFY(useCurrent->isVisible());
@@ -193,7 +193,7 @@ private Q_SLOTS:
         InvoiceEditorForm form(store, invoice.id);
         form.resize(600, 900);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         QWidget* host = form.lineRows().first()->parentWidget();
         QMimeData data;
         data.setData(QStringLiteral("application/x-tamrel-document-line"),
@@ -220,19 +220,19 @@ private Q_SLOTS:
         InvoiceEditorForm form(store, second.id);
         form.resize(600, 1400);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         const auto top = [&](QWidget* widget) { return widget->mapTo(&form, QPoint(0, 0)).y(); };
         QWidget* client = form.clientPicker();
         QWidget* project = form.projectPicker();
         const int rowStep = top(project) - top(client);
-        QTRY_COMPARE(top(client) - top(form.numberField()), rowStep);
+        TRY_COMPARE(top(client) - top(form.numberField()), rowStep);
 
         form.numberField()->clear();
         QTest::keyClicks(form.numberField(), QStringLiteral("INV-0001"));
         QVERIFY(form.duplicateWarning());
-        QTRY_VERIFY(top(client) - top(form.numberField()) > rowStep);
+        TRY_VERIFY(top(client) - top(form.numberField()) > rowStep);
         form.duplicateWarning()->useButton()->click();
-        QTRY_COMPARE(top(client) - top(form.numberField()), rowStep);
+        TRY_COMPARE(top(client) - top(form.numberField()), rowStep);
         QVERIFY(!form.showsLastReminder());
     }
 
@@ -252,7 +252,7 @@ private Q_SLOTS:
         form.duplicateWarning()->useButton()->click();
         QCOMPARE(storedInvoice(store, second.id).number, QStringLiteral("INV-0003"));
         QCOMPARE(store.db().settings.nextInvoiceNumber, 4);
-        QTRY_VERIFY(!form.duplicateWarning());
+        TRY_VERIFY(!form.duplicateWarning());
     }
 };
 

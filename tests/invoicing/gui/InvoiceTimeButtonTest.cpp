@@ -172,7 +172,7 @@ private Q_SLOTS:
         Fixture f(store, BudgetType::fixed, 2000, 0);
         InvoiceTimeSheet sheet(store, f.project.id, 3, true);
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        VERIFY_EXPOSED(&sheet);
         Shots::look(&sheet, dark ? QStringLiteral("time-sheet-dark") : QStringLiteral("time-sheet-light"),
                     dark, QStringLiteral("Charge for this time as well?"));
     }

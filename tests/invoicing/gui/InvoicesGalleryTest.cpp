@@ -67,7 +67,7 @@ private Q_SLOTS:
         InvoiceDetailView page(studio.store, nav, studio.draft.id);
         page.resize(1070, 760);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
         auto* split = page.findChild<QSplitter*>();
         split->setSizes({1, 4000});
         QCoreApplication::processEvents();
@@ -121,7 +121,7 @@ private Q_SLOTS:
         InvoiceDetailView page(studio.store, nav, studio.paid.id);
         page.resize(1180, 900);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
         QPushButton* add = page.editor()->addLineButton();
         QVERIFY(add && add->isVisible() && !add->isEnabled());
         const QPoint edge(3, add->height() / 2);

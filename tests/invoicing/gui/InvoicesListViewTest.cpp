@@ -135,7 +135,7 @@ private Q_SLOTS:
         InvoicesListView view(store, nav);
         view.resize(900, 500);
         view.show();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
+        VERIFY_ACTIVE(&view);
         QVERIFY(downMarksTheCurrentRow(view.list()));
     }
 
@@ -162,7 +162,7 @@ private Q_SLOTS:
         InvoicesListView view(store, nav);
         view.resize(900, 500);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         const auto idAt = [&](int r) {
             return view.proxy()->index(r, 0).data(InvoiceListModel::IdRole).toUuid();
         };

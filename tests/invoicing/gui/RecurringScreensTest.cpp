@@ -44,7 +44,7 @@ RecurringDetailView* detail(const std::unique_ptr<RecordPageView>& page) {
 bool shownAtWork(QWidget& frame) {
     frame.resize(900, 900);
     frame.show();
-    return QTest::qWaitForWindowActive(&frame);
+    return QTest::qWaitForWindowActive(&frame, busyMachineMs);
 }
 
 // The lines' description fields a person sees, top to bottom.
@@ -287,7 +287,7 @@ private Q_SLOTS:
             dividers += divider->isVisible() ? 1 : 0;
         QCOMPARE(dividers, 0);
         const auto above = [&] { return add->mapTo(card, QPoint()).y(); };
-        QTRY_COMPARE(above(), card->height() - above() - add->height());
+        TRY_COMPARE(above(), card->height() - above() - add->height());
     }
 
     // A line added, the lines already there still show what is stored, at once and once the rows
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QWidget* row = page.linesBox()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first();
         auto* description = row->findChild<QWidget*>(QStringLiteral("description"));
         description->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(description->hasFocus());
+        TRY_VERIFY(description->hasFocus());
         QStringList visited;
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

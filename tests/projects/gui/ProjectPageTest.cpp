@@ -57,7 +57,7 @@ bool shownOnScreen(ProjectHeader& header) {
     header.setAutoFillBackground(true);
     header.resize(900, header.sizeHint().height());
     header.show();
-    return QTest::qWaitForWindowExposed(&header);
+    return QTest::qWaitForWindowExposed(&header, busyMachineMs);
 }
 
 // How many pixels of `image` stand out from `background`.
@@ -108,7 +108,7 @@ private Q_SLOTS:
         // The content area of a 1024-pixel window beside the sidebar.
         header.resize(814, header.sizeHint().height());
         header.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        VERIFY_EXPOSED(&header);
         QApplication::processEvents();
         for (AppLink* link : {header.clientLink(), header.contactLink()}) {
             const int start = link->fontMetrics().horizontalAdvance(link->text().left(10) + QChar(0x2026));
@@ -188,8 +188,8 @@ private Q_SLOTS:
         QVERIFY(bar);
         const auto shows = [&](const QString& label, double share) {
             QCOMPARE(header.progressLabel()->text(), label);
-            QTRY_VERIFY2(qAbs(shownShare(&header, bar) - share) < 0.04,
-                         qPrintable(label + QStringLiteral(": bar at %1").arg(shownShare(&header, bar))));
+            TRY_VERIFY2(qAbs(shownShare(&header, bar) - share) < 0.04,
+                        qPrintable(label + QStringLiteral(": bar at %1").arg(shownShare(&header, bar))));
         };
         shows(QStringLiteral("25% complete"), 0.25);
         store.update([&](Database& db) {

@@ -130,7 +130,7 @@ private Q_SLOTS:
         PaymentScheduleEditor editor(store, nav, site.id);
         editor.resize(900, 500);
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        VERIFY_EXPOSED(&editor);
         QTest::qWait(50); // the rows' layout settles
         QToolButton* remove = nullptr;
         for (QToolButton* button : editor.rows()->row(site.payments[0].id)->findChildren<QToolButton*>())
@@ -182,7 +182,7 @@ private Q_SLOTS:
         }
         editor->resize(900, 500);
         editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        VERIFY_EXPOSED(editor.get());
         const QUuid id = rows->ids().at(row);
         QWidget* control = nullptr;
         if (remove) {
@@ -228,7 +228,7 @@ private Q_SLOTS:
         MilestonesEditor editor(store, site.id);
         editor.resize(800, 400);
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        VERIFY_EXPOSED(&editor);
         QTest::qWait(50);
         QMimeData data;
         data.setData("application/x-tamrel-milestone",
@@ -325,7 +325,7 @@ private Q_SLOTS:
         ProjectFilesView view(store, site.id);
         view.resize(700, 400);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         const QImage shot = view.list()->viewport()->grab().toImage();
         const QColor background = shot.pixelColor(view.list()->viewport()->width() / 2, 1);
         for (int row = 0; row < view.model()->rowCount(); ++row) {
@@ -401,7 +401,7 @@ private Q_SLOTS:
         // An entry on an invoice opens the locked-time alert, not its editor.
         AlertScript script({QStringLiteral("Cancel")});
         view.actions()->edit(billed.id);
-        QTRY_VERIFY(!script.seen().isEmpty());
+        TRY_VERIFY(!script.seen().isEmpty());
         QVERIFY(script.seen().first().text.contains(QStringLiteral("INV-0042")));
     }
 
@@ -416,7 +416,7 @@ private Q_SLOTS:
         ProjectTimeView view(store, nav, site.id);
         view.resize(900, 500);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         const QRect table(view.table()->mapTo(&view, QPoint()), view.table()->size());
         QCOMPARE(table.left(), 16);
         QCOMPARE(view.width() - table.right() - 1, 16);
@@ -445,7 +445,7 @@ private Q_SLOTS:
         ProjectTasksTab tab(store, site.id);
         tab.resize(700, 400);
         tab.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        VERIFY_EXPOSED(&tab);
         const auto listed = [&] {
             QStringList out;
             for (int row = 0; row < tab.rows()->rowCount(); ++row) {
@@ -487,14 +487,14 @@ private Q_SLOTS:
         QVERIFY(tab.editor());
         QCOMPARE(tab.editor()->task().id, soon.id);
         tab.editor()->cancelButton()->click();
-        QTRY_VERIFY(!tab.editor());
+        TRY_VERIFY(!tab.editor());
         // The context menu's "Edit…" opens the same editor.
         QMenu* menu = tab.contextMenu(late);
         menu->actions().first()->trigger();
         QVERIFY(tab.editor());
         QCOMPARE(tab.editor()->task().id, late.id);
         tab.editor()->cancelButton()->click();
-        QTRY_VERIFY(!tab.editor());
+        TRY_VERIFY(!tab.editor());
         delete menu;
     }
 
@@ -506,7 +506,7 @@ private Q_SLOTS:
         ProjectTasksTab tab(store, site.id);
         tab.resize(700, 400);
         tab.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        VERIFY_EXPOSED(&tab);
         QVERIFY(!tab.list()->emptyState()->isHidden());
         QCOMPARE(qobject_cast<EmptyHint*>(tab.list()->emptyState())->text(),
                  QStringLiteral("No tasks on this project yet."));
@@ -514,7 +514,7 @@ private Q_SLOTS:
         tab.addButton()->click();
         QVERIFY(tab.editor() && tab.editor()->isNew());
         tab.editor()->cancelButton()->click();
-        QTRY_VERIFY(!tab.editor());
+        TRY_VERIFY(!tab.editor());
         QVERIFY(store.db().tasks.isEmpty());
         // Saved, it belongs to the project and shows under To do.
         tab.addButton()->click();
@@ -550,7 +550,7 @@ private Q_SLOTS:
         ProjectTimeView view(store, nav, site.id);
         view.resize(900, 500);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         QVERIFY(view.estimatesBox()->isVisible());
         QVERIFY(Shots::findText(&view, "2 completed tasks have an estimate but no time logged"));
         QCOMPARE(view.logAllButton()->text(), QStringLiteral("Log all estimates as time (3h 30m)"));
@@ -562,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(store.db().projects[0].timeEntries[0].taskId, std::optional(logo.id));
         QCOMPARE(store.db().projects[0].timeEntries[0].hours, 2.0);
         QCOMPARE(store.db().projects[0].timeEntries[0].date, now.addDays(-3));
-        QTRY_VERIFY(Shots::findText(&view, "1 completed task has an estimate but no time logged"));
+        TRY_VERIFY(Shots::findText(&view, "1 completed task has an estimate but no time logged"));
         view.logAllButton()->click();
         QCOMPARE(store.db().projects[0].timeEntries.size(), 2);
         QVERIFY(view.estimatesBox()->parentWidget()->isHidden());
@@ -610,7 +610,7 @@ private Q_SLOTS:
         if (asks) {
             // Cancelled, nothing is invoiced.
             view.question()->cancelButton()->click();
-            QTRY_VERIFY(!view.question());
+            TRY_VERIFY(!view.question());
             QVERIFY(store.db().invoices.isEmpty());
             QVERIFY(nav.path().isEmpty());
             view.invoiceCompletedButton()->click();
@@ -627,7 +627,7 @@ private Q_SLOTS:
             QVERIFY(view.question());
             view.question()->freeButton()->click();
         }
-        QTRY_VERIFY(view.invoiceUnbilledButton()->isHidden());
+        TRY_VERIFY(view.invoiceUnbilledButton()->isHidden());
     }
 
     void requirementMakesItsTask() {
@@ -644,7 +644,7 @@ private Q_SLOTS:
         QVERIFY(editor.taskEditor() && editor.taskEditor()->isNew());
         QCOMPARE(editor.taskEditor()->titleField()->text(), QStringLiteral("Copy"));
         editor.taskEditor()->cancelButton()->click();
-        QTRY_VERIFY(!editor.taskEditor());
+        TRY_VERIFY(!editor.taskEditor());
         QVERIFY(store.db().tasks.isEmpty());
         QVERIFY(!store.db().projects[0].requirements[0].taskId);
         // Saving adds the task and links it, one undo step for both.
@@ -660,7 +660,7 @@ private Q_SLOTS:
         auto* capsule = row->findChild<QToolButton*>("task");
         QCOMPARE(capsule->text(), QStringLiteral("To do"));
         // The capsule opens the linked task.
-        QTRY_VERIFY(!editor.taskEditor());
+        TRY_VERIFY(!editor.taskEditor());
         capsule->click();
         QVERIFY(editor.taskEditor() && !editor.taskEditor()->isNew());
         QCOMPARE(editor.taskEditor()->task().id, store.db().tasks[0].id);

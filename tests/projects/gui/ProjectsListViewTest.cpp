@@ -191,14 +191,14 @@ private Q_SLOTS:
         ProjectsListView view(store, nav);
         view.resize(900, 400);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         const QModelIndex row = view.model()->index(0);
         const RowAction folder = view.list()->action(row, 0);
         QVERIFY(!folder.isNull());
         QVERIFY(folder.toolTip.startsWith(QStringLiteral("Folder not found: ")));
         AlertScript script({QStringLiteral("Cancel")});
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, folder.rect.center());
-        QTRY_VERIFY(!script.seen().isEmpty());
+        TRY_VERIFY(!script.seen().isEmpty());
         QCOMPARE(script.seen().first().text, QStringLiteral("Folder not found"));
         QVERIFY(script.seen().first().info.contains(QStringLiteral("gone <b>x</b> isn't available")));
         QVERIFY(script.seen().first().plain);
@@ -241,7 +241,7 @@ private Q_SLOTS:
         ProjectsListView view(store, nav);
         view.resize(900, 400);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         const QModelIndex row = view.model()->index(0);
         const QString line = row.data(ProjectListModel::LeadRole).toString() + QLatin1Char(' ') +
                              row.data(ProjectListModel::DueRole).toString();

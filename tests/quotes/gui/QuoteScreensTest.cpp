@@ -374,9 +374,9 @@ private Q_SLOTS:
         QuoteEditorForm form(store, nav, quote.id);
         form.resize(700, 900);
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        VERIFY_ACTIVE(&form);
         form.lineDescription(0)->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(form.lineDescription(0)->hasFocus());
+        TRY_VERIFY(form.lineDescription(0)->hasFocus());
         const QStringList typed{"Logo", "2", "450.50", "20", "Icons"};
         for (const QString& text : typed) {
             if (text != typed.first())
@@ -400,7 +400,7 @@ private Q_SLOTS:
         QuoteEditorForm form(store, nav, quote.id);
         form.resize(700, 900);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         form.setUnlocked(true);
         QCOMPARE(changes.size(), 0);
         QCOMPARE(*Quotes::quote(store.db(), quote.id), quote);
@@ -446,7 +446,7 @@ private Q_SLOTS:
         QuoteEditorForm form(store, nav, quote.id);
         form.resize(700, 900);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         QCOMPARE(form.locked(), locked);
         QCOMPARE(form.lockSection()->isVisible(), sent || accepted);
         QCOMPARE(form.lockBanner()->isVisible(), sent || accepted);
@@ -516,7 +516,7 @@ private Q_SLOTS:
         QuoteEditorForm form(store, nav, quote.id);
         form.resize(700, 900);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         QPointer<QPushButton> useCurrent =
             form.lockBanner()->findChild<QPushButton*>(QStringLiteral("useCurrentDetails"));
         QVERIFY(!useCurrent->isVisible());
@@ -665,7 +665,7 @@ private Q_SLOTS:
         QVERIFY(project);
         QCOMPARE(project->name, QStringLiteral("  "));
         QCOMPARE(project->payments.size(), 1);
-        QTRY_COMPARE(nav.path().value(0), Route::project(project->id));
+        TRY_COMPARE(nav.path().value(0), Route::project(project->id));
 
         // Invoiced in full: no schedule to pick, the invoice instead.
         const auto invoice = Lookups::invoice(store.db(), project->payments.first().invoiceId);

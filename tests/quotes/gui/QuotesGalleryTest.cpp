@@ -69,7 +69,7 @@ private Q_SLOTS:
         QuoteDetailView page(studio.store, nav, studio.draft.id);
         page.resize(1070, 760);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
         auto* split = page.findChild<QSplitter*>();
         split->setSizes({1, 4000});
         QCoreApplication::processEvents();

@@ -191,7 +191,7 @@ private Q_SLOTS:
         sheet.setFormat(format);
         sheet.resize(sheet.width(), 720);
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        VERIFY_EXPOSED(&sheet);
         QApplication::processEvents();
         auto* area = sheet.findChild<QScrollArea*>();
         QVERIFY(area);

@@ -89,7 +89,7 @@ private Q_SLOTS:
         {
             ProjectReportSheet sheet(f.store, f.site.id);
             sheet.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+            VERIFY_EXPOSED(&sheet);
             QCOMPARE(sheet.findChild<FormTextEditor*>(QStringLiteral("openingNote"))->text(), QString());
             QVERIFY(sheet.findChild<QCheckBox*>(QStringLiteral("taskHours"))->isChecked());
             QVERIFY(sheet.findChild<QCheckBox*>(QStringLiteral("milestones"))->isChecked());
@@ -109,7 +109,7 @@ private Q_SLOTS:
         {
             ProjectReportSheet sheet(f.store, f.site.id);
             sheet.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+            VERIFY_EXPOSED(&sheet);
             sheet.findChild<QCheckBox*>(QStringLiteral("requirements"))->click();
             auto* note = sheet.findChild<FormTextEditor*>(QStringLiteral("openingNote"));
             note->setFocus();
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(saved.intro, QStringLiteral("Thanks"));
         ProjectReportSheet again(f.store, f.site.id);
         again.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        VERIFY_EXPOSED(&again);
         QVERIFY(again.findChild<QCheckBox*>(QStringLiteral("requirements"))->isChecked());
         QCOMPARE(again.findChild<FormTextEditor*>(QStringLiteral("openingNote"))->text(),
                  QStringLiteral("Thanks"));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         qputenv("REPORT_ALL", "");
         ProjectReportSheet sheet(f.store, f.site.id);
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        VERIFY_EXPOSED(&sheet);
         const QString text = PdfReading(readFile(path)).text();
         for (const char* expected : {"Thank you for working with us on the new website.", "Requirements",
                                      "Brand guide", "Still to do", "Checkout page", "Wireframes"})

@@ -162,7 +162,7 @@ private Q_SLOTS:
         MainWindow window(studio.store);
         window.nav().setSelection(SidebarItem::reports);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         QCOMPARE(window.size(), QSize(1280, 800));
         auto* view = qobject_cast<ReportsView*>(window.content()->rootScreen());
         QVERIFY(view);

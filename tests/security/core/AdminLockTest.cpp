@@ -78,7 +78,7 @@ private Q_SLOTS:
                                                               QStringLiteral("second one")};
         std::optional<bool> answered;
         lock->promptNewPassword(QStringLiteral("Set"), QString(), [&](bool ok) { answered = ok; });
-        QTRY_VERIFY(answered);
+        TRY_VERIFY(answered);
         QVERIFY(!*answered);
         QVERIFY(!lock->isUnlocked());
         keyring.setDropsWrites(false);
@@ -413,12 +413,12 @@ private Q_SLOTS:
         OffThread::hold(OffThread::Lane::hashing);
         const int finds = keyring.finds();
         lock->requestUnlock(nullptr, [&](bool unlocked) { answer = unlocked; });
-        QTRY_COMPARE(dialogs.worked.size(), 1);
+        TRY_COMPARE(dialogs.worked.size(), 1);
         QCOMPARE(keyring.finds() - finds, 1);
         QVERIFY(!answer);
         lock->lock();
         OffThread::release(OffThread::Lane::hashing);
-        QTRY_VERIFY(answer.has_value());
+        TRY_VERIFY(answer.has_value());
         QVERIFY(Answered::settle());
         QCOMPARE(*answer, false);
         QVERIFY(!lock->isUnlocked());
@@ -584,7 +584,7 @@ private Q_SLOTS:
         lock->setMinuteLength(std::chrono::milliseconds(50));
         QVERIFY(lock->setPassword(QStringLiteral("hunter22")));
         QVERIFY(lock->unlock(QStringLiteral("hunter22")));
-        QTRY_VERIFY(!lock->isUnlocked());
+        TRY_VERIFY(!lock->isUnlocked());
     }
 
     void forgotResetsAfterTheLoginPassword_data() {

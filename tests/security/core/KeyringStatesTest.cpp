@@ -125,14 +125,14 @@ class KeyringStatesTest : public QObject {
             return false;
         daemon.write(password);
         daemon.closeWriteChannel();
-        return QTest::qWaitFor(secretServiceRuns, 10000);
+        return QTest::qWaitFor(secretServiceRuns, busyMachineMs);
     }
     void stopDaemon() {
         if (daemon.state() == QProcess::NotRunning)
             return;
         daemon.kill();
         daemon.waitForFinished();
-        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, busyMachineMs));
     }
     void restartDaemon(const QByteArray& password = {}) {
         stopDaemon();
@@ -468,7 +468,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
                 calls += fake.readAllStandardOutput();
                 return calls.contains("serving") || fake.state() == QProcess::NotRunning;
             },
-            10000));
+            busyMachineMs));
         QVERIFY(secretServiceRuns());
 
         const Keyring::Found found = keyring.find(service(), LoginVault::idText(owner));
@@ -491,7 +491,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             QVERIFY2(!calls.contains("SearchItems"), calls.constData());
         fake.kill();
         fake.waitForFinished();
-        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !secretServiceRuns(); }, busyMachineMs));
     }
 
     // A spare keyring, password-protected, empty and locked beside the open default, its prompt
@@ -675,12 +675,12 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         };
         std::optional<Keyring::Found> found;
         findLater(found);
-        QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, busyMachineMs);
         if (ending == QLatin1String("user"))
             keyring.endWait();
         else if (ending == QLatin1String("opened"))
             fake.openDatabase();
-        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
         if (ending == QLatin1String("opened")) {
             QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
             QCOMPARE(found->data, QByteArray("kept"));
@@ -693,15 +693,15 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
 
         // Neither the prompt nor the search is sent again: the next call is refused at once.
         findLater(found);
-        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
         QCOMPARE(fake.count(waitedOn), 1);
 
         // Try again asks again; the user unlocks this time (or closes the search's dialog again).
         keyring.askAgain();
         findLater(found);
-        QTRY_COMPARE_WITH_TIMEOUT(fake.count(waitedOn), 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.count(waitedOn), 2, busyMachineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::found));
         QCOMPARE(found->data, QByteArray("kept"));
     }
@@ -725,10 +725,10 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         std::optional<Keyring::Found> found;
         keyring.findLater(&context, service(), LoginVault::idText(owner),
                           [&found](const Keyring::Found& answer) { found = answer; });
-        QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, busyMachineMs);
         fake.closeDatabase(told, unknown);
         // Far less than the wait's own limit of minutes.
-        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
         QCOMPARE(int(found->refusal), int(Keyring::Found::Refusal::nothingOpen));
         const int asked =
@@ -757,7 +757,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).refusal),
                  int(Keyring::Found::Refusal::denied));
         // The calls it took are read as this thread's loop runs.
-        QTRY_COMPARE(fake.count("Prompt"), 1);
+        TRY_COMPARE(fake.count("Prompt"), 1);
     }
 
     // A keyring with no password shown locked (as GNOME Keyring shows one from its start until
@@ -775,14 +775,14 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         const std::optional<Keyring::Found> first = findOnTheLane(none);
         QVERIFY(first);
         QCOMPARE(int(first->outcome), int(Keyring::Outcome::notFound));
-        QTRY_VERIFY_WITH_TIMEOUT(heard > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(heard > 0, busyMachineMs);
         const std::optional<Keyring::Found> held = findOnTheLane(owner);
         QVERIFY(held);
         QCOMPARE(int(held->outcome), int(Keyring::Outcome::found));
         const std::optional<Keyring::Found> again = findOnTheLane(none);
         QVERIFY(again);
         QCOMPARE(int(again->outcome), int(Keyring::Outcome::notFound));
-        QTRY_VERIFY(fake.count("GetSecret") > 0);
+        TRY_VERIFY(fake.count("GetSecret") > 0);
         QCOMPARE(fake.count("Prompt"), 0);
     }
 
@@ -821,10 +821,10 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
                                                                   : LoginVault::idText(owner),
                                QStringLiteral("Acme"), "[\"x\"]", noted);
         const QByteArray waitedOn = request == QLatin1String("replace") ? "SetSecret" : "Prompt";
-        QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count(waitedOn) > 0, busyMachineMs);
         if (ending == QLatin1String("user"))
             keyring.endWait();
-        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), busyMachineMs);
         QVERIFY(!*done);
         // The keyring answers the next call.
         keyring.askAgain();
@@ -838,9 +838,9 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         FakeSecretService fake(QStringLiteral("unanswered"), "old");
         QVERIFY(fake.isServing());
         fake.openDatabase();
-        QTRY_VERIFY(fake.calls().contains("OpenDatabase"));
+        TRY_VERIFY(fake.calls().contains("OpenDatabase"));
         QVERIFY(keyring.storeChecked(service(), LoginVault::idText(owner), QStringLiteral("Acme"), "new"));
-        QTRY_VERIFY(fake.calls().contains("GetSecret"));
+        TRY_VERIFY(fake.calls().contains("GetSecret"));
         const QByteArray calls = fake.calls();
         const QByteArray afterWrite = calls.mid(calls.indexOf("SetSecret"));
         QVERIFY2(calls.contains("SetSecret") && !afterWrite.contains("SearchItems"), calls.constData());
@@ -868,7 +868,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         const AdminLock::ReadRecord read = lock.readRecord();
         QCOMPARE(int(read.state), int(AdminLock::RecordState::present));
         QVERIFY(read.record && read.record->accepts(QStringLiteral("admin")));
-        QTRY_COMPARE(fake.count("Prompt"), 2);
+        TRY_COMPARE(fake.count("Prompt"), 2);
     }
     // A removal KeePassXC asks about, its question left open, at the quit's last second: the call
     // ends refused. Last: nothing reaches the keyring after it.
@@ -879,9 +879,9 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QObject context;
         std::optional<bool> done;
         keyring.removeLater(&context, service(), LoginVault::idText(owner), [&done](bool ok) { done = ok; });
-        QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, busyMachineMs);
         keyring.stopPrompting();
-        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), busyMachineMs);
         QVERIFY(!*done);
     }
 };

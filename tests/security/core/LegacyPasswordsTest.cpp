@@ -179,7 +179,7 @@ private Q_SLOTS:
                          QStringLiteral("Unnamed client"), &keyring);
         keyring.hold();
         LegacyPasswords(&keyring).migrate(store, vault);
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         store.update([&](Database& db) {
             if (clientDeleted)
                 db.clients.removeIf([](const Client& c) { return c.id == testId(1); });

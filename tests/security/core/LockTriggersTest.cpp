@@ -82,7 +82,7 @@ private Q_SLOTS:
                                                          QStringLiteral("PrepareForSleep"));
         marker << true;
         QVERIFY(sender.send(marker));
-        QTRY_COMPARE(locked.size(), locks ? 2 : 1);
+        TRY_COMPARE(locked.size(), locks ? 2 : 1);
         QTest::qWait(20);
         QCOMPARE(locked.size(), locks ? 2 : 1);
 

@@ -85,7 +85,7 @@ bool settle(LoginVault& vault) {
     QObject context;
     bool settled = false;
     vault.whenSaved(&context, [&] { settled = true; });
-    return QTest::qWaitFor([&] { return settled; }, 10000);
+    return QTest::qWaitFor([&] { return settled; }, busyMachineMs);
 }
 
 class LoginVaultTest : public QObject {
@@ -278,7 +278,7 @@ private Q_SLOTS:
                               [&](std::optional<Vault::Failure> failure) { failed = failure.has_value(); });
         else
             vault.remove(owner, QStringLiteral("Acme"), &context, [&](bool removed) { failed = !removed; });
-        QTRY_VERIFY(failed);
+        TRY_VERIFY(failed);
         QVERIFY(*failed);
         QCOMPARE(keyring.items().size(), 1);
         if (how != QLatin1String("remove later"))
@@ -338,7 +338,7 @@ private Q_SLOTS:
             read = passwords.has_value();
         });
         QVERIFY(!read); // the call returns at once
-        QTRY_VERIFY(read.has_value());
+        TRY_VERIFY(read.has_value());
         QVERIFY(*read);
         QVERIFY(!waiting.timedOut);
         QVERIFY(busyMeanwhile);
@@ -429,8 +429,8 @@ private Q_SLOTS:
             keyring.unlockElsewhere();
         else
             keyring.announceUnlocked();
-        QTRY_COMPARE(keyring.unpromptedFinds(), unpromptedFinds);
-        QTRY_VERIFY(OffThread::isIdle());
+        TRY_COMPARE(keyring.unpromptedFinds(), unpromptedFinds);
+        TRY_VERIFY(OffThread::isIdle());
         QCOMPARE(vault.isDenied(owner), !read);
         QCOMPARE(heard, read ? QList<QUuid>{owner} : QList<QUuid>());
         // Only the reads that may ask the user are counted here: none came of it.
@@ -469,10 +469,10 @@ private Q_SLOTS:
         else
             vault.passwords(owner, &watcher,
                             [&](std::optional<LoginVault::Passwords> read) { answer = read; });
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         keyring.announceUnlocked();
         keyring.release();
-        QTRY_COMPARE(heard, QList<QUuid>{owner});
+        TRY_COMPARE(heard, QList<QUuid>{owner});
         // The screen that asked was answered refused: the read again tells it otherwise.
         QVERIFY(readAgain || (answer && !answer->has_value()));
         QCOMPARE(keyring.finds(), 1);
@@ -553,10 +553,10 @@ private Q_SLOTS:
         QCOMPARE(vault.unsaved().size(), saves);
         QCOMPARE(vault.unsaved().first().login, QStringLiteral("Mail host"));
         vault.whenSaved(&context, [&] { saved = true; });
-        QTRY_VERIFY(keyring.heldCalls() > 0);
+        TRY_VERIFY(keyring.heldCalls() > 0);
         QVERIFY(!saved);
         keyring.release();
-        QTRY_VERIFY(saved);
+        TRY_VERIFY(saved);
         QCOMPARE(answers, QList<std::optional<Vault::Failure>>(saves, std::nullopt));
         QVERIFY(vault.unsaved().isEmpty());
         LoginVault::Passwords expected{{idText(1), QStringLiteral("before")}};
@@ -586,11 +586,11 @@ private Q_SLOTS:
         keyring.hold();
         vault.setPassword(QStringLiteral("typed"), testId(102), owner, QStringLiteral("Acme"), logins,
                           &context, [&](std::optional<Vault::Failure> failure) { answer = failure; });
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         vault.forget(owner);
         vault.whenSaved(&context, [&] { saved = true; });
         keyring.release();
-        QTRY_VERIFY(saved);
+        TRY_VERIFY(saved);
         QCOMPARE(*answer, refused ? std::optional(Vault::Failure::noKey) : std::nullopt);
         QVERIFY(vault.unsaved().isEmpty());
         LoginVault::Passwords expected{{idText(1), QStringLiteral("before")}};
@@ -612,10 +612,10 @@ private Q_SLOTS:
         std::optional<std::optional<LoginVault::Passwords>> answer;
         keyring.hold();
         vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> read) { answer = read; });
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         vault.forget(owner);
         keyring.release();
-        QTRY_VERIFY(answer.has_value());
+        TRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, std::optional(LoginVault::Passwords{{idText(1), QStringLiteral("before")}}));
         QCOMPARE(keyring.finds(), 2);
         QVERIFY(vault.isCached(owner));
@@ -693,10 +693,10 @@ private Q_SLOTS:
             vault.relabel(owner, QStringLiteral("Acme Ltd"));
         }
         vault.whenSaved(&context, [&] { saved = true; });
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         QVERIFY(!saved);
         keyring.release();
-        QTRY_VERIFY(saved);
+        TRY_VERIFY(saved);
         QCOMPARE(keyring.items().isEmpty() ? QString() : keyring.items().first().label, label);
         QCOMPARE(keyring.relabels(), relabels);
         if (step == QLatin1String("save"))
@@ -740,13 +740,13 @@ private Q_SLOTS:
             if (!together) {
                 bool saved = false;
                 vault.whenSaved(&context, [&] { saved = true; });
-                QTRY_VERIFY(saved);
+                TRY_VERIFY(saved);
             }
         }
         bool saved = false;
         vault.whenSaved(&context, [&] { saved = true; });
         keyring.release();
-        QTRY_VERIFY(saved);
+        TRY_VERIFY(saved);
         QStringList listed;
         for (const LoginVault::Unsaved& save : vault.refused())
             listed << save.login;
@@ -780,7 +780,7 @@ private Q_SLOTS:
         vault.setPassword(QStringLiteral("b"), testId(102), owner, QStringLiteral("Acme"), logins, &context,
                           [](std::optional<Vault::Failure>) {});
         waiting.release();
-        QTRY_VERIFY(firstAnswered);
+        TRY_VERIFY(firstAnswered);
         QVERIFY(vault.refused().isEmpty());
         QCOMPARE(vault.unsaved().size(), 1);
         waiting.go.release();
@@ -803,7 +803,7 @@ private Q_SLOTS:
         QCOMPARE(vault.refusedText(owner, testId(101)), std::optional(QStringLiteral("refused")));
         bool removed = false;
         vault.remove(owner, QStringLiteral("Acme"), &context, [&](bool ok) { removed = ok; });
-        QTRY_VERIFY(removed);
+        TRY_VERIFY(removed);
         QVERIFY(!vault.refusedText(owner, testId(101)));
         QVERIFY(vault.refused().isEmpty());
     }
@@ -817,11 +817,11 @@ private Q_SLOTS:
         keyring.hold();
         vault.relabel(owner, QStringLiteral("Acme"));
         vault.whenSaved(&context, [&] { saved = true; });
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         QVERIFY(!saved);
         OffThread::stopAnswering();
         keyring.release();
-        const bool settled = QTest::qWaitFor([&] { return saved; }, 5000);
+        const bool settled = QTest::qWaitFor([&] { return saved; }, busyMachineMs);
         OffThread::resumeAnswering();
         QVERIFY(settled);
         QCOMPARE(keyring.relabels(), 1);
@@ -857,7 +857,7 @@ private Q_SLOTS:
         if (end == QLatin1String("dropped"))
             OffThread::stopAnswering();
         const bool through = QTest::qWaitFor(
-            [&] { return end == QLatin1String("dropped") ? OffThread::isIdle() : answered; }, 10000);
+            [&] { return end == QLatin1String("dropped") ? OffThread::isIdle() : answered; }, busyMachineMs);
         OffThread::resumeAnswering();
         QVERIFY(through);
         QVERIFY(settle(vault));
@@ -933,7 +933,7 @@ private Q_SLOTS:
                                   failure = answer;
                                   answered = true;
                               });
-            QTRY_VERIFY(answered);
+            TRY_VERIFY(answered);
         } else {
             failure =
                 vault.setPassword(QStringLiteral("new"), testId(102), owner, QStringLiteral("Acme"), logins);
@@ -1038,7 +1038,7 @@ private Q_SLOTS:
         bool reachable = false;
         // No kept copies to look through: a removal would be sent at once.
         vault.removeUnreachable([&](const QUuid&) { return reachable; });
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         reachable = true;
         keyring.release();
         QVERIFY(settle(vault));
@@ -1166,11 +1166,11 @@ private Q_SLOTS:
         HeldKeyring held(keyring);
         std::optional<std::optional<LoginVault::Passwords>> read;
         vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> answer) { read = answer; });
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         keyring.stopPrompting();
         QVERIFY(keyring.promptingStopped());
         // Ended, though the keyring is still held: refused.
-        QTRY_VERIFY(read);
+        TRY_VERIFY(read);
         QCOMPARE(*read, std::nullopt);
         QCOMPARE(keyring.heldCalls(), 0);
         // Refused at once, though the keyring is held: it never got the call.
@@ -1232,7 +1232,7 @@ private Q_SLOTS:
                               failure = refused;
                               answered = true;
                           });
-        QTRY_VERIFY(answered);
+        TRY_VERIFY(answered);
         QVERIFY(failure);
         QCOMPARE(vault.isDenied(owner), atRead);
         if (atRead)
@@ -1273,9 +1273,9 @@ private Q_SLOTS:
             keyring.unlockElsewhere();
         else
             keyring.announceUnlocked();
-        QTRY_VERIFY(!told.isEmpty());
+        TRY_VERIFY(!told.isEmpty());
         QVERIFY(settle(vault));
-        QTRY_COMPARE(vault.refused().isEmpty(), itsCollection);
+        TRY_COMPARE(vault.refused().isEmpty(), itsCollection);
         QCOMPARE(keyring.finds(), finds); // nothing asked with a prompt
         const LoginVault::Passwords held =
             *LoginVault::readEntries(keyring.items().value({vault.service(), account}).data);
@@ -1296,7 +1296,7 @@ private Q_SLOTS:
         HeldKeyring held(keyring);
         vault.setPassword(QString(), testId(101), owner, QStringLiteral("Acme"), logins, &context,
                           [](std::optional<Vault::Failure>) {});
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         QCOMPARE(vault.unsaved().size(), 1);
         QVERIFY(vault.unsaved().first().removal);
         keyring.release();
@@ -1327,10 +1327,10 @@ private Q_SLOTS:
         {
             HeldKeyring held(keyring);
             vault.remove(owner, QStringLiteral("Acme"), &context, [&](bool ok) { removed = ok; });
-            QTRY_COMPARE(keyring.heldCalls(), 1);
+            TRY_COMPARE(keyring.heldCalls(), 1);
             QCOMPARE(vault.leftBehind().value(0).ownerName, QStringLiteral("Acme"));
         }
-        QTRY_VERIFY(removed);
+        TRY_VERIFY(removed);
         QVERIFY(!*removed);
         QVERIFY(settle(vault));
         QCOMPARE(vault.leftBehind().size(), 1);
@@ -1344,7 +1344,7 @@ private Q_SLOTS:
         keyring.setDeclinesRemovals(false);
         keyring.unlockElsewhere();
         QVERIFY(settle(vault));
-        QTRY_VERIFY(keyring.items().isEmpty());
+        TRY_VERIFY(keyring.items().isEmpty());
         QVERIFY(vault.leftBehind().isEmpty());
         QVERIFY(vault.leftToRemove().isEmpty());
     }
@@ -1372,12 +1372,12 @@ private Q_SLOTS:
         vault.setPassword(QStringLiteral("typed"), testId(101), owner, QStringLiteral("Acme"), logins,
                           &context,
                           [&](std::optional<Vault::Failure> failure) { refused = failure.has_value(); });
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         if (quit)
             keyring.stopPrompting();
         else
             keyring.endWait();
-        QTRY_VERIFY(refused);
+        TRY_VERIFY(refused);
         QVERIFY(*refused);
         QCOMPARE(keyring.heldCalls(), 0);
         QVERIFY(keyring.items().isEmpty());
@@ -1394,7 +1394,7 @@ private Q_SLOTS:
         QObject context;
         keyring.hold();
         vault.survey(owner, &context, [](bool) {});
-        QTRY_COMPARE(keyring.heldCalls(), 1);
+        TRY_COMPARE(keyring.heldCalls(), 1);
         logins[1].notes = QStringLiteral("PIN hint");
         vault.rewrite(owner, QStringLiteral("Acme"), logins);
         keyring.release();

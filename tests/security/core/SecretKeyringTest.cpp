@@ -54,7 +54,8 @@ bool startKeyringDaemon() {
                 {QStringLiteral("-c"),
                  QStringLiteral("echo -n test | gnome-keyring-daemon --login >/dev/null && "
                                 "gnome-keyring-daemon --start --components=secrets >/dev/null")});
-    return start.waitForFinished(10000) && start.exitCode() == 0 && QTest::qWaitFor(secretServiceRuns, 10000);
+    return start.waitForFinished(10000) && start.exitCode() == 0 &&
+           QTest::qWaitFor(secretServiceRuns, busyMachineMs);
 }
 
 const char* const quitChildVariable = "TAMREL_KEYRING_QUIT_CHILD";
@@ -155,10 +156,10 @@ private Q_SLOTS:
             QCOMPARE(::kill(pid_t(daemon), SIGSTOP), 0);
             keyring.storeLater(&context, service, account, QStringLiteral("Tamrel Studio – Acme"), "paused",
                                [&](bool ok) { pausedWrite = ok; });
-            QTRY_VERIFY(OffThread::shared().isBusy(OffThread::Lane::keyring));
+            TRY_VERIFY(OffThread::shared().isBusy(OffThread::Lane::keyring));
         }
         QCOMPARE(::kill(pid_t(daemon), SIGKILL), 0);
-        QTRY_VERIFY(!secretServiceRuns());
+        TRY_VERIFY(!secretServiceRuns());
         if (midWrite)
             QTRY_VERIFY_WITH_TIMEOUT(pausedWrite.has_value(), 30000);
         QVERIFY(startKeyringDaemon());
@@ -266,10 +267,10 @@ private Q_SLOTS:
                 said += child.readAllStandardOutput();
                 return said.contains("quitting") || child.state() == QProcess::NotRunning;
             },
-            10000));
+            busyMachineMs));
         QVERIFY2(said.contains("quitting with the keyring call out"), said.constData());
         sinceQuit.start();
-        QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, busyMachineMs));
         QVERIFY2(sinceQuit.elapsed() < 2000, qPrintable(QString::number(sinceQuit.elapsed())));
         // It ends as main() returning does, not by a crash as the statics go under the call out.
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
@@ -315,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(int(keyring.find(service, account).outcome), int(Keyring::Outcome::refused));
         QVERIFY(!keyring.storeChecked(service, account, QStringLiteral("Tamrel Studio – Acme"), "later"));
         // The call waiting ends, and the keyring's daemon is left to the desktop.
-        QTRY_VERIFY(found);
+        TRY_VERIFY(found);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
         const QDBusReply<QStringList> names =
             QDBusConnection::sessionBus().interface()->registeredServiceNames();

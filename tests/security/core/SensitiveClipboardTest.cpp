@@ -101,7 +101,7 @@ private Q_SLOTS:
         QVERIFY2(other.waitForStarted(), "xclip is needed");
         other.write(served.toUtf8());
         other.closeWriteChannel();
-        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+        TRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
         QCOMPARE(clipboardText(), served);
         QTest::qWait(1100);
         QCOMPARE(clipboardText(), left);

@@ -29,7 +29,7 @@ struct FakeService {
     ~FakeService() {
         process.kill();
         process.waitForFinished();
-        if (!QTest::qWaitFor([] { return !runs(); }, 10000))
+        if (!QTest::qWaitFor([] { return !runs(); }, busyMachineMs))
             qWarning("The fake Secret Service kept its name on the bus");
     }
     static bool runs() {
@@ -38,7 +38,7 @@ struct FakeService {
     }
     bool serving() {
         return QTest::qWaitFor([&] { return said("serving") || process.state() == QProcess::NotRunning; },
-                               10000) &&
+                               busyMachineMs) &&
                runs();
     }
     bool said(const QByteArray& call) {
@@ -96,10 +96,10 @@ private Q_SLOTS:
         vault.whenReadAgain(&context, [&](const QUuid& readAgain) { heard << readAgain; });
         std::optional<std::optional<LoginVault::Passwords>> read;
         vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> answer) { read = answer; });
-        QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), busyMachineMs);
         QVERIFY(!read->has_value());
         QVERIFY(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
-        QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, busyMachineMs);
         QVERIFY(!vault.isDenied(owner));
         QCOMPARE(vault.passwords(owner), std::optional(LoginVault::Passwords()));
         QVERIFY(fake.said("told " + toldBy.toLatin1()));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QSignalSpy heard(&watch, &SecretServiceWatch::mayHaveUnlocked);
         FakeService fake(QStringLiteral("locked"), QStringLiteral("PropertiesChanged"));
         QVERIFY(fake.serving());
-        QTRY_VERIFY2_WITH_TIMEOUT(heard.count() >= 1, "the Secret Service's coming onto the bus", 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(heard.count() >= 1, "the Secret Service's coming onto the bus", busyMachineMs);
     }
 
     // A collection locked elsewhere says Locked turned true: that is no unlock to look after.
@@ -128,10 +128,10 @@ private Q_SLOTS:
                                                       QStringLiteral("PropertiesChanged"), &changes,
                                                       SLOT(heard())));
         QVERIFY(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
-        QTRY_COMPARE(unlocked.count(), 1);
+        TRY_COMPARE(unlocked.count(), 1);
         QVERIFY(fake.elsewhere(QStringLiteral("LockElsewhere")));
         // Heard here, so heard by the watch too: both are called from the one message.
-        QTRY_COMPARE(changes.times, 2);
+        TRY_COMPARE(changes.times, 2);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(unlocked.count(), 1);
     }

@@ -309,7 +309,7 @@ private Q_SLOTS:
         (new QVBoxLayout(&page))->addWidget(banner);
         page.resize(560, 60);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        VERIFY_EXPOSED(&page);
         QCoreApplication::processEvents();
         QCOMPARE(banner->message(), QStringLiteral("Passwords are locked."));
         QVERIFY(!banner->button()->isVisible());

@@ -115,12 +115,12 @@ private Q_SLOTS:
         QVERIFY(fake.isServing());
         Tab tab(logins);
         LoginsView& view = *tab.view;
-        QTRY_VERIFY_WITH_TIMEOUT(view.isWaiting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.isWaiting(), busyMachineMs);
         QVERIFY(Shots::findText(&view, QStringLiteral("Waiting for the keyring…")));
         QCOMPARE(fake.count("Prompt"), 1);
 
         tab.keyring.endWait();
-        QTRY_VERIFY_WITH_TIMEOUT(view.noticeShown() && !view.isWaiting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.noticeShown() && !view.isWaiting(), busyMachineMs);
         QVERIFY(Shots::findText(&view,
                                 QStringLiteral("Tamrel Studio couldn't open this client's keyring item, so "
                                                "passwords are hidden. Your keyring is locked and wasn't "
@@ -129,10 +129,10 @@ private Q_SLOTS:
         QVERIFY(!view.editors().first()->passwordField()->isEnabled());
 
         view.tryAgainButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!view.noticeShown(), 10000);
-        QTRY_VERIFY(tab.clients.hasPassword(acmeId, logins.first().id));
+        QTRY_VERIFY_WITH_TIMEOUT(!view.noticeShown(), busyMachineMs);
+        TRY_VERIFY(tab.clients.hasPassword(acmeId, logins.first().id));
         // The rows are made again once the passwords are read.
-        QTRY_VERIFY(view.editors().first()->passwordField()->isEnabled());
+        TRY_VERIFY(view.editors().first()->passwordField()->isEnabled());
         QCOMPARE(fake.count("Prompt"), 2);
         QVERIFY2(!fake.calls().contains("CreateItem"), fake.calls().constData());
     }

@@ -56,7 +56,7 @@ public:
                            .call(QStringLiteral("ReadAlias"), QStringLiteral("probe"));
                        return !calls().isEmpty();
                    },
-                   10000);
+                   busyMachineMs);
     }
     // The members called, in order ("SearchItems", "Unlock", "Prompt", …).
     QStringList calls() {
@@ -219,7 +219,7 @@ private Q_SLOTS:
 
         QCOMPARE(PrivateKeyring::unlockDefaultCollection(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!acme->noticeShown(), 20000);
-        QTRY_COMPARE(saved->passwordField()->password(), QStringLiteral("kept"));
+        TRY_COMPARE(saved->passwordField()->password(), QStringLiteral("kept"));
         QVERIFY(saved->passwordField()->isEnabled());
         QVERIFY(Answered::settle());
         QCOMPARE(prompter.prompts(), 1);

@@ -105,7 +105,7 @@ QString idText(const QUuid& id) {
 // Gives the view's window the focus, as the user's clicks do.
 bool activate(QWidget* view) {
     view->activateWindow();
-    return QTest::qWaitForWindowActive(view);
+    return QTest::qWaitForWindowActive(view, busyMachineMs);
 }
 
 // Runs the layout passes that changes set off until none is left, so that a place read next is
@@ -224,10 +224,10 @@ private Q_SLOTS:
         // The eye shows as the first character is typed; the click lands where it is drawn.
         QTest::qWait(0);
         QTest::mouseClick(field->revealButton(), Qt::LeftButton);
-        QTRY_VERIFY(field->isRevealed());
+        TRY_VERIFY(field->isRevealed());
         field->field()->setFocus();
         QTest::mouseClick(field->copyButton(), Qt::LeftButton);
-        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed-1"));
+        TRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed-1"));
         field->field()->clearFocus();
         QVERIFY(Answered::settle());
         QCOMPARE(*fixture.clients.password(clientId, view->editors().at(1)->credentialId()),
@@ -277,7 +277,7 @@ private Q_SLOTS:
         } else {
             lock.setMinuteLength(std::chrono::milliseconds(1));
             lock.scheduleLock();
-            QTRY_VERIFY(!lock.isUnlocked());
+            TRY_VERIFY(!lock.isUnlocked());
         }
         QVERIFY(!lock.isUnlocked());
         QCoreApplication::processEvents();
@@ -309,7 +309,7 @@ private Q_SLOTS:
             Q_EMIT editor->passwordField()->field()->editingFinished();
             AlertScript alerts({QStringLiteral("Remove")}); // it has a password on its way
             editor->removeButton()->click();
-            QTRY_VERIFY(OwnerLogins::stored(fixture.store.db(), LoginOwner::project, projectId).isEmpty());
+            TRY_VERIFY(OwnerLogins::stored(fixture.store.db(), LoginOwner::project, projectId).isEmpty());
             QVERIFY(fixture.projects.unsaved().isEmpty());
         }
         QVERIFY(Answered::settle());
@@ -355,7 +355,7 @@ private Q_SLOTS:
         QTest::keyClicks(first->field(), QStringLiteral("one"));
         QTest::mouseClick(second->field(), Qt::LeftButton);
         QTest::keyClicks(second->field(), QStringLiteral("two"));
-        QTRY_VERIFY(view->isWaiting());
+        TRY_VERIFY(view->isWaiting());
         QVERIFY(second->field()->hasFocus());
         view.reset();
         QCoreApplication::processEvents();
@@ -387,7 +387,7 @@ private Q_SLOTS:
         typedIn->field()->setFocus();
         QTest::keyClicks(typedIn->field(), QStringLiteral("pw"));
         Q_EMIT typedIn->field()->editingFinished();
-        QTRY_VERIFY(view->isWaiting());
+        TRY_VERIFY(view->isWaiting());
         QVERIFY(typedIn->isWaiting());
         QCOMPARE(places(), before);
     }
@@ -431,7 +431,7 @@ private Q_SLOTS:
             editor->passwordField()->field()->setFocus();
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("waited"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTRY_VERIFY(view->isWaiting());
+            TRY_VERIFY(view->isWaiting());
             QWidget* next = QApplication::focusWidget();
             QVERIFY(next != editor->passwordField()->field());
             QTest::keyClicks(next, QStringLiteral("note"));
@@ -515,7 +515,7 @@ private Q_SLOTS:
         if (elsewhere) {
             const int finds = fixture.scripted.keyring.finds();
             fixture.scripted.keyring.unlockElsewhere();
-            QTRY_VERIFY(!view->noticeShown());
+            TRY_VERIFY(!view->noticeShown());
             QVERIFY(Answered::settle());
             QCOMPARE(fixture.scripted.keyring.finds(), finds);
         } else {
@@ -571,7 +571,7 @@ private Q_SLOTS:
         Q_EMIT shown->field()->editingFinished();
         QVERIFY(Answered::settle());
         QTest::mouseClick(shown->revealButton(), Qt::LeftButton);
-        QTRY_VERIFY(shown->isRevealed());
+        TRY_VERIFY(shown->isRevealed());
         {
             HeldKeyring held(fixture.scripted.keyring);
             for (int row : {1, 2}) {
@@ -730,10 +730,10 @@ private Q_SLOTS:
         view.resize(760, 900);
         view.show();
         // The window goes on while the keyring holds the call, and soon says it waits.
-        QTRY_VERIFY(view.isWaiting());
+        TRY_VERIFY(view.isWaiting());
         QVERIFY(!view.addButton()->isEnabledTo(&view));
         waiting.answer.release();
-        QTRY_VERIFY(!view.isWaiting());
+        TRY_VERIFY(!view.isWaiting());
         QVERIFY(view.addButton()->isEnabledTo(&view));
         QCOMPARE(view.editors().size(), 8);
     }
@@ -774,7 +774,7 @@ private Q_SLOTS:
                 second->field()->setFocus();
                 QTest::keyClicks(second->field(), QStringLiteral("Second"));
                 view->findChild<QScrollArea*>()->ensureWidgetVisible(second);
-                QTRY_VERIFY(view->isWaiting());
+                TRY_VERIFY(view->isWaiting());
                 QVERIFY(second->isWaiting());
                 stop = second->stopWaitingButton();
             } else {
@@ -784,13 +784,13 @@ private Q_SLOTS:
                 view->resize(760, 900);
                 view->show();
                 QVERIFY(activate(view.get()));
-                QTRY_VERIFY(view->isWaiting());
+                TRY_VERIFY(view->isWaiting());
                 stop = view->stopWaitingButton();
             }
             QVERIFY(stop->isVisible());
             QTest::mouseClick(stop, Qt::LeftButton);
-            QTRY_VERIFY(view->noticeShown());
-            QTRY_VERIFY(!view->isWaiting());
+            TRY_VERIFY(view->noticeShown());
+            TRY_VERIFY(!view->isWaiting());
             QVERIFY(!stop->isVisible());
             QVERIFY(view->tryAgainButton()->isVisible());
             QVERIFY(view->tryAgainButton()->isEnabled());
@@ -888,7 +888,7 @@ private Q_SLOTS:
         HeldKeyring held(fixture.scripted.keyring);
         second->setFocus(); // leaves the first field: its save waits on the keyring
         QTest::keyClicks(second, QStringLiteral("Secon"));
-        QTRY_VERIFY(view->isWaiting());
+        TRY_VERIFY(view->isWaiting());
         QTest::keyClicks(second, QStringLiteral("d-Pass"));
         QVERIFY(second->hasFocus());
         QCOMPARE(second->text(), QStringLiteral("Second-Pass"));
@@ -1021,7 +1021,7 @@ private Q_SLOTS:
         else
             QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
         QVERIFY(Answered::settle());
-        QTRY_VERIFY(!view->noticeShown());
+        TRY_VERIFY(!view->noticeShown());
         if (elsewhere)
             QCOMPARE(keyring.finds(), finds);
         QCOMPARE(view->banner()->message(),
@@ -1105,7 +1105,7 @@ private Q_SLOTS:
             {AdminLockDialogs::UnlockChoice::unlock, QStringLiteral("admin pass")}};
         QTest::mouseClick(view->editors().first()->passwordField()->unlockButton(), Qt::LeftButton);
         QVERIFY(Answered::settle());
-        QTRY_VERIFY(view->noticeShown());
+        TRY_VERIFY(view->noticeShown());
         QVERIFY(fixture.scripted.lock.isUnlocked());
         QVERIFY(view->tryAgainButton()->isVisibleTo(view.get()));
         QVERIFY(Shots::findText(
@@ -1177,7 +1177,7 @@ private Q_SLOTS:
         QVERIFY(!editor->message().isEmpty());
         fixture.scripted.keyring.unlockElsewhere();
         QVERIFY(Answered::settle());
-        QTRY_COMPARE(editor->message(), QString());
+        TRY_COMPARE(editor->message(), QString());
         QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
                      .value(idText(editor->credentialId())),
                  QStringLiteral("typed"));

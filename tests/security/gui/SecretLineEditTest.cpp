@@ -74,7 +74,7 @@ private Q_SLOTS:
         field->setText(QStringLiteral("s3cretpassword"));
         field->resize(240, 30);
         field->show();
-        QVERIFY(QTest::qWaitForWindowExposed(field.get()));
+        VERIFY_EXPOSED(field.get());
         field->setFocus();
         select(*field, how);
         QVERIFY(field->hasSelectedText());
@@ -141,7 +141,7 @@ private Q_SLOTS:
         field.setRevealed(shown);
         field.resize(320, 30);
         field.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        VERIFY_EXPOSED(&field);
         field.setFocus();
         field.setCursorPosition(from);
         if (action == u"double click") {
@@ -181,7 +181,7 @@ private Q_SLOTS:
         field.setRevealed(true);
         field.resize(240, 30);
         field.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        VERIFY_EXPOSED(&field);
         field.selectAll();
         if (how == QLatin1String("copy keys")) {
             QTest::keySequence(&field, QKeySequence::Copy);
@@ -204,7 +204,7 @@ private Q_SLOTS:
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
                                     field.mapToGlobal(QPoint(10, 10)));
             QApplication::sendEvent(&field, &event);
-            QTRY_VERIFY(triggered);
+            TRY_VERIFY(triggered);
         }
         QCoreApplication::processEvents();
         QCOMPARE(handed, QStringList{QStringLiteral("s3cretpassword")});
@@ -220,7 +220,7 @@ private Q_SLOTS:
         row.setPassword(QStringLiteral("s3cretpassword"));
         row.resize(320, 32);
         row.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        VERIFY_EXPOSED(&row);
         QVERIFY(scripted.lock.unlock(QStringLiteral("hunter22")));
         scripted.dialogs.unlockAnswers.clear();
         row.revealButton()->click();

@@ -64,7 +64,7 @@ QByteArray logoPng() {
 void showActive(FirstRunSetupSheet& sheet) {
     sheet.show();
     sheet.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    VERIFY_ACTIVE(&sheet);
 }
 
 // Replaces a field's text by typing, as a user does.
@@ -383,7 +383,7 @@ private Q_SLOTS:
         });
         FirstRunSetupSheet sheet(workspace.store);
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        VERIFY_EXPOSED(&sheet);
         QVERIFY(sheet.logoRow()->removeButton()->isVisible());
         Shots::look(&sheet, QStringLiteral("setup-sheet") + suffix, dark,
                     QStringLiteral("Welcome to Tamrel Studio"));

@@ -124,7 +124,7 @@ private Q_SLOTS:
         store.update(
             [](Database& db) { db.clients = {Client::create(QStringLiteral("Petalwick Flowers"))}; });
         Overview overview(store);
-        QVERIFY(QTest::qWaitForWindowExposed(&overview.window));
+        VERIFY_EXPOSED(&overview.window);
         QImage shot;
         Shots::look(&overview.window, QStringLiteral("first-steps") + suffix, dark,
                     QStringLiteral("First steps"), {}, &shot);

@@ -375,7 +375,7 @@ private Q_SLOTS:
         QSignalSpy measured(&view, &SettingsView::storageShown);
         view.resize(960, 3100);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         // Measured off the thread: slow on a busy machine, or in already, while the window was
         // being exposed (a spy's wait() would then wait for a second answer that never comes).
         QTRY_VERIFY_WITH_TIMEOUT(!measured.isEmpty(), 20000);

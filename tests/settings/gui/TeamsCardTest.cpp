@@ -118,7 +118,7 @@ private Q_SLOTS:
         const QString suffix = Shots::applyTheme(dark);
         store(localTime(2025, 1, 2));
         Footer footer;
-        QVERIFY(QTest::qWaitForWindowExposed(&footer.window));
+        VERIFY_EXPOSED(&footer.window);
         Shots::look(&footer.window, QStringLiteral("teams-card") + suffix, dark,
                     QStringLiteral("Working with a team?"));
         Shots::applyTheme(false);

@@ -12,12 +12,36 @@
 #include <QTest>
 
 #include <csignal>
+#include <linux/capability.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <zip.h>
 
 namespace BackupFileTestFile {
+
+// Runs `work` on a thread that reads files as their modes allow, without root's right to read any
+// file (capabilities belong to a thread): a file of mode 000 is unreadable there, whoever runs the
+// test. None when the thread couldn't give that right up.
+template <class Work> std::optional<std::invoke_result_t<Work>> readingAsModesAllow(Work work) {
+    std::optional<std::invoke_result_t<Work>> result;
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2] = {};
+        if (::syscall(SYS_capget, &header, caps) != 0)
+            return;
+        for (const unsigned cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            caps[cap / 32].effective &= ~(1u << (cap % 32));
+            caps[cap / 32].permitted &= ~(1u << (cap % 32));
+        }
+        if (::syscall(SYS_capset, &header, caps) == 0)
+            result = work();
+    }).join();
+    return result;
+}
 
 const QString owner = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000ABCD");
 const QString otherOwner = QStringLiteral("5e6f7a8b-1111-4222-8333-444455556666");
@@ -347,11 +371,14 @@ private Q_SLOTS:
 
         // An attachment that can't be read fails the archive part-way: the old file stays, and
         // neither the part-written archive nor libzip's own scratch file is left behind.
-        if (::geteuid() != 0) {
+        {
             writeFile(data + "/Files/" + owner + "/a.txt", "a");
             writeFile(data + "/Files/" + owner + "/b.txt", "b");
             QVERIFY(QFile::setPermissions(data + "/Files/" + owner + "/b.txt", QFileDevice::Permissions()));
-            failed = BackupFile::write(data + "/db.json", data + "/Files", zip);
+            const auto unreadable =
+                readingAsModesAllow([&] { return BackupFile::write(data + "/db.json", data + "/Files", zip); });
+            QVERIFY2(unreadable, "the reading thread kept root's right to read any file");
+            failed = *unreadable;
             QVERIFY(!failed.ok());
             QVERIFY2(failed.errorDescription().contains("b.txt"), qPrintable(failed.errorDescription()));
             QCOMPARE(readFile(zip), QByteArray("old archive"));

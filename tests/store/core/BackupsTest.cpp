@@ -99,7 +99,7 @@ bool runImport(Store& store, const QString& source) {
     Backups::importBackup(store, source);
     if (store.busy() != std::optional<QString>(QStringLiteral("Opening the backup…")))
         return false;
-    if (!finished.wait(10000) || finished.size() != 1)
+    if (!finished.wait(busyMachineMs) || finished.size() != 1)
         return false;
     return finished.first().first().toBool();
 }
@@ -107,7 +107,7 @@ bool runImport(Store& store, const QString& source) {
 bool runExport(Store& store, const QString& destination) {
     QSignalSpy finished(&store, &Store::backupFinished);
     Backups::exportBackup(store, destination);
-    if (finished.isEmpty() && !finished.wait(10000))
+    if (finished.isEmpty() && !finished.wait(busyMachineMs))
         return false;
     return finished.size() == 1 && finished.first().first().toBool();
 }

@@ -89,7 +89,7 @@ private Q_SLOTS:
 
         chooseWhenShown(backups.dir.path(), item);
         BackupPanels::importBackup(store, nullptr);
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(busyMachineMs));
         QCOMPARE(finished.first().first().toBool(), imported);
         if (imported) {
             QCOMPARE(store.db().clients.size(), 1);

@@ -79,7 +79,7 @@ private Q_SLOTS:
         RecentlyDeletedView view(store);
         view.resize(width, 600);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         const QStringList unreadable = Shots::textsNotShownWhole(&view);
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
     }
@@ -214,7 +214,7 @@ private Q_SLOTS:
         RecentlyDeletedView view(store);
         view.resize(800, 500);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         QCOMPARE(rowText(view, row, BinListModel::TitleRole), restored);
         const RowAction shown = button(view, row, BinRowDelegate::restore);
         QVERIFY(!shown.isNull());

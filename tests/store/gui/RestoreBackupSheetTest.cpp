@@ -201,7 +201,7 @@ private Q_SLOTS:
         writeCopies(store, written);
         RestoreBackupSheet sheet(store, [](const AutoBackup&) { return true; });
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        VERIFY_EXPOSED(&sheet);
         Shots::take(&sheet, QStringLiteral("restore-sheet-%1-copies").arg(copies) + suffix);
         QWidget* body =
             copies > 0 ? static_cast<QWidget*>(sheet.list()) : sheet.findChild<ContentUnavailableView*>();

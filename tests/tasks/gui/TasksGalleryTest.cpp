@@ -71,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(tasks);
         tasks->setLayout(TaskLayout::board);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         QCoreApplication::processEvents();
         TaskBoard* board = tasks->board();
         QWidget* viewport = board->viewport();
@@ -114,14 +114,14 @@ private Q_SLOTS:
 
         TaskEditor editor(store, studio.logo);
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        VERIFY_EXPOSED(&editor);
         Shots::look(&editor, QStringLiteral("task-editor") + suffix, dark, QStringLiteral("Edit task"));
         QCOMPARE(editor.titleField()->text(), QStringLiteral("Draft the logo"));
         editor.hide();
 
         TaskEditor fresh(store, TaskItem::create());
         fresh.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        VERIFY_EXPOSED(&fresh);
         Shots::look(&fresh, QStringLiteral("task-editor-new") + suffix, dark, QStringLiteral("New task"));
 
         // Hours typed for a task without a project: Save says why.

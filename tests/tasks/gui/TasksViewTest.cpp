@@ -58,7 +58,7 @@ class TasksViewTest : public QObject {
         view.setShowDone(true);
         view.resize(900, 500);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
     }
 
     // A To-do task in the board's manual order.
@@ -130,7 +130,7 @@ private Q_SLOTS:
         view.setLayout(TaskLayout::list);
         view.resize(900, 500);
         view.show();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
+        VERIFY_ACTIVE(&view);
         view.searchField()->setFocus();
         QTest::keyClick(view.searchField(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), view.list());
@@ -152,7 +152,7 @@ private Q_SLOTS:
         view.setLayout(TaskLayout::list);
         view.resize(900, 500);
         view.show();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
+        VERIFY_ACTIVE(&view);
         RowListView* list = view.list();
         list->setFocus(Qt::TabFocusReason);
         QTest::keyClick(list, Qt::Key_Down);
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(view.editor()->task().projectId, std::optional(project.id));
         QVERIFY(view.editor()->isNew());
         view.editor()->cancelButton()->click();
-        QTRY_VERIFY(!view.editor());
+        TRY_VERIFY(!view.editor());
         QVERIFY(store.db().tasks.isEmpty());
 
         view.setProjectFilter(std::nullopt);
@@ -298,7 +298,7 @@ private Q_SLOTS:
         view.setLayout(TaskLayout::list);
         view.resize(900, 700);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         if (showDone)
             QTest::mouseClick(view.showDoneToggle(), Qt::LeftButton);
         QTest::keyClicks(view.searchField(), search);
@@ -418,7 +418,7 @@ private Q_SLOTS:
         view.setLayout(TaskLayout::board);
         view.resize(1180, 600);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         struct Paints : QObject {
             QRegion painted;
             bool eventFilter(QObject*, QEvent* event) override {
@@ -477,7 +477,7 @@ private Q_SLOTS:
         stack.addWidget(other);
         stack.resize(1180, 600);
         stack.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        VERIFY_EXPOSED(&stack);
         const auto shown = [&] {
             if (layout == TaskLayout::list)
                 return QString::number(view->list()->model()->rowCount());
@@ -508,7 +508,7 @@ private Q_SLOTS:
         view.setLayout(TaskLayout::board);
         view.resize(1180, 600);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         QListView* cards = view.board()->column(TaskStatus::todo)->list();
         const QRect card = BoardCardDelegate::cardRect(cards->visualRect(cards->model()->index(0, 0)));
         // Right of the short title, where only the card's fill shows.
@@ -595,7 +595,7 @@ private Q_SLOTS:
         view.setLayout(TaskLayout::board);
         view.resize(1200, 600);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
         BoardColumn* todo = view.board()->column(TaskStatus::todo);
         QWidget* cards = todo->list()->viewport();
         const QPoint top = todo->list()->visualRect(todo->proxy()->index(0, 0)).center();

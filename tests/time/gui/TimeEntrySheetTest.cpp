@@ -36,7 +36,7 @@ private Q_SLOTS:
         store.update([&](Database& db) { db.projects.append(project); });
         TimeEntrySheet sheet(store, TimeEntryDraft::forNew(store.db(), project.id));
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        VERIFY_EXPOSED(&sheet);
         QLineEdit* hours = sheet.hoursField();
         const QColor normal = sheet.noteField()->palette().color(QPalette::Text);
         QCOMPARE(hours->palette().color(QPalette::Text), normal);

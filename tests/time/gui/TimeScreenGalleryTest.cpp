@@ -72,7 +72,7 @@ private Q_SLOTS:
         TimeEntrySheet* sheet = view.actions()->sheet();
         QVERIFY(sheet);
         sheet->show();
-        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        VERIFY_EXPOSED(sheet);
         Shots::look(sheet, QStringLiteral("time-sheet") + suffix, dark, QStringLiteral("Edit time"));
         QVERIFY(Shots::findText(sheet, QStringLiteral("Save")));
         sheet->reject();

@@ -64,7 +64,7 @@ struct Fixture {
         view = std::make_unique<TimeView>(store, nav);
         view->resize(1100, 700);
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        VERIFY_EXPOSED(view.get());
     }
     const TimeEntry& stored(int i) const { return store.db().projects.at(0).timeEntries.at(i); }
 };
@@ -90,7 +90,7 @@ private Q_SLOTS:
         const QRect row = cell(*f.view, testId(2), TimeEntriesModel::note);
         QTest::mouseClick(f.view->table()->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(f.view->table()->viewport(), Qt::LeftButton, {}, row.center());
-        QTRY_COMPARE(script.seen().size(), 1);
+        TRY_COMPARE(script.seen().size(), 1);
         QCOMPARE(script.seen()[0].text, QStringLiteral("This time is on INV-0042"));
         QCOMPARE(script.seen()[0].info,
                  QStringLiteral(
@@ -102,7 +102,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(f.view->table()->viewport(), Qt::LeftButton, {},
                           cell(*f.view, testId(2), TimeEntriesModel::edit).center());
-        QTRY_VERIFY(script.finished());
+        TRY_VERIFY(script.finished());
         QCOMPARE(script.seen()[1].text, QStringLiteral("This time is on INV-0042"));
         QCOMPARE(f.stored(1).hours, 2.0);
     }
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Save"));
         QVERIFY(sheet->deleteButton());
         sheet->cancelButton()->click();
-        QTRY_VERIFY(!f.view->actions()->sheet());
+        TRY_VERIFY(!f.view->actions()->sheet());
         QCOMPARE(f.stored(0).hours, 1.3333);
         QVERIFY(!f.store.canUndo());
 
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(!sheet->deleteButton());
         QVERIFY(sheet->billableBox()->isChecked());
         sheet->reject();
-        QTRY_VERIFY(!add->sheet());
+        TRY_VERIFY(!add->sheet());
 
         // The project chosen in the timer bar presets the sheet: a non-billable one starts
         // unbilled, and logging adds a row.

@@ -298,7 +298,7 @@ private Q_SLOTS:
         TimeScreen screen;
         TimeView& view = screen.view;
         QCOMPARE(view.projectPicker()->selection(), std::optional(testId(100)));
-        QTRY_VERIFY(view.linkRow()->isVisible());
+        TRY_VERIFY(view.linkRow()->isVisible());
         QCOMPARE(view.noteField()->text(), QStringLiteral("Logo"));
     }
 };

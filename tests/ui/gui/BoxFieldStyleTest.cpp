@@ -58,7 +58,7 @@ private Q_SLOTS:
         row->addWidget(plain);
         row->addWidget(remove);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         const QImage shot = window.grab().toImage();
         const auto redPixels = [&](QWidget* button) {
             const QPoint origin = button->mapTo(&window, QPoint());
@@ -100,7 +100,7 @@ private Q_SLOTS:
         row->addWidget(more);
         window.resize(700, 60);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         QImage shot;
         Shots::look(&window, QStringLiteral("style-marks") + suffix, dark, QStringLiteral("Classic"), {},
                     &shot);

@@ -48,7 +48,7 @@ private Q_SLOTS:
         layout->addWidget(pill);
         column.resize(30, 40);
         column.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        VERIFY_EXPOSED(&column);
         QCOMPARE(pill->width(), pill->sizeHint().width());
         QVERIFY(pill->width() > 100);
         QCOMPARE(pill->text(), QStringLiteral("Overdue by a long while"));
@@ -99,7 +99,7 @@ private Q_SLOTS:
         Card card(QStringLiteral("Recent activity"), body, more);
         card.resize(400, 200);
         card.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        VERIFY_EXPOSED(&card);
         QCOMPARE(card.title(), QStringLiteral("Recent activity"));
         QCOMPARE(body->parentWidget(), &card);
         QCOMPARE(body->text(), QStringLiteral("No activity yet."));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         layout->addWidget(button);
         area.setEnabled(enabled); // disabled as a whole area, as in a locked form
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        VERIFY_EXPOSED(&area);
         const QImage shot = area.grab().toImage();
         const QColor under = area.palette().color(QPalette::Window);
         const QColor fill = grey ? QColor(128, 128, 128) : Theme::accent();

@@ -27,7 +27,7 @@ private Q_SLOTS:
     void typingReportsAndKeepsTheCursor() {
         FormTextEditor editor(QStringLiteral("Hello world"));
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        VERIFY_EXPOSED(&editor);
         QSignalSpy edits(&editor, &FormTextEditor::textEdited);
         QTextCursor cursor = editor.textCursor();
         cursor.setPosition(5);
@@ -49,9 +49,9 @@ private Q_SLOTS:
         for (QWidget* field : QList<QWidget*>{before, editor, after})
             layout->addWidget(field);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         editor->setFocus();
-        QTRY_VERIFY(editor->hasFocus());
+        TRY_VERIFY(editor->hasFocus());
         QTest::keyClicks(editor, QStringLiteral("Abc"));
         QTest::keyClick(editor, Qt::Key_Tab);
         QCOMPARE(editor->text(), QStringLiteral("Abc"));
@@ -84,7 +84,7 @@ private Q_SLOTS:
         column->addWidget(notes);
         host.resize(300, 120);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        VERIFY_EXPOSED(&host);
         notes->verticalScrollBar()->setValue(scrolledLines);
         QApplication::processEvents();
         const QImage shot = notes->grab().toImage();

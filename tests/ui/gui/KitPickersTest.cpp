@@ -146,7 +146,7 @@ private Q_SLOTS:
         row->addWidget(plain);
         window.resize(600, 200);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         const auto rowHeight = [](QComboBox* box) {
             box->showPopup();
             QApplication::processEvents();

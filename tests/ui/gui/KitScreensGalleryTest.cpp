@@ -112,7 +112,7 @@ private Q_SLOTS:
             store.setBusy(QStringLiteral("Saving the backup\u2026"));
             window.resize(640, 360);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            VERIFY_EXPOSED(&window);
             const QImage shot = Shots::take(&window, QStringLiteral("busy-cover") + suffix);
             // The cover dims what is beneath it; its own message stands out from its card.
             QWidget* message = Shots::findText(&cover, QStringLiteral("Saving the backup\u2026"));

@@ -37,11 +37,11 @@ class NumberFieldTest : public QObject {
         }
         bool focusField() {
             field->setFocus();
-            return QTest::qWaitFor([this] { return field->hasFocus(); });
+            return QTest::qWaitFor([this] { return field->hasFocus(); }, busyMachineMs);
         }
         bool focusOther() {
             other->setFocus();
-            return QTest::qWaitFor([this] { return !field->hasFocus(); });
+            return QTest::qWaitFor([this] { return !field->hasFocus(); }, busyMachineMs);
         }
     };
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(!edits.isEmpty());
         QCOMPARE(edits.last().at(0).toDouble(), 600.0);
         QTest::keyClick(w.field, Qt::Key_Tab);
-        QVERIFY(QTest::qWaitFor([&w] { return !w.field->hasFocus(); }));
+        QVERIFY(QTest::qWaitFor([&w] { return !w.field->hasFocus(); }, busyMachineMs));
         QCOMPARE(w.field->text(), sheet ? typed : QStringLiteral("600"));
         QCOMPARE(w.field->isReadable(), !sheet);
         QCOMPARE(w.field->value(), 600.0);

@@ -50,9 +50,9 @@ private Q_SLOTS:
         QLabel label(QStringLiteral("Folder"));
         label.setToolTip(markup);
         label.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        VERIFY_EXPOSED(&label);
         askForTip(&label, QPoint(2, 2));
-        QTRY_VERIFY(QToolTip::isVisible());
+        TRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(shownTip(), markup);
     }
 
@@ -61,9 +61,9 @@ private Q_SLOTS:
         auto* row = new QListWidgetItem(QStringLiteral("Note"), &list);
         row->setToolTip(markup);
         list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        VERIFY_EXPOSED(&list);
         askForTip(list.viewport(), list.visualItemRect(row).center());
-        QTRY_VERIFY(QToolTip::isVisible());
+        TRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(shownTip(), markup);
     }
 };

@@ -47,7 +47,7 @@ struct Fixture {
         view.setModel(&model);
         view.resize(400, 200);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VERIFY_EXPOSED(&view);
     }
     RowAction button(int row, int id) const { return view.action(model.index(row), id); }
     QImage shot(int row) const { return view.viewport()->grab(view.visualRect(model.index(row))).toImage(); }

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QPushButton* other = buttons->addLeading(QStringLiteral("Other"));
         sheet.resize(500, 120);
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        VERIFY_EXPOSED(&sheet);
 
         QCOMPARE(buttons->confirmButton()->text(), QStringLiteral("Save"));
         QCOMPARE(buttons->cancelButton()->text(), QStringLiteral("Cancel"));

@@ -80,18 +80,18 @@ private Q_SLOTS:
         sheet.setWindowModality(Qt::WindowModal);
         if (framedWindow) {
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            VERIFY_EXPOSED(&window);
             if (managed)
-                QTRY_VERIFY(!SheetSize::frameOf(window).isNull());
+                TRY_VERIFY(!SheetSize::frameOf(window).isNull());
         }
         SheetSize::resize(&sheet, {560, 780});
         window.show();
         sheet.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        VERIFY_EXPOSED(&sheet);
         if (managed)
-            QTRY_VERIFY(!SheetSize::frameOf(sheet).isNull());
-        QTRY_VERIFY2(sheet.screen()->availableGeometry().contains(sheet.frameGeometry()),
-                     qPrintable(placed(sheet)));
+            TRY_VERIFY(!SheetSize::frameOf(sheet).isNull());
+        TRY_VERIFY2(sheet.screen()->availableGeometry().contains(sheet.frameGeometry()),
+                    qPrintable(placed(sheet)));
     }
 };
 

@@ -129,17 +129,17 @@ private Q_SLOTS:
         const QString db = m_dir.filePath(QStringLiteral("data/db.json"));
         ShowInFolder::show(store, db, client);
         if (folderOpened) {
-            QTRY_COMPARE(m_opener->opened(),
-                         QStringList{QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("data"))).toString()});
+            TRY_COMPARE(m_opener->opened(),
+                        QStringList{QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("data"))).toString()});
         } else {
-            QTRY_COMPARE(fake.shown.size(), 1);
+            TRY_COMPARE(fake.shown.size(), 1);
             QTest::qWait(100); // the answer is in; nothing else opens
             QVERIFY(m_opener->opened().isEmpty());
         }
         if (folderRefused)
-            QTRY_COMPARE(store.lastError(),
-                         std::optional<QString>(QStringLiteral("No file manager could be opened for ") +
-                                                m_dir.filePath(QStringLiteral("data")) + u'.'));
+            TRY_COMPARE(store.lastError(),
+                        std::optional<QString>(QStringLiteral("No file manager could be opened for ") +
+                                               m_dir.filePath(QStringLiteral("data")) + u'.'));
         else
             QCOMPARE(store.lastError(), std::nullopt);
         QCOMPARE(fake.shown, asked ? QList<QStringList>{ShowInFolder::itemUris(db)} : QList<QStringList>{});
@@ -175,7 +175,7 @@ private Q_SLOTS:
         Store store{data.options()};
         ShowInFolder::show(store, m_dir.filePath(QStringLiteral("data/db.json")),
                            QDBusConnection(QStringLiteral("none")));
-        QTRY_COMPARE(m_opener->opened().size(), 1);
+        TRY_COMPARE(m_opener->opened().size(), 1);
         QTest::qWait(200);
         QCOMPARE(store.lastError(), std::nullopt);
     }

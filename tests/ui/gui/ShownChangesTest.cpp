@@ -89,7 +89,7 @@ private Q_SLOTS:
         Screen screen(store);
         screen.window.resize(400, 300);
         screen.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        VERIFY_EXPOSED(&screen.window);
         settle();
         QVERIFY(screen.follower->isVisible());
         QCOMPARE(screen.follower->text(), QStringLiteral("1"));

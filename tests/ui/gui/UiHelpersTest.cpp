@@ -31,7 +31,7 @@ class UiHelpersTest : public QObject {
     // Answers the next alert with `answer` once it is shown, noting its texts.
     void answerNextAlert(std::function<void(QMessageBox*)> answer) {
         QTimer::singleShot(0, this, [this, answer] {
-            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            TRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             m_alertTexts = {box->text(), box->informativeText()};
             for (QLabel* label : box->findChildren<QLabel*>()) {
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, opened);
         Ui::openURLString(nullptr, *m_store, typed);
-        QTRY_COMPARE(m_opener->opened(), QStringList{opened});
+        TRY_COMPARE(m_opener->opened(), QStringList{opened});
         QVERIFY(m_alertTexts.isEmpty());
         QCOMPARE(m_store->lastError(), std::nullopt);
     }
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(m_alertTexts.size(), 2);
         QVERIFY(m_alertTexts.at(1).contains(QStringLiteral("file:///home/anna/run.sh")));
         if (opened)
-            QTRY_COMPARE(m_opener->opened(), QStringList{"file:///home/anna/run.sh"});
+            TRY_COMPARE(m_opener->opened(), QStringList{"file:///home/anna/run.sh"});
         QTest::qWait(50);
         QCOMPARE(m_opener->opened().size(), opened ? 1 : 0);
     }
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QWidget otherWindow;
         window.show();
         otherWindow.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VERIFY_EXPOSED(&window);
         const auto sheetOn = [](QWidget* parent) {
             auto* sheet = new QDialog(parent);
             sheet->setWindowModality(Qt::WindowModal);
@@ -232,11 +232,11 @@ private Q_SLOTS:
         auto* field = new QLineEdit(&page);
         Ui::clearsAutoFocus(&page);
         page.show();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        VERIFY_ACTIVE(&page);
         // The window gave the field the focus on showing; it is taken back shortly after.
         field->setFocus();
         QVERIFY(field->hasFocus());
-        QTRY_VERIFY(!field->hasFocus());
+        TRY_VERIFY(!field->hasFocus());
         // Focus the user gives later stays.
         field->setFocus();
         QTest::qWait(120);

@@ -78,12 +78,12 @@ private Q_SLOTS:
         QFETCH(QString, values);
         QFETCH(bool, scrolled);
         Page page;
-        QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+        VERIFY_EXPOSED(&page.area);
         const QList<QWidget*> fields{page.date, page.combo, page.spin};
         QWidget* target = fields[field];
         if (focused) {
             target->setFocus();
-            QTRY_VERIFY(target->hasFocus());
+            TRY_VERIFY(target->hasFocus());
         } else {
             page.other->setFocus();
         }

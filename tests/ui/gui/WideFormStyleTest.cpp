@@ -33,7 +33,7 @@ private Q_SLOTS:
             section->addRow(QStringLiteral("Row %1").arg(i), new QLineEdit);
         form.resize(600, 400);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         QCOMPARE(section->rowCount(), rows);
         QCOMPARE(section->dividerCount(), dividers);
         QCOMPARE(section->card()->isVisible(), card);
@@ -46,7 +46,7 @@ private Q_SLOTS:
         section->setFooter(QStringLiteral("Shown on invoices."));
         form.resize(600, 400);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         QCOMPARE(section->card()->y(), 0);
         QVERIFY(qobject_cast<LeadingFooter*>(section->footer()));
         QVERIFY(section->footer()->y() > section->card()->geometry().bottom());
@@ -64,7 +64,7 @@ private Q_SLOTS:
             QStringLiteral("A label far longer than the column is wide, which has to wrap"), new QLineEdit);
         form.resize(700, 400);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VERIFY_EXPOSED(&form);
         QCOMPARE(shortRow->label()->width(), FormRowStyle::labelWidth);
         QCOMPARE(longRow->label()->width(), FormRowStyle::labelWidth);
         QCOMPARE(shortRow->field()->x(), FormRowStyle::labelWidth + FormRowStyle::spacing);
