@@ -115,7 +115,9 @@ void FakeKeyring::unlockElsewhere() {
 Keyring::Found FakeKeyring::foundItem(const Item& item) {
     if (item.olderCopies.isEmpty())
         return {Outcome::found, item.data};
-    return {Outcome::found, item.data, false, item.olderCopies + QList<QByteArray>{item.data}};
+    Found found{Outcome::found, item.data};
+    found.copies = item.olderCopies + QList<QByteArray>{item.data};
+    return found;
 }
 
 Keyring::Found FakeKeyring::look(Locker& locker, const QString& service,
