@@ -30,7 +30,7 @@ trap 'stop; rm -rf "$private_home"' EXIT
 start_server() {
   rm -f "$work/display"
   mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${TAMREL_SCREEN:-1280x800}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   server=$!
   local number="" status=0
   read -r -t "$start_limit" number <"$work/display" || status=$?

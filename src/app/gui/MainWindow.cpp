@@ -28,6 +28,7 @@
 #include "ui/core/Opener.h"
 #include "ui/gui/BusyCover.h"
 #include "ui/gui/ModalFront.h"
+#include "ui/gui/SheetSize.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
 
@@ -78,12 +79,15 @@ private:
 MainWindow::MainWindow(Store& store, QWidget* parent)
     : QMainWindow(parent), m_store(store), m_nav(new NavModel(this)), m_longTimer(this) {
     setWindowTitle(QStringLiteral("Tamrel Studio"));
-    setMinimumSize(1180, 640);
     // The frame isn't known before the window is shown: room for a usual title bar, corrected once shown.
-    if (const QScreen* shown = screen())
-        resize(firstSize(shown->availableGeometry(), QMargins(0, 40, 0, 0)));
-    else
+    const QMargins guessed(0, 40, 0, 0);
+    if (const QScreen* shown = screen(); shown && fitsScreen(shown->availableGeometry(), guessed)) {
+        setMinimumSize(smallestSize(shown->availableGeometry(), guessed));
+        resize(firstSize(shown->availableGeometry(), guessed));
+    } else {
+        setMinimumSize(smallest);
         resize(1280, 800);
+    }
     m_guessedSize = size();
     qApp->installEventFilter(this);
     // Whatever brings the window forward brings its sheets with it, the keyboard in the topmost.
@@ -277,13 +281,25 @@ void MainWindow::becameActive() {
     m_followUps.ask(m_store);
 }
 
+QSize MainWindow::smallestSize(const QRect& available, const QMargins& frame) {
+    return smallest.boundedTo(available.size().shrunkBy(frame)).expandedTo({0, 0});
+}
+
+namespace {
+// The offscreen platform's screen stands in for none (800 × 800 unless told): a window there keeps
+// the sizes it asks for, as pictures and tests of it expect.
+bool standInScreen() {
+    return QGuiApplication::platformName() == u"offscreen";
+}
+} // namespace
+
+bool MainWindow::fitsScreen(const QRect& available, const QMargins& frame) {
+    const QSize room = available.size().shrunkBy(frame);
+    return !standInScreen() || (room.width() >= smallest.width() && room.height() >= smallest.height());
+}
+
 QSize MainWindow::firstSize(const QRect& available, const QMargins& frame) {
-    const int width = available.width() - frame.left() - frame.right();
-    const int height = available.height() - frame.top() - frame.bottom();
-    // A screen that can't hold even the smallest window is left to the window manager.
-    if (width < 1180 || height < 640)
-        return {1280, 800};
-    return {std::min(1280, width), std::min(800, height)};
+    return QSize(1280, 800).boundedTo(available.size().shrunkBy(frame)).expandedTo({0, 0});
 }
 
 void MainWindow::fitOnScreen() {
@@ -291,27 +307,25 @@ void MainWindow::fitOnScreen() {
     if (!shown || isMaximized() || isFullScreen())
         return;
     const QRect available = shown->availableGeometry();
-    const QRect frame = frameGeometry();
-    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
-                           frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    const QMargins margins = SheetSize::frameOf(*this);
     // A window manager frames the window a moment after it shows, some only after a first look.
     if (!margins.isNull())
         m_frameSettled = true;
-    const QSize fits = firstSize(available, margins);
-    // Where no size fits, the window stays as it is.
-    if (fits.width() + margins.left() + margins.right() > available.width() ||
-        fits.height() + margins.top() + margins.bottom() > available.height())
+    if (!fitsScreen(available, margins))
         return;
+    // A screen narrower or lower than the smallest window takes one as small as it holds.
+    setMinimumSize(smallestSize(available, margins));
     // The first size was made for a guessed frame: with the frame known, it takes the size that fits.
     if (size() == m_guessedSize)
-        resize(fits);
-    else if (!available.contains(frame))
-        resize(fits.boundedTo(size()));
+        resize(firstSize(available, margins));
+    else if (!available.contains(frameGeometry()))
+        resize(size().boundedTo(firstSize(available, margins)).expandedTo(minimumSize()));
     else
         return;
+    // Inside the free area, the title bar first where even the smallest window is too large.
     const QRect fitted = frameGeometry();
-    move(std::clamp(fitted.left(), available.left(), available.right() - fitted.width() + 1),
-         std::clamp(fitted.top(), available.top(), available.bottom() - fitted.height() + 1));
+    move(std::max(available.left(), std::min(fitted.left(), available.right() - fitted.width() + 1)),
+         std::max(available.top(), std::min(fitted.top(), available.bottom() - fitted.height() + 1)));
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

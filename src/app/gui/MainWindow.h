@@ -42,10 +42,17 @@ public:
     // The work done each time the application becomes active.
     void becameActive();
 
+    // The smallest the window's content can be made.
+    static constexpr QSize smallest{1180, 640};
     // The first size of the window's content: 1280 × 800, or less so that the window with its
-    // `frame` fits in `available` (the screen less its panels); 1280 × 800 where not even the
-    // minimum size would fit.
+    // `frame` fits in `available` (the screen less its panels).
     static QSize firstSize(const QRect& available, const QMargins& frame);
+    // The smallest size, or less on a screen whose free area less the frame is smaller, so that
+    // the whole window can stand on it.
+    static QSize smallestSize(const QRect& available, const QMargins& frame);
+    // Whether the window is fitted to the screen at all: a stand-in screen too small for the
+    // smallest window (the offscreen platform's) is not.
+    static bool fitsScreen(const QRect& available, const QMargins& frame);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
+#include <utility>
+
 namespace {
 
 bool isOpenModal(const QWidget* widget) {
@@ -88,9 +90,18 @@ bool ModalFront::eventFilter(QObject* watched, QEvent* event) {
             !modalChain(m_window).isEmpty())
             frontSoon();
         break;
+    case QEvent::Show:
+        // With no window manager nothing gives the first window the keyboard: it takes it itself.
+        if (watched == m_window && !m_shown) {
+            m_shown = true;
+            m_launching = true;
+            frontSoon();
+        }
+        break;
     case QEvent::Hide: {
-        // An alert over a sheet that closes while the program has the keyboard: the sheet under
-        // it takes it, not whichever window the window manager picks (or, with none, no window).
+        // A sheet, or an alert over one, that closes while the program has the keyboard: the
+        // window under it takes it, not whichever window the window manager picks (or, with
+        // none, no window).
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->isWindow() && widget->isModal() && widget != m_window &&
             standsOver(widget, m_window) && qApp->applicationState() == Qt::ApplicationActive)
@@ -120,12 +131,16 @@ void ModalFront::front() {
         if (elsewhere || !m_window->isVisible() || m_window->isMinimized())
             return;
         const QList<QWidget*> chain = modalChain(m_window);
-        if (chain.isEmpty())
+        // Another of the program's windows the user turned to keeps the keyboard, and a window
+        // the window manager gave the keyboard as it showed keeps it.
+        const QWidget* active = QApplication::activeWindow();
+        const bool launching = std::exchange(m_launching, false);
+        if (chain.isEmpty() && active && ((active->isVisible() && !standsOver(active, m_window)) || launching))
             return;
         for (QWidget* modal : chain)
             modal->raise();
         // Asked even when Qt counts the topmost active already: Qt takes its own request for the
         // window manager's answer, which may have kept the keyboard where it was.
-        chain.last()->activateWindow();
+        (chain.isEmpty() ? m_window : chain.last())->activateWindow();
     });
 }

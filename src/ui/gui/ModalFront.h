@@ -7,7 +7,8 @@ class QWidget;
 // The modal windows open over a window (its sheets and the alerts over them) stay in front of it,
 // the topmost with the keyboard, however the window comes forward: the window manager focusing it
 // (a switch back from another window), a restore from minimised, a hand-over from a later launch,
-// and the close of an alert over a sheet. A window manager left to itself focuses the blocked
+// and the close of an alert over a sheet. The window itself takes the keyboard as it first shows
+// and as the last sheet over it closes. A window manager left to itself focuses the blocked
 // window instead, where every key and click does nothing.
 class ModalFront : public QObject {
     Q_OBJECT
@@ -34,4 +35,6 @@ private:
 
     QWidget* m_window;
     bool m_pending = false;
+    bool m_shown = false;
+    bool m_launching = false; // the window's first show is yet to be answered
 };

@@ -1,3 +1,3 @@
 #!/usr/bin/env bash
 # On the 1280 × 800 screen with window frames the first window's test has.
-exec "$(dirname "$0")/FirstWindowTest.sh" "$@"
+exec "$(dirname "$0")/../../support/offscreen-laptop.sh" "$@"

@@ -1,5 +1,6 @@
 #include "Shots.h"
 #include "TestSupport.h"
+#include "WindowPlace.h"
 
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
@@ -8,8 +9,10 @@
 #include "app/gui/Themes.h"
 #include "settings/gui/TeamsCard.h"
 #include "store/core/Store.h"
+#include "ui/gui/SheetSize.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -18,49 +21,74 @@
 
 namespace FirstWindowTestFile {
 
+// A window manager can take a moment to frame and place a window on a busy machine.
+constexpr int windowManagerMs = 20000;
+
 class FirstWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Themes::install(); }
 
-    // 1280 × 800 where there is room; less where the screen, its panels and the frame leave less;
-    // 1280 × 800 again on a screen too small for the minimum, where no size fits.
+    // 1280 × 800 where there is room; less where the screen, its panels and the frame leave
+    // less. The smallest size is 1180 × 640, less on a screen too small for it.
     void firstSizeFitsTheFreeArea_data() {
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QMargins>("frame");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("large screen") << QRect(0, 0, 1920, 1080) << QMargins(1, 37, 1, 1) << QSize(1280, 800);
+        QTest::addColumn<QSize>("smallest");
+        QTest::newRow("large screen") << QRect(0, 0, 1920, 1080) << QMargins(1, 37, 1, 1) << QSize(1280, 800)
+                                      << QSize(1180, 640);
         QTest::newRow("1280 x 800, no panel")
-            << QRect(0, 0, 1280, 800) << QMargins(1, 37, 1, 1) << QSize(1278, 762);
+            << QRect(0, 0, 1280, 800) << QMargins(1, 37, 1, 1) << QSize(1278, 762) << QSize(1180, 640);
         QTest::newRow("1280 x 800, a panel at the top")
-            << QRect(0, 28, 1280, 772) << QMargins(0, 30, 0, 0) << QSize(1280, 742);
-        QTest::newRow("too small for the minimum")
-            << QRect(0, 0, 1024, 600) << QMargins(0, 30, 0, 0) << QSize(1280, 800);
+            << QRect(0, 28, 1280, 772) << QMargins(0, 30, 0, 0) << QSize(1280, 742) << QSize(1180, 640);
+        QTest::newRow("1024 x 768, too narrow for the smallest")
+            << QRect(0, 0, 1024, 768) << QMargins(4, 24, 4, 4) << QSize(1016, 740) << QSize(1016, 640);
+        QTest::newRow("1024 x 600, too small both ways")
+            << QRect(0, 0, 1024, 600) << QMargins(0, 30, 0, 0) << QSize(1024, 570) << QSize(1024, 570);
+        QTest::newRow("1024 x 600 less a panel below, no frame")
+            << QRect(0, 0, 1024, 576) << QMargins() << QSize(1024, 576) << QSize(1024, 576);
     }
     void firstSizeFitsTheFreeArea() {
         QFETCH(QRect, available);
         QFETCH(QMargins, frame);
         QFETCH(QSize, size);
+        QFETCH(QSize, smallest);
         QCOMPARE(MainWindow::firstSize(available, frame), size);
+        QCOMPARE(MainWindow::smallestSize(available, frame), smallest);
     }
 
-    // On a 1280 × 800 screen the first window, its frame included, lies inside the screen.
+    // On the screen FirstWindowTest.sh gives (1280 × 800 offscreen; 1024 × 768 and 1024 × 600
+    // under window managers) the first window, its frame and title bar included, lies inside the
+    // screen's free area, as large as that area lets it up to its first size.
     void theFirstWindowIsOnTheScreen() {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        if (screen.size() != QSize(1280, 800))
-            QSKIP("needs the 1280 × 800 screen FirstWindowTest.sh gives");
+        const bool managed = QGuiApplication::platformName() == u"xcb" &&
+                             qEnvironmentVariable("TAMREL_WINDOW_MANAGER") != u"none";
+        if (screen.size() != QSize(1280, 800) && QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs the screen FirstWindowTest.sh gives");
         FreshDataDir dir;
         Store store{dir.options()};
         MainWindow window(store);
         window.show();
         VERIFY_EXPOSED(&window);
-        TRY_VERIFY2(screen.contains(window.frameGeometry()),
-                    qPrintable(QStringLiteral("%1 × %2 at %3, %4")
-                                   .arg(window.frameGeometry().width())
-                                   .arg(window.frameGeometry().height())
-                                   .arg(window.frameGeometry().x())
-                                   .arg(window.frameGeometry().y())));
-        QVERIFY(window.width() >= 1180 && window.height() >= 640);
+        if (managed)
+            QTRY_VERIFY2_WITH_TIMEOUT(!SheetSize::frameOf(window).isNull(), "the window manager's frame",
+                                      windowManagerMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(window.frameGeometry()), qPrintable(windowPlace(window)), windowManagerMs);
+        const QSize room = screen.size().shrunkBy(SheetSize::frameOf(window));
+        QVERIFY2(window.width() >= std::min(1180, room.width()) && window.height() >= std::min(640, room.height()),
+                 qPrintable(windowPlace(window)));
+        // Where the screen is smaller than 1280 × 800, as large as it holds.
+        if (room.width() < 1280)
+            QVERIFY2(window.width() == room.width(), qPrintable(windowPlace(window)));
+        if (room.height() < 800)
+            QVERIFY2(window.height() == room.height(), qPrintable(windowPlace(window)));
+        // Its content is laid out in the window, none of it cut off past its edges.
+        const QSize needed = window.layout()->minimumSize();
+        QVERIFY2(needed.width() <= window.width() && needed.height() <= window.height(),
+                 qPrintable(QStringLiteral("the content needs %1 × %2; ").arg(needed.width()).arg(needed.height()) +
+                            windowPlace(window)));
     }
 
     // On that screen the first window's sidebar shows every row, the card about team use in its

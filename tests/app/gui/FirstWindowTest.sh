@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The first window on a 1280 × 800 screen: the offscreen platform is given a screen of that size,
-# with window frames.
+# The first window on a 1280 × 800 screen with window frames (offscreen), then on screens smaller
+# than the window's smallest size, under window managers whose frames and placement differ
+# (fluxbox centres a window larger than the screen, openbox and xfwm4 put it at the top left).
 set -euo pipefail
-config="$(mktemp -d)"
-trap 'rm -rf "$config"' EXIT
-printf '%s\n' '{"windowFrameMargins": true, "screens": [{"name": "Laptop", "x": 0, "y": 0, "width": 1280,
- "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}' >"$config/screen.json"
-QT_QPA_PLATFORM="offscreen:configfile=$config/screen.json" "$@"
+support="$(dirname "$0")/../../support"
+"$support/offscreen-laptop.sh" "$@"
+for screen in 1024x768 1024x600; do
+  echo "--- on a $screen screen"
+  TAMREL_SCREEN=$screen "$support/window-managers.sh" "fluxbox openbox xfwm4 none" "$@" theFirstWindowIsOnTheScreen
+done

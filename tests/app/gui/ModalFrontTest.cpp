@@ -10,6 +10,7 @@
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "store/core/Store.h"
 #include "store/gui/RestoreBackupSheet.h"
+#include "tasks/gui/TaskEditor.h"
 #include "ui/gui/ServerTime.h"
 
 #include <QAbstractNativeEventFilter>
@@ -427,6 +428,40 @@ private Q_SLOTS:
         typeKey("Return");
         TRY_VERIFY(!window.content()->errorAlert());
         QVERIFY(!store.lastError());
+    }
+
+    // The window takes the keyboard as it first shows and as a sheet over it closes, with no
+    // window manager as with one: Ctrl+N, typed then, opens the new task's sheet.
+    void theWindowTakesTheKeyboard_data() {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("at launch") << QString();
+        QTest::newRow("a sheet closed with Enter") << QStringLiteral("Return");
+        QTest::newRow("a sheet closed with Escape") << QStringLiteral("Escape");
+    }
+    void theWindowTakesTheKeyboard() {
+        QFETCH(QString, closing);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        MainWindow window(store);
+        window.show();
+        VERIFY_EXPOSED(&window);
+        QTRY_VERIFY2_WITH_TIMEOUT(hasKeyboard(&window), "the keyboard in the first window", busyMachineMs);
+        if (!closing.isEmpty()) {
+            store.setShowRestore(true);
+            QDialog* sheet = openSheet<RestoreBackupSheet>(window);
+            QVERIFY(sheet);
+            QTRY_VERIFY2_WITH_TIMEOUT(hasKeyboard(sheet), "the keyboard in the sheet", busyMachineMs);
+            typeKey(qPrintable(closing));
+            QTRY_VERIFY2_WITH_TIMEOUT(!openSheet<RestoreBackupSheet>(window), "the sheet closed", busyMachineMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(hasKeyboard(&window), "the keyboard back in the window", busyMachineMs);
+        }
+        QVERIFY(window.isAncestorOf(QApplication::focusWidget()));
+        typeKey("ctrl+n");
+        QTRY_VERIFY2_WITH_TIMEOUT(openSheet<TaskEditor>(window), "the new task's sheet", busyMachineMs);
+        TaskEditor* editor = openSheet<TaskEditor>(window);
+        QTRY_VERIFY2_WITH_TIMEOUT(hasKeyboard(editor), "the keyboard in the new task's sheet", busyMachineMs);
+        typeKey("Escape");
+        QTRY_VERIFY2_WITH_TIMEOUT(!openSheet<TaskEditor>(window), "the new task's sheet closed", busyMachineMs);
     }
 
     // However the window comes forward again, the sheet open on it comes in front of it with the

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WindowPlace.h"
 
 #include "ui/gui/SheetSize.h"
 
@@ -8,19 +9,6 @@
 #include <QTest>
 
 namespace SheetSizeTestFile {
-
-QString placed(const QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    return QStringLiteral("framed %1 × %2 at %3, %4 in %5 × %6 at %7, %8")
-        .arg(frame.width())
-        .arg(frame.height())
-        .arg(frame.x())
-        .arg(frame.y())
-        .arg(window.screen()->availableGeometry().width())
-        .arg(window.screen()->availableGeometry().height())
-        .arg(window.screen()->availableGeometry().x())
-        .arg(window.screen()->availableGeometry().y());
-}
 
 class SheetSizeTest : public QObject {
     Q_OBJECT
@@ -91,7 +79,7 @@ private Q_SLOTS:
         if (managed)
             TRY_VERIFY(!SheetSize::frameOf(sheet).isNull());
         TRY_VERIFY2(sheet.screen()->availableGeometry().contains(sheet.frameGeometry()),
-                    qPrintable(placed(sheet)));
+                    qPrintable(windowPlace(sheet)));
     }
 };
 
