@@ -59,6 +59,11 @@ public:
     // The user asked the keyring (or stopped waiting for it) and the record stayed unreadable:
     // what is offered now is to try again.
     bool wasKeyringAsked() const { return m_keyringAsked; }
+    // Unreadable behind a locked collection the user hasn't been asked to open yet: the way on
+    // offered is the keyring's unlock, not a plain try again.
+    bool offersKeyringUnlock() const {
+        return isUnreadable() && m_refusal == Keyring::Found::Refusal::locked && !m_keyringAsked;
+    }
     // A read of the record has been out a while: a prompt is open, or another call holds the
     // keyring. The user may stop waiting.
     bool isWaiting() const { return m_waiting; }

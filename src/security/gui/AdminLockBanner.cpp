@@ -77,8 +77,8 @@ void AdminLockBanner::refresh() {
                            AdminLock::unreadableReason(m_lock.unreadableBecause()) +
                            (locked ? QStringLiteral(". Unlock it to show or copy passwords.")
                                    : QStringLiteral(". Try again to show or copy passwords.")));
-        m_button->setText(locked && !m_lock.wasKeyringAsked() ? QStringLiteral("Unlock keyring…")
-                                                              : QStringLiteral("Try again"));
+        m_button->setText(m_lock.offersKeyringUnlock() ? QStringLiteral("Unlock keyring…")
+                                                       : QStringLiteral("Try again"));
         break;
     }
     case AdminLock::Status::set:
