@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev valgrind
   libical-dev python3-dbusmock python3-dbus python3-gi
   fonts-dejavu-core fonts-quicksand poppler-utils xdg-utils
-  xvfb xauth dbus-daemon dbus-bin xclip x11-utils xdotool openbox xfwm4 fluxbox libxcb1-dev
+  xvfb xauth dbus-daemon dbus-bin xclip x11-utils xdotool openbox xfwm4 fluxbox icewm libxcb1-dev
   desktop-file-utils appstream
   locales python3
 )

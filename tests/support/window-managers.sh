@@ -69,6 +69,7 @@ for wm in $managers; do
     openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 & ;;
     fluxbox) fluxbox >"$work/wm.log" 2>&1 & ;;
+    icewm) icewm >"$work/wm.log" 2>&1 & ;;
     none) : >"$work/wm.log" ;;
   esac
   if [ "$wm" != none ]; then
