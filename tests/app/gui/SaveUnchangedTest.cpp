@@ -202,7 +202,8 @@ QWidget* openPage(const QString& kind, Store& store, const Ids& ids, NavModel& n
         save = [sheet] { sheet->recordButton()->click(); };
         return sheet;
     } else if (kind == u"invoice time sheet, hourly" || kind == u"invoice time sheet, agreed price") {
-        auto* sheet = new InvoiceTimeSheet(store, ids.project, 1.5, kind.endsWith(u"agreed price"));
+        auto* sheet =
+            new InvoiceTimeSheet(store, ids.project, project.timeEntries, kind.endsWith(u"agreed price"));
         save = [sheet] { sheet->chargeButton()->click(); };
         return sheet;
     } else if (kind == u"setup sheet") {
