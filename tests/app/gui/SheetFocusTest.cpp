@@ -234,7 +234,8 @@ private Q_SLOTS:
                })
             << QStringLiteral("") << QStringLiteral("120");
         QTest::newRow("Charge time") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
-            return new InvoiceTimeSheet(store, ids.project, 1.5, false, &window);
+            return new InvoiceTimeSheet(store, ids.project, {TimeEntry::create(1.5, QString(), true)}, false,
+                                        &window);
         }) << QStringLiteral("") << QStringLiteral("80");
         QTest::newRow("Setup") << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
             return new FirstRunSetupSheet(store, &window);
