@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ToolRun.h"
 
 #include "security/core/LoginVault.h"
 #include "security/core/SecretKeyring.h"
@@ -46,13 +47,12 @@ struct FakeService {
         return calls.contains(call + '\n');
     }
     // The collection unlocked or locked by another program (a separate process, as it is).
-    bool elsewhere(const QString& what) {
-        QProcess send;
-        send.start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                                                 QStringLiteral("--dest=org.freedesktop.secrets"),
-                                                 QStringLiteral("/studio/tamrel/Elsewhere"),
-                                                 QStringLiteral("studio.tamrel.FakeSecretService.") + what});
-        return send.waitForFinished() && send.exitCode() == 0;
+    ToolRun elsewhere(const QString& what) {
+        return runTool(QStringLiteral("dbus-send"),
+                       {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=org.freedesktop.secrets"),
+                        QStringLiteral("/studio/tamrel/Elsewhere"),
+                        QStringLiteral("studio.tamrel.FakeSecretService.") + what});
     }
 };
 
@@ -98,7 +98,7 @@ private Q_SLOTS:
         vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> answer) { read = answer; });
         QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), busyMachineMs);
         QVERIFY(!read->has_value());
-        QVERIFY(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
+        VERIFY_RAN(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
         QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, busyMachineMs);
         QVERIFY(!vault.isDenied(owner));
         QCOMPARE(vault.passwords(owner), std::optional(LoginVault::Passwords()));
@@ -113,7 +113,8 @@ private Q_SLOTS:
         QSignalSpy heard(&watch, &SecretServiceWatch::mayHaveUnlocked);
         FakeService fake(QStringLiteral("locked"), QStringLiteral("PropertiesChanged"));
         QVERIFY(fake.serving());
-        QTRY_VERIFY2_WITH_TIMEOUT(heard.count() >= 1, "the Secret Service's coming onto the bus", busyMachineMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(heard.count() >= 1, "the Secret Service's coming onto the bus",
+                                  busyMachineMs);
     }
 
     // A collection locked elsewhere says Locked turned true: that is no unlock to look after.
@@ -127,9 +128,9 @@ private Q_SLOTS:
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("PropertiesChanged"), &changes,
                                                       SLOT(heard())));
-        QVERIFY(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
+        VERIFY_RAN(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
         TRY_COMPARE(unlocked.count(), 1);
-        QVERIFY(fake.elsewhere(QStringLiteral("LockElsewhere")));
+        VERIFY_RAN(fake.elsewhere(QStringLiteral("LockElsewhere")));
         // Heard here, so heard by the watch too: both are called from the one message.
         TRY_COMPARE(changes.times, 2);
         QCoreApplication::sendPostedEvents();
