@@ -25,7 +25,7 @@ stop() {
   manager=""
   server=""
 }
-trap 'stop; rm -rf "$private_home"' EXIT
+trap 'stop; remove_scratch_folders' EXIT
 
 # Xvfb says its display once it listens.
 start_server() {
@@ -70,6 +70,7 @@ wait_for_manager() {
     stop_process "$probe" "the window manager's probe" || true
     echo "the window manager ended before it framed a window" >&2
   elif [ "$status" -ne 0 ]; then
+    echo "the window manager did not manage a window within $start_limit s of its start:" >&2
     cat "$work/probe.log" >&2
   else
     return 0

@@ -9,8 +9,8 @@
 set -uo pipefail
 
 harness="$1"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/./scratch-folders.sh"
+scratch_folder scratch
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
@@ -138,7 +138,7 @@ while IFS='|' read -r mode case message; do
     grep -qF -- "--- under fluxbox" <<<"$out" && fail "$case: the command ran: $out"
     gone fluxbox
 done <<'CASES'
-idle|a window manager that announces itself and never frames a window|the window manager did not show a window framed within 3 s
+idle|a window manager that announces itself and never frames a window|the window manager did not manage a window within 3 s of its start
 gone|a window manager that ends once it has announced itself|the window manager ended before it framed a window
 CASES
 

@@ -3,10 +3,11 @@
 
 xprobe.py managed SECONDS
     Returns once the window manager manages windows: a probe window mapped now is framed (and,
-    under a manager that keeps a work area, the root has one), then let go of again. A manager
-    may take the probe's map request into a queue of its own and sleep until its next X event
-    (openbox 3.6 does, straight after it announces itself): while the probe waits, it sends the
-    manager an event, again after each quiet spell, which an idle manager ignores.
+    under a manager that keeps a work area, the root has one), then let go of again; else fails
+    within SECONDS, saying what was missing. A manager may take the probe's map request into a
+    queue of its own and sleep until its next X event (openbox 3.6 does, straight after it
+    announces itself): while the probe waits, it sends the manager an event, again after each
+    quiet spell, which an idle manager ignores.
 xprobe.py framed SECONDS
     Maps a window as any program does, and says no more: fails unless the window is framed
     within SECONDS.
@@ -215,8 +216,7 @@ def wait_managed(seconds):
         return framed(display, probe) and has_work_area()
 
     if not events_until(display, ready, seconds, lambda: nudge(display)):
-        what = "a window framed" if not framed(display, probe) else "a work area on the root"
-        sys.exit("the window manager did not show %s within %g s" % (what, seconds))
+        sys.exit("its probe window was not framed" if not framed(display, probe) else "it set no work area")
     x.XDestroyWindow(display, probe)
     x.XFlush(display)
 
@@ -225,7 +225,7 @@ def wait_managed(seconds):
         return not listed or probe not in listed
 
     if not events_until(display, let_go, max(deadline - time.monotonic(), 0), lambda: nudge(display)):
-        sys.exit("the window manager did not let go of its probe window within %g s" % seconds)
+        sys.exit("it still lists its probe window as managed")
     x.XCloseDisplay(display)
 
 

@@ -7,8 +7,8 @@ set -uo pipefail
 
 program="$1"
 harness="$(dirname "$0")/../../support/window-managers.sh"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../../support/scratch-folders.sh"
+scratch_folder scratch
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
