@@ -9,7 +9,7 @@ set -uo pipefail
 wrapper="$1"
 ctest="$2"
 build="$3"
-source "$(dirname "$0")/./scratch-folders.sh"
+source "$(dirname "$0")/scratch-folders.sh"
 scratch_folder scratch
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }

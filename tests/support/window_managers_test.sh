@@ -9,7 +9,7 @@
 set -uo pipefail
 
 harness="$1"
-source "$(dirname "$0")/./scratch-folders.sh"
+source "$(dirname "$0")/scratch-folders.sh"
 scratch_folder scratch
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
@@ -161,10 +161,10 @@ STANDIN=mute TAMREL_X_START_LIMIT=2 run_harness 30 none "$scratch/bin:$PATH"
 says "Xvfb did not say its display within 2 s"
 gone Xvfb
 
-# fluxbox stopped right after it announces itself, still loading its style, hangs in its SIGTERM
-# handler more often than not on a busy machine.
+# fluxbox stopped soon after it starts, still loading its style, hangs in its SIGTERM handler more
+# often than not on a busy machine.
 for round in 1 2 3; do
-    case="the real window managers, a command that ends at once (round $round)"
+    case="the real window managers, a command that ends once its window is framed (round $round)"
     run_harness 90 "fluxbox openbox xfwm4 icewm none" "$PATH" "$scratch/bin/framed-window"
     [ "$status" -eq 0 ] || fail "$case: status $status: $out"
 done
