@@ -115,12 +115,12 @@ bool inFront(const QWidget* upper, const QList<const QWidget*>& lower) {
 }
 
 // What a taskbar sends the window manager for `window`: bring it forward, or minimise it.
-void pager(const QWidget* window, const char* message, quint32 first) {
+void pager(WId window, const char* message, quint32 first) {
     xcb_connection_t* connection = xConnection();
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
-    event.window = xcb_window_t(window->winId());
+    event.window = xcb_window_t(window);
     event.type = atomNamed(message);
     event.data.data32[0] = first;
     event.data.data32[1] = XCB_CURRENT_TIME;
@@ -129,11 +129,14 @@ void pager(const QWidget* window, const char* message, quint32 first) {
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection);
 }
-void taskbarActivates(const QWidget* window) {
+void taskbarActivates(WId window) {
     pager(window, "_NET_ACTIVE_WINDOW", 2);
 }
+void taskbarActivates(const QWidget* window) {
+    taskbarActivates(window->winId());
+}
 void taskbarMinimises(const QWidget* window) {
-    pager(window, "WM_CHANGE_STATE", 3); // IconicState
+    pager(window->winId(), "WM_CHANGE_STATE", 3); // IconicState
 }
 
 // The window the X server sends the keys to.
@@ -149,6 +152,15 @@ WId xFocus() {
 // has it active.
 bool hasKeyboard(const QWidget* window) {
     return window->isActiveWindow() && xFocus() == window->winId();
+}
+
+// Whether the X server shows `window`: a window manager unmaps a minimised window and its sheets.
+bool xViewable(const QWidget* window) {
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+        xConnection(), xcb_get_window_attributes(xConnection(), xcb_window_t(window->winId())), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return viewable;
 }
 
 // What the program asked of the X server so far is answered and acted on: a question asked after
@@ -247,16 +259,18 @@ public:
         free(reply);
         return viewable && (!hasWindowManager() || stacking().contains(id()));
     }
-    // The user turns to it: a click, which the window manager answers, or with none, the program
-    // takes the keyboard itself from the X server.
-    [[nodiscard]] ToolRun takeKeyboard() {
-        if (hasWindowManager())
-            return click(area().center());
+    // The user turns to it: through its taskbar entry, which the window manager answers, or with
+    // none, the program takes the keyboard itself from the X server. Not with a click: a window
+    // manager may open it under the program's windows, and the main window covers the screen.
+    void takeKeyboard() {
+        if (hasWindowManager()) {
+            taskbarActivates(id());
+            return;
+        }
         const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
         xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_STACK_MODE, above);
         xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
         xcb_flush(m_connection);
-        return {};
     }
 
 private:
@@ -436,7 +450,7 @@ private Q_SLOTS:
             other.emplace(place);
             QTRY_VERIFY_WITH_TIMEOUT(other->shown(), busyMachineMs);
             programSettles(alert);
-            VERIFY_RAN(other->takeKeyboard());
+            other->takeKeyboard();
             QTRY_VERIFY_WITH_TIMEOUT(xFocus() == other->id(), busyMachineMs);
             covering << other->area();
         }
@@ -519,8 +533,13 @@ private Q_SLOTS:
         std::optional<OtherProgram> program;
         WId elsewhere = 0;
         if (how == u"restore") {
+            // The user's hand comes after what the program asked as the sheet took the keyboard, and
+            // after the window manager has put the sheet away with the window.
+            programSettles(sheet);
             taskbarMinimises(&window);
             QTRY_VERIFY_WITH_TIMEOUT(window.isMinimized(), busyMachineMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!xViewable(sheet), busyMachineMs);
+            programSettles(sheet);
             taskbarActivates(&window);
         } else if (how == u"switch") {
             other.show();
@@ -541,7 +560,7 @@ private Q_SLOTS:
             program.emplace(place);
             QTRY_VERIFY_WITH_TIMEOUT(program->shown(), busyMachineMs);
             programSettles(sheet);
-            VERIFY_RAN(program->takeKeyboard());
+            program->takeKeyboard();
             QTRY_VERIFY_WITH_TIMEOUT(xFocus() == program->id(), busyMachineMs);
             QTRY_VERIFY_WITH_TIMEOUT(inFront(program->id(), {sheet->winId(), window.winId()}), busyMachineMs);
             elsewhere = program->id();
