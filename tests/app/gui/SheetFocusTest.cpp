@@ -11,7 +11,9 @@
 #include "reports/gui/AccountingExportSheet.h"
 #include "reports/gui/ProjectReportSheet.h"
 #include "settings/gui/FirstRunSetupSheet.h"
+#include "store/core/AutoBackup.h"
 #include "store/core/Store.h"
+#include "store/gui/RestoreBackupSheet.h"
 #include "tasks/gui/TaskEditor.h"
 #include "time/core/TimeEntryDraft.h"
 #include "time/gui/TimeEntrySheet.h"
@@ -22,6 +24,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
@@ -236,6 +239,11 @@ private Q_SLOTS:
         QTest::newRow("Charge time") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
             return new InvoiceTimeSheet(store, ids.project, 1.5, false, &window);
         }) << QStringLiteral("") << QStringLiteral("80");
+        QTest::newRow("Charge time, agreed price")
+            << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+                   return new InvoiceTimeSheet(store, ids.project, 1.5, true, &window);
+               })
+            << QStringLiteral("") << QStringLiteral("80");
         QTest::newRow("Setup") << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
             return new FirstRunSetupSheet(store, &window);
         }) << QStringLiteral("Business name") << QStringLiteral("Kiln");
@@ -292,6 +300,54 @@ private Q_SLOTS:
                          qPrintable(QStringLiteral("%1 comes after the buttons, not %2: %3")
                                         .arg(nameOf(next), nameOf(widget), said)));
         }
+    }
+
+    // Return presses the button that has the keyboard, whichever it is, and the sheet's default
+    // from its first field when that takes one line.
+    void returnPressesTheFocusedButton_data() {
+        typedKeysLandInTheFirstField_data();
+        QTest::newRow("Restore from backup")
+            << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
+                   return new RestoreBackupSheet(
+                       store, [](const AutoBackup&) { return true; }, &window);
+               })
+            << QString() << QString();
+    }
+    void returnPressesTheFocusedButton() {
+        QFETCH(Opener, open);
+        QVERIFY(openSheet(open));
+        QWidget* field = QApplication::focusWidget();
+        QList<QPushButton*> buttons = m_sheet->findChildren<QPushButton*>();
+        buttons.removeIf(
+            [this](const QPushButton* b) { return !b->isVisibleTo(m_sheet) || !b->isEnabled(); });
+        QVERIFY(!buttons.isEmpty());
+        // What the buttons do is not this test's: each only says it was pressed.
+        QStringList pressed;
+        for (QPushButton* button : std::as_const(buttons)) {
+            disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+            connect(button, &QAbstractButton::clicked, this,
+                    [&pressed, button] { pressed << button->text(); });
+        }
+        for (QPushButton* button : std::as_const(buttons)) {
+            button->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2_WITH_TIMEOUT(button->hasFocus(), qPrintable(keyboard()), windowMs);
+            QTest::keyClick(button, Qt::Key_Return);
+            QCOMPARE(pressed, QStringList{button->text()});
+            pressed.clear();
+        }
+        if (!qobject_cast<QLineEdit*>(field))
+            return;
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY2_WITH_TIMEOUT(field->hasFocus(), qPrintable(keyboard()), windowMs);
+        QPushButton* byDefault = nullptr;
+        const QList<QPushButton*> all = m_sheet->findChildren<QPushButton*>();
+        for (QPushButton* button : all)
+            if (button->isDefault())
+                byDefault = button;
+        QVERIFY2(byDefault, "no default button");
+        QTest::keyClick(field, Qt::Key_Return);
+        // A default that can't be done yet (nothing typed) does nothing, and nothing else does.
+        QCOMPARE(pressed, byDefault->isEnabled() ? QStringList{byDefault->text()} : QStringList());
     }
 
     // Tab goes down the form as it reads and ends on the buttons, Cancel before the confirm
