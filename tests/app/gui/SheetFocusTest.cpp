@@ -1,12 +1,16 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
 #include "expenses/gui/ExpenseSheet.h"
 #include "expenses/gui/SupplierSheet.h"
+#include "invoicing/gui/InvoiceEditorForm.h"
 #include "invoicing/gui/InvoiceTimeSheet.h"
 #include "invoicing/gui/PaymentSheet.h"
 #include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
+#include "quotes/gui/QuoteEditorForm.h"
 #include "quotes/gui/QuoteProjectSheet.h"
 #include "reports/gui/AccountingExportSheet.h"
 #include "reports/gui/ProjectReportSheet.h"
@@ -24,6 +28,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -86,10 +91,13 @@ Expense rechargedExpense() {
 }
 
 using Opener = std::function<QDialog*(MainWindow&, Store&, const Ids&)>;
+// The field a New command's keys are for, in what the command opened.
+using FirstField = std::function<QLineEdit*(MainWindow&)>;
 
 } // namespace SheetFocusTestFile
 
 Q_DECLARE_METATYPE(SheetFocusTestFile::Opener)
+Q_DECLARE_METATYPE(SheetFocusTestFile::FirstField)
 
 namespace SheetFocusTestFile {
 
@@ -170,6 +178,20 @@ bool inSight(const QWidget* widget) {
             return false;
     }
     return true;
+}
+
+// The one-line field called `name` inside `within`.
+QLineEdit* lineNamed(const QWidget* within, const QString& name) {
+    if (!within)
+        return nullptr;
+    for (QLineEdit* line : within->findChildren<QLineEdit*>())
+        if (line->accessibleName() == name)
+            return line;
+    return nullptr;
+}
+
+QWidget* currentPage(MainWindow& window) {
+    return window.content()->currentPage();
 }
 
 class SheetFocusTest : public QObject {
@@ -348,6 +370,91 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Return);
         // A default that can't be done yet (nothing typed) does nothing, and nothing else does.
         QCOMPARE(pressed, byDefault->isEnabled() ? QStringList{byDefault->text()} : QStringList());
+    }
+
+    // The keys typed right after a New shortcut land in the first field of what it opens, in the
+    // order typed, none anywhere else: typed at a quick typist's pace, and typed while the program
+    // is too busy to read them, so that all wait for it behind the shortcut.
+    void keysAfterANewShortcutLandInItsFirstField_data() {
+        QTest::addColumn<int>("from"); // the screen shown
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<FirstField>("field");
+        const FirstField title(
+            [](MainWindow& window) { return lineNamed(window.findChild<TaskEditor*>(), "Title"); });
+        const FirstField client(
+            [](MainWindow& window) { return lineNamed(currentPage(window), "Client name"); });
+        const FirstField project(
+            [](MainWindow& window) { return lineNamed(currentPage(window), "Project name"); });
+        const FirstField invoice([](MainWindow& window) {
+            QWidget* page = currentPage(window);
+            return lineNamed(page ? page->findChild<InvoiceEditorForm*>() : nullptr, "Number");
+        });
+        const FirstField quote([](MainWindow& window) {
+            QWidget* page = currentPage(window);
+            const auto* form = page ? page->findChild<QuoteEditorForm*>() : nullptr;
+            return form ? form->numberField() : nullptr;
+        });
+        // An X server queues what is typed while the program is busy; offscreen, nothing waits.
+        QList<bool> paces{false};
+        if (QGuiApplication::platformName() == u"xcb")
+            paces << true;
+        for (const bool busy : paces) {
+            const char* pace = busy ? ", typed while busy" : ", typed at once";
+            const auto name = [pace](const char* what) { return QByteArray(what) + pace; };
+            QTest::newRow(name("Ctrl+N on Tasks"))
+                << int(SidebarItem::tasks) << "ctrl+n" << busy << "Illustration set" << title;
+            QTest::newRow(name("Ctrl+N from Overview"))
+                << int(SidebarItem::dashboard) << "ctrl+n" << busy << "Illustration set" << title;
+            QTest::newRow(name("New Client"))
+                << int(SidebarItem::dashboard) << "ctrl+alt+c" << busy << "Kiln Studio" << client;
+            QTest::newRow(name("New Project"))
+                << int(SidebarItem::dashboard) << "ctrl+alt+p" << busy << "Shop signage" << project;
+            QTest::newRow(name("New Invoice"))
+                << int(SidebarItem::invoices) << "ctrl+alt+i" << busy << "INV-2031" << invoice;
+            QTest::newRow(name("New Quote"))
+                << int(SidebarItem::dashboard) << "ctrl+alt+q" << busy << "Q-2031" << quote;
+        }
+    }
+    void keysAfterANewShortcutLandInItsFirstField() {
+        QFETCH(int, from);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, busy);
+        QFETCH(QString, typed);
+        QFETCH(FirstField, field);
+        m_window->nav().setSelection(SidebarItem(from));
+        const bool x = QGuiApplication::platformName() == u"xcb";
+        if (x) {
+            // Through the X server, as a keyboard types: each key goes to the window that has the
+            // keyboard when it is typed, 40 ms apart.
+            QProcess typing;
+            typing.start(QStringLiteral("xdotool"), {QStringLiteral("key"), shortcut, QStringLiteral("type"),
+                                                     QStringLiteral("--delay"), QStringLiteral("40"), typed});
+            QVERIFY2(typing.waitForStarted(windowMs), "xdotool did not start");
+            if (busy)
+                QVERIFY2(typing.waitForFinished(windowMs), "xdotool did not finish");
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(typing.state() == QProcess::NotRunning, windowMs);
+            QCOMPARE(typing.exitCode(), 0);
+        } else {
+            // Each key to the window that has the keyboard, as a platform sends it.
+            QStringList parts = shortcut.split(u'+');
+            for (QString& part : parts)
+                part[0] = part[0].toUpper();
+            const QKeyCombination keys = QKeySequence::fromString(parts.join(u'+'))[0];
+            QTest::keyClick(QGuiApplication::focusWindow(), keys.key(), keys.keyboardModifiers());
+            for (const QChar c : typed)
+                QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+        }
+        QLineEdit* first = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((first = field(*m_window)), windowMs);
+        QVERIFY2(QTest::qWaitForWindowActive(first->window(), windowMs),
+                 "what opened never had the keyboard");
+        // Typed by then, or a few round trips to the X server later.
+        QTRY_COMPARE_WITH_TIMEOUT(first->text(), typed, 5000);
+        QVERIFY2(first->hasFocus(), qPrintable(keyboard()));
+        m_sheet = m_window->findChild<TaskEditor*>();
     }
 
     // Tab goes down the form as it reads and ends on the buttons, Cancel before the confirm
