@@ -194,6 +194,16 @@ QWidget* currentPage(MainWindow& window) {
     return window.content()->currentPage();
 }
 
+// Whether the X server sends the keys to `window` now: a window manager may move the keyboard a
+// moment after the window took it, and Qt hears of a loss only a while later.
+bool xKeyboardIn(const QWidget* window) {
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    if (!focus.waitForFinished(windowMs))
+        return false;
+    return focus.readAllStandardOutput().trimmed().toULongLong() == window->winId();
+}
+
 class SheetFocusTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -426,6 +436,8 @@ private Q_SLOTS:
         m_window->nav().setSelection(SidebarItem(from));
         const bool x = QGuiApplication::platformName() == u"xcb";
         if (x) {
+            QTRY_VERIFY2_WITH_TIMEOUT(xKeyboardIn(m_window.get()), "the X server sends the keys elsewhere",
+                                      windowMs);
             // Through the X server, as a keyboard types: each key goes to the window that has the
             // keyboard when it is typed, 40 ms apart.
             QProcess typing;
