@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -95,11 +96,12 @@ public:
     virtual void askAgain() {}
     // An unlock prompt was turned down and nobody asked again since: what it was for stays locked.
     virtual bool isUnlockDeclined() const { return false; }
-    // The user stops waiting for the keyring: a call waiting on a prompt now ends refused, as if
-    // the prompt were turned down, and calls after it don't ask again until the user asks to try
-    // again. The prompt itself is left open (withdrawing one makes GNOME Keyring's daemon abort).
-    // Any thread.
-    virtual void endWait() {}
+    // The user stops waiting for the keyring: every call asked before now ends refused, as if its
+    // prompt were turned down, whether it has begun (a call waiting on a prompt) or is still queued
+    // on the keyring's lane behind another; calls after it don't ask again for what was turned
+    // down until the user asks to try again. The prompt itself is left open (withdrawing one makes
+    // GNOME Keyring's daemon abort). Any thread.
+    void endWait();
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
     // as a queued call to `context`, dropped when the context is gone or the program quits. The
@@ -139,6 +141,15 @@ public:
     void watchChanges(QObject* context, std::function<void()> changed);
 
 protected:
+    // endWait() has counted the stop: the calls of this keyring's that wait now end (a call
+    // asked before the stop and not waiting yet ends as it looks at stopsWhenAsked()). Any thread.
+    virtual void endCallsWaiting() {}
+    // The user's stops so far, and how many there were when the call running on this thread was
+    // asked: a call asked before the latest stop is over. A call made on the lane by the ...Later
+    // calls was asked when they were called; any other call is asked as it begins.
+    quint64 stops() const { return m_stops; }
+    quint64 stopsWhenAsked() const;
+
     // Tells the unlock watchers that a collection may have been unlocked (window's thread).
     void announceUnlocked();
     // Tells the change watchers that the keyring's state changed (window's thread).
@@ -152,6 +163,11 @@ protected:
 
 private:
     enum class Looking { prompted, unprompted, hiddenToo };
+    // Runs `call` on the keyring's lane as asked now: ended before it begins (`ended` its answer)
+    // when the user stops waiting meanwhile.
+    template <class Result>
+    void runOnLane(QObject* context, std::function<Result()> call, Result ended,
+                   std::function<void(Result)> done);
     void findOn(QObject* context, const QString& service, const QString& account, Looking looking,
                 std::function<void(Found)> done);
     using Watchers = QList<std::pair<QPointer<QObject>, std::function<void()>>>;
@@ -160,4 +176,5 @@ private:
     Watchers m_watchers;
     Watchers m_changeWatchers;
     bool m_watching = false;
+    std::atomic<quint64> m_stops = 0;
 };

@@ -59,14 +59,11 @@ std::atomic<bool> secretKeyringStopped = false;
 
 std::atomic<int> secretKeyringWaitLimit = 5 * 60 * 1000;
 
-// The calls out now, the main contexts they wait on, and whether the user stopped waiting for
-// them (endWait): that holds until they have all ended. What a call changes as it ends is never
-// destroyed: a call still out when the program ends goes on on the keyring's thread while the
-// statics go.
+// The main contexts the calls out now wait on, woken when the user stops waiting (endWait) or
+// prompting stops. What a call changes as it ends is never destroyed: a call still out when the
+// program ends goes on on the keyring's thread while the statics go.
 std::mutex secretKeyringCallsGuard;
-int secretKeyringCallsOut = 0;
 std::vector<GMainContext*>& secretKeyringContexts = *new std::vector<GMainContext*>;
-std::atomic<bool> secretKeyringWaitEnded = false;
 
 void secretKeyringWakeCalls() {
     const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
@@ -200,8 +197,10 @@ public:
     };
     using Answered = std::function<void(GVariant* reply, GError* error)>;
 
-    explicit SecretKeyringLoop(GDBusConnection* bus)
-        : m_bus(bus), m_context(g_main_context_new()), m_cancellable(g_cancellable_new()) {
+    // `over`: whether the user stopped waiting since the call was asked.
+    SecretKeyringLoop(GDBusConnection* bus, std::function<bool()> over)
+        : m_bus(bus), m_over(std::move(over)), m_context(g_main_context_new()),
+          m_cancellable(g_cancellable_new()) {
         g_main_context_push_thread_default(m_context);
         const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
         secretKeyringContexts.push_back(m_context);
@@ -249,7 +248,7 @@ public:
                 end = End::stopped;
                 break;
             }
-            if (secretKeyringWaitEnded) {
+            if (m_over && m_over()) {
                 end = End::ended;
                 break;
             }
@@ -340,6 +339,7 @@ private:
     }
 
     GDBusConnection* m_bus;
+    std::function<bool()> m_over;
     GMainContext* m_context;
     GCancellable* m_cancellable;
     int m_out = 0;
@@ -412,11 +412,10 @@ struct SecretKeyringCall {
     }
     SecretKeyringRefusal refusal() const { return why.value_or(SecretKeyringRefusal::failed); }
 
-    explicit SecretKeyringCall(std::function<void()> whenOpened = {}) : opened(std::move(whenOpened)) {
-        {
-            const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
-            ++secretKeyringCallsOut;
-        }
+    // `over`: whether the user stopped waiting since the call was asked; it then ends refused,
+    // begun or not.
+    explicit SecretKeyringCall(std::function<void()> whenOpened = {}, std::function<bool()> over = {})
+        : opened(std::move(whenOpened)) {
         if (secretKeyringStopped)
             return;
         GError* error = nullptr;
@@ -425,7 +424,7 @@ struct SecretKeyringCall {
         service = secretKeyringService(&error);
         secretKeyringFailed(error);
         if (service)
-            loop.emplace(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)));
+            loop.emplace(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), std::move(over));
     }
     ~SecretKeyringCall() {
         loop.reset();
@@ -433,9 +432,6 @@ struct SecretKeyringCall {
             opened();
         if (service)
             g_object_unref(service);
-        const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
-        if (--secretKeyringCallsOut == 0)
-            secretKeyringWaitEnded = false;
     }
     SecretKeyringCall(const SecretKeyringCall&) = delete;
     SecretKeyringCall& operator=(const SecretKeyringCall&) = delete;
@@ -917,10 +913,10 @@ bool secretKeyringOpenQuietly(SecretKeyringCall& call, const SecretKeyringSurvey
 // searched (a search can't see into it, and KeePassXC never answers one once its own unlock dialog
 // is closed): when nothing is found elsewhere, it is asked to unlock first, with one prompt for all
 // (`mayUnlock`), and searched once open; while the default collection is open nothing is asked
-// (but for findHidden()), and the answer is nothing found that may be hidden. None when the keyring can't say: the search
-// failed, or it found nothing while such a collection stays locked (its unlock turned down now or
-// before). With no collection at all (KeePassXC with no database open) nothing is searched: its
-// search waits on a dialog of its own that may never show.
+// (but for findHidden()), and the answer is nothing found that may be hidden. None when the keyring can't
+// say: the search failed, or it found nothing while such a collection stays locked (its unlock turned down
+// now or before). With no collection at all (KeePassXC with no database open) nothing is searched: its search
+// waits on a dialog of its own that may never show.
 SecretKeyringFound secretKeyringLookup(SecretKeyringCall& call, const QByteArray& serviceText,
                                        const QByteArray& accountText, bool mayUnlock) {
     const bool prompting = mayUnlock && !secretKeyringUnprompted && !secretKeyringStopped;
@@ -1174,7 +1170,7 @@ Keyring::Found secretKeyringRefused(const SecretKeyringCall& call, bool missing)
 } // namespace
 
 Keyring::Found SecretKeyring::find(const QString& service, const QString& account) {
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked());
     if (!call.service)
         return secretKeyringRefused(call, !secretKeyringStopped && secretKeyringMissing);
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
@@ -1247,7 +1243,7 @@ void SecretKeyring::dropOtherCopies(const QString& service, const QString& accou
         return;
     const std::vector<std::string> paths = std::move(read->second);
     secretKeyringReadCopies.erase(read);
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked());
     if (!call.service)
         return;
     // One left (locked, its removal turned down) is read and merged again the next time.
@@ -1265,7 +1261,7 @@ Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
         none.refusal = Found::Refusal::failed;
         return none;
     }
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked());
     if (!call.service)
         return secretKeyringRefused(call, false);
     GError* error = nullptr;
@@ -1285,7 +1281,7 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
     secretKeyringWritten.clear();
     if (!secretKeyringKeepsAsText(data))
         return false;
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked());
     if (!call.service)
         return false;
     const QByteArray serviceText = service.toUtf8();
@@ -1341,7 +1337,7 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
 }
 
 bool SecretKeyring::remove(const QString& service, const QString& account) {
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked());
     if (!call.service)
         return false;
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
@@ -1358,7 +1354,7 @@ bool SecretKeyring::remove(const QString& service, const QString& account) {
 }
 
 std::optional<QString> SecretKeyring::label(const QString& service, const QString& account) {
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked());
     if (!call.service)
         return std::nullopt;
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), false);
@@ -1379,7 +1375,7 @@ std::optional<QString> SecretKeyring::label(const QString& service, const QStrin
 }
 
 bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked());
     if (!call.service)
         return false;
     // Found without unlocking: a locked item refuses the change rather than prompting for it.
@@ -1427,14 +1423,13 @@ bool SecretKeyring::isUnlockDeclined() const {
     return !secretKeyringDeclined.empty();
 }
 
-void SecretKeyring::endWait() {
-    {
-        const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
-        if (secretKeyringCallsOut == 0)
-            return;
-        secretKeyringWaitEnded = true;
-    }
+void SecretKeyring::endCallsWaiting() {
+    // Each looks at whether it was asked before the stop as it wakes.
     secretKeyringWakeCalls();
+}
+
+std::function<bool()> SecretKeyring::endedSinceAsked() const {
+    return [this, asked = stopsWhenAsked()] { return stops() != asked; };
 }
 
 int SecretKeyring::promptWaitLimit() {

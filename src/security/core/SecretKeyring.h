@@ -38,7 +38,6 @@ public:
     void stopPrompting() override;
     void askAgain() override;
     bool isUnlockDeclined() const override;
-    void endWait() override;
 
     // How long a call waits on an unlock prompt the keyring doesn't complete (KeePassXC's dialog
     // closed by its title bar's button) before it ends refused: some minutes, for a password
@@ -52,11 +51,14 @@ protected:
     void dropOtherCopies(const QString& service, const QString& account) override;
     // Hears the Secret Service tell of its collections changing on the session bus.
     void startWatching() override;
+    void endCallsWaiting() override;
 
 private:
     // Tells the watchers, on the window's thread, of an unlock a call got itself (a keyring with no
     // password opened without a prompt, a prompt answered), as one heard from outside is. Any thread.
     std::function<void()> announcing();
+    // Whether the user stopped waiting since the call on this thread was asked.
+    std::function<bool()> endedSinceAsked() const;
 
     // Made on the window's thread by the first watcher; the calls post to it from the keyring's.
     std::mutex m_watchGuard;

@@ -203,7 +203,7 @@ private Q_SLOTS:
         if (keyringState == 0)
             keyring.lockSpareCollection(opens, {key});
         keyring.setRefuseReads(keyringState != 0, keyringState == 2 ? Keyring::Found::Refusal::denied
-                                                                      : Keyring::Found::Refusal::locked);
+                                                                    : Keyring::Found::Refusal::locked);
         auto lock = makeLock();
         QCOMPARE(int(lock->status()), int(AdminLock::Status::unreadable));
         QVERIFY(!lock->isKeyringMissing());
@@ -286,11 +286,12 @@ private Q_SLOTS:
         auto lock = makeLock();
         QCOMPARE(int(lock->status()), int(AdminLock::Status::missing));
         keyring.setMissing(false);
-        keyring.hold();
-        keyring.announceUnlocked();
-        QCOMPARE(int(lock->status()), int(AdminLock::Status::unknown));
-        QTRY_COMPARE_WITH_TIMEOUT(keyring.heldCalls(), 1, 20000); // the read again, waiting
-        keyring.release();
+        {
+            const HeldKeyring held(keyring);
+            keyring.announceUnlocked();
+            QCOMPARE(int(lock->status()), int(AdminLock::Status::unknown));
+            QTRY_COMPARE_WITH_TIMEOUT(keyring.heldCalls(), 1, 20000); // the read again, waiting
+        }
         QVERIFY(Answered::settle());
         QCOMPARE(int(lock->status()), int(AdminLock::Status::notSet));
         QCOMPARE(keyring.unpromptedFinds(), 1);

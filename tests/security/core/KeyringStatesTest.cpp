@@ -5,6 +5,7 @@
 
 #include "security/core/AdminLock.h"
 #include "security/core/LoginVault.h"
+#include "security/core/OffThread.h"
 #include "security/core/SecretKeyring.h"
 
 #include <QDBusConnection>
@@ -830,6 +831,56 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         keyring.askAgain();
         QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).outcome),
                  int(Keyring::Outcome::found));
+    }
+
+    // The user stops waiting while a call is queued behind one waiting on KeePassXC's question, or
+    // before the keyring's lane has started it: the stop ends it too, before it asks anything, so
+    // nothing waits on a question of its own up to the time limit.
+    void aStopEndsTheCallsAskedBeforeIt_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("behindAnother");
+        QTest::addColumn<QByteArray>("waitedOn");
+        QTest::addRow("a removal queued behind another's question")
+            << "asking, left open" << true << QByteArray("Delete");
+        QTest::addRow("a read its lane hasn't started") << "unanswered" << false << QByteArray("Unlock");
+    }
+    void aStopEndsTheCallsAskedBeforeIt() {
+        QFETCH(QString, mode);
+        QFETCH(bool, behindAnother);
+        QFETCH(QByteArray, waitedOn);
+        const QString other = LoginVault::idText(testId(2));
+        std::optional<FakeSecretService> fake;
+        if (behindAnother)
+            fake.emplace(
+                mode, service(),
+                QList<std::pair<QString, QByteArray>>{{LoginVault::idText(owner), "[]"}, {other, "[]"}});
+        else
+            fake.emplace(mode, "kept");
+        QVERIFY(fake->isServing());
+        const auto lane = qScopeGuard([] { OffThread::release(OffThread::Lane::keyring); });
+        QObject context;
+        std::optional<bool> first;
+        std::optional<bool> queued;
+        if (behindAnother) {
+            keyring.removeLater(&context, service(), LoginVault::idText(owner), [&](bool ok) { first = ok; });
+            QTRY_VERIFY_WITH_TIMEOUT(fake->count("Prompt") > 0, busyMachineMs);
+            keyring.removeLater(&context, service(), other, [&](bool ok) { queued = ok; });
+        } else {
+            OffThread::hold(OffThread::Lane::keyring);
+            keyring.findLater(
+                &context, service(), LoginVault::idText(owner),
+                [&](const Keyring::Found& found) { queued = found.outcome == Keyring::Outcome::found; });
+        }
+        keyring.endWait();
+        OffThread::release(OffThread::Lane::keyring);
+        QTRY_VERIFY_WITH_TIMEOUT(queued.has_value(), busyMachineMs);
+        QVERIFY(!*queued);
+        if (behindAnother) {
+            QTRY_VERIFY_WITH_TIMEOUT(first.has_value(), busyMachineMs);
+            QVERIFY(!*first);
+        }
+        QCOMPARE(fake->count(waitedOn), behindAnother ? 1 : 0);
+        QCOMPARE(fake->count("Prompt"), behindAnother ? 1 : 0);
     }
 
     // A save's read back reads the item written, rather than searching the keyring again (which

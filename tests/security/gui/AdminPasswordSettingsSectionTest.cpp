@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -176,20 +177,41 @@ private Q_SLOTS:
         QCOMPARE(keyring.stores(), 0);
     }
 
-    // A read of the record waiting on the keyring (its unlock prompt open): the row says so, and
-    // "Stop waiting" ends the wait, leaving the record unread with Try again.
+    // A read of the record waiting on the keyring (its unlock prompt open, or queued behind another
+    // call that waits, or not yet started by the keyring's lane): the row says so, and "Stop
+    // waiting" ends the wait, leaving the record unread with Try again, and nothing waiting after.
+    void aWaitShowsWithItsWayOut_data() {
+        QTest::addColumn<QString>("read");
+        QTest::addRow("waiting on its prompt") << "waiting";
+        QTest::addRow("queued behind another call") << "queued";
+        QTest::addRow("not started by its lane") << "not started";
+    }
     void aWaitShowsWithItsWayOut() {
+        QFETCH(QString, read);
         FakeKeyring& keyring = scripted->keyring;
-        keyring.hold();
+        QVERIFY(Answered::settle()); // the fixture's own lock has read the record
+        std::optional<HeldKeyring> held;
+        if (read != QLatin1String("not started"))
+            held.emplace(keyring);
+        const auto lane = qScopeGuard([] { OffThread::release(OffThread::Lane::keyring); });
+        QObject other;
+        if (read == QLatin1String("queued")) {
+            keyring.findLater(&other, QStringLiteral("test-vault.client"), QStringLiteral("one"),
+                              [](const Keyring::Found&) {});
+            TRY_COMPARE(keyring.heldCalls(), 1);
+        } else if (read == QLatin1String("not started")) {
+            OffThread::hold(OffThread::Lane::keyring);
+        }
         AdminLock lock(keyring, scripted->dialogs);
         WideFormStyle form;
         AdminPasswordSettingsSection section(lock, &form);
         QTRY_COMPARE_WITH_TIMEOUT(rowText(section), QStringLiteral("Waiting for the keyring… | Stop waiting"),
                                   20000);
         section.stopWaitingButton()->click();
+        OffThread::release(OffThread::Lane::keyring);
         QVERIFY(Answered::settle());
         QCOMPARE(rowText(section), QStringLiteral("Can't be read · a keyring is locked | Try again"));
-        keyring.release();
+        QCOMPARE(keyring.heldCalls(), 0);
     }
 
     void picksTheAutoLockPeriod() {
