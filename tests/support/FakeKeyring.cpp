@@ -174,6 +174,10 @@ void FakeKeyring::unlockElsewhere() {
         m_contents.locked = false;
     }
     announceUnlocked();
+}
+
+void FakeKeyring::announceUnlocked() {
+    Keyring::announceUnlocked();
     announceChanged();
 }
 

@@ -56,11 +56,13 @@ public:
     bool isUnlockDeclined() const override;
 
     // The user unlocks the collection in the keyring's own app: it is open from now on, and the
-    // keyring says so to its watchers, of unlocks and of changes. announceUnlocked() alone says it
-    // of another collection.
+    // keyring says so to its watchers. announceUnlocked() alone says it of another collection (or
+    // of a keyring starting).
     void unlockElsewhere();
+    // As the Secret Service adapter: what may be an unlock is a change too, told to both kinds of
+    // watchers.
+    void announceUnlocked();
     using Keyring::announceChanged;
-    using Keyring::announceUnlocked;
 
     // Calls made from now wait until release(), for holdLimit at most.
     void hold();

@@ -45,7 +45,8 @@ public:
         // fails closed). Last, so the fields before it can still be given in order.
         enum class Refusal {
             // A collection that may hold it stayed locked: its unlock turned down, now or before,
-            // or the wait for it given up.
+            // or not asked for (a read without a prompt); or the wait for an unlock or an access
+            // given up.
             locked,
             // Its collection is open but the keyring wouldn't give it to the program (KeePassXC's
             // access request turned down).
@@ -54,8 +55,14 @@ public:
             nothingOpen,
             // Any other failure: the keyring went away mid-call, an error, no answer in time.
             failed,
+            // Its collection is open but the keyring gives it only once the user allows the
+            // program, and nobody has asked yet (KeePassXC's access request, not shown: the read
+            // didn't prompt). Nothing was turned down; a read that may prompt asks.
+            unasked,
+            // Whoever refused didn't say why.
+            unsaid,
         };
-        Refusal refusal = Refusal::locked;
+        Refusal refusal = Refusal::unsaid;
     };
 
     virtual Found find(const QString& service, const QString& account) = 0;

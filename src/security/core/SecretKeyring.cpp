@@ -76,7 +76,10 @@ void secretKeyringWakeCalls() {
 // without asking again, until the user asks to try again or it is unlocked elsewhere; the rest of
 // the keyring reads and saves as before.
 std::mutex secretKeyringDeclinedGuard;
-std::set<std::string>& secretKeyringDeclined = *new std::set<std::string>;
+// Each with why it stays so: a prompt the keyring completed turned down (an item's access denied,
+// or a collection left locked), or a wait given up (locked, as the unlock never came).
+std::map<std::string, Keyring::Found::Refusal>& secretKeyringDeclined =
+    *new std::map<std::string, Keyring::Found::Refusal>;
 // The keyring as it was (its owner on the bus, its collections and their locks) when a search went
 // unanswered, or found nothing with no collection there to search (KeePassXC with no database
 // open answers with its own dialog): no call searches it again while it stays so.
@@ -97,10 +100,19 @@ std::string secretKeyringCollectionOf(const std::string& path, bool item) {
     return item ? path.substr(0, path.rfind('/')) : path;
 }
 
-bool secretKeyringIsDeclined(const std::string& path, bool item) {
+// Why the object at `path` (or an item's collection) was turned down; none when it wasn't.
+std::optional<Keyring::Found::Refusal> secretKeyringDeclinedAs(const std::string& path, bool item) {
     const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
-    return secretKeyringDeclined.count(path) > 0 ||
-           (item && secretKeyringDeclined.count(secretKeyringCollectionOf(path, true)) > 0);
+    auto declined = secretKeyringDeclined.find(path);
+    if (declined == secretKeyringDeclined.end() && item)
+        declined = secretKeyringDeclined.find(secretKeyringCollectionOf(path, true));
+    if (declined == secretKeyringDeclined.end())
+        return std::nullopt;
+    return declined->second;
+}
+
+bool secretKeyringIsDeclined(const std::string& path, bool item) {
+    return secretKeyringDeclinedAs(path, item).has_value();
 }
 
 // Whether the last call found no keyring: one bus for the process, so one answer for it.
@@ -410,20 +422,24 @@ struct SecretKeyringCall {
         if (!why)
             why = cause;
     }
-    SecretKeyringRefusal refusal() const { return why.value_or(SecretKeyringRefusal::failed); }
+    SecretKeyringRefusal refusal() const { return why.value_or(SecretKeyringRefusal::unsaid); }
 
     // `over`: whether the user stopped waiting since the call was asked; it then ends refused,
     // begun or not.
     explicit SecretKeyringCall(std::function<void()> whenOpened = {}, std::function<bool()> over = {})
         : opened(std::move(whenOpened)) {
-        if (secretKeyringStopped)
+        if (secretKeyringStopped) {
+            refuse(SecretKeyringRefusal::failed);
             return;
+        }
         GError* error = nullptr;
         // Made before the loop's context is this thread's: the service's proxy lives on and hears
         // its signals where it was made.
         service = secretKeyringService(&error);
         secretKeyringFailed(error);
-        if (service)
+        if (!service)
+            refuse(SecretKeyringRefusal::failed);
+        else
             loop.emplace(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), std::move(over));
     }
     ~SecretKeyringCall() {
@@ -453,13 +469,13 @@ std::optional<bool> secretKeyringLocked(SecretKeyringCall& call, const SecretKey
 // A declined collection unlocked elsewhere since (in the keyring's own app, by another program's
 // prompt) is asked for again; the others stay declined. So is one that's gone.
 void secretKeyringForgetUnlocked(SecretKeyringCall& call, const SecretKeyringSurvey& survey) {
-    std::set<std::string> declined;
+    std::map<std::string, SecretKeyringRefusal> declined;
     {
         const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
         declined = secretKeyringDeclined;
     }
     std::vector<std::string> open;
-    for (const std::string& path : declined) {
+    for (const auto& [path, cause] : declined) {
         if (const SecretKeyringCollection* collection = survey.collection(path)) {
             if (!collection->locked)
                 open.push_back(path);
@@ -549,14 +565,16 @@ SecretKeyringRefusal secretKeyringRefusalOf(const SecretKeyringCall& call,
                                                     : SecretKeyringRefusal::locked;
 }
 
-// Notes the objects left locked as turned down: an item's collection when that is locked, else
-// the item itself.
-void secretKeyringDecline(const SecretKeyringCall& call, const std::vector<SecretKeyringObject>& objects) {
+// Notes the objects left locked as turned down, as `cause`: an item's collection when that is
+// locked, else the item itself.
+void secretKeyringDecline(const SecretKeyringCall& call, const std::vector<SecretKeyringObject>& objects,
+                          SecretKeyringRefusal cause) {
     const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
     for (const SecretKeyringObject& object : objects)
-        secretKeyringDeclined.insert(secretKeyringItselfRefused(call, object)
-                                         ? object.path
-                                         : secretKeyringCollectionOf(object.path, object.item));
+        secretKeyringDeclined.insert({secretKeyringItselfRefused(call, object)
+                                          ? object.path
+                                          : secretKeyringCollectionOf(object.path, object.item),
+                                      cause});
 }
 
 // How a wait on a prompt ended, and what the prompt said when it completed.
@@ -699,12 +717,17 @@ bool secretKeyringUnlockObjects(SecretKeyringCall& call, const std::vector<Secre
     if (locked.empty())
         return true;
     for (const SecretKeyringObject& object : locked)
-        if (secretKeyringIsDeclined(object.path, object.item)) {
-            call.refuse(secretKeyringRefusalOf(call, object));
+        if (const std::optional<SecretKeyringRefusal> cause =
+                secretKeyringDeclinedAs(object.path, object.item)) {
+            call.refuse(*cause);
             return false;
         }
     if (secretKeyringStopped || secretKeyringUnprompted || call.loop->spent()) {
-        call.refuse(secretKeyringRefusalOf(call, locked.front()));
+        // Not asked: an item of an open collection the keyring gives only once the user allows it
+        // (KeePassXC's access request for a program it hasn't allowed yet) waits for their word;
+        // nothing was turned down.
+        call.refuse(secretKeyringItselfRefused(call, locked.front()) ? SecretKeyringRefusal::unasked
+                                                                     : SecretKeyringRefusal::locked);
         return false;
     }
     GVariantBuilder paths;
@@ -739,8 +762,13 @@ bool secretKeyringUnlockObjects(SecretKeyringCall& call, const std::vector<Secre
         call.unlockedSome = true;
     if (left.empty())
         return true;
-    call.refuse(secretKeyringRefusalOf(call, left.front()));
-    secretKeyringDecline(call, left);
+    // Turned down only where the keyring answered so; a wait given up (the user stopped waiting,
+    // the time limit) leaves what it was for as locked, whatever the keyring does with it later.
+    const SecretKeyringRefusal cause = end == SecretKeyringLoop::End::done
+                                           ? secretKeyringRefusalOf(call, left.front())
+                                           : SecretKeyringRefusal::locked;
+    call.refuse(cause);
+    secretKeyringDecline(call, left, cause);
     return false;
 }
 
@@ -986,6 +1014,8 @@ SecretKeyringFound secretKeyringLookup(SecretKeyringCall& call, const QByteArray
             return {};
         }
     }
+    // Collections kept opening as it searched: no answer to stand by.
+    call.refuse(SecretKeyringRefusal::failed);
     return {};
 }
 
@@ -1018,8 +1048,10 @@ std::optional<QByteArray> secretKeyringSecret(SecretKeyringCall& call, SecretIte
                         ? SecretKeyringRefusal::denied
                         : SecretKeyringRefusal::failed);
     SecretValue* value = secretKeyringFailed(error) || !loaded ? nullptr : secret_item_get_secret(item);
-    if (!value)
+    if (!value) {
+        call.refuse(SecretKeyringRefusal::failed);
         return std::nullopt;
+    }
     gsize length = 0;
     const gchar* bytes = secret_value_get(value, &length);
     QByteArray data(bytes, qsizetype(length));
@@ -1195,10 +1227,9 @@ Keyring::Found SecretKeyring::find(const QString& service, const QString& accoun
         if (!secretKeyringIsDeclinedItem(item))
             reading = g_list_append(reading, item);
         // Turned down before: the item itself (its collection open), or its collection.
-        else if (secretKeyringIsDeclined(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), false))
-            call.refuse(Found::Refusal::denied);
         else
-            call.refuse(Found::Refusal::locked);
+            call.refuse(secretKeyringDeclinedAs(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), true)
+                            .value_or(Found::Refusal::locked));
     }
     std::vector<std::pair<guint64, std::pair<std::string, QByteArray>>> copies;
     if (reading && secretKeyringUnlocked(call, reading))
@@ -1268,6 +1299,8 @@ Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
     SecretItem* item =
         secret_item_new_for_dbus_path_sync(call.service, path.c_str(), SECRET_ITEM_NONE, nullptr, &error);
     const bool reached = !secretKeyringFailed(error) && item;
+    if (!reached)
+        call.refuse(Found::Refusal::failed);
     const std::optional<QByteArray> data = reached ? secretKeyringSecret(call, item) : std::nullopt;
     if (item)
         g_object_unref(item);

@@ -560,6 +560,71 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QCOMPARE(int(lock.status()), int(AdminLock::Status::notSet));
     }
 
+    // The admin password's record kept in a password-protected spare keyring, locked, beside the
+    // default "login" with no password (open, or loaded locked from its file): the keyring's search
+    // finds it among its locked results. Until the user asks, nothing prompts and the record is
+    // told as behind a locked keyring, with its unlock; the user's unlock is one prompt, and reads
+    // it. KeePassXC-like, the spare's prompt is turned down: the record stays unreadable.
+    void anAdminRecordInALockedSpareIsAskedForOnlyWhenTheUserAsks_data() {
+        QTest::addColumn<QString>("keyringKind");
+        QTest::addRow("GNOME Keyring, login open") << "open";
+        QTest::addRow("GNOME Keyring, login loaded locked from its file") << "loaded";
+        QTest::addRow("a spare listing its items, its prompt turned down") << "fake";
+    }
+    void anAdminRecordInALockedSpareIsAskedForOnlyWhenTheUserAsks() {
+        QFETCH(QString, keyringKind);
+        const QString adminService = QStringLiteral("studio.tamrel.vault.admin");
+        const std::optional<AdminPasswordRecord> record =
+            AdminPasswordRecord::make(QStringLiteral("admin pass"), 1000);
+        QVERIFY(record);
+        std::optional<FakeSecretService> fake;
+        std::optional<PrivateKeyring::TypingPrompter> prompter;
+        if (keyringKind == QLatin1String("fake")) {
+            fake.emplace(
+                QStringLiteral("spare holding"), adminService,
+                QList<std::pair<QString, QByteArray>>{{QStringLiteral("admin-password"), record->toJson()}});
+            QVERIFY(fake->isServing());
+        } else {
+            writeTextKeyring(QStringLiteral("login"));
+            setDefaultKeyring(QStringLiteral("login"));
+            QVERIFY(startDaemon());
+            const std::optional<QDBusObjectPath> spare =
+                PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare");
+            QVERIFY(spare);
+            secretTool({QStringLiteral("store"), QStringLiteral("--label=admin"),
+                        QStringLiteral("--collection=") + spare->path(), QStringLiteral("service"),
+                        adminService, QStringLiteral("account"), QStringLiteral("admin-password")},
+                       record->toJson());
+            QCOMPARE(itemsOf(adminService, QStringLiteral("admin-password")), 1);
+            QCOMPARE(lockCollection(spare->path().section(QLatin1Char('/'), -1)), QString());
+            if (keyringKind == QLatin1String("loaded"))
+                restartDaemon();
+            prompter.emplace("spare");
+            QVERIFY(prompter->isServing());
+        }
+        const auto prompts = [&] { return prompter ? prompter->prompts() : fake->count("Prompt"); };
+        ScriptedLockDialogs dialogs;
+        AdminLock lock(keyring, dialogs);
+        QVERIFY(Answered::settle());
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
+        QCOMPARE(int(lock.unreadableBecause()), int(Keyring::Found::Refusal::locked));
+        QVERIFY(lock.offersKeyringUnlock());
+        // What the keyring's watch hears makes the lock read again, never with a prompt.
+        QVERIFY(Answered::settle());
+        QCOMPARE(prompts(), 0);
+
+        lock.unlockKeyring();
+        QVERIFY(Answered::settle());
+        TRY_COMPARE(prompts(), 1);
+        if (fake) {
+            QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
+            QVERIFY(lock.wasKeyringAsked());
+            return;
+        }
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::set));
+        QVERIFY(lock.verify(QStringLiteral("admin pass")));
+    }
+
     // The default keyring with no password, loaded from its file after a restart (GNOME Keyring
     // shows it locked until asked to unlock, which needs no prompt), holding one owner's item,
     // beside a spare keyring with a password, empty and locked: an owner with no item, read before
@@ -761,6 +826,53 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         TRY_COMPARE(fake.count("Prompt"), 1);
     }
 
+    // KeePassXC's database unlocked in its own window: its items read Locked to a program it hasn't
+    // allowed yet. A read that can't prompt is told it is waiting for the user's word, nothing
+    // turned down and nothing asked; a read that may prompt asks (the Access Request), and only
+    // the user's no is a refusal. That no is told though a copy not asked yet comes beside it: the
+    // first cause a call meets is the one told.
+    void anItemNotYetAllowedIsAskedForNotRefused_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("allowed");
+        QTest::addRow("allowed") << "awaiting access, allowed" << true;
+        QTest::addRow("denied") << "awaiting access, denied" << false;
+    }
+    void anItemNotYetAllowedIsAskedForNotRefused() {
+        QFETCH(QString, mode);
+        QFETCH(bool, allowed);
+        const QString account = LoginVault::idText(owner);
+        FakeSecretService fake(mode, service(), {{account, "[\"x\"]"}});
+        QVERIFY(fake.isServing());
+        fake.openDatabase();
+        TRY_VERIFY(fake.calls().contains("OpenDatabase"));
+
+        const Keyring::Found waiting = keyring.findUnprompted(service(), account);
+        QCOMPARE(int(waiting.outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(waiting.refusal), int(Keyring::Found::Refusal::unasked));
+        QVERIFY(!waiting.missing);
+        QVERIFY(!keyring.isUnlockDeclined());
+
+        // One prompt in all, the read that may prompt's.
+        const Keyring::Found asked = keyring.find(service(), account);
+        TRY_COMPARE(fake.count("Prompt"), 1);
+        if (allowed) {
+            QCOMPARE(int(asked.outcome), int(Keyring::Outcome::found));
+            QCOMPARE(asked.data, QByteArray("[\"x\"]"));
+            return;
+        }
+        QCOMPARE(int(asked.outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(asked.refusal), int(Keyring::Found::Refusal::denied));
+        fake.addCopy("[\"y\"]");
+        TRY_VERIFY(fake.calls().contains("AddCopy"));
+        const Keyring::Found again = keyring.findUnprompted(service(), account);
+        QCOMPARE(int(again.outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(again.refusal), int(Keyring::Found::Refusal::denied));
+        // The fake answers in order: once it tells the next call, it has told every one before.
+        fake.openDatabase();
+        TRY_COMPARE(fake.count("OpenDatabase"), 2);
+        QCOMPARE(fake.count("Prompt"), 1);
+    }
+
     // A keyring with no password shown locked (as GNOME Keyring shows one from its start until
     // asked), holding one owner's item, beside a spare keyring locked: an owner with no item is no
     // item, read first or after the other, and no prompt opens; the unlock the program got is heard
@@ -897,8 +1009,9 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QVERIFY2(calls.contains("SetSecret") && !afterWrite.contains("SearchItems"), calls.constData());
     }
 
-    // The admin password's record behind a prompt KeePassXC never completes: unreadable once the
-    // wait is given up, never absent; the user trying again reads it.
+    // The admin password's record behind a prompt KeePassXC never completes: the lock's own first
+    // read asks nothing and says the record can't be read; the user's unlock asks, and the record is
+    // unreadable once the wait is given up, never absent; the user trying again reads it.
     void anAdminRecordBehindAnUnansweredPromptReadsOnTryAgain() {
         const std::optional<AdminPasswordRecord> record =
             AdminPasswordRecord::make(QStringLiteral("admin"), 1000);
@@ -909,10 +1022,15 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         SecretKeyring::setPromptWaitLimit(200);
         const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
         ScriptedLockDialogs dialogs;
-        // Its first read, on the keyring's lane, gives the prompt up.
         AdminLock lock(keyring, dialogs);
         QVERIFY(Answered::settle());
+        QVERIFY(lock.offersKeyringUnlock());
+        QCOMPARE(fake.count("Prompt"), 0);
+        // The user's unlock, on the keyring's lane, gives the prompt up.
+        lock.unlockKeyring();
+        QVERIFY(Answered::settle());
         QCOMPARE(fake.count("Prompt"), 1);
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
         QCOMPARE(int(lock.readRecord().state), int(AdminLock::RecordState::unreadable));
         QCOMPARE(fake.count("Prompt"), 1);
         keyring.askAgain();

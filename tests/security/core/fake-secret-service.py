@@ -14,13 +14,19 @@
 # signal their second argument names, if any; an entry or the database changed elsewhere is told by
 # the signal KeePassXC sends for it.
 # Keyrings holding items of their own (see "Kept" below): MODE then a service and its items as
-# ACCOUNT=SECRET. "passwordless": a default keyring "login" with no password, shown locked until an
-# Unlock opens it without a prompt, holding the items, beside a spare keyring, empty and locked,
-# whose prompt is turned down. "access refused": a database open, its first item refused to the
-# program (an Access Request turned down), the others readable. "closing": a database locked that
-# shows nothing, its unlock prompt never completed; CloseDatabase closes it. "asking, turned down"
-# and "asking, left open": a database open that asks before every removal and answers every
+# ACCOUNT=SECRET; an argument @SERVICE= names the service of the items after it. "passwordless": a
+# default keyring "login" with no password, shown locked until an Unlock opens it without a prompt,
+# holding the items, beside a spare keyring, empty and locked, whose prompt is turned down. "spare
+# holding": the same two, the spare holding the items and listing them while locked, as GNOME
+# Keyring lists a locked keyring's items. "access refused": a database open, its first item refused
+# to the program (an Access Request turned down), the others readable. "closing": a database locked
+# that shows nothing, its unlock prompt never completed; CloseDatabase closes it. "asking, turned
+# down" and "asking, left open": a database open that asks before every removal and answers every
 # creation with a prompt, each turned down or never completed (a SetSecret left unanswered too).
+# "awaiting access, allowed" and "awaiting access, denied": a database locked that shows nothing,
+# opened from KeePassXC's own window (OpenDatabase, told by CollectionChanged); its items then read
+# Locked to the program, which KeePassXC hasn't allowed yet: GetSecret is refused as locked, and an
+# Unlock of them shows the Access Request, which the user allows or denies.
 import sys
 
 import dbus
@@ -31,7 +37,8 @@ from gi.repository import GLib
 
 mode = sys.argv[1]
 # The modes of "Kept" below.
-KEPT_MODES = ("passwordless", "access refused", "closing", "asking, turned down", "asking, left open")
+KEPT_MODES = ("passwordless", "spare holding", "access refused", "closing", "asking, turned down",
+              "asking, left open", "awaiting access, allowed", "awaiting access, denied")
 kept = mode in KEPT_MODES
 BASE = "/org/freedesktop/secrets"
 COLLECTION = BASE + "/collection/passwords"
@@ -376,7 +383,7 @@ class Asked(Prompt):
     def Prompt(self, window):
         said("Prompt")
         if self.answer == "accept":
-            GLib.idle_add(lambda: self.Completed(False, dbus.types.Variant(self.done())) and False)
+            GLib.idle_add(lambda: self.Completed(False, self.done()) and False)
         elif self.answer == "turn down":
             GLib.idle_add(lambda: self.Completed(True, dbus.Array([], signature="o", variant_level=1)) and False)
 
@@ -390,6 +397,10 @@ def asking():
     return {"asking, turned down": "turn down", "asking, left open": "never"}.get(mode)
 
 
+def awaiting():
+    return {"awaiting access, allowed": "accept", "awaiting access, denied": "turn down"}.get(mode)
+
+
 class KeptItem(Exported):
     interface = SECRET + "Item"
 
@@ -398,11 +409,13 @@ class KeptItem(Exported):
         self.path = holder.path + "/%d" % holder.made
         self.holder, self.attributes, self.secret, self.refused = holder, dict(attributes), secret, refused
         self.label = "Acme"
+        # KeePassXC's Access Request allowed for the program.
+        self.allowed = False
         holder.items.append(self)
         Exported.__init__(self, bus, self.path)
 
     def locked(self):
-        return self.holder.locked or self.refused
+        return self.holder.locked or self.refused or bool(awaiting() and not self.allowed)
 
     def properties(self):
         self.holder.check()
@@ -510,9 +523,9 @@ class KeptService(Service):
     @dbus.service.method(SECRET + "Service", in_signature="a{ss}", out_signature="aoao")
     def SearchItems(self, wanted):
         said("SearchItems")
-        shown = [c for c in collections if not c.gone]
-        return (dbus.Array([p for c in shown if not c.locked for p in c.matching(wanted)], signature="o"),
-                dbus.Array([p for c in shown if c.locked for p in c.matching(wanted)], signature="o"))
+        found = [self.find(p) for c in collections if not c.gone for p in c.matching(wanted)]
+        return (dbus.Array([item.path for item in found if not item.locked()], signature="o"),
+                dbus.Array([item.path for item in found if item.locked()], signature="o"))
 
     @dbus.service.method(SECRET + "Service", in_signature="ao", out_signature="aoo")
     def Unlock(self, objects):
@@ -533,6 +546,13 @@ class KeptService(Service):
                 waiting.append(path)
         if not waiting:
             return dbus.Array(opened, signature="o"), dbus.ObjectPath("/")
+        items = [self.find(path) for path in waiting]
+        if awaiting() and all(isinstance(item, KeptItem) and not item.holder.locked for item in items):
+            def allowed():
+                for item in items:
+                    item.allowed = True
+                return dbus.Array(waiting, signature="o")
+            return dbus.Array(opened, signature="o"), dbus.ObjectPath(Asked(awaiting(), allowed).path)
         # A spare keyring's password, or an Access Request, turned down; a database's dialog left.
         return dbus.Array(opened, signature="o"), dbus.ObjectPath(Asked("never" if mode == "closing" else "turn down").path)
 
@@ -551,8 +571,30 @@ class KeptService(Service):
     def CollectionDeleted(self, collection):
         pass
 
+    @dbus.service.signal(SECRET + "Service", signature="o")
+    def CollectionChanged(self, collection):
+        pass
+
+    # The database unlocked in KeePassXC's own window.
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def OpenDatabase(self):
+        said("OpenDatabase")
+        collections[0].locked = False
+        self.CollectionChanged(dbus.ObjectPath(collections[0].path))
+
 
 class KeptControl(dbus.service.Object):
+    # An entry with the attributes of the first one added in KeePassXC's own window, told by
+    # ItemCreated.
+    @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="s")
+    def AddCopy(self, secret_text):
+        said("AddCopy")
+        holder = collections[0]
+        made = KeptItem(holder, holder.items[0].attributes, secret_text.encode())
+        message = dbus.lowlevel.SignalMessage(holder.path, SECRET + "Collection", "ItemCreated")
+        message.append(dbus.ObjectPath(made.path), signature="o")
+        bus.send_message(message)
+
     # The database closed in KeePassXC: told by CollectionDeleted when `tell`, its objects unknown
     # from then on when `unknown`.
     @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="bb")
@@ -570,14 +612,19 @@ collections = []
 def keep():
     global kept_service
     kept_service = KeptService(bus, BASE)
-    if mode == "passwordless":
-        collections.extend([KeptCollection("login", True, False, False), KeptCollection("spare", True, True, True)])
+    if mode in ("passwordless", "spare holding"):
+        collections.extend([KeptCollection("login", True, False, False),
+                            KeptCollection("spare", True, True, mode == "passwordless")])
     else:
-        collections.append(KeptCollection("passwords", mode == "closing", True, True))
+        collections.append(KeptCollection("passwords", mode == "closing" or bool(awaiting()), True, True))
     wanted_service = sys.argv[2] if len(sys.argv) > 2 else ""
     for number, kept_item in enumerate(sys.argv[3:]):
         account, _, secret_text = kept_item.partition("=")
-        KeptItem(collections[0], {"service": wanted_service, "account": account}, secret_text.encode(),
+        if account.startswith("@"):
+            wanted_service = account[1:]
+            continue
+        holder = collections[-1 if mode == "spare holding" else 0]
+        KeptItem(holder, {"service": wanted_service, "account": account}, secret_text.encode(),
                  refused=mode == "access refused" and number == 0)
     KeptControl(bus, "/studio/tamrel/Keyrings")
 # --- end of Kept ---

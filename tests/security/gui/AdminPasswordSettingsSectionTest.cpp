@@ -9,6 +9,7 @@
 #include "FakeKeyring.h"
 #include "security/core/AdminLock.h"
 #include "security/core/OffThread.h"
+#include "security/gui/AdminLockBanner.h"
 #include "security/gui/AdminPasswordSettingsSection.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormSection.h"
@@ -175,6 +176,51 @@ private Q_SLOTS:
         // Nothing else asked, and no record made.
         QCOMPARE(scripted->dialogs.asked, QStringList());
         QCOMPARE(keyring.stores(), 0);
+    }
+
+    // The keyring changed elsewhere (the spare keyring locked again after the user unlocked it,
+    // the record written or removed by another program): the row and the banner say the keyring as
+    // it is now, read again without a prompt, with nothing clicked.
+    void aChangeElsewhereIsShown_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("banner");
+        QTest::addRow("the spare keyring locked")
+            << "lock" << QStringLiteral("Can't be read · a keyring is locked | Unlock keyring…")
+            << QStringLiteral(
+                   "The admin password can't be read because a keyring is locked. Unlock it to show or "
+                   "copy passwords.");
+        QTest::addRow("the record written")
+            << "write" << QStringLiteral("Set · locked | Change… | Forgot…")
+            << QStringLiteral("Passwords are locked. Enter the admin password to show or copy them.");
+    }
+    void aChangeElsewhereIsShown() {
+        QFETCH(QString, change);
+        QFETCH(QString, row);
+        QFETCH(QString, banner);
+        FakeKeyring& keyring = scripted->keyring;
+        const FakeKeyring::Key key{QStringLiteral("test-vault.admin"), QStringLiteral("admin-password")};
+        keyring.lockSpareCollection(true, {key});
+        scripted->lock.refreshIsSet();
+        QVERIFY(Answered::settle());
+        WideFormStyle form;
+        AdminPasswordSettingsSection section(scripted->lock, &form);
+        AdminLockBanner shown(scripted->lock);
+        section.changeButton()->click();
+        QVERIFY(Answered::settle());
+        QCOMPARE(rowText(section), QStringLiteral("Not set | Set…"));
+
+        if (change == QLatin1String("lock"))
+            keyring.lockSpareCollection(true, {key});
+        else
+            keyring.put(key,
+                        {QString(), AdminPasswordRecord::make(QStringLiteral("admin pass"), 1)->toJson()});
+        keyring.announceChanged();
+        QVERIFY(Answered::settle());
+        QCOMPARE(rowText(section), row);
+        QCOMPARE(shown.message(), banner);
+        QCOMPARE(keyring.spareUnlockPrompts(), 1);
+        QCOMPARE(scripted->dialogs.asked, QStringList());
     }
 
     // A read of the record waiting on the keyring (its unlock prompt open, or queued behind another
