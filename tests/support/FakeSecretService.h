@@ -71,6 +71,14 @@ public:
             .call(QStringLiteral("AddCopy"), QString::fromUtf8(secret));
     }
 
+    // The user allows the prompts left open ("Delete entry?") after the program stopped waiting
+    // (the "asking, left open" modes).
+    void answerLeftOpen() {
+        QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/studio/tamrel/Keyrings"),
+                       QStringLiteral("studio.tamrel.FakeSecretService"))
+            .call(QStringLiteral("AnswerLeftOpen"));
+    }
+
     // The user closes the database in KeePassXC, its collection told as deleted when `tell`, its
     // objects unknown from then on when `unknown` (the "closing" mode).
     void closeDatabase(bool tell, bool unknown) {

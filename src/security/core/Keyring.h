@@ -106,8 +106,9 @@ public:
     // The user stops waiting for the keyring: every call asked before now ends refused, as if its
     // prompt were turned down, whether it has begun (a call waiting on a prompt) or is still queued
     // on the keyring's lane behind another; calls after it don't ask again for what was turned
-    // down until the user asks to try again. The prompt itself is left open (withdrawing one makes
-    // GNOME Keyring's daemon abort). Any thread.
+    // down until the user asks to try again. The prompt itself is withdrawn where the keyring takes
+    // that safely (never GNOME Keyring's, whose daemon aborts then); one left open is followed, and
+    // carried out later after all, it is told to the change watchers. Any thread.
     void endWait();
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes

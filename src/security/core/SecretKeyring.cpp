@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -416,6 +417,8 @@ struct SecretKeyringCall {
     std::optional<SecretKeyringRefusal> why;
     bool unlockedSome = false;
     std::function<void()> opened;
+    // Tells the watchers of a request the keyring carried out after the call gave it up.
+    std::function<void()> changedLater;
 
     // The first cause met is the one told.
     void refuse(SecretKeyringRefusal cause) {
@@ -426,8 +429,9 @@ struct SecretKeyringCall {
 
     // `over`: whether the user stopped waiting since the call was asked; it then ends refused,
     // begun or not.
-    explicit SecretKeyringCall(std::function<void()> whenOpened = {}, std::function<bool()> over = {})
-        : opened(std::move(whenOpened)) {
+    explicit SecretKeyringCall(std::function<void()> whenOpened = {}, std::function<bool()> over = {},
+                               std::function<void()> whenChangedLater = {})
+        : opened(std::move(whenOpened)), changedLater(std::move(whenChangedLater)) {
         if (secretKeyringStopped) {
             refuse(SecretKeyringRefusal::failed);
             return;
@@ -577,6 +581,137 @@ void secretKeyringDecline(const SecretKeyringCall& call, const std::vector<Secre
                                       cause});
 }
 
+// Whether a prompt of the keyring's may be withdrawn (Dismiss) once it shows: any keyring's but
+// GNOME Keyring's, whose daemon aborts then, taking every application's keyring with it. Asked of
+// each daemon once; one that can't be told keeps its prompts.
+bool secretKeyringMayWithdraw(SecretKeyringCall& call) {
+    static std::mutex guard;
+    static std::map<std::string, bool>& known = *new std::map<std::string, bool>;
+    const std::string owner = secretKeyringOwner();
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (const auto found = known.find(owner); found != known.end())
+            return found->second;
+    }
+    const SecretKeyringLoop::Answer answer =
+        call.loop->call(secretKeyringPath, "org.freedesktop.DBus.Introspectable", "Introspect",
+                        g_variant_new("()"), G_VARIANT_TYPE("(s)"));
+    if (!answer.reply) {
+        if (answer.error)
+            g_error_free(answer.error);
+        return false;
+    }
+    const gchar* description = nullptr;
+    g_variant_get(answer.reply, "(&s)", &description);
+    const bool may = description && !std::strstr(description, "org.gnome.keyring.");
+    g_variant_unref(answer.reply);
+    const std::lock_guard<std::mutex> lock(guard);
+    known[owner] = may;
+    return may;
+}
+
+// A main context of its own, on a thread of its own that runs it for as long as the process, where
+// the prompts given up are followed; it is that thread's own, so what subscribes there hears there.
+GMainContext* secretKeyringFollowers() {
+    static GMainContext* const context = [] {
+        GMainContext* made = g_main_context_new();
+        g_thread_unref(g_thread_new(
+            "keyring-prompts",
+            [](gpointer data) -> gpointer {
+                auto* followers = static_cast<GMainContext*>(data);
+                g_main_context_push_thread_default(followers);
+                for (;;)
+                    g_main_context_iteration(followers, TRUE);
+                return nullptr;
+            },
+            made));
+        return made;
+    }();
+    return context;
+}
+
+// A prompt given up, followed until it completes or a day has passed.
+struct SecretKeyringFollowing {
+    GDBusConnection* bus;
+    std::string prompt;
+    std::function<void()> told;
+    guint subscription = 0;
+    GSource* limit = nullptr;
+
+    // On the followers' thread; the subscription's end frees this.
+    void end() {
+        if (limit) {
+            g_source_destroy(limit);
+            g_source_unref(std::exchange(limit, nullptr));
+        }
+        g_dbus_connection_signal_unsubscribe(bus, std::exchange(subscription, 0));
+    }
+    // On the followers' thread.
+    void listen() {
+        subscription = g_dbus_connection_signal_subscribe(
+            bus, secretKeyringName, secretKeyringPromptFace, "Completed", prompt.c_str(), nullptr,
+            G_DBUS_SIGNAL_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+               gpointer data) {
+                auto* following = static_cast<SecretKeyringFollowing*>(data);
+                gboolean dismissed = TRUE;
+                if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)")))
+                    g_variant_get(parameters, "(bv)", &dismissed, nullptr);
+                if (!dismissed && following->told)
+                    following->told();
+                following->end();
+            },
+            this,
+            [](gpointer data) {
+                auto* following = static_cast<SecretKeyringFollowing*>(data);
+                g_object_unref(following->bus);
+                delete following;
+            });
+        limit = g_timeout_source_new_seconds(24 * 60 * 60);
+        g_source_set_callback(
+            limit,
+            [](gpointer data) -> gboolean {
+                auto* following = static_cast<SecretKeyringFollowing*>(data);
+                g_source_unref(std::exchange(following->limit, nullptr));
+                following->end();
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach(limit, g_main_context_get_thread_default());
+    }
+};
+
+// Follows the prompt at `prompt`, which the call stopped waiting for: when the keyring completes it
+// after all and what it was for is done (the user allowed it late), `told` tells the watchers, who
+// read back what the keyring holds. From the call's thread, which goes on once the followers'
+// thread listens; heard there.
+void secretKeyringFollow(GDBusConnection* bus, const std::string& prompt, std::function<void()> told) {
+    // The hand-over, on this thread's stack until the followers' thread has taken it: the following
+    // itself may be gone by the time this thread looks again.
+    struct Handing {
+        SecretKeyringFollowing* following = nullptr;
+        std::mutex guard;
+        std::condition_variable taken;
+        bool listening = false;
+    } handing;
+    handing.following =
+        new SecretKeyringFollowing{G_DBUS_CONNECTION(g_object_ref(bus)), prompt, std::move(told)};
+    std::unique_lock<std::mutex> lock(handing.guard);
+    g_main_context_invoke(
+        secretKeyringFollowers(),
+        [](gpointer data) -> gboolean {
+            auto* handing = static_cast<Handing*>(data);
+            const std::lock_guard<std::mutex> locked(handing->guard);
+            handing->following->listen();
+            handing->listening = true;
+            handing->taken.notify_all();
+            return G_SOURCE_REMOVE;
+        },
+        &handing);
+    // Only until the followers' thread takes it, no wait on the keyring.
+    handing.taken.wait(lock, [&handing] { return handing.listening; });
+}
+
 // How a wait on a prompt ended, and what the prompt said when it completed.
 struct SecretKeyringPrompted {
     SecretKeyringLoop::End end = SecretKeyringLoop::End::done;
@@ -590,7 +725,9 @@ struct SecretKeyringPrompted {
 // down), failed, the objects unlocked meanwhile (in the keyring's own window: KeePassXC never
 // completes a prompt whose dialog was closed by its title bar's button), the keyring gone, or a
 // collection of theirs gone (deleted, or no longer answering: a database closed); or until the user
-// stops waiting, prompting stops or the time limit passes. The prompt is never withdrawn.
+// stops waiting, prompting stops or the time limit passes. A prompt given up (the user stopped
+// waiting, the time limit) is withdrawn where the keyring takes that safely, and followed: done
+// after all, the watchers are told. At the quit it is left as it is.
 SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const std::string& prompt,
                                                const std::vector<SecretKeyringObject>& objects) {
     struct Waiting {
@@ -694,9 +831,27 @@ SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const st
         },
         new Poll{&loop, objects, waiting}, [](gpointer data) { delete static_cast<Poll*>(data); });
     g_source_attach(poll, loop.context());
+    const bool mayWithdraw = secretKeyringMayWithdraw(call);
     waiting->said.end = loop.run([&] { return waiting->over; }, secretKeyringWaitLimit);
     g_source_destroy(poll);
     g_source_unref(poll);
+    const bool givenUp = waiting->said.end == SecretKeyringLoop::End::ended ||
+                         waiting->said.end == SecretKeyringLoop::End::timedOut;
+    if (givenUp) {
+        // An unlock done late is an unlock; anything else (a removal, a creation) a change.
+        const std::function<void()>& told = objects.empty() ? call.changedLater : call.opened;
+        secretKeyringFollow(loop.bus(), prompt, told);
+        // Completed as the wait ended, before the follower listened: heard here.
+        while (g_main_context_pending(loop.context()))
+            g_main_context_iteration(loop.context(), FALSE);
+        if (waiting->said.completed && !waiting->said.dismissed && told)
+            told();
+        else if (!waiting->said.completed && mayWithdraw)
+            // Not waited on, so not sent through the call's loop, which is spent.
+            g_dbus_connection_call(loop.bus(), secretKeyringName, prompt.c_str(), secretKeyringPromptFace,
+                                   "Dismiss", g_variant_new("()"), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                   -1, nullptr, nullptr, nullptr);
+    }
     g_dbus_connection_signal_unsubscribe(loop.bus(), completed);
     g_dbus_connection_signal_unsubscribe(loop.bus(), deleted);
     return waiting->said;
@@ -1202,7 +1357,7 @@ Keyring::Found secretKeyringRefused(const SecretKeyringCall& call, bool missing)
 } // namespace
 
 Keyring::Found SecretKeyring::find(const QString& service, const QString& account) {
-    SecretKeyringCall call(announcing(), endedSinceAsked());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return secretKeyringRefused(call, !secretKeyringStopped && secretKeyringMissing);
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
@@ -1274,7 +1429,7 @@ void SecretKeyring::dropOtherCopies(const QString& service, const QString& accou
         return;
     const std::vector<std::string> paths = std::move(read->second);
     secretKeyringReadCopies.erase(read);
-    SecretKeyringCall call(announcing(), endedSinceAsked());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return;
     // One left (locked, its removal turned down) is read and merged again the next time.
@@ -1292,7 +1447,7 @@ Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
         none.refusal = Found::Refusal::failed;
         return none;
     }
-    SecretKeyringCall call(announcing(), endedSinceAsked());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return secretKeyringRefused(call, false);
     GError* error = nullptr;
@@ -1314,7 +1469,7 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
     secretKeyringWritten.clear();
     if (!secretKeyringKeepsAsText(data))
         return false;
-    SecretKeyringCall call(announcing(), endedSinceAsked());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return false;
     const QByteArray serviceText = service.toUtf8();
@@ -1370,7 +1525,7 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
 }
 
 bool SecretKeyring::remove(const QString& service, const QString& account) {
-    SecretKeyringCall call(announcing(), endedSinceAsked());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return false;
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
@@ -1387,7 +1542,7 @@ bool SecretKeyring::remove(const QString& service, const QString& account) {
 }
 
 std::optional<QString> SecretKeyring::label(const QString& service, const QString& account) {
-    SecretKeyringCall call(announcing(), endedSinceAsked());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return std::nullopt;
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), false);
@@ -1408,7 +1563,7 @@ std::optional<QString> SecretKeyring::label(const QString& service, const QStrin
 }
 
 bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {
-    SecretKeyringCall call(announcing(), endedSinceAsked());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return false;
     // Found without unlocking: a locked item refuses the change rather than prompting for it.

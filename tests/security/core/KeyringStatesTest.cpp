@@ -995,6 +995,59 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QCOMPARE(fake->count("Prompt"), behindAnother ? 1 : 0);
     }
 
+    // KeePassXC's "Delete entry?" left open as the program gives the removal up (the user stops
+    // waiting, or the time limit): its question is withdrawn, so allowing it later deletes nothing
+    // the program believes kept. GNOME Keyring's daemon aborts when a prompt shown is withdrawn: its
+    // prompt is left open and followed, and allowed later, the watchers hear of it and read back.
+    void aQuestionGivenUpIsWithdrawnOrFollowed_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("withdrawn");
+        for (const char* ending : {"user", "limit"}) {
+            QTest::addRow("KeePassXC, %s", ending) << "asking, left open" << ending << true;
+            QTest::addRow("GNOME Keyring, %s", ending)
+                << "asking, left open, as GNOME Keyring" << ending << false;
+        }
+    }
+    void aQuestionGivenUpIsWithdrawnOrFollowed() {
+        QFETCH(QString, mode);
+        QFETCH(QString, ending);
+        QFETCH(bool, withdrawn);
+        const QString account = LoginVault::idText(owner);
+        FakeSecretService fake(mode, service(), {{account, "[]"}});
+        QVERIFY(fake.isServing());
+        const int limit = SecretKeyring::promptWaitLimit();
+        if (ending == QLatin1String("limit"))
+            SecretKeyring::setPromptWaitLimit(300);
+        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        QObject context;
+        int changes = 0;
+        keyring.watchChanges(&context, [&changes] { ++changes; });
+        std::optional<bool> removed;
+        keyring.removeLater(&context, service(), account, [&removed](bool ok) { removed = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, busyMachineMs);
+        if (ending == QLatin1String("user"))
+            keyring.endWait();
+        QTRY_VERIFY_WITH_TIMEOUT(removed.has_value(), busyMachineMs);
+        QVERIFY(!*removed);
+
+        if (withdrawn)
+            TRY_COMPARE(fake.count("Dismiss"), 1);
+        // The user answers the question afterwards.
+        fake.answerLeftOpen();
+        TRY_VERIFY(fake.calls().contains("AnswerLeftOpen"));
+        if (withdrawn) {
+            keyring.askAgain();
+            QCOMPARE(int(keyring.find(service(), account).outcome), int(Keyring::Outcome::found));
+            QCOMPARE(changes, 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(changes, 1, busyMachineMs);
+        QCOMPARE(fake.count("Dismiss"), 0);
+        keyring.askAgain();
+        QCOMPARE(int(keyring.find(service(), account).outcome), int(Keyring::Outcome::notFound));
+    }
+
     // A save's read back reads the item written, rather than searching the keyring again (which
     // may find another copy, or be a dialog of KeePassXC's).
     void aSaveReadsBackTheItemItWrote() {

@@ -22,8 +22,10 @@
 # to the program (an Access Request turned down), the others readable. "closing": a database locked
 # that shows nothing, its unlock prompt never completed; CloseDatabase closes it. "asking, turned
 # down" and "asking, left open": a database open that asks before every removal and answers every
-# creation with a prompt, each turned down or never completed (a SetSecret left unanswered too).
-# "awaiting access, allowed" and "awaiting access, denied": a database locked that shows nothing,
+# creation with a prompt, each turned down or never completed (a SetSecret left unanswered too);
+# a prompt left open says "Dismiss" when withdrawn, and AnswerLeftOpen completes those still open as
+# the user allowing them late. "asking, left open, as GNOME Keyring": the same, with GNOME Keyring's
+# own interface on the service, whose daemon aborts when a prompt shown is withdrawn. "awaiting access, allowed" and "awaiting access, denied": a database locked that shows nothing,
 # opened from KeePassXC's own window (OpenDatabase, told by CollectionChanged); its items then read
 # Locked to the program, which KeePassXC hasn't allowed yet: GetSecret is refused as locked, and an
 # Unlock of them shows the Access Request, which the user allows or denies.
@@ -38,7 +40,8 @@ from gi.repository import GLib
 mode = sys.argv[1]
 # The modes of "Kept" below.
 KEPT_MODES = ("passwordless", "spare holding", "access refused", "closing", "asking, turned down",
-              "asking, left open", "awaiting access, allowed", "awaiting access, denied")
+              "asking, left open", "asking, left open, as GNOME Keyring", "awaiting access, allowed",
+              "awaiting access, denied")
 kept = mode in KEPT_MODES
 BASE = "/org/freedesktop/secrets"
 COLLECTION = BASE + "/collection/passwords"
@@ -376,25 +379,37 @@ class Asked(Prompt):
         global prompts
         prompts += 1
         self.path = BASE + "/prompt/%d" % prompts
-        self.answer, self.done = answer, done
+        self.answer, self.done, self.over = answer, done, False
         Prompt.__init__(self, bus, self.path)
+
+    def complete(self, dismissed):
+        if not self.over:
+            self.over = True
+            self.Completed(dismissed, dbus.Array([], signature="o", variant_level=1) if dismissed else self.done())
 
     @dbus.service.method(SECRET + "Prompt", in_signature="s")
     def Prompt(self, window):
         said("Prompt")
         if self.answer == "accept":
-            GLib.idle_add(lambda: self.Completed(False, self.done()) and False)
+            GLib.idle_add(lambda: self.complete(False) and False)
         elif self.answer == "turn down":
-            GLib.idle_add(lambda: self.Completed(True, dbus.Array([], signature="o", variant_level=1)) and False)
+            GLib.idle_add(lambda: self.complete(True) and False)
+        else:
+            left_open.append(self)
 
     @dbus.service.method(SECRET + "Prompt")
     def Dismiss(self):
         said("Dismiss")
-        self.Completed(True, dbus.Array([], signature="o", variant_level=1))
+        self.complete(True)
+
+
+# The prompts shown and left open by the user.
+left_open = []
 
 
 def asking():
-    return {"asking, turned down": "turn down", "asking, left open": "never"}.get(mode)
+    return {"asking, turned down": "turn down", "asking, left open": "never",
+            "asking, left open, as GNOME Keyring": "never"}.get(mode)
 
 
 def awaiting():
@@ -583,7 +598,21 @@ class KeptService(Service):
         self.CollectionChanged(dbus.ObjectPath(collections[0].path))
 
 
+class GnomeLikeService(KeptService):
+    # Only there to be seen: GNOME Keyring's own calls aren't played.
+    @dbus.service.method("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", in_signature="o")
+    def ChangeWithPrompt(self, collection):
+        pass
+
+
 class KeptControl(dbus.service.Object):
+    # The user allows the prompts left open, after the program stopped waiting for them.
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def AnswerLeftOpen(self):
+        said("AnswerLeftOpen")
+        for asked in left_open:
+            asked.complete(False)
+
     # An entry with the attributes of the first one added in KeePassXC's own window, told by
     # ItemCreated.
     @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="s")
@@ -611,7 +640,7 @@ collections = []
 
 def keep():
     global kept_service
-    kept_service = KeptService(bus, BASE)
+    kept_service = (GnomeLikeService if mode.endswith("as GNOME Keyring") else KeptService)(bus, BASE)
     if mode in ("passwordless", "spare holding"):
         collections.extend([KeptCollection("login", True, False, False),
                             KeptCollection("spare", True, True, mode == "passwordless")])
