@@ -94,6 +94,14 @@ QString lockCollection(const QString& name) {
     return locked.type() == QDBusMessage::ReplyMessage ? QString() : locked.errorMessage();
 }
 
+// The wait on a prompt given up after `milliseconds` while the guard lives, when `shortened`.
+auto promptWaitLimitFor(bool shortened, int milliseconds) {
+    const int limit = SecretKeyring::promptWaitLimit();
+    if (shortened)
+        SecretKeyring::setPromptWaitLimit(milliseconds);
+    return qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+}
+
 // Runs on a private bus with a throw-away home (see the script beside this file); each case
 // builds its keyring from files and restarts the daemon as a login or a crash does.
 class KeyringStatesTest : public QObject {
@@ -729,10 +737,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QFETCH(QByteArray, waitedOn);
         FakeSecretService fake(mode, "kept");
         QVERIFY(fake.isServing());
-        const int limit = SecretKeyring::promptWaitLimit();
-        if (ending == QLatin1String("limit"))
-            SecretKeyring::setPromptWaitLimit(200);
-        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        const auto restore = promptWaitLimitFor(ending == QLatin1String("limit"), 200);
         QObject context;
         const auto findLater = [&](std::optional<Keyring::Found>& found) {
             found.reset();
@@ -919,10 +924,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QFETCH(QString, ending);
         FakeSecretService fake(mode, service(), {{LoginVault::idText(owner), "[]"}});
         QVERIFY(fake.isServing());
-        const int limit = SecretKeyring::promptWaitLimit();
-        if (ending == QLatin1String("limit"))
-            SecretKeyring::setPromptWaitLimit(300);
-        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        const auto restore = promptWaitLimitFor(ending == QLatin1String("limit"), 300);
         QObject context;
         std::optional<bool> done;
         const auto noted = [&done](bool ok) { done = ok; };
@@ -1016,10 +1018,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         const QString account = LoginVault::idText(owner);
         FakeSecretService fake(mode, service(), {{account, "[]"}});
         QVERIFY(fake.isServing());
-        const int limit = SecretKeyring::promptWaitLimit();
-        if (ending == QLatin1String("limit"))
-            SecretKeyring::setPromptWaitLimit(300);
-        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        const auto restore = promptWaitLimitFor(ending == QLatin1String("limit"), 300);
         QObject context;
         int changes = 0;
         keyring.watchChanges(&context, [&changes] { ++changes; });
