@@ -45,8 +45,7 @@ public:
         // fails closed). Last, so the fields before it can still be given in order.
         enum class Refusal {
             // A collection that may hold it stayed locked: its unlock turned down, now or before,
-            // or not asked for (a read without a prompt); or the wait for an unlock or an access
-            // given up.
+            // not asked for (a read without a prompt), or the wait for it given up.
             locked,
             // Its collection is open but the keyring wouldn't give it to the program (KeePassXC's
             // access request turned down).
@@ -56,8 +55,9 @@ public:
             // Any other failure: the keyring went away mid-call, an error, no answer in time.
             failed,
             // Its collection is open but the keyring gives it only once the user allows the
-            // program, and nobody has asked yet (KeePassXC's access request, not shown: the read
-            // didn't prompt). Nothing was turned down; a read that may prompt asks.
+            // program, and the user hasn't said (KeePassXC's access request not shown, as the read
+            // didn't prompt, or the wait for it given up). Nothing was turned down; a read that may
+            // prompt asks.
             unasked,
             // Whoever refused didn't say why.
             unsaid,

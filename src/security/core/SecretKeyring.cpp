@@ -918,10 +918,12 @@ bool secretKeyringUnlockObjects(SecretKeyringCall& call, const std::vector<Secre
     if (left.empty())
         return true;
     // Turned down only where the keyring answered so; a wait given up (the user stopped waiting,
-    // the time limit) leaves what it was for as locked, whatever the keyring does with it later.
-    const SecretKeyringRefusal cause = end == SecretKeyringLoop::End::done
-                                           ? secretKeyringRefusalOf(call, left.front())
-                                           : SecretKeyringRefusal::locked;
+    // the time limit) leaves what it was for as it was, locked or waiting for the user's word,
+    // whatever the keyring does with it later.
+    const SecretKeyringRefusal cause =
+        end == SecretKeyringLoop::End::done              ? secretKeyringRefusalOf(call, left.front())
+        : secretKeyringItselfRefused(call, left.front()) ? SecretKeyringRefusal::unasked
+                                                         : SecretKeyringRefusal::locked;
     call.refuse(cause);
     secretKeyringDecline(call, left, cause);
     return false;

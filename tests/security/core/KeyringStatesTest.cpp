@@ -878,6 +878,33 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QCOMPARE(fake.count("Prompt"), 1);
     }
 
+    // KeePassXC's Access Request left on screen and the user stops waiting: nothing was turned down,
+    // so the read is refused as waiting for the user's word, not as denied nor as a locked keyring;
+    // the question is withdrawn, and not asked again until the user tries again.
+    void anAccessRequestGivenUpIsNoRefusal() {
+        const QString account = LoginVault::idText(owner);
+        FakeSecretService fake(QStringLiteral("awaiting access, left open"), service(), {{account, "[]"}});
+        QVERIFY(fake.isServing());
+        fake.openDatabase();
+        TRY_VERIFY(fake.calls().contains("OpenDatabase"));
+        std::optional<Keyring::Found> found;
+        QObject context;
+        keyring.findLater(&context, service(), account,
+                          [&found](const Keyring::Found& answer) { found = answer; });
+        QTRY_COMPARE_WITH_TIMEOUT(fake.count("Prompt"), 1, busyMachineMs);
+        keyring.endWait();
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(found->refusal), int(Keyring::Found::Refusal::unasked));
+        TRY_COMPARE(fake.count("Dismiss"), 1);
+
+        const Keyring::Found again = keyring.find(service(), account);
+        QCOMPARE(int(again.refusal), int(Keyring::Found::Refusal::unasked));
+        fake.openDatabase();
+        TRY_COMPARE(fake.count("OpenDatabase"), 2);
+        QCOMPARE(fake.count("Prompt"), 1);
+    }
+
     // A keyring with no password shown locked (as GNOME Keyring shows one from its start until
     // asked), holding one owner's item, beside a spare keyring locked: an owner with no item is no
     // item, read first or after the other, and no prompt opens; the unlock the program got is heard

@@ -28,7 +28,8 @@
 # own interface on the service, whose daemon aborts when a prompt shown is withdrawn. "awaiting access, allowed" and "awaiting access, denied": a database locked that shows nothing,
 # opened from KeePassXC's own window (OpenDatabase, told by CollectionChanged); its items then read
 # Locked to the program, which KeePassXC hasn't allowed yet: GetSecret is refused as locked, and an
-# Unlock of them shows the Access Request, which the user allows or denies.
+# Unlock of them shows the Access Request, which the user allows or denies; "awaiting access, left
+# open": the Access Request stays on screen.
 import sys
 
 import dbus
@@ -41,7 +42,7 @@ mode = sys.argv[1]
 # The modes of "Kept" below.
 KEPT_MODES = ("passwordless", "spare holding", "access refused", "closing", "asking, turned down",
               "asking, left open", "asking, left open, as GNOME Keyring", "awaiting access, allowed",
-              "awaiting access, denied")
+              "awaiting access, denied", "awaiting access, left open")
 kept = mode in KEPT_MODES
 BASE = "/org/freedesktop/secrets"
 COLLECTION = BASE + "/collection/passwords"
@@ -413,7 +414,8 @@ def asking():
 
 
 def awaiting():
-    return {"awaiting access, allowed": "accept", "awaiting access, denied": "turn down"}.get(mode)
+    return {"awaiting access, allowed": "accept", "awaiting access, denied": "turn down",
+            "awaiting access, left open": "never"}.get(mode)
 
 
 class KeptItem(Exported):
