@@ -526,15 +526,7 @@ void AdminLock::noteRead(const ReadRecord& read, quint64 number, bool askedByUse
     // or locked elsewhere, the record written or removed by another program, a keyring started
     // after none was there (it speaks on the bus).
     if (!std::exchange(m_watching, true))
-        m_keyring.watchChanges(this, [this] {
-            // No longer known to be missing: whether a record is stored waits for the read.
-            if (std::exchange(m_missing, false)) {
-                m_known = false;
-                m_set = false;
-                Q_EMIT changed();
-            }
-            readRecordLater([](const ReadRecord&) {}, Asking::unprompted);
-        });
+        m_keyring.watchChanges(this, [this] { keyringChanged(); });
     if (set == m_set && m_known && missing == m_missing && refused == m_refused && refusal == m_refusal &&
         asked == m_keyringAsked)
         return;
@@ -545,6 +537,29 @@ void AdminLock::noteRead(const ReadRecord& read, quint64 number, bool askedByUse
     m_refusal = refusal;
     m_keyringAsked = asked;
     Q_EMIT changed();
+}
+
+void AdminLock::keyringChanged() {
+    // No longer known to be missing: whether a record is stored waits for the read.
+    if (std::exchange(m_missing, false)) {
+        m_known = false;
+        m_set = false;
+        Q_EMIT changed();
+    }
+    // A keyring tells one change by many signals (each item of a database locked, on its path and
+    // its alias's): one read at a time, and one more for all heard meanwhile.
+    if (m_rereading) {
+        m_changedMeanwhile = true;
+        return;
+    }
+    m_rereading = true;
+    readRecordLater(
+        [this](const ReadRecord&) {
+            m_rereading = false;
+            if (std::exchange(m_changedMeanwhile, false))
+                keyringChanged();
+        },
+        Asking::unprompted);
 }
 
 void AdminLock::setWaiting(bool waiting) {

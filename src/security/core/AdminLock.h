@@ -178,6 +178,8 @@ private:
     // Takes whether a record is there from the `number`th read started.
     void noteRead(const ReadRecord& read, quint64 number, bool askedByUser = false);
     void setWaiting(bool waiting);
+    // The keyring was heard to change: the record is read again without a prompt.
+    void keyringChanged();
     void setPasswordLater(const QString& password, Answer done);
     // The new-password dialog; with `overNone`, a record found right before saving (one that was
     // locked or not yet read) is never replaced: the answer is then false and isSet true.
@@ -212,8 +214,11 @@ private:
     // Reads of the record out now, and the moment after which one out counts as a wait.
     int m_readsOut = 0;
     QTimer m_waitDelay;
-    // The keyring is watched for changes (the record is then read again, without a prompt).
+    // The keyring is watched for changes (the record is then read again, without a prompt), one
+    // read at a time.
     bool m_watching = false;
+    bool m_rereading = false;
+    bool m_changedMeanwhile = false;
     // A request is asking or waiting: a second reveal clicked meanwhile doesn't start another.
     bool m_asking = false;
     // Counts the locks: an unlock whose check started before the latest lock never opens.

@@ -321,6 +321,21 @@ private Q_SLOTS:
         QCOMPARE(keyring.finds(), 0);
     }
 
+    // A keyring tells one change by many signals (KeePassXC locking a database: each item's
+    // deletion on two paths, then the collection): the lock reads the record once for the first
+    // and once more for all the rest, without a prompt, not once for each.
+    void aBurstOfChangesIsOneReadMore() {
+        storeRecord(AdminPasswordRecord::make(QStringLiteral("admin pass"), 1)->toJson());
+        auto lock = makeLock();
+        const int reads = keyring.unpromptedFinds();
+        for (int signal = 0; signal < 6; ++signal)
+            keyring.announceChanged();
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.unpromptedFinds(), reads + 2);
+        QCOMPARE(keyring.finds(), 0);
+        QCOMPARE(int(lock->status()), int(AdminLock::Status::set));
+    }
+
     // A record missing when the lock was made (or last looked) but there now: the keyring was
     // unlocked since, or another program wrote it. Only its own password opens it.
     void aRecordFoundLaterIsNeverReplacedWithoutItsPassword_data() {
