@@ -11,6 +11,7 @@
 #include "security/core/LoginVault.h"
 #include "security/core/SecretKeyring.h"
 #include "security/core/SensitiveClipboard.h"
+#include "security/gui/AdminLockBanner.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/LoginsView.h"
@@ -74,8 +75,9 @@ private Q_SLOTS:
             << 0;
         QTest::addRow("no database open")
             << "none"
-            << QStringLiteral("Your keyring has nothing open to keep passwords in. Open a keyring or database and "
-                              "choose Try again.")
+            << QStringLiteral(
+                   "Your keyring has nothing open to keep passwords in. Open a keyring or database and "
+                   "choose Try again.")
             << 0;
     }
     void aSearchAnsweredWithNothingHidesThePasswordsAndSaysWhy() {
@@ -135,6 +137,54 @@ private Q_SLOTS:
         TRY_VERIFY(view.editors().first()->passwordField()->isEnabled());
         QCOMPARE(fake.count("Prompt"), 2);
         QVERIFY2(!fake.calls().contains("CreateItem"), fake.calls().constData());
+    }
+
+    // KeePassXC's database unlocked in its own window while the tab shows it locked: its items
+    // read Locked to the program it hasn't allowed yet, and nothing was turned down. The banner
+    // says the keyring hasn't allowed it yet, never that it didn't allow it, nor does the tab, and
+    // no Access Request shows until the user asks; asked and allowed, the admin password is read.
+    void aDatabaseOpenedElsewhereWaitsForTheUsersWord() {
+        const QList<Credential> logins = Credential::normalized({});
+        const std::optional<AdminPasswordRecord> record =
+            AdminPasswordRecord::make(QStringLiteral("admin pass"), 1000);
+        QVERIFY(record);
+        FakeSecretService fake(
+            QStringLiteral("awaiting access, allowed"), QStringLiteral("logins-keyring-states.client"),
+            {{LoginVault::idText(acmeId),
+              LoginVault::entriesJson(logins,
+                                      {{LoginVault::idText(logins.first().id), QStringLiteral("kept")}})},
+             {QStringLiteral("@logins-keyring-states.admin"), QByteArray()},
+             {QStringLiteral("admin-password"), record->toJson()}});
+        QVERIFY(fake.isServing());
+        Tab tab(logins);
+        LoginsView& view = *tab.view;
+        QVERIFY(Answered::settle());
+        QCOMPARE(
+            tab.view->banner()->message(),
+            QStringLiteral("The admin password can't be read because a keyring is locked. Unlock it to show "
+                           "or copy passwords."));
+        const int prompts = fake.count("Prompt");
+
+        fake.openDatabase();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            tab.view->banner()->message(),
+            QStringLiteral("The admin password can't be read because the keyring hasn't "
+                           "allowed it yet. Request access to show or copy passwords."),
+            busyMachineMs);
+        QCOMPARE(tab.view->banner()->button()->text(), QStringLiteral("Request access…"));
+        QVERIFY(Answered::settle());
+        QVERIFY(!Shots::findText(&view,
+                                 QStringLiteral("Tamrel Studio couldn't open this client's keyring item, "
+                                                "so passwords are hidden. Your keyring didn't allow Tamrel "
+                                                "Studio to read it. Choose Try again to ask again.")));
+        QCOMPARE(fake.count("Prompt"), prompts);
+
+        tab.view->banner()->button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            tab.view->banner()->message(),
+            QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."),
+            busyMachineMs);
+        TRY_COMPARE(fake.count("Prompt"), prompts + 1);
     }
 };
 
