@@ -1,7 +1,9 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
+#include "WindowPlace.h"
 
 #include "app/gui/MainWindow.h"
+#include "app/gui/Themes.h"
 #include "expenses/gui/ExpenseSheet.h"
 #include "expenses/gui/SupplierSheet.h"
 #include "invoicing/gui/InvoiceTimeSheet.h"
@@ -12,34 +14,43 @@
 #include "reports/gui/ProjectReportSheet.h"
 #include "settings/gui/FirstRunSetupSheet.h"
 #include "store/core/Store.h"
+#include "store/gui/RestoreBackupSheet.h"
 #include "tasks/gui/TaskEditor.h"
 #include "time/core/TimeEntryDraft.h"
 #include "time/gui/TimeEntrySheet.h"
 #include "ui/gui/SheetButtons.h"
+#include "ui/gui/SheetSize.h"
+#include "ui/gui/Ui.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include <xcb/xcb.h>
+
 // Each sheet with a text field, opened over the main window as the user opens it: the keys typed
 // at once land in its first field, and Tab goes through the form as it reads, then the buttons.
-// Offscreen here; under window managers and with none through SheetFocusTest.sh.
+// On a small screen every sheet and what Tab reaches in it is on the screen. Offscreen here; under
+// window managers and with none, on large and small screens, through SheetFocusTest.sh.
 namespace SheetFocusTestFile {
 
 // A busy machine can take a while to show, frame and activate a window.
 constexpr int windowMs = 30000;
 
 struct Ids {
-    QUuid project, task, invoice, quote;
+    QUuid project, task, invoice, quote, supplier;
 };
 
 Ids fill(Store& store) {
@@ -68,6 +79,9 @@ Ids fill(Store& store) {
         quote.lines = {InvoiceLine::create(QStringLiteral("Menus"), 1, 900, 20)};
         ids.quote = quote.id;
         db.quotes = {quote};
+        Supplier supplier = Supplier::create(QStringLiteral("Blue Door Photography"));
+        ids.supplier = supplier.id;
+        db.suppliers = {supplier};
     });
     return ids;
 }
@@ -169,9 +183,114 @@ bool inSight(const QWidget* widget) {
     return true;
 }
 
+bool onX() {
+    return QGuiApplication::platformName() == u"xcb";
+}
+
+bool managed() {
+    return onX() && qEnvironmentVariable("TAMREL_WINDOW_MANAGER") != u"none";
+}
+
+xcb_connection_t* xConnection() {
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_atom_t xAtom(const QByteArray& name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        xConnection(), xcb_intern_atom(xConnection(), 0, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// Where the window `id` stands with its frame, as the X server has it: the window manager's frame
+// round it, or with none the window itself. Offscreen, as Qt has it.
+QRect xFrame(WId id) {
+    xcb_window_t top = xcb_window_t(id);
+    for (;;) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(xConnection(), xcb_query_tree(xConnection(), top), nullptr);
+        if (!tree)
+            return {};
+        const bool onRoot = tree->parent == tree->root;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (onRoot)
+            break;
+        top = parent;
+    }
+    xcb_get_geometry_reply_t* at =
+        xcb_get_geometry_reply(xConnection(), xcb_get_geometry(xConnection(), top), nullptr);
+    if (!at)
+        return {};
+    const int border = at->border_width;
+    const QRect frame(at->x, at->y, at->width + 2 * border, at->height + 2 * border);
+    free(at);
+    return frame;
+}
+// Where the window itself stands, as the X server has it.
+QRect xWindow(WId id) {
+    xcb_get_geometry_reply_t* at =
+        xcb_get_geometry_reply(xConnection(), xcb_get_geometry(xConnection(), xcb_window_t(id)), nullptr);
+    if (!at)
+        return {};
+    xcb_translate_coordinates_reply_t* root = xcb_translate_coordinates_reply(
+        xConnection(), xcb_translate_coordinates(xConnection(), xcb_window_t(id), at->root, 0, 0), nullptr);
+    const QRect window = root ? QRect(root->dst_x, root->dst_y, at->width, at->height) : QRect();
+    free(root);
+    free(at);
+    return window;
+}
+QRect frameOnScreen(const QWidget& window) {
+    return onX() ? xFrame(window.winId()) : window.frameGeometry();
+}
+
+// What a failing check of a place says: where the window manager put the window, and the free area.
+QString placeOf(const QWidget& window) {
+    const QRect frame = frameOnScreen(window);
+    const QRect inner = onX() ? xWindow(window.winId()) : window.geometry();
+    const QRect qt = window.windowHandle() ? window.windowHandle()->geometry() : window.geometry();
+    return QStringLiteral("framed %1 × %2 at %3, %4 on the screen, the window at %5, %6 (Qt: %7, %8); %9")
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(inner.x())
+        .arg(inner.y())
+        .arg(qt.x())
+        .arg(qt.y())
+        .arg(windowPlace(window));
+}
+
+// The window manager's free area (_NET_WORKAREA), once it has said it and Qt has read it; with no
+// window manager there is none to wait for.
+bool workAreaKnown() {
+    if (!managed())
+        return true;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        xConnection(),
+        xcb_get_property(xConnection(), 0, xcb_setup_roots_iterator(xcb_get_setup(xConnection())).data->root,
+                         xAtom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    const bool said = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16;
+    QRect area;
+    if (said) {
+        const auto* value = static_cast<const quint32*>(xcb_get_property_value(reply));
+        area = QRect(int(value[0]), int(value[1]), int(value[2]), int(value[3]));
+    }
+    free(reply);
+    return said && QGuiApplication::primaryScreen()->availableGeometry() == area;
+}
+
 class SheetFocusTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() {
+        Themes::install();
+        // A window manager can say it manages the screen before it has said what is free of its
+        // panels: nothing is measured before that.
+        TRY_VERIFY2(workAreaKnown(), "the window manager's free area (_NET_WORKAREA), read by Qt");
+    }
     void init() {
         Clock::setNow(QDateTime(QDate(2026, 3, 12), QTime(9, 30), Qt::UTC));
         m_dir.emplace();
@@ -207,11 +326,21 @@ private Q_SLOTS:
         QTest::newRow("Edit task") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
             return TaskEditor::openTask(store, ids.task, &window);
         }) << QStringLiteral("Title") << QStringLiteral("Proof the menus");
+        QTest::newRow("New task for a project")
+            << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+                   return TaskEditor::openNew(store, ids.project, &window);
+               })
+            << QStringLiteral("Title") << QStringLiteral("Print the menus");
         QTest::newRow("New subcontractor")
             << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
                    return new SupplierSheet(store, Supplier::create(), &window);
                })
             << QStringLiteral("Name") << QStringLiteral("Blue Door");
+        QTest::newRow("Edit subcontractor")
+            << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+                   return new SupplierSheet(store, *store.db().suppliers.byId(ids.supplier), &window);
+               })
+            << QStringLiteral("Name") << QStringLiteral("Blue Door Studio");
         QTest::newRow("Log time") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
             return new TimeEntrySheet(store, TimeEntryDraft::forNew(store.db(), ids.project), &window);
         }) << QStringLiteral("Hours (e.g. 1.5 or 1:30)") << QStringLiteral("1:30");
@@ -354,6 +483,60 @@ private Q_SLOTS:
         QVERIFY2(belowTheFold || key == Qt::Key_Backtab, "no field below the fold was reached");
     }
 
+    // On the screen SheetFocusTest.sh gives (1280 × 800, and 1024 × 600 and 800 × 600 under every
+    // window manager) each sheet, and an alert over one, stands inside the screen's free area with
+    // its frame and title bar, and every field and button Tab reaches is wholly in sight: inside its
+    // scrolling form and on the screen.
+    void everySheetIsOnTheScreen_data() {
+        typedKeysLandInTheFirstField_data();
+        QTest::newRow("Restore from an automatic backup")
+            << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
+                   store.setShowRestore(true);
+                   return window.findChild<RestoreBackupSheet*>();
+               })
+            << QString() << QString();
+        QTest::newRow("An alert over the setup sheet")
+            << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
+                   auto* sheet = new FirstRunSetupSheet(store, &window);
+                   sheet->open();
+                   Ui::tellThen(sheet,
+                                QStringLiteral("Couldn't save: the disk is full. Free some space, then "
+                                               "choose Save Now in the Data menu; until then your "
+                                               "changes are kept only while Tamrel Studio stays open."),
+                                {});
+                   return sheet->findChild<QMessageBox*>();
+               })
+            << QString() << QString();
+    }
+    void everySheetIsOnTheScreen() {
+        QFETCH(Opener, open);
+        QVERIFY(openSheet(open));
+        if (managed())
+            TRY_VERIFY2(!SheetSize::frameOf(*m_sheet).isNull(), "the window manager's frame round the sheet");
+        const QRect free = m_sheet->screen()->availableGeometry();
+        TRY_VERIFY2(free.contains(frameOnScreen(*m_sheet)), qPrintable(placeOf(*m_sheet)));
+        QWidget* start = QApplication::focusWidget();
+        for (int step = 0; start && step < 120; ++step) {
+            const QWidget* at = QApplication::focusWidget();
+            QVERIFY2(inSight(at),
+                     qPrintable(QStringLiteral("%1 is out of its form's sight").arg(nameOf(at))));
+            const QRect shown(at->mapToGlobal(QPoint(0, 0)), at->size());
+            QVERIFY2(free.contains(shown),
+                     qPrintable(QStringLiteral("%1 is off the screen, %2 × %3 at %4, %5 in %6")
+                                    .arg(nameOf(at))
+                                    .arg(shown.width())
+                                    .arg(shown.height())
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(placeOf(*m_sheet))));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == start)
+                break;
+        }
+        // A window manager that places the sheet again has had the while Tab took.
+        QVERIFY2(free.contains(frameOnScreen(*m_sheet)), qPrintable(placeOf(*m_sheet)));
+    }
+
 private:
     // Opens the sheet over the main window and waits until it holds the keyboard.
     bool openSheet(const Opener& open) {
@@ -374,9 +557,21 @@ private:
                 return focus && focus->window() == m_sheet;
             },
             windowMs);
-        if (!focused)
-            qWarning("%s", qPrintable(QStringLiteral("no field of the sheet has the keyboard: ") + keyboard()));
-        return focused;
+        if (!focused) {
+            qWarning("%s",
+                     qPrintable(QStringLiteral("no field of the sheet has the keyboard: ") + keyboard()));
+            return false;
+        }
+        // Where a field is on the screen is where Qt has the sheet, once it has heard where the
+        // window manager put it.
+        if (onX() && !QTest::qWaitFor(
+                         [this] { return xWindow(m_sheet->winId()) == m_sheet->windowHandle()->geometry(); },
+                         windowMs)) {
+            qWarning("%s",
+                     qPrintable(QStringLiteral("Qt never heard where the sheet is: ") + placeOf(*m_sheet)));
+            return false;
+        }
+        return true;
     }
 
     std::optional<FreshDataDir> m_dir;
