@@ -1,9 +1,12 @@
+#include "AnsweredCsvPanel.h"
+#include "StandInOpener.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 #include "WindowPlace.h"
 
 #include "app/gui/MainWindow.h"
 #include "app/gui/Themes.h"
+#include "documents/gui/DocumentActions.h"
 #include "expenses/gui/ExpenseSheet.h"
 #include "expenses/gui/SupplierSheet.h"
 #include "invoicing/gui/InvoiceTimeSheet.h"
@@ -28,8 +31,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -42,8 +48,9 @@
 
 // Each sheet with a text field, opened over the main window as the user opens it: the keys typed
 // at once land in its first field, and Tab goes through the form as it reads, then the buttons.
-// On a small screen every sheet and what Tab reaches in it is on the screen. Offscreen here; under
-// window managers and with none, on large and small screens, through SheetFocusTest.sh.
+// On a small screen every sheet and what Tab reaches in it is on the screen, and a sheet closing
+// hands the keyboard back to its window. Offscreen here; under window managers and with none,
+// on large and small screens, through SheetFocusTest.sh.
 namespace SheetFocusTestFile {
 
 // A busy machine can take a while to show, frame and activate a window.
@@ -281,6 +288,96 @@ bool workAreaKnown() {
     free(reply);
     return said && QGuiApplication::primaryScreen()->availableGeometry() == area;
 }
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(busyMachineMs))
+        qWarning("%s did not end within 30 s", qPrintable(program));
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// What the user's hands do, through the X server: the keys go where it sends them.
+void typeKey(const char* key) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+}
+void click(QPoint at) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The window the X server sends the keys to.
+WId xFocus() {
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(xConnection(), xcb_get_input_focus(xConnection()), nullptr);
+    const WId focus = reply ? reply->focus : 0;
+    free(reply);
+    return focus;
+}
+
+// True when the keys a user types reach `window`: the X server sends them to it and the program
+// has it active.
+bool hasKeyboard(const QWidget* window) {
+    return window->isActiveWindow() && xFocus() == window->winId();
+}
+
+// The window of a file manager (another program, on an X connection of its own) showing a folder.
+// Opened while the user works in the program, it either takes the keyboard (as the window manager
+// gives a new window it, or as the user clicks it) or stays behind without it (as a window manager
+// keeps a window from taking the keys the user is typing: one that says it opened at no time the
+// user did something, _NET_WM_USER_TIME 0).
+class FileManagerWindow {
+public:
+    FileManagerWindow(const QString& folder, bool takesKeyboard)
+        : m_connection(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t background[] = {screen->white_pixel};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 420, 300, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, background);
+        const QByteArray title = folder.toUtf8();
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                            8, uint32_t(title.size()), title.constData());
+        const char classes[] = "files\0Files";
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                            8, sizeof(classes), classes);
+        if (!takesKeyboard) {
+            const uint32_t never = 0;
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, xAtom("_NET_WM_USER_TIME"),
+                                XCB_ATOM_CARDINAL, 32, 1, &never);
+        }
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+    ~FileManagerWindow() { xcb_disconnect(m_connection); }
+    FileManagerWindow(const FileManagerWindow&) = delete;
+    FileManagerWindow& operator=(const FileManagerWindow&) = delete;
+
+    WId id() const { return m_window; }
+    // On the screen, and managed by the window manager when there is one.
+    bool shown() {
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, m_window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(reply);
+        // With a window manager, once it has put its frame round the window.
+        return viewable && (!managed() || xFrame(m_window) != xWindow(m_window));
+    }
+    // Where the keyboard goes as it opens: to it, by the window manager or a click, or with none
+    // by the program itself.
+    void takeKeyboard() {
+        if (managed()) {
+            click(xFrame(m_window).center());
+            return;
+        }
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = 0;
+};
 
 class SheetFocusTest : public QObject {
     Q_OBJECT
@@ -535,6 +632,78 @@ private Q_SLOTS:
         }
         // A window manager that places the sheet again has had the while Tab took.
         QVERIFY2(free.contains(frameOnScreen(*m_sheet)), qPrintable(placeOf(*m_sheet)));
+    }
+
+    // A sheet closing hands the keyboard back to the window it stood over, whatever opened
+    // meanwhile: here the file manager that shows the file just saved, given the keyboard or kept
+    // behind without it. The user, back on the sheet, closes it with Escape.
+    void theWindowTakesTheKeyboardBackFromASheet_data() {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<bool>("fileManagerTakesKeyboard");
+        QTest::newRow("Accounting export, the file manager behind") << QStringLiteral("export") << false;
+        QTest::newRow("Accounting export, the file manager with the keyboard")
+            << QStringLiteral("export") << true;
+        QTest::newRow("Project report, the file manager behind") << QStringLiteral("report") << false;
+        QTest::newRow("Project report, the file manager with the keyboard")
+            << QStringLiteral("report") << true;
+    }
+    void theWindowTakesTheKeyboardBackFromASheet() {
+        QFETCH(QString, sheet);
+        QFETCH(bool, fileManagerTakesKeyboard);
+        if (!onX())
+            QSKIP("needs an X server: run through SheetFocusTest.sh");
+        StandInOpener opener;
+        QTemporaryDir saved;
+        QPushButton* save = nullptr;
+        QVERIFY(openSheet([&](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+            if (sheet == u"export") {
+                auto* exporting = new AccountingExportSheet(store, &window);
+                exporting->setSavePanel(std::make_unique<AnsweredCsvPanel>(exporting, store, saved.path()));
+                // A summary has lines whatever the period: it can be saved.
+                exporting->setFormat(ExportFormat::vat);
+                save = exporting->saveButton();
+                return exporting;
+            }
+            auto* report = new ProjectReportSheet(store, ids.project, &window);
+            DocumentActions::Desktop desktop = DocumentActions::desktop(report, store);
+            desktop.choosePath = [&saved](const QString& proposed) { return saved.filePath(proposed); };
+            report->setDesktop(desktop);
+            save = report->findChild<QPushButton*>(QStringLiteral("savePDF"));
+            return report;
+        }));
+        QVERIFY(save && save->isEnabled());
+        click(save->mapToGlobal(save->rect().center()));
+        TRY_VERIFY2(opener.opened().size() == 1, "the saved file's folder handed to the file manager");
+        FileManagerWindow fileManager(opener.opened().constFirst(), fileManagerTakesKeyboard);
+        TRY_VERIFY2(fileManager.shown(), "the file manager's window on the screen");
+        if (fileManagerTakesKeyboard) {
+            fileManager.takeKeyboard();
+            TRY_VERIFY2(xFocus() == fileManager.id(), "the keyboard in the file manager");
+        }
+        // Back on the sheet, where the file manager took the keyboard (some window managers give a
+        // new window the keyboard however it opens): a click beside the file manager's window.
+        if (xFocus() != m_sheet->winId()) {
+            // Qt waits a moment for the keyboard to come back before it counts it gone; a click
+            // meanwhile asks for nothing.
+            TRY_VERIFY2(!m_sheet->isActiveWindow(), "the program to hear that the keyboard left the sheet");
+            const QRect covered = xFrame(fileManager.id());
+            const QRect area = m_sheet->geometry().adjusted(8, 8, -8, -8);
+            const QList<QPoint> corners{area.bottomLeft(), area.bottomRight(), area.topLeft(),
+                                        area.topRight()};
+            const auto free = std::find_if(corners.begin(), corners.end(),
+                                           [&covered](const QPoint& at) { return !covered.contains(at); });
+            QVERIFY2(free != corners.end(), "no place on the sheet left to click");
+            click(*free);
+        }
+        TRY_VERIFY2(hasKeyboard(m_sheet), "the keyboard in the sheet");
+        typeKey("Escape");
+        TRY_VERIFY2(!m_sheet || !m_sheet->isVisible(), "the sheet closed");
+        TRY_VERIFY2(
+            hasKeyboard(m_window.get()),
+            qPrintable(QStringLiteral("the keyboard in the window under the sheet; the X server sends it "
+                                      "to %1, the file manager being %2")
+                           .arg(xFocus(), 0, 16)
+                           .arg(fileManager.id(), 0, 16)));
     }
 
 private:
