@@ -316,16 +316,21 @@ void MainWindow::fitOnScreen() {
     // A screen narrower or lower than the smallest window takes one as small as it holds.
     setMinimumSize(smallestSize(available, margins));
     // The first size was made for a guessed frame: with the frame known, it takes the size that fits.
+    QSize fitted;
     if (size() == m_guessedSize)
-        resize(firstSize(available, margins));
-    else if (!available.contains(frameGeometry()))
-        resize(size().boundedTo(firstSize(available, margins)).expandedTo(minimumSize()));
+        fitted = firstSize(available, margins);
+    else if (!available.contains(geometry().marginsAdded(margins)))
+        fitted = size().boundedTo(firstSize(available, margins)).expandedTo(minimumSize());
     else
         return;
+    // Until the window manager has framed it, where it goes is the window manager's.
+    if (margins.isNull()) {
+        resize(fitted);
+        return;
+    }
     // Inside the free area, the title bar first where even the smallest window is too large.
-    const QRect fitted = frameGeometry();
-    move(std::max(available.left(), std::min(fitted.left(), available.right() - fitted.width() + 1)),
-         std::max(available.top(), std::min(fitted.top(), available.bottom() - fitted.height() + 1)));
+    setGeometry(SheetSize::placed(geometry().topLeft() - QPoint(margins.left(), margins.top()), fitted,
+                                  margins, available));
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -385,6 +390,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Once the user works in the program, where the window stands is theirs.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
         m_frameSettled = true;
+    // Framed, the window doesn't always move: the window manager's frame goes round it where it is.
+    if (watched == this && event->type() == SheetSize::framed() && m_shownOnce && !m_frameSettled)
+        QTimer::singleShot(0, this, &MainWindow::fitOnScreen);
     // A window-modal sheet blocks the window's own shortcuts; the action added to the sheet
     // answers Ctrl+Q there (adding it twice keeps one).
     if (event->type() == QEvent::Show)

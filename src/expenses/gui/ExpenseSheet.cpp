@@ -10,7 +10,6 @@
 #include "ui/gui/NumberField.h"
 #include "ui/gui/SegmentedPicker.h"
 #include "ui/gui/SheetButtons.h"
-#include "ui/gui/SheetSize.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -61,7 +60,7 @@ ExpenseSheet::ExpenseSheet(Store& store, const QUuid& projectId, const Expense& 
     m_category->setCurrentIndex(m_category->findData(int(m_draft.expense().category)));
     refresh();
     refreshReceipt();
-    SheetSize::resize(this, {680, 760});
+    resize(680, 760);
 }
 
 // Date, description, supplier, category and what it cost.

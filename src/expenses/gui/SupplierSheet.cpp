@@ -11,7 +11,6 @@
 #include "ui/gui/FormSection.h"
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/SheetButtons.h"
-#include "ui/gui/SheetSize.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 #include "ui/gui/WideFormStyle.h"
@@ -74,7 +73,7 @@ SupplierSheet::SupplierSheet(Store& store, const Supplier& supplier, QWidget* pa
     SheetButtons::allow(m_confirm, m_draft.canSave());
     connect(m_name, &QLineEdit::textEdited, this,
             [this] { SheetButtons::allow(m_confirm, m_draft.canSave()); });
-    SheetSize::resize(this, {620, m_new ? 520 : 680});
+    resize(620, m_new ? 520 : 680);
 }
 
 bool SupplierSheet::isNew() const {

@@ -9,7 +9,6 @@
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/SegmentedPicker.h"
 #include "ui/gui/SheetButtons.h"
-#include "ui/gui/SheetSize.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -120,7 +119,7 @@ QuoteProjectSheet::QuoteProjectSheet(Store& store, NavModel& nav, const Quote& q
     SheetButtons::allow(m_create, m_draft.canCreate());
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
     column->addWidget(buttons);
-    SheetSize::resize(this, {680, 620});
+    resize(680, 620);
     refreshPreview();
 }
 

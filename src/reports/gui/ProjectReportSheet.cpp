@@ -12,7 +12,6 @@
 #include "ui/gui/FormTextEditor.h"
 #include "ui/gui/Icons.h"
 #include "ui/gui/LeadingFooter.h"
-#include "ui/gui/SheetSize.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/WideFormStyle.h"
 
@@ -63,7 +62,7 @@ ProjectReportSheet::ProjectReportSheet(Store& store, const QUuid& projectId, QWi
       m_desktop(DocumentActions::desktop(this, store)) {
     setWindowTitle(QStringLiteral("Project report"));
     setWindowModality(Qt::WindowModal);
-    SheetSize::resize(this, {900, 760});
+    resize(900, 760);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

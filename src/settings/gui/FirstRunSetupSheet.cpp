@@ -56,7 +56,10 @@ FirstRunSetupSheet::FirstRunSetupSheet(Store& store, QWidget* parent)
     : QDialog(parent), m_store(store), m_state(store.db().settings), m_rows(new SettingsRows(store, this)) {
     setWindowTitle(QStringLiteral("Welcome to Tamrel Studio"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(side, side);
+    setFixedWidth(side);
+    // As tall where the screen holds it; on a lower one the form scrolls between the header and
+    // the buttons.
+    resize(side, side);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

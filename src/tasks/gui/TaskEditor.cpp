@@ -14,7 +14,6 @@
 #include "ui/gui/OptionalDatePicker.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/SheetButtons.h"
-#include "ui/gui/SheetSize.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QCheckBox>
@@ -143,7 +142,7 @@ TaskEditor::TaskEditor(Store& store, const TaskItem& task, QWidget* parent, OnSa
     column->addWidget(buttons);
 
     refresh();
-    SheetSize::resize(this, {sheetWidth, 780});
+    resize(sheetWidth, 780);
 }
 
 TaskEditor* TaskEditor::openTask(Store& store, const QUuid& id, QWidget* parent, OnSave onSave) {

@@ -7,7 +7,6 @@
 #include "ui/gui/NumberField.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/SheetButtons.h"
-#include "ui/gui/SheetSize.h"
 #include "ui/gui/WideFormStyle.h"
 
 #include <QCheckBox>
@@ -84,7 +83,7 @@ TimeEntrySheet::TimeEntrySheet(Store& store, const TimeEntryDraft& draft, QWidge
 
     fillTasks();
     updateConfirm();
-    SheetSize::resize(this, {560, 390});
+    resize(560, 390);
 }
 
 void TimeEntrySheet::projectChosen(const std::optional<QUuid>& project) {

@@ -104,8 +104,10 @@ bool ModalFront::eventFilter(QObject* watched, QEvent* event) {
         // none, no window).
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->isWindow() && widget->isModal() && widget != m_window &&
-            standsOver(widget, m_window) && qApp->applicationState() == Qt::ApplicationActive)
+            standsOver(widget, m_window) && qApp->applicationState() == Qt::ApplicationActive) {
+            m_closed = true;
             frontSoon();
+        }
         break;
     }
     default:
@@ -128,7 +130,11 @@ void ModalFront::front() {
     // With the server's time, as the window manager may have moved the focus since the program's
     // last event; left alone when the user has turned to another program meanwhile.
     ServerTime::refresh(m_window, this, [this](bool elsewhere) {
-        if (elsewhere || !m_window->isVisible() || m_window->isMinimized())
+        // Once the user closed a sheet in the program, the window manager may hand the keyboard to
+        // another program's window meanwhile (the file manager a save opened, the next window in
+        // its order): that is no turn of the user's, and the keyboard comes back.
+        const bool closed = std::exchange(m_closed, false);
+        if ((elsewhere && !closed) || !m_window->isVisible() || m_window->isMinimized())
             return;
         const QList<QWidget*> chain = modalChain(m_window);
         // Another of the program's windows the user turned to keeps the keyboard, and a window

@@ -8,8 +8,9 @@ class QWidget;
 // the topmost with the keyboard, however the window comes forward: the window manager focusing it
 // (a switch back from another window), a restore from minimised, a hand-over from a later launch,
 // and the close of an alert over a sheet. The window itself takes the keyboard as it first shows
-// and as the last sheet over it closes. A window manager left to itself focuses the blocked
-// window instead, where every key and click does nothing.
+// and as the last sheet over it closes, whatever window of another program opened meanwhile. A
+// window manager left to itself focuses the blocked window instead (or that other program's),
+// where every key and click does nothing.
 class ModalFront : public QObject {
     Q_OBJECT
 public:
@@ -37,4 +38,5 @@ private:
     bool m_pending = false;
     bool m_shown = false;
     bool m_launching = false; // the window's first show is yet to be answered
+    bool m_closed = false;    // a modal window over it closed while the program had the keyboard
 };

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -93,6 +94,32 @@ bool isTextField(const QWidget* widget) {
     if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
         return !plain->isReadOnly();
     return false;
+}
+
+// Room left round a field scrolled into view, where the view has it.
+constexpr int viewMargin = 8;
+
+// Where a view `length` long that shows from `shown` on is scrolled to show `from`..`to` (a
+// field's extent along it), moved the least: to the field's start where the field is the longer.
+int scrolledTo(int shown, int length, int from, int to) {
+    const int room = std::clamp((length - (to - from)) / 2, 0, viewMargin);
+    if (to - from > length || from - room < shown)
+        return from - room;
+    if (to + room > shown + length)
+        return to + room - length;
+    return shown;
+}
+
+// Scrolls `area` so that all of `widget` is in view. Qt's own ensureWidgetVisible() shows only a
+// text field's cursor, and leaves the foot of a field at the view's edge cut off.
+void showWhole(QScrollArea* area, const QWidget* widget) {
+    QWidget* content = area->widget();
+    if (!content || !content->isAncestorOf(widget))
+        return;
+    const QRect at(widget->mapTo(content, QPoint(0, 0)), widget->size());
+    const QRect seen(-content->pos(), area->viewport()->size());
+    area->verticalScrollBar()->setValue(scrolledTo(seen.top(), seen.height(), at.top(), at.bottom() + 1));
+    area->horizontalScrollBar()->setValue(scrolledTo(seen.left(), seen.width(), at.left(), at.right() + 1));
 }
 
 } // namespace
@@ -180,6 +207,6 @@ void SheetFocus::focusChanged(QWidget* now) {
         return;
     for (QWidget* w = now->parentWidget(); w && w != m_sheet; w = w->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(w))
-            area->ensureWidgetVisible(now);
+            showWhole(area, now);
     }
 }

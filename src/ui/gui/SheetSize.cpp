@@ -1,17 +1,179 @@
 #include "ui/gui/SheetSize.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const char* const framingName = "sheetFraming";
+
+// One dialog once shown: fitted again as the window manager frames it, until it stands inside the
+// free area framed; from then on it is the user's to move. A window manager frames a dialog a
+// moment after it shows, some only after a first move, and one that keeps the dialog where it
+// asked to be (the position taken as the window's own, not its frame's) moves nothing Qt hears
+// of: the frame is told by the X server (SheetSize::framed).
+class Framing : public QObject {
+public:
+    explicit Framing(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {
+        setObjectName(QLatin1String(framingName));
+        dialog->installEventFilter(this);
+    }
+
+    static void follow(QDialog* dialog) {
+        if (!dialog->findChild<QObject*>(QLatin1String(framingName), Qt::FindDirectChildrenOnly))
+            new Framing(dialog);
+    }
+
+    void fitSoon() {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            fit();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_dialog)
+            return false;
+        if (event->type() == SheetSize::framed())
+            fitSoon();
+        if (event->type() == QEvent::Show) {
+            // Shown again: looked at afresh.
+            m_settled = false;
+            m_framedFits = 0;
+            m_looks = 0;
+        }
+        if (!m_settled &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+             event->type() == QEvent::Resize) &&
+            m_dialog->isVisible())
+            fitSoon();
+        return false;
+    }
+
+private:
+    void fit() {
+        const QScreen* screen = m_dialog->screen();
+        if (!screen || !m_dialog->isVisible() || m_dialog->isMaximized() || m_dialog->isFullScreen())
+            return;
+        const QMargins frame = SheetSize::frameOf(*m_dialog);
+        const QRect framed = m_dialog->geometry().marginsAdded(frame);
+        const QRect available = screen->availableGeometry();
+        const bool known = !frame.isNull();
+        // A window manager can change the frame after framing it (a busy one, fluxbox): looked at
+        // again for a second after it shows.
+        if (m_looks < 10) {
+            ++m_looks;
+            QTimer::singleShot(100, this, [this] { fit(); });
+        }
+        if (available.contains(framed)) {
+            m_settled = known;
+            return;
+        }
+        // A window manager that keeps the dialog where it is isn't fought.
+        if (known && ++m_framedFits > 4)
+            return;
+        const QSize fits = SheetSize::fitting(m_dialog->size(), available, frame, m_dialog->minimumSize());
+        m_dialog->setGeometry(SheetSize::placed(framed.topLeft(), fits, frame, available));
+    }
+
+    QDialog* m_dialog;
+    bool m_pending = false;
+    bool m_settled = false;
+    int m_framedFits = 0;
+    int m_looks = 0;
+};
+
+xcb_connection_t* xConnection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The name the window managers give a window's frame by (EWMH).
+xcb_atom_t frameExtentsAtom(xcb_connection_t* connection) {
+    static const xcb_atom_t atom = [connection] {
+        const QByteArray name("_NET_FRAME_EXTENTS");
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+        const xcb_atom_t named = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return named;
+    }();
+    return atom;
+}
+
+// Where the top left of `framed` goes for it to lie inside `available`, moved no further than it
+// must; its top left inside where it is the larger.
+QPoint inside(const QRect& framed, const QRect& available) {
+    return {std::clamp(framed.left(), available.left(),
+                       std::max(available.left(), available.right() - framed.width() + 1)),
+            std::clamp(framed.top(), available.top(),
+                       std::max(available.top(), available.bottom() - framed.height() + 1))};
+}
+
+} // namespace
+
+SheetSize::SheetSize(QObject* application) : QObject(application) {
+    application->installEventFilter(this);
+    if (xcb_connection_t* connection = xConnection()) {
+        m_frameExtents = frameExtentsAtom(connection);
+        qApp->installNativeEventFilter(this);
+    }
+}
+
+SheetSize::~SheetSize() {
+    if (qApp)
+        qApp->removeNativeEventFilter(this);
+}
 
 QMargins SheetSize::frameOf(const QWidget& window) {
+    // Asked of the X server each time: Qt reads the frame at the window's last move and keeps it,
+    // and a window manager that frames the window after that (icewm) leaves Qt's stale.
+    if (xcb_connection_t* connection = xConnection();
+        connection && window.windowHandle() && window.windowHandle()->handle()) {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, xcb_window_t(window.winId()),
+                                                    frameExtentsAtom(connection), XCB_ATOM_CARDINAL, 0, 4),
+                                   nullptr);
+        const bool told = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16;
+        QMargins margins;
+        if (told) {
+            // Left, right, top, bottom.
+            const auto* value = static_cast<const quint32*>(xcb_get_property_value(reply));
+            margins = QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+        }
+        std::free(reply);
+        if (told)
+            return margins / window.devicePixelRatio();
+    }
+    // A window manager that doesn't say, or no X: Qt's reading of where the frame is. Half made (a
+    // frame window not sized yet round the window) it is no frame yet.
     const QRect inner = window.geometry();
     const QRect frame = window.frameGeometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return {};
+    return margins;
+}
+
+QRect SheetSize::placed(const QPoint& framePlace, const QSize& size, const QMargins& frame,
+                        const QRect& available) {
+    return {inside(QRect(framePlace, size.grownBy(frame)), available) + QPoint(frame.left(), frame.top()),
+            size};
 }
 
 QSize SheetSize::fitting(const QSize& wanted, const QRect& available, const QMargins& frame,
@@ -22,69 +184,63 @@ QSize SheetSize::fitting(const QSize& wanted, const QRect& available, const QMar
             std::max(minimum.height(), std::min(wanted.height(), height))};
 }
 
-void SheetSize::resize(QDialog* sheet, const QSize& wanted) {
-    const QWidget* over = sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr;
-    const QScreen* screen = over ? over->screen() : sheet->screen();
-    if (!screen) {
-        sheet->resize(wanted);
-        return;
-    }
-    const QMargins frame = over && over->isVisible() ? frameOf(*over) : QMargins();
-    sheet->resize(fitting(wanted, screen->availableGeometry(), frame, sheet->minimumSize()));
-    new SheetSize(sheet);
-}
-
-SheetSize::SheetSize(QDialog* sheet) : QObject(sheet), m_sheet(sheet) {
-    sheet->installEventFilter(this);
-}
-
 bool SheetSize::eventFilter(QObject* watched, QEvent* event) {
-    // The window manager frames the sheet a moment after it shows, some only after a first move.
-    if (watched == m_sheet && !m_settled &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        m_sheet->isVisible())
-        fitSoon();
+    // A window's show comes after its widget's: the dialog's own (a message box sizes itself
+    // there) and Qt's placing of it over its parent are done, and the window manager is yet to
+    // see it.
+    if (event->type() == QEvent::Show && watched->isWindowType()) {
+        const auto* window = static_cast<QWindow*>(watched);
+        if (window->handle())
+            if (auto* dialog = qobject_cast<QDialog*>(QWidget::find(window->winId())))
+                place(dialog);
+    }
     return QObject::eventFilter(watched, event);
 }
 
-void SheetSize::fitSoon() {
-    if (m_pending)
+void SheetSize::place(QDialog* dialog) {
+    const QScreen* screen = dialog->screen();
+    if (!screen || dialog->windowType() == Qt::Popup || dialog->isMaximized() || dialog->isFullScreen())
         return;
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        fit();
-    });
+    const QMargins own = frameOf(*dialog);
+    const QWidget* over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    const QMargins frame = own.isNull() && over && over->isVisible() ? frameOf(*over) : own;
+    const QRect available = screen->availableGeometry();
+    const QSize size = fitting(dialog->size(), available, frame, dialog->minimumSize());
+    // Qt places a dialog not framed before by where its frame is to begin, one framed before by the
+    // window itself.
+    const QRect at =
+        placed(dialog->geometry().topLeft() - QPoint(own.left(), own.top()), size, frame, available);
+    if (at != dialog->geometry())
+        dialog->setGeometry(at);
+    Framing::follow(dialog);
 }
 
-void SheetSize::fit() {
-    const QScreen* screen = m_sheet->screen();
-    if (!screen || !m_sheet->isVisible() || m_sheet->isMaximized() || m_sheet->isFullScreen())
-        return;
-    const QMargins frame = frameOf(*m_sheet);
-    const QRect available = screen->availableGeometry();
-    // Framed and inside, the sheet is the user's to move. Some window managers place it again
-    // after framing it, so a framed sheet is put back inside a few times more.
-    const bool known = !frame.isNull();
-    // A window manager can frame the sheet, or change its frame, after the last move Qt hears of
-    // (a busy one, fluxbox): looked at again for a second after it shows.
-    if (m_looks < 10) {
-        ++m_looks;
-        QTimer::singleShot(100, this, [this] { fit(); });
+bool SheetSize::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    xcb_window_t window = 0;
+    switch (event->response_type & 0x7f) {
+    case XCB_REPARENT_NOTIFY:
+        window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
+        break;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (m_frameExtents && notify->atom == m_frameExtents)
+            window = notify->window;
+        break;
     }
-    if (available.contains(m_sheet->frameGeometry())) {
-        m_settled = known;
-        return;
+    default:
+        return false;
     }
-    // A window manager that keeps the sheet where it is isn't fought.
-    if (known && ++m_framedFits > 4)
-        return;
-    const QSize fits = fitting(m_sheet->size(), available, frame, m_sheet->minimumSize());
-    if (fits != m_sheet->size())
-        m_sheet->resize(fits);
-    const QRect framed = m_sheet->frameGeometry();
-    m_sheet->move(std::clamp(framed.left(), available.left(),
-                             std::max(available.left(), available.right() - framed.width() + 1)),
-                  std::clamp(framed.top(), available.top(),
-                             std::max(available.top(), available.bottom() - framed.height() + 1)));
+    // Told once Qt has read the event too.
+    if (window)
+        if (QWidget* widget = QWidget::find(WId(window)); widget && widget->isWindow())
+            QCoreApplication::postEvent(widget, new QEvent(framed()));
+    return false;
+}
+
+QEvent::Type SheetSize::framed() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/gui/OneLineFields.h"
 #include "ui/gui/PlainToolTips.h"
+#include "ui/gui/SheetSize.h"
 #include "ui/gui/WheelGuard.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ WidgetPolicy::WidgetPolicy(QObject* application) : QObject(application) {
     application->installEventFilter(new WheelGuard(this));
     application->installEventFilter(new PlainToolTips(this));
     application->installEventFilter(new OneLineFields(this));
+    new SheetSize(application);
 }
 
 void WidgetPolicy::install() {

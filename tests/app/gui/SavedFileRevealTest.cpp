@@ -1,9 +1,9 @@
+#include "AnsweredCsvPanel.h"
 #include "StandInOpener.h"
 #include "TestSupport.h"
 
 #include "documents/gui/DocumentActions.h"
 #include "reports/core/CSV.h"
-#include "reports/gui/CsvSavePanel.h"
 #include "store/core/Store.h"
 
 #include <QDir>
@@ -13,20 +13,6 @@
 #include <QWidget>
 
 namespace SavedFileRevealTestFile {
-
-// The real panel, with the user's answers to its dialogs given.
-class AnsweredCsvPanel : public CsvSavePanel {
-public:
-    AnsweredCsvPanel(QWidget* parent, Store& store, const QString& folder)
-        : CsvSavePanel(parent, store), m_folder(folder) {}
-    std::optional<QString> chooseFile(const QString& suggestedName) override {
-        return QDir(m_folder).filePath(suggestedName);
-    }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return m_folder; }
-
-private:
-    QString m_folder;
-};
 
 class SavedFileRevealTest : public QObject {
     Q_OBJECT

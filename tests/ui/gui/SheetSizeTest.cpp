@@ -48,10 +48,47 @@ private Q_SLOTS:
         QCOMPARE(SheetSize::fitting(wanted, available, frame, minimum), size);
     }
 
-    // Under the window manager (SheetSizeTest.sh), a sheet taller than the free area opens with
-    // its frame, the title bar too, inside that area: sized with the frame of the window it opens
-    // over, or, over a window not framed yet (a sheet opened as the window first shows), fitted
-    // again once the window manager has framed the sheet itself.
+    // The window goes where its frame lies inside the free area, moved no further than it must;
+    // the title bar inside where the frame is larger than the area.
+    void theSheetIsPlacedInside_data() {
+        QTest::addColumn<QPoint>("framePlace");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("inside where Qt put it") << QPoint(100, 50) << QSize(560, 400) << QMargins(5, 24, 5, 5)
+                                                << QRect(0, 0, 1024, 574) << QRect(105, 74, 560, 400);
+        QTest::newRow("a title bar above the screen comes down")
+            << QPoint(192, -8) << QSize(620, 680) << QMargins(5, 24, 5, 5) << QRect(0, 0, 1024, 742)
+            << QRect(197, 24, 620, 680);
+        QTest::newRow("past the foot of the screen goes up")
+            << QPoint(231, 100) << QSize(560, 556) << QMargins(1, 20, 1, 4) << QRect(0, 0, 1024, 580)
+            << QRect(232, 20, 560, 556);
+        QTest::newRow("taller than the free area, the title bar at its top")
+            << QPoint(151, -161) << QSize(720, 720) << QMargins(1, 20, 1, 4) << QRect(0, 0, 1024, 600)
+            << QRect(152, 20, 720, 720);
+        QTest::newRow("below a panel at the top")
+            << QPoint(300, 10) << QSize(600, 400) << QMargins(1, 20, 1, 4) << QRect(0, 28, 1280, 772)
+            << QRect(301, 48, 600, 400);
+        QTest::newRow("wider than the screen, its left edge inside")
+            << QPoint(-50, 0) << QSize(900, 500) << QMargins(5, 24, 5, 5) << QRect(0, 0, 800, 600)
+            << QRect(5, 24, 900, 500);
+        QTest::newRow("no frame") << QPoint(-10, 700) << QSize(560, 390) << QMargins()
+                                  << QRect(0, 0, 800, 600) << QRect(0, 210, 560, 390);
+    }
+    void theSheetIsPlacedInside() {
+        QFETCH(QPoint, framePlace);
+        QFETCH(QSize, size);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, available);
+        QFETCH(QRect, placed);
+        QCOMPARE(SheetSize::placed(framePlace, size, frame, available), placed);
+    }
+
+    // Under the window manager (SheetSizeTest.sh), a dialog taller than the free area that only
+    // asks for its size opens with its frame, the title bar too, inside that area: sized with the
+    // frame of the window it opens over, or, over a window not framed yet (a sheet opened as the
+    // window first shows), fitted again once the window manager has framed the sheet itself.
     void aTallSheetOpensInsideTheScreen_data() {
         QTest::addColumn<bool>("framedWindow");
         QTest::newRow("over a framed window") << true;
@@ -72,7 +109,7 @@ private Q_SLOTS:
             if (managed)
                 TRY_VERIFY(!SheetSize::frameOf(window).isNull());
         }
-        SheetSize::resize(&sheet, {560, 780});
+        sheet.resize(560, 780);
         window.show();
         sheet.open();
         VERIFY_EXPOSED(&sheet);
