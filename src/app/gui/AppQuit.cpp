@@ -175,11 +175,6 @@ std::optional<QString> saveFailure(Store& store) {
     return saved.error ? saved.error : store.unwrittenChanges();
 }
 
-// A password cleared that the keyring kept, as the question and a termination say it.
-QString clearingRefused(const QString& named) {
-    return named + QStringLiteral(" couldn't be removed from the keyring. It is still stored there.");
-}
-
 QString leftBehindSentence(const AppQuit::LeftBehind& item) {
     const QString owner = !item.ownerName.isEmpty() ? item.ownerName
                           : item.project            ? QStringLiteral("a deleted project")
@@ -523,7 +518,7 @@ AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& password
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
         // A password cleared stays in the keyring until its clearing lands: quitting loses nothing.
         if (password.removal) {
-            removals << (password.refused ? clearingRefused(named)
+            removals << (password.refused ? OwnerLogins::unremovedMessage(named)
                                           : named + QStringLiteral(" isn't removed from the keyring yet."));
             continue;
         }
@@ -570,7 +565,7 @@ QStringList AppQuit::terminationLines(const QList<UnsavedPassword>& passwords,
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
         if (password.removal)
             lines << (password.refused
-                          ? clearingRefused(named)
+                          ? OwnerLogins::unremovedMessage(named)
                           : named +
                                 QStringLiteral(" isn't removed: the keyring still held it when the program "
                                                "was ended."));

@@ -257,14 +257,14 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
     const QList<Credential> logins = ownerLoginsWritten(store, kind, owner);
     const QString login = LoginVault::loginText(logins, credential);
     vault.setPassword(password, credential, owner, name, logins, &store,
-                      [workspace, &vault, kind, owner, credential, login, name,
+                      [workspace, &vault, kind, owner, credential, login, name, clearing = password.isEmpty(),
                        target = QPointer<QObject>(context),
                        done = std::move(done)](std::optional<Vault::Failure> failure) {
                           if (!failure)
                               edit(*workspace, kind, owner, credential,
                                    [](Credential& record) { record.encryptedPassword.reset(); });
                           const bool shown = target && done(failure);
-                          if (failure && !shown)
+                          if (failure && !shown && !clearing)
                               workspace->setLastError(unsavedMessage(passwordOf(login, name),
                                                                      vault.refusedCause(owner, credential)));
                       });
@@ -311,4 +311,8 @@ QString OwnerLogins::unsavedMessage(const QString& password, std::optional<Keyri
     }
     return password +
            QStringLiteral(" couldn't be saved because the keyring wasn't available. It hasn't been stored.");
+}
+
+QString OwnerLogins::unremovedMessage(const QString& password) {
+    return password + QStringLiteral(" couldn't be removed from the keyring. It is still stored there.");
 }

@@ -317,8 +317,10 @@ QString CredentialEditor::message() const {
 
 void CredentialEditor::showMessage() {
     // The vault keeps a refused password until it is stored or let go: the row says so as long.
+    // A clearing refused is said as the quit says it: the keyring still holds the password.
     const QString text =
-        m_vault.refusedText(m_owner, m_id)
+        clearingRefused() ? OwnerLogins::unremovedMessage(QStringLiteral("The password"))
+        : m_vault.refusedText(m_owner, m_id)
             ? OwnerLogins::unsavedMessage(QStringLiteral("The password"), m_vault.refusedCause(m_owner, m_id))
         : m_legacy ? credentialEditorLegacy
                    : QString();

@@ -1119,10 +1119,17 @@ private Q_SLOTS:
         QCOMPARE(project->editors().first()->passwordField()->password(), QStringLiteral("site"));
     }
 
-    // A cleared password the keyring keeps (its question before a delete turned down) is told
-    // with the row's sentence for a write not taken, and the row still shows the password it
-    // holds, also once the tab is shown again.
+    // A cleared password the keyring keeps (its question before a delete turned down) is told as
+    // the quit tells it: not removed, still stored; the row still shows the password it holds, also
+    // once the tab is shown again. Nothing is lost, so the window doesn't alert, also when the
+    // answer comes after the tab was left.
+    void aClearingTheKeyringTurnsDownKeepsThePasswordShown_data() {
+        QTest::addColumn<bool>("leftFirst");
+        QTest::newRow("answered on the tab") << false;
+        QTest::newRow("answered after the tab was left") << true;
+    }
     void aClearingTheKeyringTurnsDownKeepsThePasswordShown() {
+        QFETCH(bool, leftFirst);
         Fixture fixture;
         QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
         QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
@@ -1137,12 +1144,20 @@ private Q_SLOTS:
         field->setFocus();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClick(field, Qt::Key_Tab);
+        if (leftFirst) {
+            // Leaving hands the cleared field over; the keyring's question is answered later.
+            fixture.scripted.keyring.hold();
+            view->hide();
+            TRY_VERIFY(fixture.scripted.keyring.heldCalls() > 0);
+            fixture.scripted.keyring.release();
+        } else {
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
         QVERIFY(Answered::settle());
-        const QString sentence = QStringLiteral(
-            "The password couldn't be saved because the keyring wasn't available. It hasn't been stored.");
+        const QString sentence =
+            QStringLiteral("The password couldn't be removed from the keyring. It is still stored there.");
         for (bool again : {false, true}) {
-            if (again) {
+            if (again || leftFirst) {
                 view->hide();
                 view->show();
                 QVERIFY(Answered::settle());
@@ -1152,6 +1167,7 @@ private Q_SLOTS:
             QVERIFY(Shots::findText(view.get(), sentence)->isVisible());
             QCOMPARE(editor->passwordField()->password(), QStringLiteral("kept"));
             QCOMPARE(editor->passwordField()->field()->text(), QStringLiteral("kept"));
+            QCOMPARE(fixture.store.lastError().value_or(QString()), QString());
         }
         QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
                      .value(idText(view->editors().first()->credentialId())),
