@@ -1191,6 +1191,7 @@ private Q_SLOTS:
         QTest::addRow("access denied, a spare keyring declined")
             << "spare declined, denied" << true << int(R::denied);
         QTest::addRow("nothing open") << "nothing open" << true << int(R::nothingOpen);
+        QTest::addRow("read refused, nothing said") << "reads" << true << int(R::failed);
         QTest::addRow("write refused, nothing said") << "writes" << false << -1;
         QTest::addRow("write refused, a spare keyring declined") << "spare declined, writes" << false << -1;
     }
@@ -1222,6 +1223,8 @@ private Q_SLOTS:
             keyring.setItemDenied(item, true);
         else if (how == QLatin1String("nothing open"))
             keyring.setRefuseReads(true, LoginVault::Refusal::nothingOpen);
+        else if (how == QLatin1String("reads"))
+            keyring.refuseFinds = 1; // refused, no cause given
         else
             keyring.setRefuseWrites(true);
         QObject context;
@@ -1282,6 +1285,45 @@ private Q_SLOTS:
         QCOMPARE(held.value(idText(1)), itsCollection ? QStringLiteral("typed") : QString());
         QCOMPARE(held.value(idText(2)), QStringLiteral("kept"));
         QVERIFY(told.contains(owner));
+    }
+
+    // Heard unlocked elsewhere, the keyring gets again only what it refused while locked: a write
+    // it refused for no cause said, or a clearing whose question was turned down, would ask the
+    // user again unasked (a second "Delete entry?"). Those wait for the user.
+    void anUnlockSendsAgainOnlyWhatALockRefused_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("sentAgain");
+        QTest::addRow("refused while locked") << "locked" << true;
+        QTest::addRow("write refused, nothing said") << "writes" << false;
+        QTest::addRow("clearing turned down") << "clearing" << false;
+    }
+    void anUnlockSendsAgainOnlyWhatALockRefused() {
+        QFETCH(QString, how);
+        QFETCH(bool, sentAgain);
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("kept"), testId(101), owner, QStringLiteral("Acme"), logins));
+        if (how == QLatin1String("locked"))
+            keyring.setLocked(true);
+        else if (how == QLatin1String("writes"))
+            keyring.setRefuseWrites(true);
+        else
+            keyring.setDeclinesRemovals(true);
+        QObject context;
+        vault.setPassword(how == QLatin1String("clearing") ? QString() : QStringLiteral("typed"), testId(101),
+                          owner, QStringLiteral("Acme"), logins, &context,
+                          [](std::optional<Vault::Failure>) {});
+        QVERIFY(settle(vault));
+        QCOMPARE(vault.refused().size(), 1);
+        const int calls = keyring.stores() + keyring.removes();
+        keyring.unlockElsewhere();
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.stores() + keyring.removes(), calls + (sentAgain ? 1 : 0));
+        QCOMPARE(vault.refused().size(), sentAgain ? 0 : 1);
+        QCOMPARE(*LoginVault::readEntries(keyring.items().value({vault.service(), account}).data),
+                 (LoginVault::Passwords{
+                     {idText(1), sentAgain ? QStringLiteral("typed") : QStringLiteral("kept")}}));
     }
 
     // A clearing the keyring turns down (its question before a delete closed) leaves the password
