@@ -555,6 +555,10 @@ QList<LoginVault::Unsaved> LoginVault::leftBehind() const {
         if (name && (!m_reachable || !m_reachable(item.key())))
             items.append({item.key(), QUuid(), QString(), *name});
     }
+    // In one order however the owners are kept: by name, then by id.
+    std::sort(items.begin(), items.end(), [](const Unsaved& a, const Unsaved& b) {
+        return a.ownerName != b.ownerName ? a.ownerName < b.ownerName : idText(a.owner) < idText(b.owner);
+    });
     return items;
 }
 

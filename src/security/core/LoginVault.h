@@ -103,7 +103,7 @@ public:
     // Items of owners no record keeps any more that the keyring still holds (it was locked or
     // refused their removal, or it held passwords from before this run, which no removal
     // takes), or whose removal (or the look through the kept copies before it) is still out: the
-    // owner and its name, credential empty. The quit names them.
+    // owner and its name, credential empty, by name and then id. The quit names them.
     QList<Unsaved> leftBehind() const;
     // An item an earlier removal of this vault couldn't take (the keyring locked, or its answer
     // or the look through the kept copies still out), with the mark of what this run left in it:
