@@ -158,6 +158,7 @@ void FakeKeyring::unlockElsewhere() {
         m_contents.locked = false;
     }
     announceUnlocked();
+    announceChanged();
 }
 
 Keyring::Found FakeKeyring::foundItem(const Item& item) {

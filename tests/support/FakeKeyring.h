@@ -52,8 +52,10 @@ public:
     bool isUnlockDeclined() const override;
 
     // The user unlocks the collection in the keyring's own app: it is open from now on, and the
-    // keyring says so to its watchers. announceUnlocked() alone says it of another collection.
+    // keyring says so to its watchers, of unlocks and of changes. announceUnlocked() alone says it
+    // of another collection.
     void unlockElsewhere();
+    using Keyring::announceChanged;
     using Keyring::announceUnlocked;
 
     // Calls made from now wait until release().

@@ -40,7 +40,7 @@ void Keyring::findOn(QObject* context, const QString& service, const QString& ac
     OffThread::run<Found>(
         OffThread::Lane::keyring, context,
         [this, service, account, looking] {
-            Found found = looking == Looking::unprompted ? findUnprompted(service, account)
+            Found found = looking == Looking::unprompted  ? findUnprompted(service, account)
                           : looking == Looking::hiddenToo ? findHidden(service, account)
                                                           : find(service, account);
             // There, at once: the answer may never reach the window's thread.
@@ -76,19 +76,34 @@ Keyring::Found Keyring::readBack(const QString& service, const QString& account)
 }
 
 void Keyring::watchUnlocks(QObject* context, std::function<void()> unlocked) {
-    m_watchers.removeIf(
-        [context](const auto& watcher) { return !watcher.first || watcher.first == context; });
-    m_watchers.append({QPointer<QObject>(context), std::move(unlocked)});
+    watch(m_watchers, context, std::move(unlocked));
+}
+
+void Keyring::watchChanges(QObject* context, std::function<void()> changed) {
+    watch(m_changeWatchers, context, std::move(changed));
+}
+
+void Keyring::watch(Watchers& watchers, QObject* context, std::function<void()> heard) {
+    watchers.removeIf([context](const auto& watcher) { return !watcher.first || watcher.first == context; });
+    watchers.append({QPointer<QObject>(context), std::move(heard)});
     if (!std::exchange(m_watching, true))
         startWatching();
 }
 
 void Keyring::announceUnlocked() {
+    announce(m_watchers);
+}
+
+void Keyring::announceChanged() {
+    announce(m_changeWatchers);
+}
+
+void Keyring::announce(const Watchers& watchers) {
     // A watcher may watch again or go while it hears it.
-    const auto watchers = m_watchers;
-    for (const auto& [context, unlocked] : watchers)
+    const Watchers heard = watchers;
+    for (const auto& [context, told] : heard)
         if (context)
-            unlocked();
+            told();
 }
 
 void Keyring::removeLater(QObject* context, const QString& service, const QString& account,

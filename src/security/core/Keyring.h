@@ -130,11 +130,20 @@ public:
     // unlocked outside the program (the user's keyring app, another program's prompt), until
     // `context` goes. One call per context: watching again replaces it. Window's thread only.
     void watchUnlocks(QObject* context, std::function<void()> unlocked);
+    // Calls `changed` on the window's thread each time the keyring's state is heard to change: a
+    // keyring coming onto or leaving the bus, a collection created, deleted, changed, locked or
+    // unlocked, an item created, deleted or changed in any collection (the program's own writes
+    // among them), or a request the program stopped waiting for carried out by the keyring later.
+    // Whoever hears it reads again without a prompt. Until `context` goes; one call per context:
+    // watching again replaces it. Window's thread only.
+    void watchChanges(QObject* context, std::function<void()> changed);
 
 protected:
-    // Tells the watchers that a collection may have been unlocked (window's thread).
+    // Tells the unlock watchers that a collection may have been unlocked (window's thread).
     void announceUnlocked();
-    // The first watcher came: the keyring starts listening for unlocks.
+    // Tells the change watchers that the keyring's state changed (window's thread).
+    void announceChanged();
+    // The first watcher came: the keyring starts listening for unlocks and changes.
     virtual void startWatching() {}
     // The item as the keyring holds it, read after a store to compare with what was written.
     virtual Found readBack(const QString& service, const QString& account);
@@ -145,6 +154,10 @@ private:
     enum class Looking { prompted, unprompted, hiddenToo };
     void findOn(QObject* context, const QString& service, const QString& account, Looking looking,
                 std::function<void(Found)> done);
-    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_watchers;
+    using Watchers = QList<std::pair<QPointer<QObject>, std::function<void()>>>;
+    void watch(Watchers& watchers, QObject* context, std::function<void()> heard);
+    static void announce(const Watchers& watchers);
+    Watchers m_watchers;
+    Watchers m_changeWatchers;
     bool m_watching = false;
 };

@@ -23,12 +23,18 @@ SecretServiceWatch::SecretServiceWatch(const QDBusConnection& bus, QObject* pare
     for (const QString& name : {QStringLiteral("CollectionChanged"), QStringLiteral("CollectionCreated")})
         m_bus.connect(secretServiceWatchName, secretServiceWatchPath, secretServiceWatchInterface, name, this,
                       SLOT(collectionChanged(QDBusObjectPath)));
-    // A keyring started after the program (KeePassXC opened late) says nothing of its collections
-    // until asked: its coming is itself worth a look.
-    auto* coming = new QDBusServiceWatcher(secretServiceWatchName, m_bus,
-                                           QDBusServiceWatcher::WatchForRegistration, this);
-    connect(coming, &QDBusServiceWatcher::serviceRegistered, this, &SecretServiceWatch::mayHaveUnlocked);
+    m_bus.connect(secretServiceWatchName, secretServiceWatchPath, secretServiceWatchInterface,
+                  QStringLiteral("CollectionDeleted"), this, SLOT(collectionDeleted(QDBusObjectPath)));
     // Any collection's path: the program's items may be in any of them.
+    for (const QString& name :
+         {QStringLiteral("ItemCreated"), QStringLiteral("ItemDeleted"), QStringLiteral("ItemChanged")})
+        m_bus.connect(secretServiceWatchName, QString(), QStringLiteral("org.freedesktop.Secret.Collection"),
+                      name, this, SLOT(itemChanged(QDBusObjectPath)));
+    // A keyring started after the program (KeePassXC opened late) says nothing of its collections
+    // until asked: its coming is itself worth a look, and its going changes what can be read.
+    auto* owner = new QDBusServiceWatcher(secretServiceWatchName, m_bus,
+                                          QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this, &SecretServiceWatch::ownerChanged);
     m_bus.connect(secretServiceWatchName, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
                   QStringLiteral("PropertiesChanged"), this,
                   SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
@@ -37,15 +43,33 @@ SecretServiceWatch::SecretServiceWatch(const QDBusConnection& bus, QObject* pare
 void SecretServiceWatch::collectionChanged(const QDBusObjectPath&) {
     // It doesn't say what changed: whoever hears it looks without asking the user.
     Q_EMIT mayHaveUnlocked();
+    Q_EMIT changed();
 }
 
-void SecretServiceWatch::propertiesChanged(const QString& interface, const QVariantMap& changed,
+void SecretServiceWatch::collectionDeleted(const QDBusObjectPath&) {
+    Q_EMIT changed();
+}
+
+void SecretServiceWatch::itemChanged(const QDBusObjectPath&) {
+    Q_EMIT changed();
+}
+
+void SecretServiceWatch::propertiesChanged(const QString& interface, const QVariantMap& changedProperties,
                                            const QStringList& invalidated) {
-    if (interface != QLatin1String("org.freedesktop.Secret.Collection"))
+    const bool collection = interface == QLatin1String("org.freedesktop.Secret.Collection");
+    if (!collection && interface != QLatin1String("org.freedesktop.Secret.Item"))
         return;
-    const auto locked = changed.constFind(QStringLiteral("Locked"));
-    if ((locked != changed.constEnd() && !locked->toBool()) || invalidated.contains(QStringLiteral("Locked")))
+    const auto locked = changedProperties.constFind(QStringLiteral("Locked"));
+    if (collection && ((locked != changedProperties.constEnd() && !locked->toBool()) ||
+                       invalidated.contains(QStringLiteral("Locked"))))
         Q_EMIT mayHaveUnlocked();
+    Q_EMIT changed();
+}
+
+void SecretServiceWatch::ownerChanged(const QString&, const QString&, const QString& newOwner) {
+    if (!newOwner.isEmpty())
+        Q_EMIT mayHaveUnlocked();
+    Q_EMIT changed();
 }
 
 SecretKeyring::SecretKeyring() = default;
@@ -61,6 +85,7 @@ void SecretKeyring::startWatching() {
     auto watch = std::make_unique<SecretServiceWatch>(QDBusConnection::sessionBus());
     QObject::connect(watch.get(), &SecretServiceWatch::mayHaveUnlocked, watch.get(),
                      [this] { announceUnlocked(); });
+    QObject::connect(watch.get(), &SecretServiceWatch::changed, watch.get(), [this] { announceChanged(); });
     const std::lock_guard<std::mutex> lock(m_watchGuard);
     m_watch = std::move(watch);
 }
@@ -70,6 +95,12 @@ std::function<void()> SecretKeyring::announcing() {
         const std::lock_guard<std::mutex> lock(m_watchGuard);
         if (m_watch)
             QMetaObject::invokeMethod(
-                m_watch.get(), [this] { announceUnlocked(); }, Qt::QueuedConnection);
+                m_watch.get(),
+                [this] {
+                    announceUnlocked();
+                    // An unlock is a change of the keyring's too.
+                    announceChanged();
+                },
+                Qt::QueuedConnection);
     };
 }

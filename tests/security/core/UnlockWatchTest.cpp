@@ -1,3 +1,4 @@
+#include "PrivateKeyring.h"
 #include "TestSupport.h"
 
 #include "security/core/LoginVault.h"
@@ -6,7 +7,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,14 +48,49 @@ struct FakeService {
         calls += process.readAllStandardOutput();
         return calls.contains(call + '\n');
     }
-    // The collection unlocked or locked by another program (a separate process, as it is).
-    bool elsewhere(const QString& what) {
+    // The collection unlocked or locked by another program (a separate process, as it is), or
+    // with `signal` an entry or the database changed in KeePassXC's window.
+    bool elsewhere(const QString& what, const QString& signal = {}) {
+        QStringList arguments{QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                              QStringLiteral("--dest=org.freedesktop.secrets"),
+                              QStringLiteral("/studio/tamrel/Elsewhere"),
+                              QStringLiteral("studio.tamrel.FakeSecretService.") + what};
+        if (!signal.isEmpty())
+            arguments << QStringLiteral("string:") + signal;
         QProcess send;
-        send.start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                                                 QStringLiteral("--dest=org.freedesktop.secrets"),
-                                                 QStringLiteral("/studio/tamrel/Elsewhere"),
-                                                 QStringLiteral("studio.tamrel.FakeSecretService.") + what});
+        send.start(QStringLiteral("dbus-send"), arguments);
         return send.waitForFinished() && send.exitCode() == 0;
+    }
+};
+
+// secret-tool, as another program uses the keyring.
+bool secretTool(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    return tool.waitForFinished() && tool.exitCode() == 0;
+}
+
+// A call of the Secret Service's made as another program makes it; the error's text, empty when
+// it was answered.
+QString secretsCall(const QString& path, const QString& interface, const QString& method,
+                    const QVariantList& arguments = {}) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), path, interface, method);
+    call.setArguments(arguments);
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, busyMachineMs);
+    return answer.type() == QDBusMessage::ReplyMessage ? QString() : answer.errorMessage();
+}
+
+// Counts what a keyring tells its watchers, of unlocks and of changes.
+struct Told {
+    QObject context;
+    int unlocks = 0;
+    int changes = 0;
+    explicit Told(Keyring& keyring) {
+        keyring.watchUnlocks(&context, [this] { ++unlocks; });
+        keyring.watchChanges(&context, [this] { ++changes; });
     }
 };
 
@@ -113,7 +151,136 @@ private Q_SLOTS:
         QSignalSpy heard(&watch, &SecretServiceWatch::mayHaveUnlocked);
         FakeService fake(QStringLiteral("locked"), QStringLiteral("PropertiesChanged"));
         QVERIFY(fake.serving());
-        QTRY_VERIFY2_WITH_TIMEOUT(heard.count() >= 1, "the Secret Service's coming onto the bus", busyMachineMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(heard.count() >= 1, "the Secret Service's coming onto the bus",
+                                  busyMachineMs);
+    }
+
+    // A change of the keyring's made outside the program (KeePassXC's window, another program) is
+    // told to those watching for changes; those watching for unlocks, who send refused saves
+    // again, hear only what may be an unlock.
+    void aChangeElsewhereIsTold_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<bool>("unlock");
+        QTest::addRow("the database unlocked") << "UnlockElsewhere" << QString() << true;
+        QTest::addRow("the database locked") << "LockElsewhere" << QString() << false;
+        for (const char* signal : {"ItemCreated", "ItemChanged", "ItemDeleted", "CollectionDeleted"})
+            QTest::addRow("%s", signal) << "ChangeElsewhere" << QString::fromLatin1(signal) << false;
+        QTest::addRow("the keyring leaving the bus") << "leave" << QString() << false;
+        QTest::addRow("a keyring coming onto the bus") << "come" << QString() << true;
+    }
+    void aChangeElsewhereIsTold() {
+        QFETCH(QString, change);
+        QFETCH(QString, signal);
+        QFETCH(bool, unlock);
+        std::optional<FakeService> fake;
+        if (change != QLatin1String("come")) {
+            fake.emplace(QStringLiteral("locked"), QStringLiteral("PropertiesChanged"));
+            QVERIFY(fake->serving());
+        }
+        SecretKeyring keyring;
+        Told told(keyring);
+        if (change == QLatin1String("come")) {
+            fake.emplace(QStringLiteral("locked"), QStringLiteral("PropertiesChanged"));
+            QVERIFY(fake->serving());
+        } else if (change == QLatin1String("leave")) {
+            fake.reset();
+        } else {
+            QVERIFY(fake->elsewhere(change, signal));
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(told.changes >= 1, "the change told", busyMachineMs);
+        // Both are told from the one message, the unlock first.
+        QCOMPARE(told.unlocks, unlock ? 1 : 0);
+    }
+
+    // The same changes on a real GNOME Keyring, made as another program or the keyring's own app
+    // makes them. Its daemon is started here, its login keyring unlocked with "test".
+    void aChangeToGnomeKeyringIsTold_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("unlock");
+        for (const char* change :
+             {"an item stored", "an item replaced", "an item relabelled", "an item removed",
+              "a keyring created", "a keyring deleted", "a keyring locked", "the daemon leaving the bus"})
+            QTest::addRow("%s", change) << QString::fromLatin1(change) << false;
+        QTest::addRow("a keyring unlocked") << "a keyring unlocked" << true;
+        QTest::addRow("the daemon coming onto the bus") << "the daemon coming onto the bus" << true;
+    }
+    void aChangeToGnomeKeyringIsTold() {
+        QFETCH(QString, change);
+        QFETCH(bool, unlock);
+        QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/keyrings")).removeRecursively();
+        QProcess daemon;
+        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const auto startDaemon = [&daemon] {
+            daemon.start(QStringLiteral("gnome-keyring-daemon"),
+                         {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
+                          QStringLiteral("--unlock")});
+            if (!daemon.waitForStarted())
+                return false;
+            daemon.write("test");
+            daemon.closeWriteChannel();
+            return QTest::qWaitFor(FakeService::runs, busyMachineMs);
+        };
+        const auto stop = qScopeGuard([&daemon] {
+            daemon.kill();
+            daemon.waitForFinished();
+            if (!QTest::qWaitFor([] { return !FakeService::runs(); }, busyMachineMs))
+                qWarning("GNOME Keyring kept its name on the bus");
+        });
+        const QStringList item{QStringLiteral("service"), QStringLiteral("watched"),
+                               QStringLiteral("account"), QStringLiteral("a")};
+        const QString login = QStringLiteral("/org/freedesktop/secrets/collection/login");
+        const QString collectionFace = QStringLiteral("org.freedesktop.Secret.Collection");
+        std::optional<QDBusObjectPath> spare;
+        if (change != QLatin1String("the daemon coming onto the bus")) {
+            QVERIFY(startDaemon());
+            QVERIFY(secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=before")} + item,
+                               "before"));
+            if (change == QLatin1String("a keyring deleted")) {
+                spare = PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare");
+                QVERIFY(spare);
+            }
+            if (change == QLatin1String("a keyring unlocked"))
+                QCOMPARE(secretsCall(QStringLiteral("/org/freedesktop/secrets"),
+                                     QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"),
+                                     {PrivateKeyring::sent(QList<QDBusObjectPath>{QDBusObjectPath(login)})}),
+                         QString());
+        }
+        SecretKeyring keyring;
+        Told told(keyring);
+        if (change == QLatin1String("an item stored")) {
+            QVERIFY(secretTool({QStringLiteral("store"), QStringLiteral("--label=other"),
+                                QStringLiteral("service"), QStringLiteral("watched"),
+                                QStringLiteral("account"), QStringLiteral("b")},
+                               "other"));
+        } else if (change == QLatin1String("an item replaced")) {
+            QVERIFY(secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=before")} + item,
+                               "after"));
+        } else if (change == QLatin1String("an item relabelled")) {
+            QVERIFY(secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=after")} + item,
+                               "before"));
+        } else if (change == QLatin1String("an item removed")) {
+            QVERIFY(secretTool(QStringList{QStringLiteral("clear")} + item));
+        } else if (change == QLatin1String("a keyring created")) {
+            QVERIFY(PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare"));
+        } else if (change == QLatin1String("a keyring deleted")) {
+            QCOMPARE(secretsCall(spare->path(), collectionFace, QStringLiteral("Delete")), QString());
+        } else if (change == QLatin1String("a keyring locked")) {
+            QCOMPARE(secretsCall(QStringLiteral("/org/freedesktop/secrets"),
+                                 QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"),
+                                 {PrivateKeyring::sent(QList<QDBusObjectPath>{QDBusObjectPath(login)})}),
+                     QString());
+        } else if (change == QLatin1String("a keyring unlocked")) {
+            QCOMPARE(PrivateKeyring::unlockCollection(QDBusObjectPath(login), "test"), QString());
+        } else if (change == QLatin1String("the daemon leaving the bus")) {
+            daemon.kill();
+            daemon.waitForFinished();
+        } else {
+            QVERIFY(startDaemon());
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(told.changes >= 1, "the change told", busyMachineMs);
+        if (unlock)
+            QTRY_VERIFY2_WITH_TIMEOUT(told.unlocks >= 1, "the unlock told", busyMachineMs);
     }
 
     // A collection locked elsewhere says Locked turned true: that is no unlock to look after.

@@ -11,7 +11,8 @@
 # its secret) once unlocked, or from KeePassXC's own window: the method OpenDatabase of
 # studio.tamrel.FakeSecretService at /org/freedesktop/secrets.
 # Unlocked or locked elsewhere (see "Elsewhere" below), the modes that answer tell it by the
-# signal their second argument names, if any.
+# signal their second argument names, if any; an entry or the database changed elsewhere is told by
+# the signal KeePassXC sends for it.
 # Keyrings holding items of their own (see "Kept" below): MODE then a service and its items as
 # ACCOUNT=SECRET. "passwordless": a default keyring "login" with no password, shown locked until an
 # Unlock opens it without a prompt, holding the items, beside a spare keyring, empty and locked,
@@ -341,6 +342,20 @@ class Elsewhere(dbus.service.Object):
         said("LockElsewhere")
         mode = "locked"
         tell(True)
+
+    # An entry added, changed or removed in KeePassXC's own window, told by the collection's
+    # ItemCreated, ItemChanged or ItemDeleted; the database closed there, by the service's
+    # CollectionDeleted.
+    @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="s")
+    def ChangeElsewhere(self, signal):
+        said("ChangeElsewhere " + signal)
+        if signal == "CollectionDeleted":
+            message = dbus.lowlevel.SignalMessage(BASE, SECRET + "Service", signal)
+            message.append(dbus.ObjectPath(COLLECTION), signature="o")
+        else:
+            message = dbus.lowlevel.SignalMessage(COLLECTION, SECRET + "Collection", signal)
+            message.append(dbus.ObjectPath(ITEM), signature="o")
+        bus.send_message(message)
 # --- end of Elsewhere ---
 
 
