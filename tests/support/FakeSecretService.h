@@ -70,6 +70,14 @@ public:
             .call(QStringLiteral("CloseDatabase"), tell, unknown);
     }
 
+    // The user answers the questions left open in KeePassXC's window, late: each does what it asked
+    // when `accept` (an entry deleted, one created), else is turned down (the "asking" modes).
+    void answerPrompts(bool accept) {
+        QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/studio/tamrel/Keyrings"),
+                       QStringLiteral("studio.tamrel.FakeSecretService"))
+            .call(QStringLiteral("AnswerPrompts"), accept);
+    }
+
 private:
     QProcess m_process;
     QByteArray m_calls;

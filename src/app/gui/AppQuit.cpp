@@ -535,12 +535,12 @@ AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& password
         // A password cleared stays in the keyring until its clearing lands: quitting loses nothing.
         if (password.removal) {
             removals << (password.refused ? OwnerLogins::unremovedMessage(named)
-                                          : named + QStringLiteral(" isn't removed from the keyring yet."));
+                                          : OwnerLogins::pendingMessage(named, true));
             continue;
         }
         anyRefused = anyRefused || password.refused;
         sentences << (password.refused ? OwnerLogins::unsavedMessage(named, password.cause)
-                                       : named + QStringLiteral(" isn't saved yet."));
+                                       : OwnerLogins::pendingMessage(named, false));
     }
     sentences.removeDuplicates();
     removals.removeDuplicates();

@@ -95,6 +95,11 @@ public:
     virtual void askAgain() {}
     // An unlock prompt was turned down and nobody asked again since: what it was for stays locked.
     virtual bool isUnlockDeclined() const { return false; }
+    // Whether the keyring's own question about a write or removal of the item, one the program
+    // stopped waiting for (the user, the wait's bound or the quit ended the wait), is still open:
+    // the keyring may yet carry it out, so sending it again would ask the same question twice. Any
+    // thread.
+    virtual bool isAsking(const QString& /*service*/, const QString& /*account*/) const { return false; }
     // The user stops waiting for the keyring: a call waiting on a prompt now ends refused, as if
     // the prompt were turned down, and calls after it don't ask again until the user asks to try
     // again. The prompt itself is left open (withdrawing one makes GNOME Keyring's daemon abort).

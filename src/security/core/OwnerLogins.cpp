@@ -277,6 +277,9 @@ void OwnerLogins::saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner k
     // the user turned down stays so (only the user asks again).
     if (vault.isDenied(owner))
         vault.readAgain(owner);
+    // The keyring still asking about the owner's item: sent again, it would ask the same twice.
+    if (vault.isAsking(owner))
+        return;
     for (const QUuid& credential : vault.refusedLogins(owner))
         if (const std::optional<QString> text = vault.refusedText(owner, credential))
             // Its row and the quit tell of a refusal again: the window doesn't.
@@ -311,6 +314,11 @@ QString OwnerLogins::unsavedMessage(const QString& password, std::optional<Keyri
     }
     return password +
            QStringLiteral(" couldn't be saved because the keyring wasn't available. It hasn't been stored.");
+}
+
+QString OwnerLogins::pendingMessage(const QString& password, bool removal) {
+    return password + (removal ? QStringLiteral(" isn't removed from the keyring yet.")
+                               : QStringLiteral(" isn't saved yet."));
 }
 
 QString OwnerLogins::unremovedMessage(const QString& password) {

@@ -63,7 +63,8 @@ using SaveAnswer = std::function<bool(std::optional<Vault::Failure>)>;
 void savePassword(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
                   const QUuid& credential, const QString& password, QObject* context, SaveAnswer done);
 // Sends again each password of the owner the keyring refused (its text is in the vault), as a
-// save of it; a refusal again stays in the vault, where its row and the quit read it.
+// save of it; a refusal again stays in the vault, where its row and the quit read it. Nothing is
+// sent while the keyring still asks about the owner's item (its question left open).
 void saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner);
 // The same for every owner the workspace holds.
 void saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind);
@@ -73,6 +74,9 @@ QString passwordOf(const QString& login, const QString& ownerName);
 // on the login's own row, passwordOf() in the window. `cause`: why the keyring refused it, as far
 // as it said; none says only that it wasn't available.
 QString unsavedMessage(const QString& password, std::optional<Keyring::Found::Refusal> cause = std::nullopt);
+// The sentence for a password typed (or, `removal`, cleared) that the keyring hasn't taken yet,
+// said of `password` as above.
+QString pendingMessage(const QString& password, bool removal);
 // The sentence for a password cleared that the keyring kept, said of `password` as above: nothing
 // typed is lost, whatever the keyring's cause.
 QString unremovedMessage(const QString& password);

@@ -93,6 +93,13 @@ thread_local bool secretKeyringUnprompted = false;
 // A look-up for a record that must know it is absent: locked collections that may hide it are
 // asked to unlock even beside an open default one.
 thread_local bool secretKeyringHiddenToo = false;
+// The request the call on this thread sent, or the prompt it was answered with, was left
+// unanswered when the wait for it ended: the keyring may still carry it out.
+thread_local bool secretKeyringLeftAsking = false;
+// The items (by service and account) whose write or removal was so left, while no later one of
+// theirs was taken.
+std::mutex secretKeyringAskingGuard;
+std::set<std::string>& secretKeyringAskingAbout = *new std::set<std::string>;
 
 // The collection an item or a collection at `path` belongs to: an item's path is its
 // collection's and one more part.
@@ -917,10 +924,10 @@ bool secretKeyringOpenQuietly(SecretKeyringCall& call, const SecretKeyringSurvey
 // searched (a search can't see into it, and KeePassXC never answers one once its own unlock dialog
 // is closed): when nothing is found elsewhere, it is asked to unlock first, with one prompt for all
 // (`mayUnlock`), and searched once open; while the default collection is open nothing is asked
-// (but for findHidden()), and the answer is nothing found that may be hidden. None when the keyring can't say: the search
-// failed, or it found nothing while such a collection stays locked (its unlock turned down now or
-// before). With no collection at all (KeePassXC with no database open) nothing is searched: its
-// search waits on a dialog of its own that may never show.
+// (but for findHidden()), and the answer is nothing found that may be hidden. None when the keyring can't
+// say: the search failed, or it found nothing while such a collection stays locked (its unlock turned down
+// now or before). With no collection at all (KeePassXC with no database open) nothing is searched: its search
+// waits on a dialog of its own that may never show.
 SecretKeyringFound secretKeyringLookup(SecretKeyringCall& call, const QByteArray& serviceText,
                                        const QByteArray& accountText, bool mayUnlock) {
     const bool prompting = mayUnlock && !secretKeyringUnprompted && !secretKeyringStopped;
@@ -1078,6 +1085,8 @@ std::optional<std::string> secretKeyringAsk(SecretKeyringCall& call, const char*
                                             bool* gone = nullptr) {
     const SecretKeyringLoop::Answer answer =
         call.loop->call(path, face, method, parameters, replyType, G_MAXINT, secretKeyringWaitLimit);
+    if (answer.end != SecretKeyringLoop::End::done)
+        secretKeyringLeftAsking = true;
     if (!answer.reply) {
         if (gone)
             *gone = secretKeyringGone(answer.error);
@@ -1111,6 +1120,8 @@ bool secretKeyringAskPrompted(SecretKeyringCall& call, const char* path, const c
     if (*prompt == "/")
         return true;
     const SecretKeyringPrompted prompted = secretKeyringAwaitPrompt(call, *prompt, {});
+    if (prompted.end != SecretKeyringLoop::End::done)
+        secretKeyringLeftAsking = true;
     if (made && !prompted.made.empty())
         *made = prompted.made;
     return prompted.end == SecretKeyringLoop::End::done && prompted.completed && !prompted.dismissed;
@@ -1280,8 +1291,30 @@ Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
     return {Outcome::found, *data};
 }
 
+// Notes whether the write or removal of the item the call on this thread just made was left asking.
+static bool secretKeyringNoteAsking(const QString& service, const QString& account, bool done) {
+    const std::lock_guard<std::mutex> lock(secretKeyringAskingGuard);
+    // A later request answered (taken or turned down) tells no more of one left open before.
+    if (!done && secretKeyringLeftAsking)
+        secretKeyringAskingAbout.insert(secretKeyringKey(service, account));
+    else
+        secretKeyringAskingAbout.erase(secretKeyringKey(service, account));
+    return done;
+}
+
 bool SecretKeyring::store(const QString& service, const QString& account, const QString& label,
                           const QByteArray& data) {
+    secretKeyringLeftAsking = false;
+    return secretKeyringNoteAsking(service, account, storeAsked(service, account, label, data));
+}
+
+bool SecretKeyring::isAsking(const QString& service, const QString& account) const {
+    const std::lock_guard<std::mutex> lock(secretKeyringAskingGuard);
+    return secretKeyringAskingAbout.count(secretKeyringKey(service, account)) > 0;
+}
+
+bool SecretKeyring::storeAsked(const QString& service, const QString& account, const QString& label,
+                               const QByteArray& data) {
     secretKeyringWritten.clear();
     if (!secretKeyringKeepsAsText(data))
         return false;
@@ -1341,6 +1374,11 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
 }
 
 bool SecretKeyring::remove(const QString& service, const QString& account) {
+    secretKeyringLeftAsking = false;
+    return secretKeyringNoteAsking(service, account, removeAsked(service, account));
+}
+
+bool SecretKeyring::removeAsked(const QString& service, const QString& account) {
     SecretKeyringCall call(announcing());
     if (!call.service)
         return false;

@@ -497,6 +497,60 @@ private Q_SLOTS:
         store->setLoginVault(nullptr);
     }
 
+    // A removal KeePassXC still asks about ("Delete entry?" left open when the user stopped
+    // waiting) isn't sent again by the quit, so no second question stacks on the first and none
+    // outlives the program: the quit tells it as still out (a clearing) or left behind (a purge),
+    // and a purged item is noted for the next run. Carried out before the quit, the keyring holds
+    // nothing of it and the quit says nothing.
+    void aRemovalTheKeyringStillAsksAboutIsSentOnceByTheQuit_data() {
+        QTest::addColumn<bool>("purge");
+        QTest::addColumn<bool>("deletedFirst");
+        QTest::addColumn<QString>("question"); // empty: not asked
+        QTest::newRow("clearing") << false << false
+                                  << QStringLiteral("The password of “Mail host” for Acme isn't removed from "
+                                                    "the keyring yet.");
+        QTest::newRow("purge") << true << false
+                               << QStringLiteral("The keyring still holds the passwords of Acme, which no "
+                                                 "longer exists, as “Tamrel Studio – Acme”.");
+        QTest::newRow("clearing carried out before the quit") << false << true << QString();
+        QTest::newRow("purge carried out before the quit") << true << true << QString();
+    }
+    void aRemovalTheKeyringStillAsksAboutIsSentOnceByTheQuit() {
+        QFETCH(bool, purge);
+        QFETCH(bool, deletedFirst);
+        QFETCH(QString, question);
+        LoginVaultPurge vaultPurge(*store);
+        store->setLoginVault(&vaultPurge);
+        save();
+        QVERIFY(Answered::settle());
+        keyring().setAsksBeforeRemovals(true);
+        if (purge) {
+            Bin::binClient(*store, clientId);
+            Bin::emptyBin(*store);
+        } else {
+            save(QString());
+        }
+        TRY_COMPARE(keyring().openRemovalQuestions(), 1);
+        keyring().endWait();
+        QVERIFY(Answered::settle());
+        if (deletedFirst) {
+            keyring().answerRemoval(true);
+            QVERIFY(Answered::settle());
+        }
+        quit->now();
+        TRY_VERIFY(finished || !asked.isEmpty());
+        QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+        if (!question.isEmpty())
+            answer(true);
+        TRY_VERIFY(finished);
+        QCOMPARE(keyring().removalQuestions(), 1);
+        QCOMPARE(finished->itemInKeyring, !deletedFirst);
+        QCOMPARE(readFile(LoginVaultPurge::leftBehindNote(store->folder()))
+                     .startsWith("client " + LoginVault::idText(clientId).toLatin1() + ' '),
+                 purge && !deletedFirst);
+        store->setLoginVault(nullptr);
+    }
+
     // A password cleared that the keyring still holds is asked about as such: nothing typed is
     // lost by quitting, so nothing says it is.
     void aClearingIsToldAsKeptNotLost_data() {

@@ -826,6 +826,10 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             keyring.endWait();
         QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), busyMachineMs);
         QVERIFY(!*done);
+        // Left open, the keyring may still carry it out: it isn't to be asked again meanwhile.
+        const QString account =
+            request == QLatin1String("create") ? QStringLiteral("new") : LoginVault::idText(owner);
+        QCOMPARE(keyring.isAsking(service(), account), ending != QLatin1String("answer"));
         // The keyring answers the next call.
         keyring.askAgain();
         QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).outcome),

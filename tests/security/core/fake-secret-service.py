@@ -9,7 +9,7 @@
 # never completes; a second prompt is the user unlocking it. "search unanswered", no database
 # open: a search never replies. Each opens with one item (the optional second argument
 # its secret) once unlocked, or from KeePassXC's own window: the method OpenDatabase of
-# studio.tamrel.FakeSecretService at /org/freedesktop/secrets.
+# studio.tamrel.FakeSecretService at /org/freedesktop/secrets, told as KeePassXC tells it.
 # Unlocked or locked elsewhere (see "Elsewhere" below), the modes that answer tell it by the
 # signal their second argument names, if any; an entry or the database changed elsewhere is told by
 # the signal KeePassXC sends for it.
@@ -20,7 +20,8 @@
 # program (an Access Request turned down), the others readable. "closing": a database locked that
 # shows nothing, its unlock prompt never completed; CloseDatabase closes it. "asking, turned down"
 # and "asking, left open": a database open that asks before every removal and answers every
-# creation with a prompt, each turned down or never completed (a SetSecret left unanswered too).
+# creation with a prompt, each turned down or never completed (a SetSecret left unanswered too);
+# AnswerPrompts answers those left open later. An item deleted is told by ItemDeleted.
 import sys
 
 import dbus
@@ -196,8 +197,13 @@ silent_secret = sys.argv[2].encode() if len(sys.argv) > 2 else b"[]"
 def open_database():
     global database
     if database != "open":
+        # As KeePassXC tells it: a database opened is a collection created, one unlocked changed.
+        signal = "CollectionCreated" if database == "none" else "CollectionChanged"
         database = "open"
         SilentItem(bus, ITEM)
+        message = dbus.lowlevel.SignalMessage(BASE, SECRET + "Service", signal)
+        message.append(dbus.ObjectPath(COLLECTION), signature="o")
+        bus.send_message(message)
 
 
 def silent_items():
@@ -375,6 +381,8 @@ class Asked(Prompt):
     @dbus.service.method(SECRET + "Prompt", in_signature="s")
     def Prompt(self, window):
         said("Prompt")
+        if self.answer == "never":
+            left_open.append(self)
         if self.answer == "accept":
             GLib.idle_add(lambda: self.Completed(False, dbus.types.Variant(self.done())) and False)
         elif self.answer == "turn down":
@@ -388,6 +396,10 @@ class Asked(Prompt):
 
 def asking():
     return {"asking, turned down": "turn down", "asking, left open": "never"}.get(mode)
+
+
+# The prompts shown and never answered, oldest first: KeptControl.AnswerPrompts answers them late.
+left_open = []
 
 
 class KeptItem(Exported):
@@ -451,6 +463,10 @@ class KeptItem(Exported):
     def gone(self):
         self.holder.items.remove(self)
         self.remove_from_connection()
+        # As KeePassXC tells an entry deleted, whoever deleted it.
+        message = dbus.lowlevel.SignalMessage(self.holder.path, SECRET + "Collection", "ItemDeleted")
+        message.append(dbus.ObjectPath(self.path), signature="o")
+        bus.send_message(message)
 
 
 class KeptCollection(Exported):
@@ -553,6 +569,18 @@ class KeptService(Service):
 
 
 class KeptControl(dbus.service.Object):
+    # The user answers, in KeePassXC's window, the questions left open: each does what it asked
+    # when `accept`, else is turned down.
+    @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="b")
+    def AnswerPrompts(self, accept):
+        said("AnswerPrompts")
+        while left_open:
+            prompt = left_open.pop(0)
+            if accept:
+                prompt.Completed(False, prompt.done())
+            else:
+                prompt.Completed(True, dbus.Array([], signature="o", variant_level=1))
+
     # The database closed in KeePassXC: told by CollectionDeleted when `tell`, its objects unknown
     # from then on when `unknown`.
     @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="bb")

@@ -108,6 +108,23 @@ bool activate(QWidget* view) {
     return QTest::qWaitForWindowActive(view, busyMachineMs);
 }
 
+// The client's tab, the admin lock open, "kept" typed into its first row and saved; none when
+// the tab didn't take the focus.
+std::unique_ptr<LoginsView> showWithKeptPassword(Fixture& fixture) {
+    if (!fixture.scripted.lock.setPassword(QStringLiteral("admin pass")) ||
+        !fixture.scripted.lock.unlock(QStringLiteral("admin pass")))
+        return nullptr;
+    auto view = fixture.show(LoginOwner::client);
+    if (!activate(view.get()))
+        return nullptr;
+    QLineEdit* field = view->editors().first()->passwordField()->field();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("kept"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    Answered::settle();
+    return view;
+}
+
 // Runs the layout passes that changes set off until none is left, so that a place read next is
 // where the widget stays: a wait on time would race a relayout under load.
 void settleLayouts(QWidget* root) {
@@ -1131,15 +1148,9 @@ private Q_SLOTS:
     void aClearingTheKeyringTurnsDownKeepsThePasswordShown() {
         QFETCH(bool, leftFirst);
         Fixture fixture;
-        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
-        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
-        auto view = fixture.show(LoginOwner::client);
-        QVERIFY(activate(view.get()));
+        auto view = showWithKeptPassword(fixture);
+        QVERIFY(view);
         QLineEdit* field = view->editors().first()->passwordField()->field();
-        field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("kept"));
-        QTest::keyClick(field, Qt::Key_Tab);
-        QVERIFY(Answered::settle());
         fixture.scripted.keyring.setDeclinesRemovals(true);
         field->setFocus();
         field->selectAll();
@@ -1172,6 +1183,59 @@ private Q_SLOTS:
         QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
                      .value(idText(view->editors().first()->credentialId())),
                  QStringLiteral("kept"));
+    }
+
+    // A clearing KeePassXC asks about ("Delete entry?"), the user stopping the tab's wait with the
+    // question still open: the row keeps the password the keyring holds and says the clearing is
+    // still out. Deleted later in KeePassXC, the row shows what the keyring holds now, no password
+    // and no sentence, also once the tab is shown again; cancelled, the row says the keyring kept it.
+    void aClearingCarriedOutAfterTheWaitShowsWhatTheKeyringHolds_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("deleted later") << true;
+        QTest::newRow("cancelled later") << false;
+    }
+    void aClearingCarriedOutAfterTheWaitShowsWhatTheKeyringHolds() {
+        QFETCH(bool, deleted);
+        Fixture fixture;
+        FakeKeyring& keyring = fixture.scripted.keyring;
+        auto view = showWithKeptPassword(fixture);
+        QVERIFY(view);
+        QLineEdit* field = view->editors().first()->passwordField()->field();
+        keyring.setAsksBeforeRemovals(true);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Tab);
+        TRY_VERIFY(view->isWaiting());
+        QCOMPARE(keyring.openRemovalQuestions(), 1);
+        QTest::mouseClick(view->stopWaitingButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        CredentialEditor* editor = view->editors().first();
+        const QString out = QStringLiteral("The password isn't removed from the keyring yet.");
+        QCOMPARE(editor->message(), out);
+        QVERIFY(Shots::findText(view.get(), out)->isVisible());
+        QCOMPARE(editor->passwordField()->password(), QStringLiteral("kept"));
+
+        keyring.answerRemoval(deleted);
+        QVERIFY(Answered::settle());
+        const QString kept =
+            QStringLiteral("The password couldn't be removed from the keyring. It is still stored there.");
+        for (bool again : {false, true}) {
+            // Cancelled, nothing tells the program: the row says so once shown again.
+            if (again || !deleted) {
+                view->hide();
+                view->show();
+                QVERIFY(Answered::settle());
+            }
+            editor = view->editors().first();
+            TRY_COMPARE(editor->message(), deleted ? QString() : kept);
+            TRY_COMPARE(editor->passwordField()->password(), deleted ? QString() : QStringLiteral("kept"));
+            QCOMPARE(editor->passwordField()->field()->text(), deleted ? QString() : QStringLiteral("kept"));
+            QCOMPARE(fixture.store.lastError().value_or(QString()), QString());
+        }
+        QCOMPARE(itemEntries(keyring, fixture.clients, clientId).value(idText(editor->credentialId())),
+                 deleted ? QString() : QStringLiteral("kept"));
+        QCOMPARE(keyring.removalQuestions(), 1);
     }
 
     // A password the locked keyring refused (its prompt dismissed) is stored once the keyring is
