@@ -97,8 +97,10 @@ bool FakeKeyring::askRemoval(Locker& locker, const Key& key) {
     };
     ++m_asking;
     const int ended = m_ended;
+    const auto bound = std::chrono::steady_clock::now() + questionLimit;
     while (open() && ended == m_ended && !m_stopped)
-        m_released.wait(locker);
+        if (m_released.wait_until(locker, bound) == std::cv_status::timeout)
+            break;
     --m_asking;
     if (!open())
         return m_answers.take(number);

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QSet>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -101,7 +102,9 @@ public:
     // the call waits for the user's answer (answerRemoval()). The user stopping the wait or the
     // quit ends it refused, its question left open and the collection open: answered later, the
     // question still deletes the item, and the keyring tells its watchers of the change.
+    // A call waits on its question for questionLimit at most, as on the wait's bound.
     void setAsksBeforeRemovals(bool asks) { setSwitch(&Contents::asksBeforeRemovals, asks); }
+    static constexpr std::chrono::milliseconds questionLimit = std::chrono::minutes(2);
     // The user answers the oldest question open: Delete when `remove`, else Cancel.
     void answerRemoval(bool remove);
     // The removal questions asked so far, and those open now.
@@ -196,6 +199,18 @@ private:
     bool askRemoval(Locker& locker, const Key& key);
     // Why the last call that didn't pass was refused.
     Found::Refusal m_passRefusal = Found::Refusal::failed;
+};
+
+// A keyring that asks before each removal while it lives, and whose questions still open are
+// turned down however the test ends, so no call waits on one afterwards.
+struct AskingKeyring {
+    FakeKeyring& keyring;
+    explicit AskingKeyring(FakeKeyring& asking) : keyring(asking) { keyring.setAsksBeforeRemovals(true); }
+    ~AskingKeyring() {
+        keyring.setAsksBeforeRemovals(false);
+        while (keyring.openRemovalQuestions() > 0)
+            keyring.answerRemoval(false);
+    }
 };
 
 // Lets a held keyring go on however the test ends, so nothing waits on it afterwards.

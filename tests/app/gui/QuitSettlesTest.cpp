@@ -523,7 +523,7 @@ private Q_SLOTS:
         store->setLoginVault(&vaultPurge);
         save();
         QVERIFY(Answered::settle());
-        keyring().setAsksBeforeRemovals(true);
+        AskingKeyring asking(keyring());
         if (purge) {
             Bin::binClient(*store, clientId);
             Bin::emptyBin(*store);

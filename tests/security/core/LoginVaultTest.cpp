@@ -1419,7 +1419,7 @@ private Q_SLOTS:
         const FakeKeyring::Key item{vault.service(), account};
         QVERIFY(
             !vault.setPassword(QStringLiteral("kept"), testId(101), owner, QStringLiteral("Acme"), logins));
-        keyring.setAsksBeforeRemovals(true);
+        AskingKeyring asking(keyring);
         QObject context;
         std::optional<bool> answered;
         if (purge)

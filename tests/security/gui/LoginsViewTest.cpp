@@ -6,9 +6,11 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "FakeKeyring.h"
 #include "app/gui/Themes.h"
 #include "security/core/LockTriggers.h"
 #include "security/core/LoginVault.h"
+#include "security/core/LoginVaultPurge.h"
 #include "security/core/OwnerLogins.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockBanner.h"
@@ -16,6 +18,8 @@
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/LoginsView.h"
+#include "store/core/Bin.h"
+#include "store/gui/RecentlyDeletedView.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/GrowingTextField.h"
@@ -1201,7 +1205,7 @@ private Q_SLOTS:
         auto view = showWithKeptPassword(fixture);
         QVERIFY(view);
         QLineEdit* field = view->editors().first()->passwordField()->field();
-        keyring.setAsksBeforeRemovals(true);
+        AskingKeyring asking(keyring);
         field->setFocus();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
@@ -1236,6 +1240,62 @@ private Q_SLOTS:
         QCOMPARE(itemEntries(keyring, fixture.clients, clientId).value(idText(editor->credentialId())),
                  deleted ? QString() : QStringLiteral("kept"));
         QCOMPARE(keyring.removalQuestions(), 1);
+    }
+
+    // A purge whose removal KeePassXC asks about ("Delete entry?"): its wait shows in Recently
+    // deleted, where it was asked, saying whose logins, with Stop waiting; another client's Logins
+    // tab, whose own Stop waiting would end it too, says so. Stopped there, the wait goes from both
+    // and the question is left to the keyring.
+    void aPurgesWaitShowsWhereItWasAsked() {
+        Fixture fixture;
+        auto& keyring = static_cast<FakeKeyring&>(Keyring::system());
+        keyring = FakeKeyring();
+        LoginVault& vault = LoginVault::clients();
+        vault.clearCache();
+        const QUuid purged = testId(3);
+        const Credential webHost = Credential::create(CredentialKind::webHost);
+        fixture.store.update([&](Database& db) {
+            Client client;
+            client.id = purged;
+            client.name = QStringLiteral("New client");
+            client.createdAt = localTime(2026, 2, 2);
+            client.credentials = QList<Credential>{webHost};
+            db.clients << client;
+        });
+        QVERIFY(!vault.setPassword(QStringLiteral("pw"), webHost.id, purged, QStringLiteral("New client"),
+                                   {webHost}));
+        LoginVaultPurge purge(fixture.store);
+        fixture.store.setLoginVault(&purge);
+        RecentlyDeletedView bin(fixture.store);
+        bin.resize(760, 500);
+        bin.show();
+        LoginsView tab(fixture.store, LoginOwner::client, clientId, vault, fixture.scripted.lock,
+                       fixture.clipboard);
+        tab.resize(760, 900);
+        tab.show();
+        QVERIFY(Answered::settle());
+        QVERIFY(!bin.isWaiting());
+        QVERIFY(!tab.isWaiting());
+
+        AskingKeyring asking(keyring);
+        Bin::binClient(fixture.store, purged);
+        Bin::emptyBin(fixture.store);
+        TRY_COMPARE(bin.waitingText(),
+                    QStringLiteral("Waiting for the keyring to remove the saved logins of “New client”…"));
+        QVERIFY(bin.stopWaitingButton()->isVisible());
+        TRY_VERIFY(tab.isWaiting());
+        QVERIFY(Shots::findText(
+            &tab,
+            QStringLiteral("Waiting for the keyring, also to remove the saved logins of “New client”…")));
+
+        QTest::mouseClick(bin.stopWaitingButton(), Qt::LeftButton);
+        TRY_VERIFY(!bin.isWaiting());
+        TRY_VERIFY(!tab.isWaiting());
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.openRemovalQuestions(), 1);
+        QCOMPARE(vault.leftBehind().size(), 1);
+        fixture.store.setLoginVault(nullptr);
+        vault.clearCache();
     }
 
     // A password the locked keyring refused (its prompt dismissed) is stored once the keyring is
