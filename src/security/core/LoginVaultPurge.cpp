@@ -198,7 +198,9 @@ void LoginVaultPurge::deleteLogins(LoginOwner kind, const QUuid& ownerId, const 
                      if (m_removing.isEmpty())
                          m_waitDelay->stop();
                      tellRemovalsWait();
-                     if (!removed)
+                     // Its question left open (the user stopped waiting), the keyring may still
+                     // remove it: it isn't told as kept, and the quit names it while it stays.
+                     if (!removed && !vault.isAsking(ownerId))
                          m_store.setLastError(keptMessage(kind, ownerName, vault.whyKept(ownerId)));
                  });
 }

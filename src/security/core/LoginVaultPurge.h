@@ -16,7 +16,7 @@ class QTimer;
 class Store;
 
 // Deletes the keyring item of a client or project purged from the bin; when the keyring keeps
-// it (locked), the store's error says whose logins stay there. While it lives, the vaults also
+// it (locked, its question turned down), the store's error says whose logins stay there. While it lives, the vaults also
 // remove the items of owners the user can no longer reach (undone, with no redo left), and an
 // owner's item takes its new name as its label whatever changed it (its page, an undo).
 class LoginVaultPurge : public LoginVaultAccess {

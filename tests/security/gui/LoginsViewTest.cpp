@@ -1294,6 +1294,7 @@ private Q_SLOTS:
         QVERIFY(Answered::settle());
         QCOMPARE(keyring.openRemovalQuestions(), 1);
         QCOMPARE(vault.leftBehind().size(), 1);
+        QCOMPARE(fixture.store.lastError().value_or(QString()), QString());
         fixture.store.setLoginVault(nullptr);
         vault.clearCache();
     }
