@@ -54,7 +54,8 @@ InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, const Q
     m_section->setFooter(texts.explanation);
     column->addWidget(form, 1);
 
-    // Return lists the time at no charge on an agreed price, and saves the rate otherwise.
+    // Return from the rate field lists the time at no charge on an agreed price, and saves the
+    // rate otherwise; on a button that has the keyboard, it presses that one.
     auto* buttons = new SheetButtons(this, agreed ? texts.freeButton : texts.chargeButton);
     QPushButton* first = buttons->addLeading(agreed ? texts.chargeButton : texts.freeButton);
     QPushButton* last = buttons->confirmButton();
