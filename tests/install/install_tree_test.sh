@@ -8,8 +8,8 @@ cmake="$1"
 build="$2"
 data="$3"
 id=org.tamrel.TamrelStudio
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../support/scratch-folders.sh"
+scratch_folder scratch
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 

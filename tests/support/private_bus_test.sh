@@ -9,8 +9,8 @@ set -uo pipefail
 wrapper="$1"
 ctest="$2"
 build="$3"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/scratch-folders.sh"
+scratch_folder scratch
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 source "$(dirname "$0")/planted-desktop.sh"

@@ -8,7 +8,8 @@
 # start, and each is killed when it outlives SIGTERM by five seconds.
 set -euo pipefail
 source "$(dirname "$0")/../security/core/private-session.sh"
-source "$(dirname "$0")/stop-process.sh"
+support="$(cd "$(dirname "$0")" && pwd)"
+source "$support/stop-process.sh"
 managers=$1
 shift
 work="$private_home/x"
@@ -24,7 +25,7 @@ stop() {
   manager=""
   server=""
 }
-trap 'stop; rm -rf "$private_home"' EXIT
+trap 'stop; remove_scratch_folders' EXIT
 
 # Xvfb says its display once it listens.
 start_server() {
@@ -46,14 +47,34 @@ start_server() {
   export DISPLAY=":$number"
 }
 
-# A window manager announces itself on the root window once it manages the screen: xprop says the
-# root's properties, then each change.
+# A window manager announces itself on the root window (xprop says the root's properties, then
+# each change), but may do so before it manages windows: openbox announces itself, then loads its
+# configuration and takes in what X has queued, and a window mapped meanwhile stays unmapped until
+# another X event comes; icewm announces itself before it has set the work area. So the harness
+# waits, within the start limit, until a probe window is framed and the work area set.
 wait_for_manager() {
-  local line
+  local line announced="" left ended="" status=0 probe
   while read -r line; do
-    case "$line" in "_NET_SUPPORTING_WM_CHECK(WINDOW): window id"*) return 0 ;; esac
+    case "$line" in "_NET_SUPPORTING_WM_CHECK(WINDOW): window id"*) announced=1 && break ;; esac
   done < <(timeout "$start_limit" xprop -root -spy 2>/dev/null)
-  echo "the window manager did not announce itself within $start_limit s" >&2
+  if [ -z "$announced" ]; then
+    echo "the window manager did not announce itself within $start_limit s" >&2
+    cat "$work/wm.log" >&2
+    return 1
+  fi
+  left=$((start_limit - (SECONDS - started)))
+  python3 "$support/xprobe.py" managed "$((left > 1 ? left : 1))" 2>"$work/probe.log" &
+  probe=$!
+  wait -n -p ended "$probe" "$manager" || status=$?
+  if [ "$ended" = "$manager" ]; then
+    stop_process "$probe" "the window manager's probe" || true
+    echo "the window manager ended before it framed a window" >&2
+  elif [ "$status" -ne 0 ]; then
+    echo "the window manager did not manage a window within $start_limit s of its start:" >&2
+    cat "$work/probe.log" >&2
+  else
+    return 0
+  fi
   cat "$work/wm.log" >&2
   return 1
 }
@@ -65,6 +86,7 @@ for wm in $managers; do
     exit 1
   fi
   start_server
+  started=$SECONDS
   case "$wm" in
     openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 & ;;

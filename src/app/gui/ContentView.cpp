@@ -9,7 +9,9 @@
 #include "nav/gui/NewItemTarget.h"
 
 #include "store/core/Store.h"
+#include "ui/gui/KeysAhead.h"
 #include "ui/gui/ModalFront.h"
+#include "ui/gui/SheetFocus.h"
 #include "ui/gui/ShowInFolder.h"
 #include "ui/gui/Ui.h"
 
@@ -21,7 +23,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 ContentView::ContentView(Store& store, NavModel& nav, QWidget* parent)
@@ -124,10 +125,22 @@ void ContentView::newItem(NewKind kind) {
     const SidebarItem section = NewKinds::section(kind);
     if (m_nav.selection() != section)
         m_nav.setSelection(section);
-    QTimer::singleShot(relayDelayMs, this, [this, kind] {
+    // No wait: the kind's screen is made as it is chosen, and what the user types next is for the
+    // new record, held until its sheet or page has the keyboard.
+    KeysAhead::openHolding(this, window(), [this, kind]() -> QWidget* {
+        const QWidget* front = ModalFront::over(window());
+        const QWidget* page = currentPage();
         if (auto* target = dynamic_cast<NewItemTarget*>(m_root))
             target->runNewItem(kind);
         Q_EMIT newItemRun(kind);
+        if (QWidget* sheet = ModalFront::over(window()); sheet != front && sheet != window())
+            return sheet;
+        if (currentPage() == page || currentPage() == m_root)
+            return nullptr;
+        QWidget* field = SheetFocus::firstTextField(currentPage());
+        if (field)
+            Ui::focusForTyping(field);
+        return field;
     });
 }
 

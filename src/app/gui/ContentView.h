@@ -24,8 +24,6 @@ class Store;
 class ContentView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int relayDelayMs = 250;
-
     ContentView(Store& store, NavModel& nav, QWidget* parent = nullptr);
     ~ContentView() override;
 
@@ -48,11 +46,12 @@ public:
     // The search index, kept for the window's life; made off the window's thread when search
     // first opens.
     SearchService& searchService() const { return *m_search; }
-    // A New command: shows the kind's list screen and 0.25 s later asks it for a new record.
+    // A New command: shows the kind's list screen and, once the keys read with the command are
+    // held, asks it for a new record, whose sheet or page gets the keys typed after the command.
     void newItem(NewKind kind);
 
 Q_SIGNALS:
-    // Sent 0.25 s after a New command, when the kind's screen has been asked.
+    // Sent once the kind's screen has been asked for a new record.
     void newItemRun(NewKind kind);
 
 private:

@@ -9,6 +9,7 @@
 #include "clients/gui/ClientNotesView.h"
 #include "clients/gui/ClientProjectsTab.h"
 #include "clients/gui/ContactsEditor.h"
+#include "ui/gui/SegmentKeys.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
@@ -50,6 +51,7 @@ ClientDetailView::ClientDetailView(Store& store, NavModel& nav, const QUuid& cli
                            .arg(accent.blue()));
     m_column->addWidget(bar);
     m_column->addWidget(ClientLogList::divider(this));
+    SegmentKeys::follow(m_tabs);
     connect(m_tabs, &QButtonGroup::idClicked, this, [this](int id) { setTab(ClientTab(id)); });
     Ui::clearsAutoFocus(this);
     setTab(m_tab);

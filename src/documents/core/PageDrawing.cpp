@@ -163,6 +163,17 @@ SetText TextSetter::set(const QString& text, const QFont& font, const QString& f
     return out;
 }
 
+double TextSetter::widest(const QList<double>& values, const QString& tag, const QFont& font,
+                          const QString& fontKey, const std::function<QString(double)>& write) {
+    if (m_widest && m_widest->values == values && m_widest->tag == tag && m_widest->font == fontKey)
+        return m_widest->width;
+    double width = 0;
+    for (const double value : values)
+        width = std::max(width, set(write(value), font, fontKey, bodyWidth, Qt::AlignLeft).width);
+    m_widest = Widest{values, tag, fontKey, width};
+    return width;
+}
+
 class PageBuilder {
 public:
     PageBuilder(const InvoiceDocument& document, const DocumentPage& page, TextSetter& setter, double limit,
@@ -367,7 +378,17 @@ double PageBuilder::linesTable(double y) {
     constexpr double spacing = 8;
     const double amountX = margin + 8 + inner - 80;
     const double taxX = tax ? amountX - spacing - taxWidth : amountX;
-    const double priceX = taxX - spacing - 75;
+    // 75 points, wider when a price of the document needs it (four decimals of a large price),
+    // so that no price breaks over two lines; the description gives up the room.
+    QList<double> prices;
+    prices.reserve(d.invoice.lines.size());
+    for (const InvoiceLine& line : d.invoice.lines)
+        prices.append(line.unitPrice);
+    const double widestPrice = setter.widest(prices, currency, f.body.font, f.body.key, [this](double price) {
+        return Fmt::unitPrice(price, currency);
+    });
+    const double priceWidth = std::clamp(std::ceil(widestPrice), 75.0, 135.0);
+    const double priceX = taxX - spacing - priceWidth;
     const double quantityX = priceX - spacing - 40;
     const double descriptionWidth = quantityX - spacing - (margin + 8);
 
@@ -383,7 +404,7 @@ double PageBuilder::linesTable(double y) {
     };
     QList<Cell> heads{{QStringLiteral("Description"), margin + 8, descriptionWidth, Qt::AlignLeft},
                       {QStringLiteral("Qty"), quantityX, 40, Qt::AlignRight},
-                      {QStringLiteral("Price"), priceX, 75, Qt::AlignRight}};
+                      {QStringLiteral("Price"), priceX, priceWidth, Qt::AlignRight}};
     if (tax)
         heads.append({taxWord, taxX, taxWidth, Qt::AlignRight});
     heads.append({QStringLiteral("Amount"), amountX, 80, Qt::AlignRight});
@@ -406,8 +427,8 @@ double PageBuilder::linesTable(double y) {
             const InvoiceLine& line = *row.line;
             h = std::max(
                 h, put(Fmt::number(line.quantity), f.body, quantityX, y + 6, 40, black, Qt::AlignRight));
-            h = std::max(h, put(Fmt::money(line.unitPrice, currency), f.body, priceX, y + 6, 75, black,
-                                Qt::AlignRight));
+            h = std::max(h, put(Fmt::unitPrice(line.unitPrice, currency), f.body, priceX, y + 6, priceWidth,
+                                black, Qt::AlignRight));
             if (tax)
                 h = std::max(h, put(Fmt::number(line.vatRate) + QLatin1Char('%'), f.body, taxX, y + 6,
                                     taxWidth, black, Qt::AlignRight));

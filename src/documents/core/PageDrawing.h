@@ -10,8 +10,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 class QPaintDevice;
 class QPainter;
@@ -34,8 +36,20 @@ public:
     // The same with the font's key worked out once by the caller (QFont::key()).
     SetText set(const QString& text, const QFont& font, const QString& fontKey, double width,
                 Qt::Alignment alignment);
+    // The widest natural width of the texts `write` makes of `values`, each set in `font`. The
+    // answer for the last values, tag and font is kept: pagination lays one document out many
+    // times, and writing every line's figure again for each trial would cost more than the page.
+    double widest(const QList<double>& values, const QString& tag, const QFont& font, const QString& fontKey,
+                  const std::function<QString(double)>& write);
 
 private:
+    struct Widest {
+        QList<double> values;
+        QString tag;
+        QString font;
+        double width = 0;
+    };
+    std::optional<Widest> m_widest;
     struct Key {
         QString font;
         QString text;

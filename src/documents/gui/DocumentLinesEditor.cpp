@@ -26,6 +26,7 @@
 
 namespace {
 const QString documentLineName = QStringLiteral("documentLine");
+constexpr int priceWidth = 90; // wider when a price needs it, the same for every line
 
 QLabel* documentLineLabel(const QString& text, QWidget* parent, bool secondary = false) {
     auto* label = new QLabel(text, parent);
@@ -104,7 +105,7 @@ public:
         numbers->addWidget(documentLineLabel(QStringLiteral("\u00D7"), this));
         m_symbol = documentLineLabel(QString(), this, true);
         numbers->addWidget(m_symbol);
-        price = numberField(QStringLiteral("Price"), QStringLiteral("Price"), 90,
+        price = numberField(QStringLiteral("Price"), QStringLiteral("Price"), priceWidth,
                             [](InvoiceLine& line, double value) { line.unitPrice = value; });
         numbers->addWidget(price);
         m_taxWord = documentLineLabel(QString(), this);
@@ -221,8 +222,14 @@ void DocumentLinesEditor::setLines(const QList<Shown>& lines, const QString& sym
             m_column->addWidget(new DocumentLineRow(this, m_edits, id));
         m_lineIds = ids;
     }
+    int priceColumn = priceWidth;
+    for (int i = 0; i < lines.size(); ++i) {
+        DocumentLineRow* row = rowAt(*this, i);
+        row->show(lines[i], symbol, taxWord);
+        priceColumn = std::max(priceColumn, row->price->widthFor(row->price->text()));
+    }
     for (int i = 0; i < lines.size(); ++i)
-        rowAt(*this, i)->show(lines[i], symbol, taxWord);
+        rowAt(*this, i)->price->setFixedWidth(priceColumn);
 }
 
 QWidget* DocumentLinesEditor::makeControls(QWidget* trailing) {

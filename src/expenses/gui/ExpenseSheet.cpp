@@ -230,7 +230,6 @@ void ExpenseSheet::refreshReceipt() {
     if (!file) {
         m_attach = new QPushButton(Icons::icon(QStringLiteral("paperclip")),
                                    QStringLiteral("Attach photo or PDF\u2026"), m_receiptRow);
-        m_attach->setAutoDefault(false);
         connect(m_attach, &QPushButton::clicked, this, &ExpenseSheet::attach);
         line->addWidget(m_attach);
         line->addStretch(1);
@@ -249,12 +248,10 @@ void ExpenseSheet::refreshReceipt() {
     name->setMaxLines(1);
     line->addWidget(name, 1);
     auto* open = new QPushButton(QStringLiteral("Open"), m_receiptRow);
-    open->setAutoDefault(false);
     connect(open, &QPushButton::clicked, this,
             [this] { ReceiptActions::open(m_store, m_draft.projectId(), *m_draft.expense().receipt); });
     line->addWidget(open);
     m_remove = new QPushButton(QStringLiteral("Remove"), m_receiptRow);
-    m_remove->setAutoDefault(false);
     connect(m_remove, &QPushButton::clicked, this, [this] {
         m_draft.removeReceipt(m_store);
         refreshReceipt();

@@ -42,16 +42,10 @@ std::optional<QUuid> billTime(Database& db, const QUuid& projectId, const QList<
     const Project* project = std::as_const(db.projects).byId(projectId);
     if (!project)
         return std::nullopt;
-    QSet<QUuid> wanted;
-    for (const TimeEntry& entry : entries)
-        wanted.insert(entry.id);
-    QList<TimeEntry> billable;
+    const QList<TimeEntry> billable = TimeLines::stillUnbilled(*project, entries);
     QSet<QUuid> billed;
-    for (const TimeEntry& entry : project->timeEntries)
-        if (wanted.contains(entry.id) && !entry.invoiceId) {
-            billable.append(entry);
-            billed.insert(entry.id);
-        }
+    for (const TimeEntry& entry : billable)
+        billed.insert(entry.id);
     if (billable.isEmpty())
         return std::nullopt;
     const QList<InvoiceLine> lines = TimeLines::timeLines(db, projectId, billable, charge);
@@ -201,10 +195,7 @@ std::optional<Invoice> InvoiceMakers::invoiceFromUnbilledTime(Store& store, cons
         const Project* project = std::as_const(db.projects).byId(projectId);
         if (!project)
             return false;
-        QList<TimeEntry> entries;
-        for (const TimeEntry& entry : project->timeEntries)
-            if (entry.billable && !entry.invoiceId)
-                entries.append(entry);
+        QList<TimeEntry> entries = TimeLines::unbilledBillable(*project);
         if (entries.isEmpty())
             return false;
         for (const TimeEntry& entry : TimeLines::uninvoicedCompletedTaskTime(db, projectId))

@@ -26,9 +26,10 @@ QList<TimeEntry> TimeLines::uninvoicedCompletedTaskTime(const Database& db, cons
     return out;
 }
 
-QList<InvoiceLine> TimeLines::timeLines(const Database& db, const QUuid& projectId,
-                                        const QList<TimeEntry>& entries, bool charge) {
-    const Project* project = db.projects.byId(projectId);
+namespace {
+// The lines for the entries, billable time priced at `rate` when charged.
+QList<InvoiceLine> linesAt(const Database& db, const Project* project, const QList<TimeEntry>& entries,
+                           bool charge, double rate) {
     if (!project)
         return {};
     auto taskOf = [&](const std::optional<QUuid>& id) { return id ? db.tasks.byId(*id) : nullptr; };
@@ -65,7 +66,7 @@ QList<InvoiceLine> TimeLines::timeLines(const Database& db, const QUuid& project
     // Every task line before the "Other work" lines, whatever their dates.
     std::stable_partition(groups.begin(), groups.end(), [](const Group& g) { return g.taskId.has_value(); });
 
-    const bool agreedPrice = hasAgreedPrice(*project);
+    const bool agreedPrice = TimeLines::hasAgreedPrice(*project);
     QList<InvoiceLine> lines;
     for (const Group& group : groups) {
         QString title;
@@ -95,7 +96,7 @@ QList<InvoiceLine> TimeLines::timeLines(const Database& db, const QUuid& project
         if (!group.billable)
             description += QStringLiteral(" – no charge");
         else if (charge)
-            price = project->hourlyRate;
+            price = rate;
         else if (agreedPrice)
             description += QStringLiteral(" – included in the agreed price");
 
@@ -103,4 +104,45 @@ QList<InvoiceLine> TimeLines::timeLines(const Database& db, const QUuid& project
                                          db.settings.defaultVAT, ids));
     }
     return lines;
+}
+} // namespace
+
+QList<InvoiceLine> TimeLines::timeLines(const Database& db, const QUuid& projectId,
+                                        const QList<TimeEntry>& entries, bool charge) {
+    const Project* project = db.projects.byId(projectId);
+    return linesAt(db, project, entries, charge, project ? project->hourlyRate : 0);
+}
+
+QList<TimeEntry> TimeLines::stillUnbilled(const Project& project, const QList<TimeEntry>& entries) {
+    QSet<QUuid> wanted;
+    for (const TimeEntry& entry : entries)
+        wanted.insert(entry.id);
+    QList<TimeEntry> out;
+    for (const TimeEntry& entry : project.timeEntries)
+        if (!entry.invoiceId && wanted.contains(entry.id))
+            out.append(entry);
+    return out;
+}
+
+double TimeLines::charge(const Database& db, const QUuid& projectId, const QList<TimeEntry>& entries,
+                         double rate) {
+    const Project* project = db.projects.byId(projectId);
+    if (!project)
+        return 0;
+    return LineTotals::subtotal(linesAt(db, project, stillUnbilled(*project, entries), true, rate));
+}
+
+QList<TimeEntry> TimeLines::unbilledBillable(const Project& project) {
+    QList<TimeEntry> out;
+    for (const TimeEntry& entry : project.timeEntries)
+        if (entry.billable && !entry.invoiceId)
+            out.append(entry);
+    return out;
+}
+
+double TimeLines::unbilledCharge(const Database& db, const Project& project) {
+    const QList<TimeEntry> billable = unbilledBillable(project);
+    if (billable.isEmpty())
+        return 0;
+    return LineTotals::subtotal(linesAt(db, &project, billable, true, project.hourlyRate));
 }

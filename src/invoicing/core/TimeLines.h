@@ -23,4 +23,20 @@ QList<TimeEntry> uninvoicedCompletedTaskTime(const Database& db, const QUuid& pr
 QList<InvoiceLine> timeLines(const Database& db, const QUuid& projectId, const QList<TimeEntry>& entries,
                              bool charge);
 
+// The given entries that billing takes: those the project holds that no invoice bills yet, as
+// stored, in stored order.
+QList<TimeEntry> stillUnbilled(const Project& project, const QList<TimeEntry>& entries);
+
+// The project's billable time that no invoice bills yet, in stored order: what "Invoice unbilled
+// time" charges for.
+QList<TimeEntry> unbilledBillable(const Project& project);
+
+// What billing the entries charges before tax with billable time priced at `rate` an hour: the
+// subtotal of the lines timeLines() makes of those still unbilled, each line's hours rounded as
+// the line rounds them. What the user is asked to agree to is what the invoice then charges.
+double charge(const Database& db, const QUuid& projectId, const QList<TimeEntry>& entries, double rate);
+// The same at the project's own rate: what "Invoice unbilled time" would charge for the project's
+// billable time that no invoice bills yet.
+double unbilledCharge(const Database& db, const Project& project);
+
 } // namespace TimeLines

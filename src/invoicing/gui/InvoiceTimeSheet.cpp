@@ -1,6 +1,7 @@
 #include "invoicing/gui/InvoiceTimeSheet.h"
 
 #include "invoicing/core/TaskBilling.h"
+#include "invoicing/core/TimeLines.h"
 #include "model/core/Database.h"
 #include "model/core/Fmt.h"
 #include "store/core/Store.h"
@@ -23,9 +24,9 @@ QLabel* valueLabel(const QString& text, QWidget* parent) {
 }
 } // namespace
 
-InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, double hours, bool agreed,
-                                   QWidget* parent)
-    : QDialog(parent), m_store(store), m_projectId(projectId), m_hours(hours), m_agreed(agreed) {
+InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, const QList<TimeEntry>& entries,
+                                   bool agreed, QWidget* parent)
+    : QDialog(parent), m_store(store), m_projectId(projectId), m_entries(entries), m_agreed(agreed) {
     const Database& db = store.db();
     const TaskBilling::SheetTexts texts = TaskBilling::sheetTexts(db, projectId, agreed);
     const QString currency = db.settings.currencyCode;
@@ -46,13 +47,15 @@ InvoiceTimeSheet::InvoiceTimeSheet(Store& store, const QUuid& projectId, double 
     m_rateField->setValue(m_rate);
     connect(m_rateField, &NumberField::valueEdited, this, &InvoiceTimeSheet::rateEdited);
     m_section->addRow(texts.rateLabel, m_rateField);
-    m_section->addRow(QStringLiteral("Billable time"), valueLabel(Fmt::hours(hours), m_section));
+    m_section->addRow(QStringLiteral("Billable time"),
+                      valueLabel(Fmt::hours(TaskBilling::billableHours(entries)), m_section));
     m_amount = valueLabel(QString(), m_section);
     m_section->addRow(texts.amountLabel, m_amount);
     m_section->setFooter(texts.explanation);
     column->addWidget(form, 1);
 
-    // Return lists the time at no charge on an agreed price, and saves the rate otherwise.
+    // Return from the rate field lists the time at no charge on an agreed price, and saves the
+    // rate otherwise; on a button that has the keyboard, it presses that one.
     auto* buttons = new SheetButtons(this, agreed ? texts.freeButton : texts.chargeButton);
     QPushButton* first = buttons->addLeading(agreed ? texts.chargeButton : texts.freeButton);
     QPushButton* last = buttons->confirmButton();
@@ -80,7 +83,10 @@ QString InvoiceTimeSheet::explanation() const {
 
 void InvoiceTimeSheet::rateEdited(double rate) {
     m_rate = rate;
-    m_amount->setText(Fmt::money(m_hours * rate, m_store.db().settings.currencyCode));
+    // The lines billing will make at this rate, each rounded as it will be, not hours × rate.
+    const Database& db = m_store.db();
+    m_amount->setText(
+        Fmt::money(TimeLines::charge(db, m_projectId, m_entries, rate), db.settings.currencyCode));
     SheetButtons::allow(m_charge, rate > 0);
 }
 
@@ -100,8 +106,7 @@ InvoiceTimeSheet* InvoiceTimeSheet::askCharge(Store& store, const QUuid& project
         then(true);
         return nullptr;
     }
-    auto* sheet =
-        new InvoiceTimeSheet(store, projectId, TaskBilling::billableHours(entries), agreed, parent->window());
+    auto* sheet = new InvoiceTimeSheet(store, projectId, entries, agreed, parent->window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     // However the sheet closes, only an answer goes on, and only once.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/core/TimeEntry.h"
+
 #include <QDialog>
+#include <QList>
 #include <QUuid>
 
 #include <functional>
@@ -11,15 +14,15 @@ class NumberField;
 class QLabel;
 class QPushButton;
 class Store;
-struct TimeEntry;
 
 // Asks before completed task time goes on an invoice: for an hourly rate when the project has
 // none, or whether to charge on top of an agreed price. The rate typed is stored on the project
-// only when the user charges; the answer is read once the sheet has closed.
+// only when the user charges; the answer is read once the sheet has closed. The charge it shows
+// is what billing `entries` at the rate typed puts on the invoice.
 class InvoiceTimeSheet : public QDialog {
     Q_OBJECT
 public:
-    InvoiceTimeSheet(Store& store, const QUuid& projectId, double hours, bool agreed,
+    InvoiceTimeSheet(Store& store, const QUuid& projectId, const QList<TimeEntry>& entries, bool agreed,
                      QWidget* parent = nullptr);
 
     // Settles whether the project's `entries` are charged: at once when the project prices them
@@ -46,7 +49,7 @@ private:
 
     Store& m_store;
     QUuid m_projectId;
-    double m_hours;
+    QList<TimeEntry> m_entries;
     bool m_agreed;
     double m_rate = 0;
     std::optional<bool> m_answer;

@@ -315,9 +315,10 @@ QWidget* RecurringDetailView::makeLineCaptions(QWidget* parent) {
     keepPlace(remove);
     QLabel* tax = caption(QString(), Qt::AlignRight);
     tax->setObjectName(QStringLiteral("taxCaption"));
+    QLabel* price = caption(QStringLiteral("Price"), Qt::AlignRight);
+    price->setObjectName(QStringLiteral("priceCaption"));
     layOutLine(row, caption(QStringLiteral("Description"), Qt::AlignLeft),
-               caption(QStringLiteral("Qty"), Qt::AlignRight), symbol,
-               caption(QStringLiteral("Price"), Qt::AlignRight), tax, remove);
+               caption(QStringLiteral("Qty"), Qt::AlignRight), symbol, price, tax, remove);
     return row;
 }
 
@@ -358,6 +359,7 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
             m_lineColumn->addWidget(m_shownLines.last().row);
         }
     }
+    int priceColumn = priceWidth;
     for (qsizetype i = 0; i < tmpl.lines.size(); ++i) {
         const InvoiceLine& line = tmpl.lines[i];
         const ShownLine& shown = m_shownLines[i];
@@ -366,7 +368,12 @@ void RecurringDetailView::rebuildLines(const RecurringInvoice& tmpl) {
         shown.quantity->setValue(line.quantity);
         shown.price->setValue(line.unitPrice);
         shown.vat->setValue(line.vatRate);
+        priceColumn = std::max(priceColumn, shown.price->widthFor(shown.price->text()));
     }
+    // As wide as the longest price needs, so none shows cut; the caption stands over them.
+    for (const ShownLine& shown : std::as_const(m_shownLines))
+        shown.price->setFixedWidth(priceColumn);
+    m_lineCaptions->findChild<QLabel*>(QStringLiteral("priceCaption"))->setFixedWidth(priceColumn);
 }
 
 RecurringDetailView::ShownLine RecurringDetailView::makeLine(const QUuid& lineId, const QString& symbolText,

@@ -48,6 +48,7 @@ const QHash<QString, QString>& localSymbol() {
 
 struct MoneyFormatter {
     std::optional<icu::number::LocalizedNumberFormatter> formatter; // absent when ICU refused the code
+    std::optional<icu::number::LocalizedNumberFormatter> price;     // the same, up to four decimals
     QString currencySymbol;                                         // empty when there is none
 };
 
@@ -95,6 +96,12 @@ std::unique_ptr<MoneyFormatter> makeFormatter(const QString& code) {
         if (U_SUCCESS(status) && name)
             made->currencySymbol = QString(reinterpret_cast<const QChar*>(name), length);
     }
+    // A unit price keeps the decimals it has: 12 × £7.3125 must not read as 12 × £7.31.
+    UErrorCode digitsStatus = U_ZERO_ERROR;
+    const int32_t digits = ucurr_getDefaultFractionDigits(iso.getTerminatedBuffer(), &digitsStatus);
+    if (U_SUCCESS(digitsStatus))
+        made->price.emplace(formatter.precision(
+            icu::number::Precision::minMaxFraction(digits, std::max(digits, int32_t(4)))));
     made->formatter.emplace(std::move(formatter));
     return made;
 }
@@ -117,17 +124,35 @@ QString twoDecimals(double x) {
     return QString::number(x, 'f', 2);
 }
 
+// Two to four decimals: "7.3125", "7.30".
+QString priceDecimals(double x) {
+    QString text = QString::number(x, 'f', 4);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return text;
+    while (text.size() > point + 3 && text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+QString formatted(const std::optional<icu::number::LocalizedNumberFormatter>& formatter, double x) {
+    if (!formatter)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = formatter->formatDouble(x, status).toString(status);
+    return U_SUCCESS(status) ? fromUnicode(text) : QString();
+}
+
 } // namespace
 
 QString money(double amount, const QString& currencyCode) {
-    const MoneyFormatter& made = formatterFor(currencyCode);
-    if (made.formatter) {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::UnicodeString text = made.formatter->formatDouble(amount, status).toString(status);
-        if (U_SUCCESS(status) && !text.isEmpty())
-            return fromUnicode(text);
-    }
-    return twoDecimals(amount);
+    const QString text = formatted(formatterFor(currencyCode).formatter, amount);
+    return text.isEmpty() ? twoDecimals(amount) : text;
+}
+
+QString unitPrice(double price, const QString& currencyCode) {
+    const QString text = formatted(formatterFor(currencyCode).price, price);
+    return text.isEmpty() ? priceDecimals(price) : text;
 }
 
 QString number(double x) {

@@ -13,6 +13,10 @@ namespace Fmt {
 // The code is used exactly as passed; each distinct code gets one formatter for the process's life.
 QString money(double amount, const QString& currencyCode);
 
+// A line's unit price as money with the decimals it has, up to four, and never fewer than the
+// currency's own ("£7.3125", "£7.125", "£7.30"), so quantity × price is the amount beside it.
+QString unitPrice(double price, const QString& currencyCode);
+
 // A whole value as an integer ("3", "-2", "1200"), anything else with two decimals ("2.50").
 QString number(double x);
 

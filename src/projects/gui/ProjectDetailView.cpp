@@ -12,6 +12,7 @@
 #include "store/core/Store.h"
 #include "ui/core/EnvironmentValue.h"
 #include "ui/gui/Divider.h"
+#include "ui/gui/SegmentKeys.h"
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -44,6 +45,7 @@ ProjectDetailView::ProjectDetailView(Store& store, NavModel& nav, const QUuid& p
         m_segments->addButton(segment, int(tab));
         segmentsRow->addWidget(segment);
     }
+    SegmentKeys::follow(m_segments);
     connect(m_segments, &QButtonGroup::idClicked, this, [this](int id) { setTab(ProjectTab(id)); });
     column->addLayout(segmentsRow);
     column->addWidget(new Divider(this));

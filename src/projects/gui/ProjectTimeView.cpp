@@ -160,12 +160,8 @@ void ProjectTimeView::invoiceUnbilled() {
 }
 
 QList<TimeEntry> ProjectTimeView::unbilledEntries() const {
-    QList<TimeEntry> out;
-    if (const Project* project = m_store.db().projects.byId(m_projectId))
-        for (const TimeEntry& entry : project->timeEntries)
-            if (entry.billable && !entry.invoiceId)
-                out.append(entry);
-    return out;
+    const Project* project = m_store.db().projects.byId(m_projectId);
+    return project ? TimeLines::unbilledBillable(*project) : QList<TimeEntry>();
 }
 
 InvoiceTimeSheet* ProjectTimeView::question() const {

@@ -163,13 +163,11 @@ QWidget* ProjectReportSheet::makeButtons() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(20, 12, 20, 16);
     m_close = new QPushButton(QStringLiteral("Close"), row);
-    m_close->setAutoDefault(false);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(m_close);
     layout->addStretch(1);
     m_save = new QPushButton(QStringLiteral("Save PDF…"), row);
     m_save->setObjectName(QStringLiteral("savePDF"));
-    m_save->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &ProjectReportSheet::save);
     layout->addWidget(m_save);
     m_email = new QPushButton(QStringLiteral("Email to client"), row);

@@ -75,7 +75,6 @@ void AdminLockAlert::setButtons(const QStringList& titles) {
     // Right to left: the first title sits at the trailing edge.
     for (int index = int(titles.size()) - 1; index >= 0; --index) {
         auto* button = new QPushButton(titles.at(index), this);
-        button->setAutoDefault(false);
         if (index == 0)
             button->setDefault(true);
         connect(button, &QPushButton::clicked, this, [this, index] {

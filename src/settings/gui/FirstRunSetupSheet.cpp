@@ -175,7 +175,6 @@ QWidget* FirstRunSetupSheet::makeButtons() {
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(16, 16, 16, 16);
     m_later = new QPushButton(QStringLiteral("Set up later"), row);
-    m_later->setAutoDefault(false);
     connect(m_later, &QPushButton::clicked, this, &FirstRunSetupSheet::finish);
     buttons->addWidget(m_later);
     buttons->addStretch(1);

@@ -84,7 +84,6 @@ RestoreBackupSheet::RestoreBackupSheet(Store& store, Restore restore, QWidget* p
 
     auto* bottom = new QHBoxLayout;
     auto* showFolder = new QPushButton(QStringLiteral("Show Backups Folder"), this);
-    showFolder->setAutoDefault(false);
     connect(showFolder, &QPushButton::clicked, this, [this] {
         // A failure to make the folder is left to the file manager to show.
         const QString folder = AutoBackup::makeFolder(m_store.folder());

@@ -19,6 +19,7 @@
 #include "ui/gui/PageTitle.h"
 #include "ui/gui/ProjectPicker.h"
 #include "ui/gui/RowListView.h"
+#include "ui/gui/SegmentKeys.h"
 #include "ui/gui/ShownChanges.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -137,6 +138,7 @@ QWidget* TasksView::makeHeader() {
         m_segments->addButton(segment, int(layout));
         row->addWidget(segment);
     }
+    SegmentKeys::follow(m_segments);
     connect(m_segments, &QButtonGroup::idClicked, this, [this](int id) { setLayout(TaskLayout(id)); });
     bar->addWidget(segments);
 

@@ -1,5 +1,6 @@
 #include "time/core/TimeLog.h"
 
+#include "invoicing/core/TimeLines.h"
 #include "model/core/Database.h"
 
 #include <QHash>
@@ -143,7 +144,7 @@ bool RowCache::before(const Keyed& a, const Keyed& b) {
 
 namespace {
 // One project's part of the figures; the sums add the parts in stored order.
-Figures timeLogPart(const Project& project, const std::optional<QDateTime>& start) {
+Figures timeLogPart(const Database& db, const Project& project, const std::optional<QDateTime>& start) {
     Figures part;
     for (const TimeEntry& entry : project.timeEntries) {
         if (!inRange(entry.date, start))
@@ -152,7 +153,9 @@ Figures timeLogPart(const Project& project, const std::optional<QDateTime>& star
         if (entry.billable)
             part.billable += entry.hours;
     }
-    part.unbilledValue = project.unbilledHours() * project.hourlyRate;
+    // What invoicing this time would charge, line by line as billing rounds it. The lines group by
+    // task id and take their hours and rate from the project, so the figure is the project's own.
+    part.unbilledValue = TimeLines::unbilledCharge(db, project);
     return part;
 }
 
@@ -167,7 +170,7 @@ Figures figures(const Database& db, const std::optional<QDateTime>& start) {
     // The sums of rows(), without copying or sorting them.
     Figures result;
     for (const Project& project : db.projects)
-        timeLogAdd(result, timeLogPart(project, start));
+        timeLogAdd(result, timeLogPart(db, project, start));
     return result;
 }
 
@@ -176,7 +179,7 @@ Figures FigureCache::figures(const Database& db, const std::optional<QDateTime>&
         m_parts.clear();
         m_start = start;
     }
-    m_parts.update(db.projects, [&](const Project& project) { return timeLogPart(project, start); });
+    m_parts.update(db.projects, [&](const Project& project) { return timeLogPart(db, project, start); });
     Figures result;
     for (const Figures& part : m_parts.values())
         timeLogAdd(result, part);

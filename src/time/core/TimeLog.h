@@ -66,7 +66,7 @@ private:
 struct Figures {
     double total = 0;         // hours of the rows
     double billable = 0;      // hours of the billable rows
-    double unbilledValue = 0; // every project's unbilled hours times its rate, whatever the range
+    double unbilledValue = 0; // what invoicing every project's unbilled time charges, whatever the range
 };
 // The figures of the range starting at `start` (nothing: all time).
 Figures figures(const Database& db, const std::optional<QDateTime>& start);

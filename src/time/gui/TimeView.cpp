@@ -19,6 +19,7 @@
 #include "ui/gui/Icons.h"
 #include "ui/gui/PageTitle.h"
 #include "ui/gui/ProjectPicker.h"
+#include "ui/gui/SegmentKeys.h"
 #include "ui/gui/StatTile.h"
 #include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
@@ -121,6 +122,7 @@ QWidget* TimeView::makeHeader() {
         m_segments->addButton(segment, int(range));
         row->addWidget(segment);
     }
+    SegmentKeys::follow(m_segments);
     connect(m_segments, &QButtonGroup::idClicked, this, [this](int id) { setRange(TimeRange(id)); });
     bar->addWidget(segments, 0, Qt::AlignVCenter);
     return header;

@@ -103,6 +103,19 @@ void BoxFieldStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         paintTickBox(option, painter);
         return;
     }
+    // The keyboard on a chosen segment or a toggle that is on: the base style rings it in the
+    // accent colour it is filled with, where the ring can't be seen.
+    if (element == PE_FrameFocusRect && chosenToolButton(option) &&
+        (option->state & State_KeyboardFocusChange)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(option->palette.color(QPalette::HighlightedText), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        // Just inside the fill's edge (the base style's ring stands 3 pixels in).
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(-1, -1, 1, 1), radius - 1, radius - 1);
+        painter->restore();
+        return;
+    }
     if (element == PE_PanelButtonTool && chosenToolButton(option)) {
         Theme::paintRounded(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), radius,
                             option->palette.color(QPalette::Highlight));

@@ -1,6 +1,7 @@
 #include "ui/gui/DaysPicker.h"
 
 #include "ui/core/DaysSegments.h"
+#include "ui/gui/SegmentKeys.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@ void DaysPicker::build() {
         m_group->addButton(segment, n);
         row->insertWidget(row->count() - 1, segment);
     }
+    SegmentKeys::follow(m_group);
     showSelection();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cmath>
 
@@ -28,6 +30,21 @@ NumberField::NumberField(const QString& title, const QString& prompt, QWidget* p
 
 QString NumberField::display(double value) {
     return NumberText::display(value);
+}
+
+int NumberField::widthFor(const QString& text) const {
+    // As QLineEdit's own size hint, for this text: its 2-pixel margin each side, the cursor's
+    // pixel, the text and contents margins, then the style's frame.
+    constexpr int lineEditMargins = 2 * 2 + 1;
+    const QMargins inner = textMargins();
+    const QMargins contents = contentsMargins();
+    const int width = fontMetrics().horizontalAdvance(text) + lineEditMargins + inner.left() + inner.right() +
+                      contents.left() + contents.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, fontMetrics().height()), this)
+        .width();
 }
 
 std::optional<double> NumberField::parse(const QString& text, const QLocale& locale) {

@@ -27,6 +27,9 @@ public:
     void setValue(double value);
 
     static QString display(double value);
+    // The width at which the field shows `text` whole, frame and margins included: a column of
+    // fields takes the widest, so a long price ("123,456.7891") never shows with its start cut off.
+    int widthFor(const QString& text) const;
     static std::optional<double> parse(const QString& text, const QLocale& locale);
 
     // Sent to the field's window whenever a field of it becomes readable or unreadable, and when

@@ -1,5 +1,6 @@
 #include "ui/gui/SegmentedPicker.h"
 
+#include "ui/gui/SegmentKeys.h"
 #include "ui/gui/Ui.h"
 
 #include <QButtonGroup>
@@ -24,6 +25,7 @@ SegmentedPicker::SegmentedPicker(const QStringList& labels, QWidget* parent) : Q
     }
     row->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SegmentKeys::follow(m_group);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int index) {
         setCurrentIndex(index);
         Q_EMIT chosen(index);

@@ -8,8 +8,9 @@ class QHBoxLayout;
 class QPushButton;
 
 // The button row at the foot of a sheet: buttons at the leading edge ("Delete…", a second answer),
-// then "Cancel" and the confirm button, the sheet's default, at the trailing edge. Every sheet's
-// row has the same margins. "Cancel" rejects the sheet; what confirming does is the sheet's,
+// then "Cancel" and the confirm button, the sheet's default, at the trailing edge. Return presses
+// the button that has the keyboard, and the default from a field. Every sheet's row has the same
+// margins. "Cancel" rejects the sheet; what confirming does is the sheet's,
 // except that it can't be done while a shown number field of the sheet holds text that isn't a
 // number.
 class SheetButtons : public QWidget {
@@ -17,7 +18,8 @@ class SheetButtons : public QWidget {
 public:
     SheetButtons(QDialog* sheet, const QString& confirmTitle);
 
-    // A button at the leading edge, after those added before; never the default.
+    // A button at the leading edge, after those added before; the default only while it has the
+    // keyboard, as Cancel is.
     QPushButton* addLeading(const QString& title);
 
     // Keeps `confirm` disabled while any shown NumberField in `sheet` is unreadable, whatever the

@@ -1,8 +1,8 @@
 #include "ui/gui/SheetFocus.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -48,13 +48,16 @@ QList<int> placeOf(const QWidget* sheet, const QWidget* widget) {
     return place;
 }
 
-bool takesTab(const QWidget* sheet, const QWidget* widget) {
+// `within` a sheet, or a part of a window such as a page.
+bool takesTab(const QWidget* within, const QWidget* widget) {
     // A widget that hands its focus on is stood for by the one it hands it to.
-    return widget != sheet && !widget->isWindow() && widget->window() == sheet &&
+    return widget != within && !widget->isWindow() &&
+           (within->isWindow() ? widget->window() == within : within->isAncestorOf(widget)) &&
            (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
 
-// The widgets that take Tab, in the order of the sheet's chain now.
+// The widgets that take Tab, in the order of the sheet's chain now. The chain goes round the
+// whole window, so a page's is found in its window's.
 QList<QWidget*> tabStops(QWidget* sheet) {
     QList<QWidget*> stops;
     for (QWidget* w = sheet->nextInFocusChain(); w && w != sheet; w = w->nextInFocusChain()) {
@@ -120,13 +123,29 @@ QList<QWidget*> SheetFocus::formOrder(QWidget* sheet) {
     return order;
 }
 
+namespace {
+QList<QWidget*> shownFields(QWidget* within) {
+    QList<QWidget*> order = SheetFocus::formOrder(within);
+    order.removeIf(
+        [within](const QWidget* w) { return !w->isEnabled() || !w->isVisibleTo(within) || !isField(w); });
+    return order;
+}
+
+QWidget* firstText(const QList<QWidget*>& fields) {
+    const auto text = std::find_if(fields.begin(), fields.end(), isTextField);
+    return text != fields.end() ? *text : nullptr;
+}
+} // namespace
+
 QWidget* SheetFocus::firstField(QWidget* sheet) {
-    QList<QWidget*> order = formOrder(sheet);
-    order.removeIf([sheet](const QWidget* w) { return !w->isEnabled() || !w->isVisibleTo(sheet) || !isField(w); });
-    const auto text = std::find_if(order.begin(), order.end(), isTextField);
-    if (text != order.end())
-        return *text;
-    return order.isEmpty() ? nullptr : order.first();
+    const QList<QWidget*> fields = shownFields(sheet);
+    if (QWidget* text = firstText(fields))
+        return text;
+    return fields.isEmpty() ? nullptr : fields.first();
+}
+
+QWidget* SheetFocus::firstTextField(QWidget* within) {
+    return firstText(shownFields(within));
 }
 
 void SheetFocus::order(QWidget* sheet) {

@@ -17,10 +17,13 @@ public:
     // Once per sheet; the form frame and the button row call it, so every sheet has it.
     static void install(QDialog* sheet);
     // The widgets that take Tab, in the form's order: by the place of each in its parent's layout.
+    // `sheet` may be a page inside a window too.
     static QList<QWidget*> formOrder(QWidget* sheet);
     // The first shown field that takes typed text; in a sheet with none, the first that takes a
     // choice (never a push button, a link or a view).
     static QWidget* firstField(QWidget* sheet);
+    // The first shown field of a sheet or a page that takes typed text; none when it has none.
+    static QWidget* firstTextField(QWidget* within);
     // Sets the tab chain to formOrder(sheet).
     static void order(QWidget* sheet);
 

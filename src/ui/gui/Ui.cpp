@@ -164,6 +164,12 @@ bool isTextInput(const QWidget* widget) {
            qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
+// The field given the keyboard on purpose, until it loses it.
+QPointer<QWidget>& typingField() {
+    static QPointer<QWidget> field;
+    return field;
+}
+
 class AutoFocusClearer : public QObject {
 public:
     using QObject::QObject;
@@ -184,10 +190,23 @@ void Ui::clearTextFocusSoon() {
     QTimer::singleShot(50, qApp, [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             QWidget* focused = window->focusWidget();
-            if (focused && isTextInput(focused))
+            if (focused && isTextInput(focused) && focused != typingField())
                 focused->clearFocus();
         }
     });
+}
+
+void Ui::focusForTyping(QWidget* field) {
+    static const QMetaObject::Connection forgets =
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget*) {
+            if (old && old == typingField())
+                typingField() = nullptr;
+        });
+    Q_UNUSED(forgets);
+    field->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->selectAll();
+    typingField() = field;
 }
 
 void Ui::addMessage(QFileDialog& dialog, const QString& message) {

@@ -57,6 +57,10 @@ void handCursor(QWidget* widget);
 // switch tabs call clearTextFocusSoon() on each switch.
 void clearsAutoFocus(QWidget* page);
 void clearTextFocusSoon();
+// Puts the keyboard in `field` with its text chosen, so what is typed replaces it, and keeps it
+// there through the release asked for as its page showed: a New command's new record is named by
+// what the user types next.
+void focusForTyping(QWidget* field);
 
 // Tells the layouts around `widget` that its contents changed size: a row filled again after it
 // joined a form would otherwise keep the height it had then.

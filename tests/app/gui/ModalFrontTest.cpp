@@ -1,5 +1,6 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
+#include "ToolRun.h"
 
 #include "app/core/RunningCopy.h"
 #include "app/gui/AppLaunch.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -40,38 +40,60 @@ namespace ModalFrontTestFile {
 constexpr const char* unreadableFile =
     R"({"clients": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Acme", "status": "Active"}]})";
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished();
-    return QString::fromLatin1(process.readAllStandardOutput());
+xcb_connection_t* xConnection() {
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t xRoot() {
+    return xcb_setup_roots_iterator(xcb_get_setup(xConnection())).data->root;
+}
+
+xcb_atom_t atomNamed(const QByteArray& name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        xConnection(), xcb_intern_atom(xConnection(), 0, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// The windows a property of the root names, or none when the root has no such property. Asked of
+// the X server on the program's own connection, as no program run beside it could fail to run.
+std::optional<QList<WId>> rootWindows(const QByteArray& name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        xConnection(), xcb_get_property(xConnection(), 0, xRoot(), atomNamed(name), XCB_ATOM_WINDOW, 0, 4096),
+        nullptr);
+    std::optional<QList<WId>> windows;
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32) {
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        windows.emplace();
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            *windows << ids[i];
+    }
+    free(reply);
+    return windows;
 }
 
 // The windows from the bottom of the stack to the top: as the window manager keeps them, or with
 // none, as the X server has them.
 QList<WId> stacking() {
+    if (const std::optional<QList<WId>> managed = rootWindows("_NET_CLIENT_LIST_STACKING"))
+        return *managed;
+    // The root's children, from the bottom up.
     QList<WId> ids;
-    const QString managed = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
-                                                          QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    if (const qsizetype hash = managed.indexOf(u'#'); hash >= 0) {
-        for (const QString& id : managed.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
-            ids << id.trimmed().toULongLong(nullptr, 16);
-        return ids;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(xConnection(), xcb_query_tree(xConnection(), xRoot()), nullptr);
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            ids << children[i];
     }
-    // The root's children, from the top down.
-    const QString tree =
-        run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
-    for (const QString& line : tree.split(u'\n')) {
-        const QString item = line.trimmed();
-        if (item.startsWith(QLatin1String("0x")))
-            ids.prepend(item.section(u' ', 0, 0).toULongLong(nullptr, 16));
-    }
+    free(tree);
     return ids;
 }
 
 bool hasWindowManager() {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-        .contains(QLatin1String("window id"));
+    const std::optional<QList<WId>> check = rootWindows("_NET_SUPPORTING_WM_CHECK");
+    return check && !check->isEmpty();
 }
 
 // True when `upper` stands over every one of `lower` on the screen.
@@ -92,35 +114,29 @@ bool inFront(const QWidget* upper, const QList<const QWidget*>& lower) {
     return inFront(upper->winId(), ids);
 }
 
-xcb_connection_t* xConnection() {
-    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
 // What a taskbar sends the window manager for `window`: bring it forward, or minimise it.
-void pager(const QWidget* window, const char* message, quint32 first) {
+void pager(WId window, const char* message, quint32 first) {
     xcb_connection_t* connection = xConnection();
-    const QByteArray name(message);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
-    event.window = xcb_window_t(window->winId());
-    event.type = atom->atom;
+    event.window = xcb_window_t(window);
+    event.type = atomNamed(message);
     event.data.data32[0] = first;
     event.data.data32[1] = XCB_CURRENT_TIME;
-    free(atom);
-    xcb_send_event(connection, 0, screen->root,
+    xcb_send_event(connection, 0, xRoot(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection);
 }
-void taskbarActivates(const QWidget* window) {
+void taskbarActivates(WId window) {
     pager(window, "_NET_ACTIVE_WINDOW", 2);
 }
+void taskbarActivates(const QWidget* window) {
+    taskbarActivates(window->winId());
+}
 void taskbarMinimises(const QWidget* window) {
-    pager(window, "WM_CHANGE_STATE", 3); // IconicState
+    pager(window->winId(), "WM_CHANGE_STATE", 3); // IconicState
 }
 
 // The window the X server sends the keys to.
@@ -138,13 +154,22 @@ bool hasKeyboard(const QWidget* window) {
     return window->isActiveWindow() && xFocus() == window->winId();
 }
 
+// Whether the X server shows `window`: a window manager unmaps a minimised window and its sheets.
+bool xViewable(const QWidget* window) {
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+        xConnection(), xcb_get_window_attributes(xConnection(), xcb_window_t(window->winId())), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return viewable;
+}
+
 // What the program asked of the X server so far is answered and acted on: a question asked after
 // it is answered after it. The user turns to another program only after that, as no hand is faster.
 void programSettles(QWidget* window) {
     QObject context;
     bool answered = false;
-    QTimer::singleShot(0, &context,
-                       [&] { ServerTime::refresh(window, &context, [&answered](bool) { answered = true; }); });
+    QTimer::singleShot(
+        0, &context, [&] { ServerTime::refresh(window, &context, [&answered](bool) { answered = true; }); });
     QTRY_VERIFY_WITH_TIMEOUT(answered, busyMachineMs);
 }
 
@@ -161,20 +186,34 @@ QRect aFreeCorner(const QList<QRect>& covered) {
                              QPoint(inner.right() - size.width(), inner.top())}) {
         const QRect place(at, size);
         const QRect framed = place.adjusted(-10, -40, 10, 10);
-        if (std::none_of(covered.begin(), covered.end(), [&](const QRect& r) { return r.intersects(framed); }))
+        if (std::none_of(covered.begin(), covered.end(),
+                         [&](const QRect& r) { return r.intersects(framed); }))
             return place;
     }
     return {};
 }
 
 QString describe(const QRect& r) {
-    return QStringLiteral("no free corner beside %1×%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+    return QStringLiteral("no free corner beside %1×%2 at %3,%4")
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.x())
+        .arg(r.y());
+}
+
+// What the user's hands do, through the X server as a mouse and a keyboard would (the keys go
+// wherever the X server sends them): xdotool, which has to run and end well, or the test fails
+// saying so. A run that failed sent nothing and is run again.
+ToolRun hands(const QStringList& arguments) {
+    ToolOptions options;
+    options.tries = 3;
+    return runTool(QStringLiteral("xdotool"), arguments, options);
 }
 
 // A click of the mouse's first button at `at` on the screen.
-void click(QPoint at) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                    QStringLiteral("click"), QStringLiteral("1")});
+[[nodiscard]] ToolRun click(QPoint at) {
+    return hands({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                  QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // A window of another program, on an X connection of its own: when it takes the keyboard, the
@@ -196,15 +235,11 @@ public:
         xcb_map_window(m_connection, m_window);
         xcb_flush(m_connection);
     }
-    ~OtherProgram() {
-        xcb_disconnect(m_connection);
-    }
+    ~OtherProgram() { xcb_disconnect(m_connection); }
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
-    WId id() const {
-        return m_window;
-    }
+    WId id() const { return m_window; }
     // Where it lies on the screen, with room for a window manager's frame.
     QRect area() {
         xcb_get_geometry_reply_t* geometry =
@@ -224,11 +259,12 @@ public:
         free(reply);
         return viewable && (!hasWindowManager() || stacking().contains(id()));
     }
-    // The user turns to it: a click, which the window manager answers, or with none, the program
-    // takes the keyboard itself from the X server.
+    // The user turns to it: through its taskbar entry, which the window manager answers, or with
+    // none, the program takes the keyboard itself from the X server. Not with a click: a window
+    // manager may open it under the program's windows, and the main window covers the screen.
     void takeKeyboard() {
         if (hasWindowManager()) {
-            click(area().center());
+            taskbarActivates(id());
             return;
         }
         const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
@@ -242,10 +278,8 @@ private:
     xcb_window_t m_window = 0;
 };
 
-// What the user's hands do, through the X server as a mouse and a keyboard would: the keys go
-// wherever the X server sends them.
-void typeKey(const char* key) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+[[nodiscard]] ToolRun typeKey(const char* key) {
+    return hands({QStringLiteral("key"), QString::fromLatin1(key)});
 }
 
 // Whether the X server delivered a click to one window (the window manager has had it first).
@@ -256,20 +290,20 @@ public:
     explicit ClicksOn(const QWidget* window) : m_window(xcb_window_t(window->winId())) {
         const QByteArray name("XInputExtension");
         xcb_query_extension_reply_t* input = xcb_query_extension_reply(
-            xConnection(), xcb_query_extension(xConnection(), uint16_t(name.size()), name.constData()), nullptr);
+            xConnection(), xcb_query_extension(xConnection(), uint16_t(name.size()), name.constData()),
+            nullptr);
         m_input = input && input->present ? input->major_opcode : 0;
         free(input);
         qApp->installNativeEventFilter(this);
     }
-    ~ClicksOn() override {
-        qApp->removeNativeEventFilter(this);
-    }
+    ~ClicksOn() override { qApp->removeNativeEventFilter(this); }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const int kind = event->response_type & 0x7f;
-        if (kind == XCB_BUTTON_RELEASE && reinterpret_cast<const xcb_button_release_event_t*>(event)->event == m_window)
+        if (kind == XCB_BUTTON_RELEASE &&
+            reinterpret_cast<const xcb_button_release_event_t*>(event)->event == m_window)
             clicked = true;
         if (kind == XCB_GE_GENERIC) {
             const auto* generic = reinterpret_cast<const XInputButton*>(event);
@@ -301,15 +335,16 @@ private:
 };
 
 // A click on `window` where no part of `covering` lies over it.
-void clickBeside(const QWidget* window, const QList<QRect>& covering) {
+[[nodiscard]] ToolRun clickBeside(const QWidget* window, const QList<QRect>& covering) {
     const QRect area = window->geometry().adjusted(8, 8, -8, -8);
     for (const QPoint& at : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
-        if (std::any_of(covering.begin(), covering.end(), [&](const QRect& over) { return over.contains(at); }))
-            continue;
-        click(at);
-        return;
+        if (std::none_of(covering.begin(), covering.end(),
+                         [&](const QRect& over) { return over.contains(at); }))
+            return click(at);
     }
-    QFAIL("no place on the window is left to click");
+    ToolRun none;
+    none.failure = QStringLiteral("no place on the window is left to click");
+    return none;
 }
 
 template <class Sheet> Sheet* openSheet(const MainWindow& window) {
@@ -374,14 +409,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(inFront(alert, {sheet, &window}), busyMachineMs);
         QVERIFY(inFront(sheet, {&window}));
 
-        typeKey("Return");
+        VERIFY_RAN(typeKey("Return"));
         TRY_VERIFY(!window.content()->errorAlert());
         QVERIFY(!store.lastError());
         // The window manager may have picked the blocked window first: the sheet ends up with the keys.
         QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), busyMachineMs);
         QCOMPARE(QApplication::activeModalWidget(), sheet);
         QTRY_VERIFY_WITH_TIMEOUT(inFront(sheet, {&window}), busyMachineMs);
-        typeKey("Escape");
+        VERIFY_RAN(typeKey("Escape"));
         TRY_VERIFY(!sheet->isVisible());
     }
 
@@ -420,12 +455,12 @@ private Q_SLOTS:
             covering << other->area();
         }
         ClicksOn clicks(sheet);
-        clickBeside(sheet, covering);
+        VERIFY_RAN(clickBeside(sheet, covering));
         QTRY_VERIFY_WITH_TIMEOUT(clicks.clicked, busyMachineMs);
         QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(alert), busyMachineMs);
         QTRY_VERIFY_WITH_TIMEOUT(inFront(alert, {sheet, &window}), busyMachineMs);
 
-        typeKey("Return");
+        VERIFY_RAN(typeKey("Return"));
         TRY_VERIFY(!window.content()->errorAlert());
         QVERIFY(!store.lastError());
     }
@@ -451,17 +486,19 @@ private Q_SLOTS:
             QDialog* sheet = openSheet<RestoreBackupSheet>(window);
             QVERIFY(sheet);
             QTRY_VERIFY2_WITH_TIMEOUT(hasKeyboard(sheet), "the keyboard in the sheet", busyMachineMs);
-            typeKey(qPrintable(closing));
-            QTRY_VERIFY2_WITH_TIMEOUT(!openSheet<RestoreBackupSheet>(window), "the sheet closed", busyMachineMs);
+            VERIFY_RAN(typeKey(qPrintable(closing)));
+            QTRY_VERIFY2_WITH_TIMEOUT(!openSheet<RestoreBackupSheet>(window), "the sheet closed",
+                                      busyMachineMs);
             QTRY_VERIFY2_WITH_TIMEOUT(hasKeyboard(&window), "the keyboard back in the window", busyMachineMs);
         }
         QVERIFY(window.isAncestorOf(QApplication::focusWidget()));
-        typeKey("ctrl+n");
+        VERIFY_RAN(typeKey("ctrl+n"));
         QTRY_VERIFY2_WITH_TIMEOUT(openSheet<TaskEditor>(window), "the new task's sheet", busyMachineMs);
         TaskEditor* editor = openSheet<TaskEditor>(window);
         QTRY_VERIFY2_WITH_TIMEOUT(hasKeyboard(editor), "the keyboard in the new task's sheet", busyMachineMs);
-        typeKey("Escape");
-        QTRY_VERIFY2_WITH_TIMEOUT(!openSheet<TaskEditor>(window), "the new task's sheet closed", busyMachineMs);
+        VERIFY_RAN(typeKey("Escape"));
+        QTRY_VERIFY2_WITH_TIMEOUT(!openSheet<TaskEditor>(window), "the new task's sheet closed",
+                                  busyMachineMs);
     }
 
     // However the window comes forward again, the sheet open on it comes in front of it with the
@@ -496,8 +533,13 @@ private Q_SLOTS:
         std::optional<OtherProgram> program;
         WId elsewhere = 0;
         if (how == u"restore") {
+            // The user's hand comes after what the program asked as the sheet took the keyboard, and
+            // after the window manager has put the sheet away with the window.
+            programSettles(sheet);
             taskbarMinimises(&window);
             QTRY_VERIFY_WITH_TIMEOUT(window.isMinimized(), busyMachineMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!xViewable(sheet), busyMachineMs);
+            programSettles(sheet);
             taskbarActivates(&window);
         } else if (how == u"switch") {
             other.show();
@@ -529,7 +571,10 @@ private Q_SLOTS:
                 RunningCopy::busName(QFileInfo(dir.path()).canonicalFilePath()), RunningCopy::objectPath(),
                 QStringLiteral("org.VedoveRevuze.TamrelStudio.Window"), QStringLiteral("Activate"));
             call << RunningCopy::platformData();
-            second.asyncCall(call);
+            const QDBusPendingCall handedOver = second.asyncCall(call);
+            QTRY_VERIFY2_WITH_TIMEOUT(handedOver.isFinished(), "the second launch's call was not answered",
+                                      busyMachineMs);
+            QVERIFY2(!handedOver.isError(), qPrintable(handedOver.error().message()));
             QDBusConnection::disconnectFromBus(QStringLiteral("second launch"));
         }
         QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(sheet), busyMachineMs);
@@ -537,7 +582,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), busyMachineMs);
         QTRY_VERIFY_WITH_TIMEOUT(inFront(sheet->winId(), {window.winId(), elsewhere}), busyMachineMs);
 
-        typeKey("Escape");
+        VERIFY_RAN(typeKey("Escape"));
         TRY_VERIFY(!store.showRestore());
         QVERIFY(!openSheet<RestoreBackupSheet>(window));
     }

@@ -132,14 +132,17 @@ Ids fill(Store& store) {
     quote.clientId = client.id;
     quote.issueDate = at(2026, 3, 2);
     quote.validUntil = at(2026, 4, 2);
-    quote.lines = {InvoiceLine::create(QStringLiteral("Menus"), 1, 900, 20)};
+    // Prices of more decimals than a field shows (7.3126): saved unchanged, they stay whole.
+    quote.lines = {InvoiceLine::create(QStringLiteral("Menus"), 1, 900, 20),
+                   InvoiceLine::create(QStringLiteral("Inserts"), 12, 7.31255, 20)};
     quote.notes = QStringLiteral("Valid a month");
     ids.quote = quote.id;
 
     RecurringInvoice recurring = RecurringInvoice::create();
     recurring.name = QStringLiteral("Hosting");
     recurring.clientId = client.id;
-    recurring.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 1, 25, 20)};
+    recurring.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 1, 25, 20),
+                       InvoiceLine::create(QStringLiteral("Domain"), 3, 1.23456, 20)};
     recurring.frequency = Frequency::quarterly;
     recurring.nextDate = at(2026, 4, 1);
     recurring.endDate = at(2026, 12, 31);
@@ -202,7 +205,8 @@ QWidget* openPage(const QString& kind, Store& store, const Ids& ids, NavModel& n
         save = [sheet] { sheet->recordButton()->click(); };
         return sheet;
     } else if (kind == u"invoice time sheet, hourly" || kind == u"invoice time sheet, agreed price") {
-        auto* sheet = new InvoiceTimeSheet(store, ids.project, 1.5, kind.endsWith(u"agreed price"));
+        auto* sheet =
+            new InvoiceTimeSheet(store, ids.project, project.timeEntries, kind.endsWith(u"agreed price"));
         save = [sheet] { sheet->chargeButton()->click(); };
         return sheet;
     } else if (kind == u"setup sheet") {

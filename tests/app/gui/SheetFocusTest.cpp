@@ -1,17 +1,23 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
 #include "expenses/gui/ExpenseSheet.h"
 #include "expenses/gui/SupplierSheet.h"
+#include "invoicing/gui/InvoiceEditorForm.h"
 #include "invoicing/gui/InvoiceTimeSheet.h"
 #include "invoicing/gui/PaymentSheet.h"
 #include "model/core/Clock.h"
+#include "nav/core/NavModel.h"
+#include "quotes/gui/QuoteEditorForm.h"
 #include "quotes/gui/QuoteProjectSheet.h"
 #include "reports/gui/AccountingExportSheet.h"
 #include "reports/gui/ProjectReportSheet.h"
 #include "settings/gui/FirstRunSetupSheet.h"
+#include "store/core/AutoBackup.h"
 #include "store/core/Store.h"
+#include "store/gui/RestoreBackupSheet.h"
 #include "tasks/gui/TaskEditor.h"
 #include "time/core/TimeEntryDraft.h"
 #include "time/gui/TimeEntrySheet.h"
@@ -22,6 +28,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
@@ -83,10 +91,13 @@ Expense rechargedExpense() {
 }
 
 using Opener = std::function<QDialog*(MainWindow&, Store&, const Ids&)>;
+// The field a New command's keys are for, in what the command opened.
+using FirstField = std::function<QLineEdit*(MainWindow&)>;
 
 } // namespace SheetFocusTestFile
 
 Q_DECLARE_METATYPE(SheetFocusTestFile::Opener)
+Q_DECLARE_METATYPE(SheetFocusTestFile::FirstField)
 
 namespace SheetFocusTestFile {
 
@@ -169,6 +180,30 @@ bool inSight(const QWidget* widget) {
     return true;
 }
 
+// The one-line field called `name` inside `within`.
+QLineEdit* lineNamed(const QWidget* within, const QString& name) {
+    if (!within)
+        return nullptr;
+    for (QLineEdit* line : within->findChildren<QLineEdit*>())
+        if (line->accessibleName() == name)
+            return line;
+    return nullptr;
+}
+
+QWidget* currentPage(MainWindow& window) {
+    return window.content()->currentPage();
+}
+
+// Whether the X server sends the keys to `window` now: a window manager may move the keyboard a
+// moment after the window took it, and Qt hears of a loss only a while later.
+bool xKeyboardIn(const QWidget* window) {
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    if (!focus.waitForFinished(windowMs))
+        return false;
+    return focus.readAllStandardOutput().trimmed().toULongLong() == window->winId();
+}
+
 class SheetFocusTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -234,8 +269,14 @@ private Q_SLOTS:
                })
             << QStringLiteral("") << QStringLiteral("120");
         QTest::newRow("Charge time") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
-            return new InvoiceTimeSheet(store, ids.project, 1.5, false, &window);
+            return new InvoiceTimeSheet(store, ids.project, {TimeEntry::create(1.5, QString(), true)}, false,
+                                        &window);
         }) << QStringLiteral("") << QStringLiteral("80");
+        QTest::newRow("Charge time, agreed price")
+            << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+                   return new InvoiceTimeSheet(store, ids.project, 1.5, true, &window);
+               })
+            << QStringLiteral("") << QStringLiteral("80");
         QTest::newRow("Setup") << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
             return new FirstRunSetupSheet(store, &window);
         }) << QStringLiteral("Business name") << QStringLiteral("Kiln");
@@ -292,6 +333,141 @@ private Q_SLOTS:
                          qPrintable(QStringLiteral("%1 comes after the buttons, not %2: %3")
                                         .arg(nameOf(next), nameOf(widget), said)));
         }
+    }
+
+    // Return presses the button that has the keyboard, whichever it is, and the sheet's default
+    // from its first field when that takes one line.
+    void returnPressesTheFocusedButton_data() {
+        typedKeysLandInTheFirstField_data();
+        QTest::newRow("Restore from backup")
+            << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
+                   return new RestoreBackupSheet(
+                       store, [](const AutoBackup&) { return true; }, &window);
+               })
+            << QString() << QString();
+    }
+    void returnPressesTheFocusedButton() {
+        QFETCH(Opener, open);
+        QVERIFY(openSheet(open));
+        QWidget* field = QApplication::focusWidget();
+        QList<QPushButton*> buttons = m_sheet->findChildren<QPushButton*>();
+        buttons.removeIf(
+            [this](const QPushButton* b) { return !b->isVisibleTo(m_sheet) || !b->isEnabled(); });
+        QVERIFY(!buttons.isEmpty());
+        // What the buttons do is not this test's: each only says it was pressed.
+        QStringList pressed;
+        for (QPushButton* button : std::as_const(buttons)) {
+            disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+            connect(button, &QAbstractButton::clicked, this,
+                    [&pressed, button] { pressed << button->text(); });
+        }
+        for (QPushButton* button : std::as_const(buttons)) {
+            button->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2_WITH_TIMEOUT(button->hasFocus(), qPrintable(keyboard()), windowMs);
+            QTest::keyClick(button, Qt::Key_Return);
+            QCOMPARE(pressed, QStringList{button->text()});
+            pressed.clear();
+        }
+        if (!qobject_cast<QLineEdit*>(field))
+            return;
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY2_WITH_TIMEOUT(field->hasFocus(), qPrintable(keyboard()), windowMs);
+        QPushButton* byDefault = nullptr;
+        const QList<QPushButton*> all = m_sheet->findChildren<QPushButton*>();
+        for (QPushButton* button : all)
+            if (button->isDefault())
+                byDefault = button;
+        QVERIFY2(byDefault, "no default button");
+        QTest::keyClick(field, Qt::Key_Return);
+        // A default that can't be done yet (nothing typed) does nothing, and nothing else does.
+        QCOMPARE(pressed, byDefault->isEnabled() ? QStringList{byDefault->text()} : QStringList());
+    }
+
+    // The keys typed right after a New shortcut land in the first field of what it opens, in the
+    // order typed, none anywhere else: typed at a quick typist's pace, and typed while the program
+    // is too busy to read them, so that all wait for it behind the shortcut.
+    void keysAfterANewShortcutLandInItsFirstField_data() {
+        QTest::addColumn<int>("from"); // the screen shown
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<FirstField>("field");
+        const FirstField title(
+            [](MainWindow& window) { return lineNamed(window.findChild<TaskEditor*>(), "Title"); });
+        const FirstField client(
+            [](MainWindow& window) { return lineNamed(currentPage(window), "Client name"); });
+        const FirstField project(
+            [](MainWindow& window) { return lineNamed(currentPage(window), "Project name"); });
+        const FirstField invoice([](MainWindow& window) {
+            QWidget* page = currentPage(window);
+            return lineNamed(page ? page->findChild<InvoiceEditorForm*>() : nullptr, "Number");
+        });
+        const FirstField quote([](MainWindow& window) {
+            QWidget* page = currentPage(window);
+            const auto* form = page ? page->findChild<QuoteEditorForm*>() : nullptr;
+            return form ? form->numberField() : nullptr;
+        });
+        // An X server queues what is typed while the program is busy; offscreen, nothing waits.
+        QList<bool> paces{false};
+        if (QGuiApplication::platformName() == u"xcb")
+            paces << true;
+        for (const bool busy : paces) {
+            const char* pace = busy ? ", typed while busy" : ", typed at once";
+            const auto name = [pace](const char* what) { return QByteArray(what) + pace; };
+            QTest::newRow(name("Ctrl+N on Tasks"))
+                << int(SidebarItem::tasks) << "ctrl+n" << busy << "Illustration set" << title;
+            QTest::newRow(name("Ctrl+N from Overview"))
+                << int(SidebarItem::dashboard) << "ctrl+n" << busy << "Illustration set" << title;
+            QTest::newRow(name("New Client"))
+                << int(SidebarItem::dashboard) << "ctrl+alt+c" << busy << "Kiln Studio" << client;
+            QTest::newRow(name("New Project"))
+                << int(SidebarItem::dashboard) << "ctrl+alt+p" << busy << "Shop signage" << project;
+            QTest::newRow(name("New Invoice"))
+                << int(SidebarItem::invoices) << "ctrl+alt+i" << busy << "INV-2031" << invoice;
+            QTest::newRow(name("New Quote"))
+                << int(SidebarItem::dashboard) << "ctrl+alt+q" << busy << "Q-2031" << quote;
+        }
+    }
+    void keysAfterANewShortcutLandInItsFirstField() {
+        QFETCH(int, from);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, busy);
+        QFETCH(QString, typed);
+        QFETCH(FirstField, field);
+        m_window->nav().setSelection(SidebarItem(from));
+        const bool x = QGuiApplication::platformName() == u"xcb";
+        if (x) {
+            QTRY_VERIFY2_WITH_TIMEOUT(xKeyboardIn(m_window.get()), "the X server sends the keys elsewhere",
+                                      windowMs);
+            // Through the X server, as a keyboard types: each key goes to the window that has the
+            // keyboard when it is typed, 40 ms apart.
+            QProcess typing;
+            typing.start(QStringLiteral("xdotool"), {QStringLiteral("key"), shortcut, QStringLiteral("type"),
+                                                     QStringLiteral("--delay"), QStringLiteral("40"), typed});
+            QVERIFY2(typing.waitForStarted(windowMs), "xdotool did not start");
+            if (busy)
+                QVERIFY2(typing.waitForFinished(windowMs), "xdotool did not finish");
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(typing.state() == QProcess::NotRunning, windowMs);
+            QCOMPARE(typing.exitCode(), 0);
+        } else {
+            // Each key to the window that has the keyboard, as a platform sends it.
+            QStringList parts = shortcut.split(u'+');
+            for (QString& part : parts)
+                part[0] = part[0].toUpper();
+            const QKeyCombination keys = QKeySequence::fromString(parts.join(u'+'))[0];
+            QTest::keyClick(QGuiApplication::focusWindow(), keys.key(), keys.keyboardModifiers());
+            for (const QChar c : typed)
+                QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+        }
+        QLineEdit* first = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((first = field(*m_window)), windowMs);
+        QVERIFY2(QTest::qWaitForWindowActive(first->window(), windowMs),
+                 "what opened never had the keyboard");
+        // Typed by then, or a few round trips to the X server later.
+        QTRY_COMPARE_WITH_TIMEOUT(first->text(), typed, 5000);
+        QVERIFY2(first->hasFocus(), qPrintable(keyboard()));
+        m_sheet = m_window->findChild<TaskEditor*>();
     }
 
     // Tab goes down the form as it reads and ends on the buttons, Cancel before the confirm

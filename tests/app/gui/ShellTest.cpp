@@ -38,11 +38,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -280,20 +280,27 @@ private Q_SLOTS:
         nav.setSelection(SidebarItem::invoices);
         nav.navigate(Route::invoice(QUuid::createUuid()));
 
+        // The section at once, the pushed page going with it; the new quote's page as soon as the
+        // keys typed with the command are held, on the Quotes list.
         m_window->command(QStringLiteral("newQuote"))->trigger();
         QCOMPARE(nav.selection(), SidebarItem::quotes);
         QVERIFY(nav.path().isEmpty());
-        QCOMPARE(runs.size(), 0);
-        QVERIFY(runs.wait(30000));
+        QTRY_COMPARE(runs.size(), 1);
         QCOMPARE(runs.first().first().value<NewKind>(), NewKind::quote);
+        QCOMPARE(m_store->db().quotes.size(), 1);
+        QCOMPARE(nav.path(), QList<Route>{Route::quote(m_store->db().quotes.last().id)});
 
-        // Already on Tasks: selection and path stay, the run still follows.
+        // Already on Tasks: selection and path stay, the task sheet opens over them.
         nav.setSelection(SidebarItem::tasks);
         nav.navigate(Route::project(QUuid::createUuid()));
         m_window->command(QStringLiteral("newTask"))->trigger();
+        QTRY_COMPARE(runs.size(), 2);
         QCOMPARE(nav.path().size(), 1);
-        QVERIFY(runs.wait(30000));
         QCOMPARE(runs.last().first().value<NewKind>(), NewKind::task);
+        auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("New task"));
+        sheet->reject();
     }
 
     void menuCommands() {

@@ -6,8 +6,8 @@ set -uo pipefail
 
 program="$1"
 scenario="$2"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../../support/scratch-folders.sh"
+scratch_folder scratch
 mkdir -p "$scratch/data" "$scratch/config" "$scratch/share" "$scratch/runtime" "$scratch/out"
 chmod 700 "$scratch/runtime"
 export BRINDLEPAD_DATA_DIR="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/share"

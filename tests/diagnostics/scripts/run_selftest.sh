@@ -13,8 +13,8 @@ set -uo pipefail
 
 program="$1"
 shift
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../../support/scratch-folders.sh"
+scratch_folder scratch
 mkdir -p "$scratch/data" "$scratch/config" "$scratch/share" "$scratch/runtime" "$scratch/cache"
 chmod 700 "$scratch/runtime"
 

@@ -8,8 +8,8 @@ set -uo pipefail
 
 wrapper="$1"
 expected="$2"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../../support/scratch-folders.sh"
+scratch_folder scratch
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 

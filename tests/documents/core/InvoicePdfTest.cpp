@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "LocaleScope.h"
 #include "PdfReading.h"
 
 #include "documents/core/DocumentFonts.h"
@@ -222,6 +223,70 @@ private Q_SLOTS:
         QCOMPARE(text.contains(QStringLiteral("Hosting 1.50 £40.00")), true);
         // One tax row for all rates, and none without tax.
         QCOMPARE(text.contains(QStringLiteral("Subtotal £260.00 ") + taxName), column);
+    }
+
+    // A unit price shows the decimals it has, up to four, so quantity × price is the amount printed
+    // beside it: on the page the preview draws, and in the invoice's and the quote's PDF, whatever
+    // the desktop's locale. A wide price keeps to one line of its column, clear of its neighbours.
+    void unitPricesShowTheirDecimals_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("row"); // description, quantity, price and amount as printed
+        QTest::newRow("four decimals") << "en_GB" << 12.0 << 7.3125 << "Design 12 £7.3125 £87.75";
+        QTest::newRow("four decimals, decimal comma")
+            << "de_DE" << 12.0 << 7.3125 << "Design 12 £7.3125 £87.75";
+        QTest::newRow("three decimals") << "en_GB" << 8.0 << 2.125 << "Design 8 £2.125 £17.00";
+        QTest::newRow("three decimals, decimal comma") << "de_DE" << 8.0 << 2.125 << "Design 8 £2.125 £17.00";
+        QTest::newRow("one decimal") << "en_GB" << 3.0 << 7.5 << "Design 3 £7.50 £22.50";
+        QTest::newRow("none") << "de_DE" << 2.0 << 40.0 << "Design 2 £40.00 £80.00";
+        QTest::newRow("more than four, rounded to four")
+            << "en_GB" << 1.0 << 7.31255 << "Design 1 £7.3126 £7.31";
+        QTest::newRow("a large price")
+            << "en_GB" << 2.0 << 123456.7891 << "Design 2 £123,456.7891 £246,913.58";
+    }
+    void unitPricesShowTheirDecimals() {
+        QFETCH(QString, locale);
+        QFETCH(double, quantity);
+        QFETCH(double, price);
+        QFETCH(QString, row);
+        const LocaleScope scope(QLocale(locale), locale == u"de_DE" ? "de_DE.UTF-8" : "en_GB.UTF-8");
+        const QString priceText = row.split(QLatin1Char(' '))[2];
+        DocumentFixture f;
+        f.invoice.lines = {InvoiceLine::create(QStringLiteral("Design"), quantity, price, 0)};
+
+        // On the page: the price whole on one line, overlapping no other text of its row.
+        const InvoiceDocument document = f.document(true);
+        TextSetter setter;
+        const PageDrawing page = PageDrawing::layout(document, document.pages().first(), setter);
+        auto drawn = [](const PageDrawing::Item& item) {
+            return item.text->lineAt(0).naturalTextRect().translated(item.rect.topLeft());
+        };
+        const PageDrawing::Item* priceItem = nullptr;
+        for (const PageDrawing::Item& item : page.items())
+            if (item.kind == PageDrawing::Item::Kind::text && item.text->text() == priceText)
+                priceItem = &item;
+        QVERIFY2(priceItem, qPrintable(priceText));
+        QCOMPARE(priceItem->text->lineCount(), 1);
+        int neighbours = 0;
+        for (const PageDrawing::Item& item : page.items()) {
+            if (&item == priceItem || item.kind != PageDrawing::Item::Kind::text ||
+                item.rect.top() != priceItem->rect.top())
+                continue;
+            ++neighbours;
+            QVERIFY2(!drawn(item).intersects(drawn(*priceItem)), qPrintable(item.text->text()));
+        }
+        QCOMPARE(neighbours, 3); // description, quantity, amount
+
+        const QString invoiceText = PdfReading(InvoiceExporter::pdfData(f.invoice, f.db)).text();
+        QVERIFY2(invoiceText.contains(row), qPrintable(invoiceText));
+        Quote quote = Quote::create();
+        quote.number = QStringLiteral("Q-0007");
+        quote.lines = f.invoice.lines;
+        const QString quoteText = PdfReading(InvoiceExporter::render(InvoiceDocument::fromQuote(
+                                                 quote, std::nullopt, std::nullopt, f.db.settings)))
+                                      .text();
+        QVERIFY2(quoteText.contains(row), qPrintable(quoteText));
     }
 
     // The tax column's header keeps every tax word's words whole, on the page drawn for the

@@ -1,3 +1,4 @@
+#include "LocaleScope.h"
 #include "TestSupport.h"
 
 #include "documents/gui/DocumentLinesEditor.h"
@@ -117,6 +118,38 @@ private Q_SLOTS:
         QCOMPARE(editor.description(2)->toPlainText(), QStringLiteral("A"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
+    }
+
+    // A price shows whole, with its decimals, in the user's number style: the price fields of
+    // the lines take the width the longest needs, so none shows with its start scrolled away.
+    void pricesShowWhole_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("four decimals") << "en_GB" << 7.3125 << "7.3125";
+        QTest::newRow("four decimals, decimal comma") << "de_DE" << 7.3125 << "7,3125";
+        QTest::newRow("a large price") << "en_GB" << 1234567.8912 << "1,234,567.8912";
+        QTest::newRow("a large price, decimal comma") << "de_DE" << 1234567.8912 << "1.234.567,8912";
+    }
+    void pricesShowWhole() {
+        QFETCH(QString, locale);
+        QFETCH(double, price);
+        QFETCH(QString, shown);
+        const LocaleScope scope(QLocale(locale), nullptr);
+        Document document = abc();
+        document.lines[1].unitPrice = price;
+        DocumentLinesEditor editor(document.edits());
+        editor.resize(600, 400);
+        editor.setLines(document.shown(), QStringLiteral("£"), QStringLiteral("VAT"));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        NumberField* field = editor.numberFields(1)[1];
+        QCOMPARE(field->text(), shown);
+        field->grab(); // the scroll of its text is settled when it paints
+        QCOMPARE(field->cursorPositionAt(QPoint(field->rect().left() + 1, field->height() / 2)), 0);
+        QCOMPARE(editor.numberFields(0)[1]->width(), field->width());
+        QCOMPARE(editor.numberFields(2)[1]->width(), field->width());
+        QCOMPARE(document.calls, QStringList()); // shown, not written
     }
 
     // A description shows whole: its box grows with the text, for new lines and wrapped ones,

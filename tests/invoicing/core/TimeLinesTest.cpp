@@ -1,8 +1,10 @@
+#include "BillingRounding.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "invoicing/core/InvoiceMakers.h"
 #include "invoicing/core/TimeLines.h"
+#include "model/core/Fmt.h"
 #include "store/core/Store.h"
 
 #include <QTest>
@@ -135,6 +137,33 @@ private Q_SLOTS:
         QCOMPARE(lines[0].description, description);
         QCOMPARE(lines[0].unitPrice, price);
         QCOMPARE(lines[0].quantity * lines[0].unitPrice, 3 * price);
+    }
+
+    // The charge asked about before billing is the invoice's: the lines billing makes, each
+    // line's hours rounded, at the rate given; time already billed adds nothing.
+    void chargeIsWhatTheInvoiceBills_data() {
+        BillingRounding::columns();
+        BillingRounding::rows();
+    }
+    void chargeIsWhatTheInvoiceBills() {
+        QFETCH(QList<double>, hours);
+        QFETCH(QList<int>, tasks);
+        QFETCH(QString, charged);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        QUuid projectId;
+        store.update([&](Database& db) { projectId = BillingRounding::put(db, hours, tasks); });
+        const QList<TimeEntry> entries = store.db().projects.byId(projectId)->timeEntries;
+        QCOMPARE(Fmt::money(TimeLines::charge(store.db(), projectId, entries, 60), "GBP"), charged);
+        QCOMPARE(
+            Fmt::money(TimeLines::unbilledCharge(store.db(), *store.db().projects.byId(projectId)), "GBP"),
+            charged);
+
+        const auto invoice = InvoiceMakers::invoiceTime(store, projectId, entries, std::nullopt, true);
+        QVERIFY(invoice);
+        QCOMPARE(Fmt::money(invoice->subtotal(), "GBP"), charged);
+        QCOMPARE(TimeLines::charge(store.db(), projectId, entries, 60), 0.0);
+        QCOMPARE(TimeLines::unbilledCharge(store.db(), *store.db().projects.byId(projectId)), 0.0);
     }
 
     // Task lines by finish date, a deleted task's after them, then "Other work" whatever its dates.

@@ -1,3 +1,4 @@
+#include "BillingRounding.h"
 #include "Shots.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
@@ -5,6 +6,7 @@
 #include "app/gui/Themes.h"
 #include "invoicing/gui/InvoiceTimeButton.h"
 #include "invoicing/gui/InvoiceTimeSheet.h"
+#include "model/core/Fmt.h"
 #include "store/core/Store.h"
 #include "ui/gui/FormSection.h"
 #include "ui/gui/NumberField.h"
@@ -84,6 +86,37 @@ private Q_SLOTS:
         QCOMPARE(f.storedRate(store), 50.0);
         QCOMPARE(f.stored(store).lines.first().unitPrice, 50.0);
         QCOMPARE(f.stored(store).lines.first().description, QStringLiteral("Logo – sketches (3h 00m)"));
+    }
+
+    // The total the sheet shows for the rate typed is what the invoice then charges: the lines'
+    // hours rounded as billing rounds them, not the unrounded hours times the rate.
+    void sheetTotalIsWhatTheInvoiceCharges_data() {
+        BillingRounding::columns();
+        BillingRounding::rows();
+    }
+    void sheetTotalIsWhatTheInvoiceCharges() {
+        QFETCH(QList<double>, hours);
+        QFETCH(QList<int>, tasks);
+        QFETCH(QString, charged);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        Invoice draft = Invoice::create();
+        draft.number = QStringLiteral("INV-0007");
+        draft.lines = {InvoiceLine::create()};
+        store.update([&](Database& db) {
+            draft.projectId = BillingRounding::put(db, hours, tasks);
+            db.projects.first().hourlyRate = 0;
+            db.invoices.append(draft);
+        });
+        InvoiceTimeButton button(store, draft.id);
+        button.press();
+        InvoiceTimeSheet* sheet = button.sheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->section()->header(), QStringLiteral("Set an hourly rate"));
+        QTest::keyClicks(sheet->rateField(), QStringLiteral("60"));
+        QCOMPARE(sheet->amountValue()->text(), charged);
+        sheet->chargeButton()->click();
+        QCOMPARE(Fmt::money(store.db().invoices.byId(draft.id)->subtotal(), "GBP"), charged);
     }
 
     void cancelBillsNothing() {
@@ -170,7 +203,7 @@ private Q_SLOTS:
         FreshDataDir dir;
         Store store{dir.options()};
         Fixture f(store, BudgetType::fixed, 2000, 0);
-        InvoiceTimeSheet sheet(store, f.project.id, 3, true);
+        InvoiceTimeSheet sheet(store, f.project.id, f.project.timeEntries, true);
         sheet.show();
         VERIFY_EXPOSED(&sheet);
         Shots::look(&sheet, dark ? QStringLiteral("time-sheet-dark") : QStringLiteral("time-sheet-light"),

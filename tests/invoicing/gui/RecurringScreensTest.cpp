@@ -217,34 +217,39 @@ private Q_SLOTS:
 
     // Typed numbers keep their captions: each stands over its column, right-aligned with it.
     // The captions stand over their fields, whole: the tax caption of every currency's tax word,
-    // and of one typed, as wide as it needs.
+    // and of one typed, as wide as it needs; the price column as wide as a long price needs.
     void lineCaptionsStandOverTheirFields_data() {
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("taxCaption");
+        QTest::addColumn<double>("price");
         QTest::newRow("pounds") << "GBP"
                                 << ""
-                                << "VAT %";
+                                << "VAT %" << 45.0;
         QTest::newRow("Australian dollars") << "AUD"
                                             << ""
-                                            << "GST %";
+                                            << "GST %" << 45.0;
         QTest::newRow("Canadian dollars") << "CAD"
                                           << ""
-                                          << "GST/HST %";
+                                          << "GST/HST %" << 45.0;
         QTest::newRow("US dollars") << "USD"
                                     << ""
-                                    << "Sales tax %";
+                                    << "Sales tax %" << 45.0;
         QTest::newRow("yen") << "JPY"
                              << ""
-                             << "Consumption tax %";
+                             << "Consumption tax %" << 45.0;
         QTest::newRow("typed") << "GBP"
                                << "GST"
-                               << "GST %";
+                               << "GST %" << 45.0;
+        QTest::newRow("a long price") << "GBP"
+                                      << ""
+                                      << "VAT %" << 1234567.8912;
     }
     void lineCaptionsStandOverTheirFields() {
         QFETCH(QString, currency);
         QFETCH(QString, typed);
         QFETCH(QString, taxCaption);
+        QFETCH(double, price);
         FreshDataDir dir;
         Store store{dir.options()};
         store.update([&](Database& db) {
@@ -252,7 +257,7 @@ private Q_SLOTS:
             db.settings.taxName = typed.isEmpty() ? std::nullopt : std::optional(typed);
         });
         RecurringInvoice tmpl = RecurringInvoice::create();
-        tmpl.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 2, 45, 10)};
+        tmpl.lines = {InvoiceLine::create(QStringLiteral("Hosting"), 2, price, 10)};
         store.update([&](Database& db) { db.recurring = {tmpl}; });
         NavModel nav;
         const auto frame = pageFor(store, nav, tmpl.id);
@@ -273,6 +278,10 @@ private Q_SLOTS:
             QCOMPARE(captionRight, fieldRight);
             QVERIFY(shown->mapTo(frame.get(), QPoint()).y() < number->mapTo(frame.get(), QPoint()).y());
         }
+        // The price whole, its start not scrolled away.
+        auto* priceField = row->findChild<NumberField*>(QStringLiteral("price"));
+        priceField->grab();
+        QCOMPARE(priceField->cursorPositionAt(QPoint(1, priceField->height() / 2)), 0);
         // No lines, no captions; the card holds "Add line" alone, without an empty row or divider.
         page.removeLineButtons().first()->click();
         QVERIFY(!page.lineCaptions()->isVisible());

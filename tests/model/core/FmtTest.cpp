@@ -92,6 +92,42 @@ private Q_SLOTS:
         QTEST(Fmt::money(amount, code), "text");
     }
 
+    // A unit price keeps the decimals it has, up to four, and at least the currency's own.
+    void unitPrice_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("four decimals") << 7.3125 << "GBP"
+                                       << "£7.3125";
+        QTest::newRow("three decimals") << 2.125 << "GBP"
+                                        << "£2.125";
+        QTest::newRow("one decimal shows two") << 7.5 << "GBP"
+                                               << "£7.50";
+        QTest::newRow("whole") << 40.0 << "GBP"
+                               << "£40.00";
+        QTest::newRow("more than four, rounded to four") << 7.31255 << "GBP"
+                                                         << "£7.3126";
+        QTest::newRow("grouped") << 123456.7891 << "GBP"
+                                 << "£123,456.7891";
+        QTest::newRow("negative") << -0.0625 << "EUR"
+                                  << "-€0.0625";
+        QTest::newRow("local symbol") << 7.3125 << "SEK"
+                                      << "kr" + nbsp + "7.3125";
+        QTest::newRow("yen has no decimals of its own") << 1234.5 << "JPY"
+                                                        << "JP¥1,234.5";
+        QTest::newRow("yen, whole") << 1234.0 << "JPY"
+                                    << "JP¥1,234";
+        QTest::newRow("not a code") << 7.3125 << ""
+                                    << "7.3125";
+        QTest::newRow("not a code, two decimals at least") << 7.5 << "GBPX"
+                                                           << "7.50";
+    }
+    void unitPrice() {
+        QFETCH(double, price);
+        QFETCH(QString, code);
+        QTEST(Fmt::unitPrice(price, code), "text");
+    }
+
     void symbol_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("symbol");
@@ -223,6 +259,8 @@ private Q_SLOTS:
         QCOMPARE(Fmt::money(1234.5, QStringLiteral("Sek")), "kr" + nbsp + "1,234.50");
         QCOMPARE(Fmt::money(1234.5, QStringLiteral("Chf")), "CHF" + nbsp + "1,234.50");
         QCOMPARE(Fmt::money(1234.5, QStringLiteral("??")), QStringLiteral("1234.50"));
+        QCOMPARE(Fmt::unitPrice(1234.5678, QStringLiteral("Gbp")), QStringLiteral("£1,234.5678"));
+        QCOMPARE(Fmt::unitPrice(1234.5678, QStringLiteral("??")), QStringLiteral("1234.5678"));
         QCOMPARE(Fmt::symbol(QStringLiteral("Sek")), QStringLiteral("kr"));
         QCOMPARE(Fmt::number(2.5), QStringLiteral("2.50"));
         QCOMPARE(Fmt::number(-1.0 / 3), QStringLiteral("-0.33"));

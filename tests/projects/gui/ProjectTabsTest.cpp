@@ -1,10 +1,12 @@
 #include "AlertScript.h"
+#include "BillingRounding.h"
 #include "Shots.h"
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
 #include "invoicing/gui/InvoiceTimeSheet.h"
 #include "model/core/Clock.h"
+#include "model/core/Fmt.h"
 #include "model/core/StoredFile.h"
 #include "nav/core/NavModel.h"
 #include "projects/core/ProjectFilesModel.h"
@@ -628,6 +630,36 @@ private Q_SLOTS:
             view.question()->freeButton()->click();
         }
         TRY_VERIFY(view.invoiceUnbilledButton()->isHidden());
+    }
+
+    // "Invoice unbilled time" on a fixed price asks first; the extra charge it names is what the
+    // invoice it makes charges.
+    void extraChargeIsWhatTheInvoiceCharges_data() {
+        BillingRounding::columns();
+        BillingRounding::rows();
+    }
+    void extraChargeIsWhatTheInvoiceCharges() {
+        QFETCH(QList<double>, hours);
+        QFETCH(QList<int>, tasks);
+        QFETCH(QString, charged);
+        FreshDataDir dir;
+        Store store{dir.options()};
+        QUuid projectId;
+        store.update([&](Database& db) {
+            projectId = BillingRounding::put(db, hours, tasks, BudgetType::fixed, 2000);
+            db.settings.taxName = QStringLiteral("VAT");
+            db.settings.defaultVAT = 20;
+        });
+        NavModel nav;
+        ProjectTimeView view(store, nav, projectId);
+        view.invoiceUnbilledButton()->click();
+        InvoiceTimeSheet* sheet = view.question();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->section()->header(), QStringLiteral("Charge for this time as well?"));
+        QCOMPARE(sheet->amountValue()->text(), charged);
+        sheet->chargeButton()->click();
+        QCOMPARE(store.db().invoices.size(), 1);
+        QCOMPARE(Fmt::money(store.db().invoices.first().subtotal(), "GBP"), charged);
     }
 
     void requirementMakesItsTask() {

@@ -2,6 +2,7 @@
 #include "PrivateKeyring.h"
 #include "ScriptedLockDialogs.h"
 #include "TestSupport.h"
+#include "ToolRun.h"
 
 #include "security/core/AdminLock.h"
 #include "security/core/LoginVault.h"
@@ -27,14 +28,12 @@ bool secretServiceRuns() {
         QStringLiteral("org.freedesktop.secrets"));
 }
 
-// secret-tool, as another program uses the keyring; its output.
-QByteArray secretTool(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess tool;
-    tool.start(QStringLiteral("secret-tool"), arguments);
-    tool.write(input);
-    tool.closeWriteChannel();
-    tool.waitForFinished();
-    return tool.readAllStandardOutput();
+// secret-tool, as another program uses the keyring; its output. A run that fails fails the test.
+QByteArray secretTool(const QStringList& arguments, const QByteArray& input = {},
+                      std::source_location where = std::source_location::current()) {
+    ToolOptions options;
+    options.input = input;
+    return toolOutput(QStringLiteral("secret-tool"), arguments, options, where);
 }
 
 QByteArray otherSecret() {
@@ -341,8 +340,10 @@ private Q_SLOTS:
         const QString account = LoginVault::idText(owner);
         // A new item each, never one replacing the other (as secret-tool's would).
         const auto storeCopy = [&](const LoginVault::Passwords& passwords) {
-            QProcess python;
-            python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(R"(
+            ToolOptions options;
+            options.input = LoginVault::entriesJson(logins, passwords);
+            VERIFY_RAN(runTool(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral("-c"), QString::fromLatin1(R"(
 import sys, dbus
 bus = dbus.SessionBus()
 secrets = dbus.Interface(bus.get_object("org.freedesktop.secrets", "/org/freedesktop/secrets"),
@@ -355,11 +356,8 @@ attributes = dbus.Dictionary({"service": sys.argv[1], "account": sys.argv[2]}, s
 default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedesktop.Secret.Item.Attributes": attributes},
                    (session, dbus.ByteArray(b""), dbus.ByteArray(sys.stdin.buffer.read()), "text/plain"), False)
 )"),
-                                                              service(), account});
-            python.write(LoginVault::entriesJson(logins, passwords));
-            python.closeWriteChannel();
-            QVERIFY(python.waitForFinished());
-            QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+                                service(), account},
+                               options));
         };
         QVERIFY(startDaemon("bars"));
         storeCopy({{idText(1), QStringLiteral("old one")}, {idText(2), QStringLiteral("two")}});

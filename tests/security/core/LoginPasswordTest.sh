@@ -2,8 +2,8 @@
 # Runs the class with PAM swapped for pam_wrapper: services from a private folder, passwords from
 # pam_matrix's own file, never the system's.
 set -euo pipefail
-pam_dir=$(mktemp -d)
-trap 'rm -rf "$pam_dir"' EXIT
+source "$(dirname "$0")/../../support/scratch-folders.sh"
+scratch_folder pam_dir
 matrix=/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so
 # pam_matrix's account check passes a user only on the service their line names.
 printf 'auth required %s passdb=%s\naccount required %s passdb=%s\n' \

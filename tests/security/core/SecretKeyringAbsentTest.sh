@@ -2,4 +2,4 @@
 # Runs the class on a private session bus with no Secret Service at all.
 set -euo pipefail
 source "$(dirname "$0")/private-session.sh"
-exec dbus-run-session --config-file="$private_bus_config" -- "$@"
+dbus-run-session --config-file="$private_bus_config" -- "$@"

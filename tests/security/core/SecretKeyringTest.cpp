@@ -1,5 +1,6 @@
 #include "PrivateKeyring.h"
 #include "TestSupport.h"
+#include "ToolRun.h"
 
 #include "security/core/OffThread.h"
 #include "security/core/SecretKeyring.h"
@@ -20,14 +21,14 @@ namespace SecretKeyringTestFile {
 
 // The labels of the items the keyring holds for a service and account, read with secret-tool.
 QStringList labelsOf(const QString& service, const QString& account) {
-    QProcess tool;
-    tool.start(QStringLiteral("secret-tool"),
-               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
-                QStringLiteral("account"), account});
-    tool.waitForFinished();
+    // secret-tool search writes the attributes on standard error.
+    const ToolRun run = runTool(QStringLiteral("secret-tool"),
+                                {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"),
+                                 service, QStringLiteral("account"), account});
+    if (!run.ok())
+        QTest::qFail(qPrintable(run.failure), __FILE__, __LINE__);
     QStringList labels;
-    const QString out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
-    for (const QString& line : out.split(QLatin1Char('\n')))
+    for (const QString& line : QString::fromUtf8(run.out + run.err).split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("label = ")))
             labels << line.mid(8);
     return labels;
@@ -35,11 +36,8 @@ QStringList labelsOf(const QString& service, const QString& account) {
 
 // The secret secret-tool reads for a service and account.
 QByteArray secretOf(const QString& service, const QString& account) {
-    QProcess tool;
-    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("service"), service,
-                                               QStringLiteral("account"), account});
-    tool.waitForFinished();
-    return tool.readAllStandardOutput();
+    return toolOutput(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("service"),
+                                                      service, QStringLiteral("account"), account});
 }
 
 bool secretServiceRuns() {

@@ -1,5 +1,6 @@
 #include "PrivateKeyring.h"
 #include "TestSupport.h"
+#include "ToolRun.h"
 
 #include "security/core/LoginVault.h"
 #include "security/core/SecretKeyring.h"
@@ -50,26 +51,20 @@ struct FakeService {
     }
     // The collection unlocked or locked by another program (a separate process, as it is), or
     // with `signal` an entry or the database changed in KeePassXC's window.
-    bool elsewhere(const QString& what, const QString& signal = {}) {
+    ToolRun elsewhere(const QString& what, const QString& signal = {}) {
         QStringList arguments{QStringLiteral("--session"), QStringLiteral("--print-reply"),
                               QStringLiteral("--dest=org.freedesktop.secrets"),
                               QStringLiteral("/studio/tamrel/Elsewhere"),
                               QStringLiteral("studio.tamrel.FakeSecretService.") + what};
         if (!signal.isEmpty())
             arguments << QStringLiteral("string:") + signal;
-        QProcess send;
-        send.start(QStringLiteral("dbus-send"), arguments);
-        return send.waitForFinished() && send.exitCode() == 0;
+        return runTool(QStringLiteral("dbus-send"), arguments);
     }
 };
 
 // secret-tool, as another program uses the keyring.
-bool secretTool(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess tool;
-    tool.start(QStringLiteral("secret-tool"), arguments);
-    tool.write(input);
-    tool.closeWriteChannel();
-    return tool.waitForFinished() && tool.exitCode() == 0;
+ToolRun secretTool(const QStringList& arguments, const QByteArray& input = {}) {
+    return runTool(QStringLiteral("secret-tool"), arguments, {.input = input});
 }
 
 // A call of the Secret Service's made as another program makes it; the error's text, empty when
@@ -136,7 +131,7 @@ private Q_SLOTS:
         vault.passwords(owner, &context, [&](std::optional<LoginVault::Passwords> answer) { read = answer; });
         QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), busyMachineMs);
         QVERIFY(!read->has_value());
-        QVERIFY(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
+        VERIFY_RAN(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
         QTRY_COMPARE_WITH_TIMEOUT(heard, QList<QUuid>{owner}, busyMachineMs);
         QVERIFY(!vault.isDenied(owner));
         QCOMPARE(vault.passwords(owner), std::optional(LoginVault::Passwords()));
@@ -186,7 +181,7 @@ private Q_SLOTS:
         } else if (change == QLatin1String("leave")) {
             fake.reset();
         } else {
-            QVERIFY(fake->elsewhere(change, signal));
+            VERIFY_RAN(fake->elsewhere(change, signal));
         }
         QTRY_VERIFY2_WITH_TIMEOUT(told.changes >= 1, "the change told", busyMachineMs);
         // Both are told from the one message, the unlock first.
@@ -234,8 +229,8 @@ private Q_SLOTS:
         std::optional<QDBusObjectPath> spare;
         if (change != QLatin1String("the daemon coming onto the bus")) {
             QVERIFY(startDaemon());
-            QVERIFY(secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=before")} + item,
-                               "before"));
+            VERIFY_RAN(secretTool(
+                QStringList{QStringLiteral("store"), QStringLiteral("--label=before")} + item, "before"));
             if (change == QLatin1String("a keyring deleted")) {
                 spare = PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare");
                 QVERIFY(spare);
@@ -249,18 +244,18 @@ private Q_SLOTS:
         SecretKeyring keyring;
         Told told(keyring);
         if (change == QLatin1String("an item stored")) {
-            QVERIFY(secretTool({QStringLiteral("store"), QStringLiteral("--label=other"),
-                                QStringLiteral("service"), QStringLiteral("watched"),
-                                QStringLiteral("account"), QStringLiteral("b")},
-                               "other"));
+            VERIFY_RAN(secretTool({QStringLiteral("store"), QStringLiteral("--label=other"),
+                                   QStringLiteral("service"), QStringLiteral("watched"),
+                                   QStringLiteral("account"), QStringLiteral("b")},
+                                  "other"));
         } else if (change == QLatin1String("an item replaced")) {
-            QVERIFY(secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=before")} + item,
-                               "after"));
+            VERIFY_RAN(secretTool(
+                QStringList{QStringLiteral("store"), QStringLiteral("--label=before")} + item, "after"));
         } else if (change == QLatin1String("an item relabelled")) {
-            QVERIFY(secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=after")} + item,
-                               "before"));
+            VERIFY_RAN(secretTool(
+                QStringList{QStringLiteral("store"), QStringLiteral("--label=after")} + item, "before"));
         } else if (change == QLatin1String("an item removed")) {
-            QVERIFY(secretTool(QStringList{QStringLiteral("clear")} + item));
+            VERIFY_RAN(secretTool(QStringList{QStringLiteral("clear")} + item));
         } else if (change == QLatin1String("a keyring created")) {
             QVERIFY(PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare"));
         } else if (change == QLatin1String("a keyring deleted")) {
@@ -294,9 +289,9 @@ private Q_SLOTS:
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("PropertiesChanged"), &changes,
                                                       SLOT(heard())));
-        QVERIFY(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
+        VERIFY_RAN(fake.elsewhere(QStringLiteral("UnlockElsewhere")));
         TRY_COMPARE(unlocked.count(), 1);
-        QVERIFY(fake.elsewhere(QStringLiteral("LockElsewhere")));
+        VERIFY_RAN(fake.elsewhere(QStringLiteral("LockElsewhere")));
         // Heard here, so heard by the watch too: both are called from the one message.
         TRY_COMPARE(changes.times, 2);
         QCoreApplication::sendPostedEvents();

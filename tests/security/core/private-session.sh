@@ -1,7 +1,8 @@
-# Sourced by the wrappers: private home and XDG folders, removed at the end, so nothing of the
-# user's own session (keyring files, settings) is read or written.
-private_home=$(mktemp -d)
-trap 'rm -rf "$private_home"' EXIT
+# Sourced by the wrappers: private home and XDG folders, so nothing of the user's own session
+# (keyring files, settings) is read or written. The home is removed as the shell ends, so a
+# wrapper runs its command rather than exec it (support/scratch-folders.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/scratch-folders.sh"
+scratch_folder private_home
 export HOME="$private_home"
 export XDG_DATA_HOME="$private_home/data" XDG_CONFIG_HOME="$private_home/config"
 export XDG_CACHE_HOME="$private_home/cache" XDG_RUNTIME_DIR="$private_home/runtime"

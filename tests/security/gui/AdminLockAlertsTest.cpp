@@ -57,6 +57,28 @@ void answerNextAlert(Seen* seen, const QStringList& typed, const QString& answer
     });
 }
 
+// Once the alert is up: types `typed` into its field, gives the keyboard to the button titled
+// `focused` (to the field when none is) and presses Return there.
+void returnOnNextAlert(const QString& typed, const QString& focused) {
+    QTimer::singleShot(20, [=] {
+        auto* alert = qobject_cast<AdminLockAlert*>(QApplication::activeModalWidget());
+        if (!alert) {
+            returnOnNextAlert(typed, focused);
+            return;
+        }
+        auto* field = alert->findChild<QLineEdit*>();
+        QTest::keyClicks(field, typed);
+        QWidget* target = field;
+        for (QPushButton* button : alert->findChildren<QPushButton*>())
+            if (button->text() == focused)
+                target = button;
+        target->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([target] { return target->hasFocus(); }, 30000))
+            qWarning("%s never had the keyboard", qPrintable(focused));
+        QTest::keyClick(target, Qt::Key_Return);
+    });
+}
+
 class AdminLockAlertsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -85,6 +107,26 @@ private Q_SLOTS:
         QVERIFY(seen.masked);
         QCOMPARE(seen.buttons, (QStringList{"Forgot…", "Cancel", "Unlock"}));
         QCOMPARE(seen.defaultButton, QStringLiteral("Unlock"));
+    }
+
+    // Return presses the button that has the keyboard, and Unlock from the password field.
+    void returnPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("password");
+        QTest::addRow("in the field") << "" << int(AdminLockDialogs::UnlockChoice::unlock) << "typed here";
+        QTest::addRow("on Cancel") << "Cancel" << int(AdminLockDialogs::UnlockChoice::cancel) << "";
+        QTest::addRow("on Forgot") << "Forgot…" << int(AdminLockDialogs::UnlockChoice::forgot) << "";
+    }
+    void returnPressesTheFocusedButton() {
+        QFETCH(QString, focused);
+        QFETCH(int, choice);
+        QFETCH(QString, password);
+        returnOnNextAlert(QStringLiteral("typed here"), focused);
+        AdminLockAlerts alerts;
+        const AdminLockDialogs::UnlockAnswer given = alerts.askAdminPassword(QStringLiteral("Try again."));
+        QCOMPARE(int(given.choice), choice);
+        QCOMPARE(given.password, password);
     }
 
     void newPasswordAlertGivesBothFields() {

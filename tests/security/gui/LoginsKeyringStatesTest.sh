@@ -4,4 +4,4 @@
 set -euo pipefail
 source "$(dirname "$0")/../core/private-session.sh"
 export TAMREL_FAKE_SECRET_SERVICE="$(cd "$(dirname "$0")/../core" && pwd)/fake-secret-service.py"
-exec dbus-run-session --config-file="$private_bus_config" -- "$@"
+dbus-run-session --config-file="$private_bus_config" -- "$@"

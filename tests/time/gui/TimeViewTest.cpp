@@ -1,5 +1,7 @@
+#include "BillingRounding.h"
 #include "TestSupport.h"
 
+#include "invoicing/core/InvoiceMakers.h"
 #include "model/core/Clock.h"
 #include "model/core/Fmt.h"
 #include "nav/core/NavModel.h"
@@ -153,6 +155,25 @@ private Q_SLOTS:
         if (count > 2)
             QCOMPARE(row(view, 2),
                      QStringList({"2 Mar 2026", "Admin", "No client", "", "1h 30m", "Non-billable"}));
+    }
+
+    // "Unbilled value" is what invoicing the time charges, line by line as billing rounds it.
+    void unbilledValueIsWhatInvoicingCharges_data() {
+        BillingRounding::columns();
+        BillingRounding::rows();
+    }
+    void unbilledValueIsWhatInvoicingCharges() {
+        QFETCH(QList<double>, hours);
+        QFETCH(QList<int>, tasks);
+        QFETCH(QString, charged);
+        Database db;
+        const QUuid projectId = BillingRounding::put(db, hours, tasks);
+        TimeScreen screen(db);
+        QCOMPARE(screen.view.unbilledTile()->value(), charged);
+        const auto invoice = InvoiceMakers::invoiceFromUnbilledTime(screen.store, projectId, true);
+        QVERIFY(invoice);
+        QCOMPARE(Fmt::money(invoice->subtotal(), "GBP"), charged);
+        QTRY_COMPARE(screen.view.unbilledTile()->value(), QStringLiteral("£0.00"));
     }
 
     // When a new week begins, "This week" starts again without waiting for an edit.

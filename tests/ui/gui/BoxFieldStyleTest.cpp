@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +132,39 @@ private Q_SLOTS:
         QVERIFY2(arrow.first - text.second > 3,
                  qPrintable(QStringLiteral("gap %1 px").arg(arrow.first - text.second - 1)));
         QVERIFY(more->width() >= more->fontMetrics().horizontalAdvance(more->text()) + 12);
+    }
+
+    // The keyboard on the chosen segment, where Tab brings it, shows: a ring that stands out from
+    // the segment's fill, in both themes.
+    void theKeyboardShowsOnAChosenSegment_data() { Shots::themeRows(); }
+    void theKeyboardShowsOnAChosenSegment() {
+        QFETCH(bool, dark);
+        const QString suffix = Shots::applyTheme(dark);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        auto* row = new QHBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        auto* picker = new SegmentedPicker({"7 days", "14 days", "30 days"}, &window);
+        picker->setCurrentIndex(1);
+        row->addWidget(field);
+        row->addWidget(picker);
+        window.resize(500, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAbstractButton* chosen = picker->segments()[1];
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        const QImage away = Shots::take(&window, QStringLiteral("segment-keyboard-away") + suffix);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(chosen->hasFocus());
+        const QImage here = Shots::take(&window, QStringLiteral("segment-keyboard-here") + suffix);
+        const QPoint origin = chosen->mapTo(&window, QPoint());
+        int most = 0;
+        for (int y = 0; y < chosen->height(); ++y)
+            for (int x = 0; x < chosen->width(); ++x)
+                most = qMax(most, qAbs(Shots::lightness(here.pixelColor(origin + QPoint(x, y))) -
+                                       Shots::lightness(away.pixelColor(origin + QPoint(x, y)))));
+        QVERIFY2(most > 100, qPrintable(QStringLiteral("the ring differs by %1 in lightness").arg(most)));
     }
 };
 

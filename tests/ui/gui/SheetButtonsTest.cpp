@@ -2,7 +2,9 @@
 
 #include "ui/gui/SheetButtons.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -42,16 +44,73 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(lefts.begin(), lefts.end()));
         QVERIFY(lefts[2] - other->geometry().right() > 100); // the space is between the two ends
 
-        // Only the confirm button answers Return, whichever button has the focus.
         QVERIFY(buttons->confirmButton()->isDefault());
-        for (QPushButton* button : {remove, other, buttons->cancelButton()}) {
+        for (QPushButton* button : {remove, other, buttons->cancelButton()})
             QVERIFY(!button->isDefault());
-            QVERIFY(!button->autoDefault());
-        }
         // Tab follows the row as it reads.
         QCOMPARE(remove->nextInFocusChain(), other);
         QCOMPARE(other->nextInFocusChain(), buttons->cancelButton());
         QCOMPARE(buttons->cancelButton()->nextInFocusChain(), buttons->confirmButton());
+    }
+
+    // Return presses the button that has the keyboard, and the default from a field; Space
+    // presses the focused button too, and Escape cancels from anywhere.
+    void keysPressTheFocusedButton_data() {
+        QTest::addColumn<QStringList>("focused"); // in this order
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("allowed"); // the sheet allows its confirm button
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("rejected");
+        QTest::newRow("Return in a field")
+            << QStringList{"field"} << int(Qt::Key_Return) << true << "Save" << false;
+        QTest::newRow("Return on a leading button")
+            << QStringList{"Delete"} << int(Qt::Key_Return) << true << "Delete" << false;
+        QTest::newRow("Enter on a leading button")
+            << QStringList{"Delete"} << int(Qt::Key_Enter) << true << "Delete" << false;
+        QTest::newRow("Return on Cancel")
+            << QStringList{"Cancel"} << int(Qt::Key_Return) << true << "Cancel" << true;
+        QTest::newRow("Return on the default")
+            << QStringList{"Save"} << int(Qt::Key_Return) << true << "Save" << false;
+        QTest::newRow("Return in a field after Cancel had the keyboard")
+            << QStringList{"Cancel", "field"} << int(Qt::Key_Return) << true << "Save" << false;
+        QTest::newRow("Return in a field while the default can't be done")
+            << QStringList{"Delete", "field"} << int(Qt::Key_Return) << false << "" << false;
+        QTest::newRow("Space on a leading button")
+            << QStringList{"Delete"} << int(Qt::Key_Space) << true << "Delete" << false;
+        QTest::newRow("Escape on a leading button")
+            << QStringList{"Delete"} << int(Qt::Key_Escape) << true << "" << true;
+    }
+    void keysPressTheFocusedButton() {
+        QFETCH(QStringList, focused);
+        QFETCH(int, key);
+        QFETCH(bool, allowed);
+        QFETCH(QString, pressed);
+        QFETCH(bool, rejected);
+        CountingSheet sheet;
+        auto* column = new QVBoxLayout(&sheet);
+        auto* field = new QLineEdit(&sheet);
+        column->addWidget(field);
+        auto* buttons = new SheetButtons(&sheet, QStringLiteral("Save"));
+        column->addWidget(buttons);
+        QPushButton* remove = buttons->addLeading(QStringLiteral("Delete"));
+        SheetButtons::allow(buttons->confirmButton(), allowed);
+        QStringList presses;
+        for (QPushButton* button : {remove, buttons->cancelButton(), buttons->confirmButton()})
+            connect(button, &QPushButton::clicked, &sheet, [&presses, button] { presses << button->text(); });
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        const QHash<QString, QWidget*> widgets{{"field", field},
+                                               {"Delete", remove},
+                                               {"Cancel", buttons->cancelButton()},
+                                               {"Save", buttons->confirmButton()}};
+        for (const QString& name : focused) {
+            widgets[name]->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(widgets[name]->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(presses, pressed.isEmpty() ? QStringList() : QStringList{pressed});
+        QCOMPARE(sheet.rejects, rejected ? 1 : 0);
     }
 
     void cancelRejectsTheSheetOnce() {

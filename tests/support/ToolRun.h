@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <source_location>
+
+// A program a test runs beside the one it tests, as the user's hands or another program would act
+// (xdotool's clicks and keys, secret-tool's reads and writes, dbus-send): it has to start, end
+// within its limit and end with status 0, or the run says which it didn't, naming the command, so
+// an input that never happened is not taken for a fault of the program under test.
+struct ToolRun {
+    QString command; // the program and its arguments, as typed in a shell
+    QByteArray out;
+    QByteArray err;
+    QString failure; // empty once it ran, ended within its limit and with status 0
+    bool ok() const { return failure.isEmpty(); }
+};
+
+struct ToolOptions {
+    QByteArray input;
+    // A run that didn't start or ended with a failing status did nothing, and is run again, up to
+    // this many in all. A run past its limit is killed and not run again: it may have acted.
+    int tries = 1;
+    int limitMs = 10000;
+};
+
+ToolRun runTool(const QString& program, const QStringList& arguments, const ToolOptions& options = {});
+
+// What the tool printed; when it didn't run well, the running test fails there, naming the run.
+QByteArray toolOutput(const QString& program, const QStringList& arguments, const ToolOptions& options = {},
+                      std::source_location where = std::source_location::current());
+
+#define VERIFY_RAN(run)                                                                                      \
+    do {                                                                                                     \
+        const ToolRun ran_ = (run);                                                                          \
+        QVERIFY2(ran_.ok(), qPrintable(ran_.failure));                                                       \
+    } while (false)
