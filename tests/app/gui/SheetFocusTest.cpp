@@ -274,7 +274,8 @@ private Q_SLOTS:
         }) << QStringLiteral("") << QStringLiteral("80");
         QTest::newRow("Charge time, agreed price")
             << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
-                   return new InvoiceTimeSheet(store, ids.project, 1.5, true, &window);
+                   return new InvoiceTimeSheet(store, ids.project, {TimeEntry::create(1.5, QString(), true)},
+                                               true, &window);
                })
             << QStringLiteral("") << QStringLiteral("80");
         QTest::newRow("Setup") << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
