@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+FakeKeyring::~FakeKeyring() {
+    Locker locker(m_mutex);
+    m_held = false;
+    m_leaving = true;
+    m_released.notify_all();
+    m_left.wait(locker, [this] { return m_waiting == 0 && m_asking == 0; });
+}
+
 FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     if (this == &other)
         return *this;
@@ -69,15 +77,13 @@ int FakeKeyring::heldCalls() {
 void FakeKeyring::stopPrompting() {
     Locker locker(m_mutex);
     m_stopped = true;
-    ++m_ended;
     m_released.notify_all();
 }
 
-void FakeKeyring::endWait() {
+void FakeKeyring::endCallsWaiting() {
     Locker locker(m_mutex);
     if (m_waiting == 0 && m_asking == 0)
         return;
-    ++m_ended;
     // An unlock prompt given up counts as turned down; a question about a removal leaves the
     // collection as it was.
     if (m_waiting > 0) {
@@ -95,13 +101,17 @@ bool FakeKeyring::askRemoval(Locker& locker, const Key& key) {
         return std::any_of(m_questions.begin(), m_questions.end(),
                            [number](const Question& question) { return question.number == number; });
     };
+    // Ended as a held call is: by a stop of the user's since it was asked, the quit, or the fake
+    // going.
+    const quint64 asked = stopsWhenAsked();
+    const auto over = [this, asked] { return m_stopped || m_leaving || stops() != asked; };
     ++m_asking;
-    const int ended = m_ended;
     const auto bound = std::chrono::steady_clock::now() + questionLimit;
-    while (open() && ended == m_ended && !m_stopped)
+    while (open() && !over())
         if (m_released.wait_until(locker, bound) == std::cv_status::timeout)
             break;
-    --m_asking;
+    if (--m_asking == 0 && m_waiting == 0)
+        m_left.notify_all();
     if (!open())
         return m_answers.take(number);
     for (Question& question : m_questions)
@@ -183,14 +193,25 @@ bool FakeKeyring::pass(Locker& locker) {
         m_passRefusal = Found::Refusal::failed;
         return false;
     }
+    // endWait() counts the stop before it takes the lock to wake the calls held: a call that
+    // looks under the lock either sees the stop or is woken by it.
+    const quint64 asked = stopsWhenAsked();
+    const auto over = [this, asked] { return m_stopped || stops() != asked; };
+    bool givenUp = false;
     ++m_waiting;
-    const int ended = m_ended;
-    while (m_held && ended == m_ended)
-        m_released.wait(locker);
-    --m_waiting;
+    const auto deadline = std::chrono::steady_clock::now() + holdLimit;
+    while (m_held && !over() && !givenUp)
+        givenUp = m_released.wait_until(locker, deadline) == std::cv_status::timeout && m_held && !over();
+    if (--m_waiting == 0)
+        m_left.notify_all();
+    if (givenUp) {
+        // As a prompt waited on up to its limit: turned down.
+        m_contents.locked = true;
+        m_contents.declined = true;
+    }
     // A wait given up counts as an unlock turned down; one stopped at the quit as a failure.
     m_passRefusal = m_stopped ? Found::Refusal::failed : Found::Refusal::locked;
-    return ended == m_ended;
+    return !over() && !givenUp;
 }
 
 Keyring::Found FakeKeyring::find(const QString& service, const QString& account) {
@@ -220,6 +241,10 @@ void FakeKeyring::unlockElsewhere() {
         m_contents.locked = false;
     }
     announceUnlocked();
+}
+
+void FakeKeyring::announceUnlocked() {
+    Keyring::announceUnlocked();
     announceChanged();
 }
 

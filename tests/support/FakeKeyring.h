@@ -14,7 +14,9 @@
 
 // A keyring in memory for tests and rules: items by service and account, with switches that make
 // it refuse reads or writes and counters of the calls made. Calls come from the keyring lane's
-// thread; held, a call waits there until released (an unlock prompt left open).
+// thread; held, a call waits there as on an unlock prompt left open: until released, the user
+// stops waiting (endWait(), which ends every call asked before it, the collection then counting as
+// locked when one was waiting), prompting stops, or holdLimit passes (the prompt given up).
 class FakeKeyring : public Keyring {
 public:
     struct Item {
@@ -27,6 +29,9 @@ public:
     using Refusal = Found::Refusal;
 
     FakeKeyring() = default;
+    // Lets the calls held go and waits for them to leave: a call never waits on a condition
+    // destroyed under it.
+    ~FakeKeyring() override;
     // Copies the items, switches and counters; a copy is never held.
     FakeKeyring(const FakeKeyring& other) { *this = other; }
     FakeKeyring& operator=(const FakeKeyring& other);
@@ -44,22 +49,22 @@ public:
     // every later call is refused without waiting.
     void stopPrompting() override;
     bool promptingStopped();
-    // Calls held now end refused, and the collection counts as locked; later calls are held
-    // again while hold() lasts.
-    void endWait() override;
+
     // A call refused by the locked collection turned its unlock down: so it stays until asked again
     // (and the spare collection may be asked to unlock at the next findHidden()).
     void askAgain() override;
     bool isUnlockDeclined() const override;
 
     // The user unlocks the collection in the keyring's own app: it is open from now on, and the
-    // keyring says so to its watchers, of unlocks and of changes. announceUnlocked() alone says it
-    // of another collection.
+    // keyring says so to its watchers. announceUnlocked() alone says it of another collection (or
+    // of a keyring starting).
     void unlockElsewhere();
+    // As the Secret Service adapter: what may be an unlock is a change too, told to both kinds of
+    // watchers.
+    void announceUnlocked();
     using Keyring::announceChanged;
-    using Keyring::announceUnlocked;
 
-    // Calls made from now wait until release().
+    // Calls made from now wait until release(), for holdLimit at most.
     void hold();
     void release();
     // How many calls are waiting on hold now.
@@ -126,15 +131,21 @@ public:
     int removes() const { return count(&Contents::removes); }
     int relabels() const { return count(&Contents::relabels); }
 
+    // Bounded as a prompt's wait is, below a test function's limit: a hold a test forgets fails the
+    // test by its refusal, rather than holding the test to its end.
+    static constexpr std::chrono::milliseconds holdLimit = std::chrono::minutes(2);
+
 protected:
+    // Held calls asked before the stop end refused, and the collection counts as locked.
+    void endCallsWaiting() override;
     // The item's bytes as kept, whatever a read would be let see; not counted among the finds.
     Found readBack(const QString& service, const QString& account) override;
 
 private:
     using Locker = std::unique_lock<std::mutex>;
     // Waits while held; returns with m_mutex locked by `locker`.
-    // False when the wait was ended (endWait(), stopPrompting()) or prompting had stopped: the
-    // call is then refused.
+    // False when the wait was ended (endWait(), stopPrompting(), holdLimit), the user stopped
+    // waiting since the call was asked, or prompting had stopped: the call is then refused.
     bool pass(Locker& locker);
     // A read, with m_mutex locked by `locker`.
     Found look(Locker& locker, const QString& service, const QString& account, bool prompted,
@@ -178,11 +189,12 @@ private:
     mutable std::mutex m_mutex;
     Contents m_contents;
     std::condition_variable m_released;
+    std::condition_variable m_left;
     bool m_held = false;
     bool m_stopped = false;
     int m_waiting = 0;
-    // Raised by endWait() and stopPrompting(): the calls waiting when it changes end refused.
-    int m_ended = 0;
+    // The fake goes: a question still open is answered by no one.
+    bool m_leaving = false;
     // The removal questions open, oldest first: the item each is about, and whether its call
     // still waits for the answer (else the program stopped waiting and left it open).
     struct Question {

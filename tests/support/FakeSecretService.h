@@ -21,7 +21,8 @@ public:
             arguments << QString::fromUtf8(secret);
         m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     }
-    // A mode of its keyrings holding items of their own: `service` and its items, account to secret.
+    // A mode of its keyrings holding items of their own: `service` and its items, account to secret
+    // (an account "@name" makes the items after it those of the service "name").
     FakeSecretService(const QString& mode, const QString& service,
                       const QList<std::pair<QString, QByteArray>>& items) {
         QStringList arguments{qEnvironmentVariable("TAMREL_FAKE_SECRET_SERVICE"), mode, service};
@@ -62,20 +63,28 @@ public:
             .call(QStringLiteral("OpenDatabase"));
     }
 
+    // Another entry like the first, holding `secret`, added in KeePassXC's own window (the kept
+    // modes).
+    void addCopy(const QByteArray& secret) {
+        QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/studio/tamrel/Keyrings"),
+                       QStringLiteral("studio.tamrel.FakeSecretService"))
+            .call(QStringLiteral("AddCopy"), QString::fromUtf8(secret));
+    }
+
+    // The user allows the prompts left open ("Delete entry?") after the program stopped waiting
+    // (the "asking, left open" modes).
+    void answerLeftOpen() {
+        QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/studio/tamrel/Keyrings"),
+                       QStringLiteral("studio.tamrel.FakeSecretService"))
+            .call(QStringLiteral("AnswerLeftOpen"));
+    }
+
     // The user closes the database in KeePassXC, its collection told as deleted when `tell`, its
     // objects unknown from then on when `unknown` (the "closing" mode).
     void closeDatabase(bool tell, bool unknown) {
         QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/studio/tamrel/Keyrings"),
                        QStringLiteral("studio.tamrel.FakeSecretService"))
             .call(QStringLiteral("CloseDatabase"), tell, unknown);
-    }
-
-    // The user answers the questions left open in KeePassXC's window, late: each does what it asked
-    // when `accept` (an entry deleted, one created), else is turned down (the "asking" modes).
-    void answerPrompts(bool accept) {
-        QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/studio/tamrel/Keyrings"),
-                       QStringLiteral("studio.tamrel.FakeSecretService"))
-            .call(QStringLiteral("AnswerPrompts"), accept);
     }
 
 private:

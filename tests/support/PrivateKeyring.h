@@ -86,10 +86,19 @@ private:
     bool m_serving = false;
 };
 
-// Answers nothing: an unlock prompt asked of it stays open, as one the user leaves on screen.
+// Answers nothing: an unlock prompt asked of it stays open, as one the user leaves on screen. Counts
+// the prompts that opened.
 class SilentPrompter : public PrompterStandIn {
 public:
-    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+    int prompts() const { return m_prompts; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        if (message.member() == QLatin1String("BeginPrompting"))
+            ++m_prompts;
+        return true;
+    }
+
+private:
+    int m_prompts = 0;
 };
 
 // Turns every prompt down as it opens, as a user closing each unlock dialog at once does, and
@@ -190,8 +199,8 @@ inline QDBusMessage callWithPassword(const QString& method, const QVariant& firs
 // Unlocks the collection at `collection` with its password without a prompt, as the user typing
 // it into the keyring's own app does; the error's text, empty when it unlocked.
 inline QString unlockCollection(const QDBusObjectPath& collection, const QByteArray& password) {
-    const QDBusMessage unlocked = callWithPassword(QStringLiteral("UnlockWithMasterPassword"),
-                                                   sentPath(collection), password);
+    const QDBusMessage unlocked =
+        callWithPassword(QStringLiteral("UnlockWithMasterPassword"), sentPath(collection), password);
     return unlocked.type() == QDBusMessage::ReplyMessage ? QString() : unlocked.errorMessage();
 }
 

@@ -179,7 +179,9 @@ void AdminLock::setPasswordLater(const QString& password, Answer done) {
         OffThread::Lane::hashing, this,
         [password, rounds = m_newRounds] { return AdminPasswordRecord::make(password, rounds); },
         [this, done = std::move(done)](const std::optional<AdminPasswordRecord>& record) {
-            const auto saved = [this, done](bool saved) { refreshIsSet([done, saved] { done(saved); }); };
+            const auto saved = [this, done](bool saved) {
+                readAgain(Asking::prompted, [done, saved] { done(saved); });
+            };
             if (!record) {
                 saved(false);
                 return;
@@ -333,20 +335,19 @@ void AdminLock::askUnlock(int attempt, const QString& info, Answer finish,
     }
     // An admin password typed is the user asking: a keyring unlock turned down before is asked again.
     m_keyring.askAgain();
-    readRecordLater(
-        [this, attempt, password, locks, finish](const ReadRecord& read) {
-            checkTyped(attempt, read, password, locks, finish);
-        },
-        Asking::byTheUser);
+    readRecordLater([this, attempt, password, locks,
+                     finish](const ReadRecord& read) { checkTyped(attempt, read, password, locks, finish); },
+                    Asking::byTheUser);
 }
 
 void AdminLock::checkTyped(int attempt, const ReadRecord& read, const QString& password, quint64 locks,
                            Answer finish) {
     if (!read.record) {
         askUnlock(attempt + 1,
-                  read.state == RecordState::damaged       ? adminLockDamaged
-                  : read.state == RecordState::unreadable ? adminLockUnreadable
-                                                          : QStringLiteral("That isn't the admin password. Try again."),
+                  read.state == RecordState::damaged ? adminLockDamaged
+                  : read.state == RecordState::unreadable
+                      ? adminLockUnreadable
+                      : QStringLiteral("That isn't the admin password. Try again."),
                   finish);
         return;
     }
@@ -432,7 +433,7 @@ void AdminLock::askNewPassword(const QString& title, const QString& info, bool o
         return;
     }
     // Setting a first password needs no old one, so it may only go where none is.
-    refreshIsSet([this, done, save] {
+    readAgain(Asking::prompted, [this, done, save] {
         if (m_set)
             done(false);
         else
@@ -468,7 +469,7 @@ void AdminLock::change() {
     else if (m_set && !m_refused)
         go();
     else
-        refreshIsSet(go);
+        readAgain(Asking::prompted, go);
 }
 
 void AdminLock::resetWithLoginPassword() {
@@ -520,21 +521,12 @@ void AdminLock::noteRead(const ReadRecord& read, quint64 number, bool askedByUse
     const bool missing = read.missing;
     const bool refused = read.state == RecordState::unreadable;
     const bool asked = refused && (askedByUser || m_keyringAsked);
-    const Keyring::Found::Refusal refusal = refused ? read.refusal : Keyring::Found::Refusal::locked;
-    // A refused record reads again, with no prompt, once the keyring is unlocked elsewhere; one
-    // refused for want of a keyring, once one may have started (it speaks on the bus).
-    if (refused && !std::exchange(m_watching, true))
-        m_keyring.watchUnlocks(this, [this] {
-            if (!m_refused)
-                return;
-            // No longer known to be missing: whether a record is stored waits for the read.
-            if (std::exchange(m_missing, false)) {
-                m_known = false;
-                m_set = false;
-                Q_EMIT changed();
-            }
-            readRecordLater([](const ReadRecord&) {}, Asking::unprompted);
-        });
+    const Keyring::Found::Refusal refusal = refused ? read.refusal : Keyring::Found::Refusal::unsaid;
+    // The record reads again, with no prompt, whenever the keyring is heard to change: unlocked
+    // or locked elsewhere, the record written or removed by another program, a keyring started
+    // after none was there (it speaks on the bus).
+    if (!std::exchange(m_watching, true))
+        m_keyring.watchChanges(this, [this] { keyringChanged(); });
     if (set == m_set && m_known && missing == m_missing && refused == m_refused && refusal == m_refusal &&
         asked == m_keyringAsked)
         return;
@@ -545,6 +537,29 @@ void AdminLock::noteRead(const ReadRecord& read, quint64 number, bool askedByUse
     m_refusal = refusal;
     m_keyringAsked = asked;
     Q_EMIT changed();
+}
+
+void AdminLock::keyringChanged() {
+    // No longer known to be missing: whether a record is stored waits for the read.
+    if (std::exchange(m_missing, false)) {
+        m_known = false;
+        m_set = false;
+        Q_EMIT changed();
+    }
+    // A keyring tells one change by many signals (each item of a database locked, on its path and
+    // its alias's): one read at a time, and one more for all heard meanwhile.
+    if (m_rereading) {
+        m_changedMeanwhile = true;
+        return;
+    }
+    m_rereading = true;
+    readRecordLater(
+        [this](const ReadRecord&) {
+            m_rereading = false;
+            if (std::exchange(m_changedMeanwhile, false))
+                keyringChanged();
+        },
+        Asking::unprompted);
 }
 
 void AdminLock::setWaiting(bool waiting) {
@@ -572,7 +587,10 @@ QString AdminLock::unreadableReason(Keyring::Found::Refusal refusal) {
         return QStringLiteral("the keyring didn't allow it");
     case Keyring::Found::Refusal::nothingOpen:
         return QStringLiteral("no keyring is open");
+    case Keyring::Found::Refusal::unasked:
+        return QStringLiteral("the keyring hasn't allowed it yet");
     case Keyring::Found::Refusal::failed:
+    case Keyring::Found::Refusal::unsaid:
         break;
     }
     return QStringLiteral("the keyring didn't answer");
@@ -596,8 +614,14 @@ void AdminLock::endWait() {
 }
 
 void AdminLock::refreshIsSet(std::function<void()> then) {
-    readRecordLater([then = std::move(then)](const ReadRecord&) {
-        if (then)
-            then();
-    });
+    readAgain(Asking::unprompted, std::move(then));
+}
+
+void AdminLock::readAgain(Asking asking, std::function<void()> then) {
+    readRecordLater(
+        [then = std::move(then)](const ReadRecord&) {
+            if (then)
+                then();
+        },
+        asking);
 }

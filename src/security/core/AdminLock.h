@@ -64,6 +64,11 @@ public:
     bool offersKeyringUnlock() const {
         return isUnreadable() && m_refusal == Keyring::Found::Refusal::locked && !m_keyringAsked;
     }
+    // Unreadable until the keyring allows the program, which it hasn't been asked to yet
+    // (KeePassXC's access request): the way on offered is to ask it.
+    bool offersAccessRequest() const {
+        return isUnreadable() && m_refusal == Keyring::Found::Refusal::unasked && !m_keyringAsked;
+    }
     // A read of the record has been out a while: a prompt is open, or another call holds the
     // keyring. The user may stop waiting.
     bool isWaiting() const { return m_waiting; }
@@ -90,7 +95,7 @@ public:
         // Unreadable because there is no keyring at all.
         bool missing = false;
         // Why it was unreadable.
-        Keyring::Found::Refusal refusal = Keyring::Found::Refusal::locked;
+        Keyring::Found::Refusal refusal = Keyring::Found::Refusal::unsaid;
     };
     // Whether the passwords may be used now, answered once the keyring and the hash have.
     using Answer = std::function<void(bool)>;
@@ -122,7 +127,8 @@ public:
     void resetWithLoginPassword();
 
     // Reads again whether a record is stored, and so whether there is a keyring at all ("Try
-    // again" once one was started); never waits.
+    // again" once one was started); never waits, and never asks the user: a record behind a locked
+    // keyring is told so, with the way to unlock it, until the user asks for it.
     void refreshIsSet(std::function<void()> then = {});
     // The user asks the keyring to unlock what may hold the record: the unlocks turned down so
     // far may be asked again, and one read that may prompt follows. Never waits.
@@ -165,11 +171,15 @@ private:
         byTheUser,
     };
     void readRecordLater(std::function<void(ReadRecord)> done, Asking asking = Asking::prompted);
+    // Reads again whether a record is stored, then `then`, asking as `asking` says.
+    void readAgain(Asking asking, std::function<void()> then);
     // Reads the record, then asks for its password, or offers a new one when none is stored.
     void askOrOfferNew(Answer finish);
     // Takes whether a record is there from the `number`th read started.
     void noteRead(const ReadRecord& read, quint64 number, bool askedByUser = false);
     void setWaiting(bool waiting);
+    // The keyring was heard to change: the record is read again without a prompt.
+    void keyringChanged();
     void setPasswordLater(const QString& password, Answer done);
     // The new-password dialog; with `overNone`, a record found right before saving (one that was
     // locked or not yet read) is never replaced: the answer is then false and isSet true.
@@ -198,14 +208,17 @@ private:
     bool m_known = false;
     bool m_missing = false;
     bool m_refused = false;
-    Keyring::Found::Refusal m_refusal = Keyring::Found::Refusal::locked;
+    Keyring::Found::Refusal m_refusal = Keyring::Found::Refusal::unsaid;
     bool m_keyringAsked = false;
     bool m_waiting = false;
     // Reads of the record out now, and the moment after which one out counts as a wait.
     int m_readsOut = 0;
     QTimer m_waitDelay;
-    // The keyring is watched for unlocks elsewhere (a refused record is then read again).
+    // The keyring is watched for changes (the record is then read again, without a prompt), one
+    // read at a time.
     bool m_watching = false;
+    bool m_rereading = false;
+    bool m_changedMeanwhile = false;
     // A request is asking or waiting: a second reveal clicked meanwhile doesn't start another.
     bool m_asking = false;
     // Counts the locks: an unlock whose check started before the latest lock never opens.

@@ -6,6 +6,17 @@
 
 namespace {
 Keyring* keyringReplacement = nullptr;
+
+// The stops there were when the call running on this thread was asked, while a call asked through
+// the ...Later ones runs here.
+thread_local std::optional<quint64> keyringStopsWhenAsked;
+
+// What a call asked before the user stopped waiting answers: refused, as its prompt turned down.
+Keyring::Found keyringEnded() {
+    Keyring::Found ended{Keyring::Outcome::refused, {}};
+    ended.refusal = Keyring::Found::Refusal::locked;
+    return ended;
+}
 } // namespace
 
 Keyring& Keyring::system() {
@@ -35,10 +46,37 @@ void Keyring::findHiddenLater(QObject* context, const QString& service, const QS
     findOn(context, service, account, Looking::hiddenToo, std::move(done));
 }
 
+template <class Result>
+void Keyring::runOnLane(QObject* context, std::function<Result()> call, Result ended,
+                        std::function<void(Result)> done) {
+    const quint64 asked = m_stops;
+    OffThread::run<Result>(
+        OffThread::Lane::keyring, context,
+        [this, asked, call = std::move(call), ended = std::move(ended)] {
+            // Queued behind another call when the user stopped waiting: over before it begins.
+            if (m_stops != asked)
+                return ended;
+            keyringStopsWhenAsked = asked;
+            Result result = call();
+            keyringStopsWhenAsked.reset();
+            return result;
+        },
+        std::move(done));
+}
+
+quint64 Keyring::stopsWhenAsked() const {
+    return keyringStopsWhenAsked.value_or(m_stops);
+}
+
+void Keyring::endWait() {
+    ++m_stops;
+    endCallsWaiting();
+}
+
 void Keyring::findOn(QObject* context, const QString& service, const QString& account, Looking looking,
                      std::function<void(Found)> done) {
-    OffThread::run<Found>(
-        OffThread::Lane::keyring, context,
+    runOnLane<Found>(
+        context,
         [this, service, account, looking] {
             Found found = looking == Looking::unprompted  ? findUnprompted(service, account)
                           : looking == Looking::hiddenToo ? findHidden(service, account)
@@ -48,14 +86,14 @@ void Keyring::findOn(QObject* context, const QString& service, const QString& ac
                 SecretMemory::secretRead();
             return found;
         },
-        std::move(done));
+        keyringEnded(), std::move(done));
 }
 
 void Keyring::storeLater(QObject* context, const QString& service, const QString& account,
                          const QString& label, const QByteArray& data, std::function<void(bool)> done) {
-    OffThread::run<bool>(
-        OffThread::Lane::keyring, context,
-        [this, service, account, label, data] { return storeChecked(service, account, label, data); },
+    runOnLane<bool>(
+        context,
+        [this, service, account, label, data] { return storeChecked(service, account, label, data); }, false,
         std::move(done));
 }
 
@@ -108,14 +146,13 @@ void Keyring::announce(const Watchers& watchers) {
 
 void Keyring::removeLater(QObject* context, const QString& service, const QString& account,
                           std::function<void(bool)> done) {
-    OffThread::run<bool>(
-        OffThread::Lane::keyring, context, [this, service, account] { return remove(service, account); },
-        std::move(done));
+    runOnLane<bool>(
+        context, [this, service, account] { return remove(service, account); }, false, std::move(done));
 }
 
 void Keyring::relabelLater(QObject* context, const QString& service, const QString& account,
                            const QString& label, std::function<void(bool)> done) {
-    OffThread::run<bool>(
-        OffThread::Lane::keyring, context,
-        [this, service, account, label] { return relabel(service, account, label); }, std::move(done));
+    runOnLane<bool>(
+        context, [this, service, account, label] { return relabel(service, account, label); }, false,
+        std::move(done));
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -44,7 +45,7 @@ public:
         // fails closed). Last, so the fields before it can still be given in order.
         enum class Refusal {
             // A collection that may hold it stayed locked: its unlock turned down, now or before,
-            // or the wait for it given up.
+            // not asked for (a read without a prompt), or the wait for it given up.
             locked,
             // Its collection is open but the keyring wouldn't give it to the program (KeePassXC's
             // access request turned down).
@@ -53,8 +54,15 @@ public:
             nothingOpen,
             // Any other failure: the keyring went away mid-call, an error, no answer in time.
             failed,
+            // Its collection is open but the keyring gives it only once the user allows the
+            // program, and the user hasn't said (KeePassXC's access request not shown, as the read
+            // didn't prompt, or the wait for it given up). Nothing was turned down; a read that may
+            // prompt asks.
+            unasked,
+            // Whoever refused didn't say why.
+            unsaid,
         };
-        Refusal refusal = Refusal::locked;
+        Refusal refusal = Refusal::unsaid;
     };
 
     virtual Found find(const QString& service, const QString& account) = 0;
@@ -100,11 +108,13 @@ public:
     // the keyring may yet carry it out, so sending it again would ask the same question twice. Any
     // thread.
     virtual bool isAsking(const QString& /*service*/, const QString& /*account*/) const { return false; }
-    // The user stops waiting for the keyring: a call waiting on a prompt now ends refused, as if
-    // the prompt were turned down, and calls after it don't ask again until the user asks to try
-    // again. The prompt itself is left open (withdrawing one makes GNOME Keyring's daemon abort).
-    // Any thread.
-    virtual void endWait() {}
+    // The user stops waiting for the keyring: every call asked before now ends refused, as if its
+    // prompt were turned down, whether it has begun (a call waiting on a prompt) or is still queued
+    // on the keyring's lane behind another; calls after it don't ask again for what was turned
+    // down until the user asks to try again. The prompt itself is withdrawn where the keyring takes
+    // that safely (never GNOME Keyring's, whose daemon aborts then); one left open is followed, and
+    // carried out later after all, it is told to the change watchers. Any thread.
+    void endWait();
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
     // as a queued call to `context`, dropped when the context is gone or the program quits. The
@@ -144,6 +154,15 @@ public:
     void watchChanges(QObject* context, std::function<void()> changed);
 
 protected:
+    // endWait() has counted the stop: the calls of this keyring's that wait now end (a call
+    // asked before the stop and not waiting yet ends as it looks at stopsWhenAsked()). Any thread.
+    virtual void endCallsWaiting() {}
+    // The user's stops so far, and how many there were when the call running on this thread was
+    // asked: a call asked before the latest stop is over. A call made on the lane by the ...Later
+    // calls was asked when they were called; any other call is asked as it begins.
+    quint64 stops() const { return m_stops; }
+    quint64 stopsWhenAsked() const;
+
     // Tells the unlock watchers that a collection may have been unlocked (window's thread).
     void announceUnlocked();
     // Tells the change watchers that the keyring's state changed (window's thread).
@@ -157,6 +176,11 @@ protected:
 
 private:
     enum class Looking { prompted, unprompted, hiddenToo };
+    // Runs `call` on the keyring's lane as asked now: ended before it begins (`ended` its answer)
+    // when the user stops waiting meanwhile.
+    template <class Result>
+    void runOnLane(QObject* context, std::function<Result()> call, Result ended,
+                   std::function<void(Result)> done);
     void findOn(QObject* context, const QString& service, const QString& account, Looking looking,
                 std::function<void(Found)> done);
     using Watchers = QList<std::pair<QPointer<QObject>, std::function<void()>>>;
@@ -165,4 +189,5 @@ private:
     Watchers m_watchers;
     Watchers m_changeWatchers;
     bool m_watching = false;
+    std::atomic<quint64> m_stops = 0;
 };

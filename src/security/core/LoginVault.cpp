@@ -205,11 +205,8 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
 }
 
 LoginVault::Refusal LoginVault::refusalOf(const Keyring::Found& found) const {
-    // Only an unlock turned down is told as locked: a keyring that can't say why a read was
-    // refused leaves the cause at its first case.
-    return found.refusal == Refusal::locked && !keyring().isUnlockDeclined() && !found.missing
-               ? Refusal::failed
-               : found.refusal;
+    // A refusal with no cause said is told as the keyring not being available, never as a lock.
+    return found.refusal == Refusal::unsaid ? Refusal::failed : found.refusal;
 }
 
 std::optional<LoginVault::Passwords> LoginVault::passwords(const QUuid& owner) {
@@ -1109,9 +1106,10 @@ void LoginVault::relearn() {
     QList<QUuid> denied;
     QList<QUuid> rechecked;
     for (auto record = m_owners.begin(); record != m_owners.end(); ++record) {
-        if (record->reading)
-            record->reading->changeHeard = true;
-        else if (record->denied)
+        if (record->reading) {
+            if (!record->reading->fresh)
+                record->reading->changeHeard = true;
+        } else if (record->denied)
             denied.append(record.key());
         else if (!record->refusals.isEmpty() || record->leftBehind)
             rechecked.append(record.key());
@@ -1131,6 +1129,7 @@ void LoginVault::recheck(const QUuid& owner) {
     }
     const int number = ++m_nextRead;
     record.reading.emplace().read = number;
+    startedFresh(owner);
     keyring().findUnpromptedLater(
         m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
             OwnerState* record = stateIfAny(owner);
@@ -1195,9 +1194,21 @@ void LoginVault::keptUntilUnlocked(const QUuid& owner) {
     watchKeyring();
 }
 
+void LoginVault::startedFresh(const QUuid& owner) {
+    state(owner).reading->fresh = true;
+    QMetaObject::invokeMethod(
+        m_guard.get(),
+        [this, owner] {
+            if (OwnerState* record = stateIfAny(owner); record && record->reading)
+                record->reading->fresh = false;
+        },
+        Qt::QueuedConnection);
+}
+
 void LoginVault::readUnprompted(const QUuid& owner) {
     const int number = ++m_nextRead;
     state(owner).reading.emplace().read = number;
+    startedFresh(owner);
     // Still refused while the read is out: nobody is asked to unlock for it.
     keyring().findUnpromptedLater(
         m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {

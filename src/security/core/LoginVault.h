@@ -247,6 +247,9 @@ private:
         // may be from before, so the owner is read again.
         bool unlockHeard = false;
         bool changeHeard = false;
+        // Started for what was just heard: a change told with it (an unlock is one too) is no news
+        // to it. Cleared once the event that started it is through.
+        bool fresh = false;
     };
     // All this run holds of one owner; dropped once it holds nothing.
     struct OwnerState {
@@ -406,6 +409,8 @@ private:
     // looked at, so what shows and what the quit tells is what the keyring holds.
     void relearn();
     void recheck(const QUuid& owner);
+    // The read now out for the owner was started for what was just heard.
+    void startedFresh(const QUuid& owner);
     // Why the keyring refused a read, for the words the user is told.
     Refusal refusalOf(const Keyring::Found& found) const;
     // Reads again, without a prompt, the owners refused for a locked keyring.

@@ -310,6 +310,8 @@ QString OwnerLogins::unsavedMessage(const QString& password, std::optional<Keyri
         return password + QStringLiteral(" couldn't be saved because your keyring has nothing open to keep "
                                          "passwords in. It hasn't been stored.");
     case Refusal::failed:
+    case Refusal::unasked:
+    case Refusal::unsaid:
         break;
     }
     return password +

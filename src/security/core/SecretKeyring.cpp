@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -59,14 +60,11 @@ std::atomic<bool> secretKeyringStopped = false;
 
 std::atomic<int> secretKeyringWaitLimit = 5 * 60 * 1000;
 
-// The calls out now, the main contexts they wait on, and whether the user stopped waiting for
-// them (endWait): that holds until they have all ended. What a call changes as it ends is never
-// destroyed: a call still out when the program ends goes on on the keyring's thread while the
-// statics go.
+// The main contexts the calls out now wait on, woken when the user stops waiting (endWait) or
+// prompting stops. What a call changes as it ends is never destroyed: a call still out when the
+// program ends goes on on the keyring's thread while the statics go.
 std::mutex secretKeyringCallsGuard;
-int secretKeyringCallsOut = 0;
 std::vector<GMainContext*>& secretKeyringContexts = *new std::vector<GMainContext*>;
-std::atomic<bool> secretKeyringWaitEnded = false;
 
 void secretKeyringWakeCalls() {
     const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
@@ -79,7 +77,10 @@ void secretKeyringWakeCalls() {
 // without asking again, until the user asks to try again or it is unlocked elsewhere; the rest of
 // the keyring reads and saves as before.
 std::mutex secretKeyringDeclinedGuard;
-std::set<std::string>& secretKeyringDeclined = *new std::set<std::string>;
+// Each with why it stays so: a prompt the keyring completed turned down (an item's access denied,
+// or a collection left locked), or a wait given up (locked, as the unlock never came).
+std::map<std::string, Keyring::Found::Refusal>& secretKeyringDeclined =
+    *new std::map<std::string, Keyring::Found::Refusal>;
 // The keyring as it was (its owner on the bus, its collections and their locks) when a search went
 // unanswered, or found nothing with no collection there to search (KeePassXC with no database
 // open answers with its own dialog): no call searches it again while it stays so.
@@ -107,10 +108,19 @@ std::string secretKeyringCollectionOf(const std::string& path, bool item) {
     return item ? path.substr(0, path.rfind('/')) : path;
 }
 
-bool secretKeyringIsDeclined(const std::string& path, bool item) {
+// Why the object at `path` (or an item's collection) was turned down; none when it wasn't.
+std::optional<Keyring::Found::Refusal> secretKeyringDeclinedAs(const std::string& path, bool item) {
     const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
-    return secretKeyringDeclined.count(path) > 0 ||
-           (item && secretKeyringDeclined.count(secretKeyringCollectionOf(path, true)) > 0);
+    auto declined = secretKeyringDeclined.find(path);
+    if (declined == secretKeyringDeclined.end() && item)
+        declined = secretKeyringDeclined.find(secretKeyringCollectionOf(path, true));
+    if (declined == secretKeyringDeclined.end())
+        return std::nullopt;
+    return declined->second;
+}
+
+bool secretKeyringIsDeclined(const std::string& path, bool item) {
+    return secretKeyringDeclinedAs(path, item).has_value();
 }
 
 // Whether the last call found no keyring: one bus for the process, so one answer for it.
@@ -207,8 +217,10 @@ public:
     };
     using Answered = std::function<void(GVariant* reply, GError* error)>;
 
-    explicit SecretKeyringLoop(GDBusConnection* bus)
-        : m_bus(bus), m_context(g_main_context_new()), m_cancellable(g_cancellable_new()) {
+    // `over`: whether the user stopped waiting since the call was asked.
+    SecretKeyringLoop(GDBusConnection* bus, std::function<bool()> over)
+        : m_bus(bus), m_over(std::move(over)), m_context(g_main_context_new()),
+          m_cancellable(g_cancellable_new()) {
         g_main_context_push_thread_default(m_context);
         const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
         secretKeyringContexts.push_back(m_context);
@@ -256,7 +268,7 @@ public:
                 end = End::stopped;
                 break;
             }
-            if (secretKeyringWaitEnded) {
+            if (m_over && m_over()) {
                 end = End::ended;
                 break;
             }
@@ -347,6 +359,7 @@ private:
     }
 
     GDBusConnection* m_bus;
+    std::function<bool()> m_over;
     GMainContext* m_context;
     GCancellable* m_cancellable;
     int m_out = 0;
@@ -411,28 +424,34 @@ struct SecretKeyringCall {
     std::optional<SecretKeyringRefusal> why;
     bool unlockedSome = false;
     std::function<void()> opened;
+    // Tells the watchers of a request the keyring carried out after the call gave it up.
+    std::function<void()> changedLater;
 
     // The first cause met is the one told.
     void refuse(SecretKeyringRefusal cause) {
         if (!why)
             why = cause;
     }
-    SecretKeyringRefusal refusal() const { return why.value_or(SecretKeyringRefusal::failed); }
+    SecretKeyringRefusal refusal() const { return why.value_or(SecretKeyringRefusal::unsaid); }
 
-    explicit SecretKeyringCall(std::function<void()> whenOpened = {}) : opened(std::move(whenOpened)) {
-        {
-            const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
-            ++secretKeyringCallsOut;
-        }
-        if (secretKeyringStopped)
+    // `over`: whether the user stopped waiting since the call was asked; it then ends refused,
+    // begun or not.
+    explicit SecretKeyringCall(std::function<void()> whenOpened = {}, std::function<bool()> over = {},
+                               std::function<void()> whenChangedLater = {})
+        : opened(std::move(whenOpened)), changedLater(std::move(whenChangedLater)) {
+        if (secretKeyringStopped) {
+            refuse(SecretKeyringRefusal::failed);
             return;
+        }
         GError* error = nullptr;
         // Made before the loop's context is this thread's: the service's proxy lives on and hears
         // its signals where it was made.
         service = secretKeyringService(&error);
         secretKeyringFailed(error);
-        if (service)
-            loop.emplace(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)));
+        if (!service)
+            refuse(SecretKeyringRefusal::failed);
+        else
+            loop.emplace(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), std::move(over));
     }
     ~SecretKeyringCall() {
         loop.reset();
@@ -440,9 +459,6 @@ struct SecretKeyringCall {
             opened();
         if (service)
             g_object_unref(service);
-        const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
-        if (--secretKeyringCallsOut == 0)
-            secretKeyringWaitEnded = false;
     }
     SecretKeyringCall(const SecretKeyringCall&) = delete;
     SecretKeyringCall& operator=(const SecretKeyringCall&) = delete;
@@ -464,13 +480,13 @@ std::optional<bool> secretKeyringLocked(SecretKeyringCall& call, const SecretKey
 // A declined collection unlocked elsewhere since (in the keyring's own app, by another program's
 // prompt) is asked for again; the others stay declined. So is one that's gone.
 void secretKeyringForgetUnlocked(SecretKeyringCall& call, const SecretKeyringSurvey& survey) {
-    std::set<std::string> declined;
+    std::map<std::string, SecretKeyringRefusal> declined;
     {
         const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
         declined = secretKeyringDeclined;
     }
     std::vector<std::string> open;
-    for (const std::string& path : declined) {
+    for (const auto& [path, cause] : declined) {
         if (const SecretKeyringCollection* collection = survey.collection(path)) {
             if (!collection->locked)
                 open.push_back(path);
@@ -560,14 +576,147 @@ SecretKeyringRefusal secretKeyringRefusalOf(const SecretKeyringCall& call,
                                                     : SecretKeyringRefusal::locked;
 }
 
-// Notes the objects left locked as turned down: an item's collection when that is locked, else
-// the item itself.
-void secretKeyringDecline(const SecretKeyringCall& call, const std::vector<SecretKeyringObject>& objects) {
+// Notes the objects left locked as turned down, as `cause`: an item's collection when that is
+// locked, else the item itself.
+void secretKeyringDecline(const SecretKeyringCall& call, const std::vector<SecretKeyringObject>& objects,
+                          SecretKeyringRefusal cause) {
     const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
     for (const SecretKeyringObject& object : objects)
-        secretKeyringDeclined.insert(secretKeyringItselfRefused(call, object)
-                                         ? object.path
-                                         : secretKeyringCollectionOf(object.path, object.item));
+        secretKeyringDeclined.insert({secretKeyringItselfRefused(call, object)
+                                          ? object.path
+                                          : secretKeyringCollectionOf(object.path, object.item),
+                                      cause});
+}
+
+// Whether a prompt of the keyring's may be withdrawn (Dismiss) once it shows: any keyring's but
+// GNOME Keyring's, whose daemon aborts then, taking every application's keyring with it. Asked of
+// each daemon once; one that can't be told keeps its prompts.
+bool secretKeyringMayWithdraw(SecretKeyringCall& call) {
+    static std::mutex guard;
+    static std::map<std::string, bool>& known = *new std::map<std::string, bool>;
+    const std::string owner = secretKeyringOwner();
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (const auto found = known.find(owner); found != known.end())
+            return found->second;
+    }
+    const SecretKeyringLoop::Answer answer =
+        call.loop->call(secretKeyringPath, "org.freedesktop.DBus.Introspectable", "Introspect",
+                        g_variant_new("()"), G_VARIANT_TYPE("(s)"));
+    if (!answer.reply) {
+        if (answer.error)
+            g_error_free(answer.error);
+        return false;
+    }
+    const gchar* description = nullptr;
+    g_variant_get(answer.reply, "(&s)", &description);
+    const bool may = description && !std::strstr(description, "org.gnome.keyring.");
+    g_variant_unref(answer.reply);
+    const std::lock_guard<std::mutex> lock(guard);
+    known[owner] = may;
+    return may;
+}
+
+// A main context of its own, on a thread of its own that runs it for as long as the process, where
+// the prompts given up are followed; it is that thread's own, so what subscribes there hears there.
+GMainContext* secretKeyringFollowers() {
+    static GMainContext* const context = [] {
+        GMainContext* made = g_main_context_new();
+        g_thread_unref(g_thread_new(
+            "keyring-prompts",
+            [](gpointer data) -> gpointer {
+                auto* followers = static_cast<GMainContext*>(data);
+                g_main_context_push_thread_default(followers);
+                for (;;)
+                    g_main_context_iteration(followers, TRUE);
+                return nullptr;
+            },
+            made));
+        return made;
+    }();
+    return context;
+}
+
+// A prompt given up, followed until it completes or a day has passed.
+struct SecretKeyringFollowing {
+    GDBusConnection* bus;
+    std::string prompt;
+    std::function<void()> told;
+    guint subscription = 0;
+    GSource* limit = nullptr;
+
+    // On the followers' thread; the subscription's end frees this.
+    void end() {
+        if (limit) {
+            g_source_destroy(limit);
+            g_source_unref(std::exchange(limit, nullptr));
+        }
+        g_dbus_connection_signal_unsubscribe(bus, std::exchange(subscription, 0));
+    }
+    // On the followers' thread.
+    void listen() {
+        subscription = g_dbus_connection_signal_subscribe(
+            bus, secretKeyringName, secretKeyringPromptFace, "Completed", prompt.c_str(), nullptr,
+            G_DBUS_SIGNAL_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+               gpointer data) {
+                auto* following = static_cast<SecretKeyringFollowing*>(data);
+                gboolean dismissed = TRUE;
+                if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)")))
+                    g_variant_get(parameters, "(bv)", &dismissed, nullptr);
+                if (!dismissed && following->told)
+                    following->told();
+                following->end();
+            },
+            this,
+            [](gpointer data) {
+                auto* following = static_cast<SecretKeyringFollowing*>(data);
+                g_object_unref(following->bus);
+                delete following;
+            });
+        limit = g_timeout_source_new_seconds(24 * 60 * 60);
+        g_source_set_callback(
+            limit,
+            [](gpointer data) -> gboolean {
+                auto* following = static_cast<SecretKeyringFollowing*>(data);
+                g_source_unref(std::exchange(following->limit, nullptr));
+                following->end();
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach(limit, g_main_context_get_thread_default());
+    }
+};
+
+// Follows the prompt at `prompt`, which the call stopped waiting for: when the keyring completes it
+// after all and what it was for is done (the user allowed it late), `told` tells the watchers, who
+// read back what the keyring holds. From the call's thread, which goes on once the followers'
+// thread listens; heard there.
+void secretKeyringFollow(GDBusConnection* bus, const std::string& prompt, std::function<void()> told) {
+    // The hand-over, on this thread's stack until the followers' thread has taken it: the following
+    // itself may be gone by the time this thread looks again.
+    struct Handing {
+        SecretKeyringFollowing* following = nullptr;
+        std::mutex guard;
+        std::condition_variable taken;
+        bool listening = false;
+    } handing;
+    handing.following =
+        new SecretKeyringFollowing{G_DBUS_CONNECTION(g_object_ref(bus)), prompt, std::move(told)};
+    std::unique_lock<std::mutex> lock(handing.guard);
+    g_main_context_invoke(
+        secretKeyringFollowers(),
+        [](gpointer data) -> gboolean {
+            auto* handing = static_cast<Handing*>(data);
+            const std::lock_guard<std::mutex> locked(handing->guard);
+            handing->following->listen();
+            handing->listening = true;
+            handing->taken.notify_all();
+            return G_SOURCE_REMOVE;
+        },
+        &handing);
+    // Only until the followers' thread takes it, no wait on the keyring.
+    handing.taken.wait(lock, [&handing] { return handing.listening; });
 }
 
 // How a wait on a prompt ended, and what the prompt said when it completed.
@@ -575,6 +724,8 @@ struct SecretKeyringPrompted {
     SecretKeyringLoop::End end = SecretKeyringLoop::End::done;
     bool completed = false;
     bool dismissed = false;
+    // Given up and withdrawn: the keyring asks no more.
+    bool withdrawn = false;
     // The object it made (a creation's item), when it said one.
     std::string made;
 };
@@ -583,7 +734,9 @@ struct SecretKeyringPrompted {
 // down), failed, the objects unlocked meanwhile (in the keyring's own window: KeePassXC never
 // completes a prompt whose dialog was closed by its title bar's button), the keyring gone, or a
 // collection of theirs gone (deleted, or no longer answering: a database closed); or until the user
-// stops waiting, prompting stops or the time limit passes. The prompt is never withdrawn.
+// stops waiting, prompting stops or the time limit passes. A prompt given up (the user stopped
+// waiting, the time limit) is withdrawn where the keyring takes that safely, and followed: done
+// after all, the watchers are told. At the quit it is left as it is.
 SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const std::string& prompt,
                                                const std::vector<SecretKeyringObject>& objects) {
     struct Waiting {
@@ -687,9 +840,29 @@ SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const st
         },
         new Poll{&loop, objects, waiting}, [](gpointer data) { delete static_cast<Poll*>(data); });
     g_source_attach(poll, loop.context());
+    const bool mayWithdraw = secretKeyringMayWithdraw(call);
     waiting->said.end = loop.run([&] { return waiting->over; }, secretKeyringWaitLimit);
     g_source_destroy(poll);
     g_source_unref(poll);
+    const bool givenUp = waiting->said.end == SecretKeyringLoop::End::ended ||
+                         waiting->said.end == SecretKeyringLoop::End::timedOut;
+    if (givenUp) {
+        // An unlock done late is an unlock; anything else (a removal, a creation) a change.
+        const std::function<void()>& told = objects.empty() ? call.changedLater : call.opened;
+        secretKeyringFollow(loop.bus(), prompt, told);
+        // Completed as the wait ended, before the follower listened: heard here.
+        while (g_main_context_pending(loop.context()))
+            g_main_context_iteration(loop.context(), FALSE);
+        if (waiting->said.completed && !waiting->said.dismissed && told)
+            told();
+        else if (!waiting->said.completed && mayWithdraw) {
+            // Not waited on, so not sent through the call's loop, which is spent.
+            g_dbus_connection_call(loop.bus(), secretKeyringName, prompt.c_str(), secretKeyringPromptFace,
+                                   "Dismiss", g_variant_new("()"), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                   -1, nullptr, nullptr, nullptr);
+            waiting->said.withdrawn = true;
+        }
+    }
     g_dbus_connection_signal_unsubscribe(loop.bus(), completed);
     g_dbus_connection_signal_unsubscribe(loop.bus(), deleted);
     return waiting->said;
@@ -710,12 +883,17 @@ bool secretKeyringUnlockObjects(SecretKeyringCall& call, const std::vector<Secre
     if (locked.empty())
         return true;
     for (const SecretKeyringObject& object : locked)
-        if (secretKeyringIsDeclined(object.path, object.item)) {
-            call.refuse(secretKeyringRefusalOf(call, object));
+        if (const std::optional<SecretKeyringRefusal> cause =
+                secretKeyringDeclinedAs(object.path, object.item)) {
+            call.refuse(*cause);
             return false;
         }
     if (secretKeyringStopped || secretKeyringUnprompted || call.loop->spent()) {
-        call.refuse(secretKeyringRefusalOf(call, locked.front()));
+        // Not asked: an item of an open collection the keyring gives only once the user allows it
+        // (KeePassXC's access request for a program it hasn't allowed yet) waits for their word;
+        // nothing was turned down.
+        call.refuse(secretKeyringItselfRefused(call, locked.front()) ? SecretKeyringRefusal::unasked
+                                                                     : SecretKeyringRefusal::locked);
         return false;
     }
     GVariantBuilder paths;
@@ -750,8 +928,15 @@ bool secretKeyringUnlockObjects(SecretKeyringCall& call, const std::vector<Secre
         call.unlockedSome = true;
     if (left.empty())
         return true;
-    call.refuse(secretKeyringRefusalOf(call, left.front()));
-    secretKeyringDecline(call, left);
+    // Turned down only where the keyring answered so; a wait given up (the user stopped waiting,
+    // the time limit) leaves what it was for as it was, locked or waiting for the user's word,
+    // whatever the keyring does with it later.
+    const SecretKeyringRefusal cause =
+        end == SecretKeyringLoop::End::done              ? secretKeyringRefusalOf(call, left.front())
+        : secretKeyringItselfRefused(call, left.front()) ? SecretKeyringRefusal::unasked
+                                                         : SecretKeyringRefusal::locked;
+    call.refuse(cause);
+    secretKeyringDecline(call, left, cause);
     return false;
 }
 
@@ -997,6 +1182,8 @@ SecretKeyringFound secretKeyringLookup(SecretKeyringCall& call, const QByteArray
             return {};
         }
     }
+    // Collections kept opening as it searched: no answer to stand by.
+    call.refuse(SecretKeyringRefusal::failed);
     return {};
 }
 
@@ -1029,8 +1216,10 @@ std::optional<QByteArray> secretKeyringSecret(SecretKeyringCall& call, SecretIte
                         ? SecretKeyringRefusal::denied
                         : SecretKeyringRefusal::failed);
     SecretValue* value = secretKeyringFailed(error) || !loaded ? nullptr : secret_item_get_secret(item);
-    if (!value)
+    if (!value) {
+        call.refuse(SecretKeyringRefusal::failed);
         return std::nullopt;
+    }
     gsize length = 0;
     const gchar* bytes = secret_value_get(value, &length);
     QByteArray data(bytes, qsizetype(length));
@@ -1120,7 +1309,9 @@ bool secretKeyringAskPrompted(SecretKeyringCall& call, const char* path, const c
     if (*prompt == "/")
         return true;
     const SecretKeyringPrompted prompted = secretKeyringAwaitPrompt(call, *prompt, {});
-    if (prompted.end != SecretKeyringLoop::End::done)
+    // Given up while it stays on screen (not withdrawn, not done as the wait ended): the keyring may
+    // yet carry it out.
+    if (prompted.end != SecretKeyringLoop::End::done && !prompted.completed && !prompted.withdrawn)
         secretKeyringLeftAsking = true;
     if (made && !prompted.made.empty())
         *made = prompted.made;
@@ -1185,7 +1376,7 @@ Keyring::Found secretKeyringRefused(const SecretKeyringCall& call, bool missing)
 } // namespace
 
 Keyring::Found SecretKeyring::find(const QString& service, const QString& account) {
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return secretKeyringRefused(call, !secretKeyringStopped && secretKeyringMissing);
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
@@ -1210,10 +1401,9 @@ Keyring::Found SecretKeyring::find(const QString& service, const QString& accoun
         if (!secretKeyringIsDeclinedItem(item))
             reading = g_list_append(reading, item);
         // Turned down before: the item itself (its collection open), or its collection.
-        else if (secretKeyringIsDeclined(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), false))
-            call.refuse(Found::Refusal::denied);
         else
-            call.refuse(Found::Refusal::locked);
+            call.refuse(secretKeyringDeclinedAs(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), true)
+                            .value_or(Found::Refusal::locked));
     }
     std::vector<std::pair<guint64, std::pair<std::string, QByteArray>>> copies;
     if (reading && secretKeyringUnlocked(call, reading))
@@ -1258,7 +1448,7 @@ void SecretKeyring::dropOtherCopies(const QString& service, const QString& accou
         return;
     const std::vector<std::string> paths = std::move(read->second);
     secretKeyringReadCopies.erase(read);
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return;
     // One left (locked, its removal turned down) is read and merged again the next time.
@@ -1276,13 +1466,15 @@ Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
         none.refusal = Found::Refusal::failed;
         return none;
     }
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return secretKeyringRefused(call, false);
     GError* error = nullptr;
     SecretItem* item =
         secret_item_new_for_dbus_path_sync(call.service, path.c_str(), SECRET_ITEM_NONE, nullptr, &error);
     const bool reached = !secretKeyringFailed(error) && item;
+    if (!reached)
+        call.refuse(Found::Refusal::failed);
     const std::optional<QByteArray> data = reached ? secretKeyringSecret(call, item) : std::nullopt;
     if (item)
         g_object_unref(item);
@@ -1318,7 +1510,7 @@ bool SecretKeyring::storeAsked(const QString& service, const QString& account, c
     secretKeyringWritten.clear();
     if (!secretKeyringKeepsAsText(data))
         return false;
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return false;
     const QByteArray serviceText = service.toUtf8();
@@ -1379,7 +1571,7 @@ bool SecretKeyring::remove(const QString& service, const QString& account) {
 }
 
 bool SecretKeyring::removeAsked(const QString& service, const QString& account) {
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return false;
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), true);
@@ -1396,7 +1588,7 @@ bool SecretKeyring::removeAsked(const QString& service, const QString& account) 
 }
 
 std::optional<QString> SecretKeyring::label(const QString& service, const QString& account) {
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return std::nullopt;
     const SecretKeyringFound looked = secretKeyringLookup(call, service.toUtf8(), account.toUtf8(), false);
@@ -1417,7 +1609,7 @@ std::optional<QString> SecretKeyring::label(const QString& service, const QStrin
 }
 
 bool SecretKeyring::relabel(const QString& service, const QString& account, const QString& label) {
-    SecretKeyringCall call(announcing());
+    SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return false;
     // Found without unlocking: a locked item refuses the change rather than prompting for it.
@@ -1465,14 +1657,13 @@ bool SecretKeyring::isUnlockDeclined() const {
     return !secretKeyringDeclined.empty();
 }
 
-void SecretKeyring::endWait() {
-    {
-        const std::lock_guard<std::mutex> lock(secretKeyringCallsGuard);
-        if (secretKeyringCallsOut == 0)
-            return;
-        secretKeyringWaitEnded = true;
-    }
+void SecretKeyring::endCallsWaiting() {
+    // Each looks at whether it was asked before the stop as it wakes.
     secretKeyringWakeCalls();
+}
+
+std::function<bool()> SecretKeyring::endedSinceAsked() const {
+    return [this, asked = stopsWhenAsked()] { return stops() != asked; };
 }
 
 int SecretKeyring::promptWaitLimit() {

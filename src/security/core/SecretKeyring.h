@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class SecretServiceWatch;
 
@@ -20,7 +19,8 @@ class SecretServiceWatch;
 // answers one once its own unlock dialog is closed; a keyring with no collection at all isn't searched
 // either. A prompt (an unlock, a removal or a creation the keyring asks about) is waited on for at most
 // promptWaitLimit(), and less when the user stops waiting (endWait()), the collection is unlocked elsewhere
-// meanwhile, or what it was for goes.
+// meanwhile, or what it was for goes; one given up is withdrawn where the keyring takes that safely, and
+// followed until it completes.
 class SecretKeyring : public Keyring {
 public:
     SecretKeyring();
@@ -39,7 +39,6 @@ public:
     void stopPrompting() override;
     void askAgain() override;
     bool isUnlockDeclined() const override;
-    void endWait() override;
 
     // How long a call waits on an unlock prompt the keyring doesn't complete (KeePassXC's dialog
     // closed by its title bar's button) before it ends refused: some minutes, for a password
@@ -53,16 +52,25 @@ protected:
     void dropOtherCopies(const QString& service, const QString& account) override;
     // Hears the Secret Service tell of its collections changing on the session bus.
     void startWatching() override;
+    void endCallsWaiting() override;
 
 private:
     bool storeAsked(const QString& service, const QString& account, const QString& label,
                     const QByteArray& data);
     bool removeAsked(const QString& service, const QString& account);
     // Tells the watchers, on the window's thread, of an unlock a call got itself (a keyring with no
-    // password opened without a prompt, a prompt answered), as one heard from outside is. Any thread.
+    // password opened without a prompt, a prompt answered), as one heard from outside is. Any
+    // thread, and after the keyring has gone (then nothing is told).
     std::function<void()> announcing();
+    // Tells the change watchers of a request the keyring carried out after the call stopped waiting
+    // for it (a removal allowed late), as announcing() does.
+    std::function<void()> announcingChange();
+    // Whether the user stopped waiting since the call on this thread was asked.
+    std::function<bool()> endedSinceAsked() const;
 
-    // Made on the window's thread by the first watcher; the calls post to it from the keyring's.
-    std::mutex m_watchGuard;
+    // Made on the window's thread by the first watcher; the calls post to it from the keyring's,
+    // through m_telling.
+    struct Telling;
+    std::shared_ptr<Telling> m_telling;
     std::unique_ptr<SecretServiceWatch> m_watch;
 };

@@ -5,6 +5,8 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 
+#include <mutex>
+
 namespace {
 const QString secretServiceWatchName = QStringLiteral("org.freedesktop.secrets");
 const QString secretServiceWatchPath = QStringLiteral("/org/freedesktop/secrets");
@@ -72,12 +74,28 @@ void SecretServiceWatch::ownerChanged(const QString&, const QString&, const QStr
     Q_EMIT changed();
 }
 
-SecretKeyring::SecretKeyring() = default;
+// Where the keyring's calls tell the watchers from, on any thread: the watch, the window's thread
+// object, while the keyring has one. Shared with what outlives a call (a prompt given up, followed
+// until it completes), which may tell after the keyring is gone: then nothing is told.
+struct SecretKeyring::Telling {
+    std::mutex guard;
+    SecretServiceWatch* watch = nullptr;
+
+    // Runs `tell` on the window's thread, with the watch as its context.
+    void post(std::function<void()> tell) {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (watch)
+            QMetaObject::invokeMethod(watch, std::move(tell), Qt::QueuedConnection);
+    }
+};
+
+SecretKeyring::SecretKeyring() : m_telling(std::make_shared<Telling>()) {}
 
 SecretKeyring::~SecretKeyring() {
     // Gone under the lock, destroyed outside it: what a call posted to it goes with it.
     std::unique_ptr<SecretServiceWatch> watch;
-    const std::lock_guard<std::mutex> lock(m_watchGuard);
+    const std::lock_guard<std::mutex> lock(m_telling->guard);
+    m_telling->watch = nullptr;
     watch = std::move(m_watch);
 }
 
@@ -86,21 +104,26 @@ void SecretKeyring::startWatching() {
     QObject::connect(watch.get(), &SecretServiceWatch::mayHaveUnlocked, watch.get(),
                      [this] { announceUnlocked(); });
     QObject::connect(watch.get(), &SecretServiceWatch::changed, watch.get(), [this] { announceChanged(); });
-    const std::lock_guard<std::mutex> lock(m_watchGuard);
+    const std::lock_guard<std::mutex> lock(m_telling->guard);
     m_watch = std::move(watch);
+    m_telling->watch = m_watch.get();
 }
 
 std::function<void()> SecretKeyring::announcing() {
-    return [this] {
-        const std::lock_guard<std::mutex> lock(m_watchGuard);
-        if (m_watch)
-            QMetaObject::invokeMethod(
-                m_watch.get(),
-                [this] {
-                    announceUnlocked();
-                    // An unlock is a change of the keyring's too.
-                    announceChanged();
-                },
-                Qt::QueuedConnection);
+    // The context the answer is posted to goes with the keyring: `this` is never used after.
+    return [this, telling = std::weak_ptr<Telling>(m_telling)] {
+        if (const std::shared_ptr<Telling> told = telling.lock())
+            told->post([this] {
+                announceUnlocked();
+                // An unlock is a change of the keyring's too.
+                announceChanged();
+            });
+    };
+}
+
+std::function<void()> SecretKeyring::announcingChange() {
+    return [this, telling = std::weak_ptr<Telling>(m_telling)] {
+        if (const std::shared_ptr<Telling> told = telling.lock())
+            told->post([this] { announceChanged(); });
     };
 }

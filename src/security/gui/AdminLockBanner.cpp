@@ -72,13 +72,15 @@ void AdminLockBanner::refresh() {
     case AdminLock::Status::unreadable: {
         // Not "locked behind an admin password": whether one is set can't be known until the
         // keyring gives the record, and unlocking it is the way.
-        const bool locked = m_lock.unreadableBecause() == Keyring::Found::Refusal::locked;
-        m_message->setText(QStringLiteral("The admin password can't be read because ") +
-                           AdminLock::unreadableReason(m_lock.unreadableBecause()) +
-                           (locked ? QStringLiteral(". Unlock it to show or copy passwords.")
-                                   : QStringLiteral(". Try again to show or copy passwords.")));
-        m_button->setText(m_lock.offersKeyringUnlock() ? QStringLiteral("Unlock keyring…")
-                                                       : QStringLiteral("Try again"));
+        const Keyring::Found::Refusal why = m_lock.unreadableBecause();
+        m_message->setText(
+            QStringLiteral("The admin password can't be read because ") + AdminLock::unreadableReason(why) +
+            (why == Keyring::Found::Refusal::locked ? QStringLiteral(". Unlock it to show or copy passwords.")
+             : m_lock.offersAccessRequest() ? QStringLiteral(". Request access to show or copy passwords.")
+                                            : QStringLiteral(". Try again to show or copy passwords.")));
+        m_button->setText(m_lock.offersKeyringUnlock()   ? QStringLiteral("Unlock keyring…")
+                          : m_lock.offersAccessRequest() ? QStringLiteral("Request access…")
+                                                         : QStringLiteral("Try again"));
         break;
     }
     case AdminLock::Status::set:

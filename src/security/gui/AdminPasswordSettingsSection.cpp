@@ -104,7 +104,9 @@ void AdminPasswordSettingsSection::refresh() {
         break;
     case AdminLock::Status::unreadable:
         text = QStringLiteral("Can't be read · ") + AdminLock::unreadableReason(m_lock.unreadableBecause());
-        action = m_lock.offersKeyringUnlock() ? QStringLiteral("Unlock keyring…") : QStringLiteral("Try again");
+        action = m_lock.offersKeyringUnlock()   ? QStringLiteral("Unlock keyring…")
+                 : m_lock.offersAccessRequest() ? QStringLiteral("Request access…")
+                                                : QStringLiteral("Try again");
         break;
     case AdminLock::Status::notSet:
         text = QStringLiteral("Not set");

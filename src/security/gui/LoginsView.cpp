@@ -61,7 +61,9 @@ QString loginsViewNotice(LoginOwner kind, bool keyringMissing, std::optional<Key
         return couldnt +
                QStringLiteral("Your keyring has nothing open to keep passwords in. Open a keyring or "
                               "database and choose Try again.");
+    case Keyring::Found::Refusal::unasked:
     case Keyring::Found::Refusal::failed:
+    case Keyring::Found::Refusal::unsaid:
         break;
     }
     return couldnt + QStringLiteral("Try again, and unlock your keyring if your desktop asks.");

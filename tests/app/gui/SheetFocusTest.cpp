@@ -215,7 +215,8 @@ private Q_SLOTS:
         m_window = std::make_unique<MainWindow>(*m_store);
         m_window->show();
         m_window->activateWindow();
-        QVERIFY2(QTest::qWaitForWindowActive(m_window.get(), windowMs), "the main window never became active");
+        QVERIFY2(QTest::qWaitForWindowActive(m_window.get(), windowMs),
+                 "the main window never became active");
     }
     void cleanup() {
         if (m_sheet)
@@ -234,14 +235,17 @@ private Q_SLOTS:
         QTest::newRow("New task, Ctrl+N") << Opener([](MainWindow& window, Store&, const Ids&) -> QDialog* {
             QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
             TaskEditor* sheet = nullptr;
-            if (!QTest::qWaitFor([&window, &sheet] { return (sheet = window.findChild<TaskEditor*>()) != nullptr; },
-                                 windowMs))
+            if (!QTest::qWaitFor(
+                    [&window, &sheet] { return (sheet = window.findChild<TaskEditor*>()) != nullptr; },
+                    windowMs))
                 qWarning("Ctrl+N opened no task sheet");
             return sheet;
         }) << QStringLiteral("Title") << QStringLiteral("Logo");
-        QTest::newRow("Edit task") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
-            return TaskEditor::openTask(store, ids.task, &window);
-        }) << QStringLiteral("Title") << QStringLiteral("Proof the menus");
+        QTest::newRow("Edit task") << Opener(
+                                          [](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+                                              return TaskEditor::openTask(store, ids.task, &window);
+                                          })
+                                   << QStringLiteral("Title") << QStringLiteral("Proof the menus");
         QTest::newRow("New subcontractor")
             << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
                    return new SupplierSheet(store, Supplier::create(), &window);
@@ -249,26 +253,30 @@ private Q_SLOTS:
             << QStringLiteral("Name") << QStringLiteral("Blue Door");
         QTest::newRow("Log time") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
             return new TimeEntrySheet(store, TimeEntryDraft::forNew(store.db(), ids.project), &window);
-        }) << QStringLiteral("Hours (e.g. 1.5 or 1:30)") << QStringLiteral("1:30");
-        QTest::newRow("New expense") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+        }) << QStringLiteral("Hours (e.g. 1.5 or 1:30)")
+                                  << QStringLiteral("1:30");
+        QTest::newRow("New expense") << Opener([](MainWindow& window, Store& store,
+                                                  const Ids& ids) -> QDialog* {
             return new ExpenseSheet(store, ids.project, rechargedExpense(), &window);
-        }) << QStringLiteral("Description") << QStringLiteral("Hero photo");
+        }) << QStringLiteral("Description")
+                                     << QStringLiteral("Hero photo");
         QTest::newRow("Project report")
             << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
                    return new ProjectReportSheet(store, ids.project, &window);
                })
             << QStringLiteral("openingNote") << QStringLiteral("Thanks");
-        QTest::newRow("Quote to project")
-            << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
-                   return new QuoteProjectSheet(store, window.nav(), *store.db().quotes.byId(ids.quote), &window);
-               })
-            << QStringLiteral("Project name") << QStringLiteral("Menus");
+        QTest::newRow("Quote to project") << Opener([](MainWindow& window, Store& store,
+                                                       const Ids& ids) -> QDialog* {
+            return new QuoteProjectSheet(store, window.nav(), *store.db().quotes.byId(ids.quote), &window);
+        }) << QStringLiteral("Project name")
+                                          << QStringLiteral("Menus");
         QTest::newRow("Record payment")
             << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
                    return new PaymentSheet(store, ids.invoice, &window);
                })
             << QStringLiteral("") << QStringLiteral("120");
-        QTest::newRow("Charge time") << Opener([](MainWindow& window, Store& store, const Ids& ids) -> QDialog* {
+        QTest::newRow("Charge time") << Opener([](MainWindow& window, Store& store,
+                                                  const Ids& ids) -> QDialog* {
             return new InvoiceTimeSheet(store, ids.project, {TimeEntry::create(1.5, QString(), true)}, false,
                                         &window);
         }) << QStringLiteral("") << QStringLiteral("80");
@@ -280,7 +288,8 @@ private Q_SLOTS:
             << QStringLiteral("") << QStringLiteral("80");
         QTest::newRow("Setup") << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
             return new FirstRunSetupSheet(store, &window);
-        }) << QStringLiteral("Business name") << QStringLiteral("Kiln");
+        }) << QStringLiteral("Business name")
+                               << QStringLiteral("Kiln");
         QTest::newRow("Export for accountant")
             << Opener([](MainWindow& window, Store& store, const Ids&) -> QDialog* {
                    return new AccountingExportSheet(store, &window);
@@ -297,7 +306,8 @@ private Q_SLOTS:
             QCOMPARE(nameOf(focus), firstField);
         if (typed.isEmpty())
             return;
-        QVERIFY2(qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus), qPrintable(keyboard()));
+        QVERIFY2(qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus),
+                 qPrintable(keyboard()));
         QTest::keyClicks(focus, typed);
         QCOMPARE(shown(focus), typed);
     }
@@ -482,14 +492,15 @@ private Q_SLOTS:
         const QStringList round = names(tabRound());
         const qsizetype markup = round.indexOf(QStringLiteral("Own markup for this expense"));
         QVERIFY2(markup > 0, qPrintable(round.join(u", ")));
-        QCOMPARE(round.mid(markup), (QStringList{QStringLiteral("Own markup for this expense"),
-                                                 QStringLiteral("Attach photo or PDF\u2026"),
-                                                 QStringLiteral("Cancel"), QStringLiteral("Add expense"),
-                                                 QStringLiteral("Date")}));
+        QCOMPARE(round.mid(markup),
+                 (QStringList{QStringLiteral("Own markup for this expense"),
+                              QStringLiteral("Attach photo or PDF\u2026"), QStringLiteral("Cancel"),
+                              QStringLiteral("Add expense"), QStringLiteral("Date")}));
         QCOMPARE(round.first(), QStringLiteral("Description"));
         QVERIFY2(round.indexOf(QStringLiteral("Description")) < round.indexOf(QStringLiteral("Category")),
                  qPrintable(round.join(u", ")));
-        QVERIFY2(round.indexOf(QStringLiteral("Category")) < round.indexOf(QStringLiteral("Recharge to the client")),
+        QVERIFY2(round.indexOf(QStringLiteral("Category")) <
+                     round.indexOf(QStringLiteral("Recharge to the client")),
                  qPrintable(round.join(u", ")));
     }
 
@@ -525,7 +536,8 @@ private Q_SLOTS:
                 break;
             // Out of sight as the sheet opened.
             if (auto* area = m_sheet->findChild<QScrollArea*>(); area && area->widget()->isAncestorOf(at))
-                belowTheFold = belowTheFold || at->mapTo(area->widget(), QPoint(0, at->height())).y() > area->viewport()->height();
+                belowTheFold = belowTheFold || at->mapTo(area->widget(), QPoint(0, at->height())).y() >
+                                                   area->viewport()->height();
             QVERIFY2(inSight(at), qPrintable(QStringLiteral("%1 is out of sight").arg(nameOf(at))));
         }
         QVERIFY2(belowTheFold || key == Qt::Key_Backtab, "no field below the fold was reached");
@@ -552,7 +564,8 @@ private:
             },
             windowMs);
         if (!focused)
-            qWarning("%s", qPrintable(QStringLiteral("no field of the sheet has the keyboard: ") + keyboard()));
+            qWarning("%s",
+                     qPrintable(QStringLiteral("no field of the sheet has the keyboard: ") + keyboard()));
         return focused;
     }
 

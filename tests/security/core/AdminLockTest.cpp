@@ -203,22 +203,25 @@ private Q_SLOTS:
         if (keyringState == 0)
             keyring.lockSpareCollection(opens, {key});
         keyring.setRefuseReads(keyringState != 0, keyringState == 2 ? Keyring::Found::Refusal::denied
-                                                                      : Keyring::Found::Refusal::locked);
+                                                                    : Keyring::Found::Refusal::locked);
         auto lock = makeLock();
         QCOMPARE(int(lock->status()), int(AdminLock::Status::unreadable));
         QVERIFY(!lock->isKeyringMissing());
         QCOMPARE(int(lock->unreadableBecause()),
                  int(keyringState == 2 ? Keyring::Found::Refusal::denied : Keyring::Found::Refusal::locked));
         QVERIFY(!lock->wasKeyringAsked());
-        QCOMPARE(keyring.spareUnlockPrompts(), 0); // nothing asked unbidden
+        // Nothing asked unbidden: the lock's first read is one that can't prompt.
+        QCOMPARE(keyring.spareUnlockPrompts(), 0);
+        QCOMPARE(keyring.finds(), 0);
+        QCOMPARE(keyring.unpromptedFinds(), 1);
 
         if (keyringState != 0)
             keyring.setRefuseReads(!opens);
-        const int finds = keyring.finds();
         lock->unlockKeyring();
         QVERIFY(Answered::settle());
+        const int finds = 0;
         QCOMPARE(keyring.finds(), finds + 1);
-        QCOMPARE(keyring.unpromptedFinds(), 0);
+        QCOMPARE(keyring.unpromptedFinds(), 1);
         if (keyringState == 0)
             QCOMPARE(keyring.spareUnlockPrompts(), 1);
         QCOMPARE(int(lock->status()), after);
@@ -235,6 +238,25 @@ private Q_SLOTS:
         }
     }
     static int unreadableStatus() { return int(AdminLock::Status::unreadable); }
+
+    // A keyring that refuses without saying why: the record is unreadable for a cause not said,
+    // told as the keyring not answering with Try again, never as a locked keyring to unlock.
+    void aRefusalThatSaysNoCauseIsNotALock() {
+        struct Unsaying : FakeKeyring {
+            Found findUnprompted(const QString& service, const QString& account) override {
+                FakeKeyring::findUnprompted(service, account);
+                return {Outcome::refused, {}};
+            }
+        };
+        Unsaying unsaying;
+        AdminLock lock(unsaying, dialogs);
+        QVERIFY(Answered::settle());
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
+        QCOMPARE(int(lock.unreadableBecause()), int(Keyring::Found::Refusal::unsaid));
+        QCOMPARE(AdminLock::unreadableReason(lock.unreadableBecause()),
+                 QStringLiteral("the keyring didn't answer"));
+        QVERIFY(!lock.offersKeyringUnlock());
+    }
 
     // While a record may be hidden no admin password is written: a second record would stay
     // beside it. Every way to a new one is refused then.
@@ -286,14 +308,32 @@ private Q_SLOTS:
         auto lock = makeLock();
         QCOMPARE(int(lock->status()), int(AdminLock::Status::missing));
         keyring.setMissing(false);
-        keyring.hold();
-        keyring.announceUnlocked();
-        QCOMPARE(int(lock->status()), int(AdminLock::Status::unknown));
-        QTRY_COMPARE_WITH_TIMEOUT(keyring.heldCalls(), 1, 20000); // the read again, waiting
-        keyring.release();
+        {
+            const HeldKeyring held(keyring);
+            keyring.announceUnlocked();
+            QCOMPARE(int(lock->status()), int(AdminLock::Status::unknown));
+            QTRY_COMPARE_WITH_TIMEOUT(keyring.heldCalls(), 1, 20000); // the read again, waiting
+        }
         QVERIFY(Answered::settle());
         QCOMPARE(int(lock->status()), int(AdminLock::Status::notSet));
-        QCOMPARE(keyring.unpromptedFinds(), 1);
+        // The first read and the read again, neither with a prompt.
+        QCOMPARE(keyring.unpromptedFinds(), 2);
+        QCOMPARE(keyring.finds(), 0);
+    }
+
+    // A keyring tells one change by many signals (KeePassXC locking a database: each item's
+    // deletion on two paths, then the collection): the lock reads the record once for the first
+    // and once more for all the rest, without a prompt, not once for each.
+    void aBurstOfChangesIsOneReadMore() {
+        storeRecord(AdminPasswordRecord::make(QStringLiteral("admin pass"), 1)->toJson());
+        auto lock = makeLock();
+        const int reads = keyring.unpromptedFinds();
+        for (int signal = 0; signal < 6; ++signal)
+            keyring.announceChanged();
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.unpromptedFinds(), reads + 2);
+        QCOMPARE(keyring.finds(), 0);
+        QCOMPARE(int(lock->status()), int(AdminLock::Status::set));
     }
 
     // A record missing when the lock was made (or last looked) but there now: the keyring was
@@ -461,16 +501,21 @@ private Q_SLOTS:
             *AdminPasswordRecord::derive(QStringLiteral("right one"), "0123456789abcdef", 600000), 600000}
                         .toJson());
         auto lock = makeLock();
+        const FakeKeyring::Key key{adminService, QStringLiteral("admin-password")};
         for (int round = 0; round < 2; ++round) {
             dialogs.asked.clear();
             dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("a")},
                                      {Choice::unlock, QStringLiteral("b")},
                                      {Choice::unlock, QStringLiteral("c")},
                                      {Choice::unlock, QStringLiteral("right one")}};
+            const int reads = keyring.findsOf(key);
             QVERIFY(!Answered::unlockRequested(*lock));
             // No fourth dialog, and the next request starts again with three tries.
             QCOMPARE(dialogs.asked, (QStringList{firstTry, wrongTry, wrongTry}));
             QVERIFY(!lock->isUnlocked());
+            // One read of the record for the request, whatever was typed: each read can be one more
+            // keyring dialog.
+            QCOMPARE(keyring.findsOf(key), reads + 1);
         }
         dialogs.asked.clear();
         dialogs.unlockAnswers = {{Choice::unlock, QStringLiteral("x")},

@@ -6,6 +6,7 @@
 
 #include "security/core/AdminLock.h"
 #include "security/core/LoginVault.h"
+#include "security/core/OffThread.h"
 #include "security/core/SecretKeyring.h"
 
 #include <QDBusConnection>
@@ -90,6 +91,14 @@ QString lockCollection(const QString& name) {
                      QVariant::fromValue(QList<QDBusObjectPath>{
                          QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/") + name)}));
     return locked.type() == QDBusMessage::ReplyMessage ? QString() : locked.errorMessage();
+}
+
+// The wait on a prompt given up after `milliseconds` while the guard lives, when `shortened`.
+auto promptWaitLimitFor(bool shortened, int milliseconds) {
+    const int limit = SecretKeyring::promptWaitLimit();
+    if (shortened)
+        SecretKeyring::setPromptWaitLimit(milliseconds);
+    return qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
 }
 
 // Runs on a private bus with a throw-away home (see the script beside this file); each case
@@ -557,6 +566,71 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QCOMPARE(int(lock.status()), int(AdminLock::Status::notSet));
     }
 
+    // The admin password's record kept in a password-protected spare keyring, locked, beside the
+    // default "login" with no password (open, or loaded locked from its file): the keyring's search
+    // finds it among its locked results. Until the user asks, nothing prompts and the record is
+    // told as behind a locked keyring, with its unlock; the user's unlock is one prompt, and reads
+    // it. KeePassXC-like, the spare's prompt is turned down: the record stays unreadable.
+    void anAdminRecordInALockedSpareIsAskedForOnlyWhenTheUserAsks_data() {
+        QTest::addColumn<QString>("keyringKind");
+        QTest::addRow("GNOME Keyring, login open") << "open";
+        QTest::addRow("GNOME Keyring, login loaded locked from its file") << "loaded";
+        QTest::addRow("a spare listing its items, its prompt turned down") << "fake";
+    }
+    void anAdminRecordInALockedSpareIsAskedForOnlyWhenTheUserAsks() {
+        QFETCH(QString, keyringKind);
+        const QString adminService = QStringLiteral("studio.tamrel.vault.admin");
+        const std::optional<AdminPasswordRecord> record =
+            AdminPasswordRecord::make(QStringLiteral("admin pass"), 1000);
+        QVERIFY(record);
+        std::optional<FakeSecretService> fake;
+        std::optional<PrivateKeyring::TypingPrompter> prompter;
+        if (keyringKind == QLatin1String("fake")) {
+            fake.emplace(
+                QStringLiteral("spare holding"), adminService,
+                QList<std::pair<QString, QByteArray>>{{QStringLiteral("admin-password"), record->toJson()}});
+            QVERIFY(fake->isServing());
+        } else {
+            writeTextKeyring(QStringLiteral("login"));
+            setDefaultKeyring(QStringLiteral("login"));
+            QVERIFY(startDaemon());
+            const std::optional<QDBusObjectPath> spare =
+                PrivateKeyring::createCollection(QStringLiteral("Spare"), "spare");
+            QVERIFY(spare);
+            secretTool({QStringLiteral("store"), QStringLiteral("--label=admin"),
+                        QStringLiteral("--collection=") + spare->path(), QStringLiteral("service"),
+                        adminService, QStringLiteral("account"), QStringLiteral("admin-password")},
+                       record->toJson());
+            QCOMPARE(itemsOf(adminService, QStringLiteral("admin-password")), 1);
+            QCOMPARE(lockCollection(spare->path().section(QLatin1Char('/'), -1)), QString());
+            if (keyringKind == QLatin1String("loaded"))
+                restartDaemon();
+            prompter.emplace("spare");
+            QVERIFY(prompter->isServing());
+        }
+        const auto prompts = [&] { return prompter ? prompter->prompts() : fake->count("Prompt"); };
+        ScriptedLockDialogs dialogs;
+        AdminLock lock(keyring, dialogs);
+        QVERIFY(Answered::settle());
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
+        QCOMPARE(int(lock.unreadableBecause()), int(Keyring::Found::Refusal::locked));
+        QVERIFY(lock.offersKeyringUnlock());
+        // What the keyring's watch hears makes the lock read again, never with a prompt.
+        QVERIFY(Answered::settle());
+        QCOMPARE(prompts(), 0);
+
+        lock.unlockKeyring();
+        QVERIFY(Answered::settle());
+        TRY_COMPARE(prompts(), 1);
+        if (fake) {
+            QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
+            QVERIFY(lock.wasKeyringAsked());
+            return;
+        }
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::set));
+        QVERIFY(lock.verify(QStringLiteral("admin pass")));
+    }
+
     // The default keyring with no password, loaded from its file after a restart (GNOME Keyring
     // shows it locked until asked to unlock, which needs no prompt), holding one owner's item,
     // beside a spare keyring with a password, empty and locked: an owner with no item, read before
@@ -661,10 +735,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QFETCH(QByteArray, waitedOn);
         FakeSecretService fake(mode, "kept");
         QVERIFY(fake.isServing());
-        const int limit = SecretKeyring::promptWaitLimit();
-        if (ending == QLatin1String("limit"))
-            SecretKeyring::setPromptWaitLimit(200);
-        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        const auto restore = promptWaitLimitFor(ending == QLatin1String("limit"), 200);
         QObject context;
         const auto findLater = [&](std::optional<Keyring::Found>& found) {
             found.reset();
@@ -758,6 +829,80 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         TRY_COMPARE(fake.count("Prompt"), 1);
     }
 
+    // KeePassXC's database unlocked in its own window: its items read Locked to a program it hasn't
+    // allowed yet. A read that can't prompt is told it is waiting for the user's word, nothing
+    // turned down and nothing asked; a read that may prompt asks (the Access Request), and only
+    // the user's no is a refusal. That no is told though a copy not asked yet comes beside it: the
+    // first cause a call meets is the one told.
+    void anItemNotYetAllowedIsAskedForNotRefused_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("allowed");
+        QTest::addRow("allowed") << "awaiting access, allowed" << true;
+        QTest::addRow("denied") << "awaiting access, denied" << false;
+    }
+    void anItemNotYetAllowedIsAskedForNotRefused() {
+        QFETCH(QString, mode);
+        QFETCH(bool, allowed);
+        const QString account = LoginVault::idText(owner);
+        FakeSecretService fake(mode, service(), {{account, "[\"x\"]"}});
+        QVERIFY(fake.isServing());
+        fake.openDatabase();
+        TRY_VERIFY(fake.calls().contains("OpenDatabase"));
+
+        const Keyring::Found waiting = keyring.findUnprompted(service(), account);
+        QCOMPARE(int(waiting.outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(waiting.refusal), int(Keyring::Found::Refusal::unasked));
+        QVERIFY(!waiting.missing);
+        QVERIFY(!keyring.isUnlockDeclined());
+
+        // One prompt in all, the read that may prompt's.
+        const Keyring::Found asked = keyring.find(service(), account);
+        TRY_COMPARE(fake.count("Prompt"), 1);
+        if (allowed) {
+            QCOMPARE(int(asked.outcome), int(Keyring::Outcome::found));
+            QCOMPARE(asked.data, QByteArray("[\"x\"]"));
+            return;
+        }
+        QCOMPARE(int(asked.outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(asked.refusal), int(Keyring::Found::Refusal::denied));
+        fake.addCopy("[\"y\"]");
+        TRY_VERIFY(fake.calls().contains("AddCopy"));
+        const Keyring::Found again = keyring.findUnprompted(service(), account);
+        QCOMPARE(int(again.outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(again.refusal), int(Keyring::Found::Refusal::denied));
+        // The fake answers in order: once it tells the next call, it has told every one before.
+        fake.openDatabase();
+        TRY_COMPARE(fake.count("OpenDatabase"), 2);
+        QCOMPARE(fake.count("Prompt"), 1);
+    }
+
+    // KeePassXC's Access Request left on screen and the user stops waiting: nothing was turned down,
+    // so the read is refused as waiting for the user's word, not as denied nor as a locked keyring;
+    // the question is withdrawn, and not asked again until the user tries again.
+    void anAccessRequestGivenUpIsNoRefusal() {
+        const QString account = LoginVault::idText(owner);
+        FakeSecretService fake(QStringLiteral("awaiting access, left open"), service(), {{account, "[]"}});
+        QVERIFY(fake.isServing());
+        fake.openDatabase();
+        TRY_VERIFY(fake.calls().contains("OpenDatabase"));
+        std::optional<Keyring::Found> found;
+        QObject context;
+        keyring.findLater(&context, service(), account,
+                          [&found](const Keyring::Found& answer) { found = answer; });
+        QTRY_COMPARE_WITH_TIMEOUT(fake.count("Prompt"), 1, busyMachineMs);
+        keyring.endWait();
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(found->refusal), int(Keyring::Found::Refusal::unasked));
+        TRY_COMPARE(fake.count("Dismiss"), 1);
+
+        const Keyring::Found again = keyring.find(service(), account);
+        QCOMPARE(int(again.refusal), int(Keyring::Found::Refusal::unasked));
+        fake.openDatabase();
+        TRY_COMPARE(fake.count("OpenDatabase"), 2);
+        QCOMPARE(fake.count("Prompt"), 1);
+    }
+
     // A keyring with no password shown locked (as GNOME Keyring shows one from its start until
     // asked), holding one owner's item, beside a spare keyring locked: an owner with no item is no
     // item, read first or after the other, and no prompt opens; the unlock the program got is heard
@@ -797,6 +942,10 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             for (const char* ending : {"user", "limit"})
                 QTest::addRow("%s, left open, %s", request, ending)
                     << "asking, left open" << request << ending;
+        for (const char* ending : {"user", "limit"})
+            QTest::addRow("remove, left open where it can't be withdrawn, %s", ending)
+                << "asking, left open, as GNOME Keyring"
+                << "remove" << ending;
     }
     void aRequestTheKeyringAsksAboutEnds() {
         QFETCH(QString, mode);
@@ -804,10 +953,7 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QFETCH(QString, ending);
         FakeSecretService fake(mode, service(), {{LoginVault::idText(owner), "[]"}});
         QVERIFY(fake.isServing());
-        const int limit = SecretKeyring::promptWaitLimit();
-        if (ending == QLatin1String("limit"))
-            SecretKeyring::setPromptWaitLimit(300);
-        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        const auto restore = promptWaitLimitFor(ending == QLatin1String("limit"), 300);
         QObject context;
         std::optional<bool> done;
         const auto noted = [&done](bool ok) { done = ok; };
@@ -824,14 +970,119 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             keyring.endWait();
         QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), busyMachineMs);
         QVERIFY(!*done);
-        // Left open, the keyring may still carry it out: it isn't to be asked again meanwhile.
+        // Left open (not withdrawn, or a request with no prompt to withdraw), the keyring may still
+        // carry it out: it isn't to be asked again meanwhile.
         const QString account =
             request == QLatin1String("create") ? QStringLiteral("new") : LoginVault::idText(owner);
-        QCOMPARE(keyring.isAsking(service(), account), ending != QLatin1String("answer"));
+        const bool leftOpen =
+            ending != QLatin1String("answer") &&
+            (request == QLatin1String("replace") || mode.endsWith(QLatin1String("GNOME Keyring")));
+        QCOMPARE(keyring.isAsking(service(), account), leftOpen);
+        QCOMPARE(fake.count("Dismiss"), ending != QLatin1String("answer") && !leftOpen ? 1 : 0);
         // The keyring answers the next call.
         keyring.askAgain();
         QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).outcome),
                  int(Keyring::Outcome::found));
+    }
+
+    // The user stops waiting while a call is queued behind one waiting on KeePassXC's question, or
+    // before the keyring's lane has started it: the stop ends it too, before it asks anything, so
+    // nothing waits on a question of its own up to the time limit.
+    void aStopEndsTheCallsAskedBeforeIt_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("behindAnother");
+        QTest::addColumn<QByteArray>("waitedOn");
+        QTest::addRow("a removal queued behind another's question")
+            << "asking, left open" << true << QByteArray("Delete");
+        QTest::addRow("a read its lane hasn't started") << "unanswered" << false << QByteArray("Unlock");
+    }
+    void aStopEndsTheCallsAskedBeforeIt() {
+        QFETCH(QString, mode);
+        QFETCH(bool, behindAnother);
+        QFETCH(QByteArray, waitedOn);
+        const QString other = LoginVault::idText(testId(2));
+        std::optional<FakeSecretService> fake;
+        if (behindAnother)
+            fake.emplace(
+                mode, service(),
+                QList<std::pair<QString, QByteArray>>{{LoginVault::idText(owner), "[]"}, {other, "[]"}});
+        else
+            fake.emplace(mode, "kept");
+        QVERIFY(fake->isServing());
+        const auto lane = qScopeGuard([] { OffThread::release(OffThread::Lane::keyring); });
+        QObject context;
+        std::optional<bool> first;
+        std::optional<bool> queued;
+        if (behindAnother) {
+            keyring.removeLater(&context, service(), LoginVault::idText(owner), [&](bool ok) { first = ok; });
+            QTRY_VERIFY_WITH_TIMEOUT(fake->count("Prompt") > 0, busyMachineMs);
+            keyring.removeLater(&context, service(), other, [&](bool ok) { queued = ok; });
+        } else {
+            OffThread::hold(OffThread::Lane::keyring);
+            keyring.findLater(
+                &context, service(), LoginVault::idText(owner),
+                [&](const Keyring::Found& found) { queued = found.outcome == Keyring::Outcome::found; });
+        }
+        keyring.endWait();
+        OffThread::release(OffThread::Lane::keyring);
+        QTRY_VERIFY_WITH_TIMEOUT(queued.has_value(), busyMachineMs);
+        QVERIFY(!*queued);
+        if (behindAnother) {
+            QTRY_VERIFY_WITH_TIMEOUT(first.has_value(), busyMachineMs);
+            QVERIFY(!*first);
+        }
+        QCOMPARE(fake->count(waitedOn), behindAnother ? 1 : 0);
+        QCOMPARE(fake->count("Prompt"), behindAnother ? 1 : 0);
+    }
+
+    // KeePassXC's "Delete entry?" left open as the program gives the removal up (the user stops
+    // waiting, or the time limit): its question is withdrawn, so allowing it later deletes nothing
+    // the program believes kept. GNOME Keyring's daemon aborts when a prompt shown is withdrawn: its
+    // prompt is left open and followed, and allowed later, the watchers hear of it and read back.
+    void aQuestionGivenUpIsWithdrawnOrFollowed_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("withdrawn");
+        for (const char* ending : {"user", "limit"}) {
+            QTest::addRow("KeePassXC, %s", ending) << "asking, left open" << ending << true;
+            QTest::addRow("GNOME Keyring, %s", ending)
+                << "asking, left open, as GNOME Keyring" << ending << false;
+        }
+    }
+    void aQuestionGivenUpIsWithdrawnOrFollowed() {
+        QFETCH(QString, mode);
+        QFETCH(QString, ending);
+        QFETCH(bool, withdrawn);
+        const QString account = LoginVault::idText(owner);
+        FakeSecretService fake(mode, service(), {{account, "[]"}});
+        QVERIFY(fake.isServing());
+        const auto restore = promptWaitLimitFor(ending == QLatin1String("limit"), 300);
+        QObject context;
+        int changes = 0;
+        keyring.watchChanges(&context, [&changes] { ++changes; });
+        std::optional<bool> removed;
+        keyring.removeLater(&context, service(), account, [&removed](bool ok) { removed = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, busyMachineMs);
+        if (ending == QLatin1String("user"))
+            keyring.endWait();
+        QTRY_VERIFY_WITH_TIMEOUT(removed.has_value(), busyMachineMs);
+        QVERIFY(!*removed);
+
+        if (withdrawn)
+            TRY_COMPARE(fake.count("Dismiss"), 1);
+        // The user answers the question afterwards.
+        fake.answerLeftOpen();
+        TRY_VERIFY(fake.calls().contains("AnswerLeftOpen"));
+        if (withdrawn) {
+            keyring.askAgain();
+            QCOMPARE(int(keyring.find(service(), account).outcome), int(Keyring::Outcome::found));
+            QCOMPARE(changes, 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(changes, 1, busyMachineMs);
+        QCOMPARE(fake.count("Dismiss"), 0);
+        keyring.askAgain();
+        QCOMPARE(int(keyring.find(service(), account).outcome), int(Keyring::Outcome::notFound));
     }
 
     // A save's read back reads the item written, rather than searching the keyring again (which
@@ -848,8 +1099,9 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QVERIFY2(calls.contains("SetSecret") && !afterWrite.contains("SearchItems"), calls.constData());
     }
 
-    // The admin password's record behind a prompt KeePassXC never completes: unreadable once the
-    // wait is given up, never absent; the user trying again reads it.
+    // The admin password's record behind a prompt KeePassXC never completes: the lock's own first
+    // read asks nothing and says the record can't be read; the user's unlock asks, and the record is
+    // unreadable once the wait is given up, never absent; the user trying again reads it.
     void anAdminRecordBehindAnUnansweredPromptReadsOnTryAgain() {
         const std::optional<AdminPasswordRecord> record =
             AdminPasswordRecord::make(QStringLiteral("admin"), 1000);
@@ -860,10 +1112,15 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         SecretKeyring::setPromptWaitLimit(200);
         const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
         ScriptedLockDialogs dialogs;
-        // Its first read, on the keyring's lane, gives the prompt up.
         AdminLock lock(keyring, dialogs);
         QVERIFY(Answered::settle());
+        QVERIFY(lock.offersKeyringUnlock());
+        QCOMPARE(fake.count("Prompt"), 0);
+        // The user's unlock, on the keyring's lane, gives the prompt up.
+        lock.unlockKeyring();
+        QVERIFY(Answered::settle());
         QCOMPARE(fake.count("Prompt"), 1);
+        QCOMPARE(int(lock.status()), int(AdminLock::Status::unreadable));
         QCOMPARE(int(lock.readRecord().state), int(AdminLock::RecordState::unreadable));
         QCOMPARE(fake.count("Prompt"), 1);
         keyring.askAgain();

@@ -299,6 +299,32 @@ private Q_SLOTS:
         std::exit(0);
     }
 
+    // After the locked collection: a read waits on its unlock prompt and the user stops waiting. The
+    // call ends refused, and GNOME Keyring's prompt is left open, not withdrawn: withdrawing one
+    // makes its daemon abort. The daemon answers the next call.
+    void stoppingAWaitLeavesGnomeKeyringsPromptOpen() {
+        PrivateKeyring::SilentPrompter prompter;
+        QVERIFY(prompter.isServing());
+        keyring.askAgain();
+        const uint daemon =
+            QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.freedesktop.secrets"));
+        QObject context;
+        std::optional<Keyring::Found> found;
+        keyring.findLater(&context, service, account, [&](const Keyring::Found& answer) { found = answer; });
+        TRY_COMPARE(prompter.prompts(), 1);
+        keyring.endWait();
+        TRY_VERIFY(found);
+        QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
+        QCOMPARE(int(keyring.find(service, QStringLiteral("never-stored")).outcome),
+                 int(Keyring::Outcome::notFound));
+        QCOMPARE(QDBusConnection::sessionBus()
+                     .interface()
+                     ->servicePid(QStringLiteral("org.freedesktop.secrets"))
+                     .value(),
+                 daemon);
+        keyring.askAgain();
+    }
+
     // The quit's last second with an unlock prompt open: no later call reaches the keyring, and the
     // call waiting on the prompt ends refused, the prompt left open (withdrawing it makes GNOME
     // Keyring's daemon abort). Last: nothing asks after it.

@@ -14,14 +14,22 @@
 # signal their second argument names, if any; an entry or the database changed elsewhere is told by
 # the signal KeePassXC sends for it.
 # Keyrings holding items of their own (see "Kept" below): MODE then a service and its items as
-# ACCOUNT=SECRET. "passwordless": a default keyring "login" with no password, shown locked until an
-# Unlock opens it without a prompt, holding the items, beside a spare keyring, empty and locked,
-# whose prompt is turned down. "access refused": a database open, its first item refused to the
-# program (an Access Request turned down), the others readable. "closing": a database locked that
-# shows nothing, its unlock prompt never completed; CloseDatabase closes it. "asking, turned down"
-# and "asking, left open": a database open that asks before every removal and answers every
+# ACCOUNT=SECRET; an argument @SERVICE= names the service of the items after it. "passwordless": a
+# default keyring "login" with no password, shown locked until an Unlock opens it without a prompt,
+# holding the items, beside a spare keyring, empty and locked, whose prompt is turned down. "spare
+# holding": the same two, the spare holding the items and listing them while locked, as GNOME
+# Keyring lists a locked keyring's items. "access refused": a database open, its first item refused
+# to the program (an Access Request turned down), the others readable. "closing": a database locked
+# that shows nothing, its unlock prompt never completed; CloseDatabase closes it. "asking, turned
+# down" and "asking, left open": a database open that asks before every removal and answers every
 # creation with a prompt, each turned down or never completed (a SetSecret left unanswered too);
-# AnswerPrompts answers those left open later. An item deleted is told by ItemDeleted.
+# a prompt left open says "Dismiss" when withdrawn, and AnswerLeftOpen completes those still open as
+# the user allowing them late; an item deleted is told by ItemDeleted. "asking, left open, as GNOME
+# Keyring": the same, with GNOME Keyring's own interface on the service, whose daemon aborts when a prompt shown is withdrawn. "awaiting access, allowed" and "awaiting access, denied": a database locked that shows nothing,
+# opened from KeePassXC's own window (OpenDatabase, told by CollectionChanged); its items then read
+# Locked to the program, which KeePassXC hasn't allowed yet: GetSecret is refused as locked, and an
+# Unlock of them shows the Access Request, which the user allows or denies; "awaiting access, left
+# open": the Access Request stays on screen.
 import sys
 
 import dbus
@@ -32,7 +40,9 @@ from gi.repository import GLib
 
 mode = sys.argv[1]
 # The modes of "Kept" below.
-KEPT_MODES = ("passwordless", "access refused", "closing", "asking, turned down", "asking, left open")
+KEPT_MODES = ("passwordless", "spare holding", "access refused", "closing", "asking, turned down",
+              "asking, left open", "asking, left open, as GNOME Keyring", "awaiting access, allowed",
+              "awaiting access, denied", "awaiting access, left open")
 kept = mode in KEPT_MODES
 BASE = "/org/freedesktop/secrets"
 COLLECTION = BASE + "/collection/passwords"
@@ -375,31 +385,42 @@ class Asked(Prompt):
         global prompts
         prompts += 1
         self.path = BASE + "/prompt/%d" % prompts
-        self.answer, self.done = answer, done
+        self.answer, self.done, self.over = answer, done, False
         Prompt.__init__(self, bus, self.path)
+
+    def complete(self, dismissed):
+        if not self.over:
+            self.over = True
+            self.Completed(dismissed, dbus.Array([], signature="o", variant_level=1) if dismissed else self.done())
 
     @dbus.service.method(SECRET + "Prompt", in_signature="s")
     def Prompt(self, window):
         said("Prompt")
-        if self.answer == "never":
-            left_open.append(self)
         if self.answer == "accept":
-            GLib.idle_add(lambda: self.Completed(False, dbus.types.Variant(self.done())) and False)
+            GLib.idle_add(lambda: self.complete(False) and False)
         elif self.answer == "turn down":
-            GLib.idle_add(lambda: self.Completed(True, dbus.Array([], signature="o", variant_level=1)) and False)
+            GLib.idle_add(lambda: self.complete(True) and False)
+        else:
+            left_open.append(self)
 
     @dbus.service.method(SECRET + "Prompt")
     def Dismiss(self):
         said("Dismiss")
-        self.Completed(True, dbus.Array([], signature="o", variant_level=1))
+        self.complete(True)
+
+
+# The prompts shown and left open by the user.
+left_open = []
 
 
 def asking():
-    return {"asking, turned down": "turn down", "asking, left open": "never"}.get(mode)
+    return {"asking, turned down": "turn down", "asking, left open": "never",
+            "asking, left open, as GNOME Keyring": "never"}.get(mode)
 
 
-# The prompts shown and never answered, oldest first: KeptControl.AnswerPrompts answers them late.
-left_open = []
+def awaiting():
+    return {"awaiting access, allowed": "accept", "awaiting access, denied": "turn down",
+            "awaiting access, left open": "never"}.get(mode)
 
 
 class KeptItem(Exported):
@@ -410,11 +431,13 @@ class KeptItem(Exported):
         self.path = holder.path + "/%d" % holder.made
         self.holder, self.attributes, self.secret, self.refused = holder, dict(attributes), secret, refused
         self.label = "Acme"
+        # KeePassXC's Access Request allowed for the program.
+        self.allowed = False
         holder.items.append(self)
         Exported.__init__(self, bus, self.path)
 
     def locked(self):
-        return self.holder.locked or self.refused
+        return self.holder.locked or self.refused or bool(awaiting() and not self.allowed)
 
     def properties(self):
         self.holder.check()
@@ -526,9 +549,9 @@ class KeptService(Service):
     @dbus.service.method(SECRET + "Service", in_signature="a{ss}", out_signature="aoao")
     def SearchItems(self, wanted):
         said("SearchItems")
-        shown = [c for c in collections if not c.gone]
-        return (dbus.Array([p for c in shown if not c.locked for p in c.matching(wanted)], signature="o"),
-                dbus.Array([p for c in shown if c.locked for p in c.matching(wanted)], signature="o"))
+        found = [self.find(p) for c in collections if not c.gone for p in c.matching(wanted)]
+        return (dbus.Array([item.path for item in found if not item.locked()], signature="o"),
+                dbus.Array([item.path for item in found if item.locked()], signature="o"))
 
     @dbus.service.method(SECRET + "Service", in_signature="ao", out_signature="aoo")
     def Unlock(self, objects):
@@ -549,6 +572,13 @@ class KeptService(Service):
                 waiting.append(path)
         if not waiting:
             return dbus.Array(opened, signature="o"), dbus.ObjectPath("/")
+        items = [self.find(path) for path in waiting]
+        if awaiting() and all(isinstance(item, KeptItem) and not item.holder.locked for item in items):
+            def allowed():
+                for item in items:
+                    item.allowed = True
+                return dbus.Array(waiting, signature="o")
+            return dbus.Array(opened, signature="o"), dbus.ObjectPath(Asked(awaiting(), allowed).path)
         # A spare keyring's password, or an Access Request, turned down; a database's dialog left.
         return dbus.Array(opened, signature="o"), dbus.ObjectPath(Asked("never" if mode == "closing" else "turn down").path)
 
@@ -567,19 +597,43 @@ class KeptService(Service):
     def CollectionDeleted(self, collection):
         pass
 
+    @dbus.service.signal(SECRET + "Service", signature="o")
+    def CollectionChanged(self, collection):
+        pass
+
+    # The database unlocked in KeePassXC's own window.
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def OpenDatabase(self):
+        said("OpenDatabase")
+        collections[0].locked = False
+        self.CollectionChanged(dbus.ObjectPath(collections[0].path))
+
+
+class GnomeLikeService(KeptService):
+    # Only there to be seen: GNOME Keyring's own calls aren't played.
+    @dbus.service.method("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", in_signature="o")
+    def ChangeWithPrompt(self, collection):
+        pass
+
 
 class KeptControl(dbus.service.Object):
-    # The user answers, in KeePassXC's window, the questions left open: each does what it asked
-    # when `accept`, else is turned down.
-    @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="b")
-    def AnswerPrompts(self, accept):
-        said("AnswerPrompts")
-        while left_open:
-            prompt = left_open.pop(0)
-            if accept:
-                prompt.Completed(False, prompt.done())
-            else:
-                prompt.Completed(True, dbus.Array([], signature="o", variant_level=1))
+    # The user allows the prompts left open, after the program stopped waiting for them.
+    @dbus.service.method("studio.tamrel.FakeSecretService")
+    def AnswerLeftOpen(self):
+        said("AnswerLeftOpen")
+        for asked in left_open:
+            asked.complete(False)
+
+    # An entry with the attributes of the first one added in KeePassXC's own window, told by
+    # ItemCreated.
+    @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="s")
+    def AddCopy(self, secret_text):
+        said("AddCopy")
+        holder = collections[0]
+        made = KeptItem(holder, holder.items[0].attributes, secret_text.encode())
+        message = dbus.lowlevel.SignalMessage(holder.path, SECRET + "Collection", "ItemCreated")
+        message.append(dbus.ObjectPath(made.path), signature="o")
+        bus.send_message(message)
 
     # The database closed in KeePassXC: told by CollectionDeleted when `tell`, its objects unknown
     # from then on when `unknown`.
@@ -597,15 +651,20 @@ collections = []
 
 def keep():
     global kept_service
-    kept_service = KeptService(bus, BASE)
-    if mode == "passwordless":
-        collections.extend([KeptCollection("login", True, False, False), KeptCollection("spare", True, True, True)])
+    kept_service = (GnomeLikeService if mode.endswith("as GNOME Keyring") else KeptService)(bus, BASE)
+    if mode in ("passwordless", "spare holding"):
+        collections.extend([KeptCollection("login", True, False, False),
+                            KeptCollection("spare", True, True, mode == "passwordless")])
     else:
-        collections.append(KeptCollection("passwords", mode == "closing", True, True))
+        collections.append(KeptCollection("passwords", mode == "closing" or bool(awaiting()), True, True))
     wanted_service = sys.argv[2] if len(sys.argv) > 2 else ""
     for number, kept_item in enumerate(sys.argv[3:]):
         account, _, secret_text = kept_item.partition("=")
-        KeptItem(collections[0], {"service": wanted_service, "account": account}, secret_text.encode(),
+        if account.startswith("@"):
+            wanted_service = account[1:]
+            continue
+        holder = collections[-1 if mode == "spare holding" else 0]
+        KeptItem(holder, {"service": wanted_service, "account": account}, secret_text.encode(),
                  refused=mode == "access refused" and number == 0)
     KeptControl(bus, "/studio/tamrel/Keyrings")
 # --- end of Kept ---

@@ -9,6 +9,7 @@
 #include "FakeKeyring.h"
 #include "security/core/AdminLock.h"
 #include "security/core/OffThread.h"
+#include "security/gui/AdminLockBanner.h"
 #include "security/gui/AdminPasswordSettingsSection.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/FormSection.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -176,20 +178,86 @@ private Q_SLOTS:
         QCOMPARE(keyring.stores(), 0);
     }
 
-    // A read of the record waiting on the keyring (its unlock prompt open): the row says so, and
-    // "Stop waiting" ends the wait, leaving the record unread with Try again.
-    void aWaitShowsWithItsWayOut() {
+    // The keyring changed elsewhere (the spare keyring locked again after the user unlocked it,
+    // the record written or removed by another program): the row and the banner say the keyring as
+    // it is now, read again without a prompt, with nothing clicked.
+    void aChangeElsewhereIsShown_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("banner");
+        QTest::addRow("the spare keyring locked")
+            << "lock" << QStringLiteral("Can't be read · a keyring is locked | Unlock keyring…")
+            << QStringLiteral(
+                   "The admin password can't be read because a keyring is locked. Unlock it to show or "
+                   "copy passwords.");
+        QTest::addRow("the record written")
+            << "write" << QStringLiteral("Set · locked | Change… | Forgot…")
+            << QStringLiteral("Passwords are locked. Enter the admin password to show or copy them.");
+    }
+    void aChangeElsewhereIsShown() {
+        QFETCH(QString, change);
+        QFETCH(QString, row);
+        QFETCH(QString, banner);
         FakeKeyring& keyring = scripted->keyring;
-        keyring.hold();
+        const FakeKeyring::Key key{QStringLiteral("test-vault.admin"), QStringLiteral("admin-password")};
+        keyring.lockSpareCollection(true, {key});
+        scripted->lock.refreshIsSet();
+        QVERIFY(Answered::settle());
+        WideFormStyle form;
+        AdminPasswordSettingsSection section(scripted->lock, &form);
+        AdminLockBanner shown(scripted->lock);
+        section.changeButton()->click();
+        QVERIFY(Answered::settle());
+        QCOMPARE(rowText(section), QStringLiteral("Not set | Set…"));
+
+        if (change == QLatin1String("lock"))
+            keyring.lockSpareCollection(true, {key});
+        else
+            keyring.put(key,
+                        {QString(), AdminPasswordRecord::make(QStringLiteral("admin pass"), 1)->toJson()});
+        keyring.announceChanged();
+        QVERIFY(Answered::settle());
+        QCOMPARE(rowText(section), row);
+        QCOMPARE(shown.message(), banner);
+        QCOMPARE(keyring.spareUnlockPrompts(), 1);
+        QCOMPARE(scripted->dialogs.asked, QStringList());
+    }
+
+    // A read of the record waiting on the keyring (its unlock prompt open, or queued behind another
+    // call that waits, or not yet started by the keyring's lane): the row says so, and "Stop
+    // waiting" ends the wait, leaving the record unread with Try again, and nothing waiting after.
+    void aWaitShowsWithItsWayOut_data() {
+        QTest::addColumn<QString>("read");
+        QTest::addRow("waiting on its prompt") << "waiting";
+        QTest::addRow("queued behind another call") << "queued";
+        QTest::addRow("not started by its lane") << "not started";
+    }
+    void aWaitShowsWithItsWayOut() {
+        QFETCH(QString, read);
+        FakeKeyring& keyring = scripted->keyring;
+        QVERIFY(Answered::settle()); // the fixture's own lock has read the record
+        std::optional<HeldKeyring> held;
+        if (read != QLatin1String("not started"))
+            held.emplace(keyring);
+        const auto lane = qScopeGuard([] { OffThread::release(OffThread::Lane::keyring); });
+        QObject other;
+        if (read == QLatin1String("queued")) {
+            keyring.findLater(&other, QStringLiteral("test-vault.client"), QStringLiteral("one"),
+                              [](const Keyring::Found&) {});
+            TRY_COMPARE(keyring.heldCalls(), 1);
+        } else if (read == QLatin1String("not started")) {
+            OffThread::hold(OffThread::Lane::keyring);
+        }
         AdminLock lock(keyring, scripted->dialogs);
         WideFormStyle form;
         AdminPasswordSettingsSection section(lock, &form);
         QTRY_COMPARE_WITH_TIMEOUT(rowText(section), QStringLiteral("Waiting for the keyring… | Stop waiting"),
                                   20000);
         section.stopWaitingButton()->click();
+        OffThread::release(OffThread::Lane::keyring);
         QVERIFY(Answered::settle());
         QCOMPARE(rowText(section), QStringLiteral("Can't be read · a keyring is locked | Try again"));
-        keyring.release();
+        QCOMPARE(keyring.heldCalls(), 0);
     }
 
     void picksTheAutoLockPeriod() {

@@ -270,11 +270,12 @@ private Q_SLOTS:
             banner.message(),
             QStringLiteral("No keyring is running on this computer, so passwords can't be shown or saved."));
         keyring.setMissing(false);
-        keyring.hold();
-        keyring.announceUnlocked();
-        QCOMPARE(banner.message(), QStringLiteral("Passwords are locked."));
-        QVERIFY(banner.button()->isHidden());
-        keyring.release();
+        {
+            const HeldKeyring held(keyring);
+            keyring.announceUnlocked();
+            QCOMPARE(banner.message(), QStringLiteral("Passwords are locked."));
+            QVERIFY(banner.button()->isHidden());
+        }
         QVERIFY(Answered::settle());
         QCOMPARE(banner.button()->text(), QStringLiteral("Set admin password…"));
     }

@@ -12,6 +12,7 @@
 #include "security/core/OwnerLogins.h"
 #include "security/core/SecretKeyring.h"
 #include "security/core/SensitiveClipboard.h"
+#include "security/gui/AdminLockBanner.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/LoginsView.h"
@@ -197,7 +198,8 @@ private Q_SLOTS:
         QTest::addRow("started late, its database open") << QString() << "open" << noKeyring << QString();
         QTest::addRow("started late, its database locked")
             << QString() << "locked" << noKeyring
-            << couldnt + QStringLiteral("Try again, and unlock your keyring if your desktop asks.");
+            << couldnt + QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to "
+                                        "unlock it.");
         QTest::addRow("a database opened in its window")
             << "search unanswered" << QString()
             << couldnt +
@@ -260,21 +262,28 @@ private Q_SLOTS:
         TRY_VERIFY(view.editors().first()->passwordField()->isEnabled());
     }
 
-    // A clearing KeePassXC asks about ("Delete entry?"), its wait ended by the user or by its bound
-    // while the question stays open: the row says the clearing is still out. The user deletes the
-    // entry in KeePassXC later: the keyring tells of it, the row reads what the keyring holds, no
-    // password and no sentence, and nothing is left for the quit to tell.
+    // A clearing the keyring asks about ("Delete entry?"), its wait ended by the user or by its
+    // bound. Withdrawn (KeePassXC takes that), nothing is left to come: the row says the keyring
+    // kept the password. Where the question can't be withdrawn and stays open, the row says the
+    // clearing is still out; allowed later, the keyring tells of it, the row reads what the keyring
+    // holds, no password and no sentence, and nothing is left for the quit to tell.
     void aDeleteCarriedOutAfterTheWaitIsReadBack_data() {
+        QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("bound"); // else the user stops waiting
-        QTest::addRow("the user stops waiting") << false;
-        QTest::addRow("the wait's bound") << true;
+        QTest::addColumn<bool>("withdrawn");
+        const QString leftOpen = QStringLiteral("asking, left open, as GNOME Keyring");
+        QTest::addRow("left open, the user stops waiting") << leftOpen << false << false;
+        QTest::addRow("left open, the wait's bound") << leftOpen << true << false;
+        QTest::addRow("withdrawn, the user stops waiting") << "asking, left open" << false << true;
     }
     void aDeleteCarriedOutAfterTheWaitIsReadBack() {
+        QFETCH(QString, mode);
         QFETCH(bool, bound);
+        QFETCH(bool, withdrawn);
         const QList<Credential> logins = Credential::normalized({});
         const QUuid webHost = logins.first().id;
         FakeSecretService fake(
-            QStringLiteral("asking, left open"), QStringLiteral("logins-keyring-states.client"),
+            mode, QStringLiteral("logins-keyring-states.client"),
             {{LoginVault::idText(acmeId),
               LoginVault::entriesJson(logins, {{LoginVault::idText(webHost), QStringLiteral("kept")}})}});
         QVERIFY(fake.isServing());
@@ -295,17 +304,76 @@ private Q_SLOTS:
         }
         QVERIFY(Answered::settle());
         CredentialEditor* editor = view.editors().first();
+        if (withdrawn) {
+            TRY_COMPARE(fake.count("Dismiss"), 1);
+            TRY_COMPARE(editor->message(),
+                        QStringLiteral("The password couldn't be removed from the keyring. "
+                                       "It is still stored there."));
+            QVERIFY(tab.clients.hasPassword(acmeId, webHost));
+            QVERIFY(tab.clients.unsaved().isEmpty());
+            QCOMPARE(tab.clients.refused().size(), 1);
+            return;
+        }
         TRY_COMPARE(editor->message(), QStringLiteral("The password isn't removed from the keyring yet."));
         QVERIFY(tab.clients.hasPassword(acmeId, webHost));
         QCOMPARE(tab.clients.unsaved().size(), 1);
+        QCOMPARE(fake.count("Dismiss"), 0);
 
-        fake.answerPrompts(true);
+        fake.answerLeftOpen();
         TRY_COMPARE(editor->message(), QString());
         TRY_VERIFY(!tab.clients.hasPassword(acmeId, webHost));
         QVERIFY(Answered::settle());
         QVERIFY(tab.clients.unsaved().isEmpty());
         QVERIFY(tab.clients.refused().isEmpty());
         QCOMPARE(fake.count("Delete"), 1);
+    }
+
+    // KeePassXC's database unlocked in its own window while the tab shows it locked: its items
+    // read Locked to the program it hasn't allowed yet, and nothing was turned down. The banner
+    // says the keyring hasn't allowed it yet, never that it didn't allow it, nor does the tab, and
+    // no Access Request shows until the user asks; asked and allowed, the admin password is read.
+    void aDatabaseOpenedElsewhereWaitsForTheUsersWord() {
+        const QList<Credential> logins = Credential::normalized({});
+        const std::optional<AdminPasswordRecord> record =
+            AdminPasswordRecord::make(QStringLiteral("admin pass"), 1000);
+        QVERIFY(record);
+        FakeSecretService fake(
+            QStringLiteral("awaiting access, allowed"), QStringLiteral("logins-keyring-states.client"),
+            {{LoginVault::idText(acmeId),
+              LoginVault::entriesJson(logins,
+                                      {{LoginVault::idText(logins.first().id), QStringLiteral("kept")}})},
+             {QStringLiteral("@logins-keyring-states.admin"), QByteArray()},
+             {QStringLiteral("admin-password"), record->toJson()}});
+        QVERIFY(fake.isServing());
+        Tab tab(logins);
+        LoginsView& view = *tab.view;
+        QVERIFY(Answered::settle());
+        QCOMPARE(
+            tab.view->banner()->message(),
+            QStringLiteral("The admin password can't be read because a keyring is locked. Unlock it to show "
+                           "or copy passwords."));
+        const int prompts = fake.count("Prompt");
+
+        fake.openDatabase();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            tab.view->banner()->message(),
+            QStringLiteral("The admin password can't be read because the keyring hasn't "
+                           "allowed it yet. Request access to show or copy passwords."),
+            busyMachineMs);
+        QCOMPARE(tab.view->banner()->button()->text(), QStringLiteral("Request access…"));
+        QVERIFY(Answered::settle());
+        QVERIFY(!Shots::findText(&view,
+                                 QStringLiteral("Tamrel Studio couldn't open this client's keyring item, "
+                                                "so passwords are hidden. Your keyring didn't allow Tamrel "
+                                                "Studio to read it. Choose Try again to ask again.")));
+        QCOMPARE(fake.count("Prompt"), prompts);
+
+        tab.view->banner()->button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            tab.view->banner()->message(),
+            QStringLiteral("Passwords are locked. Enter the admin password to show or copy them."),
+            busyMachineMs);
+        TRY_COMPARE(fake.count("Prompt"), prompts + 1);
     }
 };
 
