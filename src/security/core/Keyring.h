@@ -104,9 +104,9 @@ public:
     // An unlock prompt was turned down and nobody asked again since: what it was for stays locked.
     virtual bool isUnlockDeclined() const { return false; }
     // Whether the keyring's own question about a write or removal of the item, one the program
-    // stopped waiting for (the user, the wait's bound or the quit ended the wait), is still open:
-    // the keyring may yet carry it out, so sending it again would ask the same question twice. Any
-    // thread.
+    // stopped waiting for (the user, the wait's bound or the quit ended the wait), may still be
+    // open, withdrawn or not (a keyring may leave it on screen): the keyring may yet carry it out,
+    // so sending it again would ask the same question twice. Any thread.
     virtual bool isAsking(const QString& /*service*/, const QString& /*account*/) const { return false; }
     // The user stops waiting for the keyring: every call asked before now ends refused, as if its
     // prompt were turned down, whether it has begun (a call waiting on a prompt) or is still queued

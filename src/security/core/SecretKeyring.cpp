@@ -724,8 +724,6 @@ struct SecretKeyringPrompted {
     SecretKeyringLoop::End end = SecretKeyringLoop::End::done;
     bool completed = false;
     bool dismissed = false;
-    // Given up and withdrawn: the keyring asks no more.
-    bool withdrawn = false;
     // The object it made (a creation's item), when it said one.
     std::string made;
 };
@@ -860,7 +858,6 @@ SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const st
             g_dbus_connection_call(loop.bus(), secretKeyringName, prompt.c_str(), secretKeyringPromptFace,
                                    "Dismiss", g_variant_new("()"), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
                                    -1, nullptr, nullptr, nullptr);
-            waiting->said.withdrawn = true;
         }
     }
     g_dbus_connection_signal_unsubscribe(loop.bus(), completed);
@@ -1309,9 +1306,10 @@ bool secretKeyringAskPrompted(SecretKeyringCall& call, const char* path, const c
     if (*prompt == "/")
         return true;
     const SecretKeyringPrompted prompted = secretKeyringAwaitPrompt(call, *prompt, {});
-    // Given up while it stays on screen (not withdrawn, not done as the wait ended): the keyring may
-    // yet carry it out.
-    if (prompted.end != SecretKeyringLoop::End::done && !prompted.completed && !prompted.withdrawn)
+    // Given up and not carried out as the wait ended: the keyring may yet carry it out, withdrawn
+    // or not (KeePassXC leaves its "Delete entry?" on screen at a Dismiss, and deletes when it is
+    // answered later).
+    if (prompted.end != SecretKeyringLoop::End::done && !(prompted.completed && !prompted.dismissed))
         secretKeyringLeftAsking = true;
     if (made && !prompted.made.empty())
         *made = prompted.made;

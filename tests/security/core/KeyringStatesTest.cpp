@@ -970,15 +970,16 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             keyring.endWait();
         QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), busyMachineMs);
         QVERIFY(!*done);
-        // Left open (not withdrawn, or a request with no prompt to withdraw), the keyring may still
-        // carry it out: it isn't to be asked again meanwhile.
+        // Given up, the keyring may still carry it out, withdrawn or not (KeePassXC leaves its
+        // question on screen at a Dismiss): it isn't to be asked again meanwhile.
         const QString account =
             request == QLatin1String("create") ? QStringLiteral("new") : LoginVault::idText(owner);
-        const bool leftOpen =
-            ending != QLatin1String("answer") &&
-            (request == QLatin1String("replace") || mode.endsWith(QLatin1String("GNOME Keyring")));
-        QCOMPARE(keyring.isAsking(service(), account), leftOpen);
-        QCOMPARE(fake.count("Dismiss"), ending != QLatin1String("answer") && !leftOpen ? 1 : 0);
+        const bool givenUp = ending != QLatin1String("answer");
+        QCOMPARE(keyring.isAsking(service(), account), givenUp);
+        // Withdrawn where the keyring takes that: a prompt, of any keyring but GNOME Keyring.
+        const bool withdrawn =
+            givenUp && request != QLatin1String("replace") && !mode.endsWith(QLatin1String("GNOME Keyring"));
+        TRY_COMPARE(fake.count("Dismiss"), withdrawn ? 1 : 0);
         // The keyring answers the next call.
         keyring.askAgain();
         QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).outcome),

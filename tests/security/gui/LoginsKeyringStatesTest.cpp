@@ -263,10 +263,10 @@ private Q_SLOTS:
     }
 
     // A clearing the keyring asks about ("Delete entry?"), its wait ended by the user or by its
-    // bound. Withdrawn (KeePassXC takes that), nothing is left to come: the row says the keyring
-    // kept the password. Where the question can't be withdrawn and stays open, the row says the
-    // clearing is still out; allowed later, the keyring tells of it, the row reads what the keyring
-    // holds, no password and no sentence, and nothing is left for the quit to tell.
+    // bound: withdrawn or not (KeePassXC leaves its question on screen at a Dismiss, and deletes
+    // when it is answered later), the row says the clearing is still out. Allowed later, the
+    // keyring tells of it, the row reads what the keyring holds, no password and no sentence, and
+    // nothing is left for the quit to tell.
     void aDeleteCarriedOutAfterTheWaitIsReadBack_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("bound"); // else the user stops waiting
@@ -304,20 +304,14 @@ private Q_SLOTS:
         }
         QVERIFY(Answered::settle());
         CredentialEditor* editor = view.editors().first();
-        if (withdrawn) {
-            TRY_COMPARE(fake.count("Dismiss"), 1);
-            TRY_COMPARE(editor->message(),
-                        QStringLiteral("The password couldn't be removed from the keyring. "
-                                       "It is still stored there."));
-            QVERIFY(tab.clients.hasPassword(acmeId, webHost));
-            QVERIFY(tab.clients.unsaved().isEmpty());
-            QCOMPARE(tab.clients.refused().size(), 1);
-            return;
-        }
         TRY_COMPARE(editor->message(), QStringLiteral("The password isn't removed from the keyring yet."));
         QVERIFY(tab.clients.hasPassword(acmeId, webHost));
         QCOMPARE(tab.clients.unsaved().size(), 1);
-        QCOMPARE(fake.count("Dismiss"), 0);
+        QVERIFY(tab.clients.refused().isEmpty());
+        TRY_COMPARE(fake.count("Dismiss"), withdrawn ? 1 : 0);
+        // One withdrawn as the keyring takes it is answered by no one.
+        if (withdrawn)
+            return;
 
         fake.answerLeftOpen();
         TRY_COMPARE(editor->message(), QString());
