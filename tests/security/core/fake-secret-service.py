@@ -24,8 +24,8 @@
 # down" and "asking, left open": a database open that asks before every removal and answers every
 # creation with a prompt, each turned down or never completed (a SetSecret left unanswered too);
 # a prompt left open says "Dismiss" when withdrawn, and AnswerLeftOpen completes those still open as
-# the user allowing them late; an item deleted is told by ItemDeleted. "asking, left open, as GNOME
-# Keyring": the same, with GNOME Keyring's own interface on the service, whose daemon aborts when a prompt shown is withdrawn. "awaiting access, allowed" and "awaiting access, denied": a database locked that shows nothing,
+# the user allowing them late. "asking, left open, as GNOME Keyring": the same, with GNOME Keyring's
+# own interface on the service, whose daemon aborts when a prompt shown is withdrawn. "awaiting access, allowed" and "awaiting access, denied": a database locked that shows nothing,
 # opened from KeePassXC's own window (OpenDatabase, told by CollectionChanged); its items then read
 # Locked to the program, which KeePassXC hasn't allowed yet: GetSecret is refused as locked, and an
 # Unlock of them shows the Access Request, which the user allows or denies; "awaiting access, left
@@ -486,10 +486,6 @@ class KeptItem(Exported):
     def gone(self):
         self.holder.items.remove(self)
         self.remove_from_connection()
-        # As KeePassXC tells an entry deleted, whoever deleted it.
-        message = dbus.lowlevel.SignalMessage(self.holder.path, SECRET + "Collection", "ItemDeleted")
-        message.append(dbus.ObjectPath(self.path), signature="o")
-        bus.send_message(message)
 
 
 class KeptCollection(Exported):
