@@ -1,12 +1,14 @@
 #include "FakeKeyring.h"
 
+#include <algorithm>
 #include <utility>
 
 FakeKeyring::~FakeKeyring() {
     Locker locker(m_mutex);
     m_held = false;
+    m_leaving = true;
     m_released.notify_all();
-    m_left.wait(locker, [this] { return m_waiting == 0; });
+    m_left.wait(locker, [this] { return m_waiting == 0 && m_asking == 0; });
 }
 
 FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
@@ -24,6 +26,9 @@ FakeKeyring& FakeKeyring::operator=(const FakeKeyring& other) {
     m_contents = std::move(contents);
     m_held = false;
     m_stopped = stopped;
+    // A question open goes unanswered: a call waiting on it ends refused.
+    m_questions.clear();
+    m_answers.clear();
     m_released.notify_all();
     return *this;
 }
@@ -77,11 +82,73 @@ void FakeKeyring::stopPrompting() {
 
 void FakeKeyring::endCallsWaiting() {
     Locker locker(m_mutex);
-    if (m_waiting == 0)
+    if (m_waiting == 0 && m_asking == 0)
         return;
-    m_contents.locked = true;
-    m_contents.declined = true;
+    // An unlock prompt given up counts as turned down; a question about a removal leaves the
+    // collection as it was.
+    if (m_waiting > 0) {
+        m_contents.locked = true;
+        m_contents.declined = true;
+    }
     m_released.notify_all();
+}
+
+bool FakeKeyring::askRemoval(Locker& locker, const Key& key) {
+    ++m_contents.removalQuestions;
+    const int number = ++m_nextQuestion;
+    m_questions.append({number, key, true});
+    const auto open = [this, number] {
+        return std::any_of(m_questions.begin(), m_questions.end(),
+                           [number](const Question& question) { return question.number == number; });
+    };
+    // Ended as a held call is: by a stop of the user's since it was asked, the quit, or the fake
+    // going.
+    const quint64 asked = stopsWhenAsked();
+    const auto over = [this, asked] { return m_stopped || m_leaving || stops() != asked; };
+    ++m_asking;
+    const auto bound = std::chrono::steady_clock::now() + questionLimit;
+    while (open() && !over())
+        if (m_released.wait_until(locker, bound) == std::cv_status::timeout)
+            break;
+    if (--m_asking == 0 && m_waiting == 0)
+        m_left.notify_all();
+    if (!open())
+        return m_answers.take(number);
+    for (Question& question : m_questions)
+        if (question.number == number)
+            question.callWaits = false;
+    return false;
+}
+
+void FakeKeyring::answerRemoval(bool remove) {
+    bool late = false;
+    {
+        Locker locker(m_mutex);
+        if (m_questions.isEmpty())
+            return;
+        const Question question = m_questions.takeFirst();
+        if (remove)
+            m_contents.items.remove(question.item);
+        if (question.callWaits)
+            m_answers.insert(question.number, remove);
+        late = !question.callWaits && remove;
+        m_released.notify_all();
+    }
+    // Carried out after the program stopped waiting: only its watchers hear of it.
+    if (late)
+        announceChanged();
+}
+
+int FakeKeyring::openRemovalQuestions() const {
+    Locker locker(m_mutex);
+    return int(m_questions.size());
+}
+
+bool FakeKeyring::isAsking(const QString& service, const QString& account) const {
+    Locker locker(m_mutex);
+    return std::any_of(m_questions.begin(), m_questions.end(), [&](const Question& question) {
+        return !question.callWaits && question.item == Key{service, account};
+    });
 }
 
 void FakeKeyring::askAgain() {
@@ -277,6 +344,8 @@ bool FakeKeyring::remove(const QString& service, const QString& account) {
     }
     if (m_contents.declinesRemovals && there)
         return false;
+    if (m_contents.asksBeforeRemovals && there)
+        return askRemoval(locker, {service, account});
     m_contents.items.remove({service, account});
     return true;
 }

@@ -103,6 +103,20 @@ public:
     // How many times the spare collection was asked to unlock.
     int spareUnlockPrompts() const { return count(&Contents::sparePrompts); }
 
+    // KeePassXC's "Delete entry?" before each removal of an item that is there (no recycle bin):
+    // the call waits for the user's answer (answerRemoval()). The user stopping the wait or the
+    // quit ends it refused, its question left open and the collection open: answered later, the
+    // question still deletes the item, and the keyring tells its watchers of the change.
+    // A call waits on its question for questionLimit at most, as on the wait's bound.
+    void setAsksBeforeRemovals(bool asks) { setSwitch(&Contents::asksBeforeRemovals, asks); }
+    static constexpr std::chrono::milliseconds questionLimit = std::chrono::minutes(2);
+    // The user answers the oldest question open: Delete when `remove`, else Cancel.
+    void answerRemoval(bool remove);
+    // The removal questions asked so far, and those open now.
+    int removalQuestions() const { return count(&Contents::removalQuestions); }
+    int openRemovalQuestions() const;
+    bool isAsking(const QString& service, const QString& account) const override;
+
     // Answers every store as taken and keeps nothing (KeePassXC with its database locked).
     void setDropsWrites(bool drops) { setSwitch(&Contents::dropsWrites, drops); }
     // Answers every store as taken and keeps other bytes than those written (an empty list).
@@ -155,6 +169,8 @@ private:
         int stores = 0;
         int removes = 0;
         int relabels = 0;
+        bool asksBeforeRemovals = false;
+        int removalQuestions = 0;
         QMap<Key, Item> items;
         bool spareLocked = false;
         bool spareOpensWhenAsked = false;
@@ -177,8 +193,36 @@ private:
     bool m_held = false;
     bool m_stopped = false;
     int m_waiting = 0;
+    // The fake goes: a question still open is answered by no one.
+    bool m_leaving = false;
+    // The removal questions open, oldest first: the item each is about, and whether its call
+    // still waits for the answer (else the program stopped waiting and left it open).
+    struct Question {
+        int number = 0;
+        Key item;
+        bool callWaits = true;
+    };
+    QList<Question> m_questions;
+    // The answers given to questions whose call still waited, by number.
+    QHash<int, bool> m_answers;
+    int m_nextQuestion = 0;
+    int m_asking = 0;
+    // A removal asked about, with m_mutex locked by `locker`: true once deleted.
+    bool askRemoval(Locker& locker, const Key& key);
     // Why the last call that didn't pass was refused.
     Found::Refusal m_passRefusal = Found::Refusal::failed;
+};
+
+// A keyring that asks before each removal while it lives, and whose questions still open are
+// turned down however the test ends, so no call waits on one afterwards.
+struct AskingKeyring {
+    FakeKeyring& keyring;
+    explicit AskingKeyring(FakeKeyring& asking) : keyring(asking) { keyring.setAsksBeforeRemovals(true); }
+    ~AskingKeyring() {
+        keyring.setAsksBeforeRemovals(false);
+        while (keyring.openRemovalQuestions() > 0)
+            keyring.answerRemoval(false);
+    }
 };
 
 // Lets a held keyring go on however the test ends, so nothing waits on it afterwards.

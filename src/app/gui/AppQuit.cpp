@@ -1,6 +1,7 @@
 #include "app/gui/AppQuit.h"
 
 #include "dashboard/core/SearchService.h"
+#include "model/core/Fmt.h"
 #include "security/core/Keyring.h"
 #include "security/core/LoginVault.h"
 #include "security/core/LoginVaultPurge.h"
@@ -87,7 +88,8 @@ QList<AppQuit::LeftBehind> itemsLeftBehind(const AppQuit::Steps& steps) {
     QList<AppQuit::LeftBehind> items;
     eachVault(steps, [&](const LoginVault& vault, LoginOwner kind) {
         for (const LoginVault::Unsaved& item : vault.leftBehind())
-            items.append({item.ownerName, kind == LoginOwner::project});
+            items.append({item.ownerName, kind == LoginOwner::project, vault.label(item.ownerName),
+                          LoginVault::idText(item.owner)});
     });
     return items;
 }
@@ -102,7 +104,7 @@ QList<AppQuit::LeftBehind> untold(const QList<AppQuit::LeftBehind>& items,
     QList<AppQuit::LeftBehind> left;
     for (const AppQuit::LeftBehind& item : items)
         if (std::none_of(told.begin(), told.end(), [&](const AppQuit::LeftBehind& each) {
-                return each.ownerName == item.ownerName && each.project == item.project;
+                return each.account == item.account && each.project == item.project;
             }))
             left.append(item);
     return left;
@@ -175,16 +177,25 @@ std::optional<QString> saveFailure(Store& store) {
     return saved.error ? saved.error : store.unwrittenChanges();
 }
 
-// A password cleared that the keyring kept, as the question and a termination say it.
-QString clearingRefused(const QString& named) {
-    return named + QStringLiteral(" couldn't be removed from the keyring. It is still stored there.");
-}
-
-QString leftBehindSentence(const AppQuit::LeftBehind& item) {
-    const QString owner = !item.ownerName.isEmpty() ? item.ownerName
-                          : item.project            ? QStringLiteral("a deleted project")
-                                                    : QStringLiteral("a deleted client");
-    return QStringLiteral("The keyring still holds the passwords of %1, which no longer exists.").arg(owner);
+// One sentence per item, named as the keyring app shows it; items that share a label (two deleted
+// clients of one name) are told apart by their accounts.
+QStringList leftBehindSentences(const QList<AppQuit::LeftBehind>& items) {
+    QStringList sentences;
+    for (const AppQuit::LeftBehind& item : items) {
+        const QString owner = !item.ownerName.isEmpty() ? item.ownerName
+                              : item.project            ? QStringLiteral("a deleted project")
+                                                        : QStringLiteral("a deleted client");
+        const bool shared = std::count_if(items.begin(), items.end(), [&](const AppQuit::LeftBehind& other) {
+                                return other.label == item.label;
+                            }) > 1;
+        sentences << QStringLiteral("The keyring still holds the passwords of ") + Fmt::named(owner) +
+                         QStringLiteral(", which no longer exists, as “") + Fmt::named(item.label) +
+                         QStringLiteral("”") +
+                         (shared ? QStringLiteral(" with the account ") + item.account : QString()) +
+                         QLatin1Char('.');
+    }
+    sentences.removeDuplicates();
+    return sentences;
 }
 } // namespace
 
@@ -523,13 +534,13 @@ AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& password
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
         // A password cleared stays in the keyring until its clearing lands: quitting loses nothing.
         if (password.removal) {
-            removals << (password.refused ? clearingRefused(named)
-                                          : named + QStringLiteral(" isn't removed from the keyring yet."));
+            removals << (password.refused ? OwnerLogins::unremovedMessage(named)
+                                          : OwnerLogins::pendingMessage(named, true));
             continue;
         }
         anyRefused = anyRefused || password.refused;
         sentences << (password.refused ? OwnerLogins::unsavedMessage(named, password.cause)
-                                       : named + QStringLiteral(" isn't saved yet."));
+                                       : OwnerLogins::pendingMessage(named, false));
     }
     sentences.removeDuplicates();
     removals.removeDuplicates();
@@ -550,10 +561,7 @@ AppQuit::UnsavedText AppQuit::unsavedText(const QList<UnsavedPassword>& password
                       : QStringLiteral("If you quit now, the keyring keeps the passwords you cleared.");
     }
     sentences += removals;
-    QStringList left;
-    for (const LeftBehind& item : leftBehind)
-        left << leftBehindSentence(item);
-    left.removeDuplicates();
+    const QStringList left = leftBehindSentences(leftBehind);
     if (!left.isEmpty()) {
         if (!detail.isEmpty())
             detail += QLatin1Char(' ');
@@ -570,7 +578,7 @@ QStringList AppQuit::terminationLines(const QList<UnsavedPassword>& passwords,
         const QString named = OwnerLogins::passwordOf(password.login, password.ownerName);
         if (password.removal)
             lines << (password.refused
-                          ? clearingRefused(named)
+                          ? OwnerLogins::unremovedMessage(named)
                           : named +
                                 QStringLiteral(" isn't removed: the keyring still held it when the program "
                                                "was ended."));
@@ -581,8 +589,7 @@ QStringList AppQuit::terminationLines(const QList<UnsavedPassword>& passwords,
                                 QStringLiteral(
                                     " isn't saved: the keyring hadn't taken it when the program was ended."));
     }
-    for (const LeftBehind& item : leftBehind)
-        lines << leftBehindSentence(item);
+    lines << leftBehindSentences(leftBehind);
     lines.removeDuplicates();
     return lines;
 }

@@ -102,6 +102,9 @@ public:
     struct LeftBehind {
         QString ownerName;
         bool project = false;
+        // What the keyring app shows it as, and the account that tells apart items of one label.
+        QString label = {};
+        QString account = {};
     };
     // The question's text, one sentence per password or item, and the line under it.
     struct UnsavedText {

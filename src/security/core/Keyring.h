@@ -103,6 +103,11 @@ public:
     virtual void askAgain() {}
     // An unlock prompt was turned down and nobody asked again since: what it was for stays locked.
     virtual bool isUnlockDeclined() const { return false; }
+    // Whether the keyring's own question about a write or removal of the item, one the program
+    // stopped waiting for (the user, the wait's bound or the quit ended the wait), may still be
+    // open, withdrawn or not (a keyring may leave it on screen): the keyring may yet carry it out,
+    // so sending it again would ask the same question twice. Any thread.
+    virtual bool isAsking(const QString& /*service*/, const QString& /*account*/) const { return false; }
     // The user stops waiting for the keyring: every call asked before now ends refused, as if its
     // prompt were turned down, whether it has begun (a call waiting on a prompt) or is still queued
     // on the keyring's lane behind another; calls after it don't ask again for what was turned

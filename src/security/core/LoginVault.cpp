@@ -159,17 +159,11 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     if (!read) {
         OwnerState& record = state(owner);
         record.denied = true;
-        // Only an unlock turned down is told as locked: a keyring that can't say why a read was
-        // refused leaves the cause at its first case.
-        record.readRefusal =
-            found.refusal == Refusal::locked && !keyring().isUnlockDeclined() && !found.missing
-                ? Refusal::failed
-                : found.refusal;
-        if (found.missing)
-            record.missing = true;
-        // Locked: once the keyring is unlocked elsewhere, the owner is read again.
-        else
-            watchUnlocks();
+        record.readRefusal = refusalOf(found);
+        record.missing = found.missing;
+        // Read again once the keyring is unlocked elsewhere, or whenever it is heard to change
+        // (started, its database opened): what the notice says follows it.
+        watchKeyring();
         touched(owner);
         return std::nullopt;
     }
@@ -204,7 +198,15 @@ std::optional<LoginVault::Passwords> LoginVault::taken(const QUuid& owner, const
     else
         fresh.textsDropped = true;
     state(owner).known = fresh;
+    // A refused save the keyring holds after all (carried out after the program stopped waiting
+    // for it, or by another program) stands no more.
+    keptInKeyring(owner, *read);
     return read;
+}
+
+LoginVault::Refusal LoginVault::refusalOf(const Keyring::Found& found) const {
+    // A refusal with no cause said is told as the keyring not being available, never as a lock.
+    return found.refusal == Refusal::unsaid ? Refusal::failed : found.refusal;
 }
 
 std::optional<LoginVault::Passwords> LoginVault::passwords(const QUuid& owner) {
@@ -239,8 +241,9 @@ void LoginVault::startRead(const QUuid& owner) {
         reading.emplace();
     reading->read = number;
     reading->unlockHeard = false;
+    reading->changeHeard = false;
     // Heard from the first read on: an unlock while this read is out may come before its refusal.
-    watchUnlocks();
+    watchKeyring();
     keyring().findLater(
         m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
             // Forgotten meanwhile: a fresh read answers its waiters.
@@ -252,10 +255,14 @@ void LoginVault::startRead(const QUuid& owner) {
             settle(owner);
             for (const PasswordsAnswer& answer : answered.answers)
                 answer(read);
-            if (answered.unlockHeard && isDenied(owner) && !isKeyringMissing(owner))
-                readUnprompted(owner);
-            else if (answered.unlockHeard && read)
-                sendRefusedAgain(owner);
+            if ((answered.unlockHeard && !isKeyringMissing(owner)) || answered.changeHeard) {
+                if (isDenied(owner))
+                    readUnprompted(owner);
+                else if (answered.unlockHeard && read)
+                    sendRefusedAgain(owner);
+                else if (answered.changeHeard)
+                    recheck(owner);
+            }
         });
 }
 
@@ -404,10 +411,15 @@ void LoginVault::writeChanged(const QUuid& owner, const QString& ownerName,
 
 QList<LoginVault::Unsaved> LoginVault::refused() const {
     QMap<int, Unsaved> inOrder;
-    for (const OwnerState& record : m_owners)
-        for (const OwnerState::Refused& refusal : record.refusals)
-            inOrder.insert(refusal.order, refusal.save);
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record)
+        if (!isAsking(record.key()))
+            for (const OwnerState::Refused& refusal : record->refusals)
+                inOrder.insert(refusal.order, refusal.save);
     return inOrder.values();
+}
+
+bool LoginVault::isAsking(const QUuid& owner) const {
+    return keyring().isAsking(service(), idText(owner));
 }
 
 std::optional<QString> LoginVault::refusedText(const QUuid& owner, const QUuid& credential) const {
@@ -450,15 +462,16 @@ void LoginVault::refuse(const Unsaved& save, const QString& text, std::optional<
     Unsaved refused = save;
     refused.cause = cause;
     state(save.owner).refusals.insert(idText(save.credential), {refused, text, m_sequence++});
-    // Sent again once the keyring is heard unlocked elsewhere.
-    watchUnlocks();
+    // Sent again once the keyring is heard unlocked elsewhere; read again when it changes.
+    watchKeyring();
     touched(save.owner);
     dropRefusalsIfGone(save.owner);
 }
 
 void LoginVault::sendRefusedAgain(const QUuid& owner) {
     const OwnerState* record = stateIfAny(owner);
-    if (!record || !record->credentials || record->denied)
+    // The keyring still asking about the owner's item: sent again, it would ask the same twice.
+    if (!record || !record->credentials || record->denied || isAsking(owner))
         return;
     const QList<Credential> credentials = *record->credentials;
     const QString name = record->name.value_or(QString());
@@ -528,10 +541,13 @@ void LoginVault::clearRefused() {
 }
 
 void LoginVault::keptInKeyring(const QUuid& owner, const QByteArray& data) {
+    keptInKeyring(owner, readEntries(data).value_or(Passwords()));
+}
+
+void LoginVault::keptInKeyring(const QUuid& owner, const Passwords& held) {
     const OwnerState* record = stateIfAny(owner);
     if (!record || record->refusals.isEmpty())
         return;
-    const Passwords held = readEntries(data).value_or(Passwords());
     for (const QUuid& credential : refusedLogins(owner))
         if (held.value(idText(credential)) == refusedText(owner, credential))
             withdrawRefused(owner, credential);
@@ -539,11 +555,19 @@ void LoginVault::keptInKeyring(const QUuid& owner, const QByteArray& data) {
 
 QList<LoginVault::Unsaved> LoginVault::unsaved() const {
     QMap<int, Unsaved> inOrder;
-    for (const OwnerState& record : m_owners)
-        for (auto call = record.calls.begin(); call != record.calls.end(); ++call)
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record) {
+        for (auto call = record->calls.begin(); call != record->calls.end(); ++call)
             // One sent again while its refusal stands is told as refused.
-            if (call->save && !call->withdrawn && !record.refusals.contains(idText(call->save->credential)))
+            if (call->save && !call->withdrawn && !record->refusals.contains(idText(call->save->credential)))
                 inOrder.insert(call.key(), *call->save);
+        // The keyring still asking about the item: what it refused may yet land, so it is still out.
+        if (isAsking(record.key()))
+            for (const OwnerState::Refused& refusal : record->refusals) {
+                Unsaved out = refusal.save;
+                out.cause.reset();
+                inOrder.insert(refusal.order, out);
+            }
+    }
     return inOrder.values();
 }
 
@@ -555,6 +579,10 @@ QList<LoginVault::Unsaved> LoginVault::leftBehind() const {
         if (name && (!m_reachable || !m_reachable(item.key())))
             items.append({item.key(), QUuid(), QString(), *name});
     }
+    // In one order however the owners are kept: by name, then by id.
+    std::sort(items.begin(), items.end(), [](const Unsaved& a, const Unsaved& b) {
+        return a.ownerName != b.ownerName ? a.ownerName < b.ownerName : idText(a.owner) < idText(b.owner);
+    });
     return items;
 }
 
@@ -595,6 +623,10 @@ void LoginVault::ended(const QUuid& owner, int number) {
     const bool save = record->calls.take(number).save.has_value();
     if (save)
         removeIfUnreachable(owner);
+    // A change heard while its calls were out is looked at now that they have answered.
+    if (OwnerState* ended = stateIfAny(owner);
+        ended && ended->calls.isEmpty() && std::exchange(ended->recheck, false))
+        recheck(owner);
     settle(owner);
     notifySaved();
 }
@@ -646,8 +678,9 @@ void LoginVault::removeUnreachable(Reachable reachable, Reachable kept) {
 
 void LoginVault::removeIfUnreachable(const QUuid& owner) {
     const OwnerState* stored = stateIfAny(owner);
+    // The keyring still asking about a removal of it: sent again, it would ask the same twice.
     if (!m_reachable || !stored || !stored->stored || stored->removing || stored->keptUntilUnlocked ||
-        isSaving(owner) || m_reachable(owner))
+        isSaving(owner) || m_reachable(owner) || isAsking(owner))
         return;
     OwnerState& record = state(owner);
     record.stored = false;
@@ -1064,8 +1097,72 @@ void LoginVault::readAgain(const QUuid& owner) {
         startRead(owner);
 }
 
-void LoginVault::watchUnlocks() {
+void LoginVault::watchKeyring() {
     keyring().watchUnlocks(m_guard.get(), [this] { readRefusedAgain(); });
+    keyring().watchChanges(m_guard.get(), [this] { relearn(); });
+}
+
+void LoginVault::relearn() {
+    QList<QUuid> denied;
+    QList<QUuid> rechecked;
+    for (auto record = m_owners.begin(); record != m_owners.end(); ++record) {
+        if (record->reading) {
+            if (!record->reading->fresh)
+                record->reading->changeHeard = true;
+        } else if (record->denied)
+            denied.append(record.key());
+        else if (!record->refusals.isEmpty() || record->leftBehind)
+            rechecked.append(record.key());
+    }
+    for (const QUuid& owner : denied)
+        readUnprompted(owner);
+    for (const QUuid& owner : rechecked)
+        recheck(owner);
+}
+
+void LoginVault::recheck(const QUuid& owner) {
+    OwnerState& record = state(owner);
+    // A call of the owner's out answers for the item itself; once they all have, it is looked at.
+    if (!record.calls.isEmpty()) {
+        record.recheck = true;
+        return;
+    }
+    const int number = ++m_nextRead;
+    record.reading.emplace().read = number;
+    startedFresh(owner);
+    keyring().findUnpromptedLater(
+        m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
+            OwnerState* record = stateIfAny(owner);
+            if (!record || !record->reading || record->reading->read != number)
+                return;
+            const Reading answered = *std::exchange(record->reading, std::nullopt);
+            // What the keyring holds now, where it can say it without asking; not over a call made
+            // meanwhile, which answers for itself.
+            const bool said = found.outcome == Keyring::Outcome::found ||
+                              (found.outcome == Keyring::Outcome::notFound && !found.mayBeHidden);
+            std::optional<Passwords> read;
+            if (!said || !record->calls.isEmpty() || record->denied) {
+                record->recheck = record->recheck || !record->calls.isEmpty();
+            } else if (record->leftBehind && (!m_reachable || !m_reachable(owner))) {
+                // An item no one can reach: gone now, its removal was carried out after all.
+                if (found.outcome == Keyring::Outcome::notFound) {
+                    record->purged = false;
+                    record->keptUntilUnlocked = false;
+                    forgetRead(owner, true);
+                }
+            } else {
+                record->known.reset();
+                read = taken(owner, found);
+                touched(owner);
+            }
+            if (!read)
+                read = known(owner).value_or(std::nullopt);
+            settle(owner);
+            for (const PasswordsAnswer& answer : answered.answers)
+                answer(read);
+            if (answered.changeHeard)
+                relearn();
+        });
 }
 
 void LoginVault::readRefusedAgain() {
@@ -1094,12 +1191,24 @@ void LoginVault::readRefusedAgain() {
 
 void LoginVault::keptUntilUnlocked(const QUuid& owner) {
     state(owner).keptUntilUnlocked = true;
-    watchUnlocks();
+    watchKeyring();
+}
+
+void LoginVault::startedFresh(const QUuid& owner) {
+    state(owner).reading->fresh = true;
+    QMetaObject::invokeMethod(
+        m_guard.get(),
+        [this, owner] {
+            if (OwnerState* record = stateIfAny(owner); record && record->reading)
+                record->reading->fresh = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void LoginVault::readUnprompted(const QUuid& owner) {
     const int number = ++m_nextRead;
     state(owner).reading.emplace().read = number;
+    startedFresh(owner);
     // Still refused while the read is out: nobody is asked to unlock for it.
     keyring().findUnpromptedLater(
         m_guard.get(), service(), idText(owner), [this, owner, number](const Keyring::Found& found) {
@@ -1108,9 +1217,17 @@ void LoginVault::readUnprompted(const QUuid& owner) {
             if (!record || !record->reading || record->reading->read != number)
                 return;
             if (found.outcome == Keyring::Outcome::refused) {
-                // It may have looked before the unlock heard meanwhile.
-                const bool again = record->reading->unlockHeard && !found.missing;
+                // Still refused: said as the keyring is now (no keyring, its database locked or
+                // none open). It may have looked before what was heard meanwhile: once more.
+                const bool again =
+                    (record->reading->unlockHeard && !found.missing) || record->reading->changeHeard;
                 record->reading.reset();
+                if (record->denied &&
+                    (record->readRefusal != refusalOf(found) || record->missing != found.missing)) {
+                    record->readRefusal = refusalOf(found);
+                    record->missing = found.missing;
+                    touched(owner);
+                }
                 settle(owner);
                 if (again)
                     readUnprompted(owner);

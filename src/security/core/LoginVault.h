@@ -21,9 +21,10 @@ class QObject;
 
 // The saved passwords of one kind of owner (clients or projects): one keyring item per owner,
 // labelled with the owner's name, holding the owner's logins with their passwords as a JSON array.
-// Read passwords are cached per owner; an owner whose item was refused is not read again until
-// forgotten ("Try again") or its keyring is unlocked elsewhere. An item that isn't a list of
-// entries reads as holding no password, and a save of one replaces it.
+// Read passwords are cached per owner; an owner whose item was refused is not read again with a
+// prompt until forgotten ("Try again"), and is read again without one whenever the keyring is
+// heard to be unlocked or to change, so what it is told follows the keyring. An item that isn't a
+// list of entries reads as holding no password, and a save of one replaces it.
 //
 // Each call comes in two forms: one that blocks while the keyring answers (the self-test's and
 // tests'), and one that answers `done` on `context` and never waits (the screens'). An answer
@@ -83,19 +84,25 @@ public:
         // Why the keyring refused it, as far as it said (refused() only).
         std::optional<Refusal> cause = std::nullopt;
     };
+    // A refused one the keyring still asks about (isAsking()) is among them: it may yet land.
     QList<Unsaved> unsaved() const;
     // Whether a typed password of this login is on its way to the keyring.
     bool isSaving(const QUuid& owner, const QUuid& credential) const;
     // The typed passwords the keyring refused and doesn't hold: one per login, the latest, in the
     // order refused. Each stays, its text with it, until the keyring holds it (a later write of the
     // owner's item carrying it, a save sent again), the login gets another text or goes, or the
-    // user lets it go; a save of the same text sent again leaves it standing while out.
+    // user lets it go; a save of the same text sent again leaves it standing while out. Those
+    // whose item the keyring still asks about are out, not refused.
     QList<Unsaved> refused() const;
     // The refused text of the login, while its refusal stands: what its row shows and sends again
     // (empty for a clearing, whose row shows what the keyring still holds).
     std::optional<QString> refusedText(const QUuid& owner, const QUuid& credential) const;
     // Why the login's standing refusal came, as far as the keyring said.
     std::optional<Refusal> refusedCause(const QUuid& owner, const QUuid& credential) const;
+    // The keyring's own question about the owner's item, one the program stopped waiting for, is
+    // still open: what it refused of the owner may yet land, so nothing of it is sent again unasked
+    // (an unlock, an access allowed, the quit), and it is told as still out, not as refused.
+    bool isAsking(const QUuid& owner) const;
     // The logins of the owner with a refusal standing.
     QList<QUuid> refusedLogins(const QUuid& owner) const;
     // The owners with a refusal standing.
@@ -103,7 +110,7 @@ public:
     // Items of owners no record keeps any more that the keyring still holds (it was locked or
     // refused their removal, or it held passwords from before this run, which no removal
     // takes), or whose removal (or the look through the kept copies before it) is still out: the
-    // owner and its name, credential empty. The quit names them.
+    // owner and its name, credential empty, by name and then id. The quit names them.
     QList<Unsaved> leftBehind() const;
     // An item an earlier removal of this vault couldn't take (the keyring locked, or its answer
     // or the look through the kept copies still out), with the mark of what this run left in it:
@@ -180,9 +187,9 @@ public:
     void forget(const QUuid& owner);
     // The same without the user asking: an unlock the user turned down stays turned down.
     void readAgain(const QUuid& owner);
-    // Calls `done` on `context` with the owner each time an owner refused for a locked keyring
-    // reads after the keyring was unlocked outside the program (its own app, another program's
-    // prompt), with no prompt of the program's, until the context goes.
+    // Calls `done` on `context` with the owner each time an owner refused reads after the keyring
+    // was unlocked or changed outside the program (its own app, another program's prompt, a
+    // keyring started), with no prompt of the program's, until the context goes.
     void whenReadAgain(QObject* context, std::function<void(const QUuid&)> done);
     // Calls `done` on `context` with the owner, soon after what its screens show of it changed
     // (denied or readable again, a refusal standing or gone), until the context goes. Owners
@@ -236,9 +243,13 @@ private:
     struct Reading {
         int read = 0;
         QList<PasswordsAnswer> answers;
-        // The keyring may have been unlocked while it was out: a refusal it brings may be from
-        // before the unlock, so the owner is read again.
+        // The keyring may have been unlocked, or changed, while it was out: a refusal it brings
+        // may be from before, so the owner is read again.
         bool unlockHeard = false;
+        bool changeHeard = false;
+        // Started for what was just heard: a change told with it (an unlock is one too) is no news
+        // to it. Cleared once the event that started it is through.
+        bool fresh = false;
     };
     // All this run holds of one owner; dropped once it holds nothing.
     struct OwnerState {
@@ -300,6 +311,8 @@ private:
             int order = 0;
         };
         QHash<QString, Refused> refusals;
+        // The keyring was heard to change while the owner's calls were out: looked at once they end.
+        bool recheck = false;
         // The owner's calls out to the keyring, by sequence number: a save (its login and the
         // owner's name; withdrawn once the login was removed meanwhile, then neither unsaved nor
         // refused) or, with no save, a clean-up.
@@ -376,6 +389,7 @@ private:
     void keptUntilUnlocked(const QUuid& owner);
     // A write of the owner's item holding `data` was taken: refusals of texts it carries go.
     void keptInKeyring(const QUuid& owner, const QByteArray& data);
+    void keptInKeyring(const QUuid& owner, const Passwords& held);
     // One call out to the keyring for an owner, in the owner's record while it lives. It ends
     // once: at end() (answered), or with its last copy (dropped unanswered, as at a quit); one from
     // before clearCache() or of a vault gone ends nothing.
@@ -388,8 +402,17 @@ private:
     void ended(const QUuid& owner, int number);
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_whenSaved;
     QList<std::pair<QPointer<QObject>, std::function<void(const QUuid&)>>> m_readAgainWatchers;
-    // Hears the keyring being unlocked elsewhere.
-    void watchUnlocks();
+    // Hears the keyring being unlocked elsewhere, and changing.
+    void watchKeyring();
+    // The keyring changed: each owner it refused is read again without a prompt, so its notice
+    // says what the keyring says now; each with a refusal standing or an item left behind is
+    // looked at, so what shows and what the quit tells is what the keyring holds.
+    void relearn();
+    void recheck(const QUuid& owner);
+    // The read now out for the owner was started for what was just heard.
+    void startedFresh(const QUuid& owner);
+    // Why the keyring refused a read, for the words the user is told.
+    Refusal refusalOf(const Keyring::Found& found) const;
     // Reads again, without a prompt, the owners refused for a locked keyring.
     void readRefusedAgain();
     void readUnprompted(const QUuid& owner);

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,7 +92,15 @@ bool loginVaultPurgeFileHolds(const QString& path, const QList<QByteArray>& need
 } // namespace
 
 LoginVaultPurge::LoginVaultPurge(Store& store)
-    : m_store(store), m_seen(store.db()), m_guard(std::make_unique<QObject>()) {
+    : m_store(store), m_seen(store.db()), m_guard(std::make_unique<QObject>()),
+      m_waitDelay(new QTimer(m_guard.get())) {
+    // A removal answered at once shows no wait.
+    m_waitDelay->setSingleShot(true);
+    m_waitDelay->setInterval(waitShownAfterMs);
+    QObject::connect(m_waitDelay, &QTimer::timeout, m_guard.get(), [this] {
+        if (!m_removing.isEmpty() && !std::exchange(m_removalsWait, true))
+            tellRemovalsWait();
+    });
     QObject::connect(&store, &Store::historyChanged, m_guard.get(), [this] { sweep(); });
     QObject::connect(&store, &Store::changed, m_guard.get(), [this] { followNames(); });
     sweep();
@@ -176,12 +185,48 @@ bool LoginVaultPurge::reachable(const Store& store, LoginOwner kind, const QUuid
 }
 
 void LoginVaultPurge::deleteLogins(LoginOwner kind, const QUuid& ownerId, const QString& ownerName) {
-    Store* store = &m_store;
     LoginVault& vault = OwnerLogins::vaultOf(kind);
-    vault.remove(ownerId, ownerName, store, [store, &vault, kind, ownerId, ownerName](bool removed) {
-        if (!removed)
-            store->setLastError(keptMessage(kind, ownerName, vault.whyKept(ownerId)));
-    });
+    const int number = ++m_nextRemoval;
+    m_removing.append({number, {kind, ownerName}});
+    if (!m_removalsWait && !m_waitDelay->isActive())
+        m_waitDelay->start();
+    vault.remove(ownerId, ownerName, m_guard.get(),
+                 [this, number, &vault, kind, ownerId, ownerName](bool removed) {
+                     m_removing.removeIf([number](const auto& each) { return each.first == number; });
+                     if (m_removalsWait)
+                         m_removalsWait = !m_removing.isEmpty();
+                     if (m_removing.isEmpty())
+                         m_waitDelay->stop();
+                     tellRemovalsWait();
+                     // Its question left open (the user stopped waiting), the keyring may still
+                     // remove it: it isn't told as kept, and the quit names it while it stays.
+                     if (!removed && !vault.isAsking(ownerId))
+                         m_store.setLastError(keptMessage(kind, ownerName, vault.whyKept(ownerId)));
+                 });
+}
+
+QList<LoginVaultAccess::Removal> LoginVaultPurge::waitingRemovals() const {
+    QList<Removal> waiting;
+    if (m_removalsWait)
+        for (const auto& [number, removal] : m_removing)
+            waiting.append(removal);
+    return waiting;
+}
+
+void LoginVaultPurge::whenRemovalsWait(QObject* context, std::function<void()> changed) {
+    m_removalWatchers.removeIf([](const auto& watcher) { return !watcher.first; });
+    m_removalWatchers.append({QPointer<QObject>(context), std::move(changed)});
+}
+
+void LoginVaultPurge::tellRemovalsWait() {
+    const auto watchers = m_removalWatchers;
+    for (const auto& [context, changed] : watchers)
+        if (context)
+            changed();
+}
+
+void LoginVaultPurge::stopWaiting() {
+    LoginVault::clients().endWait();
 }
 
 QString LoginVaultPurge::keptMessage(LoginOwner kind, const QString& ownerName,

@@ -257,14 +257,14 @@ void OwnerLogins::savePassword(Store& store, LoginVault& vault, LoginOwner kind,
     const QList<Credential> logins = ownerLoginsWritten(store, kind, owner);
     const QString login = LoginVault::loginText(logins, credential);
     vault.setPassword(password, credential, owner, name, logins, &store,
-                      [workspace, &vault, kind, owner, credential, login, name,
+                      [workspace, &vault, kind, owner, credential, login, name, clearing = password.isEmpty(),
                        target = QPointer<QObject>(context),
                        done = std::move(done)](std::optional<Vault::Failure> failure) {
                           if (!failure)
                               edit(*workspace, kind, owner, credential,
                                    [](Credential& record) { record.encryptedPassword.reset(); });
                           const bool shown = target && done(failure);
-                          if (failure && !shown)
+                          if (failure && !shown && !clearing)
                               workspace->setLastError(unsavedMessage(passwordOf(login, name),
                                                                      vault.refusedCause(owner, credential)));
                       });
@@ -277,6 +277,9 @@ void OwnerLogins::saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner k
     // the user turned down stays so (only the user asks again).
     if (vault.isDenied(owner))
         vault.readAgain(owner);
+    // The keyring still asking about the owner's item: sent again, it would ask the same twice.
+    if (vault.isAsking(owner))
+        return;
     for (const QUuid& credential : vault.refusedLogins(owner))
         if (const std::optional<QString> text = vault.refusedText(owner, credential))
             // Its row and the quit tell of a refusal again: the window doesn't.
@@ -313,4 +316,13 @@ QString OwnerLogins::unsavedMessage(const QString& password, std::optional<Keyri
     }
     return password +
            QStringLiteral(" couldn't be saved because the keyring wasn't available. It hasn't been stored.");
+}
+
+QString OwnerLogins::pendingMessage(const QString& password, bool removal) {
+    return password + (removal ? QStringLiteral(" isn't removed from the keyring yet.")
+                               : QStringLiteral(" isn't saved yet."));
+}
+
+QString OwnerLogins::unremovedMessage(const QString& password) {
+    return password + QStringLiteral(" couldn't be removed from the keyring. It is still stored there.");
 }

@@ -56,14 +56,15 @@ void remove(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner
 bool edit(Store& store, LoginOwner kind, const QUuid& owner, const QUuid& credential,
           const std::function<void(Credential&)>& change);
 // Saves (or, empty, clears) a login's password; once saved, an older encrypted value is dropped.
-// `done` hears whether it was saved and says whether its screen showed a refusal; one it didn't
-// show (the screen left or gone) goes to the store's error, so the user hears of it wherever they
-// are.
+// `done` hears whether it was saved and says whether its screen showed a refusal; a typed one it
+// didn't show (the screen left or gone) goes to the store's error, so the user hears of it
+// wherever they are. A clearing refused loses nothing: its row and the quit tell it.
 using SaveAnswer = std::function<bool(std::optional<Vault::Failure>)>;
 void savePassword(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner,
                   const QUuid& credential, const QString& password, QObject* context, SaveAnswer done);
 // Sends again each password of the owner the keyring refused (its text is in the vault), as a
-// save of it; a refusal again stays in the vault, where its row and the quit read it.
+// save of it; a refusal again stays in the vault, where its row and the quit read it. Nothing is
+// sent while the keyring still asks about the owner's item (its question left open).
 void saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind, const QUuid& owner);
 // The same for every owner the workspace holds.
 void saveRefusedAgain(Store& store, LoginVault& vault, LoginOwner kind);
@@ -73,5 +74,11 @@ QString passwordOf(const QString& login, const QString& ownerName);
 // on the login's own row, passwordOf() in the window. `cause`: why the keyring refused it, as far
 // as it said; none says only that it wasn't available.
 QString unsavedMessage(const QString& password, std::optional<Keyring::Found::Refusal> cause = std::nullopt);
+// The sentence for a password typed (or, `removal`, cleared) that the keyring hasn't taken yet,
+// said of `password` as above.
+QString pendingMessage(const QString& password, bool removal);
+// The sentence for a password cleared that the keyring kept, said of `password` as above: nothing
+// typed is lost, whatever the keyring's cause.
+QString unremovedMessage(const QString& password);
 
 } // namespace OwnerLogins

@@ -94,6 +94,13 @@ thread_local bool secretKeyringUnprompted = false;
 // A look-up for a record that must know it is absent: locked collections that may hide it are
 // asked to unlock even beside an open default one.
 thread_local bool secretKeyringHiddenToo = false;
+// The request the call on this thread sent, or the prompt it was answered with, was left
+// unanswered when the wait for it ended: the keyring may still carry it out.
+thread_local bool secretKeyringLeftAsking = false;
+// The items (by service and account) whose write or removal was so left, while no later one of
+// theirs was taken.
+std::mutex secretKeyringAskingGuard;
+std::set<std::string>& secretKeyringAskingAbout = *new std::set<std::string>;
 
 // The collection an item or a collection at `path` belongs to: an item's path is its
 // collection's and one more part.
@@ -846,11 +853,12 @@ SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const st
             g_main_context_iteration(loop.context(), FALSE);
         if (waiting->said.completed && !waiting->said.dismissed && told)
             told();
-        else if (!waiting->said.completed && mayWithdraw)
+        else if (!waiting->said.completed && mayWithdraw) {
             // Not waited on, so not sent through the call's loop, which is spent.
             g_dbus_connection_call(loop.bus(), secretKeyringName, prompt.c_str(), secretKeyringPromptFace,
                                    "Dismiss", g_variant_new("()"), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
                                    -1, nullptr, nullptr, nullptr);
+        }
     }
     g_dbus_connection_signal_unsubscribe(loop.bus(), completed);
     g_dbus_connection_signal_unsubscribe(loop.bus(), deleted);
@@ -1263,6 +1271,8 @@ std::optional<std::string> secretKeyringAsk(SecretKeyringCall& call, const char*
                                             bool* gone = nullptr) {
     const SecretKeyringLoop::Answer answer =
         call.loop->call(path, face, method, parameters, replyType, G_MAXINT, secretKeyringWaitLimit);
+    if (answer.end != SecretKeyringLoop::End::done)
+        secretKeyringLeftAsking = true;
     if (!answer.reply) {
         if (gone)
             *gone = secretKeyringGone(answer.error);
@@ -1296,6 +1306,11 @@ bool secretKeyringAskPrompted(SecretKeyringCall& call, const char* path, const c
     if (*prompt == "/")
         return true;
     const SecretKeyringPrompted prompted = secretKeyringAwaitPrompt(call, *prompt, {});
+    // Given up and not carried out as the wait ended: the keyring may yet carry it out, withdrawn
+    // or not (KeePassXC leaves its "Delete entry?" on screen at a Dismiss, and deletes when it is
+    // answered later).
+    if (prompted.end != SecretKeyringLoop::End::done && !(prompted.completed && !prompted.dismissed))
+        secretKeyringLeftAsking = true;
     if (made && !prompted.made.empty())
         *made = prompted.made;
     return prompted.end == SecretKeyringLoop::End::done && prompted.completed && !prompted.dismissed;
@@ -1466,8 +1481,30 @@ Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
     return {Outcome::found, *data};
 }
 
+// Notes whether the write or removal of the item the call on this thread just made was left asking.
+static bool secretKeyringNoteAsking(const QString& service, const QString& account, bool done) {
+    const std::lock_guard<std::mutex> lock(secretKeyringAskingGuard);
+    // A later request answered (taken or turned down) tells no more of one left open before.
+    if (!done && secretKeyringLeftAsking)
+        secretKeyringAskingAbout.insert(secretKeyringKey(service, account));
+    else
+        secretKeyringAskingAbout.erase(secretKeyringKey(service, account));
+    return done;
+}
+
 bool SecretKeyring::store(const QString& service, const QString& account, const QString& label,
                           const QByteArray& data) {
+    secretKeyringLeftAsking = false;
+    return secretKeyringNoteAsking(service, account, storeAsked(service, account, label, data));
+}
+
+bool SecretKeyring::isAsking(const QString& service, const QString& account) const {
+    const std::lock_guard<std::mutex> lock(secretKeyringAskingGuard);
+    return secretKeyringAskingAbout.count(secretKeyringKey(service, account)) > 0;
+}
+
+bool SecretKeyring::storeAsked(const QString& service, const QString& account, const QString& label,
+                               const QByteArray& data) {
     secretKeyringWritten.clear();
     if (!secretKeyringKeepsAsText(data))
         return false;
@@ -1527,6 +1564,11 @@ bool SecretKeyring::store(const QString& service, const QString& account, const 
 }
 
 bool SecretKeyring::remove(const QString& service, const QString& account) {
+    secretKeyringLeftAsking = false;
+    return secretKeyringNoteAsking(service, account, removeAsked(service, account));
+}
+
+bool SecretKeyring::removeAsked(const QString& service, const QString& account) {
     SecretKeyringCall call(announcing(), endedSinceAsked(), announcingChange());
     if (!call.service)
         return false;

@@ -32,6 +32,7 @@ public:
     bool store(const QString& service, const QString& account, const QString& label,
                const QByteArray& data) override;
     bool remove(const QString& service, const QString& account) override;
+    bool isAsking(const QString& service, const QString& account) const override;
     bool relabel(const QString& service, const QString& account, const QString& label) override;
     // Later calls are refused at once, without asking the keyring; one already waiting on a
     // prompt is left to it.
@@ -54,6 +55,9 @@ protected:
     void endCallsWaiting() override;
 
 private:
+    bool storeAsked(const QString& service, const QString& account, const QString& label,
+                    const QByteArray& data);
+    bool removeAsked(const QString& service, const QString& account);
     // Tells the watchers, on the window's thread, of an unlock a call got itself (a keyring with no
     // password opened without a prompt, a prompt answered), as one heard from outside is. Any
     // thread, and after the keyring has gone (then nothing is told).

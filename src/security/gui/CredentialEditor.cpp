@@ -225,7 +225,8 @@ void CredentialEditor::showCredential(const Credential& credential) {
 void CredentialEditor::showPasswordFromVault() {
     // A row typed into (or open for typing) keeps its text: a placeholder there could be edited
     // and saved as the password.
-    if (m_pending || (m_password->isAddingNew() && !clearingRefused()) || m_password->isTyping())
+    if (m_pending || (m_password->isAddingNew() && !clearingRefused() && !m_showsKept) ||
+        m_password->isTyping())
         return;
     // A password of this login typed in the row this one replaced is on its way: shown once it
     // landed, never as an empty row open for a new one meanwhile.
@@ -263,8 +264,9 @@ void CredentialEditor::showPassword(const QString& shown) {
     showMessage();
     // A clearing refused shows what the keyring still holds, also on a row opened as a new one.
     const bool kept = clearingRefused();
-    if (m_pending || (m_password->isAddingNew() && !kept))
+    if (m_pending || (m_password->isAddingNew() && !kept && !m_showsKept))
         return;
+    m_showsKept = kept;
     // A password the keyring refused is kept by the vault until stored or let go: the row shows
     // it, whichever row this is.
     std::optional<QString> refused = m_vault.refusedText(m_owner, m_id);
@@ -317,8 +319,14 @@ QString CredentialEditor::message() const {
 
 void CredentialEditor::showMessage() {
     // The vault keeps a refused password until it is stored or let go: the row says so as long.
+    // Said as the quit says it: a refusal the keyring still asks about is still out, and a
+    // clearing refused leaves the password in the keyring.
+    const bool refused = m_vault.refusedText(m_owner, m_id).has_value();
     const QString text =
-        m_vault.refusedText(m_owner, m_id)
+        refused && m_vault.isAsking(m_owner)
+            ? OwnerLogins::pendingMessage(QStringLiteral("The password"), clearingRefused())
+        : clearingRefused() ? OwnerLogins::unremovedMessage(QStringLiteral("The password"))
+        : m_vault.refusedText(m_owner, m_id)
             ? OwnerLogins::unsavedMessage(QStringLiteral("The password"), m_vault.refusedCause(m_owner, m_id))
         : m_legacy ? credentialEditorLegacy
                    : QString();

@@ -85,6 +85,10 @@ private:
     std::optional<QString> m_pending;
     // Typed since the last save was handed over.
     bool m_typedSinceSave = false;
+    // The row shows the password a refused clearing left in the keyring: once that refusal goes
+    // (the clearing carried out after all), it shows what the keyring holds, also a row opened as
+    // a new one.
+    bool m_showsKept = false;
     // The lock opened while this row was out of sight: its password is read once it shows.
     bool m_readWhenShown = false;
     QAbstractButton* m_remove = nullptr;

@@ -9,6 +9,8 @@
 #include "security/gui/AdminLockBanner.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
+#include "store/core/BinDisplay.h"
+#include "store/core/LoginVaultAccess.h"
 #include "store/core/Store.h"
 #include "ui/core/StatusColors.h"
 #include "ui/gui/AddButton.h"
@@ -197,6 +199,10 @@ LoginsView::LoginsView(Store& store, LoginOwner kind, const QUuid& owner, LoginV
         if (m_busy)
             showWaiting();
     });
+    // A purge's removal waiting at the keyring is ended by this tab's Stop waiting too: the line
+    // says so.
+    if (LoginVaultAccess* purge = store.loginVault())
+        purge->whenRemovalsWait(this, [this] { showWaiting(); });
     connect(&store, &Store::changed, this, &LoginsView::refresh);
     connect(&lock, &AdminLock::changed, this, &LoginsView::showNotice);
     // The notice follows the vault as the keyring answers, whoever asked (a row read after an
@@ -249,6 +255,11 @@ void LoginsView::showNotice() {
 }
 
 void LoginsView::showWaiting() {
+    const LoginVaultAccess* purge = m_store.loginVault();
+    const QList<LoginVaultAccess::Removal> removals =
+        purge ? purge->waitingRemovals() : QList<LoginVaultAccess::Removal>();
+    m_waiting->setText(removals.isEmpty() ? QStringLiteral("Waiting for the keyring…")
+                                          : BinDisplay::alsoRemovalWait(removals));
     m_waiting->setVisible(m_busy);
     m_stopWaiting->setVisible(m_busy);
     // Disabling the field being typed in would take its focus, hand on what it holds so far as

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 QString BinDisplay::kindLabel(BinKind kind) {
     switch (kind) {
     case BinKind::client:
@@ -102,6 +104,35 @@ QString BinDisplay::emptyMessage() {
 
 QString BinDisplay::emptyInfo(int count) {
     return Fmt::count(count, QStringLiteral("item")) + QStringLiteral(". This can't be undone.");
+}
+
+namespace {
+
+// "the saved logins of “Acme”", or of how many clients and projects.
+QString binDisplayRemoved(const QList<LoginVaultAccess::Removal>& removals) {
+    if (removals.size() == 1)
+        return QStringLiteral("the saved logins of “") + Fmt::named(removals.first().ownerName) +
+               QStringLiteral("”");
+    const auto projects =
+        std::count_if(removals.begin(), removals.end(),
+                      [](const LoginVaultAccess::Removal& each) { return each.kind == LoginOwner::project; });
+    const QString owners = projects == 0                 ? QStringLiteral("deleted clients")
+                           : projects == removals.size() ? QStringLiteral("deleted projects")
+                                                         : QStringLiteral("deleted clients and projects");
+    return QStringLiteral("the saved logins of ") + QString::number(removals.size()) + QLatin1Char(' ') +
+           owners;
+}
+
+} // namespace
+
+QString BinDisplay::removalWait(const QList<LoginVaultAccess::Removal>& removals) {
+    return QStringLiteral("Waiting for the keyring to remove ") + binDisplayRemoved(removals) +
+           QStringLiteral("…");
+}
+
+QString BinDisplay::alsoRemovalWait(const QList<LoginVaultAccess::Removal>& removals) {
+    return QStringLiteral("Waiting for the keyring, also to remove ") + binDisplayRemoved(removals) +
+           QStringLiteral("…");
 }
 
 QString BinDisplay::emptyTitle() {

@@ -2,6 +2,7 @@
 
 #include "model/core/BinItem.h"
 #include "model/core/RecordList.h"
+#include "store/core/LoginVaultAccess.h"
 
 #include <QDateTime>
 #include <QList>
@@ -35,6 +36,12 @@ QString purgeInfo();
 // The confirmation of emptying the bin of `count` items.
 QString emptyMessage();
 QString emptyInfo(int count);
+
+// The wait for the keyring while it removes purged owners' logins: "Waiting for the keyring to
+// remove the saved logins of “Acme”…" where the purge was asked, and, on a screen whose own
+// Stop waiting ends it too, "Waiting for the keyring, also to remove the saved logins of “Acme”…".
+QString removalWait(const QList<LoginVaultAccess::Removal>& removals);
+QString alsoRemovalWait(const QList<LoginVaultAccess::Removal>& removals);
 
 QString emptyTitle();
 QString emptyDescription();

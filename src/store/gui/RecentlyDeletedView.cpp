@@ -4,12 +4,16 @@
 
 #include "store/core/BinDisplay.h"
 #include "store/core/BinListModel.h"
+#include "store/core/LoginVaultAccess.h"
 #include "store/core/Store.h"
 #include "store/gui/BinRowDelegate.h"
 #include "ui/gui/EmptyListState.h"
+#include "ui/gui/FitLabel.h"
+#include "ui/gui/HeaderBar.h"
 #include "ui/gui/ListScreenFrame.h"
 #include "ui/gui/RowListView.h"
 #include "ui/gui/ShownChanges.h"
+#include "ui/gui/Theme.h"
 #include "ui/gui/Ui.h"
 
 #include <QHBoxLayout>
@@ -32,6 +36,26 @@ RecentlyDeletedView::RecentlyDeletedView(Store& store, QWidget* parent) : QWidge
         new EmptyListState(BinDisplay::emptyTitle(), QStringLiteral("trash"), BinDisplay::emptyDescription());
     m_list->setEmptyState(m_emptyState);
 
+    // The keyring's wait for what a purge removes shows here, where it was asked: under the list,
+    // with its way out.
+    m_waitRow = new HeaderBar(this);
+    auto* waitLine = new QHBoxLayout(m_waitRow);
+    waitLine->setContentsMargins(16, 6, 16, 6);
+    m_waiting = new FitLabel(QString(), m_waitRow);
+    m_waiting->setColorRole(&Theme::secondary);
+    waitLine->addWidget(m_waiting, 1, Qt::AlignVCenter);
+    m_stopWaiting = new QPushButton(QStringLiteral("Stop waiting"), m_waitRow);
+    Ui::handCursor(m_stopWaiting);
+    waitLine->addWidget(m_stopWaiting, 0, Qt::AlignVCenter);
+    frame.column()->addWidget(m_waitRow);
+    connect(m_stopWaiting, &QPushButton::clicked, this, [this] {
+        if (LoginVaultAccess* vault = m_store.loginVault())
+            vault->stopWaiting();
+    });
+    if (LoginVaultAccess* vault = store.loginVault())
+        vault->whenRemovalsWait(this, [this] { showWaiting(); });
+    showWaiting();
+
     connect(delegate, &BinRowDelegate::triggered, this, &RecentlyDeletedView::actionTriggered);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &RecentlyDeletedView::rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &RecentlyDeletedView::rowsChanged);
@@ -40,6 +64,23 @@ RecentlyDeletedView::RecentlyDeletedView(Store& store, QWidget* parent) : QWidge
     ShownChanges::takeOver(store, m_model);
     new ShownChanges(store, this, StoreChange::all, [this](const StoreChange&) { m_model->storeChanged(); });
     rowsChanged();
+}
+
+void RecentlyDeletedView::showWaiting() {
+    const LoginVaultAccess* vault = m_store.loginVault();
+    const QList<LoginVaultAccess::Removal> waiting =
+        vault ? vault->waitingRemovals() : QList<LoginVaultAccess::Removal>();
+    if (!waiting.isEmpty())
+        m_waiting->setText(BinDisplay::removalWait(waiting));
+    m_waitRow->setVisible(!waiting.isEmpty());
+}
+
+bool RecentlyDeletedView::isWaiting() const {
+    return m_waitRow->isVisibleTo(this);
+}
+
+QString RecentlyDeletedView::waitingText() const {
+    return isWaiting() ? m_waiting->text() : QString();
 }
 
 void RecentlyDeletedView::rowsChanged() {

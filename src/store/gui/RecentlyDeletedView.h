@@ -5,6 +5,7 @@
 class BinListModel;
 class BinRowDelegate;
 class EmptyListState;
+class FitLabel;
 class QPushButton;
 class RowListView;
 class Store;
@@ -21,6 +22,11 @@ public:
     BinListModel* model() const { return m_model; }
     // Shown in place of the rows while the bin is empty.
     EmptyListState* emptyState() const { return m_emptyState; }
+    // While the keyring keeps the removal of a purged owner's logins waiting: the line that says
+    // whose, and the way to stop waiting.
+    bool isWaiting() const;
+    QString waitingText() const;
+    QPushButton* stopWaitingButton() const { return m_stopWaiting; }
 
 private:
     void rowsChanged();
@@ -28,10 +34,14 @@ private:
     void restoreItem(const QUuid& id);
     void purgeItem(const QUuid& id);
     void emptyBin();
+    void showWaiting();
 
     Store& m_store;
     QPushButton* m_empty;
     BinListModel* m_model;
     RowListView* m_list;
     EmptyListState* m_emptyState;
+    QWidget* m_waitRow;
+    FitLabel* m_waiting;
+    QPushButton* m_stopWaiting;
 };

@@ -375,8 +375,8 @@ private Q_SLOTS:
             if (how != QLatin1String("purge"))
                 QCOMPARE(held().value(LoginVault::idText(webHostId)), typed);
         }
-        const QString leftBehind =
-            QStringLiteral("The keyring still holds the passwords of Acme, which no longer exists.");
+        const QString leftBehind = QStringLiteral("The keyring still holds the passwords of Acme, which no "
+                                                  "longer exists, as “Tamrel Studio – Acme”.");
         QCOMPARE(asked.join(QLatin1Char('\n')).contains(leftBehind), named);
         if (how == QLatin1String("purge") && locked)
             QCOMPARE(store->lastError().value_or(QString()),
@@ -461,8 +461,8 @@ private Q_SLOTS:
             quitAnswering(AppQuit::Trigger::signal);
         }
         TRY_COMPARE(finished, std::optional(AppQuit::forcedExitStatus));
-        QCOMPARE(said, QStringList{QStringLiteral(
-                           "The keyring still holds the passwords of Acme, which no longer exists.")});
+        QCOMPARE(said, QStringList{QStringLiteral("The keyring still holds the passwords of Acme, which no "
+                                                  "longer exists, as “Tamrel Studio – Acme”.")});
         QVERIFY(itemKept());
     }
 };

@@ -262,8 +262,9 @@ private Q_SLOTS:
         const QUuid undone = undoneClientWithAPassword();
         quit->now();
         QTRY_VERIFY_WITH_TIMEOUT(finished || !asked.isEmpty(), 20000);
-        QCOMPARE(asked, QStringList{QStringLiteral(
-                            "The keyring still holds the passwords of Undone, which no longer exists.")});
+        QCOMPARE(asked, QStringList{QStringLiteral("The keyring still holds the passwords of Undone, which "
+                                                   "no longer exists, as “Tamrel Studio – "
+                                                   "Undone”.")});
         answer(true);
         TRY_VERIFY(finished);
         const QByteArray note = readFile(LoginVaultPurge::leftBehindNote(store->folder()));
@@ -389,60 +390,87 @@ private Q_SLOTS:
                  count);
     }
 
-    // Keyring items of deleted owners the vault couldn't remove are named with the passwords: in
-    // the user's question, with where to remove them, and on standard error at a termination.
+    // Keyring items of deleted owners the vault couldn't remove are named with the passwords, as
+    // the keyring app shows them: in the user's question, with where to remove them, and on
+    // standard error at a termination. Two of one label are told apart by their accounts.
     void namesTheItemsLeftBehind() {
         const QList<AppQuit::UnsavedPassword> passwords{
             {QStringLiteral("Mail host"), QStringLiteral("Acme"), false}};
-        const QList<AppQuit::LeftBehind> left{{QStringLiteral("Old Client"), false}, {QString(), true}};
+        const QList<AppQuit::LeftBehind> left{
+            {QStringLiteral("Old Client"), false, QStringLiteral("Tamrel Studio – Old Client"), "A1"},
+            {QString(), true, QStringLiteral("Tamrel Studio project – Unnamed project"), "B2"},
+            {QStringLiteral("New client"), false, QStringLiteral("Tamrel Studio – New client"), "C3"},
+            {QStringLiteral("New client"), false, QStringLiteral("Tamrel Studio – New client"), "D4"}};
+        const QStringList named{
+            QStringLiteral("The keyring still holds the passwords of Old Client, which no longer exists, as "
+                           "“Tamrel Studio – Old Client”."),
+            QStringLiteral("The keyring still holds the passwords of a deleted project, which no longer "
+                           "exists, as “Tamrel Studio project – Unnamed project”."),
+            QStringLiteral("The keyring still holds the passwords of New client, which no longer exists, as "
+                           "“Tamrel Studio – New client” with the account C3."),
+            QStringLiteral("The keyring still holds the passwords of New client, which no longer exists, as "
+                           "“Tamrel Studio – New client” with the account D4.")};
         const AppQuit::UnsavedText text = AppQuit::unsavedText(passwords, left);
-        QCOMPARE(text.text,
-                 QStringLiteral("The password of “Mail host” for Acme isn't saved yet.\n"
-                                "The keyring still holds the passwords of Old Client, which no "
-                                "longer exists.\n"
-                                "The keyring still holds the passwords of a deleted project, which "
-                                "no longer exists."));
+        QCOMPARE(text.text, QStringLiteral("The password of “Mail host” for Acme isn't saved yet.\n") +
+                                named.join(QLatin1Char('\n')));
         QCOMPARE(text.detail,
                  QStringLiteral("The keyring hasn't taken it yet. If you quit now, it is lost. Your "
                                 "keyring app (Passwords and Keys, KDE Wallet) can remove what this "
                                 "program couldn't."));
-        QCOMPARE(
-            AppQuit::terminationLines({}, left),
-            (QStringList{QStringLiteral("The keyring still holds the passwords of Old Client, which no "
-                                        "longer exists."),
-                         QStringLiteral("The keyring still holds the passwords of a deleted project, which "
-                                        "no longer exists.")}));
+        QCOMPARE(AppQuit::terminationLines({}, left), named);
     }
 
     // A client purged whose item the keyring keeps (its delete turned down) is named at the quit
-    // and noted for the next run, also when the keyring answers while the quit's own question is
-    // open: the question stays until the user answers it.
+    // as the keyring app shows it and noted for the next run, also when the keyring answers while
+    // the quit's own question is open: the question stays until the user answers it. Two clients of
+    // one name left two items of one label: each is named, with its account.
     void aPurgeTurnedDownIsNamedAndNoted_data() {
         QTest::addColumn<bool>("duringQuestion");
-        QTest::newRow("turned down before the quit") << false;
-        QTest::newRow("turned down while the quit's question is open") << true;
+        QTest::addColumn<bool>("twoOfOneName");
+        QTest::addColumn<QString>("named");
+        const QString acme = QStringLiteral("The keyring still holds the passwords of Acme, which no longer "
+                                            "exists, as “Tamrel Studio – Acme”.");
+        QTest::newRow("turned down before the quit") << false << false << acme;
+        QTest::newRow("turned down while the quit's question is open") << true << false << acme;
+        QTest::newRow("two clients of one name")
+            << false << true
+            << QStringLiteral(
+                   "The keyring still holds the passwords of Acme, which no longer exists, as "
+                   "“Tamrel Studio – Acme” with the account 0A1B2C3D-0000-4000-8000-000000000001.\n"
+                   "The keyring still holds the passwords of Acme, which no longer exists, as "
+                   "“Tamrel Studio – Acme” with the account 0A1B2C3D-0000-4000-8000-000000000002.");
     }
     void aPurgeTurnedDownIsNamedAndNoted() {
         QFETCH(bool, duringQuestion);
+        QFETCH(bool, twoOfOneName);
+        QFETCH(QString, named);
         LoginVaultPurge purge(*store);
         store->setLoginVault(&purge);
         save();
+        const QUuid other = testId(2);
+        if (twoOfOneName) {
+            addClient(other, QStringLiteral("Acme"));
+            OwnerLogins::savePassword(*store, LoginVault::clients(), LoginOwner::client, other, mailHostId,
+                                      typed, context.get(),
+                                      [](std::optional<Vault::Failure>) { return true; });
+        }
         QVERIFY(Answered::settle());
         QVERIFY(keyringHoldsItem(clientId));
+        QCOMPARE(keyringHoldsItem(other), twoOfOneName);
         keyring().setDeclinesRemovals(true);
         if (duringQuestion) {
             makeQuit(true);
             keyring().hold();
         }
         Bin::binClient(*store, clientId);
+        if (twoOfOneName)
+            Bin::binClient(*store, other);
         Bin::emptyBin(*store);
         if (duringQuestion)
             TRY_VERIFY(keyring().heldCalls() > 0);
         else
             QVERIFY(Answered::settle());
         quit->now();
-        const QString named =
-            QStringLiteral("The keyring still holds the passwords of Acme, which no longer exists.");
         if (duringQuestion) {
             TRY_VERIFY(shownQuestion());
             QCOMPARE(shownQuestion()->text(), named);
@@ -461,10 +489,65 @@ private Q_SLOTS:
         }
         TRY_VERIFY(finished);
         QVERIFY(finished->itemInKeyring);
+        QCOMPARE(keyringHoldsItem(other), twoOfOneName);
         const QByteArray note = readFile(LoginVaultPurge::leftBehindNote(store->folder()));
-        QVERIFY2(note.startsWith("client " + LoginVault::idText(clientId).toLatin1() + ' '),
-                 note.constData());
+        QVERIFY2(note.contains("client " + LoginVault::idText(clientId).toLatin1() + ' '), note.constData());
+        QCOMPARE(note.contains("client " + LoginVault::idText(other).toLatin1() + ' '), twoOfOneName);
         QVERIFY(!note.contains(typed.toUtf8()));
+        store->setLoginVault(nullptr);
+    }
+
+    // A removal KeePassXC still asks about ("Delete entry?" left open when the user stopped
+    // waiting) isn't sent again by the quit, so no second question stacks on the first and none
+    // outlives the program: the quit tells it as still out (a clearing) or left behind (a purge),
+    // and a purged item is noted for the next run. Carried out before the quit, the keyring holds
+    // nothing of it and the quit says nothing.
+    void aRemovalTheKeyringStillAsksAboutIsSentOnceByTheQuit_data() {
+        QTest::addColumn<bool>("purge");
+        QTest::addColumn<bool>("deletedFirst");
+        QTest::addColumn<QString>("question"); // empty: not asked
+        QTest::newRow("clearing") << false << false
+                                  << QStringLiteral("The password of “Mail host” for Acme isn't removed from "
+                                                    "the keyring yet.");
+        QTest::newRow("purge") << true << false
+                               << QStringLiteral("The keyring still holds the passwords of Acme, which no "
+                                                 "longer exists, as “Tamrel Studio – Acme”.");
+        QTest::newRow("clearing carried out before the quit") << false << true << QString();
+        QTest::newRow("purge carried out before the quit") << true << true << QString();
+    }
+    void aRemovalTheKeyringStillAsksAboutIsSentOnceByTheQuit() {
+        QFETCH(bool, purge);
+        QFETCH(bool, deletedFirst);
+        QFETCH(QString, question);
+        LoginVaultPurge vaultPurge(*store);
+        store->setLoginVault(&vaultPurge);
+        save();
+        QVERIFY(Answered::settle());
+        AskingKeyring asking(keyring());
+        if (purge) {
+            Bin::binClient(*store, clientId);
+            Bin::emptyBin(*store);
+        } else {
+            save(QString());
+        }
+        TRY_COMPARE(keyring().openRemovalQuestions(), 1);
+        keyring().endWait();
+        QVERIFY(Answered::settle());
+        if (deletedFirst) {
+            keyring().answerRemoval(true);
+            QVERIFY(Answered::settle());
+        }
+        quit->now();
+        TRY_VERIFY(finished || !asked.isEmpty());
+        QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+        if (!question.isEmpty())
+            answer(true);
+        TRY_VERIFY(finished);
+        QCOMPARE(keyring().removalQuestions(), 1);
+        QCOMPARE(finished->itemInKeyring, !deletedFirst);
+        QCOMPARE(readFile(LoginVaultPurge::leftBehindNote(store->folder()))
+                     .startsWith("client " + LoginVault::idText(clientId).toLatin1() + ' '),
+                 purge && !deletedFirst);
         store->setLoginVault(nullptr);
     }
 

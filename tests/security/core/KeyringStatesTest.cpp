@@ -942,6 +942,10 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             for (const char* ending : {"user", "limit"})
                 QTest::addRow("%s, left open, %s", request, ending)
                     << "asking, left open" << request << ending;
+        for (const char* ending : {"user", "limit"})
+            QTest::addRow("remove, left open where it can't be withdrawn, %s", ending)
+                << "asking, left open, as GNOME Keyring"
+                << "remove" << ending;
     }
     void aRequestTheKeyringAsksAboutEnds() {
         QFETCH(QString, mode);
@@ -966,6 +970,16 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             keyring.endWait();
         QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), busyMachineMs);
         QVERIFY(!*done);
+        // Given up, the keyring may still carry it out, withdrawn or not (KeePassXC leaves its
+        // question on screen at a Dismiss): it isn't to be asked again meanwhile.
+        const QString account =
+            request == QLatin1String("create") ? QStringLiteral("new") : LoginVault::idText(owner);
+        const bool givenUp = ending != QLatin1String("answer");
+        QCOMPARE(keyring.isAsking(service(), account), givenUp);
+        // Withdrawn where the keyring takes that: a prompt, of any keyring but GNOME Keyring.
+        const bool withdrawn =
+            givenUp && request != QLatin1String("replace") && !mode.endsWith(QLatin1String("GNOME Keyring"));
+        TRY_COMPARE(fake.count("Dismiss"), withdrawn ? 1 : 0);
         // The keyring answers the next call.
         keyring.askAgain();
         QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).outcome),

@@ -60,6 +60,9 @@ private Q_SLOTS:
                    "The saved logins of “Acme & Co” couldn't be removed from the keyring. They stay "
                    "there as “Tamrel Studio – Acme & Co”; remove them in your keyring app (Passwords "
                    "and Keys, KDE Wallet).");
+        // Its question left open when the user stopped waiting: the keyring may still remove it, so
+        // it isn't told as kept (the quit names it while it stays).
+        QTest::addRow("its question left open") << "asking" << QString();
         QTest::addRow("locked keyring")
             << "locked"
             << QStringLiteral(
@@ -81,7 +84,14 @@ private Q_SLOTS:
         Bin::binClient(store, clientId);
         keyring().setLocked(state == QLatin1String("locked"));
         keyring().setDeclinesRemovals(state == QLatin1String("declines"));
+        std::optional<AskingKeyring> asking;
+        if (state == QLatin1String("asking"))
+            asking.emplace(keyring());
         Bin::emptyBin(store);
+        if (asking) {
+            TRY_COMPARE(keyring().openRemovalQuestions(), 1);
+            purge.stopWaiting();
+        }
         QVERIFY(Answered::settle());
         QVERIFY(!store.db().clients.byId(clientId));
         QCOMPARE(keyring().items().contains(item), kept);

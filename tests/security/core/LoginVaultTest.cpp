@@ -1,3 +1,4 @@
+#include "Answered.h"
 #include "TestSupport.h"
 
 #include "FakeKeyring.h"
@@ -1191,6 +1192,7 @@ private Q_SLOTS:
         QTest::addRow("access denied, a spare keyring declined")
             << "spare declined, denied" << true << int(R::denied);
         QTest::addRow("nothing open") << "nothing open" << true << int(R::nothingOpen);
+        QTest::addRow("read refused, nothing said") << "reads" << true << int(R::failed);
         QTest::addRow("write refused, nothing said") << "writes" << false << -1;
         QTest::addRow("write refused, a spare keyring declined") << "spare declined, writes" << false << -1;
     }
@@ -1222,6 +1224,8 @@ private Q_SLOTS:
             keyring.setItemDenied(item, true);
         else if (how == QLatin1String("nothing open"))
             keyring.setRefuseReads(true, LoginVault::Refusal::nothingOpen);
+        else if (how == QLatin1String("reads"))
+            keyring.refuseFinds = 1; // refused, no cause given
         else
             keyring.setRefuseWrites(true);
         QObject context;
@@ -1282,6 +1286,45 @@ private Q_SLOTS:
         QCOMPARE(held.value(idText(1)), itsCollection ? QStringLiteral("typed") : QString());
         QCOMPARE(held.value(idText(2)), QStringLiteral("kept"));
         QVERIFY(told.contains(owner));
+    }
+
+    // Heard unlocked elsewhere, the keyring gets again only what it refused while locked: a write
+    // it refused for no cause said, or a clearing whose question was turned down, would ask the
+    // user again unasked (a second "Delete entry?"). Those wait for the user.
+    void anUnlockSendsAgainOnlyWhatALockRefused_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("sentAgain");
+        QTest::addRow("refused while locked") << "locked" << true;
+        QTest::addRow("write refused, nothing said") << "writes" << false;
+        QTest::addRow("clearing turned down") << "clearing" << false;
+    }
+    void anUnlockSendsAgainOnlyWhatALockRefused() {
+        QFETCH(QString, how);
+        QFETCH(bool, sentAgain);
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("kept"), testId(101), owner, QStringLiteral("Acme"), logins));
+        if (how == QLatin1String("locked"))
+            keyring.setLocked(true);
+        else if (how == QLatin1String("writes"))
+            keyring.setRefuseWrites(true);
+        else
+            keyring.setDeclinesRemovals(true);
+        QObject context;
+        vault.setPassword(how == QLatin1String("clearing") ? QString() : QStringLiteral("typed"), testId(101),
+                          owner, QStringLiteral("Acme"), logins, &context,
+                          [](std::optional<Vault::Failure>) {});
+        QVERIFY(settle(vault));
+        QCOMPARE(vault.refused().size(), 1);
+        const int calls = keyring.stores() + keyring.removes();
+        keyring.unlockElsewhere();
+        QVERIFY(settle(vault));
+        QCOMPARE(keyring.stores() + keyring.removes(), calls + (sentAgain ? 1 : 0));
+        QCOMPARE(vault.refused().size(), sentAgain ? 0 : 1);
+        QCOMPARE(*LoginVault::readEntries(keyring.items().value({vault.service(), account}).data),
+                 (LoginVault::Passwords{
+                     {idText(1), sentAgain ? QStringLiteral("typed") : QStringLiteral("kept")}}));
     }
 
     // A clearing the keyring turns down (its question before a delete closed) leaves the password
@@ -1347,6 +1390,78 @@ private Q_SLOTS:
         TRY_VERIFY(keyring.items().isEmpty());
         QVERIFY(vault.leftBehind().isEmpty());
         QVERIFY(vault.leftToRemove().isEmpty());
+    }
+
+    // KeePassXC asks before a removal ("Delete entry?"); the user stops waiting, its question left
+    // open. An unlock or an access allowed elsewhere sends nothing again, so no second question
+    // stacks on the first: the purged item stays named and noted meanwhile, the clearing is still
+    // out (not refused). Answered later, the keyring tells of the change, and the vault reads back
+    // what it holds: deleted, nothing is left to name or refuse; cancelled, the item stays, and so
+    // does the clearing's refusal.
+    void aRemovalTheKeyringStillAsksAboutIsSentOnce_data() {
+        QTest::addColumn<bool>("purge");         // else a clearing
+        QTest::addColumn<bool>("itsCollection"); // else another item's access allowed
+        QTest::addColumn<bool>("deleted");       // the question's late answer
+        for (const bool purge : {true, false})
+            for (const bool its : {true, false})
+                QTest::addRow("%s, %s unlocked, then deleted", purge ? "purge" : "clearing",
+                              its ? "its collection" : "another item")
+                    << purge << its << true;
+        QTest::addRow("purge, then cancelled") << true << true << false;
+        QTest::addRow("clearing, then cancelled") << false << true << false;
+    }
+    void aRemovalTheKeyringStillAsksAboutIsSentOnce() {
+        QFETCH(bool, purge);
+        QFETCH(bool, itsCollection);
+        QFETCH(bool, deleted);
+        LoginVault vault = clients();
+        const QList<Credential> logins{login(1, CredentialKind::webHost)};
+        const FakeKeyring::Key item{vault.service(), account};
+        QVERIFY(
+            !vault.setPassword(QStringLiteral("kept"), testId(101), owner, QStringLiteral("Acme"), logins));
+        AskingKeyring asking(keyring);
+        QObject context;
+        std::optional<bool> answered;
+        if (purge)
+            vault.remove(owner, QStringLiteral("Acme"), &context, [&](bool ok) { answered = ok; });
+        else
+            vault.setPassword(QString(), testId(101), owner, QStringLiteral("Acme"), logins, &context,
+                              [&](std::optional<Vault::Failure> failure) { answered = !failure; });
+        // As the program has it: the purged owner can't be reached any more.
+        vault.removeUnreachable([purge](const QUuid&) { return !purge; });
+        TRY_COMPARE(keyring.openRemovalQuestions(), 1);
+        keyring.endWait();
+        TRY_VERIFY(answered);
+        QVERIFY(!*answered);
+        QVERIFY(settle(vault));
+        QVERIFY(vault.isAsking(owner));
+        QCOMPARE(vault.leftBehind().size(), purge ? 1 : 0);
+        QCOMPARE(vault.unsaved().size(), purge ? 0 : 1);
+        QCOMPARE(vault.refused().size(), 0);
+
+        if (itsCollection) {
+            keyring.unlockElsewhere();
+        } else {
+            keyring.announceUnlocked();
+            keyring.announceChanged();
+        }
+        QVERIFY(settle(vault));
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.removalQuestions(), 1);
+        QCOMPARE(keyring.openRemovalQuestions(), 1);
+
+        keyring.answerRemoval(deleted);
+        QVERIFY(settle(vault));
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.items().contains(item), !deleted);
+        QVERIFY(!vault.isAsking(owner));
+        QCOMPARE(vault.leftBehind().size(), purge && !deleted ? 1 : 0);
+        QCOMPARE(vault.leftToRemove().size(), purge && !deleted ? 1 : 0);
+        QCOMPARE(vault.unsaved().size(), 0);
+        QCOMPARE(vault.refused().size(), purge || deleted ? 0 : 1);
+        if (!purge)
+            QCOMPARE(*vault.password(owner, testId(101)), deleted ? QString() : QStringLiteral("kept"));
+        QCOMPARE(keyring.removalQuestions(), 1);
     }
 
     // A call held on a prompt ends refused when the user stops waiting or the quit stops the

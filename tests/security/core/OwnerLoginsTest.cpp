@@ -378,27 +378,62 @@ private Q_SLOTS:
     }
 
     // A refused save reaches the user: on the screen that took it while that shows it, else in
-    // the window's error, naming the login and its owner.
+    // the window's error, naming the login and its owner and saying why as far as the keyring said.
+    // A clearing turned down loses nothing (the keyring still holds the password): its row and the
+    // quit say so, the window doesn't.
     void aRefusedSaveIsToldWhereverTheUserIs_data() {
         QTest::addColumn<int>("screen"); // 0 gone, 1 left (hidden), 2 shown
-        QTest::addColumn<bool>("refused");
-        QTest::addColumn<bool>("windowTold");
-        QTest::newRow("screen gone") << 0 << true << true;
-        QTest::newRow("screen left") << 1 << true << true;
-        QTest::newRow("screen shown") << 2 << true << false;
-        QTest::newRow("taken, screen gone") << 0 << false << false;
+        QTest::addColumn<QString>("keyring");
+        QTest::addColumn<QString>("told"); // in the window; empty: nothing
+        const QString of = QStringLiteral("The password of “Web host – Krystal” for Acme couldn't be saved ");
+        const QString unavailable =
+            of + QStringLiteral("because the keyring wasn't available. It hasn't been stored.");
+        QTest::newRow("screen gone") << 0 << "refuses writes" << unavailable;
+        QTest::newRow("screen left") << 1 << "refuses writes" << unavailable;
+        QTest::newRow("screen shown") << 2 << "refuses writes" << QString();
+        QTest::newRow("taken, screen gone") << 0 << "takes it" << QString();
+        QTest::newRow("locked, screen gone")
+            << 0 << "locked"
+            << of + QStringLiteral(
+                        "because your keyring is locked and wasn't unlocked. It hasn't been stored.");
+        QTest::newRow("access turned down, screen gone")
+            << 0 << "denies the item"
+            << of + QStringLiteral("because your keyring didn't allow it. It hasn't been stored.");
+        QTest::newRow("nothing open, screen gone")
+            << 0 << "has nothing open"
+            << of + QStringLiteral("because your keyring has nothing open to keep passwords in. It hasn't "
+                                   "been stored.");
+        QTest::newRow("clearing turned down, screen gone") << 0 << "declines the clearing" << QString();
+        QTest::newRow("clearing turned down, screen left") << 1 << "declines the clearing" << QString();
     }
     void aRefusedSaveIsToldWhereverTheUserIs() {
         QFETCH(int, screen);
-        QFETCH(bool, refused);
-        QFETCH(bool, windowTold);
+        QFETCH(QString, keyring);
+        QFETCH(QString, told);
         Owners owners(QList<Credential>{login(1, CredentialKind::webHost, "Krystal")}, std::nullopt);
-        owners.keyring.setRefuseWrites(refused);
+        const FakeKeyring::Key item{owners.clients.service(), LoginVault::idText(clientId)};
+        QString password = QStringLiteral("pw");
+        if (keyring == QLatin1String("declines the clearing")) {
+            QVERIFY(!owners.save(owners.clients, LoginOwner::client, clientId, testId(101), "kept"));
+            owners.keyring.setDeclinesRemovals(true);
+            password.clear();
+        } else if (keyring != QLatin1String("has nothing open")) {
+            // A locked or refused item is one that is there.
+            owners.keyring.put(item, {QString(), "[]"});
+        }
+        if (keyring == QLatin1String("refuses writes"))
+            owners.keyring.setRefuseWrites(true);
+        else if (keyring == QLatin1String("locked"))
+            owners.keyring.setLocked(true);
+        else if (keyring == QLatin1String("denies the item"))
+            owners.keyring.setItemDenied(item, true);
+        else if (keyring == QLatin1String("has nothing open"))
+            owners.keyring.setRefuseReads(true, Keyring::Found::Refusal::nothingOpen);
         owners.keyring.hold();
         auto context = std::make_unique<QObject>();
         bool answered = false;
         OwnerLogins::savePassword(owners.store, owners.clients, LoginOwner::client, clientId, testId(101),
-                                  "pw", context.get(), [&](std::optional<Vault::Failure>) {
+                                  password, context.get(), [&](std::optional<Vault::Failure>) {
                                       answered = true;
                                       return screen == 2;
                                   });
@@ -407,11 +442,7 @@ private Q_SLOTS:
         owners.keyring.release();
         QVERIFY(Answered::settle());
         QCOMPARE(answered, screen != 0);
-        QCOMPARE(owners.store.lastError().value_or(QString()),
-                 windowTold
-                     ? QStringLiteral("The password of “Web host – Krystal” for Acme couldn't be saved "
-                                      "because the keyring wasn't available. It hasn't been stored.")
-                     : QString());
+        QCOMPARE(owners.store.lastError().value_or(QString()), told);
     }
 
     void savingDropsAnOlderValueOnlyOnceSaved() {

@@ -9,7 +9,7 @@
 # never completes; a second prompt is the user unlocking it. "search unanswered", no database
 # open: a search never replies. Each opens with one item (the optional second argument
 # its secret) once unlocked, or from KeePassXC's own window: the method OpenDatabase of
-# studio.tamrel.FakeSecretService at /org/freedesktop/secrets.
+# studio.tamrel.FakeSecretService at /org/freedesktop/secrets, told as KeePassXC tells it.
 # Unlocked or locked elsewhere (see "Elsewhere" below), the modes that answer tell it by the
 # signal their second argument names, if any; an entry or the database changed elsewhere is told by
 # the signal KeePassXC sends for it.
@@ -207,8 +207,13 @@ silent_secret = sys.argv[2].encode() if len(sys.argv) > 2 else b"[]"
 def open_database():
     global database
     if database != "open":
+        # As KeePassXC tells it: a database opened is a collection created, one unlocked changed.
+        signal = "CollectionCreated" if database == "none" else "CollectionChanged"
         database = "open"
         SilentItem(bus, ITEM)
+        message = dbus.lowlevel.SignalMessage(BASE, SECRET + "Service", signal)
+        message.append(dbus.ObjectPath(COLLECTION), signature="o")
+        bus.send_message(message)
 
 
 def silent_items():

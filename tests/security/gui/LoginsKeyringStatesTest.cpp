@@ -9,19 +9,64 @@
 
 #include "app/gui/Themes.h"
 #include "security/core/LoginVault.h"
+#include "security/core/OwnerLogins.h"
 #include "security/core/SecretKeyring.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockBanner.h"
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/LoginsView.h"
+#include "ui/gui/FitLabel.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace LoginsKeyringStatesTestFile {
 
 const QUuid acmeId = testId(1);
+
+const QString noKeyring =
+    QStringLiteral("Tamrel Studio found no keyring on this computer, so passwords are hidden. Start your "
+                   "desktop's keyring (GNOME Keyring, KDE Wallet) and try again.");
+
+// The notice's text, empty while it is hidden.
+QString notice(const LoginsView& view) {
+    if (!view.noticeShown())
+        return QString();
+    for (const FitLabel* label : view.findChildren<FitLabel*>())
+        if (label->isVisibleTo(&view) && label->text().startsWith(QLatin1String("Tamrel Studio ")))
+            return label->text();
+    return QStringLiteral("(no text)");
+}
+
+// A GNOME Keyring daemon of the test's own on its private bus, its login keyring unlocked with
+// "test" (made when there is none), as a desktop login starts it; stopped when it goes.
+struct GnomeKeyring {
+    QProcess daemon;
+    bool start() {
+        QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/keyrings"));
+        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        daemon.start(QStringLiteral("gnome-keyring-daemon"),
+                     {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
+                      QStringLiteral("--unlock")});
+        if (!daemon.waitForStarted())
+            return false;
+        daemon.write("test");
+        daemon.closeWriteChannel();
+        return QTest::qWaitFor(FakeSecretService::runs, busyMachineMs);
+    }
+    bool stop() {
+        if (daemon.state() != QProcess::NotRunning) {
+            daemon.kill();
+            daemon.waitForFinished();
+        }
+        return QTest::qWaitFor([] { return !FakeSecretService::runs(); }, busyMachineMs);
+    }
+    ~GnomeKeyring() { stop(); }
+};
 
 // A client's Logins tab on the keyring there is, and its default logins.
 struct Tab : LoginsOnKeyring {
@@ -137,6 +182,144 @@ private Q_SLOTS:
         TRY_VERIFY(view.editors().first()->passwordField()->isEnabled());
         QCOMPARE(fake.count("Prompt"), 2);
         QVERIFY2(!fake.calls().contains("CreateItem"), fake.calls().constData());
+    }
+
+    // An owner refused while there is no keyring, or while it has nothing open, reads again as
+    // soon as the keyring is heard to change, with no prompt and no Try again: KeePassXC started
+    // with its database open, or a database opened in its window, shows the passwords; started
+    // with its database locked, the notice says so.
+    void aRefusedOwnersNoticeFollowsTheKeyring_data() {
+        QTest::addColumn<QString>("before"); // empty: no keyring at all
+        QTest::addColumn<QString>("after");  // empty: a database opened in the keyring's window
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then"); // empty: the notice goes
+        const QString couldnt = QStringLiteral(
+            "Tamrel Studio couldn't open this client's keyring item, so passwords are hidden. ");
+        QTest::addRow("started late, its database open") << QString() << "open" << noKeyring << QString();
+        QTest::addRow("started late, its database locked")
+            << QString() << "locked" << noKeyring
+            << couldnt + QStringLiteral("Your keyring is locked and wasn't unlocked. Choose Try again to "
+                                        "unlock it.");
+        QTest::addRow("a database opened in its window")
+            << "search unanswered" << QString()
+            << couldnt +
+                   QStringLiteral("Your keyring has nothing open to keep passwords in. Open a keyring or "
+                                  "database and choose Try again.")
+            << QString();
+    }
+    void aRefusedOwnersNoticeFollowsTheKeyring() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        std::optional<FakeSecretService> fake;
+        if (!before.isEmpty()) {
+            fake.emplace(before);
+            QVERIFY(fake->isServing());
+        }
+        Tab tab;
+        LoginsView& view = *tab.view;
+        TRY_COMPARE(notice(view), first);
+        QVERIFY(!view.editors().first()->passwordField()->isEnabled());
+        if (after.isEmpty()) {
+            fake->openDatabase();
+        } else {
+            fake.emplace(after);
+            QVERIFY(fake->isServing());
+        }
+        TRY_COMPARE(notice(view), then);
+        QCOMPARE(view.editors().first()->passwordField()->isEnabled(), then.isEmpty());
+        QVERIFY(Answered::settle());
+        QCOMPARE(fake->count("Prompt"), 0);
+    }
+
+    // The same with GNOME Keyring: its daemon started late, or stopped and started again while
+    // the program runs. Once it is back the notice goes by itself and the passwords can be typed.
+    void aGnomeKeyringBackClearsTheNotice_data() {
+        QTest::addColumn<bool>("restarted");
+        QTest::addRow("started late") << false;
+        QTest::addRow("restarted") << true;
+    }
+    void aGnomeKeyringBackClearsTheNotice() {
+        QFETCH(bool, restarted);
+        GnomeKeyring gnome;
+        if (restarted) {
+            // The program reads the keyring before it goes.
+            QVERIFY(gnome.start());
+            {
+                Tab before;
+                QVERIFY(Answered::settle());
+                TRY_VERIFY(before.view->editors().first()->passwordField()->isEnabled());
+                QCOMPARE(notice(*before.view), QString());
+            }
+            QVERIFY(gnome.stop());
+        }
+        Tab tab;
+        LoginsView& view = *tab.view;
+        TRY_COMPARE(notice(view), noKeyring);
+        QVERIFY(gnome.start());
+        TRY_COMPARE(notice(view), QString());
+        TRY_VERIFY(view.editors().first()->passwordField()->isEnabled());
+    }
+
+    // A clearing the keyring asks about ("Delete entry?"), its wait ended by the user or by its
+    // bound: withdrawn or not (KeePassXC leaves its question on screen at a Dismiss, and deletes
+    // when it is answered later), the row says the clearing is still out. Allowed later, the
+    // keyring tells of it, the row reads what the keyring holds, no password and no sentence, and
+    // nothing is left for the quit to tell.
+    void aDeleteCarriedOutAfterTheWaitIsReadBack_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("bound"); // else the user stops waiting
+        QTest::addColumn<bool>("withdrawn");
+        const QString leftOpen = QStringLiteral("asking, left open, as GNOME Keyring");
+        QTest::addRow("left open, the user stops waiting") << leftOpen << false << false;
+        QTest::addRow("left open, the wait's bound") << leftOpen << true << false;
+        QTest::addRow("withdrawn, the user stops waiting") << "asking, left open" << false << true;
+    }
+    void aDeleteCarriedOutAfterTheWaitIsReadBack() {
+        QFETCH(QString, mode);
+        QFETCH(bool, bound);
+        QFETCH(bool, withdrawn);
+        const QList<Credential> logins = Credential::normalized({});
+        const QUuid webHost = logins.first().id;
+        FakeSecretService fake(
+            mode, QStringLiteral("logins-keyring-states.client"),
+            {{LoginVault::idText(acmeId),
+              LoginVault::entriesJson(logins, {{LoginVault::idText(webHost), QStringLiteral("kept")}})}});
+        QVERIFY(fake.isServing());
+        const int limit = SecretKeyring::promptWaitLimit();
+        if (bound)
+            SecretKeyring::setPromptWaitLimit(300);
+        const auto restore = qScopeGuard([limit] { SecretKeyring::setPromptWaitLimit(limit); });
+        Tab tab(logins);
+        LoginsView& view = *tab.view;
+        TRY_VERIFY(tab.clients.hasPassword(acmeId, webHost));
+        QObject context;
+        OwnerLogins::savePassword(tab.store, tab.clients, LoginOwner::client, acmeId, webHost, QString(),
+                                  &context, [](std::optional<Vault::Failure>) { return true; });
+        QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, busyMachineMs);
+        if (!bound) {
+            TRY_VERIFY(view.isWaiting());
+            QTest::mouseClick(view.stopWaitingButton(), Qt::LeftButton);
+        }
+        QVERIFY(Answered::settle());
+        CredentialEditor* editor = view.editors().first();
+        TRY_COMPARE(editor->message(), QStringLiteral("The password isn't removed from the keyring yet."));
+        QVERIFY(tab.clients.hasPassword(acmeId, webHost));
+        QCOMPARE(tab.clients.unsaved().size(), 1);
+        QVERIFY(tab.clients.refused().isEmpty());
+        TRY_COMPARE(fake.count("Dismiss"), withdrawn ? 1 : 0);
+        // One withdrawn as the keyring takes it is answered by no one.
+        if (withdrawn)
+            return;
+
+        fake.answerLeftOpen();
+        TRY_COMPARE(editor->message(), QString());
+        TRY_VERIFY(!tab.clients.hasPassword(acmeId, webHost));
+        QVERIFY(Answered::settle());
+        QVERIFY(tab.clients.unsaved().isEmpty());
+        QVERIFY(tab.clients.refused().isEmpty());
+        QCOMPARE(fake.count("Delete"), 1);
     }
 
     // KeePassXC's database unlocked in its own window while the tab shows it locked: its items

@@ -6,9 +6,11 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
 
+#include "FakeKeyring.h"
 #include "app/gui/Themes.h"
 #include "security/core/LockTriggers.h"
 #include "security/core/LoginVault.h"
+#include "security/core/LoginVaultPurge.h"
 #include "security/core/OwnerLogins.h"
 #include "security/core/SensitiveClipboard.h"
 #include "security/gui/AdminLockBanner.h"
@@ -16,6 +18,8 @@
 #include "security/gui/CredentialEditor.h"
 #include "security/gui/LockedPasswordField.h"
 #include "security/gui/LoginsView.h"
+#include "store/core/Bin.h"
+#include "store/gui/RecentlyDeletedView.h"
 #include "ui/gui/AppLink.h"
 #include "ui/gui/FitLabel.h"
 #include "ui/gui/GrowingTextField.h"
@@ -106,6 +110,23 @@ QString idText(const QUuid& id) {
 bool activate(QWidget* view) {
     view->activateWindow();
     return QTest::qWaitForWindowActive(view, busyMachineMs);
+}
+
+// The client's tab, the admin lock open, "kept" typed into its first row and saved; none when
+// the tab didn't take the focus.
+std::unique_ptr<LoginsView> showWithKeptPassword(Fixture& fixture) {
+    if (!fixture.scripted.lock.setPassword(QStringLiteral("admin pass")) ||
+        !fixture.scripted.lock.unlock(QStringLiteral("admin pass")))
+        return nullptr;
+    auto view = fixture.show(LoginOwner::client);
+    if (!activate(view.get()))
+        return nullptr;
+    QLineEdit* field = view->editors().first()->passwordField()->field();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("kept"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    Answered::settle();
+    return view;
 }
 
 // Runs the layout passes that changes set off until none is left, so that a place read next is
@@ -1119,30 +1140,39 @@ private Q_SLOTS:
         QCOMPARE(project->editors().first()->passwordField()->password(), QStringLiteral("site"));
     }
 
-    // A cleared password the keyring keeps (its question before a delete turned down) is told
-    // with the row's sentence for a write not taken, and the row still shows the password it
-    // holds, also once the tab is shown again.
+    // A cleared password the keyring keeps (its question before a delete turned down) is told as
+    // the quit tells it: not removed, still stored; the row still shows the password it holds, also
+    // once the tab is shown again. Nothing is lost, so the window doesn't alert, also when the
+    // answer comes after the tab was left.
+    void aClearingTheKeyringTurnsDownKeepsThePasswordShown_data() {
+        QTest::addColumn<bool>("leftFirst");
+        QTest::newRow("answered on the tab") << false;
+        QTest::newRow("answered after the tab was left") << true;
+    }
     void aClearingTheKeyringTurnsDownKeepsThePasswordShown() {
+        QFETCH(bool, leftFirst);
         Fixture fixture;
-        QVERIFY(fixture.scripted.lock.setPassword(QStringLiteral("admin pass")));
-        QVERIFY(fixture.scripted.lock.unlock(QStringLiteral("admin pass")));
-        auto view = fixture.show(LoginOwner::client);
-        QVERIFY(activate(view.get()));
+        auto view = showWithKeptPassword(fixture);
+        QVERIFY(view);
         QLineEdit* field = view->editors().first()->passwordField()->field();
-        field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("kept"));
-        QTest::keyClick(field, Qt::Key_Tab);
-        QVERIFY(Answered::settle());
         fixture.scripted.keyring.setDeclinesRemovals(true);
         field->setFocus();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClick(field, Qt::Key_Tab);
+        if (leftFirst) {
+            // Leaving hands the cleared field over; the keyring's question is answered later.
+            fixture.scripted.keyring.hold();
+            view->hide();
+            TRY_VERIFY(fixture.scripted.keyring.heldCalls() > 0);
+            fixture.scripted.keyring.release();
+        } else {
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
         QVERIFY(Answered::settle());
-        const QString sentence = QStringLiteral(
-            "The password couldn't be saved because the keyring wasn't available. It hasn't been stored.");
+        const QString sentence =
+            QStringLiteral("The password couldn't be removed from the keyring. It is still stored there.");
         for (bool again : {false, true}) {
-            if (again) {
+            if (again || leftFirst) {
                 view->hide();
                 view->show();
                 QVERIFY(Answered::settle());
@@ -1152,10 +1182,121 @@ private Q_SLOTS:
             QVERIFY(Shots::findText(view.get(), sentence)->isVisible());
             QCOMPARE(editor->passwordField()->password(), QStringLiteral("kept"));
             QCOMPARE(editor->passwordField()->field()->text(), QStringLiteral("kept"));
+            QCOMPARE(fixture.store.lastError().value_or(QString()), QString());
         }
         QCOMPARE(itemEntries(fixture.scripted.keyring, fixture.clients, clientId)
                      .value(idText(view->editors().first()->credentialId())),
                  QStringLiteral("kept"));
+    }
+
+    // A clearing KeePassXC asks about ("Delete entry?"), the user stopping the tab's wait with the
+    // question still open: the row keeps the password the keyring holds and says the clearing is
+    // still out. Deleted later in KeePassXC, the row shows what the keyring holds now, no password
+    // and no sentence, also once the tab is shown again; cancelled, the row says the keyring kept it.
+    void aClearingCarriedOutAfterTheWaitShowsWhatTheKeyringHolds_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("deleted later") << true;
+        QTest::newRow("cancelled later") << false;
+    }
+    void aClearingCarriedOutAfterTheWaitShowsWhatTheKeyringHolds() {
+        QFETCH(bool, deleted);
+        Fixture fixture;
+        FakeKeyring& keyring = fixture.scripted.keyring;
+        auto view = showWithKeptPassword(fixture);
+        QVERIFY(view);
+        QLineEdit* field = view->editors().first()->passwordField()->field();
+        AskingKeyring asking(keyring);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Tab);
+        TRY_VERIFY(view->isWaiting());
+        QCOMPARE(keyring.openRemovalQuestions(), 1);
+        QTest::mouseClick(view->stopWaitingButton(), Qt::LeftButton);
+        QVERIFY(Answered::settle());
+        CredentialEditor* editor = view->editors().first();
+        const QString out = QStringLiteral("The password isn't removed from the keyring yet.");
+        QCOMPARE(editor->message(), out);
+        QVERIFY(Shots::findText(view.get(), out)->isVisible());
+        QCOMPARE(editor->passwordField()->password(), QStringLiteral("kept"));
+
+        keyring.answerRemoval(deleted);
+        QVERIFY(Answered::settle());
+        const QString kept =
+            QStringLiteral("The password couldn't be removed from the keyring. It is still stored there.");
+        for (bool again : {false, true}) {
+            // Cancelled, nothing tells the program: the row says so once shown again.
+            if (again || !deleted) {
+                view->hide();
+                view->show();
+                QVERIFY(Answered::settle());
+            }
+            editor = view->editors().first();
+            TRY_COMPARE(editor->message(), deleted ? QString() : kept);
+            TRY_COMPARE(editor->passwordField()->password(), deleted ? QString() : QStringLiteral("kept"));
+            QCOMPARE(editor->passwordField()->field()->text(), deleted ? QString() : QStringLiteral("kept"));
+            QCOMPARE(fixture.store.lastError().value_or(QString()), QString());
+        }
+        QCOMPARE(itemEntries(keyring, fixture.clients, clientId).value(idText(editor->credentialId())),
+                 deleted ? QString() : QStringLiteral("kept"));
+        QCOMPARE(keyring.removalQuestions(), 1);
+    }
+
+    // A purge whose removal KeePassXC asks about ("Delete entry?"): its wait shows in Recently
+    // deleted, where it was asked, saying whose logins, with Stop waiting; another client's Logins
+    // tab, whose own Stop waiting would end it too, says so. Stopped there, the wait goes from both
+    // and the question is left to the keyring.
+    void aPurgesWaitShowsWhereItWasAsked() {
+        Fixture fixture;
+        auto& keyring = static_cast<FakeKeyring&>(Keyring::system());
+        keyring = FakeKeyring();
+        LoginVault& vault = LoginVault::clients();
+        vault.clearCache();
+        const QUuid purged = testId(3);
+        const Credential webHost = Credential::create(CredentialKind::webHost);
+        fixture.store.update([&](Database& db) {
+            Client client;
+            client.id = purged;
+            client.name = QStringLiteral("New client");
+            client.createdAt = localTime(2026, 2, 2);
+            client.credentials = QList<Credential>{webHost};
+            db.clients << client;
+        });
+        QVERIFY(!vault.setPassword(QStringLiteral("pw"), webHost.id, purged, QStringLiteral("New client"),
+                                   {webHost}));
+        LoginVaultPurge purge(fixture.store);
+        fixture.store.setLoginVault(&purge);
+        RecentlyDeletedView bin(fixture.store);
+        bin.resize(760, 500);
+        bin.show();
+        LoginsView tab(fixture.store, LoginOwner::client, clientId, vault, fixture.scripted.lock,
+                       fixture.clipboard);
+        tab.resize(760, 900);
+        tab.show();
+        QVERIFY(Answered::settle());
+        QVERIFY(!bin.isWaiting());
+        QVERIFY(!tab.isWaiting());
+
+        AskingKeyring asking(keyring);
+        Bin::binClient(fixture.store, purged);
+        Bin::emptyBin(fixture.store);
+        TRY_COMPARE(bin.waitingText(),
+                    QStringLiteral("Waiting for the keyring to remove the saved logins of “New client”…"));
+        QVERIFY(bin.stopWaitingButton()->isVisible());
+        TRY_VERIFY(tab.isWaiting());
+        QVERIFY(Shots::findText(
+            &tab,
+            QStringLiteral("Waiting for the keyring, also to remove the saved logins of “New client”…")));
+
+        QTest::mouseClick(bin.stopWaitingButton(), Qt::LeftButton);
+        TRY_VERIFY(!bin.isWaiting());
+        TRY_VERIFY(!tab.isWaiting());
+        QVERIFY(Answered::settle());
+        QCOMPARE(keyring.openRemovalQuestions(), 1);
+        QCOMPARE(vault.leftBehind().size(), 1);
+        QCOMPARE(fixture.store.lastError().value_or(QString()), QString());
+        fixture.store.setLoginVault(nullptr);
+        vault.clearCache();
     }
 
     // A password the locked keyring refused (its prompt dismissed) is stored once the keyring is
