@@ -399,14 +399,15 @@ private Q_SLOTS:
 
     // The keyring unlocked outside the program after its unlock was turned down: the owners it
     // refused are read again without a prompt, and whoever watches hears it; another collection
-    // unlocked, or no keyring at all, leaves them refused. An owner already read isn't read again.
+    // unlocked, or no keyring at all, leaves them refused (with none, both owners are read again
+    // on the change heard, and stay refused). An owner already read isn't read again.
     void aKeyringUnlockedElsewhereIsReadAgain_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("read");
         QTest::addColumn<int>("unpromptedFinds");
         QTest::addRow("its collection unlocked") << "unlock" << true << 1;
         QTest::addRow("another collection unlocked") << "other" << false << 1;
-        QTest::addRow("no keyring at all") << "missing" << false << 0;
+        QTest::addRow("no keyring at all") << "missing" << false << 2;
     }
     void aKeyringUnlockedElsewhereIsReadAgain() {
         QFETCH(QString, how);
