@@ -38,7 +38,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -522,15 +521,16 @@ private Q_SLOTS:
                                       "the X server sends the keys elsewhere", windowMs);
             // Through the X server, as a keyboard types: each key goes to the window that has the
             // keyboard when it is typed, 40 ms apart.
-            QProcess typing;
-            typing.start(QStringLiteral("xdotool"), {QStringLiteral("key"), shortcut, QStringLiteral("type"),
-                                                     QStringLiteral("--delay"), QStringLiteral("40"), typed});
-            QVERIFY2(typing.waitForStarted(windowMs), "xdotool did not start");
-            if (busy)
-                QVERIFY2(typing.waitForFinished(windowMs), "xdotool did not finish");
-            else
-                QTRY_VERIFY_WITH_TIMEOUT(typing.state() == QProcess::NotRunning, windowMs);
-            QCOMPARE(typing.exitCode(), 0);
+            // Typed at once, the program reads the keys as they come; typed while it is busy, they
+            // wait for it in the X server's queue.
+            ToolOptions limit;
+            limit.limitMs = windowMs;
+            ToolRunning typing(QStringLiteral("xdotool"),
+                               {QStringLiteral("key"), shortcut, QStringLiteral("type"),
+                                QStringLiteral("--delay"), QStringLiteral("40"), typed},
+                               limit);
+            VERIFY_STARTED(typing);
+            VERIFY_RAN(typing.end(busy ? ToolRunning::Events::held : ToolRunning::Events::run));
         } else {
             // Each key to the window that has the keyboard, as a platform sends it.
             QStringList parts = shortcut.split(u'+');
