@@ -1,6 +1,7 @@
 #include "Shots.h"
 #include "TestSupport.h"
 #include "WindowPlace.h"
+#include "XDesk.h"
 
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
@@ -36,8 +37,8 @@ private Q_SLOTS:
         QTest::addColumn<QMargins>("frame");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QSize>("smallest");
-        QTest::newRow("large screen") << QRect(0, 0, 1920, 1080) << QMargins(1, 37, 1, 1) << QSize(1280, 800)
-                                      << QSize(1180, 640);
+        QTest::newRow("large screen")
+            << QRect(0, 0, 1920, 1080) << QMargins(1, 37, 1, 1) << QSize(1280, 800) << QSize(1180, 640);
         QTest::newRow("1280 x 800, no panel")
             << QRect(0, 0, 1280, 800) << QMargins(1, 37, 1, 1) << QSize(1278, 762) << QSize(1180, 640);
         QTest::newRow("1280 x 800, a panel at the top")
@@ -63,9 +64,8 @@ private Q_SLOTS:
     // screen's free area, as large as that area lets it up to its first size.
     void theFirstWindowIsOnTheScreen() {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const bool managed = QGuiApplication::platformName() == u"xcb" &&
-                             qEnvironmentVariable("TAMREL_WINDOW_MANAGER") != u"none";
-        if (screen.size() != QSize(1280, 800) && QGuiApplication::platformName() != u"xcb")
+        const bool managed = XDesk::managed();
+        if (screen.size() != QSize(1280, 800) && !XDesk::onX())
             QSKIP("needs the screen FirstWindowTest.sh gives");
         FreshDataDir dir;
         Store store{dir.options()};
@@ -75,9 +75,11 @@ private Q_SLOTS:
         if (managed)
             QTRY_VERIFY2_WITH_TIMEOUT(!SheetSize::frameOf(window).isNull(), "the window manager's frame",
                                       windowManagerMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(window.frameGeometry()), qPrintable(windowPlace(window)), windowManagerMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(window.frameGeometry()), qPrintable(windowPlace(window)),
+                                  windowManagerMs);
         const QSize room = screen.size().shrunkBy(SheetSize::frameOf(window));
-        QVERIFY2(window.width() >= std::min(1180, room.width()) && window.height() >= std::min(640, room.height()),
+        QVERIFY2(window.width() >= std::min(1180, room.width()) &&
+                     window.height() >= std::min(640, room.height()),
                  qPrintable(windowPlace(window)));
         // Where the screen is smaller than 1280 × 800, as large as it holds.
         if (room.width() < 1280)
@@ -87,8 +89,9 @@ private Q_SLOTS:
         // Its content is laid out in the window, none of it cut off past its edges.
         const QSize needed = window.layout()->minimumSize();
         QVERIFY2(needed.width() <= window.width() && needed.height() <= window.height(),
-                 qPrintable(QStringLiteral("the content needs %1 × %2; ").arg(needed.width()).arg(needed.height()) +
-                            windowPlace(window)));
+                 qPrintable(
+                     QStringLiteral("the content needs %1 × %2; ").arg(needed.width()).arg(needed.height()) +
+                     windowPlace(window)));
     }
 
     // On that screen the first window's sidebar shows every row, the card about team use in its

@@ -1,5 +1,6 @@
 #include "StoreTesting.h"
 #include "TestSupport.h"
+#include "ToolRun.h"
 
 #include "app/core/DataFolderLock.h"
 #include "app/core/RunningCopy.h"
@@ -30,10 +31,39 @@ QString programPath() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tamrel-studio"));
 }
 
-// The built program on a data folder, on the test's bus, with settings and a runtime folder of its own.
+// The built program on a data folder, on the test's bus, with settings and a runtime folder of its
+// own. It has to start (VERIFY_STARTED): a launch that never ran is not taken for one that ended.
 class Launch {
 public:
-    explicit Launch(const QString& folder) {
+    explicit Launch(const QString& folder)
+        : m_running(programPath(), {}, startLimit(), environment(folder)) {}
+    const ToolRunning& run() const { return m_running; }
+    QProcess& process() { return m_running.process(); }
+    qint64 pid() { return process().processId(); }
+    bool running() { return process().state() == QProcess::Running; }
+    // Waits with the event loop running: the program may be asking this process over the bus.
+    bool ended(int ms = 30000) {
+        return QTest::qWaitFor([this] { return process().state() == QProcess::NotRunning; }, ms);
+    }
+    bool endsCleanly() {
+        process().terminate();
+        return ended() && process().exitStatus() == QProcess::NormalExit && process().exitCode() == 0;
+    }
+    QString errors() { return QString::fromLocal8Bit(process().readAllStandardError()); }
+    // Whether the launch wrote any settings of its own.
+    bool wroteSettings() const {
+        return !QDir(m_home.filePath(QStringLiteral("config")))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty();
+    }
+
+private:
+    static ToolOptions startLimit() {
+        ToolOptions options;
+        options.limitMs = 30000;
+        return options;
+    }
+    QProcessEnvironment environment(const QString& folder) const {
         QDir(m_home.path()).mkpath(QStringLiteral("config"));
         QDir(m_home.path()).mkpath(QStringLiteral("runtime"));
         QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
@@ -44,38 +74,12 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("share")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
-        m_process.setProcessEnvironment(environment);
-        m_process.start(programPath(), {});
-        m_process.waitForStarted();
-    }
-    ~Launch() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    QProcess& process() { return m_process; }
-    qint64 pid() const { return m_process.processId(); }
-    bool running() const { return m_process.state() == QProcess::Running; }
-    // Waits with the event loop running: the program may be asking this process over the bus.
-    bool ended(int ms = 30000) {
-        return QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, ms);
-    }
-    bool endsCleanly() {
-        m_process.terminate();
-        return ended() && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
-    // Whether the launch wrote any settings of its own.
-    bool wroteSettings() const {
-        return !QDir(m_home.filePath(QStringLiteral("config")))
-                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                    .isEmpty();
+        return environment;
     }
 
-private:
     QTemporaryDir m_home;
-    QProcess m_process;
+    // After the home it lives in, so it ends before the home goes.
+    ToolRunning m_running;
 };
 
 // Every entry of a folder with its size and time, to see that a launch changed nothing there.
@@ -112,12 +116,11 @@ bool onTheBus(const QString& folder) {
 // The program holds the folder and answers for it.
 bool isUp(Launch& launch, const QString& folder) {
     return QTest::qWaitFor(
-        [&] {
-            return !launch.running() ||
-                   (lockHolder(folder) == launch.pid() && onTheBus(folder) &&
-                    QFileInfo::exists(folder + QStringLiteral("/db.json")));
-        },
-        30000) &&
+               [&] {
+                   return !launch.running() || (lockHolder(folder) == launch.pid() && onTheBus(folder) &&
+                                                QFileInfo::exists(folder + QStringLiteral("/db.json")));
+               },
+               30000) &&
            launch.running();
 }
 
@@ -219,6 +222,7 @@ private Q_SLOTS:
         const QStringList before = folderState(dir.path());
 
         Launch second(named);
+        VERIFY_STARTED(second.run());
         QVERIFY(second.ended());
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
@@ -243,6 +247,7 @@ private Q_SLOTS:
         second.overtaken = [&] {
             QCOMPARE(qint64(bus->servicePid(name).value()), qint64(::getpid()));
             first = std::make_unique<Launch>(folder.path());
+            VERIFY_STARTED(first->run());
             QVERIFY(QTest::qWaitFor(
                 [&] { return !first->running() || lockHolder(folder.path()) == first->pid(); }, 30000));
         };
@@ -263,10 +268,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("holder");
         QTest::addColumn<QString>("said");
         QTest::newRow("this computer, off the bus")
-            << "here" << "Tamrel Studio is already running on this data folder, but its window couldn't be brought "
-                         "to the front.";
+            << "here"
+            << "Tamrel Studio is already running on this data folder, but its window couldn't be brought "
+               "to the front.";
         QTest::newRow("another computer")
-            << "elsewhere" << "Tamrel Studio is already running on this data folder on another computer (studio-mac).";
+            << "elsewhere"
+            << "Tamrel Studio is already running on this data folder on another computer (studio-mac).";
     }
     void aHolderThatCantBeAskedKeepsTheFolder() {
         QFETCH(QString, holder);
@@ -281,6 +288,7 @@ private Q_SLOTS:
         }
         const QStringList before = folderState(folder.path());
         Launch second(folder.path());
+        VERIFY_STARTED(second.run());
         QVERIFY(second.ended());
         QCOMPARE(second.process().exitCode(), 1);
         QCOMPARE(second.errors(), said + u'\n');
@@ -302,6 +310,7 @@ private Q_SLOTS:
         QVERIFY(other.registerService(name));
         {
             Launch launch(folder.path());
+            VERIFY_STARTED(launch.run());
             QVERIFY2(
                 QTest::qWaitFor(
                     [&] { return !launch.running() || lockHolder(folder.path()) == launch.pid(); }, 30000),
@@ -329,12 +338,14 @@ private Q_SLOTS:
         QTemporaryDir folder;
         {
             Launch first(folder.path());
+            VERIFY_STARTED(first.run());
             QVERIFY2(isUp(first, folder.path()), qPrintable(first.errors()));
             first.process().kill();
             QVERIFY(first.ended());
         }
         QVERIFY(QFileInfo::exists(lockPath(folder.path())));
         Launch next(folder.path());
+        VERIFY_STARTED(next.run());
         QVERIFY2(isUp(next, folder.path()), qPrintable(next.errors()));
         struct stat info {};
         QVERIFY(::lstat(QFile::encodeName(lockPath(folder.path())).constData(), &info) == 0);
@@ -347,7 +358,9 @@ private Q_SLOTS:
         QTemporaryDir one;
         QTemporaryDir two;
         Launch first(one.path());
+        VERIFY_STARTED(first.run());
         Launch second(two.path());
+        VERIFY_STARTED(second.run());
         QVERIFY2(isUp(first, one.path()), qPrintable(first.errors()));
         QVERIFY2(isUp(second, two.path()), qPrintable(second.errors()));
         QVERIFY(first.running() && second.running());
@@ -395,8 +408,9 @@ private Q_SLOTS:
             QCOMPARE(lock.holderHost(), QStringLiteral("studio-mac"));
         if (found.endsWith(QLatin1String("link"))) {
             QCOMPARE(readFile(target), QByteArray("999\nsomething else\n"));
-            QVERIFY(QFileInfo(found == QLatin1String("link") ? lockPath(folder.path())
-                                                             : lockPath(folder.path()) + QStringLiteral(".rmlock"))
+            QVERIFY(QFileInfo(found == QLatin1String("link")
+                                  ? lockPath(folder.path())
+                                  : lockPath(folder.path()) + QStringLiteral(".rmlock"))
                         .isSymLink());
         }
     }
@@ -409,7 +423,8 @@ private Q_SLOTS:
         {
             QFile file(lockPath(folder.path()));
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600), QFileDevice::FileModificationTime));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600),
+                                     QFileDevice::FileModificationTime));
         }
         TRY_VERIFY(QFileInfo(lockPath(folder.path())).lastModified().secsTo(QDateTime::currentDateTime()) <
                    60);

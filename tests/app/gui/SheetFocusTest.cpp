@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "ToolRun.h"
 #include "WindowPlace.h"
+#include "XDesk.h"
 
 #include "app/gui/ContentView.h"
 #include "app/gui/MainWindow.h"
@@ -37,7 +38,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -49,8 +49,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include <xcb/xcb.h>
 
 // Each sheet with a text field, opened over the main window as the user opens it: the keys typed
 // at once land in its first field, and Tab goes through the form as it reads, then the buttons.
@@ -213,72 +211,15 @@ QWidget* currentPage(MainWindow& window) {
     return window.content()->currentPage();
 }
 
-bool onX() {
-    return QGuiApplication::platformName() == u"xcb";
-}
-
-bool managed() {
-    return onX() && qEnvironmentVariable("TAMREL_WINDOW_MANAGER") != u"none";
-}
-
-xcb_connection_t* xConnection() {
-    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_atom_t xAtom(const QByteArray& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        xConnection(), xcb_intern_atom(xConnection(), 0, uint16_t(name.size()), name.constData()), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
-// Where the window `id` stands with its frame, as the X server has it: the window manager's frame
-// round it, or with none the window itself. Offscreen, as Qt has it.
-QRect xFrame(WId id) {
-    xcb_window_t top = xcb_window_t(id);
-    for (;;) {
-        xcb_query_tree_reply_t* tree =
-            xcb_query_tree_reply(xConnection(), xcb_query_tree(xConnection(), top), nullptr);
-        if (!tree)
-            return {};
-        const bool onRoot = tree->parent == tree->root;
-        const xcb_window_t parent = tree->parent;
-        free(tree);
-        if (onRoot)
-            break;
-        top = parent;
-    }
-    xcb_get_geometry_reply_t* at =
-        xcb_get_geometry_reply(xConnection(), xcb_get_geometry(xConnection(), top), nullptr);
-    if (!at)
-        return {};
-    const int border = at->border_width;
-    const QRect frame(at->x, at->y, at->width + 2 * border, at->height + 2 * border);
-    free(at);
-    return frame;
-}
-// Where the window itself stands, as the X server has it.
-QRect xWindow(WId id) {
-    xcb_get_geometry_reply_t* at =
-        xcb_get_geometry_reply(xConnection(), xcb_get_geometry(xConnection(), xcb_window_t(id)), nullptr);
-    if (!at)
-        return {};
-    xcb_translate_coordinates_reply_t* root = xcb_translate_coordinates_reply(
-        xConnection(), xcb_translate_coordinates(xConnection(), xcb_window_t(id), at->root, 0, 0), nullptr);
-    const QRect window = root ? QRect(root->dst_x, root->dst_y, at->width, at->height) : QRect();
-    free(root);
-    free(at);
-    return window;
-}
+// Where the window stands with its frame, as the X server has it; offscreen, as Qt has it.
 QRect frameOnScreen(const QWidget& window) {
-    return onX() ? xFrame(window.winId()) : window.frameGeometry();
+    return XDesk::onX() ? XDesk::frame(window.winId()) : window.frameGeometry();
 }
 
 // What a failing check of a place says: where the window manager put the window, and the free area.
 QString placeOf(const QWidget& window) {
     const QRect frame = frameOnScreen(window);
-    const QRect inner = onX() ? xWindow(window.winId()) : window.geometry();
+    const QRect inner = XDesk::onX() ? XDesk::geometry(window.winId()) : window.geometry();
     const QRect qt = window.windowHandle() ? window.windowHandle()->geometry() : window.geometry();
     return QStringLiteral("framed %1 × %2 at %3, %4 on the screen, the window at %5, %6 (Qt: %7, %8); %9")
         .arg(frame.width())
@@ -295,114 +236,26 @@ QString placeOf(const QWidget& window) {
 // The window manager's free area (_NET_WORKAREA), once it has said it and Qt has read it; with no
 // window manager there is none to wait for.
 bool workAreaKnown() {
-    if (!managed())
+    if (!XDesk::managed())
         return true;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        xConnection(),
-        xcb_get_property(xConnection(), 0, xcb_setup_roots_iterator(xcb_get_setup(xConnection())).data->root,
-                         xAtom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    const bool said = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16;
-    QRect area;
-    if (said) {
-        const auto* value = static_cast<const quint32*>(xcb_get_property_value(reply));
-        area = QRect(int(value[0]), int(value[1]), int(value[2]), int(value[3]));
-    }
-    free(reply);
-    return said && QGuiApplication::primaryScreen()->availableGeometry() == area;
+    // Four values a desktop: the first desktop's.
+    const std::optional<QList<quint32>> said = XDesk::rootProperty("_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    if (!said || said->size() < 4)
+        return false;
+    const QRect area(int(said->at(0)), int(said->at(1)), int(said->at(2)), int(said->at(3)));
+    return QGuiApplication::primaryScreen()->availableGeometry() == area;
 }
 
-// What the user's hands do, through the X server: the keys go where it sends them. xdotool has to
-// run and end well, or the test fails saying so; a run that failed sent nothing and is run again.
-[[nodiscard]] ToolRun hands(const QStringList& arguments) {
-    ToolOptions options;
-    options.tries = 3;
-    return runTool(QStringLiteral("xdotool"), arguments, options);
-}
-[[nodiscard]] ToolRun typeKey(const char* key) {
-    return hands({QStringLiteral("key"), QString::fromLatin1(key)});
-}
-[[nodiscard]] ToolRun click(QPoint at) {
-    return hands({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                  QStringLiteral("click"), QStringLiteral("1")});
-}
-
-// The window the X server sends the keys to.
-WId xFocus() {
-    xcb_get_input_focus_reply_t* reply =
-        xcb_get_input_focus_reply(xConnection(), xcb_get_input_focus(xConnection()), nullptr);
-    const WId focus = reply ? reply->focus : 0;
-    free(reply);
-    return focus;
-}
-
-// True when the keys a user types reach `window`: the X server sends them to it and the program
-// has it active.
-bool hasKeyboard(const QWidget* window) {
-    return window->isActiveWindow() && xFocus() == window->winId();
-}
-
-// The window of a file manager (another program, on an X connection of its own) showing a folder.
-// Opened while the user works in the program, it either takes the keyboard (as the window manager
-// gives a new window it, or as the user clicks it) or stays behind without it (as a window manager
-// keeps a window from taking the keys the user is typing: one that says it opened at no time the
-// user did something, _NET_WM_USER_TIME 0).
-class FileManagerWindow {
-public:
-    FileManagerWindow(const QString& folder, bool takesKeyboard)
-        : m_connection(xcb_connect(nullptr, nullptr)) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_window = xcb_generate_id(m_connection);
-        const uint32_t background[] = {screen->white_pixel};
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 420, 300, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, background);
-        const QByteArray title = folder.toUtf8();
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
-                            8, uint32_t(title.size()), title.constData());
-        const char classes[] = "files\0Files";
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
-                            8, sizeof(classes), classes);
-        if (!takesKeyboard) {
-            const uint32_t never = 0;
-            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, xAtom("_NET_WM_USER_TIME"),
-                                XCB_ATOM_CARDINAL, 32, 1, &never);
-        }
-        xcb_map_window(m_connection, m_window);
-        xcb_flush(m_connection);
-    }
-    ~FileManagerWindow() { xcb_disconnect(m_connection); }
-    FileManagerWindow(const FileManagerWindow&) = delete;
-    FileManagerWindow& operator=(const FileManagerWindow&) = delete;
-
-    WId id() const { return m_window; }
-    // On the screen, and managed by the window manager when there is one.
-    bool shown() {
-        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, m_window), nullptr);
-        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(reply);
-        // With a window manager, once it has put its frame round the window.
-        return viewable && (!managed() || xFrame(m_window) != xWindow(m_window));
-    }
-    // Where the keyboard goes as it opens: to it, by the window manager or a click, or with none
-    // by the program itself.
-    [[nodiscard]] ToolRun takeKeyboard() {
-        if (managed())
-            return click(xFrame(m_window).center());
-        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
-        xcb_flush(m_connection);
-        return {};
-    }
-
-private:
-    xcb_connection_t* m_connection;
-    xcb_window_t m_window = 0;
-};
-
-// Whether the X server sends the keys to `window` now: a window manager may move the keyboard a
-// moment after the window took it, and Qt hears of a loss only a while later.
-bool xKeyboardIn(const QWidget* window) {
-    return xFocus() == window->winId();
+// The window of a file manager (another program) showing a folder. Opened while the user works in
+// the program, it either takes the keyboard (as the window manager gives a new window it, or as the
+// user turns to it) or stays behind without it (as a window manager keeps a window from taking the
+// keys the user is typing: one that says it opened at no time the user did something).
+XDesk::OtherProgram::Opening fileManagerWindow(const QString& folder, bool takesKeyboard) {
+    XDesk::OtherProgram::Opening opening;
+    opening.title = folder.toUtf8();
+    opening.classes = QByteArray("files\0Files", 12);
+    opening.atNoUserTime = !takesKeyboard;
+    return opening;
 }
 
 class SheetFocusTest : public QObject {
@@ -637,7 +490,7 @@ private Q_SLOTS:
         });
         // An X server queues what is typed while the program is busy; offscreen, nothing waits.
         QList<bool> paces{false};
-        if (QGuiApplication::platformName() == u"xcb")
+        if (XDesk::onX())
             paces << true;
         for (const bool busy : paces) {
             const char* pace = busy ? ", typed while busy" : ", typed at once";
@@ -663,21 +516,21 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(FirstField, field);
         m_window->nav().setSelection(SidebarItem(from));
-        const bool x = QGuiApplication::platformName() == u"xcb";
-        if (x) {
-            QTRY_VERIFY2_WITH_TIMEOUT(xKeyboardIn(m_window.get()), "the X server sends the keys elsewhere",
-                                      windowMs);
+        if (XDesk::onX()) {
+            QTRY_VERIFY2_WITH_TIMEOUT(XDesk::keyboardIn(m_window.get()),
+                                      "the X server sends the keys elsewhere", windowMs);
             // Through the X server, as a keyboard types: each key goes to the window that has the
             // keyboard when it is typed, 40 ms apart.
-            QProcess typing;
-            typing.start(QStringLiteral("xdotool"), {QStringLiteral("key"), shortcut, QStringLiteral("type"),
-                                                     QStringLiteral("--delay"), QStringLiteral("40"), typed});
-            QVERIFY2(typing.waitForStarted(windowMs), "xdotool did not start");
-            if (busy)
-                QVERIFY2(typing.waitForFinished(windowMs), "xdotool did not finish");
-            else
-                QTRY_VERIFY_WITH_TIMEOUT(typing.state() == QProcess::NotRunning, windowMs);
-            QCOMPARE(typing.exitCode(), 0);
+            // Typed at once, the program reads the keys as they come; typed while it is busy, they
+            // wait for it in the X server's queue.
+            ToolOptions limit;
+            limit.limitMs = windowMs;
+            ToolRunning typing(QStringLiteral("xdotool"),
+                               {QStringLiteral("key"), shortcut, QStringLiteral("type"),
+                                QStringLiteral("--delay"), QStringLiteral("40"), typed},
+                               limit);
+            VERIFY_STARTED(typing);
+            VERIFY_RAN(typing.end(busy ? ToolRunning::Events::held : ToolRunning::Events::run));
         } else {
             // Each key to the window that has the keyboard, as a platform sends it.
             QStringList parts = shortcut.split(u'+');
@@ -788,7 +641,7 @@ private Q_SLOTS:
     void everySheetIsOnTheScreen() {
         QFETCH(Opener, open);
         QVERIFY(openSheet(open));
-        if (managed())
+        if (XDesk::managed())
             TRY_VERIFY2(!SheetSize::frameOf(*m_sheet).isNull(), "the window manager's frame round the sheet");
         const QRect free = m_sheet->screen()->availableGeometry();
         TRY_VERIFY2(free.contains(frameOnScreen(*m_sheet)), qPrintable(placeOf(*m_sheet)));
@@ -830,7 +683,7 @@ private Q_SLOTS:
     void theWindowTakesTheKeyboardBackFromASheet() {
         QFETCH(QString, sheet);
         QFETCH(bool, fileManagerTakesKeyboard);
-        if (!onX())
+        if (!XDesk::onX())
             QSKIP("needs an X server: run through SheetFocusTest.sh");
         StandInOpener opener;
         QTemporaryDir saved;
@@ -852,37 +705,32 @@ private Q_SLOTS:
             return report;
         }));
         QVERIFY(save && save->isEnabled());
-        VERIFY_RAN(click(save->mapToGlobal(save->rect().center())));
+        VERIFY_RAN(XDesk::click(save->mapToGlobal(save->rect().center())));
         TRY_VERIFY2(opener.opened().size() == 1, "the saved file's folder handed to the file manager");
-        FileManagerWindow fileManager(opener.opened().constFirst(), fileManagerTakesKeyboard);
+        XDesk::OtherProgram fileManager(
+            fileManagerWindow(opener.opened().constFirst(), fileManagerTakesKeyboard));
         TRY_VERIFY2(fileManager.shown(), "the file manager's window on the screen");
         if (fileManagerTakesKeyboard) {
-            VERIFY_RAN(fileManager.takeKeyboard());
-            TRY_VERIFY2(xFocus() == fileManager.id(), "the keyboard in the file manager");
+            QVERIFY2(XDesk::programSettles(m_sheet), "the X server never answered the program");
+            fileManager.takeKeyboard();
+            TRY_VERIFY2(XDesk::focus() == fileManager.id(), "the keyboard in the file manager");
         }
         // Back on the sheet, where the file manager took the keyboard (some window managers give a
         // new window the keyboard however it opens): a click beside the file manager's window.
-        if (xFocus() != m_sheet->winId()) {
+        if (XDesk::focus() != m_sheet->winId()) {
             // Qt waits a moment for the keyboard to come back before it counts it gone; a click
             // meanwhile asks for nothing.
             TRY_VERIFY2(!m_sheet->isActiveWindow(), "the program to hear that the keyboard left the sheet");
-            const QRect covered = xFrame(fileManager.id());
-            const QRect area = m_sheet->geometry().adjusted(8, 8, -8, -8);
-            const QList<QPoint> corners{area.bottomLeft(), area.bottomRight(), area.topLeft(),
-                                        area.topRight()};
-            const auto free = std::find_if(corners.begin(), corners.end(),
-                                           [&covered](const QPoint& at) { return !covered.contains(at); });
-            QVERIFY2(free != corners.end(), "no place on the sheet left to click");
-            VERIFY_RAN(click(*free));
+            VERIFY_RAN(XDesk::clickBeside(m_sheet, {XDesk::frame(fileManager.id())}));
         }
-        TRY_VERIFY2(hasKeyboard(m_sheet), "the keyboard in the sheet");
-        VERIFY_RAN(typeKey("Escape"));
+        TRY_VERIFY2(XDesk::hasKeyboard(m_sheet), "the keyboard in the sheet");
+        VERIFY_RAN(XDesk::typeKey("Escape"));
         TRY_VERIFY2(!m_sheet || !m_sheet->isVisible(), "the sheet closed");
         TRY_VERIFY2(
-            hasKeyboard(m_window.get()),
+            XDesk::hasKeyboard(m_window.get()),
             qPrintable(QStringLiteral("the keyboard in the window under the sheet; the X server sends it "
                                       "to %1, the file manager being %2")
-                           .arg(xFocus(), 0, 16)
+                           .arg(XDesk::focus(), 0, 16)
                            .arg(fileManager.id(), 0, 16)));
     }
 
@@ -913,9 +761,10 @@ private:
         }
         // Where a field is on the screen is where Qt has the sheet, once it has heard where the
         // window manager put it.
-        if (onX() && !QTest::qWaitFor(
-                         [this] { return xWindow(m_sheet->winId()) == m_sheet->windowHandle()->geometry(); },
-                         windowMs)) {
+        if (XDesk::onX() &&
+            !QTest::qWaitFor(
+                [this] { return XDesk::geometry(m_sheet->winId()) == m_sheet->windowHandle()->geometry(); },
+                windowMs)) {
             qWarning("%s",
                      qPrintable(QStringLiteral("Qt never heard where the sheet is: ") + placeOf(*m_sheet)));
             return false;

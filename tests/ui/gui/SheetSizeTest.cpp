@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "WindowPlace.h"
+#include "XDesk.h"
 
 #include "ui/gui/SheetSize.h"
 
@@ -96,9 +97,9 @@ private Q_SLOTS:
     }
     void aTallSheetOpensInsideTheScreen() {
         QFETCH(bool, framedWindow);
-        if (QGuiApplication::platformName() != u"xcb")
+        if (!XDesk::onX())
             QSKIP("needs an X server: run through SheetSizeTest.sh");
-        const bool managed = qEnvironmentVariable("TAMREL_WINDOW_MANAGER") != u"none";
+        const bool managed = XDesk::managed();
         QWidget window;
         window.resize(1000, 600);
         QDialog sheet(&window);
