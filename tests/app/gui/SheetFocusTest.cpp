@@ -353,9 +353,10 @@ public:
         : m_connection(xcb_connect(nullptr, nullptr)) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
-        const uint32_t background[] = {screen->white_pixel};
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 420, 300, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, background);
+        const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, width, 300, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         const QByteArray title = folder.toUtf8();
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
                             8, uint32_t(title.size()), title.constData());
@@ -384,6 +385,26 @@ public:
         // With a window manager, once it has put its frame round the window.
         return viewable && (!managed() || xFrame(m_window) != xWindow(m_window));
     }
+    // Once shown, whether the window manager has done with all it heard of the window before (as it
+    // opened, giving it the keyboard or not): asked to keep the window's size, which it answers
+    // once it reaches the asking. With none, nothing is left to be done.
+    bool managerDone() {
+        if (!managed())
+            return true;
+        if (!m_asked) {
+            const uint32_t keep = width;
+            m_asked = xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_WIDTH, &keep).sequence;
+            xcb_flush(m_connection);
+        }
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            // An answer told after the asking, not a notice of the window opening.
+            if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+                int16_t(event->sequence - uint16_t(*m_asked)) >= 0)
+                m_answered = true;
+            free(event);
+        }
+        return m_answered;
+    }
     // Where the keyboard goes as it opens: to it, by the window manager or a click, or with none
     // by the program itself.
     [[nodiscard]] ToolRun takeKeyboard() {
@@ -395,8 +416,11 @@ public:
     }
 
 private:
+    static constexpr uint16_t width = 420;
     xcb_connection_t* m_connection;
     xcb_window_t m_window = 0;
+    std::optional<unsigned> m_asked;
+    bool m_answered = false;
 };
 
 // Whether the X server sends the keys to `window` now: a window manager may move the keyboard a
@@ -856,6 +880,9 @@ private Q_SLOTS:
         TRY_VERIFY2(opener.opened().size() == 1, "the saved file's folder handed to the file manager");
         FileManagerWindow fileManager(opener.opened().constFirst(), fileManagerTakesKeyboard);
         TRY_VERIFY2(fileManager.shown(), "the file manager's window on the screen");
+        // Some window managers give a new window the keyboard however it opens (fluxbox), a moment
+        // after they frame it.
+        TRY_VERIFY2(fileManager.managerDone(), "the window manager done with the file manager's window");
         if (fileManagerTakesKeyboard) {
             VERIFY_RAN(fileManager.takeKeyboard());
             TRY_VERIFY2(xFocus() == fileManager.id(), "the keyboard in the file manager");
