@@ -218,6 +218,7 @@ OtherProgram::OtherProgram(const Opening& opening) : m_connection(xcb_connect(nu
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     const QRect& place = opening.place;
     m_window = xcb_generate_id(m_connection);
+    m_width = uint16_t(place.width());
     const uint32_t background[] = {screen->white_pixel};
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, int16_t(place.x()),
                       int16_t(place.y()), uint16_t(place.width()), uint16_t(place.height()), 0,
@@ -273,6 +274,27 @@ void OtherProgram::takeKeyboard() {
     xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_STACK_MODE, above);
     xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
+}
+
+bool OtherProgram::managerDone() {
+    if (!managed())
+        return true;
+    if (!m_asked) {
+        // The window's notices are heard from here on: its answer is among them.
+        const uint32_t notices[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_change_window_attributes(m_connection, m_window, XCB_CW_EVENT_MASK, notices);
+        const uint32_t keep = m_width;
+        m_asked = xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_WIDTH, &keep).sequence;
+        xcb_flush(m_connection);
+    }
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        // An answer told after the asking, not a notice of the window opening.
+        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+            int16_t(event->sequence - uint16_t(*m_asked)) >= 0)
+            m_answered = true;
+        std::free(event);
+    }
+    return m_answered;
 }
 
 } // namespace XDesk

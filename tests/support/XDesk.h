@@ -105,10 +105,17 @@ public:
     // none, the program takes the keyboard itself from the X server. Not with a click: a window
     // manager may open it under the program's windows, which may cover the screen.
     void takeKeyboard();
+    // Once shown, whether the window manager has done with all it heard of the window before (as it
+    // opened, giving it the keyboard or not): asked to keep the window's width, which it answers
+    // once it reaches the asking. With none, nothing is left to be done.
+    bool managerDone();
 
 private:
     xcb_connection_t* m_connection;
     xcb_window_t m_window = 0;
+    uint16_t m_width = 0;
+    std::optional<unsigned> m_asked;
+    bool m_answered = false;
 };
 
 } // namespace XDesk

@@ -123,6 +123,24 @@ QPoint inside(const QRect& framed, const QRect& available) {
                        std::max(available.top(), available.bottom() - framed.height() + 1))};
 }
 
+// A window manager tells a window it has moved it by a ConfigureNotify of its own making, and Qt
+// takes its word for where the window is (the X server's own notices it checks). icewm's, sent as
+// it frames a window on a busy machine, can put it a title bar lower than it stands, and Qt would
+// place the window's popups and its refits that far off: where the X server has it is written in.
+void takeTheServersWord(xcb_connection_t* connection, xcb_configure_notify_event_t& told) {
+    const QWidget* widget = QWidget::find(WId(told.window));
+    if (!widget || !widget->isWindow())
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, told.window, root, 0, 0), nullptr);
+    if (reply && reply->same_screen) {
+        told.x = reply->dst_x;
+        told.y = reply->dst_y;
+    }
+    std::free(reply);
+}
+
 } // namespace
 
 SheetSize::SheetSize(QObject* application) : QObject(application) {
@@ -221,6 +239,11 @@ bool SheetSize::nativeEventFilter(const QByteArray& type, void* message, qintptr
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     xcb_window_t window = 0;
     switch (event->response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY:
+        // Sent by the window manager, not the X server (whose Qt checks).
+        if (event->response_type & 0x80)
+            takeTheServersWord(xConnection(), *static_cast<xcb_configure_notify_event_t*>(message));
+        return false;
     case XCB_REPARENT_NOTIFY:
         window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
         break;

@@ -42,6 +42,8 @@ public:
     // changed its frame: a window it frames where it stands hears of no move.
     static QEvent::Type framed();
 
+    // Sends framed(); and where the window manager tells a window of the program's it stands, has
+    // Qt take where the X server has it instead.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
 protected:

@@ -75,8 +75,11 @@ private Q_SLOTS:
         if (managed)
             QTRY_VERIFY2_WITH_TIMEOUT(!SheetSize::frameOf(window).isNull(), "the window manager's frame",
                                       windowManagerMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(window.frameGeometry()), qPrintable(windowPlace(window)),
-                                  windowManagerMs);
+        // The frame as the window manager says it, not Qt's reading of it: Qt reads it as the window
+        // first moves, and a frame that comes later (fluxbox on a busy machine) leaves Qt's empty
+        // while the window is still to be fitted to it.
+        QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(window.geometry().marginsAdded(SheetSize::frameOf(window))),
+                                  qPrintable(windowPlace(window)), windowManagerMs);
         const QSize room = screen.size().shrunkBy(SheetSize::frameOf(window));
         QVERIFY2(window.width() >= std::min(1180, room.width()) &&
                      window.height() >= std::min(640, room.height()),

@@ -710,6 +710,9 @@ private Q_SLOTS:
         XDesk::OtherProgram fileManager(
             fileManagerWindow(opener.opened().constFirst(), fileManagerTakesKeyboard));
         TRY_VERIFY2(fileManager.shown(), "the file manager's window on the screen");
+        // Some window managers give a new window the keyboard however it opens (fluxbox), a moment
+        // after they frame it.
+        TRY_VERIFY2(fileManager.managerDone(), "the window manager done with the file manager's window");
         if (fileManagerTakesKeyboard) {
             QVERIFY2(XDesk::programSettles(m_sheet), "the X server never answered the program");
             fileManager.takeKeyboard();

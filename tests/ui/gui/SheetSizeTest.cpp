@@ -4,12 +4,59 @@
 
 #include "ui/gui/SheetSize.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
 
 namespace SheetSizeTestFile {
+
+// Where the X server has the window on the screen.
+QPoint xPlace(const QWidget& window) {
+    return XDesk::geometry(window.winId()).topLeft();
+}
+
+// Tells `window` it was moved to `place`, as a window manager does (a ConfigureNotify it sends),
+// and sees the notice arrive: once seen, Qt has read it too.
+class SentMove : public QAbstractNativeEventFilter {
+public:
+    SentMove(const QWidget& window, const QPoint& place) : m_window(xcb_window_t(window.winId())) {
+        qApp->installNativeEventFilter(this);
+        xcb_configure_notify_event_t notify{};
+        notify.response_type = XCB_CONFIGURE_NOTIFY;
+        notify.event = m_window;
+        notify.window = m_window;
+        notify.x = int16_t(place.x());
+        notify.y = int16_t(place.y());
+        notify.width = uint16_t(window.width());
+        notify.height = uint16_t(window.height());
+        char event[32] = {};
+        static_assert(sizeof notify <= sizeof event);
+        std::memcpy(event, &notify, sizeof notify);
+        xcb_send_event(XDesk::connection(), 0, m_window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
+        xcb_flush(XDesk::connection());
+    }
+    ~SentMove() override { qApp->removeNativeEventFilter(this); }
+    bool arrived() const { return m_arrived; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (type == "xcb_generic_event_t" && event->response_type == (XCB_CONFIGURE_NOTIFY | 0x80) &&
+            reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == m_window)
+            m_arrived = true;
+        return false;
+    }
+
+private:
+    xcb_window_t m_window;
+    bool m_arrived = false;
+};
 
 class SheetSizeTest : public QObject {
     Q_OBJECT
@@ -118,6 +165,24 @@ private Q_SLOTS:
             TRY_VERIFY(!SheetSize::frameOf(sheet).isNull());
         TRY_VERIFY2(sheet.screen()->availableGeometry().contains(sheet.frameGeometry()),
                     qPrintable(windowPlace(sheet)));
+    }
+
+    // A window manager's word on where it moved a window that the X server has elsewhere (icewm's
+    // as it frames a sheet on a busy machine, a title bar lower) is not Qt's: its popups and
+    // its refits go from where the window stands.
+    void qtKnowsWhereTheSheetStands() {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs an X server: run through SheetSizeTest.sh");
+        QDialog sheet;
+        sheet.resize(400, 300);
+        sheet.show();
+        VERIFY_EXPOSED(&sheet);
+        TRY_VERIFY(xPlace(sheet) == sheet.windowHandle()->geometry().topLeft());
+        const QPoint stands = xPlace(sheet);
+        const SentMove told(sheet, stands + QPoint(0, 19));
+        TRY_VERIFY(told.arrived());
+        QCOMPARE(sheet.windowHandle()->geometry().topLeft(), stands);
+        QCOMPARE(sheet.geometry().topLeft(), stands);
     }
 };
 
