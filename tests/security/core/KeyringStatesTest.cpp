@@ -1080,8 +1080,6 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QVERIFY(fake.isServing());
         const auto restore = promptWaitLimitFor(ending == QLatin1String("limit"), 300);
         QObject context;
-        int changes = 0;
-        keyring.watchChanges(&context, [&changes] { ++changes; });
         std::optional<bool> done;
         if (removal)
             keyring.removeLater(&context, service(), account, [&done](bool ok) { done = ok; });
@@ -1094,6 +1092,10 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), busyMachineMs);
         QVERIFY(!*done);
         QVERIFY(keyring.isAsking(service(), account));
+        // Heard from now on: the keyring coming onto the bus is told before.
+        QVERIFY(Answered::settle());
+        int changes = 0;
+        keyring.watchChanges(&context, [&changes] { ++changes; });
 
         // The user answers the question afterwards.
         fake.answerLeftOpen(allowed);
@@ -1107,6 +1109,49 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QVERIFY(Answered::settle());
         QCOMPARE(changes, 1);
         QCOMPARE(fake.count("Dismiss"), 0);
+    }
+
+    // KeePassXC quits (or crashes) with its "Delete entry?" open after the program gave the removal
+    // up: the question went with it, so the item isn't asked about any more. Started again, it
+    // numbers its questions afresh: its own question given up and answered is heard once, not also
+    // by what followed the first one.
+    void aQuestionGoneWithItsKeyringIsNoLongerAsked() {
+        const QString account = LoginVault::idText(owner);
+        QObject context;
+        const auto removalGivenUp = [&](FakeSecretService& fake) {
+            std::optional<bool> removed;
+            keyring.removeLater(&context, service(), account, [&removed](bool ok) { removed = ok; });
+            QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, busyMachineMs);
+            keyring.endWait();
+            QTRY_VERIFY_WITH_TIMEOUT(removed.has_value(), busyMachineMs);
+            QVERIFY(!*removed);
+            QVERIFY(keyring.isAsking(service(), account));
+            keyring.askAgain();
+        };
+        {
+            FakeSecretService first(QStringLiteral("asking, left open"), service(), {{account, "[]"}});
+            QVERIFY(first.isServing());
+            removalGivenUp(first);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        TRY_VERIFY(!keyring.isAsking(service(), account));
+
+        FakeSecretService again(QStringLiteral("asking, left open"), service(), {{account, "[]"}});
+        QVERIFY(again.isServing());
+        removalGivenUp(again);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(Answered::settle());
+        int changes = 0;
+        keyring.watchChanges(&context, [&changes] { ++changes; });
+        again.answerLeftOpen(true);
+        QTRY_COMPARE_WITH_TIMEOUT(changes, 1, busyMachineMs);
+        QVERIFY(!keyring.isAsking(service(), account));
+        QVERIFY(Answered::settle());
+        QCOMPARE(changes, 1);
+        QCOMPARE(int(keyring.find(service(), account).outcome), int(Keyring::Outcome::notFound));
+        QCOMPARE(again.count("Dismiss"), 0);
     }
 
     // A save's read back reads the item written, rather than searching the keyring again (which
