@@ -107,8 +107,9 @@ public:
     // Whether the keyring's own question about a write or removal of the item, one the program
     // stopped waiting for (the user, the wait's bound or the quit ended the wait), may still be
     // open: the keyring may yet carry it out, so sending it again would ask the same question
-    // twice. Ends once the keyring is heard to answer it, either way (the change watchers hear
-    // that), or a later write or removal of the item is answered. Any thread.
+    // twice. Ends once the keyring is heard to answer it, either way, or the keyring that asked
+    // leaves the bus, the question gone with it (the change watchers hear both), or a later write
+    // or removal of the item is answered. Any thread.
     virtual bool isAsking(const QString& /*service*/, const QString& /*account*/) const { return false; }
     // The user stops waiting for the keyring: every call asked before now ends refused, as if its
     // prompt were turned down, whether it has begun (a call waiting on a prompt) or is still queued
