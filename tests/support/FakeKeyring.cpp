@@ -131,10 +131,10 @@ void FakeKeyring::answerRemoval(bool remove) {
             m_contents.items.remove(question.item);
         if (question.callWaits)
             m_answers.insert(question.number, remove);
-        late = !question.callWaits && remove;
+        late = !question.callWaits;
         m_released.notify_all();
     }
-    // Carried out after the program stopped waiting: only its watchers hear of it.
+    // Answered after the program stopped waiting, either way: only its watchers hear of it.
     if (late)
         announceChanged();
 }

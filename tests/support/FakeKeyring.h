@@ -106,7 +106,7 @@ public:
     // KeePassXC's "Delete entry?" before each removal of an item that is there (no recycle bin):
     // the call waits for the user's answer (answerRemoval()). The user stopping the wait or the
     // quit ends it refused, its question left open and the collection open: answered later, the
-    // question still deletes the item, and the keyring tells its watchers of the change.
+    // question still deletes the item or keeps it, and the keyring tells its watchers either way.
     // A call waits on its question for questionLimit at most, as on the wait's bound.
     void setAsksBeforeRemovals(bool asks) { setSwitch(&Contents::asksBeforeRemovals, asks); }
     static constexpr std::chrono::milliseconds questionLimit = std::chrono::minutes(2);

@@ -31,6 +31,12 @@ public:
         m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     }
     ~FakeSecretService() {
+        // It ends by itself only as a keyring that crashed does (a prompt shown withdrawn).
+        m_process.waitForFinished(0);
+        if (m_process.state() == QProcess::NotRunning && m_process.error() != QProcess::FailedToStart)
+            QTest::qFail(qPrintable(QStringLiteral("the fake Secret Service ended by itself: ") +
+                                    QString::fromUtf8(m_process.readAllStandardError())),
+                         __FILE__, __LINE__);
         m_process.kill();
         m_process.waitForFinished();
         if (!QTest::qWaitFor([] { return !runs(); }, busyMachineMs))
@@ -71,12 +77,12 @@ public:
             .call(QStringLiteral("AddCopy"), QString::fromUtf8(secret));
     }
 
-    // The user allows the prompts left open ("Delete entry?") after the program stopped waiting
-    // (the "asking, left open" modes).
-    void answerLeftOpen() {
+    // The user answers the prompts left open ("Delete entry?", an Access Request) after the program
+    // stopped waiting: allows them ("Delete"), or turns them down ("Cancel", "Deny").
+    void answerLeftOpen(bool allowed) {
         QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/studio/tamrel/Keyrings"),
                        QStringLiteral("studio.tamrel.FakeSecretService"))
-            .call(QStringLiteral("AnswerLeftOpen"));
+            .call(QStringLiteral("AnswerLeftOpen"), allowed);
     }
 
     // The user closes the database in KeePassXC, its collection told as deleted when `tell`, its

@@ -59,10 +59,10 @@ public:
     static AppQuit* current();
 
     // Ends open dialogs, commits every typed password, saves, lets the keyring take the passwords
-    // within the quit's second (asking the user when it can't), then withdraws any keyring prompt,
-    // closes and quits. Never waits in a nested event loop: what follows the keyring's answer or
-    // the question comes later. A Quit while one is under way adds nothing; a termination takes
-    // over a user's quit without asking.
+    // within the quit's second (asking the user when it can't), then stops every keyring call that
+    // would prompt (a question shown is left to the user, never withdrawn), closes and quits. Never waits in
+    // a nested event loop: what follows the keyring's answer or the question comes later. A Quit while one is
+    // under way adds nothing; a termination takes over a user's quit without asking.
     void now(Trigger trigger = Trigger::user);
 
     // True from the moment a quit has been agreed on.

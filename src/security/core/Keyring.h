@@ -93,8 +93,9 @@ public:
     bool storeChecked(const QString& service, const QString& account, const QString& label,
                       const QByteArray& data);
     // The quit's last second has passed: no call reaches the keyring from now on, so none raises a
-    // prompt. One already waiting on a prompt ends refused, the prompt left open: withdrawing it
-    // makes GNOME Keyring's daemon abort.
+    // prompt. One already waiting on a prompt ends refused, the prompt left open: no keyring takes
+    // the withdrawal of one shown safely (GNOME Keyring's daemon aborts; KeePassXC exits when its
+    // dialog is answered later).
     virtual void stopPrompting() {}
     // Once the user turned an unlock prompt down, later calls that need what it would have
     // unlocked are refused without asking again (a save is one prompt, not one per call, and a
@@ -105,15 +106,18 @@ public:
     virtual bool isUnlockDeclined() const { return false; }
     // Whether the keyring's own question about a write or removal of the item, one the program
     // stopped waiting for (the user, the wait's bound or the quit ended the wait), may still be
-    // open, withdrawn or not (a keyring may leave it on screen): the keyring may yet carry it out,
-    // so sending it again would ask the same question twice. Any thread.
+    // open: the keyring may yet carry it out, so sending it again would ask the same question
+    // twice. Ends once the keyring is heard to answer it, either way, or the keyring that asked
+    // leaves the bus, the question gone with it (the change watchers hear both), or a later write
+    // or removal of the item is answered. Any thread.
     virtual bool isAsking(const QString& /*service*/, const QString& /*account*/) const { return false; }
     // The user stops waiting for the keyring: every call asked before now ends refused, as if its
     // prompt were turned down, whether it has begun (a call waiting on a prompt) or is still queued
     // on the keyring's lane behind another; calls after it don't ask again for what was turned
-    // down until the user asks to try again. The prompt itself is withdrawn where the keyring takes
-    // that safely (never GNOME Keyring's, whose daemon aborts then); one left open is followed, and
-    // carried out later after all, it is told to the change watchers. Any thread.
+    // down until the user asks to try again. The prompt itself is never withdrawn (GNOME Keyring's
+    // daemon aborts then; KeePassXC leaves its dialog on screen and exits when it is answered):
+    // left to the user, it is followed, and answered later, either way, it is told to the watchers
+    // (an unlock allowed to the unlock watchers, anything else to the change watchers). Any thread.
     void endWait();
 
     // The calls above, run off the window's thread (one at a time, in order); the answer comes
@@ -148,7 +152,7 @@ public:
     // Calls `changed` on the window's thread each time the keyring's state is heard to change: a
     // keyring coming onto or leaving the bus, a collection created, deleted, changed, locked or
     // unlocked, an item created, deleted or changed in any collection (the program's own writes
-    // among them), or a request the program stopped waiting for carried out by the keyring later.
+    // among them), or a question the program stopped waiting for answered later, either way.
     // Whoever hears it reads again without a prompt. Until `context` goes; one call per context:
     // watching again replaces it. Window's thread only.
     void watchChanges(QObject* context, std::function<void()> changed);

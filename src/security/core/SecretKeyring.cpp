@@ -53,9 +53,10 @@ const SecretSchema* secretKeyringSchema() {
 }
 
 // Set once prompting stops: from then on no call reaches the keyring, so none can raise a prompt,
-// and one waiting on a prompt ends. The prompt itself is left open: withdrawing it (Dismiss, which
-// libsecret's cancellable sends) makes GNOME Keyring's daemon abort, taking every application's
-// keyring with it.
+// and one waiting on a prompt ends. The prompt itself is left open, as every prompt shown is:
+// withdrawing one (Dismiss, which libsecret's cancellable sends) makes GNOME Keyring's daemon abort,
+// taking every application's keyring with it, and KeePassXC leaves its dialog on screen and exits
+// when it is answered, taking the user's open database with it.
 std::atomic<bool> secretKeyringStopped = false;
 
 std::atomic<int> secretKeyringWaitLimit = 5 * 60 * 1000;
@@ -94,13 +95,49 @@ thread_local bool secretKeyringUnprompted = false;
 // A look-up for a record that must know it is absent: locked collections that may hide it are
 // asked to unlock even beside an open default one.
 thread_local bool secretKeyringHiddenToo = false;
-// The request the call on this thread sent, or the prompt it was answered with, was left
-// unanswered when the wait for it ended: the keyring may still carry it out.
+// The item (service and account, tab separated) whose write or removal the call on this thread
+// makes; empty for any other call.
+thread_local std::string secretKeyringAskedAbout;
+// The request the call on this thread sent was left unanswered when the wait for it ended (no
+// prompt came to follow): the keyring may still carry it out.
 thread_local bool secretKeyringLeftAsking = false;
-// The items (by service and account) whose write or removal was so left, while no later one of
-// theirs was taken.
+// The call on this thread left a prompt of its item's open, followed until it completes.
+thread_local bool secretKeyringFollowedNow = false;
+// The items whose write or removal was left open as its wait ended, while no later one of theirs
+// was answered: a request left unanswered, which nothing can follow, or the prompts followed that
+// the keyring hasn't completed yet.
+struct SecretKeyringAsking {
+    bool unanswered = false;
+    std::set<std::string> prompts;
+};
 std::mutex secretKeyringAskingGuard;
-std::set<std::string>& secretKeyringAskingAbout = *new std::set<std::string>;
+std::map<std::string, SecretKeyringAsking>& secretKeyringAskingAbout =
+    *new std::map<std::string, SecretKeyringAsking>;
+
+// The prompt at `prompt`, left open by the call on this thread, is followed: its item is asked
+// about until the prompt completes. This later request is what the item waits on now.
+void secretKeyringNoteFollowed(const std::string& prompt) {
+    if (secretKeyringAskedAbout.empty())
+        return;
+    const std::lock_guard<std::mutex> lock(secretKeyringAskingGuard);
+    SecretKeyringAsking& asking = secretKeyringAskingAbout[secretKeyringAskedAbout];
+    if (!secretKeyringFollowedNow)
+        asking = {};
+    asking.prompts.insert(prompt);
+    secretKeyringFollowedNow = true;
+}
+
+// The keyring completed the prompt at `prompt` after its call gave it up, either way: its item
+// isn't asked about for it any more. Any thread.
+void secretKeyringFollowedAnswered(const std::string& prompt) {
+    const std::lock_guard<std::mutex> lock(secretKeyringAskingGuard);
+    for (auto item = secretKeyringAskingAbout.begin(); item != secretKeyringAskingAbout.end(); ++item)
+        if (item->second.prompts.erase(prompt) > 0) {
+            if (!item->second.unanswered && item->second.prompts.empty())
+                secretKeyringAskingAbout.erase(item);
+            return;
+        }
+}
 
 // The collection an item or a collection at `path` belongs to: an item's path is its
 // collection's and one more part.
@@ -424,7 +461,7 @@ struct SecretKeyringCall {
     std::optional<SecretKeyringRefusal> why;
     bool unlockedSome = false;
     std::function<void()> opened;
-    // Tells the watchers of a request the keyring carried out after the call gave it up.
+    // Tells the watchers of a prompt the keyring completed after the call gave it up.
     std::function<void()> changedLater;
 
     // The first cause met is the one told.
@@ -588,35 +625,6 @@ void secretKeyringDecline(const SecretKeyringCall& call, const std::vector<Secre
                                       cause});
 }
 
-// Whether a prompt of the keyring's may be withdrawn (Dismiss) once it shows: any keyring's but
-// GNOME Keyring's, whose daemon aborts then, taking every application's keyring with it. Asked of
-// each daemon once; one that can't be told keeps its prompts.
-bool secretKeyringMayWithdraw(SecretKeyringCall& call) {
-    static std::mutex guard;
-    static std::map<std::string, bool>& known = *new std::map<std::string, bool>;
-    const std::string owner = secretKeyringOwner();
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        if (const auto found = known.find(owner); found != known.end())
-            return found->second;
-    }
-    const SecretKeyringLoop::Answer answer =
-        call.loop->call(secretKeyringPath, "org.freedesktop.DBus.Introspectable", "Introspect",
-                        g_variant_new("()"), G_VARIANT_TYPE("(s)"));
-    if (!answer.reply) {
-        if (answer.error)
-            g_error_free(answer.error);
-        return false;
-    }
-    const gchar* description = nullptr;
-    g_variant_get(answer.reply, "(&s)", &description);
-    const bool may = description && !std::strstr(description, "org.gnome.keyring.");
-    g_variant_unref(answer.reply);
-    const std::lock_guard<std::mutex> lock(guard);
-    known[owner] = may;
-    return may;
-}
-
 // A main context of its own, on a thread of its own that runs it for as long as the process, where
 // the prompts given up are followed; it is that thread's own, so what subscribes there hears there.
 GMainContext* secretKeyringFollowers() {
@@ -637,12 +645,20 @@ GMainContext* secretKeyringFollowers() {
     return context;
 }
 
-// A prompt given up, followed until it completes or a day has passed.
+// How a prompt given up ended after all: the user allowed it or turned it down, or the keyring that
+// showed it left the bus (quit or crashed), the question gone with it.
+enum class SecretKeyringLate { allowed, turnedDown, gone };
+
+// A prompt given up, followed until it completes, the keyring daemon that showed it goes, or a day
+// has passed. Heard only from that daemon: another one started since numbers its prompts afresh.
 struct SecretKeyringFollowing {
     GDBusConnection* bus;
     std::string prompt;
-    std::function<void()> told;
+    // The unique name of the daemon that showed it; empty when it couldn't be told.
+    std::string owner;
+    std::function<void(SecretKeyringLate)> told;
     guint subscription = 0;
+    guint leaving = 0;
     GSource* limit = nullptr;
 
     // On the followers' thread; the subscription's end frees this.
@@ -651,21 +667,23 @@ struct SecretKeyringFollowing {
             g_source_destroy(limit);
             g_source_unref(std::exchange(limit, nullptr));
         }
+        if (leaving)
+            g_dbus_connection_signal_unsubscribe(bus, std::exchange(leaving, 0));
         g_dbus_connection_signal_unsubscribe(bus, std::exchange(subscription, 0));
     }
     // On the followers' thread.
     void listen() {
         subscription = g_dbus_connection_signal_subscribe(
-            bus, secretKeyringName, secretKeyringPromptFace, "Completed", prompt.c_str(), nullptr,
-            G_DBUS_SIGNAL_FLAGS_NONE,
+            bus, owner.empty() ? secretKeyringName : owner.c_str(), secretKeyringPromptFace, "Completed",
+            prompt.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
             [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                gpointer data) {
                 auto* following = static_cast<SecretKeyringFollowing*>(data);
                 gboolean dismissed = TRUE;
                 if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)")))
                     g_variant_get(parameters, "(bv)", &dismissed, nullptr);
-                if (!dismissed && following->told)
-                    following->told();
+                if (following->told)
+                    following->told(dismissed ? SecretKeyringLate::turnedDown : SecretKeyringLate::allowed);
                 following->end();
             },
             this,
@@ -674,6 +692,23 @@ struct SecretKeyringFollowing {
                 g_object_unref(following->bus);
                 delete following;
             });
+        if (!owner.empty())
+            leaving = g_dbus_connection_signal_subscribe(
+                bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                "/org/freedesktop/DBus", owner.c_str(), G_DBUS_SIGNAL_FLAGS_NONE,
+                [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                   GVariant* parameters, gpointer data) {
+                    auto* following = static_cast<SecretKeyringFollowing*>(data);
+                    const gchar* now = nullptr;
+                    if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)")))
+                        g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &now);
+                    if (now && *now)
+                        return;
+                    if (following->told)
+                        following->told(SecretKeyringLate::gone);
+                    following->end();
+                },
+                this, nullptr);
         limit = g_timeout_source_new_seconds(24 * 60 * 60);
         g_source_set_callback(
             limit,
@@ -689,10 +724,11 @@ struct SecretKeyringFollowing {
 };
 
 // Follows the prompt at `prompt`, which the call stopped waiting for: when the keyring completes it
-// after all and what it was for is done (the user allowed it late), `told` tells the watchers, who
-// read back what the keyring holds. From the call's thread, which goes on once the followers'
-// thread listens; heard there.
-void secretKeyringFollow(GDBusConnection* bus, const std::string& prompt, std::function<void()> told) {
+// after all, allowed or turned down, `told` hears which and tells the watchers, who read back what
+// the keyring holds. From the call's thread, which goes on once the followers' thread listens;
+// heard there.
+void secretKeyringFollow(GDBusConnection* bus, const std::string& prompt,
+                         std::function<void(SecretKeyringLate)> told) {
     // The hand-over, on this thread's stack until the followers' thread has taken it: the following
     // itself may be gone by the time this thread looks again.
     struct Handing {
@@ -701,8 +737,8 @@ void secretKeyringFollow(GDBusConnection* bus, const std::string& prompt, std::f
         std::condition_variable taken;
         bool listening = false;
     } handing;
-    handing.following =
-        new SecretKeyringFollowing{G_DBUS_CONNECTION(g_object_ref(bus)), prompt, std::move(told)};
+    handing.following = new SecretKeyringFollowing{G_DBUS_CONNECTION(g_object_ref(bus)), prompt,
+                                                   secretKeyringOwner(), std::move(told)};
     std::unique_lock<std::mutex> lock(handing.guard);
     g_main_context_invoke(
         secretKeyringFollowers(),
@@ -719,6 +755,47 @@ void secretKeyringFollow(GDBusConnection* bus, const std::string& prompt, std::f
     handing.taken.wait(lock, [&handing] { return handing.listening; });
 }
 
+// What a prompt given up does when the keyring completes it later, once however often that is
+// heard. A write or removal question answered either way, or gone with its keyring, is no longer
+// open, and the change watchers read back what the keyring holds. An unlock allowed late is an
+// unlock; turned down late, the watchers read again, and an item's access (KeePassXC's Access
+// Request) is noted as denied rather than as waiting for the user's word. A keyring leaving is
+// heard by the watchers as it is.
+std::function<void(SecretKeyringLate)>
+secretKeyringLateAnswer(const SecretKeyringCall& call, const std::string& prompt,
+                        const std::vector<SecretKeyringObject>& objects) {
+    auto heard = std::make_shared<std::atomic<bool>>(false);
+    if (objects.empty())
+        return [heard, prompt, changed = call.changedLater](SecretKeyringLate) {
+            if (heard->exchange(true))
+                return;
+            secretKeyringFollowedAnswered(prompt);
+            if (changed)
+                changed();
+        };
+    // A locked collection stays as it was noted, locked.
+    std::vector<std::string> denied;
+    for (const SecretKeyringObject& object : objects)
+        if (secretKeyringItselfRefused(call, object))
+            denied.push_back(object.path);
+    return [heard, denied, opened = call.opened, changed = call.changedLater](SecretKeyringLate late) {
+        if (heard->exchange(true) || late == SecretKeyringLate::gone)
+            return;
+        if (late == SecretKeyringLate::allowed) {
+            if (opened)
+                opened();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(secretKeyringDeclinedGuard);
+            for (const std::string& path : denied)
+                secretKeyringDeclined[path] = SecretKeyringRefusal::denied;
+        }
+        if (changed)
+            changed();
+    };
+}
+
 // How a wait on a prompt ended, and what the prompt said when it completed.
 struct SecretKeyringPrompted {
     SecretKeyringLoop::End end = SecretKeyringLoop::End::done;
@@ -733,8 +810,8 @@ struct SecretKeyringPrompted {
 // completes a prompt whose dialog was closed by its title bar's button), the keyring gone, or a
 // collection of theirs gone (deleted, or no longer answering: a database closed); or until the user
 // stops waiting, prompting stops or the time limit passes. A prompt given up (the user stopped
-// waiting, the time limit) is withdrawn where the keyring takes that safely, and followed: done
-// after all, the watchers are told. At the quit it is left as it is.
+// waiting, the time limit) is left open and followed: completed after all, either way, the
+// watchers are told. At the quit it is left as it is.
 SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const std::string& prompt,
                                                const std::vector<SecretKeyringObject>& objects) {
     struct Waiting {
@@ -838,27 +915,21 @@ SecretKeyringPrompted secretKeyringAwaitPrompt(SecretKeyringCall& call, const st
         },
         new Poll{&loop, objects, waiting}, [](gpointer data) { delete static_cast<Poll*>(data); });
     g_source_attach(poll, loop.context());
-    const bool mayWithdraw = secretKeyringMayWithdraw(call);
     waiting->said.end = loop.run([&] { return waiting->over; }, secretKeyringWaitLimit);
     g_source_destroy(poll);
     g_source_unref(poll);
     const bool givenUp = waiting->said.end == SecretKeyringLoop::End::ended ||
                          waiting->said.end == SecretKeyringLoop::End::timedOut;
     if (givenUp) {
-        // An unlock done late is an unlock; anything else (a removal, a creation) a change.
-        const std::function<void()>& told = objects.empty() ? call.changedLater : call.opened;
+        if (objects.empty())
+            secretKeyringNoteFollowed(prompt);
+        const std::function<void(SecretKeyringLate)> told = secretKeyringLateAnswer(call, prompt, objects);
         secretKeyringFollow(loop.bus(), prompt, told);
         // Completed as the wait ended, before the follower listened: heard here.
         while (g_main_context_pending(loop.context()))
             g_main_context_iteration(loop.context(), FALSE);
-        if (waiting->said.completed && !waiting->said.dismissed && told)
-            told();
-        else if (!waiting->said.completed && mayWithdraw) {
-            // Not waited on, so not sent through the call's loop, which is spent.
-            g_dbus_connection_call(loop.bus(), secretKeyringName, prompt.c_str(), secretKeyringPromptFace,
-                                   "Dismiss", g_variant_new("()"), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                                   -1, nullptr, nullptr, nullptr);
-        }
+        if (waiting->said.completed)
+            told(waiting->said.dismissed ? SecretKeyringLate::turnedDown : SecretKeyringLate::allowed);
     }
     g_dbus_connection_signal_unsubscribe(loop.bus(), completed);
     g_dbus_connection_signal_unsubscribe(loop.bus(), deleted);
@@ -1054,7 +1125,8 @@ struct SecretKeyringFound {
 // The collections locked that open without a prompt (a keyring with no password, which GNOME
 // Keyring shows locked from its start until asked to unlock) are asked to, before anything is
 // judged hidden in them; a prompt the others would need is dismissed unshown (no prompter has seen
-// it, so nothing is withdrawn). Once per collection while it stays locked. True when one opened.
+// it, so nothing is withdrawn: a locked KeePassXC database shows nothing for it, and asks and
+// unlocks as before). Once per collection while it stays locked. True when one opened.
 bool secretKeyringOpenQuietly(SecretKeyringCall& call, const SecretKeyringSurvey& survey) {
     const std::string daemon = survey.state.substr(0, survey.state.find('\n'));
     std::vector<std::string> asking;
@@ -1305,12 +1377,9 @@ bool secretKeyringAskPrompted(SecretKeyringCall& call, const char* path, const c
         return false;
     if (*prompt == "/")
         return true;
+    // Given up and not answered as the wait ended, the prompt is left open and followed: the
+    // keyring may yet carry it out.
     const SecretKeyringPrompted prompted = secretKeyringAwaitPrompt(call, *prompt, {});
-    // Given up and not carried out as the wait ended: the keyring may yet carry it out, withdrawn
-    // or not (KeePassXC leaves its "Delete entry?" on screen at a Dismiss, and deletes when it is
-    // answered later).
-    if (prompted.end != SecretKeyringLoop::End::done && !(prompted.completed && !prompted.dismissed))
-        secretKeyringLeftAsking = true;
     if (made && !prompted.made.empty())
         *made = prompted.made;
     return prompted.end == SecretKeyringLoop::End::done && prompted.completed && !prompted.dismissed;
@@ -1481,21 +1550,40 @@ Keyring::Found SecretKeyring::readBack(const QString&, const QString&) {
     return {Outcome::found, *data};
 }
 
-// Notes whether the write or removal of the item the call on this thread just made was left asking.
-static bool secretKeyringNoteAsking(const QString& service, const QString& account, bool done) {
-    const std::lock_guard<std::mutex> lock(secretKeyringAskingGuard);
-    // A later request answered (taken or turned down) tells no more of one left open before.
-    if (!done && secretKeyringLeftAsking)
-        secretKeyringAskingAbout.insert(secretKeyringKey(service, account));
-    else
-        secretKeyringAskingAbout.erase(secretKeyringKey(service, account));
-    return done;
-}
+// The write or removal of the item about to be made on this thread, while it lives: what it leaves
+// open is noted as the item's as it ends.
+class SecretKeyringAskingScope {
+public:
+    SecretKeyringAskingScope(const QString& service, const QString& account) {
+        secretKeyringAskedAbout = secretKeyringKey(service, account);
+        secretKeyringLeftAsking = false;
+        secretKeyringFollowedNow = false;
+    }
+    ~SecretKeyringAskingScope() { secretKeyringAskedAbout.clear(); }
+    SecretKeyringAskingScope(const SecretKeyringAskingScope&) = delete;
+    SecretKeyringAskingScope& operator=(const SecretKeyringAskingScope&) = delete;
+
+    // Notes whether the call left the item asked about; `done` as the call answered.
+    static bool noted(bool done) {
+        const std::lock_guard<std::mutex> lock(secretKeyringAskingGuard);
+        // A later request answered (taken or turned down) tells no more of one left open before;
+        // one followed is as its follower left it.
+        if (done || (!secretKeyringLeftAsking && !secretKeyringFollowedNow)) {
+            secretKeyringAskingAbout.erase(secretKeyringAskedAbout);
+        } else if (secretKeyringLeftAsking) {
+            SecretKeyringAsking& asking = secretKeyringAskingAbout[secretKeyringAskedAbout];
+            if (!secretKeyringFollowedNow)
+                asking.prompts.clear();
+            asking.unanswered = true;
+        }
+        return done;
+    }
+};
 
 bool SecretKeyring::store(const QString& service, const QString& account, const QString& label,
                           const QByteArray& data) {
-    secretKeyringLeftAsking = false;
-    return secretKeyringNoteAsking(service, account, storeAsked(service, account, label, data));
+    const SecretKeyringAskingScope asking(service, account);
+    return SecretKeyringAskingScope::noted(storeAsked(service, account, label, data));
 }
 
 bool SecretKeyring::isAsking(const QString& service, const QString& account) const {
@@ -1564,8 +1652,8 @@ bool SecretKeyring::storeAsked(const QString& service, const QString& account, c
 }
 
 bool SecretKeyring::remove(const QString& service, const QString& account) {
-    secretKeyringLeftAsking = false;
-    return secretKeyringNoteAsking(service, account, removeAsked(service, account));
+    const SecretKeyringAskingScope asking(service, account);
+    return SecretKeyringAskingScope::noted(removeAsked(service, account));
 }
 
 bool SecretKeyring::removeAsked(const QString& service, const QString& account) {

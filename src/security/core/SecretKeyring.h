@@ -19,8 +19,8 @@ class SecretServiceWatch;
 // answers one once its own unlock dialog is closed; a keyring with no collection at all isn't searched
 // either. A prompt (an unlock, a removal or a creation the keyring asks about) is waited on for at most
 // promptWaitLimit(), and less when the user stops waiting (endWait()), the collection is unlocked elsewhere
-// meanwhile, or what it was for goes; one given up is withdrawn where the keyring takes that safely, and
-// followed until it completes.
+// meanwhile, or what it was for goes; one given up is never withdrawn, but left to the user and followed
+// until it completes.
 class SecretKeyring : public Keyring {
 public:
     SecretKeyring();
@@ -62,8 +62,8 @@ private:
     // password opened without a prompt, a prompt answered), as one heard from outside is. Any
     // thread, and after the keyring has gone (then nothing is told).
     std::function<void()> announcing();
-    // Tells the change watchers of a request the keyring carried out after the call stopped waiting
-    // for it (a removal allowed late), as announcing() does.
+    // Tells the change watchers of a question the keyring's user answered after the call stopped
+    // waiting for it (a removal allowed or cancelled late), as announcing() does.
     std::function<void()> announcingChange();
     // Whether the user stopped waiting since the call on this thread was asked.
     std::function<bool()> endedSinceAsked() const;

@@ -877,9 +877,17 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
     }
 
     // KeePassXC's Access Request left on screen and the user stops waiting: nothing was turned down,
-    // so the read is refused as waiting for the user's word, not as denied nor as a locked keyring;
-    // the question is withdrawn, and not asked again until the user tries again.
-    void anAccessRequestGivenUpIsNoRefusal() {
+    // so the read is refused as waiting for the user's word, not as denied nor as a locked keyring,
+    // and not asked again until the user tries again. The request is left on screen, never
+    // withdrawn: answered later, the watchers hear it, and a read without a prompt says what the
+    // user said.
+    void anAccessRequestGivenUpIsNoRefusalUntilAnswered_data() {
+        QTest::addColumn<bool>("allowed");
+        QTest::addRow("allowed later") << true;
+        QTest::addRow("denied later") << false;
+    }
+    void anAccessRequestGivenUpIsNoRefusalUntilAnswered() {
+        QFETCH(bool, allowed);
         const QString account = LoginVault::idText(owner);
         FakeSecretService fake(QStringLiteral("awaiting access, left open"), service(), {{account, "[]"}});
         QVERIFY(fake.isServing());
@@ -894,12 +902,28 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), busyMachineMs);
         QCOMPARE(int(found->outcome), int(Keyring::Outcome::refused));
         QCOMPARE(int(found->refusal), int(Keyring::Found::Refusal::unasked));
-        TRY_COMPARE(fake.count("Dismiss"), 1);
 
         const Keyring::Found again = keyring.find(service(), account);
         QCOMPARE(int(again.refusal), int(Keyring::Found::Refusal::unasked));
         fake.openDatabase();
         TRY_COMPARE(fake.count("OpenDatabase"), 2);
+        QCOMPARE(fake.count("Prompt"), 1);
+
+        int unlocks = 0;
+        int changes = 0;
+        keyring.watchUnlocks(&context, [&unlocks] { ++unlocks; });
+        keyring.watchChanges(&context, [&changes] { ++changes; });
+        fake.answerLeftOpen(allowed);
+        QTRY_VERIFY_WITH_TIMEOUT((allowed ? unlocks : changes) > 0, busyMachineMs);
+        const Keyring::Found after = keyring.findUnprompted(service(), account);
+        if (allowed) {
+            QCOMPARE(int(after.outcome), int(Keyring::Outcome::found));
+            QCOMPARE(after.data, QByteArray("[]"));
+        } else {
+            QCOMPARE(int(after.outcome), int(Keyring::Outcome::refused));
+            QCOMPARE(int(after.refusal), int(Keyring::Found::Refusal::denied));
+        }
+        QCOMPARE(fake.count("Dismiss"), 0);
         QCOMPARE(fake.count("Prompt"), 1);
     }
 
@@ -931,7 +955,8 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
 
     // KeePassXC asking before a removal (no recycle bin) and answering a creation with a prompt:
     // turned down, the call is refused; left open, it ends when the user stops waiting or the time
-    // limit passes, as a SetSecret left unanswered does. Nothing else waits behind it for ever.
+    // limit passes, as a SetSecret left unanswered does. Nothing else waits behind it for ever, and
+    // nothing is withdrawn.
     void aRequestTheKeyringAsksAboutEnds_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("request");
@@ -942,10 +967,6 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             for (const char* ending : {"user", "limit"})
                 QTest::addRow("%s, left open, %s", request, ending)
                     << "asking, left open" << request << ending;
-        for (const char* ending : {"user", "limit"})
-            QTest::addRow("remove, left open where it can't be withdrawn, %s", ending)
-                << "asking, left open, as GNOME Keyring"
-                << "remove" << ending;
     }
     void aRequestTheKeyringAsksAboutEnds() {
         QFETCH(QString, mode);
@@ -970,20 +991,15 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
             keyring.endWait();
         QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), busyMachineMs);
         QVERIFY(!*done);
-        // Given up, the keyring may still carry it out, withdrawn or not (KeePassXC leaves its
-        // question on screen at a Dismiss): it isn't to be asked again meanwhile.
+        // Given up, the keyring may still carry it out: it isn't to be asked again meanwhile.
         const QString account =
             request == QLatin1String("create") ? QStringLiteral("new") : LoginVault::idText(owner);
-        const bool givenUp = ending != QLatin1String("answer");
-        QCOMPARE(keyring.isAsking(service(), account), givenUp);
-        // Withdrawn where the keyring takes that: a prompt, of any keyring but GNOME Keyring.
-        const bool withdrawn =
-            givenUp && request != QLatin1String("replace") && !mode.endsWith(QLatin1String("GNOME Keyring"));
-        TRY_COMPARE(fake.count("Dismiss"), withdrawn ? 1 : 0);
-        // The keyring answers the next call.
+        QCOMPARE(keyring.isAsking(service(), account), ending != QLatin1String("answer"));
+        // The keyring answers the next call, and it has told every call before it.
         keyring.askAgain();
         QCOMPARE(int(keyring.find(service(), LoginVault::idText(owner)).outcome),
                  int(Keyring::Outcome::found));
+        QCOMPARE(fake.count("Dismiss"), 0);
     }
 
     // The user stops waiting while a call is queued behind one waiting on KeePassXC's question, or
@@ -1036,54 +1052,106 @@ default.CreateItem({"org.freedesktop.Secret.Item.Label": "copy", "org.freedeskto
         QCOMPARE(fake->count("Prompt"), behindAnother ? 1 : 0);
     }
 
-    // KeePassXC's "Delete entry?" left open as the program gives the removal up (the user stops
-    // waiting, or the time limit): its question is withdrawn, so allowing it later deletes nothing
-    // the program believes kept. GNOME Keyring's daemon aborts when a prompt shown is withdrawn: its
-    // prompt is left open and followed, and allowed later, the watchers hear of it and read back.
-    void aQuestionGivenUpIsWithdrawnOrFollowed_data() {
-        QTest::addColumn<QString>("mode");
+    // KeePassXC's "Delete entry?" (or its question before a creation) left open as the program
+    // gives the request up (the user stops waiting, or the time limit): the question is never
+    // withdrawn (KeePassXC exits when one withdrawn is answered) but followed. Answered later,
+    // allowed or turned down, the watchers hear of it once and read back what the keyring holds,
+    // and the item isn't asked about any more.
+    void aQuestionGivenUpIsFollowedToItsAnswer_data() {
+        QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("ending");
-        QTest::addColumn<bool>("withdrawn");
-        for (const char* ending : {"user", "limit"}) {
-            QTest::addRow("KeePassXC, %s", ending) << "asking, left open" << ending << true;
-            QTest::addRow("GNOME Keyring, %s", ending)
-                << "asking, left open, as GNOME Keyring" << ending << false;
-        }
+        QTest::addColumn<bool>("allowed");
+        for (const char* ending : {"user", "limit"})
+            for (const bool allowed : {true, false})
+                QTest::addRow("remove, %s, %s later", ending, allowed ? "allowed" : "turned down")
+                    << "remove" << ending << allowed;
+        for (const bool allowed : {true, false})
+            QTest::addRow("create, user, %s later", allowed ? "allowed" : "turned down") << "create"
+                                                                                         << "user" << allowed;
     }
-    void aQuestionGivenUpIsWithdrawnOrFollowed() {
-        QFETCH(QString, mode);
+    void aQuestionGivenUpIsFollowedToItsAnswer() {
+        QFETCH(QString, request);
         QFETCH(QString, ending);
-        QFETCH(bool, withdrawn);
-        const QString account = LoginVault::idText(owner);
-        FakeSecretService fake(mode, service(), {{account, "[]"}});
+        QFETCH(bool, allowed);
+        const bool removal = request == QLatin1String("remove");
+        const QString account = removal ? LoginVault::idText(owner) : QStringLiteral("new");
+        FakeSecretService fake(QStringLiteral("asking, left open"), service(),
+                               {{LoginVault::idText(owner), "[]"}});
         QVERIFY(fake.isServing());
         const auto restore = promptWaitLimitFor(ending == QLatin1String("limit"), 300);
         QObject context;
-        int changes = 0;
-        keyring.watchChanges(&context, [&changes] { ++changes; });
-        std::optional<bool> removed;
-        keyring.removeLater(&context, service(), account, [&removed](bool ok) { removed = ok; });
+        std::optional<bool> done;
+        if (removal)
+            keyring.removeLater(&context, service(), account, [&done](bool ok) { done = ok; });
+        else
+            keyring.storeLater(&context, service(), account, QStringLiteral("Acme"), "[\"x\"]",
+                               [&done](bool ok) { done = ok; });
         QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, busyMachineMs);
         if (ending == QLatin1String("user"))
             keyring.endWait();
-        QTRY_VERIFY_WITH_TIMEOUT(removed.has_value(), busyMachineMs);
-        QVERIFY(!*removed);
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), busyMachineMs);
+        QVERIFY(!*done);
+        QVERIFY(keyring.isAsking(service(), account));
+        // Heard from now on: the keyring coming onto the bus is told before.
+        QVERIFY(Answered::settle());
+        int changes = 0;
+        keyring.watchChanges(&context, [&changes] { ++changes; });
 
-        if (withdrawn)
-            TRY_COMPARE(fake.count("Dismiss"), 1);
         // The user answers the question afterwards.
-        fake.answerLeftOpen();
+        fake.answerLeftOpen(allowed);
         TRY_VERIFY(fake.calls().contains("AnswerLeftOpen"));
-        if (withdrawn) {
-            keyring.askAgain();
-            QCOMPARE(int(keyring.find(service(), account).outcome), int(Keyring::Outcome::found));
-            QCOMPARE(changes, 0);
-            return;
-        }
         QTRY_COMPARE_WITH_TIMEOUT(changes, 1, busyMachineMs);
-        QCOMPARE(fake.count("Dismiss"), 0);
+        QVERIFY(!keyring.isAsking(service(), account));
         keyring.askAgain();
+        // The item stays when its removal is turned down, or its creation allowed.
+        QCOMPARE(int(keyring.find(service(), account).outcome),
+                 int(removal != allowed ? Keyring::Outcome::found : Keyring::Outcome::notFound));
+        QVERIFY(Answered::settle());
+        QCOMPARE(changes, 1);
+        QCOMPARE(fake.count("Dismiss"), 0);
+    }
+
+    // KeePassXC quits (or crashes) with its "Delete entry?" open after the program gave the removal
+    // up: the question went with it, so the item isn't asked about any more. Started again, it
+    // numbers its questions afresh: its own question given up and answered is heard once, not also
+    // by what followed the first one.
+    void aQuestionGoneWithItsKeyringIsNoLongerAsked() {
+        const QString account = LoginVault::idText(owner);
+        QObject context;
+        const auto removalGivenUp = [&](FakeSecretService& fake) {
+            std::optional<bool> removed;
+            keyring.removeLater(&context, service(), account, [&removed](bool ok) { removed = ok; });
+            QTRY_VERIFY_WITH_TIMEOUT(fake.count("Prompt") > 0, busyMachineMs);
+            keyring.endWait();
+            QTRY_VERIFY_WITH_TIMEOUT(removed.has_value(), busyMachineMs);
+            QVERIFY(!*removed);
+            QVERIFY(keyring.isAsking(service(), account));
+            keyring.askAgain();
+        };
+        {
+            FakeSecretService first(QStringLiteral("asking, left open"), service(), {{account, "[]"}});
+            QVERIFY(first.isServing());
+            removalGivenUp(first);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        TRY_VERIFY(!keyring.isAsking(service(), account));
+
+        FakeSecretService again(QStringLiteral("asking, left open"), service(), {{account, "[]"}});
+        QVERIFY(again.isServing());
+        removalGivenUp(again);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(Answered::settle());
+        int changes = 0;
+        keyring.watchChanges(&context, [&changes] { ++changes; });
+        again.answerLeftOpen(true);
+        QTRY_COMPARE_WITH_TIMEOUT(changes, 1, busyMachineMs);
+        QVERIFY(!keyring.isAsking(service(), account));
+        QVERIFY(Answered::settle());
+        QCOMPARE(changes, 1);
         QCOMPARE(int(keyring.find(service(), account).outcome), int(Keyring::Outcome::notFound));
+        QCOMPARE(again.count("Dismiss"), 0);
     }
 
     // A save's read back reads the item written, rather than searching the keyring again (which

@@ -23,13 +23,16 @@
 # that shows nothing, its unlock prompt never completed; CloseDatabase closes it. "asking, turned
 # down" and "asking, left open": a database open that asks before every removal and answers every
 # creation with a prompt, each turned down or never completed (a SetSecret left unanswered too);
-# a prompt left open says "Dismiss" when withdrawn, and AnswerLeftOpen completes those still open as
-# the user allowing them late. "asking, left open, as GNOME Keyring": the same, with GNOME Keyring's
-# own interface on the service, whose daemon aborts when a prompt shown is withdrawn. "awaiting access, allowed" and "awaiting access, denied": a database locked that shows nothing,
+# AnswerLeftOpen completes those still open as the user allowing or turning them down late.
+# "awaiting access, allowed" and "awaiting access, denied": a database locked that shows nothing,
 # opened from KeePassXC's own window (OpenDatabase, told by CollectionChanged); its items then read
 # Locked to the program, which KeePassXC hasn't allowed yet: GetSecret is refused as locked, and an
 # Unlock of them shows the Access Request, which the user allows or denies; "awaiting access, left
 # open": the Access Request stays on screen.
+# In every mode a prompt withdrawn (Dismiss) once shown ends the service at once, loudly: KeePassXC
+# leaves its dialog on screen then and exits when it is answered, and GNOME Keyring's daemon aborts.
+# One withdrawn before it is shown is turned down, as both take it.
+import os
 import sys
 
 import dbus
@@ -41,8 +44,8 @@ from gi.repository import GLib
 mode = sys.argv[1]
 # The modes of "Kept" below.
 KEPT_MODES = ("passwordless", "spare holding", "access refused", "closing", "asking, turned down",
-              "asking, left open", "asking, left open, as GNOME Keyring", "awaiting access, allowed",
-              "awaiting access, denied", "awaiting access, left open")
+              "asking, left open", "awaiting access, allowed", "awaiting access, denied",
+              "awaiting access, left open")
 kept = mode in KEPT_MODES
 BASE = "/org/freedesktop/secrets"
 COLLECTION = BASE + "/collection/passwords"
@@ -70,16 +73,27 @@ class Exported(dbus.service.Object):
         return self.properties() if interface == self.interface else {}
 
 
+def withdrawn(prompt):
+    said("Dismiss")
+    if prompt.shown_once:
+        sys.stderr.write("fake Secret Service: a prompt shown was withdrawn (Dismiss); the keyring ends\n")
+        sys.stderr.flush()
+        os._exit(70)
+
+
 class Prompt(Exported):
     interface = SECRET + "Prompt"
+    shown_once = False
 
     @dbus.service.method(SECRET + "Prompt", in_signature="s")
     def Prompt(self, window):
         said("Prompt")
+        self.shown_once = True
         GLib.idle_add(lambda: self.Completed(True, dbus.Array([], signature="o", variant_level=1)) and False)
 
     @dbus.service.method(SECRET + "Prompt")
     def Dismiss(self):
+        withdrawn(self)
         self.Completed(True, dbus.Array([], signature="o", variant_level=1))
 
     @dbus.service.signal(SECRET + "Prompt", signature="bv")
@@ -231,6 +245,7 @@ class SilentPrompt(Prompt):
     @dbus.service.method(SECRET + "Prompt", in_signature="s")
     def Prompt(self, window):
         said("Prompt")
+        self.shown_once = True
         SilentPrompt.shown += 1
         if SilentPrompt.shown > 1:
             def unlocked():
@@ -396,6 +411,7 @@ class Asked(Prompt):
     @dbus.service.method(SECRET + "Prompt", in_signature="s")
     def Prompt(self, window):
         said("Prompt")
+        self.shown_once = True
         if self.answer == "accept":
             GLib.idle_add(lambda: self.complete(False) and False)
         elif self.answer == "turn down":
@@ -405,7 +421,7 @@ class Asked(Prompt):
 
     @dbus.service.method(SECRET + "Prompt")
     def Dismiss(self):
-        said("Dismiss")
+        withdrawn(self)
         self.complete(True)
 
 
@@ -414,8 +430,7 @@ left_open = []
 
 
 def asking():
-    return {"asking, turned down": "turn down", "asking, left open": "never",
-            "asking, left open, as GNOME Keyring": "never"}.get(mode)
+    return {"asking, turned down": "turn down", "asking, left open": "never"}.get(mode)
 
 
 def awaiting():
@@ -605,20 +620,15 @@ class KeptService(Service):
         self.CollectionChanged(dbus.ObjectPath(collections[0].path))
 
 
-class GnomeLikeService(KeptService):
-    # Only there to be seen: GNOME Keyring's own calls aren't played.
-    @dbus.service.method("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", in_signature="o")
-    def ChangeWithPrompt(self, collection):
-        pass
-
-
 class KeptControl(dbus.service.Object):
-    # The user allows the prompts left open, after the program stopped waiting for them.
-    @dbus.service.method("studio.tamrel.FakeSecretService")
-    def AnswerLeftOpen(self):
+    # The user answers the prompts left open after the program stopped waiting for them: allows
+    # them ("Delete"), or turns them down ("Cancel").
+    @dbus.service.method("studio.tamrel.FakeSecretService", in_signature="b")
+    def AnswerLeftOpen(self, allowed):
         said("AnswerLeftOpen")
         for asked in left_open:
-            asked.complete(False)
+            asked.complete(not allowed)
+        left_open.clear()
 
     # An entry with the attributes of the first one added in KeePassXC's own window, told by
     # ItemCreated.
@@ -647,7 +657,7 @@ collections = []
 
 def keep():
     global kept_service
-    kept_service = (GnomeLikeService if mode.endswith("as GNOME Keyring") else KeptService)(bus, BASE)
+    kept_service = KeptService(bus, BASE)
     if mode in ("passwordless", "spare holding"):
         collections.extend([KeptCollection("login", True, False, False),
                             KeptCollection("spare", True, True, mode == "passwordless")])

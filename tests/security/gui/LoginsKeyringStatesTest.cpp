@@ -263,27 +263,26 @@ private Q_SLOTS:
     }
 
     // A clearing the keyring asks about ("Delete entry?"), its wait ended by the user or by its
-    // bound: withdrawn or not (KeePassXC leaves its question on screen at a Dismiss, and deletes
-    // when it is answered later), the row says the clearing is still out. Allowed later, the
-    // keyring tells of it, the row reads what the keyring holds, no password and no sentence, and
-    // nothing is left for the quit to tell.
-    void aDeleteCarriedOutAfterTheWaitIsReadBack_data() {
-        QTest::addColumn<QString>("mode");
+    // bound: the question is left on screen, never withdrawn, and the row says the clearing is still
+    // out. Answered later, the keyring's follower tells of it and the row reads what the keyring
+    // holds: deleted, no password and no sentence; cancelled, the password it still holds and that
+    // it wasn't removed. Nothing is left for the quit to tell as still out.
+    void aClearingAnsweredAfterTheWaitIsReadBack_data() {
         QTest::addColumn<bool>("bound"); // else the user stops waiting
-        QTest::addColumn<bool>("withdrawn");
-        const QString leftOpen = QStringLiteral("asking, left open, as GNOME Keyring");
-        QTest::addRow("left open, the user stops waiting") << leftOpen << false << false;
-        QTest::addRow("left open, the wait's bound") << leftOpen << true << false;
-        QTest::addRow("withdrawn, the user stops waiting") << "asking, left open" << false << true;
+        QTest::addColumn<bool>("deleted");
+        for (const bool bound : {false, true})
+            for (const bool deleted : {true, false})
+                QTest::addRow("%s, %s later", bound ? "the wait's bound" : "the user stops waiting",
+                              deleted ? "deleted" : "cancelled")
+                    << bound << deleted;
     }
-    void aDeleteCarriedOutAfterTheWaitIsReadBack() {
-        QFETCH(QString, mode);
+    void aClearingAnsweredAfterTheWaitIsReadBack() {
         QFETCH(bool, bound);
-        QFETCH(bool, withdrawn);
+        QFETCH(bool, deleted);
         const QList<Credential> logins = Credential::normalized({});
         const QUuid webHost = logins.first().id;
         FakeSecretService fake(
-            mode, QStringLiteral("logins-keyring-states.client"),
+            QStringLiteral("asking, left open"), QStringLiteral("logins-keyring-states.client"),
             {{LoginVault::idText(acmeId),
               LoginVault::entriesJson(logins, {{LoginVault::idText(webHost), QStringLiteral("kept")}})}});
         QVERIFY(fake.isServing());
@@ -308,18 +307,22 @@ private Q_SLOTS:
         QVERIFY(tab.clients.hasPassword(acmeId, webHost));
         QCOMPARE(tab.clients.unsaved().size(), 1);
         QVERIFY(tab.clients.refused().isEmpty());
-        TRY_COMPARE(fake.count("Dismiss"), withdrawn ? 1 : 0);
-        // One withdrawn as the keyring takes it is answered by no one.
-        if (withdrawn)
-            return;
 
-        fake.answerLeftOpen();
-        TRY_COMPARE(editor->message(), QString());
-        TRY_VERIFY(!tab.clients.hasPassword(acmeId, webHost));
+        fake.answerLeftOpen(deleted);
+        TRY_VERIFY(fake.calls().contains("AnswerLeftOpen"));
+        editor = view.editors().first();
+        TRY_COMPARE(editor->message(),
+                    deleted ? QString()
+                            : QStringLiteral("The password couldn't be removed from the keyring. It is "
+                                             "still stored there."));
+        TRY_COMPARE(tab.clients.hasPassword(acmeId, webHost), !deleted);
+        // The password the keyring still holds is shown as held, its text not read out.
+        QCOMPARE(editor->passwordField()->password(), deleted ? QString() : QStringLiteral("••••••••"));
         QVERIFY(Answered::settle());
         QVERIFY(tab.clients.unsaved().isEmpty());
-        QVERIFY(tab.clients.refused().isEmpty());
+        QCOMPARE(tab.clients.refused().size(), deleted ? 0 : 1);
         QCOMPARE(fake.count("Delete"), 1);
+        QCOMPARE(fake.count("Dismiss"), 0);
     }
 
     // KeePassXC's database unlocked in its own window while the tab shows it locked: its items

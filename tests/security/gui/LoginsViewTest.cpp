@@ -1191,8 +1191,9 @@ private Q_SLOTS:
 
     // A clearing KeePassXC asks about ("Delete entry?"), the user stopping the tab's wait with the
     // question still open: the row keeps the password the keyring holds and says the clearing is
-    // still out. Deleted later in KeePassXC, the row shows what the keyring holds now, no password
-    // and no sentence, also once the tab is shown again; cancelled, the row says the keyring kept it.
+    // still out. Answered later in KeePassXC, the keyring tells of it and the row shows what the
+    // keyring holds now, also once the tab is shown again: deleted, no password and no sentence;
+    // cancelled, the password and that the keyring kept it.
     void aClearingCarriedOutAfterTheWaitShowsWhatTheKeyringHolds_data() {
         QTest::addColumn<bool>("deleted");
         QTest::newRow("deleted later") << true;
@@ -1225,8 +1226,7 @@ private Q_SLOTS:
         const QString kept =
             QStringLiteral("The password couldn't be removed from the keyring. It is still stored there.");
         for (bool again : {false, true}) {
-            // Cancelled, nothing tells the program: the row says so once shown again.
-            if (again || !deleted) {
+            if (again) {
                 view->hide();
                 view->show();
                 QVERIFY(Answered::settle());
