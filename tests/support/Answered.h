@@ -19,6 +19,16 @@ inline bool settle() {
     return QTest::qWaitFor([] { return OffThread::isIdle(); }, 60000);
 }
 
+// Declared just after a keyring a test makes and destroys: the calls still queued for it on the
+// lanes (a save the closing screen made) run before it goes. The program's keyring lasts as long
+// as the process.
+struct SettledBefore {
+    SettledBefore() = default;
+    SettledBefore(const SettledBefore&) = delete;
+    SettledBefore& operator=(const SettledBefore&) = delete;
+    ~SettledBefore() { settle(); }
+};
+
 // The value `ask` hands to the callback it is given; none when none came.
 template <class T, class Ask> std::optional<T> value(Ask ask) {
     auto out = std::make_shared<std::optional<T>>();

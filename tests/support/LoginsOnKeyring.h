@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Answered.h"
 #include "ScriptedLockDialogs.h"
 #include "TestSupport.h"
 
@@ -15,6 +16,8 @@ struct LoginsOnKeyring {
     FreshDataDir dir;
     Store store{dir.options()};
     SecretKeyring keyring;
+    // Gone after every one below it, and the tab: what they left queued for the keyring runs first.
+    Answered::SettledBefore settled;
     ScriptedLockDialogs dialogs;
     AdminLock lock{keyring, dialogs};
     SensitiveClipboard clipboard;
