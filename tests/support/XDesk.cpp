@@ -125,6 +125,10 @@ QRect geometry(WId id) {
     return window;
 }
 
+QRect frameOnScreen(const QWidget& window) {
+    return onX() ? frame(window.winId()) : window.frameGeometry();
+}
+
 bool viewable(WId id) {
     xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
         connection(), xcb_get_window_attributes(connection(), xcb_window_t(id)), nullptr);

@@ -44,6 +44,9 @@ bool inFront(const QWidget* upper, const QList<const QWidget*>& lower);
 QRect frame(WId id);
 // Where the window itself stands.
 QRect geometry(WId id);
+// Where `window` stands with its frame as the X server has it, or offscreen as Qt has it. Not Qt's
+// reading on X: it may keep a frame read while the window manager was still framing the window.
+QRect frameOnScreen(const QWidget& window);
 // Whether the X server shows the window: a window manager unmaps a minimised window and its sheets.
 bool viewable(WId id);
 

@@ -113,7 +113,7 @@ private Q_SLOTS:
         MainWindow window(store);
         window.show();
         VERIFY_EXPOSED(&window);
-        TRY_VERIFY(screen.contains(window.frameGeometry()));
+        TRY_VERIFY(screen.contains(XDesk::frameOnScreen(window)));
         SidebarView* sidebar = window.content()->sidebar();
         QVERIFY(sidebar->findChild<TeamsCard*>()->isVisible());
         auto* scroll = sidebar->findChild<QScrollArea*>();

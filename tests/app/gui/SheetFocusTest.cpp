@@ -211,14 +211,9 @@ QWidget* currentPage(MainWindow& window) {
     return window.content()->currentPage();
 }
 
-// Where the window stands with its frame, as the X server has it; offscreen, as Qt has it.
-QRect frameOnScreen(const QWidget& window) {
-    return XDesk::onX() ? XDesk::frame(window.winId()) : window.frameGeometry();
-}
-
 // What a failing check of a place says: where the window manager put the window, and the free area.
 QString placeOf(const QWidget& window) {
-    const QRect frame = frameOnScreen(window);
+    const QRect frame = XDesk::frameOnScreen(window);
     const QRect inner = XDesk::onX() ? XDesk::geometry(window.winId()) : window.geometry();
     const QRect qt = window.windowHandle() ? window.windowHandle()->geometry() : window.geometry();
     return QStringLiteral("framed %1 × %2 at %3, %4 on the screen, the window at %5, %6 (Qt: %7, %8); %9")
@@ -644,7 +639,7 @@ private Q_SLOTS:
         if (XDesk::managed())
             TRY_VERIFY2(!SheetSize::frameOf(*m_sheet).isNull(), "the window manager's frame round the sheet");
         const QRect free = m_sheet->screen()->availableGeometry();
-        TRY_VERIFY2(free.contains(frameOnScreen(*m_sheet)), qPrintable(placeOf(*m_sheet)));
+        TRY_VERIFY2(free.contains(XDesk::frameOnScreen(*m_sheet)), qPrintable(placeOf(*m_sheet)));
         QWidget* start = QApplication::focusWidget();
         for (int step = 0; start && step < 120; ++step) {
             const QWidget* at = QApplication::focusWidget();
@@ -664,7 +659,7 @@ private Q_SLOTS:
                 break;
         }
         // A window manager that places the sheet again has had the while Tab took.
-        QVERIFY2(free.contains(frameOnScreen(*m_sheet)), qPrintable(placeOf(*m_sheet)));
+        QVERIFY2(free.contains(XDesk::frameOnScreen(*m_sheet)), qPrintable(placeOf(*m_sheet)));
     }
 
     // A sheet closing hands the keyboard back to the window it stood over, whatever opened

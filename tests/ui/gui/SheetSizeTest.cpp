@@ -163,8 +163,10 @@ private Q_SLOTS:
         VERIFY_EXPOSED(&sheet);
         if (managed)
             TRY_VERIFY(!SheetSize::frameOf(sheet).isNull());
-        TRY_VERIFY2(sheet.screen()->availableGeometry().contains(sheet.frameGeometry()),
-                    qPrintable(windowPlace(sheet)));
+        // Where the user sees it: Qt may keep a frame it read while the window manager was still
+        // framing the sheet.
+        TRY_VERIFY2(sheet.screen()->availableGeometry().contains(XDesk::frameOnScreen(sheet)),
+                    qPrintable(windowPlace(sheet, XDesk::frameOnScreen(sheet))));
     }
 
     // A window manager's word on where it moved a window that the X server has elsewhere (icewm's
