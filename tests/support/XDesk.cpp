@@ -207,7 +207,8 @@ ToolRun click(QPoint at) {
 }
 
 ToolRun clickBeside(const QWidget* window, const QList<QRect>& covering) {
-    const QRect area = window->geometry().adjusted(8, 8, -8, -8);
+    // Where the X server has it: Qt's reading can lag a window manager's move.
+    const QRect area = geometry(window->winId()).adjusted(8, 8, -8, -8);
     for (const QPoint& at : {area.bottomLeft(), area.bottomRight(), area.topLeft(), area.topRight()}) {
         if (std::none_of(covering.begin(), covering.end(),
                          [&](const QRect& over) { return over.contains(at); }))

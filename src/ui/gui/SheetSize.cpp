@@ -69,7 +69,12 @@ private:
         if (!screen || !m_dialog->isVisible() || m_dialog->isMaximized() || m_dialog->isFullScreen())
             return;
         const QMargins frame = SheetSize::frameOf(*m_dialog);
-        const QRect framed = m_dialog->geometry().marginsAdded(frame);
+        // Where the window stands by the X server's notices. A window manager framing the dialog
+        // can keep the size it found and pass over a resize asked meanwhile (a busy fluxbox), and
+        // Qt then leaves the widget at the size asked, laid out smaller than the window.
+        QWindow* window = m_dialog->windowHandle();
+        const QRect stands = window ? window->geometry() : m_dialog->geometry();
+        const QRect framed = stands.marginsAdded(frame);
         const QRect available = screen->availableGeometry();
         const bool known = !frame.isNull();
         // A window manager can change the frame after framing it (a busy one, fluxbox): looked at
@@ -79,14 +84,20 @@ private:
             QTimer::singleShot(100, this, [this] { fit(); });
         }
         if (available.contains(framed)) {
+            if (stands.size() != m_dialog->size())
+                m_dialog->resize(stands.size());
             m_settled = known;
             return;
         }
         // A window manager that keeps the dialog where it is isn't fought.
         if (known && ++m_framedFits > 4)
             return;
-        const QSize fits = SheetSize::fitting(m_dialog->size(), available, frame, m_dialog->minimumSize());
-        m_dialog->setGeometry(SheetSize::placed(framed.topLeft(), fits, frame, available));
+        const QSize fits = SheetSize::fitting(stands.size(), available, frame, m_dialog->minimumSize());
+        const QRect target = SheetSize::placed(framed.topLeft(), fits, frame, available);
+        m_dialog->setGeometry(target);
+        // The widget, already at the size asked, asks the window manager nothing more.
+        if (window && window->geometry() != target)
+            window->setGeometry(target);
     }
 
     QDialog* m_dialog;

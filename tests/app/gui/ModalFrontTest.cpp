@@ -217,11 +217,12 @@ private Q_SLOTS:
         QMessageBox* alert = window.content()->errorAlert();
         QTRY_VERIFY_WITH_TIMEOUT(XDesk::hasKeyboard(alert), busyMachineMs);
 
-        QList<QRect> covering{alert->frameGeometry()};
+        // Frames where the X server has them: Qt's can be read while a window manager frames them.
+        QList<QRect> covering{XDesk::frameOnScreen(*alert)};
         std::optional<XDesk::OtherProgram> other;
         if (fromAnotherWindow) {
-            const QRect place = aFreeCorner({sheet->frameGeometry(), alert->frameGeometry()});
-            QVERIFY2(!place.isEmpty(), qPrintable(describe(sheet->frameGeometry())));
+            const QRect place = aFreeCorner({XDesk::frameOnScreen(*sheet), XDesk::frameOnScreen(*alert)});
+            QVERIFY2(!place.isEmpty(), qPrintable(describe(XDesk::frameOnScreen(*sheet))));
             other.emplace(XDesk::OtherProgram::placedAt(place));
             QTRY_VERIFY_WITH_TIMEOUT(other->shown(), busyMachineMs);
             QVERIFY2(XDesk::programSettles(alert), "the X server never answered the program");
@@ -333,8 +334,8 @@ private Q_SLOTS:
                 window.activateWindow();
         } else {
             // The user works in another program when a later launch on the folder hands over.
-            const QRect place = aFreeCorner({sheet->frameGeometry()});
-            QVERIFY2(!place.isEmpty(), qPrintable(describe(sheet->frameGeometry())));
+            const QRect place = aFreeCorner({XDesk::frameOnScreen(*sheet)});
+            QVERIFY2(!place.isEmpty(), qPrintable(describe(XDesk::frameOnScreen(*sheet))));
             program.emplace(XDesk::OtherProgram::placedAt(place));
             QTRY_VERIFY_WITH_TIMEOUT(program->shown(), busyMachineMs);
             QVERIFY2(XDesk::programSettles(sheet), "the X server never answered the program");

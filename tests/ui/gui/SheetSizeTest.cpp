@@ -167,6 +167,8 @@ private Q_SLOTS:
         // framing the sheet.
         TRY_VERIFY2(sheet.screen()->availableGeometry().contains(XDesk::frameOnScreen(sheet)),
                     qPrintable(windowPlace(sheet, XDesk::frameOnScreen(sheet))));
+        // Laid out on the whole window the user sees.
+        TRY_COMPARE(sheet.size(), XDesk::geometry(sheet.winId()).size());
     }
 
     // A window manager's word on where it moved a window that the X server has elsewhere (icewm's
@@ -175,7 +177,9 @@ private Q_SLOTS:
     void qtKnowsWhereTheSheetStands() {
         if (QGuiApplication::platformName() != u"xcb")
             QSKIP("needs an X server: run through SheetSizeTest.sh");
-        QDialog sheet;
+        // Out of the window manager's hands, which could move it meanwhile: the notice sent here
+        // is the only word it has.
+        QDialog sheet(nullptr, Qt::Dialog | Qt::X11BypassWindowManagerHint);
         sheet.resize(400, 300);
         sheet.show();
         VERIFY_EXPOSED(&sheet);
