@@ -1160,6 +1160,14 @@ void LoginVault::recheck(const QUuid& owner) {
             settle(owner);
             for (const PasswordsAnswer& answer : answered.answers)
                 answer(read);
+            // An unlock heard while it was out (GNOME Keyring tells one as its items changed, then
+            // the collection): what a locked keyring refused goes to it now, as at any unlock.
+            if (answered.unlockHeard) {
+                if (const OwnerState* now = stateIfAny(owner); now && now->denied && !now->missing)
+                    readUnprompted(owner);
+                else
+                    sendRefusedAgain(owner);
+            }
             if (answered.changeHeard)
                 relearn();
         });

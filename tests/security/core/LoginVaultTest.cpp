@@ -1248,17 +1248,24 @@ private Q_SLOTS:
 
     // A save a locked keyring refused is sent again once the keyring is heard unlocked elsewhere,
     // with no prompt of the program's: its row's refusal goes once the keyring holds it. Unlocked
-    // another collection, it is refused again without asking, and stays refused.
+    // another collection, it is refused again without asking, and stays refused. GNOME Keyring
+    // tells an unlock as its items changed first, then the collection: the look the change starts
+    // is still out when the unlock is heard.
     void aSaveRefusedWhileLockedLandsOnceUnlockedElsewhere_data() {
         QTest::addColumn<bool>("atRead"); // else the owner was read before the keyring locked
         QTest::addColumn<bool>("itsCollection");
-        QTest::addRow("refused at its write") << false << true;
-        QTest::addRow("refused at its read") << true << true;
-        QTest::addRow("another collection unlocked") << false << false;
+        QTest::addColumn<bool>("itemsFirst");
+        QTest::addRow("refused at its write") << false << true << false;
+        QTest::addRow("refused at its read") << true << true << false;
+        QTest::addRow("another collection unlocked") << false << false << false;
+        QTest::addRow("refused at its write, its items told changed first") << false << true << true;
+        QTest::addRow("refused at its read, its items told changed first") << true << true << true;
+        QTest::addRow("another collection unlocked, its items told changed first") << false << false << true;
     }
     void aSaveRefusedWhileLockedLandsOnceUnlockedElsewhere() {
         QFETCH(bool, atRead);
         QFETCH(bool, itsCollection);
+        QFETCH(bool, itemsFirst);
         LoginVault vault = clients();
         const QList<Credential> logins{login(1, CredentialKind::webHost), login(2, CredentialKind::mailHost)};
         keyring.put({vault.service(), account},
@@ -1275,9 +1282,10 @@ private Q_SLOTS:
         vault.whenChanged(&context, [&](const QUuid& changed) { told << changed; });
         const int finds = keyring.finds();
         if (itsCollection)
-            keyring.unlockElsewhere();
-        else
-            keyring.announceUnlocked();
+            keyring.setLocked(false);
+        if (itemsFirst)
+            keyring.announceChanged();
+        keyring.announceUnlocked();
         TRY_VERIFY(!told.isEmpty());
         QVERIFY(settle(vault));
         TRY_COMPARE(vault.refused().isEmpty(), itsCollection);
