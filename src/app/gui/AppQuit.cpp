@@ -439,7 +439,7 @@ void AppQuit::endQuit(int status) {
 // loop runs meanwhile, so their answers arrive. Then the user is asked about what it didn't take;
 // a termination says it on standard error instead and ends as a failure.
 void AppQuit::settle(Run* run) {
-    afterSaves(m_steps, run, fallbackDelayMs, [this, run](bool) {
+    afterSaves(m_steps, run, m_steps.keyringWaitMs, [this, run](bool) {
         const QList<UnsavedPassword> unsaved = passwordsNotInKeyring(m_steps);
         const QList<LeftBehind> leftBehind = itemsLeftBehind(m_steps);
         if (run->trigger == Trigger::signal) {

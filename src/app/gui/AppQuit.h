@@ -48,6 +48,9 @@ public:
         // The vaults whose passwords the quit waits for and asks about; none: the program's own.
         LoginVault* clientVault = nullptr;
         LoginVault* projectVault = nullptr;
+        // How long the keyring has to take what was typed before the user is asked: the quit's
+        // second. A test against a real keyring on a busy machine gives it longer.
+        int keyringWaitMs = fallbackDelayMs;
     };
 
     // The program's own steps.

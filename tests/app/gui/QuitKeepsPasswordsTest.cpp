@@ -43,6 +43,10 @@ namespace QuitKeepsPasswordsTestFile {
 
 const char* const childVariable = "TAMREL_QUIT_CHILD";
 const char* const goVariable = "TAMREL_QUIT_GO";
+// Set: the keyring has as long as it needs, within the wait below, to take what was typed, so a
+// busy machine's slow answer doesn't bring the quit's question.
+const char* const patientVariable = "TAMREL_QUIT_PATIENT";
+constexpr int patientMs = 10000;
 const QUuid clientId = testId(7);
 const QString typed = QStringLiteral("typed-before-quit-1");
 
@@ -67,7 +71,8 @@ class QuitKeepsPasswordsTest : public QObject {
 
     // Runs the child for `how` ("menu", "close" or "signal", then ",open" or ",closed") on the
     // keyring service `service`; `beforeGo` runs once the child has the tab open, before it types.
-    Run runChild(const QString& how, const QString& service, const std::function<void()>& beforeGo = {}) {
+    Run runChild(const QString& how, const QString& service, const std::function<void()>& beforeGo = {},
+                 bool patient = false) {
         QTemporaryDir data;
         QTemporaryDir home;
         const QString go = home.filePath(QStringLiteral("go"));
@@ -75,6 +80,8 @@ class QuitKeepsPasswordsTest : public QObject {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(childVariable), how);
         environment.insert(QString::fromLatin1(goVariable), go);
+        if (patient)
+            environment.insert(QString::fromLatin1(patientVariable), QStringLiteral("1"));
         environment.insert(QStringLiteral("BRINDLEPAD_KEYCHAIN_SERVICE"), service);
         environment.insert(QStringLiteral("BRINDLEPAD_DATA_DIR"), data.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -141,7 +148,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         const QString service =
             QStringLiteral("quit-") + QString(how).replace(QLatin1Char(','), QLatin1Char('-'));
-        const Run run = runChild(how, service);
+        const Run run = runChild(how, service, {}, true);
         QVERIFY2(run.exitCode == 0, run.said.constData());
         QVERIFY2(run.said.contains("ended"), run.said.constData());
         QVERIFY2(!run.said.contains("asked"), run.said.constData());
@@ -251,7 +258,10 @@ private Q_SLOTS:
         });
         LoginVaultPurge purge(store);
         store.setLoginVault(&purge);
-        AppQuit quit;
+        AppQuit::Steps steps;
+        if (qEnvironmentVariableIsSet(patientVariable))
+            steps.keyringWaitMs = patientMs;
+        AppQuit quit(steps);
         MainWindow window(store);
         window.show();
         VERIFY_EXPOSED(&window);
