@@ -17,7 +17,16 @@ settings="$scratch/config/VedoveRevuze/Tamrel Studio.conf"
 source "$(dirname "$0")/../../support/stop-process.sh"
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
-run() { timeout "${LIMIT:-60}" "$program" "$@" >"$scratch/stdout" 2>"$scratch/lines"; status=$?; cat "$scratch/lines"; }
+# A run that outlives its limit gets SIGTERM, and ten seconds later SIGKILL: a hang fails naming
+# itself, with what it had said, within the entry's own limit.
+run() {
+    timeout --kill-after=10 "${LIMIT:-60}" "$program" "$@" >"$scratch/stdout" 2>"$scratch/lines"
+    status=$?
+    cat "$scratch/lines"
+    if [ "$status" -eq 137 ]; then
+        fail "$* did not end within 10 s of the SIGTERM at ${LIMIT:-60} s"
+    fi
+}
 has_line() { grep -qxF -- "$1" "$scratch/lines" || fail "no line \"$1\""; }
 png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
 
